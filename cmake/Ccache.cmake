@@ -1,0 +1,9 @@
+# Use ccache when it is installed. The base directory is the checkout and the directory is
+# left out of the hash, so a fresh clone in another folder still hits the cache.
+find_program(TARVIO_CCACHE ccache)
+if(TARVIO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        ${TARVIO_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()

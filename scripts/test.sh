@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything (benchmarks included) and runs every test
+# inside one virtual X display with Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja
+cmake --build build
+
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+    ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
