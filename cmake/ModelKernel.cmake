@@ -1,0 +1,26 @@
+# The model kernel calls itself in circles across its folders. Each folder is an OBJECT
+# library that links only libraries below the kernel (for their usage requirements), never
+# another kernel folder; the one static library modelkernel gathers all of them and carries
+# their usage requirements. Programs and tests link it whole, so no static registration of
+# a persistent class is dropped by the linker:
+#     target_link_libraries(<target> PRIVATE tarvio::modelkernel_whole)
+set(TARVIO_KERNEL_FOLDERS kernel model components appearance scenes annotations operations)
+
+set(kernel_parts)
+foreach(folder IN LISTS TARVIO_KERNEL_FOLDERS)
+    if(TARGET ${folder})
+        list(APPEND kernel_parts ${folder})
+    endif()
+endforeach()
+
+if(kernel_parts)
+    add_library(modelkernel STATIC)
+    add_library(tarvio::modelkernel ALIAS modelkernel)
+    # Linking an OBJECT library directly puts its objects into the archive; consumers of
+    # modelkernel only inherit the usage requirements.
+    target_link_libraries(modelkernel PUBLIC ${kernel_parts})
+
+    add_library(modelkernel_whole INTERFACE)
+    add_library(tarvio::modelkernel_whole ALIAS modelkernel_whole)
+    target_link_libraries(modelkernel_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,modelkernel>")
+endif()
