@@ -1,0 +1,78 @@
+#pragma once
+
+// The process-wide hub of named notifications. A poster names an event by a narrow text
+// (the names are in foundation/NotificationNames.h) and passes one untyped data pointer;
+// every observer registered for that name is called at once, in registration order,
+// before the post returns. The centre never owns or deletes observers.
+//
+// Observers may add and remove observers (themselves included) and post again from inside
+// a delivery. A removal during a delivery takes effect at once for delivery: the removed
+// registration is never called again, so an observer may remove itself in its destructor
+// while a post is running. The lists are compacted when the outermost delivery ends.
+//
+// Interface thread only; no locking.
+
+#include "foundation/IObserver.h"
+
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CNotificationCenter
+{
+public:
+    CNotificationCenter() = default;
+    CNotificationCenter(const CNotificationCenter&) = delete;
+    CNotificationCenter& operator=(const CNotificationCenter&) = delete;
+    virtual ~CNotificationCenter() = default;
+
+    // Appends the observer to the name's list (no test for duplicates: an observer added
+    // twice is called twice), then cancels its pending removals for this name and from
+    // every name. Null names and observers are ignored.
+    void AddObserver(const char* name, orlend::IObserver* observer);
+    // Removes the observer from every name.
+    void RemoveObserver(orlend::IObserver* observer);
+    // Removes every registration of the observer for one name.
+    void RemoveObserverForName(const char* name, orlend::IObserver* observer);
+
+    // Delivers the post to the name's observers; dropped (not kept) while notifications are
+    // disabled.
+    void PostNotification(const char* name, void* data);
+
+    void EnableNotifications() { m_enabled = true; }
+    void DisableNotifications() { m_enabled = false; }
+    bool NotificationsEnabled() const { return m_enabled; }
+
+    // Whether a removal of the observer, from every name or from this name, made during the
+    // running delivery waits for the end of the outermost one.
+    bool IsRemovalPending(const char* name, orlend::IObserver* observer) const;
+    // Forgets the waiting removals of the observer from every name and from this name. The
+    // registrations they removed stay removed; a new registration is a new entry.
+    void CancelPendingRemovals(const char* name, orlend::IObserver* observer);
+
+private:
+    struct Entry
+    {
+        orlend::IObserver* observer;
+        bool removed;
+    };
+    using ObserverList = std::list<Entry>;
+
+    struct DeliveryScope;
+    // Unlinks the removed entries and forgets the waiting removals.
+    void Compact();
+
+    // Ordered by name, compared byte by byte; a name is present only while its list holds a
+    // live entry (outside deliveries).
+    std::map<std::string, ObserverList, std::less<>> m_observers;
+    bool m_enabled = true;
+    int m_dispatchDepth = 0;
+    bool m_hasRemovedEntries = false;
+    std::vector<orlend::IObserver*> m_pendingRemovals;
+    std::vector<std::pair<std::string, orlend::IObserver*>> m_pendingNameRemovals;
+};
+
+// The one centre of the process, made on first use and destroyed at exit.
+CNotificationCenter& GetNotificationCenter();
