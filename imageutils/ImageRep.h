@@ -16,14 +16,19 @@
 // The other operations reach sizes, type and pixels through the virtual getters, so a
 // subclass over foreign memory can be handed to them.
 
+#include "foundation/orlend_ustring.h"
 #include "imageutils/ImageColor.h"
 #include "imageutils/PixelRGB.h"
 
 #include <cstddef>
 #include <cstdint>
 
+struct FIBITMAP;
+
 namespace orlend::imageutils
 {
+
+class CompressedImage;
 
 // Largest pixel block an image may hold, in bytes (its size is reported as a 32-bit int).
 inline constexpr uint64_t kMaxImageBytes = 0x7FFFFFFFu;
@@ -60,8 +65,23 @@ public:
     // --- virtual interface ---
     virtual ~ImageRep();
     virtual bool IsValid() const;
+    // Save with quality 70 for "jpg"/"jpeg", 4 for "png", 0 otherwise.
+    virtual bool SaveWithDefaultQuality(const orlend::utils::orlend_ustring& path);
+    // Writes the file in the format its extension names; quality is a JPEG percentage or a
+    // PNG compression setting.
+    virtual bool Save(const orlend::utils::orlend_ustring& path, int quality);
     virtual bool CopyFrom(const ImageRep& source);
     virtual bool CopyScaled(const ImageRep& source, int width, int height);
+    virtual bool Load(const orlend::utils::orlend_ustring& path);
+    virtual bool LoadCompressed(const CompressedImage& image);
+    virtual bool LoadFromMemory(const uint8_t* bytes, int length);
+    // Loads, then fits the image into the box (enlarging too) when both sides are non-zero.
+    virtual bool LoadToFit(const orlend::utils::orlend_ustring& path, int maxWidth, int maxHeight);
+    virtual bool LoadCompressedToFit(const CompressedImage& image, int maxWidth, int maxHeight);
+    // Decodes into an image of exactly the box size, the picture fitted into its top-left
+    // corner and the rest zero; decodedWidth and decodedHeight receive the picture's size.
+    virtual bool DecodeIntoBox(const CompressedImage& image, int boxWidth, int boxHeight,
+                               bool wantAlpha, int& decodedWidth, int& decodedHeight);
     // Replaces the image by width x height pixels of the type, rows of width times bytes per
     // pixel plus padding bytes; the rows are copied from source (padding included) or zeroed.
     virtual bool CreateFrom(int width, int height, PixelType type, int rowPadding,
@@ -132,6 +152,22 @@ public:
     bool ResizeBySampling(int width, int height);
     bool GetRGBAPixelAt(int x, int y, PixelRGBA& cursor);
     bool GetRGBPixelAt(int x, int y, PixelRGB& cursor);
+
+    // --- files ---
+    static bool CanSaveExtension(const orlend::utils::orlend_ustring& extension);
+    // Takes a copy of a library bitmap's pixels, rows turned top-down.
+    bool SetFromBitmap(FIBITMAP* bitmap);
+    void NormaliseAfterLoad(bool dropEmptyAlpha);
+    // The libjpeg decoder, reducing by 1/2, 1/4 or 1/8 so that the picture fits the box where
+    // it can; with pad the image is box-sized when the picture fits.
+    bool DecodeJpegMemory(const CompressedImage& image, int boxWidth, int boxHeight, bool pad,
+                          bool wantAlpha, int& decodedWidth, int& decodedHeight);
+    bool DecodeJpegFile(const orlend::utils::orlend_ustring& path, int boxWidth, int boxHeight,
+                        bool pad, bool wantAlpha, int& decodedWidth, int& decodedHeight);
+    // A new library bitmap of the pixels (the caller unloads it), or null.
+    FIBITMAP* ToLibraryBitmap() const;
+    bool RescaleBilinear(int width, int height);
+    bool RescaleBox(int width, int height);
 
     // --- further operations ---
     bool Crop(int x0, int y0, int x1, int y1);

@@ -1,0 +1,488 @@
+#include "imageutils/ImageLibrary.h"
+
+#include "imageutils/ImageFileIO.h"
+#include "imageutils/ImageRep.h"
+
+#include <FreeImage.h>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace orlend::imageutils
+{
+
+using orlend::utils::orlend_ustring;
+
+namespace
+{
+
+// A read-only library stream over bytes held elsewhere.
+class MemoryStream
+{
+public:
+    MemoryStream(const uint8_t* bytes, size_t length)
+        : m_stream(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length)))
+    {
+    }
+    ~MemoryStream()
+    {
+        if (m_stream != nullptr)
+        {
+            FreeImage_CloseMemory(m_stream);
+        }
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    FIMEMORY* Get() const { return m_stream; }
+
+private:
+    FIMEMORY* m_stream;
+};
+
+uint16_t ReadLittle16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The logical screen and the first frame of a GIF file; the larger of each side counts.
+bool ReadGifSize(const uint8_t* bytes, size_t length, int& width, int& height)
+{
+    if (length < 13 || std::memcmp(bytes, "GIF", 3) != 0)
+    {
+        return false;
+    }
+    width = ReadLittle16(bytes + 6);
+    height = ReadLittle16(bytes + 8);
+    size_t position = 13;
+    if (bytes[10] & 0x80)
+    {
+        position += 3u * (2u << (bytes[10] & 7));
+    }
+    while (position < length)
+    {
+        uint8_t block = bytes[position];
+        if (block == 0x2C)
+        {
+            if (position + 9 > length)
+            {
+                return false;
+            }
+            width = std::max<int>(width, ReadLittle16(bytes + position + 5));
+            height = std::max<int>(height, ReadLittle16(bytes + position + 7));
+            return true;
+        }
+        if (block != 0x21 || position + 2 > length)
+        {
+            return false;
+        }
+        // An extension: its label, then sub-blocks up to an empty one.
+        position += 2;
+        while (position < length && bytes[position] != 0)
+        {
+            position += 1u + bytes[position];
+        }
+        ++position;
+    }
+    return false;
+}
+
+int LoadFlags(FREE_IMAGE_FORMAT format)
+{
+    // Fast JPEG decoding; PNG without gamma correction.
+    return (format == FIF_JPEG || format == FIF_PNG) ? 1 : 0;
+}
+
+bool HeaderSizeAcceptable(int width, int height)
+{
+    size_t bytes = 0;
+    return width > 0 && height > 0 &&
+           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxDecodePixels &&
+           ComputeImageBytes(width, height, 4, 3, bytes);
+}
+
+} // namespace
+
+void InitImageLibrary()
+{
+    FreeImage_Initialise(FALSE);
+}
+
+void ShutdownImageLibrary()
+{
+    FreeImage_DeInitialise();
+}
+
+bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
+                         int& height)
+{
+    width = 0;
+    height = 0;
+    if (bytes == nullptr || length == 0 || length > kMaxImageBytes)
+    {
+        return false;
+    }
+    if (type == kImageTypeGIF)
+    {
+        return ReadGifSize(bytes, length, width, height);
+    }
+    int format = FormatFromImageFileType(type);
+    if (format < 0)
+    {
+        return false;
+    }
+    MemoryStream stream(bytes, length);
+    if (stream.Get() == nullptr)
+    {
+        return false;
+    }
+    FIBITMAP* header = FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format),
+                                                stream.Get(), FIF_LOAD_NOPIXELS);
+    if (header == nullptr)
+    {
+        return false;
+    }
+    width = static_cast<int>(FreeImage_GetWidth(header));
+    height = static_cast<int>(FreeImage_GetHeight(header));
+    FreeImage_Unload(header);
+    return true;
+}
+
+FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap)
+{
+    if (bitmap == nullptr)
+    {
+        return nullptr;
+    }
+    FIBITMAP* standard = bitmap;
+    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP)
+    {
+        FIBITMAP* converted = FreeImage_ConvertToStandardType(bitmap, TRUE);
+        if (converted != nullptr)
+        {
+            standard = converted;
+        }
+    }
+    unsigned bits = FreeImage_GetBPP(standard);
+    if (FreeImage_GetImageType(standard) == FIT_BITMAP && bits >= 24 && bits <= 32)
+    {
+        return standard;
+    }
+    FIBITMAP* result = FreeImage_IsTransparent(standard) ? FreeImage_ConvertTo32Bits(standard)
+                                                         : FreeImage_ConvertTo24Bits(standard);
+    if (standard != bitmap)
+    {
+        FreeImage_Unload(standard);
+    }
+    return result;
+}
+
+FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& type)
+{
+    type = kImageTypeUnknown;
+    if (bytes == nullptr || length == 0 || length > kMaxImageBytes)
+    {
+        return nullptr;
+    }
+    type = GetImageFileTypeOfBytes(bytes, length);
+    // Only the program's own image types reach a decoder: content that the library would
+    // recognise as anything else (texture bytes of a model file included) is refused.
+    int format = FormatFromImageFileType(type);
+    if (format < 0)
+    {
+        return nullptr;
+    }
+    int width = 0;
+    int height = 0;
+    if (!ReadImageHeaderSize(bytes, length, type, width, height) ||
+        !HeaderSizeAcceptable(width, height))
+    {
+        return nullptr;
+    }
+    MemoryStream stream(bytes, length);
+    if (stream.Get() == nullptr)
+    {
+        return nullptr;
+    }
+    auto libraryFormat = static_cast<FREE_IMAGE_FORMAT>(format);
+    FIBITMAP* loaded =
+        FreeImage_LoadFromMemory(libraryFormat, stream.Get(), LoadFlags(libraryFormat));
+    if (loaded == nullptr)
+    {
+        return nullptr;
+    }
+    if (!FreeImage_HasPixels(loaded) ||
+        !HeaderSizeAcceptable(static_cast<int>(FreeImage_GetWidth(loaded)),
+                              static_cast<int>(FreeImage_GetHeight(loaded))))
+    {
+        FreeImage_Unload(loaded);
+        return nullptr;
+    }
+    FIBITMAP* normalised = NormaliseLoadedBitmap(loaded);
+    if (normalised != loaded)
+    {
+        FreeImage_Unload(loaded);
+    }
+    return normalised;
+}
+
+FIBITMAP* LoadImageFile(const orlend_ustring& path, ImageFileType& type)
+{
+    type = kImageTypeUnknown;
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFileBytes(path, kMaxImageBytes, bytes))
+    {
+        return nullptr;
+    }
+    return LoadImageMemory(bytes.size(), bytes.data(), type);
+}
+
+FIBITMAP* MakeBitmapFromPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel,
+                               int stride)
+{
+    size_t bytes = 0;
+    if (pixels == nullptr || stride < width * static_cast<int64_t>(bytesPerPixel) ||
+        !ComputeImageBytes(width, height, bytesPerPixel, stride - width * bytesPerPixel, bytes))
+    {
+        return nullptr;
+    }
+    return FreeImage_ConvertFromRawBits(const_cast<BYTE*>(pixels), width, height, stride,
+                                        static_cast<unsigned>(bytesPerPixel * 8), 0, 0, 0, TRUE);
+}
+
+namespace
+{
+
+// The encoded bytes of a bitmap in a library format, with the conversions and resolution of a
+// saved file.
+bool EncodeToBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags, std::vector<uint8_t>* out,
+                   uint8_t** array, int32_t* length)
+{
+    FIBITMAP* converted = nullptr;
+    FIBITMAP* saved = bitmap;
+    if (FreeImage_GetBPP(bitmap) == 32 && (format == FIF_JPEG || format == FIF_BMP))
+    {
+        converted = FreeImage_ConvertTo24Bits(bitmap);
+        if (converted == nullptr)
+        {
+            return false;
+        }
+        saved = converted;
+    }
+    // 96 dots per inch.
+    FreeImage_SetDotsPerMeterX(saved, 3780);
+    FreeImage_SetDotsPerMeterY(saved, 3780);
+    bool ok = false;
+    FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
+    if (stream != nullptr)
+    {
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        if (FreeImage_SaveToMemory(format, saved, stream, flags) &&
+            FreeImage_AcquireMemory(stream, &data, &size) && size > 0 && size <= kMaxImageBytes)
+        {
+            if (out != nullptr)
+            {
+                out->assign(data, data + size);
+                ok = true;
+            }
+            else
+            {
+                *array = new (std::nothrow) uint8_t[size];
+                if (*array != nullptr)
+                {
+                    std::memcpy(*array, data, size);
+                    *length = static_cast<int32_t>(size);
+                    ok = true;
+                }
+            }
+        }
+        FreeImage_CloseMemory(stream);
+    }
+    if (converted != nullptr)
+    {
+        FreeImage_Unload(converted);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool SaveBitmapFile(FIBITMAP* bitmap, const orlend_ustring& path, int flags)
+{
+    if (bitmap == nullptr || path.empty())
+    {
+        return false;
+    }
+    std::string name = path.ToUtf8();
+    FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(name.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format))
+    {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    return EncodeToBytes(bitmap, format, flags, &bytes, nullptr, nullptr) &&
+           WriteImageFileBytes(path, bytes.data(), bytes.size());
+}
+
+bool EncodeBitmapToMemory(FIBITMAP* bitmap, ImageFileType type, int flags, uint8_t*& bytes,
+                          int32_t& length)
+{
+    bytes = nullptr;
+    length = 0;
+    if (bitmap == nullptr)
+    {
+        return false;
+    }
+    int format = FormatFromImageFileType(type);
+    bool ok = format >= 0 && EncodeToBytes(bitmap, static_cast<FREE_IMAGE_FORMAT>(format), flags,
+                                           nullptr, &bytes, &length);
+    FreeImage_Unload(bitmap);
+    if (!ok)
+    {
+        bytes = nullptr;
+        length = 0;
+    }
+    return ok;
+}
+
+int GetBitmapBytesPerPixel(FIBITMAP* bitmap)
+{
+    unsigned bits = FreeImage_GetBPP(bitmap);
+    return bits == 1 ? 1 : static_cast<int>(bits / 8);
+}
+
+int GetBitmapWidth(FIBITMAP* bitmap)
+{
+    return static_cast<int>(FreeImage_GetWidth(bitmap));
+}
+
+int GetBitmapHeight(FIBITMAP* bitmap)
+{
+    return static_cast<int>(FreeImage_GetHeight(bitmap));
+}
+
+int GetBitmapPitch(FIBITMAP* bitmap)
+{
+    return static_cast<int>(FreeImage_GetPitch(bitmap));
+}
+
+uint8_t* GetBitmapBits(FIBITMAP* bitmap)
+{
+    return FreeImage_GetBits(bitmap);
+}
+
+void UnloadBitmap(FIBITMAP* bitmap)
+{
+    if (bitmap != nullptr)
+    {
+        FreeImage_Unload(bitmap);
+    }
+}
+
+int FlipBitmapVertical(FIBITMAP* bitmap)
+{
+    return FreeImage_FlipVertical(bitmap);
+}
+
+void SwapBitmapRedAndBlue(FIBITMAP* bitmap)
+{
+    if (bitmap == nullptr)
+    {
+        return;
+    }
+    unsigned bits = FreeImage_GetBPP(bitmap);
+    if (bits != 24 && bits != 32)
+    {
+        return;
+    }
+    unsigned step = bits / 8;
+    unsigned width = FreeImage_GetWidth(bitmap);
+    for (unsigned y = 0; y < FreeImage_GetHeight(bitmap); ++y)
+    {
+        BYTE* pixel = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, pixel += step)
+        {
+            std::swap(pixel[0], pixel[2]);
+        }
+    }
+}
+
+FIBITMAP* RescaleBitmap(FIBITMAP* bitmap, int width, int height, int boxFlag)
+{
+    size_t bytes = 0;
+    if (bitmap == nullptr || !ComputeImageBytes(width, height, 4, 3, bytes))
+    {
+        return nullptr;
+    }
+    return FreeImage_Rescale(bitmap, width, height, boxFlag == 1 ? FILTER_BOX : FILTER_BILINEAR);
+}
+
+bool GetBitmapBackgroundColor(FIBITMAP* bitmap, CColor& color)
+{
+    if (bitmap == nullptr || !FreeImage_HasBackgroundColor(bitmap))
+    {
+        return false;
+    }
+    RGBQUAD background;
+    if (!FreeImage_GetBackgroundColor(bitmap, &background))
+    {
+        return false;
+    }
+    color = CColor(background.rgbRed, background.rgbGreen, background.rgbBlue, 255);
+    return true;
+}
+
+bool GetImageFileBackgroundColor(const orlend_ustring& path, CColor& color)
+{
+    if (!ImageFileExists(path))
+    {
+        return false;
+    }
+    ImageFileType type = kImageTypeUnknown;
+    FIBITMAP* bitmap = LoadImageFile(path, type);
+    if (bitmap == nullptr)
+    {
+        return false;
+    }
+    bool ok = GetBitmapBackgroundColor(bitmap, color);
+    FreeImage_Unload(bitmap);
+    return ok;
+}
+
+int JpegQualityFlags(int quality)
+{
+    if (quality <= 0)
+    {
+        return JPEG_QUALITYBAD;
+    }
+    if (quality <= 25)
+    {
+        return JPEG_QUALITYAVERAGE;
+    }
+    if (quality <= 50)
+    {
+        return JPEG_QUALITYNORMAL;
+    }
+    if (quality <= 75)
+    {
+        return JPEG_QUALITYGOOD;
+    }
+    return JPEG_QUALITYSUPERB;
+}
+
+int PngCompressionFlags(int setting)
+{
+    if (setting <= 3)
+    {
+        return PNG_Z_BEST_SPEED;
+    }
+    if (setting <= 8)
+    {
+        return PNG_Z_DEFAULT_COMPRESSION;
+    }
+    return PNG_Z_BEST_COMPRESSION;
+}
+
+} // namespace orlend::imageutils
