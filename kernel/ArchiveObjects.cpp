@@ -1,0 +1,365 @@
+// The object stream of CArchive: classes and objects share one index space per archive.
+// Index 0 is null; each class is written in full at its first object and each object once,
+// later occurrences as indexes. Tag words:
+//   0x0000           null object
+//   0x0001..0x7FFE   the object with that index
+//   0x7FFF           big tag: a dword follows; bit 31 set names a class, clear an object
+//   0x8001..0xFFFE   the class with index (tag - 0x8000), a new object of it follows
+//   0xFFFF           a new class (schema word, name length word, name), a new object follows
+
+#include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/CException.h"
+#include "kernel/CObject.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+namespace orlend::mfc
+{
+
+namespace
+{
+constexpr uint16_t kNullTag = 0x0000;
+constexpr uint16_t kBigTag = 0x7FFF;
+constexpr uint16_t kNewClassTag = 0xFFFF;
+constexpr uint16_t kClassTagBit = 0x8000;
+constexpr uint32_t kBigClassTagBit = 0x80000000u;
+// Longest class name accepted from a file.
+constexpr uint16_t kMaxClassNameLength = 63;
+
+void* IndexAsPointer(uint32_t index)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(index));
+}
+
+uint32_t PointerAsIndex(void* value)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+}
+
+// A class name read from a file goes to standard error with anything unprintable replaced.
+void WarnUnknownClass(const char* name)
+{
+    char printable[kMaxClassNameLength + 1];
+    size_t i = 0;
+    for (; name[i] != 0 && i < kMaxClassNameLength; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        printable[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    printable[i] = 0;
+    std::fprintf(stderr, "Warning: Cannot load %s from archive.  Class not defined.\n", printable);
+}
+} // namespace
+
+void CArchive::SetUpIndexSpace()
+{
+    if (m_bIndexSpaceReady)
+    {
+        return;
+    }
+    if (IsLoading())
+    {
+        m_loadArray.reserve(static_cast<size_t>(m_nGrowSize));
+        m_loadArray.push_back(nullptr);
+        m_loadKinds.push_back(false);
+    }
+    else
+    {
+        m_pStoreMap = std::make_unique<CMapPtrToPtr>(m_nGrowSize);
+        m_pStoreMap->InitHashTable(m_nHashSize);
+    }
+    m_nMapCount = 1;
+    m_bIndexSpaceReady = true;
+}
+
+void CArchive::CheckCount()
+{
+    if (m_nMapCount > kMaxMapCount)
+    {
+        Throw(CArchiveException::badIndex);
+    }
+}
+
+uint32_t CArchive::AddLoadEntry(void* entry, bool isObject)
+{
+    if (m_loadArray.size() == m_loadArray.capacity())
+    {
+        // Grows by at least the growth step, and geometrically so that a large model does
+        // not copy the array once per step.
+        const size_t step = std::max<size_t>(static_cast<size_t>(m_nGrowSize), m_loadArray.size());
+        m_loadArray.reserve(m_loadArray.size() + step);
+        m_loadKinds.reserve(m_loadArray.size() + step);
+    }
+    m_loadArray.push_back(entry);
+    m_loadKinds.push_back(isObject);
+    return m_nMapCount++;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* record)
+{
+    assert(IsStoring() && record != nullptr);
+    if (!record->IsSerializable())
+    {
+        std::fprintf(stderr, "Warning: Cannot call WriteClass/WriteObject for %s.\n",
+                     record->m_className);
+        ThrowNotSupportedException();
+    }
+    SetUpIndexSpace();
+    void* known = nullptr;
+    if (m_pStoreMap->Lookup(const_cast<CRuntimeClass*>(record), known))
+    {
+        const uint32_t index = PointerAsIndex(known);
+        if (index < kBigTag)
+        {
+            WriteValue(static_cast<uint16_t>(kClassTagBit | index));
+        }
+        else
+        {
+            WriteValue(kBigTag);
+            WriteValue(static_cast<uint32_t>(kBigClassTagBit | index));
+        }
+        return;
+    }
+    const size_t nameLength = std::strlen(record->m_className);
+    assert(nameLength <= kMaxClassNameLength);
+    WriteValue(kNewClassTag);
+    WriteValue(static_cast<uint16_t>(record->m_schema & 0xFFFF));
+    WriteValue(static_cast<uint16_t>(nameLength));
+    Write(record->m_className, static_cast<uint32_t>(nameLength));
+    CheckCount();
+    m_pStoreMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(m_nMapCount));
+    ++m_nMapCount;
+}
+
+void CArchive::WriteObject(const CObject* object)
+{
+    assert(IsStoring());
+    SetUpIndexSpace();
+    if (object == nullptr)
+    {
+        WriteValue(kNullTag);
+        return;
+    }
+    void* known = nullptr;
+    if (m_pStoreMap->Lookup(const_cast<CObject*>(object), known))
+    {
+        const uint32_t index = PointerAsIndex(known);
+        if (index < kBigTag)
+        {
+            WriteValue(static_cast<uint16_t>(index));
+        }
+        else
+        {
+            WriteValue(kBigTag);
+            WriteValue(index);
+        }
+        return;
+    }
+    WriteClass(object->GetRuntimeClass());
+    CheckCount();
+    m_pStoreMap->SetAt(const_cast<CObject*>(object), IndexAsPointer(m_nMapCount));
+    ++m_nMapCount;
+    // Writing never changes the object; Serialize serves both directions.
+    const_cast<CObject*>(object)->Serialize(*this);
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* schema,
+                                         uint32_t* objectTag)
+{
+    assert(IsLoading());
+    if (wanted != nullptr && !wanted->IsSerializable())
+    {
+        std::fprintf(stderr, "Warning: Cannot call ReadClass/ReadObject for %s.\n",
+                     wanted->m_className);
+        ThrowNotSupportedException();
+    }
+    SetUpIndexSpace();
+
+    const uint16_t word = ReadValue<uint16_t>();
+    uint32_t tag;
+    if (word == kBigTag)
+    {
+        tag = ReadValue<uint32_t>();
+    }
+    else
+    {
+        tag = (static_cast<uint32_t>(word & kClassTagBit) << 16) | (word & ~kClassTagBit);
+    }
+    if ((tag & kBigClassTagBit) == 0)
+    {
+        if (objectTag == nullptr)
+        {
+            Throw(CArchiveException::badIndex);
+        }
+        *objectTag = tag;
+        return nullptr;
+    }
+
+    const CRuntimeClass* record = nullptr;
+    uint32_t storedSchema = 0;
+    if (word == kNewClassTag)
+    {
+        storedSchema = ReadValue<uint16_t>();
+        const uint16_t nameLength = ReadValue<uint16_t>();
+        if (nameLength > kMaxClassNameLength)
+        {
+            Throw(CArchiveException::badClass);
+        }
+        char name[kMaxClassNameLength + 1];
+        if (Read(name, nameLength) != nameLength)
+        {
+            Throw(CArchiveException::badClass);
+        }
+        name[nameLength] = 0;
+        // A zero byte inside would make a prefix of the name match a registered class.
+        if (std::memchr(name, 0, nameLength) == nullptr)
+        {
+            record = CRuntimeClass::FromName(name);
+        }
+        if (record == nullptr)
+        {
+            WarnUnknownClass(name);
+            Throw(CArchiveException::badClass);
+        }
+        if (storedSchema != record->GetVersion())
+        {
+            if (!record->IsVersionable())
+            {
+                Throw(CArchiveException::badSchema);
+            }
+            if (m_pSchemaMap == nullptr)
+            {
+                m_pSchemaMap = std::make_unique<CMapPtrToPtr>();
+            }
+            m_pSchemaMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(storedSchema));
+        }
+        CheckCount();
+        AddLoadEntry(const_cast<CRuntimeClass*>(record), false);
+    }
+    else
+    {
+        const uint32_t index = tag & ~kBigClassTagBit;
+        if (index == 0 || index >= m_loadArray.size() || m_loadKinds[index])
+        {
+            Throw(CArchiveException::badIndex);
+        }
+        record = static_cast<const CRuntimeClass*>(m_loadArray[index]);
+        void* mapped = nullptr;
+        storedSchema = m_pSchemaMap != nullptr &&
+                               m_pSchemaMap->Lookup(const_cast<CRuntimeClass*>(record), mapped)
+                           ? PointerAsIndex(mapped)
+                           : record->GetVersion();
+    }
+    if (wanted != nullptr && !record->IsDerivedFrom(wanted))
+    {
+        Throw(CArchiveException::badClass);
+    }
+    if (schema != nullptr)
+    {
+        *schema = storedSchema;
+    }
+    return record;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
+{
+    uint32_t schema = 0;
+    uint32_t objectTag = 0;
+    const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
+    if (record == nullptr)
+    {
+        if (objectTag >= m_loadArray.size() || (objectTag != 0 && !m_loadKinds[objectTag]))
+        {
+            Throw(CArchiveException::badIndex);
+        }
+        CObject* object = static_cast<CObject*>(m_loadArray[objectTag]);
+        if (wanted != nullptr && object != nullptr && !object->IsKindOf(wanted))
+        {
+            Throw(CArchiveException::badClass);
+        }
+        return object;
+    }
+
+    // The count is checked before the object exists, so a full index space leaks nothing.
+    CheckCount();
+    CObject* object = record->CreateObject();
+    if (object == nullptr)
+    {
+        ThrowMemoryException();
+    }
+    // The object is entered before its fields are read, so references to it from inside its
+    // own fields, and cycles, resolve.
+    const uint32_t index = AddLoadEntry(object, true);
+    const int32_t savedSchema = m_nObjectSchema;
+    m_nObjectSchema = static_cast<int32_t>(schema);
+    try
+    {
+        object->Serialize(*this);
+    }
+    catch (...)
+    {
+        // Nobody else holds the half-read object: delete it (and with it whatever it already
+        // owns) and forget its entry, so no later reference can reach it.
+        m_nObjectSchema = savedSchema;
+        m_loadArray[index] = nullptr;
+        delete object;
+        throw;
+    }
+    m_nObjectSchema = savedSchema;
+    return object;
+}
+
+void CArchive::MapObject(std::nullptr_t)
+{
+    SetUpIndexSpace();
+}
+
+void CArchive::MapObject(const CObject* object)
+{
+    SetUpIndexSpace();
+    if (object == nullptr)
+    {
+        return;
+    }
+    CheckCount();
+    if (IsStoring())
+    {
+        m_pStoreMap->SetAt(const_cast<CObject*>(object), IndexAsPointer(m_nMapCount++));
+    }
+    else
+    {
+        AddLoadEntry(const_cast<CObject*>(object), true);
+    }
+}
+
+void CArchive::MapObject(const CRuntimeClass* record)
+{
+    SetUpIndexSpace();
+    if (record == nullptr)
+    {
+        return;
+    }
+    CheckCount();
+    if (IsStoring())
+    {
+        m_pStoreMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(m_nMapCount++));
+    }
+    else
+    {
+        AddLoadEntry(const_cast<CRuntimeClass*>(record), false);
+    }
+}
+
+CObject* CArchive::GetLoadedObject(uint32_t index) const
+{
+    if (index >= m_loadArray.size() || !m_loadKinds[index])
+    {
+        return nullptr;
+    }
+    return static_cast<CObject*>(m_loadArray[index]);
+}
+
+} // namespace orlend::mfc

@@ -1,0 +1,235 @@
+#include "kernel/CMirrorFile.h"
+
+#include "kernel/CFileException.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlend::mfc
+{
+
+ORLEND_IMPLEMENT_DYNAMIC(CMirrorFile, CFile)
+
+namespace
+{
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+    {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The permission bits a newly created file gets: 0666 less the process's umask, read without
+// changing it (umask(2) would change it for every thread for a moment).
+mode_t NewFileMode()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[128];
+        while (std::fgets(line, sizeof(line), status) != nullptr)
+        {
+            if (std::strncmp(line, "Umask:", 6) == 0)
+            {
+                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0)
+    {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+} // namespace
+
+CMirrorFile::~CMirrorFile()
+{
+    // Without an explicit Close the data is not known to be complete.
+    if (m_hFile != kInvalidHandle)
+    {
+        Abort();
+    }
+}
+
+bool CMirrorFile::Open(const utils::orlend_ustring& path, uint32_t flags, CFileException* error)
+{
+    m_strMirrorName.clear();
+    m_failedCause = 0;
+    m_failedOsError = -1;
+    if ((flags & modeCreate) == 0)
+    {
+        return CFile::Open(path, flags, error);
+    }
+    if (m_hFile != kInvalidHandle)
+    {
+        Abort();
+    }
+    m_strFileName = path;
+    const std::string target = path.ToUtf8();
+    struct stat targetStatus;
+    const bool targetExists = ::stat(target.c_str(), &targetStatus) == 0;
+    if (targetExists && S_ISDIR(targetStatus.st_mode))
+    {
+        ReportOpenError(EISDIR, error);
+        return false;
+    }
+
+    std::string mirror = FolderOf(target) + "/tvoXXXXXX";
+    const int descriptor = ::mkostemp(mirror.data(), (flags & modeNoInherit) != 0 ? O_CLOEXEC : 0);
+    if (descriptor < 0)
+    {
+        ReportOpenError(errno, error);
+        return false;
+    }
+    // mkstemp makes the file private; give it the permissions the target has or would get.
+    ::fchmod(descriptor, targetExists ? (targetStatus.st_mode & 07777) : NewFileMode());
+    // Keeping the old contents (modeNoTruncate) means starting from a copy of them.
+    if (targetExists && (flags & modeNoTruncate) != 0)
+    {
+        const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        bool copied = source >= 0;
+        char block[65536];
+        while (copied)
+        {
+            const ssize_t got = ::read(source, block, sizeof(block));
+            if (got == 0)
+            {
+                break;
+            }
+            copied = got > 0 && ::write(descriptor, block, static_cast<size_t>(got)) == got;
+        }
+        const int copyError = errno;
+        if (source >= 0)
+        {
+            ::close(source);
+        }
+        if (!copied)
+        {
+            ::close(descriptor);
+            ::unlink(mirror.c_str());
+            ReportOpenError(copyError, error);
+            return false;
+        }
+        ::lseek(descriptor, 0, SEEK_SET);
+    }
+    m_hFile = descriptor;
+    m_openAccess = static_cast<int32_t>(flags & 3);
+    m_bCloseOnDelete = true;
+    m_strMirrorName = utils::orlend_ustring(mirror.c_str());
+    return true;
+}
+
+void CMirrorFile::Write(const void* data, uint32_t count)
+{
+    try
+    {
+        CFile::Write(data, count);
+    }
+    catch (CFileException* exception)
+    {
+        if (m_failedCause == 0)
+        {
+            m_failedCause = exception->m_cause;
+            m_failedOsError = exception->m_lOsError;
+        }
+        throw;
+    }
+}
+
+void CMirrorFile::Flush()
+{
+    try
+    {
+        CFile::Flush();
+    }
+    catch (CFileException* exception)
+    {
+        if (m_failedCause == 0)
+        {
+            m_failedCause = exception->m_cause;
+            m_failedOsError = exception->m_lOsError;
+        }
+        throw;
+    }
+}
+
+void CMirrorFile::DiscardMirror()
+{
+    if (!m_strMirrorName.empty())
+    {
+        ::unlink(m_strMirrorName.ToUtf8().c_str());
+        m_strMirrorName.clear();
+    }
+}
+
+void CMirrorFile::Close()
+{
+    if (m_strMirrorName.empty())
+    {
+        CFile::Close();
+        return;
+    }
+    const utils::orlend_ustring target = m_strFileName;
+    if (m_failedCause != 0)
+    {
+        const int32_t cause = m_failedCause;
+        const int32_t osError = m_failedOsError;
+        Abort();
+        ThrowFileException(cause, osError, target);
+    }
+    // The data must be on the disk before the rename makes it the target.
+    int32_t windowsError = 0;
+    if (::fsync(m_hFile) != 0)
+    {
+        windowsError = WindowsErrorFromErrno(errno);
+    }
+    if (::close(m_hFile) != 0 && windowsError == 0 && errno != EINTR)
+    {
+        windowsError = WindowsErrorFromErrno(errno);
+    }
+    m_hFile = kInvalidHandle;
+    m_bCloseOnDelete = false;
+    const std::string mirror = m_strMirrorName.ToUtf8();
+    const std::string targetPath = target.ToUtf8();
+    if (windowsError == 0 && ::rename(mirror.c_str(), targetPath.c_str()) != 0)
+    {
+        windowsError = WindowsErrorFromErrno(errno);
+    }
+    if (windowsError != 0)
+    {
+        DiscardMirror();
+        m_strFileName.clear();
+        ThrowFileExceptionFromOsError(windowsError, target);
+    }
+    m_strMirrorName.clear();
+    m_strFileName.clear();
+    SyncFolder(FolderOf(targetPath));
+}
+
+void CMirrorFile::Abort()
+{
+    CFile::Abort();
+    DiscardMirror();
+    m_failedCause = 0;
+    m_failedOsError = -1;
+}
+
+} // namespace orlend::mfc

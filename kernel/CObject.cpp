@@ -1,0 +1,117 @@
+#include "kernel/CObject.h"
+
+#include "kernel/CException.h"
+
+#include <cstring>
+
+namespace orlend::mfc
+{
+
+namespace
+{
+// Head of the process-wide list of registered records. Constant-initialised to null, so
+// registrations from any translation unit's static initialisers find it ready.
+constinit const CRuntimeClass* s_firstClass = nullptr;
+} // namespace
+
+// CObject itself is never written: schema 0xFFFF, no create function, not registered.
+constinit const CRuntimeClass CObject::s_runtimeClass{
+    "CObject", static_cast<int32_t>(sizeof(CObject)), kSchemaNotSerializable, nullptr, nullptr};
+
+void RegisterRuntimeClass(const CRuntimeClass* record)
+{
+    if (record == nullptr)
+    {
+        return;
+    }
+    for (const CRuntimeClass* linked = s_firstClass; linked != nullptr;
+         linked = linked->m_nextClass)
+    {
+        if (linked == record)
+        {
+            return;
+        }
+    }
+    record->m_nextClass = s_firstClass;
+    s_firstClass = record;
+}
+
+const CRuntimeClass* CRuntimeClass::GetFirstClass()
+{
+    return s_firstClass;
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(const char* className)
+{
+    if (className == nullptr)
+    {
+        return nullptr;
+    }
+    for (const CRuntimeClass* record = s_firstClass; record != nullptr;
+         record = record->m_nextClass)
+    {
+        if (std::strcmp(record->m_className, className) == 0)
+        {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject() const
+{
+    if (m_createObject == nullptr)
+    {
+        return nullptr;
+    }
+    try
+    {
+        return m_createObject();
+    }
+    catch (CException* exception)
+    {
+        exception->Delete();
+        return nullptr;
+    }
+}
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
+{
+    for (const CRuntimeClass* record = this; record != nullptr; record = record->m_baseClass)
+    {
+        if (record == base)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &s_runtimeClass;
+}
+
+void CObject::Serialize(CArchive&) {}
+
+bool CObject::IsSerializable() const
+{
+    return GetRuntimeClass()->m_schema != kSchemaNotSerializable;
+}
+
+bool CObject::IsKindOf(const CRuntimeClass* record) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(record);
+}
+
+CObject* DynamicDownCast(const CRuntimeClass* record, CObject* object)
+{
+    return object != nullptr && object->IsKindOf(record) ? object : nullptr;
+}
+
+const CObject* DynamicDownCast(const CRuntimeClass* record, const CObject* object)
+{
+    return object != nullptr && object->IsKindOf(record) ? object : nullptr;
+}
+
+} // namespace orlend::mfc

@@ -1,0 +1,60 @@
+#pragma once
+
+// The root of every persistent object of the model kernel. It has no data; it answers its
+// class record, can be tested for kind, and reads or writes its fields through an archive.
+
+#include "kernel/CRuntimeClass.h"
+
+#include <type_traits>
+
+namespace orlend::mfc
+{
+
+class CArchive;
+
+class CObject
+{
+public:
+    // The record of the object's class. A class without a record of its own answers its
+    // base's record and is stored under that name.
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    virtual ~CObject() = default;
+    // Reads or writes the object's fields; the root has none.
+    virtual void Serialize(CArchive& archive);
+
+    bool IsSerializable() const;
+    bool IsKindOf(const CRuntimeClass* record) const;
+
+    using RuntimeClassOwner = CObject;
+    static const CRuntimeClass s_runtimeClass;
+    static const CRuntimeClass* GetThisClass() { return &s_runtimeClass; }
+
+protected:
+    CObject() = default;
+    CObject(const CObject&) = default;
+    CObject& operator=(const CObject&) = default;
+};
+
+// The object when it is of the given class or a subclass, else null; null gives null.
+CObject* DynamicDownCast(const CRuntimeClass* record, CObject* object);
+const CObject* DynamicDownCast(const CRuntimeClass* record, const CObject* object);
+
+// The typed form: T must declare its own record (ORLEND_DECLARE_DYNAMIC or _SERIAL), so that
+// the kind test and the static cast agree.
+template <class T>
+T* DynamicDownCast(CObject* object)
+{
+    static_assert(std::is_same_v<typename T::RuntimeClassOwner, T>,
+                  "DynamicDownCast<T> needs a class that declares its own run-time record");
+    return static_cast<T*>(DynamicDownCast(T::GetThisClass(), object));
+}
+
+template <class T>
+const T* DynamicDownCast(const CObject* object)
+{
+    static_assert(std::is_same_v<typename T::RuntimeClassOwner, T>,
+                  "DynamicDownCast<T> needs a class that declares its own run-time record");
+    return static_cast<const T*>(DynamicDownCast(T::GetThisClass(), object));
+}
+
+} // namespace orlend::mfc

@@ -1,0 +1,409 @@
+// Object graphs through the archive: round trips with shared objects and cycles, class
+// versions, and damaged streams, which must fail with the right archive cause and leak
+// nothing.
+
+#include "kernel/CFile.h"
+#include "kernel/CMemFile.h"
+#include "tests/kernel/AllocationProbe.h"
+#include "tests/kernel/TestObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace kerneltest
+{
+namespace
+{
+
+using namespace orlend::mfc;
+
+TestNode* NewNode(double x, const char16_t* name)
+{
+    auto* node = new TestNode;
+    node->m_x = x;
+    node->m_y = x * 2;
+    node->m_z = -x;
+    node->m_name = name;
+    return node;
+}
+
+// A tree of nodes whose references cross it: to itself, to an ancestor, to a node shared by
+// several others and, with forwardReference, to a sibling that is first written through
+// that reference (so its owner takes it only later in the stream).
+TestNode* BuildGraph(bool forwardReference = true)
+{
+    TestNode* root = NewNode(1, u"root");
+    TestNode* left = NewNode(2, u"left");
+    TestNode* right = NewNode(3, u"right \u00e9");
+    TestNode* leaf = NewNode(4, u"");
+    root->m_children = {left, right};
+    left->m_children = {leaf};
+    root->m_reference = root;
+    left->m_reference = forwardReference ? right : root;
+    right->m_reference = forwardReference ? leaf : left;
+    leaf->m_reference = root;
+    for (int i = 0; i < 40; ++i)
+    {
+        TestNode* extra = NewNode(10 + i, u"extra");
+        extra->m_reference = i % 2 == 0 ? leaf : extra;
+        right->m_children.push_back(extra);
+    }
+    return root;
+}
+
+// The same shape, values and reference pattern.
+void ExpectSameGraph(const TestNode* expected, const TestNode* actual,
+                     std::map<const TestNode*, const TestNode*>& matched)
+{
+    ASSERT_NE(actual, nullptr);
+    matched[expected] = actual;
+    EXPECT_EQ(actual->m_x, expected->m_x);
+    EXPECT_EQ(actual->m_y, expected->m_y);
+    EXPECT_EQ(actual->m_z, expected->m_z);
+    EXPECT_EQ(actual->m_name, expected->m_name);
+    ASSERT_EQ(actual->m_children.size(), expected->m_children.size());
+    for (size_t i = 0; i < expected->m_children.size(); ++i)
+    {
+        ExpectSameGraph(expected->m_children[i], actual->m_children[i], matched);
+    }
+}
+
+void ExpectSameReferences(const TestNode* expected,
+                          const std::map<const TestNode*, const TestNode*>& matched)
+{
+    EXPECT_EQ(matched.at(expected)->m_reference,
+              expected->m_reference == nullptr ? nullptr : matched.at(expected->m_reference));
+    for (const TestNode* child : expected->m_children)
+    {
+        ExpectSameReferences(child, matched);
+    }
+}
+
+void ExpectRoundTrip(const TestNode* original, TestNode* copy)
+{
+    std::map<const TestNode*, const TestNode*> matched;
+    ExpectSameGraph(original, copy, matched);
+    ExpectSameReferences(original, matched);
+}
+
+Bytes StoreGraph(const TestNode* root)
+{
+    return Store([&](CArchive& archive) { archive.WriteObject(root); });
+}
+
+class GraphRoundTrip : public ::testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(GraphRoundTrip, OverMemoryFile)
+{
+    std::unique_ptr<TestNode> original(BuildGraph());
+    const Bytes bytes = Store([&](CArchive& a) { a.WriteObject(original.get()); }, GetParam());
+    EXPECT_EQ(bytes, StoreGraph(original.get()));
+    Load(
+        bytes,
+        [&](CArchive& archive)
+        {
+            std::unique_ptr<TestNode> copy(
+                DynamicDownCast<TestNode>(archive.ReadObject(TestNode::GetThisClass())));
+            ExpectRoundTrip(original.get(), copy.get());
+            EXPECT_EQ(copy->m_reference, copy.get());
+        },
+        GetParam());
+}
+
+TEST_P(GraphRoundTrip, OverDiskFile)
+{
+    TempFolder folder;
+    const orlend::utils::orlend_ustring path(folder.File("graph.tvo").c_str());
+    std::unique_ptr<TestNode> original(BuildGraph());
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
+        CArchive archive(&file, CArchive::store | CArchive::bNoFlushOnDelete, GetParam());
+        archive.WriteObject(original.get());
+        archive.WriteObject(original->m_children[1]);
+        archive.Close();
+        file.Close();
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::shareDenyWrite));
+    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, GetParam());
+    std::unique_ptr<TestNode> copy(
+        static_cast<TestNode*>(archive.ReadObject(TestNode::GetThisClass())));
+    ExpectRoundTrip(original.get(), copy.get());
+    // A second top-level reference resolves to the object read inside the first.
+    EXPECT_EQ(archive.ReadObject(TestNode::GetThisClass()), copy->m_children[1]);
+    EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, GraphRoundTrip, ::testing::Values(128, 4096),
+                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
+
+TEST(ArchiveObjects, MappedObjectsTravelAsIndexes)
+{
+    // The entity copier's way: the same shared objects are mapped on both sides first.
+    TestNode shared;
+    TestNode holder;
+    holder.m_reference = &shared;
+    const Bytes bytes = Store(
+        [&](CArchive& archive)
+        {
+            archive.MapObject(nullptr);
+            archive.MapObject(&shared);
+            archive.WriteObject(&holder);
+            void* index = nullptr;
+            ASSERT_TRUE(archive.GetStoreMap()->Lookup(&shared, index));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(index), 1u);
+        });
+    TestNode target;
+    Load(bytes,
+         [&](CArchive& archive)
+         {
+             archive.MapObject(&target);
+             std::unique_ptr<TestNode> copy(
+                 static_cast<TestNode*>(archive.ReadObject(TestNode::GetThisClass())));
+             EXPECT_EQ(copy->m_reference, &target);
+             EXPECT_EQ(archive.GetLoadedObject(1), &target);
+             EXPECT_EQ(archive.GetLoadedObject(2), nullptr); // the class entry
+             EXPECT_EQ(archive.GetLoadedObject(3), copy.get());
+         });
+}
+
+TEST(ArchiveObjects, StoredVersionReachesSerializeAndLaterObjects)
+{
+    // Class version 2 stored for a class whose current version is 3.
+    const Bytes bytes = Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0D, 0x00},
+                                Ascii("TestVersioned"),
+                                {0x05, 0x00, 0x00, 0x00, 0x01, 0x80, 0x06, 0x00, 0x00, 0x00}});
+    Load(bytes,
+         [](CArchive& archive)
+         {
+             std::unique_ptr<CObject> first(archive.ReadObject(TestVersioned::GetThisClass()));
+             std::unique_ptr<CObject> second(archive.ReadObject(nullptr));
+             EXPECT_EQ(static_cast<TestVersioned*>(first.get())->m_seenSchema, 2);
+             EXPECT_EQ(static_cast<TestVersioned*>(second.get())->m_seenSchema, 2);
+             EXPECT_EQ(static_cast<TestVersioned*>(second.get())->m_value, 6);
+             EXPECT_EQ(archive.GetObjectSchema(), -1);
+         });
+    // The current version needs no entry and reads as itself.
+    TestVersioned current;
+    Load(Store([&](CArchive& archive) { archive.WriteObject(&current); }),
+         [](CArchive& archive)
+         {
+             std::unique_ptr<CObject> read(archive.ReadObject(nullptr));
+             EXPECT_EQ(static_cast<TestVersioned*>(read.get())->m_seenSchema, 3);
+         });
+}
+
+TEST(ArchiveObjects, ClassThatCannotBeSerializedIsRefused)
+{
+    TestTransient transient;
+    EXPECT_EQ(Catch([&] { Store([&](CArchive& a) { a.WriteObject(&transient); }); }).kind,
+              Thrown::notSupported);
+    EXPECT_EQ(
+        Catch(
+            [&] {
+                Load({0, 0}, [](CArchive& a) { a.ReadObject(TestTransient::GetThisClass()); });
+            })
+            .kind,
+        Thrown::notSupported);
+}
+
+// A damaged stream and the archive cause it gives.
+struct BadStream
+{
+    const char* name;
+    Bytes bytes;
+    int32_t cause;
+    // The classes wanted by successive reads (the last one repeats) until something fails;
+    // empty: strings are read instead.
+    std::vector<const CRuntimeClass*> wanted;
+};
+
+void PrintTo(const BadStream& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const Bytes kFixedClass = Concat({{0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00}, Ascii("TestFixed")});
+
+std::vector<BadStream> BadStreams()
+{
+    const CRuntimeClass* any = nullptr;
+    const CRuntimeClass* node = TestNode::GetThisClass();
+    return {
+        {"ClassIndexZero", {0x00, 0x80}, CArchiveException::badIndex, {any}},
+        {"ObjectTagNamingAClass",
+         Concat({kFixedClass, {1, 0, 0, 0}, {0x01, 0x00}}),
+         CArchiveException::badIndex,
+         {any}},
+        {"ObjectIndexOutOfRange", {0x05, 0x00}, CArchiveException::badIndex, {any}},
+        {"BigObjectIndexOutOfRange",
+         {0xFF, 0x7F, 0x09, 0x00, 0x00, 0x00},
+         CArchiveException::badIndex,
+         {any}},
+        {"ClassIndexOutOfRange", {0x05, 0x80}, CArchiveException::badIndex, {any}},
+        {"ClassTagNamingAnObject",
+         Concat({kFixedClass, {1, 0, 0, 0}, {0x02, 0x80}}),
+         CArchiveException::badIndex,
+         {any}},
+        {"BigClassIndexOutOfRange",
+         {0xFF, 0x7F, 0x05, 0x00, 0x00, 0x80},
+         CArchiveException::badIndex,
+         {any}},
+        {"NameLongerThan63",
+         Concat({{0xFF, 0xFF, 0x00, 0x00, 0x40, 0x00}, Bytes(64, 'A')}),
+         CArchiveException::badClass,
+         {any}},
+        {"NameCutShort",
+         Concat({{0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00}, Ascii("Test")}),
+         CArchiveException::badClass,
+         {any}},
+        {"UnknownClass",
+         Concat({{0xFF, 0xFF, 0x00, 0x00, 0x05, 0x00}, Ascii("Nope\x1b")}),
+         CArchiveException::badClass,
+         {any}},
+        {"NameWithZeroByte",
+         Concat({{0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00}, Ascii("TestFixed"), {0x00}}),
+         CArchiveException::badClass,
+         {any}},
+        {"NameDiffersInCase",
+         Concat({{0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00}, Ascii("testfixed")}),
+         CArchiveException::badClass,
+         {any}},
+        {"ClassOfAnotherKind",
+         Concat({kFixedClass, {1, 0, 0, 0}}),
+         CArchiveException::badClass,
+         {node}},
+        {"ObjectOfAnotherKind",
+         Concat({kFixedClass, {1, 0, 0, 0}, {0x02, 0x00}}),
+         CArchiveException::badClass,
+         {any, node}},
+        {"SchemaMismatchNotVersionable",
+         Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Ascii("TestFixed"), {1, 0, 0, 0}}),
+         CArchiveException::badSchema,
+         {any}},
+        {"StringClaims2To32Units",
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x41},
+         CArchiveException::endOfFile,
+         {}},
+        {"LegacyStringClaimsMoreBytes",
+         {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40, 0x41},
+         CArchiveException::endOfFile,
+         {}},
+        {"StringCutShort", {0xFF, 0xFE, 0xFF, 0x03, 0x41, 0x00}, CArchiveException::endOfFile, {}},
+        {"ChildCountPastTheEnd",
+         Concat({{0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00},
+                 Ascii("TestNode"),
+                 Bytes(24, 0),
+                 {0x00, 0xFF, 0xFF, 0xFF, 0x7F}}),
+         CArchiveException::endOfFile,
+         {any}},
+    };
+}
+
+class ArchiveBadStream : public ::testing::TestWithParam<BadStream>
+{
+};
+
+TEST_P(ArchiveBadStream, FailsWithTheCauseAndLeaksNothing)
+{
+    const BadStream& row = GetParam();
+    for (int32_t bufferSize : {128, 4096})
+    {
+        std::vector<std::unique_ptr<CObject>> read;
+        ResetLargestAllocation();
+        const Thrown thrown = Catch(
+            [&]
+            {
+                Load(
+                    row.bytes,
+                    [&](CArchive& archive)
+                    {
+                        for (size_t i = 0;; ++i)
+                        {
+                            if (row.wanted.empty())
+                            {
+                                ArchiveReadString(archive);
+                            }
+                            else
+                            {
+                                read.emplace_back(archive.ReadObject(
+                                    row.wanted[std::min(i, row.wanted.size() - 1)]));
+                            }
+                        }
+                    },
+                    bufferSize);
+            });
+        EXPECT_EQ(thrown.kind, Thrown::archive);
+        EXPECT_EQ(thrown.cause, row.cause) << "buffer " << bufferSize;
+        EXPECT_LT(LargestAllocation(), size_t{1} << 20);
+    }
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ArchiveBadStream, ::testing::ValuesIn(BadStreams()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArchiveObjects, ExceptionCarriesTheFileName)
+{
+    CMemFile file(reinterpret_cast<uint8_t*>(const_cast<char*>("\x05\x80")), 2);
+    file.SetFilePath(orlend::utils::orlend_ustring("a.tvo"));
+    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    try
+    {
+        archive.ReadObject(nullptr);
+        FAIL() << "no exception";
+    }
+    catch (CArchiveException* exception)
+    {
+        EXPECT_EQ(exception->m_cause, CArchiveException::badIndex);
+        EXPECT_EQ(exception->m_strFileName, u"a.tvo");
+        exception->Delete();
+    }
+}
+
+// Every cut of a good stream fails with an archive exception only, and every object read up
+// to the failure is freed: the half-read ones by the archive, the others by their owners.
+// (A completely read object that so far only a non-owning reference holds is its reader's
+// business; this graph has none.)
+TEST(ArchiveObjects, StreamTruncatedAtEveryByteGivesArchiveExceptionsOnly)
+{
+    std::unique_ptr<TestNode> original(BuildGraph(false));
+    TestVersioned versioned;
+    TestFixed fixed;
+    const Bytes bytes = Store(
+        [&](CArchive& archive)
+        {
+            archive.WriteObject(original.get());
+            archive.WriteObject(&versioned);
+            archive.WriteObject(&fixed);
+            ArchiveWriteString(archive, orlend::utils::orlend_ustring(u"tail"));
+        });
+    original.reset();
+    ASSERT_EQ(TestNode::s_live, 0);
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length));
+        std::vector<std::unique_ptr<CObject>> read;
+        const Thrown thrown = Catch(
+            [&]
+            {
+                Load(cut,
+                     [&](CArchive& archive)
+                     {
+                         for (int i = 0; i < 3; ++i)
+                         {
+                             read.emplace_back(archive.ReadObject(nullptr));
+                         }
+                         ArchiveReadString(archive);
+                     });
+            });
+        EXPECT_EQ(thrown.kind, Thrown::archive) << "cut at " << length;
+        read.clear();
+        EXPECT_EQ(TestNode::s_live, 0) << "cut at " << length;
+    }
+}
+
+} // namespace
+} // namespace kerneltest

@@ -1,0 +1,128 @@
+#pragma once
+
+// Small persistent classes and helpers shared by the kernel's archive tests.
+
+#include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/CException.h"
+#include "kernel/CFileException.h"
+#include "kernel/CObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kerneltest
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// A node of an object graph: three doubles, a name, children it owns and one reference it
+// does not own (to any node, itself included). Counts its live instances so tests can see
+// leaks.
+class TestNode : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestNode)
+
+public:
+    TestNode();
+    ~TestNode() override;
+    void Serialize(orlend::mfc::CArchive& archive) override;
+
+    static int s_live;
+
+    double m_x = 0;
+    double m_y = 0;
+    double m_z = 0;
+    std::u16string m_name;
+    std::vector<TestNode*> m_children;
+    TestNode* m_reference = nullptr;
+};
+
+// A class without a record of its own: it answers TestNode's.
+class TestNodeAlias : public TestNode
+{
+};
+
+// A versionable class (current version 3) that records the object schema it saw.
+class TestVersioned : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestVersioned)
+
+public:
+    void Serialize(orlend::mfc::CArchive& archive) override;
+
+    int32_t m_seenSchema = -2;
+    int32_t m_value = 0;
+};
+
+// A class that is not versionable (schema 0) and stores one int32.
+class TestFixed : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestFixed)
+
+public:
+    void Serialize(orlend::mfc::CArchive& archive) override;
+
+    int32_t m_value = 0;
+};
+
+// A class that cannot be serialised (schema 0xFFFF).
+class TestTransient : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_DYNAMIC(TestTransient)
+};
+
+// What a call threw: the cause of an archive exception, the cause of a file exception, the
+// kind of another kernel exception, or nothing.
+struct Thrown
+{
+    enum Kind
+    {
+        nothing,
+        archive,
+        file,
+        memory,
+        notSupported,
+        otherKernel,
+        foreign,
+    };
+    Kind kind = nothing;
+    int32_t cause = 0;
+    int32_t osError = 0;
+};
+
+// Runs the call and reports what it threw; kernel exceptions are deleted.
+Thrown Catch(const std::function<void()>& call);
+
+// Writes with a storing archive over a growable memory file and returns the bytes.
+Bytes Store(const std::function<void(orlend::mfc::CArchive&)>& write, int32_t bufferSize = 4096);
+
+// Reads the bytes with a loading archive over a memory file on a copy of them.
+void Load(const Bytes& bytes, const std::function<void(orlend::mfc::CArchive&)>& read,
+          int32_t bufferSize = 4096);
+
+// The bytes of a text, for building streams.
+Bytes Ascii(const std::string& text);
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+// A temporary folder under TMPDIR for the test's files, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // The names of the entries in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::string m_path;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& contents);
+
+} // namespace kerneltest
