@@ -1,6 +1,8 @@
 #include "kernel/CMapPtrToPtr.h"
 
+#include <algorithm>
 #include <cassert>
+#include <functional>
 
 namespace orlend::mfc
 {
@@ -23,7 +25,14 @@ CPositionIterator* CMapPtrToPtr::GetStartPosition() const
     {
         return nullptr;
     }
-    auto* position = new CMapPtrToPtrIterator(this, m_entries.begin());
+    std::vector<void*> keys;
+    keys.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+    {
+        keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end(), std::less<void*>());
+    auto* position = new CMapPtrToPtrIterator(this, std::move(keys));
     position->AddRef();
     return position;
 }
@@ -32,9 +41,23 @@ void CMapPtrToPtr::GetNextAssoc(CPositionIterator*& position, void*& key, void*&
 {
     auto* iterator = static_cast<CMapPtrToPtrIterator*>(position);
     assert(iterator != nullptr && iterator->m_map == this);
-    key = iterator->m_entry->first;
-    value = iterator->m_entry->second;
-    if (++iterator->m_entry == m_entries.end())
+    // Keys removed since the position was handed out are skipped.
+    auto found = m_entries.end();
+    while (iterator->m_next < iterator->m_keys.size() && found == m_entries.end())
+    {
+        found = m_entries.find(iterator->m_keys[iterator->m_next++]);
+    }
+    if (found != m_entries.end())
+    {
+        key = found->first;
+        value = found->second;
+    }
+    else
+    {
+        key = nullptr;
+        value = nullptr;
+    }
+    if (iterator->m_next >= iterator->m_keys.size())
     {
         iterator->Release();
         position = nullptr;

@@ -1,11 +1,17 @@
 #pragma once
 
-// An ordered map from an untyped pointer key to an untyped pointer value, ordered by the
-// key's numeric value. It owns neither keys nor values. Iteration hands out positions:
+// A map from an untyped pointer key to an untyped pointer value, iterated in the order of
+// the key's numeric value. It owns neither keys nor values. Iteration hands out positions:
 // reference-counted iterator objects, where a null position means that no entry is left.
+//
+// Lookups are hashed (the archive looks up every object it writes); a position walks a sorted
+// copy of the keys taken when it was handed out, so changing the map while iterating is safe:
+// keys added later are not visited, keys removed since are skipped.
 
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace orlend::mfc
 {
@@ -24,19 +30,18 @@ public:
 
 class CMapPtrToPtr;
 
-// A position of a CMapPtrToPtr: the entry it stands at.
+// A position of a CMapPtrToPtr: the sorted keys and the one it stands at.
 class CMapPtrToPtrIterator : public CPositionIterator
 {
 public:
-    using Entries = std::map<void*, void*>;
-
-    CMapPtrToPtrIterator(const CMapPtrToPtr* map, Entries::const_iterator entry)
-        : m_map(map), m_entry(entry)
+    CMapPtrToPtrIterator(const CMapPtrToPtr* map, std::vector<void*> keys)
+        : m_map(map), m_keys(std::move(keys))
     {
     }
 
     const CMapPtrToPtr* m_map;
-    Entries::const_iterator m_entry;
+    std::vector<void*> m_keys;
+    size_t m_next = 0;
 };
 
 class CMapPtrToPtr
@@ -76,8 +81,7 @@ public:
     void GetNextAssoc(CPositionIterator*& position, void*& key, void*& value) const;
 
 private:
-    friend class CMapPtrToPtrIterator;
-    CMapPtrToPtrIterator::Entries m_entries;
+    std::unordered_map<void*, void*> m_entries;
 };
 
 } // namespace orlend::mfc

@@ -1,0 +1,203 @@
+// Writing and reading 10^6 small objects (three doubles and a reference each) through the
+// archive, over a memory file and over a file on disk, against copying the same bytes with
+// memcpy. Bytes per second are the stream's bytes.
+
+#include "kernel/CArchive.h"
+#include "kernel/CFile.h"
+#include "kernel/CMemFile.h"
+#include "kernel/CObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using namespace orlend::mfc;
+
+constexpr int kObjectCount = 1000000;
+
+class BenchPoint : public CObject
+{
+    ORLEND_DECLARE_SERIAL(BenchPoint)
+
+public:
+    void Serialize(CArchive& archive) override
+    {
+        if (archive.IsStoring())
+        {
+            archive.WriteDouble(m_x);
+            archive.WriteDouble(m_y);
+            archive.WriteDouble(m_z);
+            archive.WriteObject(m_reference);
+            return;
+        }
+        m_x = archive.ReadDouble();
+        m_y = archive.ReadDouble();
+        m_z = archive.ReadDouble();
+        m_reference = static_cast<BenchPoint*>(archive.ReadObject(GetThisClass()));
+    }
+
+    double m_x = 0;
+    double m_y = 0;
+    double m_z = 0;
+    BenchPoint* m_reference = nullptr;
+};
+
+ORLEND_IMPLEMENT_SERIAL(BenchPoint, CObject, kSchemaVersionable | 1)
+
+// Each point refers to the one before it, which is already written: a reference tag.
+std::vector<std::unique_ptr<BenchPoint>> MakePoints()
+{
+    std::vector<std::unique_ptr<BenchPoint>> points;
+    points.reserve(kObjectCount);
+    for (int i = 0; i < kObjectCount; ++i)
+    {
+        auto point = std::make_unique<BenchPoint>();
+        point->m_x = i;
+        point->m_y = i * 0.5;
+        point->m_z = -i;
+        point->m_reference = points.empty() ? nullptr : points.back().get();
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+void WriteAll(CArchive& archive, const std::vector<std::unique_ptr<BenchPoint>>& points)
+{
+    for (const auto& point : points)
+    {
+        archive.WriteObject(point.get());
+    }
+}
+
+void ReadAll(CArchive& archive)
+{
+    std::vector<std::unique_ptr<CObject>> read;
+    read.reserve(kObjectCount);
+    for (int i = 0; i < kObjectCount; ++i)
+    {
+        read.emplace_back(archive.ReadObject(BenchPoint::GetThisClass()));
+    }
+    benchmark::DoNotOptimize(read.data());
+}
+
+std::vector<uint8_t> StreamBytes()
+{
+    static std::vector<uint8_t> bytes;
+    if (bytes.empty())
+    {
+        const auto points = MakePoints();
+        CMemFile file(1 << 20);
+        CArchive archive(&file, CArchive::store);
+        WriteAll(archive, points);
+        archive.Close();
+        bytes.assign(file.GetMemory(), file.GetMemory() + file.GetLength());
+    }
+    return bytes;
+}
+
+std::string TempPath()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/kernel_bench_" +
+           std::to_string(::getpid()) + ".bin";
+}
+
+void WriteToMemFile(benchmark::State& state)
+{
+    const auto points = MakePoints();
+    const size_t size = StreamBytes().size();
+    for (auto _ : state)
+    {
+        CMemFile file(1 << 20);
+        CArchive archive(&file, CArchive::store);
+        WriteAll(archive, points);
+        archive.Close();
+        benchmark::DoNotOptimize(file.GetMemory());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void ReadFromMemFile(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = StreamBytes();
+    for (auto _ : state)
+    {
+        CMemFile file(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ReadAll(archive);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void WriteToFile(benchmark::State& state)
+{
+    const auto points = MakePoints();
+    const size_t size = StreamBytes().size();
+    const std::string path = TempPath();
+    for (auto _ : state)
+    {
+        CFile file;
+        file.Open(orlend::utils::orlend_ustring(path.c_str()),
+                  CFile::modeCreate | CFile::modeWrite);
+        CArchive archive(&file, CArchive::store, 4096);
+        WriteAll(archive, points);
+        archive.Close();
+        file.Close();
+    }
+    ::unlink(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void ReadFromFile(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = StreamBytes();
+    const std::string path = TempPath();
+    {
+        CFile file;
+        file.Open(orlend::utils::orlend_ustring(path.c_str()),
+                  CFile::modeCreate | CFile::modeWrite);
+        file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        file.Close();
+    }
+    for (auto _ : state)
+    {
+        CFile file;
+        file.Open(orlend::utils::orlend_ustring(path.c_str()), CFile::modeRead);
+        CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
+        ReadAll(archive);
+    }
+    ::unlink(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// The floor: the same bytes copied once with memcpy.
+void CopyWithMemcpy(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = StreamBytes();
+    std::vector<uint8_t> target(bytes.size());
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK(WriteToMemFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFromMemFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyWithMemcpy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
