@@ -1,10 +1,17 @@
 #include "foundation/UnicodeConversion.h"
 
-#include <cstring>
+#include "foundation/CountedConversion.h"
+
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// The loops below look at 16 bytes (8 units) at a time for ASCII, which is most of the
+// program's text, and decode other sequences one by one with the common well-formed
+// forms tested first.
+#define TARVIO_ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace orlend::utils
 {
@@ -18,10 +25,9 @@ enum class Step
     kIllegal,
 };
 
-// The number of trailing bytes announced by a lead byte. Bytes 80-BF announce none (they
-// are then refused as lead bytes), F8-FF announce the five- and six-byte forms that are
-// never legal but still decide whether the input is cut off.
-inline int TrailingBytes(unsigned char lead)
+// The number of trailing bytes a lead byte announces: 00-BF none, C0-DF one, E0-EF two,
+// F0-F7 three, F8-FB four, FC-FF five.
+int TrailingBytes(unsigned lead)
 {
     if (lead < 0xC0)
     {
@@ -42,95 +48,97 @@ inline int TrailingBytes(unsigned char lead)
     return lead < 0xFC ? 4 : 5;
 }
 
-inline bool IsSurrogate(uint32_t value)
+// Every lead byte that the fast forms below do not take is a failure: bytes 80-C1 and
+// F5-FF are never legal leads, and five- and six-byte forms never legal. Whether the
+// input is cut off is decided first, by the length the lead announces.
+__attribute__((noinline)) Step FailedLead(unsigned lead, ptrdiff_t available)
 {
-    return value >= 0xD800 && value <= 0xDFFF;
+    return TrailingBytes(lead) >= available ? Step::kExhausted : Step::kIllegal;
 }
 
-// Decodes the sequence at p (p < end). The test for a cut-off sequence comes before the
-// test for a well-formed one, so a truncated sequence is reported as such even when its
-// bytes so far are wrong. Encoded surrogates (ED A0 80 to ED BF BF) pass in lenient mode.
-inline Step DecodeUtf8(const unsigned char* p, const unsigned char* end, ConversionMode mode,
-                       uint32_t& value, int& length)
+inline bool IsContinuation(unsigned byte)
 {
-    const unsigned char lead = p[0];
-    const int trailing = TrailingBytes(lead);
-    if (trailing >= end - p)
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes the non-ASCII sequence at p (p < end). The second byte's range excludes overlong
+// forms (after E0, F0) and values past 10FFFF (after F4); after ED it is not narrowed, so
+// encoded surrogates pass (refused in strict mode only).
+template <ConversionMode mode>
+TARVIO_ALWAYS_INLINE Step DecodeUtf8(const unsigned char* p, const unsigned char* end,
+                                     uint32_t& value, int& length)
+{
+    const unsigned lead = p[0];
+    const ptrdiff_t available = end - p;
+    if (lead - 0xC2u <= 0xDFu - 0xC2u)
     {
-        return Step::kExhausted;
-    }
-    if (trailing > 3 || (lead >= 0x80 && lead < 0xC2) || lead > 0xF4)
-    {
-        return Step::kIllegal;
-    }
-    if (trailing > 0)
-    {
-        // The second byte's range excludes overlong forms (after E0, F0) and values past
-        // 10FFFF (after F4).
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead == 0xE0)
+        if (available < 2)
         {
-            low = 0xA0;
+            return Step::kExhausted;
         }
-        else if (lead == 0xF0)
-        {
-            low = 0x90;
-        }
-        else if (lead == 0xF4)
-        {
-            high = 0x8F;
-        }
-        if (p[1] < low || p[1] > high)
+        if (!IsContinuation(p[1]))
         {
             return Step::kIllegal;
         }
-        for (int i = 2; i <= trailing; ++i)
+        value = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
+        length = 2;
+        return Step::kOk;
+    }
+    if (lead - 0xE0u <= 0x0Fu)
+    {
+        if (available < 3)
         {
-            if ((p[i] & 0xC0) != 0x80)
-            {
-                return Step::kIllegal;
-            }
+            return Step::kExhausted;
         }
+        const unsigned second = p[1];
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        if (second < low || second > 0xBF || !IsContinuation(p[2]))
+        {
+            return Step::kIllegal;
+        }
+        value = ((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (p[2] & 0x3F);
+        if (mode == kStrictConversion && value - 0xD800u <= 0x7FFu)
+        {
+            return Step::kIllegal;
+        }
+        length = 3;
+        return Step::kOk;
     }
-    switch (trailing)
+    if (lead - 0xF0u <= 0x04u)
     {
-    case 0:
-        value = lead;
-        break;
-    case 1:
-        value = (uint32_t(lead & 0x1F) << 6) | (p[1] & 0x3F);
-        break;
-    case 2:
-        value = (uint32_t(lead & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        break;
-    default:
-        value = (uint32_t(lead & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) |
-                (uint32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        break;
+        if (available < 4)
+        {
+            return Step::kExhausted;
+        }
+        const unsigned second = p[1];
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (second < low || second > high || !IsContinuation(p[2]) || !IsContinuation(p[3]))
+        {
+            return Step::kIllegal;
+        }
+        value =
+            ((lead & 0x07) << 18) | ((second & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        length = 4;
+        return Step::kOk;
     }
-    if (mode == kStrictConversion && IsSurrogate(value))
-    {
-        return Step::kIllegal;
-    }
-    length = trailing + 1;
-    return Step::kOk;
+    return FailedLead(lead, available);
 }
 
 // Reads the unit or surrogate pair at p (p < end) as one code point. A high surrogate
 // that is the last unit of the input is taken alone in both modes.
-inline Step DecodeUtf16(const char16_t* p, const char16_t* end, ConversionMode mode,
-                        uint32_t& value, int& length)
+TARVIO_ALWAYS_INLINE Step DecodeUtf16(const char16_t* p, const char16_t* end, ConversionMode mode,
+                                      uint32_t& value, int& length)
 {
     const uint32_t unit = p[0];
     value = unit;
     length = 1;
-    if (unit >= 0xD800 && unit <= 0xDBFF)
+    if (unit - 0xD800u <= 0x3FFu)
     {
         if (p + 1 < end)
         {
             const uint32_t next = p[1];
-            if (next >= 0xDC00 && next <= 0xDFFF)
+            if (next - 0xDC00u <= 0x3FFu)
             {
                 value = ((unit - 0xD800) << 10) + (next - 0xDC00) + 0x10000;
                 length = 2;
@@ -141,7 +149,7 @@ inline Step DecodeUtf16(const char16_t* p, const char16_t* end, ConversionMode m
             }
         }
     }
-    else if (unit >= 0xDC00 && unit <= 0xDFFF && mode == kStrictConversion)
+    else if (unit - 0xDC00u <= 0x3FFu && mode == kStrictConversion)
     {
         return Step::kIllegal;
     }
@@ -161,117 +169,171 @@ inline int Utf8Length(uint32_t value)
     return value < 0x10000 ? 3 : 4;
 }
 
-// Length of the leading run of ASCII bytes, looked at 16 bytes at a time; may stop short
-// of the true run, which the callers' byte loops then continue.
-inline size_t AsciiRun(const unsigned char* p, const unsigned char* end)
+TARVIO_ALWAYS_INLINE char16_t* StoreUtf16(uint32_t value, char16_t* out)
 {
-    const unsigned char* start = p;
-#if defined(__SSE2__)
-    while (end - p >= 16)
+    if (value <= 0xFFFF)
     {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(chunk) != 0)
-        {
-            break;
-        }
-        p += 16;
+        *out++ = char16_t(value);
+        return out;
     }
-#endif
-    while (end - p >= 8)
-    {
-        uint64_t chunk;
-        std::memcpy(&chunk, p, sizeof chunk);
-        if ((chunk & 0x8080808080808080ull) != 0)
-        {
-            break;
-        }
-        p += 8;
-    }
-    return size_t(p - start);
+    value -= 0x10000;
+    out[0] = char16_t(0xD800 + (value >> 10));
+    out[1] = char16_t(0xDC00 + (value & 0x3FF));
+    return out + 2;
 }
 
-// Widens count ASCII bytes to UTF-16 units.
-inline void WidenAscii(const unsigned char* source, char16_t* target, size_t count)
+// Writes the code point as the Utf8Length(value) bytes of its UTF-8 form (lone surrogates
+// take the three-byte form).
+TARVIO_ALWAYS_INLINE char* StoreUtf8(uint32_t value, char* out)
 {
-    size_t i = 0;
+    if (value < 0x80)
+    {
+        *out = char(value);
+        return out + 1;
+    }
+    if (value < 0x800)
+    {
+        out[0] = char(0xC0 | (value >> 6));
+        out[1] = char(0x80 | (value & 0x3F));
+        return out + 2;
+    }
+    if (value < 0x10000)
+    {
+        out[0] = char(0xE0 | (value >> 12));
+        out[1] = char(0x80 | ((value >> 6) & 0x3F));
+        out[2] = char(0x80 | (value & 0x3F));
+        return out + 3;
+    }
+    out[0] = char(0xF0 | (value >> 18));
+    out[1] = char(0x80 | ((value >> 12) & 0x3F));
+    out[2] = char(0x80 | ((value >> 6) & 0x3F));
+    out[3] = char(0x80 | (value & 0x3F));
+    return out + 4;
+}
+
+// The number of ASCII bytes at the start of the 16 at p.
+TARVIO_ALWAYS_INLINE unsigned AsciiPrefix16(const unsigned char* p)
+{
 #if defined(__SSE2__)
+    const unsigned mask =
+        unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    return mask == 0 ? 16 : unsigned(__builtin_ctz(mask));
+#else
+    unsigned n = 0;
+    while (n < 16 && p[n] < 0x80)
+    {
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// The number of units below 80 at the start of the 8 at p.
+TARVIO_ALWAYS_INLINE unsigned AsciiPrefix8(const char16_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    const unsigned other = ~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFF;
+    return other == 0 ? 8 : unsigned(__builtin_ctz(other)) / 2;
+#else
+    unsigned n = 0;
+    while (n < 8 && p[n] < 0x80)
+    {
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// The UTF-8 length of the 8 units at p, or 0 when they hold a surrogate (whose length
+// depends on its neighbours): each unit takes 3 bytes, less one below 800, less one more
+// below 80.
+TARVIO_ALWAYS_INLINE unsigned Utf8BytesOfBlock8(const char16_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16)
+    const __m128i top5 = _mm_and_si128(chunk, _mm_set1_epi16(short(0xF800)));
+    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(short(0xD800)));
+    if (_mm_movemask_epi8(surrogate) != 0)
     {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8),
-                         _mm_unpackhi_epi8(chunk, zero));
+        return 0;
     }
-#endif
-    for (; i < count; ++i)
+    const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
+    const __m128i below80 =
+        _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(short(0xFF80))), zero);
+    // Each true unit sets two mask bits.
+    const unsigned fewer = unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(below800))) +
+                                    __builtin_popcount(unsigned(_mm_movemask_epi8(below80))));
+    return 24 - fewer / 2;
+#else
+    unsigned bytes = 0;
+    for (int i = 0; i < 8; ++i)
     {
-        target[i] = source[i];
-    }
-}
-
-// Length of the leading run of units below 80, with the same caveat as AsciiRun.
-inline size_t AsciiUnitRun(const char16_t* p, const char16_t* end)
-{
-    const char16_t* start = p;
-#if defined(__SSE2__)
-    const __m128i highBits = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    while (end - p >= 8)
-    {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chunk, highBits), zero);
-        if (_mm_movemask_epi8(ascii) != 0xFFFF)
+        const unsigned unit = p[i];
+        if (unit - 0xD800u <= 0x7FFu)
         {
-            break;
+            return 0;
         }
-        p += 8;
+        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
     }
+    return bytes;
 #endif
-    while (p < end && *p < 0x80)
-    {
-        ++p;
-    }
-    return size_t(p - start);
 }
 
-inline void NarrowAscii(const char16_t* source, char* target, size_t count)
+// Widens 16 bytes at p into 16 units at out (only the ASCII prefix is meaningful).
+TARVIO_ALWAYS_INLINE void Widen16(const unsigned char* p, char16_t* out)
 {
-    size_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= count; i += 16)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(chunk, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+#else
+    for (int i = 0; i < 16; ++i)
     {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_packus_epi16(low, high));
+        out[i] = p[i];
     }
 #endif
-    for (; i < count; ++i)
+}
+
+// Narrows 8 units at p into 8 bytes at out (only the ASCII prefix is meaningful).
+TARVIO_ALWAYS_INLINE void Narrow8(const char16_t* p, char* out)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(chunk, chunk));
+#else
+    for (int i = 0; i < 8; ++i)
     {
-        target[i] = char(source[i]);
+        out[i] = char(p[i]);
     }
+#endif
 }
 
 } // namespace
 
-int64_t CountUtf16UnitsOfUtf8(const char* first, const char* last, ConversionMode mode)
+namespace
 {
-    auto p = reinterpret_cast<const unsigned char*>(first);
-    const auto end = reinterpret_cast<const unsigned char*>(last);
+
+template <ConversionMode mode>
+int64_t CountUtf8Units(const unsigned char* p, const unsigned char* end)
+{
     int64_t units = 0;
     while (p < end)
     {
         if (*p < 0x80)
         {
-            const size_t run = AsciiRun(p, end);
-            const size_t step = run > 0 ? run : 1;
-            units += int64_t(step);
-            p += step;
+            const unsigned ascii = end - p >= 16 ? AsciiPrefix16(p) : 1;
+            units += ascii;
+            p += ascii;
             continue;
         }
         uint32_t value = 0;
         int length = 0;
-        switch (DecodeUtf8(p, end, mode, value, length))
+        switch (DecodeUtf8<mode>(p, end, value, length))
         {
         case Step::kExhausted:
             return -1;
@@ -280,10 +342,21 @@ int64_t CountUtf16UnitsOfUtf8(const char* first, const char* last, ConversionMod
         case Step::kOk:
             break;
         }
-        units += value > 0xFFFF ? 2 : 1;
+        // Four bytes make a surrogate pair.
+        units += 1 + (length >> 2);
         p += length;
     }
     return units;
+}
+
+} // namespace
+
+int64_t CountUtf16UnitsOfUtf8(const char* first, const char* last, ConversionMode mode)
+{
+    const auto p = reinterpret_cast<const unsigned char*>(first);
+    const auto end = reinterpret_cast<const unsigned char*>(last);
+    return mode == kStrictConversion ? CountUtf8Units<kStrictConversion>(p, end)
+                                     : CountUtf8Units<kLenientConversion>(p, end);
 }
 
 ConversionResult ConvertUtf8ToUtf16(const char** source, const char* sourceEnd, char16_t** target,
@@ -297,53 +370,41 @@ ConversionResult ConvertUtf8ToUtf16(const char** source, const char* sourceEnd, 
     {
         if (*p < 0x80)
         {
-            size_t run = AsciiRun(p, end);
-            if (run == 0)
-            {
-                run = 1;
-            }
-            if (run > size_t(targetEnd - out))
-            {
-                run = size_t(targetEnd - out);
-                if (run == 0)
-                {
-                    result = kTargetExhausted;
-                    break;
-                }
-            }
-            WidenAscii(p, out, run);
-            p += run;
-            out += run;
-            continue;
-        }
-        uint32_t value = 0;
-        int length = 0;
-        const Step step = DecodeUtf8(p, end, mode, value, length);
-        if (step != Step::kOk)
-        {
-            result = step == Step::kExhausted ? kSourceExhausted : kSourceIllegal;
-            break;
-        }
-        if (value <= 0xFFFF)
-        {
             if (out >= targetEnd)
             {
                 result = kTargetExhausted;
                 break;
             }
-            *out++ = char16_t(value);
-        }
-        else
-        {
-            if (targetEnd - out < 2)
+            if (end - p >= 16 && targetEnd - out >= 16)
             {
-                result = kTargetExhausted;
-                break;
+                // Units past the ASCII prefix are scratch, overwritten by what follows.
+                const unsigned ascii = AsciiPrefix16(p);
+                Widen16(p, out);
+                p += ascii;
+                out += ascii;
             }
-            value -= 0x10000;
-            *out++ = char16_t(0xD800 + (value >> 10));
-            *out++ = char16_t(0xDC00 + (value & 0x3FF));
+            else
+            {
+                *out++ = *p++;
+            }
+            continue;
         }
+        uint32_t value = 0;
+        int length = 0;
+        const Step step = mode == kStrictConversion
+                              ? DecodeUtf8<kStrictConversion>(p, end, value, length)
+                              : DecodeUtf8<kLenientConversion>(p, end, value, length);
+        if (step != Step::kOk)
+        {
+            result = step == Step::kExhausted ? kSourceExhausted : kSourceIllegal;
+            break;
+        }
+        if (targetEnd - out < (value > 0xFFFF ? 2 : 1))
+        {
+            result = kTargetExhausted;
+            break;
+        }
+        out = StoreUtf16(value, out);
         p += length;
     }
     *source = reinterpret_cast<const char*>(p);
@@ -357,11 +418,33 @@ int64_t CountUtf8BytesOfUtf16(const char16_t* first, const char16_t* last, Conve
     int64_t bytes = 0;
     while (p < last)
     {
-        if (*p < 0x80)
+        if (last - p >= 8)
         {
-            const size_t run = AsciiUnitRun(p, last);
-            bytes += int64_t(run);
-            p += run;
+            const unsigned block = Utf8BytesOfBlock8(p);
+            if (block != 0)
+            {
+                bytes += block;
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned unit = *p;
+        if (unit < 0x80)
+        {
+            ++bytes;
+            ++p;
+            continue;
+        }
+        if (unit < 0x800)
+        {
+            bytes += 2;
+            ++p;
+            continue;
+        }
+        if (unit - 0xD800u > 0x7FFu)
+        {
+            bytes += 3;
+            ++p;
             continue;
         }
         uint32_t value = 0;
@@ -386,19 +469,22 @@ ConversionResult ConvertUtf16ToUtf8(const char16_t** source, const char16_t* sou
     {
         if (*p < 0x80)
         {
-            size_t run = AsciiUnitRun(p, sourceEnd);
-            if (run > size_t(targetEnd - out))
+            if (out >= targetEnd)
             {
-                run = size_t(targetEnd - out);
-                if (run == 0)
-                {
-                    result = kTargetExhausted;
-                    break;
-                }
+                result = kTargetExhausted;
+                break;
             }
-            NarrowAscii(p, out, run);
-            p += run;
-            out += run;
+            if (sourceEnd - p >= 8 && targetEnd - out >= 8)
+            {
+                const unsigned ascii = AsciiPrefix8(p);
+                Narrow8(p, out);
+                p += ascii;
+                out += ascii;
+            }
+            else
+            {
+                *out++ = char(*p++);
+            }
             continue;
         }
         uint32_t value = 0;
@@ -408,26 +494,141 @@ ConversionResult ConvertUtf16ToUtf8(const char16_t** source, const char16_t* sou
             result = kSourceIllegal;
             break;
         }
-        const int bytes = Utf8Length(value);
-        if (targetEnd - out < bytes)
+        if (targetEnd - out < Utf8Length(value))
         {
             result = kTargetExhausted;
             break;
         }
-        // Lead byte markers for two to four bytes; trailing bytes carry 6 bits under 80.
-        static const unsigned char kLeadMarker[5] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
-        for (int i = bytes - 1; i > 0; --i)
-        {
-            out[i] = char(0x80 | (value & 0x3F));
-            value >>= 6;
-        }
-        out[0] = char(kLeadMarker[bytes] | value);
-        out += bytes;
+        out = StoreUtf8(value, out);
         p += length;
     }
     *source = p;
     *target = out;
     return result;
+}
+
+void ConvertCountedUtf8ToUtf16(const char* first, const char* last, char16_t* target,
+                               char16_t* targetEnd)
+{
+    auto p = reinterpret_cast<const unsigned char*>(first);
+    const auto end = reinterpret_cast<const unsigned char*>(last);
+    char16_t* out = target;
+    // The input was accepted by the lenient count, so every lead byte is followed by its
+    // trailing bytes; the bounds are still tested so that no input can overrun.
+    while (p < end)
+    {
+        const unsigned lead = *p;
+        if (lead < 0x80)
+        {
+            if (end - p >= 16 && targetEnd - out >= 16)
+            {
+                // Units past the ASCII prefix are scratch, overwritten by what follows.
+                const unsigned ascii = AsciiPrefix16(p);
+                Widen16(p, out);
+                p += ascii;
+                out += ascii;
+                continue;
+            }
+            if (out >= targetEnd)
+            {
+                return;
+            }
+            *out++ = char16_t(lead);
+            ++p;
+        }
+        else if (lead < 0xE0)
+        {
+            if (end - p < 2 || out >= targetEnd)
+            {
+                return;
+            }
+            *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        }
+        else if (lead < 0xF0)
+        {
+            if (end - p < 3 || out >= targetEnd)
+            {
+                return;
+            }
+            *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3F));
+            p += 3;
+        }
+        else
+        {
+            if (end - p < 4 || targetEnd - out < 2)
+            {
+                return;
+            }
+            const uint32_t value = ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) |
+                                   ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3F);
+            out = StoreUtf16(value, out);
+            p += 4;
+        }
+    }
+}
+
+void ConvertCountedUtf16ToUtf8(const char16_t* first, const char16_t* last, char* target,
+                               char* targetEnd)
+{
+    const char16_t* p = first;
+    char* out = target;
+    while (p < last)
+    {
+        const unsigned unit = *p;
+        if (unit < 0x80)
+        {
+            if (last - p >= 8 && targetEnd - out >= 8)
+            {
+                const unsigned ascii = AsciiPrefix8(p);
+                Narrow8(p, out);
+                p += ascii;
+                out += ascii;
+                continue;
+            }
+            if (out >= targetEnd)
+            {
+                return;
+            }
+            *out++ = char(unit);
+            ++p;
+        }
+        else if (unit < 0x800)
+        {
+            if (targetEnd - out < 2)
+            {
+                return;
+            }
+            out[0] = char(0xC0 | (unit >> 6));
+            out[1] = char(0x80 | (unit & 0x3F));
+            out += 2;
+            ++p;
+        }
+        else if (unit - 0xD800u > 0x7FFu)
+        {
+            if (targetEnd - out < 3)
+            {
+                return;
+            }
+            out[0] = char(0xE0 | (unit >> 12));
+            out[1] = char(0x80 | ((unit >> 6) & 0x3F));
+            out[2] = char(0x80 | (unit & 0x3F));
+            out += 3;
+            ++p;
+        }
+        else
+        {
+            uint32_t value = 0;
+            int length = 0;
+            DecodeUtf16(p, last, kLenientConversion, value, length);
+            if (targetEnd - out < Utf8Length(value))
+            {
+                return;
+            }
+            out = StoreUtf8(value, out);
+            p += length;
+        }
+    }
 }
 
 } // namespace orlend::utils

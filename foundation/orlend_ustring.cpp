@@ -1,6 +1,7 @@
 #include "foundation/orlend_ustring.h"
 
 #include "foundation/CLocale.h"
+#include "foundation/CountedConversion.h"
 #include "foundation/UnicodeConversion.h"
 
 #include <climits>
@@ -57,9 +58,7 @@ bool AssignUtf8Bytes(std::u16string& text, const char* bytes, size_t count)
         return false;
     }
     text.resize(size_t(units));
-    const char* source = bytes;
-    char16_t* target = text.data();
-    ConvertUtf8ToUtf16(&source, end, &target, target + units, kLenientConversion);
+    ConvertCountedUtf8ToUtf16(bytes, end, text.data(), text.data() + units);
     return true;
 }
 
@@ -154,8 +153,7 @@ std::string orlend_ustring::ToUtf8() const
     const char16_t* last = first + size();
     const int64_t bytes = CountUtf8BytesOfUtf16(first, last, kLenientConversion);
     result.resize(size_t(bytes));
-    char* target = result.data();
-    ConvertUtf16ToUtf8(&first, last, &target, target + bytes, kLenientConversion);
+    ConvertCountedUtf16ToUtf8(first, last, result.data(), result.data() + bytes);
     return result;
 }
 

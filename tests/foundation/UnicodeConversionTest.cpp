@@ -138,6 +138,10 @@ const Utf16Case kUtf16Cases[] = {
     {"LoneHighAtEnd", u"a\xDBFF", "a\xED\xAF\xBF", 4},
     {"LoneLow", u"\xDC00", "\xED\xB0\x80", -3},
     {"ReversedPair", u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80", -3},
+    {"TwoByteUnitsInABlock", u"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 18},
+    {"LoneLowAfterABlock", u"abcdefghij\xDC00", "abcdefghij\xED\xB0\x80", -3},
+    {"PairAcrossBlocks", u"abcdefg\xD83D\xDE00", "abcdefg\xF0\x9F\x98\x80", 11},
     {"HighHighLow", u"\xD800\xD800\xDC00", "\xED\xA0\x80\xF0\x90\x80\x80", -3},
 };
 
@@ -216,8 +220,27 @@ TEST(UnicodeConversion, RandomTextSurvivesBothWays)
         }
         const orlend_ustring text(units);
         const std::string utf8 = text.ToUtf8();
+        ASSERT_EQ(
+            CountUtf8BytesOfUtf16(units.data(), units.data() + units.size(), kLenientConversion),
+            int64_t(utf8.size()));
         ASSERT_EQ(CountUtf16UnitsOfUtf8(utf8.data(), utf8.data() + utf8.size(), kLenientConversion),
                   int64_t(units.size()));
+
+        // The buffer converters give the same as the text type's own path.
+        std::string bytes(utf8.size(), '\0');
+        const char16_t* from = units.data();
+        char* to = bytes.data();
+        ASSERT_EQ(ConvertUtf16ToUtf8(&from, units.data() + units.size(), &to,
+                                     bytes.data() + bytes.size(), kLenientConversion),
+                  kConversionOK);
+        EXPECT_EQ(bytes, utf8);
+        std::u16string back(units.size(), u'\0');
+        const char* source = utf8.data();
+        char16_t* target = back.data();
+        ASSERT_EQ(ConvertUtf8ToUtf16(&source, utf8.data() + utf8.size(), &target,
+                                     back.data() + back.size(), kLenientConversion),
+                  kConversionOK);
+        EXPECT_EQ(back, units);
         ASSERT_EQ(std::u16string(orlend_ustring(utf8.data(), int32_t(utf8.size()))), units)
             << "round " << round;
     }
