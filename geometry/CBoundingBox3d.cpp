@@ -59,6 +59,29 @@ void CBoundingBox3d::GetFace(int code, CPoint3d& center, CVector3d& normal) cons
     }
 }
 
+int CBoundingBox3d::Outcode(const CPoint3d& p, int axisMask) const
+{
+    int code = 0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if ((axisMask & (1 << axis)) == 0)
+        {
+            continue;
+        }
+        const CInterval& interval = GetAxis(axis);
+        const double v = p.Component(axis);
+        if (v < interval.GetMin())
+        {
+            code |= 1 << axis;
+        }
+        else if (v > interval.GetMax())
+        {
+            code |= 8 << axis;
+        }
+    }
+    return code;
+}
+
 namespace
 {
 

@@ -135,6 +135,9 @@ public:
                y.OverlapsWithTolerance(box.y, tolerance) &&
                z.OverlapsWithTolerance(box.z, tolerance);
     }
+    // Outcode bits of p for the axes in axisMask (1 x, 2 y, 4 z), strict comparisons: 1
+    // below xmin, 8 above xmax, 2 below ymin, 16 above ymax, 4 below zmin, 32 above zmax.
+    int Outcode(const CPoint3d& p, int axisMask = 7) const;
     // Whether the segment from p to q touches the box (region-code clipping).
     bool IntersectsSegment(const CPoint3d& p, const CPoint3d& q) const;
 

@@ -7,6 +7,7 @@ namespace orlend::geometry
 {
 
 class CBoundingBox3d;
+class CCircle3d;
 class CPlane3d;
 class CTransformation;
 
@@ -63,6 +64,16 @@ public:
     // Whether the line meets the segment [a, b], meant for a line and a segment in one
     // plane; t is the line parameter of the meeting point.
     bool IntersectSegment(const CPoint3d& a, const CPoint3d& b, double& t) const;
+
+    // Points where the line meets the circle: 0, 1 (touching, or piercing the circle's
+    // plane on the circle) or 2. A point counts as on the circle when its distance from the
+    // centre is within kLengthTolerance of the radius.
+    int IntersectCircle(const CCircle3d& circle, CPoint3d& p1, CPoint3d& p2) const;
+    // The same with each point's angle on the circle (atan2, in (-pi, pi]), ordered so that
+    // angle1 is not larger than angle2 (the points swapped with them). With one point both
+    // angles are its angle. p1 and p2 may be null.
+    int IntersectCircleWithAngles(const CCircle3d& circle, double& angle1, double& angle2,
+                                  CPoint3d* p1, CPoint3d* p2) const;
 
     // Maps the point and the direction (renormalised).
     void Transform(const CTransformation& transformation);

@@ -8,6 +8,7 @@ namespace orlend::geometry
 {
 
 class CBoundingBox3d;
+class CCircle3d;
 class CLine3d;
 
 // An oriented infinite plane a*x + b*y + c*z + d = 0, positive on the side the normal
@@ -84,6 +85,11 @@ public:
     // Coefficients within the tolerance; with sameOrientation false a plane also equals
     // its reverse.
     bool IsEqual(const CPlane3d& other, bool sameOrientation, double tolerance) const;
+    // Not the same plane in either orientation within kLengthTolerance.
+    bool operator!=(const CPlane3d& other) const
+    {
+        return !IsEqual(other, false, kLengthTolerance);
+    }
     // 1 wholly on the positive side, 2 wholly on the negative side, 3 otherwise (touching
     // included).
     int ClassifyBox(const CBoundingBox3d& box) const;
@@ -111,6 +117,11 @@ public:
     CLine3d ProjectLine(const CLine3d& line) const;
     // The line where two planes meet; false for parallel planes.
     bool Intersect(const CPlane3d& other, CLine3d& line) const;
+    // Where the plane meets a circle: 0 for a plane parallel to the circle's, else the
+    // points where the line of the two planes meets the circle (CLine3d::IntersectCircle).
+    int IntersectCircle(const CCircle3d& circle, CPoint3d& p1, CPoint3d& p2) const;
+    int IntersectCircleWithAngles(const CCircle3d& circle, double& angle1, double& angle2,
+                                  CPoint3d* p1, CPoint3d* p2) const;
 
 private:
     // The canonical orientation rule: true when the plane should be reversed.

@@ -149,6 +149,8 @@ public:
     bool operator>(const CPoint3d& q) const { return q < *this; }
 
     bool IsValid() const { return IsValidDouble(x) && IsValidDouble(y) && IsValidDouble(z); }
+    // x for 0, y for 1, z for any other axis.
+    double Component(int axis) const { return axis == 0 ? x : (axis == 1 ? y : z); }
 
     // False when abs(z) is below 1e-10; else scales all three by depth / (depth - z).
     bool PerspectiveScale(double depth)

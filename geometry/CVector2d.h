@@ -28,6 +28,20 @@ public:
     // The z component of the 3D cross product.
     double Cross(const CVector2d& w) const { return x * w.y - y * w.x; }
     double LengthSquared() const { return x * x + y * y; }
+    CVector2d Negated() const { return {-x, -y}; }
+    // False and unchanged when the squared length is below kZeroLengthSquared.
+    bool Normalize()
+    {
+        const double s = LengthSquared();
+        if (s < kZeroLengthSquared)
+        {
+            return false;
+        }
+        const double length = std::sqrt(s);
+        x /= length;
+        y /= length;
+        return true;
+    }
 };
 
 } // namespace orlend::geometry
