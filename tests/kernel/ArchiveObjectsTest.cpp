@@ -309,7 +309,8 @@ class ArchiveBadStream : public ::testing::TestWithParam<BadStream>
 TEST_P(ArchiveBadStream, FailsWithTheCauseAndLeaksNothing)
 {
     const BadStream& row = GetParam();
-    for (int32_t bufferSize : {128, 4096})
+    for (const auto& [bufferSize, ownBuffer] :
+         {std::pair{128, false}, std::pair{4096, false}, std::pair{128, true}})
     {
         std::vector<std::unique_ptr<CObject>> read;
         ResetLargestAllocation();
@@ -333,10 +334,10 @@ TEST_P(ArchiveBadStream, FailsWithTheCauseAndLeaksNothing)
                             }
                         }
                     },
-                    bufferSize);
+                    bufferSize, ownBuffer);
             });
         EXPECT_EQ(thrown.kind, Thrown::archive);
-        EXPECT_EQ(thrown.cause, row.cause) << "buffer " << bufferSize;
+        EXPECT_EQ(thrown.cause, row.cause) << "buffer " << bufferSize << " own " << ownBuffer;
         EXPECT_LT(LargestAllocation(), size_t{1} << 20);
     }
     EXPECT_EQ(TestNode::s_live, 0);
@@ -382,26 +383,31 @@ TEST(ArchiveObjects, StreamTruncatedAtEveryByteGivesArchiveExceptionsOnly)
         });
     original.reset();
     ASSERT_EQ(TestNode::s_live, 0);
-    for (size_t length = 0; length < bytes.size(); ++length)
+    for (bool ownBuffer : {false, true})
     {
-        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length));
-        std::vector<std::unique_ptr<CObject>> read;
-        const Thrown thrown = Catch(
-            [&]
-            {
-                Load(cut,
-                     [&](CArchive& archive)
-                     {
-                         for (int i = 0; i < 3; ++i)
-                         {
-                             read.emplace_back(archive.ReadObject(nullptr));
-                         }
-                         ArchiveReadString(archive);
-                     });
-            });
-        EXPECT_EQ(thrown.kind, Thrown::archive) << "cut at " << length;
-        read.clear();
-        EXPECT_EQ(TestNode::s_live, 0) << "cut at " << length;
+        for (size_t length = 0; length < bytes.size(); ++length)
+        {
+            const Bytes cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length));
+            std::vector<std::unique_ptr<CObject>> read;
+            const Thrown thrown = Catch(
+                [&]
+                {
+                    Load(
+                        cut,
+                        [&](CArchive& archive)
+                        {
+                            for (int i = 0; i < 3; ++i)
+                            {
+                                read.emplace_back(archive.ReadObject(nullptr));
+                            }
+                            ArchiveReadString(archive);
+                        },
+                        128, ownBuffer);
+                });
+            EXPECT_EQ(thrown.kind, Thrown::archive) << "cut at " << length << " own " << ownBuffer;
+            read.clear();
+            EXPECT_EQ(TestNode::s_live, 0) << "cut at " << length << " own " << ownBuffer;
+        }
     }
 }
 

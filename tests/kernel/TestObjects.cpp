@@ -148,11 +148,14 @@ Bytes Store(const std::function<void(CArchive&)>& write, int32_t bufferSize)
     return Bytes(memory, memory + file.GetLength());
 }
 
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read, int32_t bufferSize)
+void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read, int32_t bufferSize,
+          bool ownBuffer)
 {
     Bytes copy = bytes;
     CMemFile file(copy.data(), static_cast<uint32_t>(copy.size()));
-    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, bufferSize);
+    std::vector<uint8_t> buffer(ownBuffer ? static_cast<size_t>(bufferSize) : 0);
+    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, bufferSize,
+                     ownBuffer ? buffer.data() : nullptr);
     read(archive);
 }
 

@@ -99,9 +99,11 @@ Thrown Catch(const std::function<void()>& call);
 // Writes with a storing archive over a growable memory file and returns the bytes.
 Bytes Store(const std::function<void(orlend::mfc::CArchive&)>& write, int32_t bufferSize = 4096);
 
-// Reads the bytes with a loading archive over a memory file on a copy of them.
+// Reads the bytes with a loading archive over a memory file on a copy of them: through the
+// file's own memory (direct windows), or with ownBuffer through a buffer of the archive's, as
+// over a file on disk.
 void Load(const Bytes& bytes, const std::function<void(orlend::mfc::CArchive&)>& read,
-          int32_t bufferSize = 4096);
+          int32_t bufferSize = 4096, bool ownBuffer = false);
 
 // The bytes of a text, for building streams.
 Bytes Ascii(const std::string& text);
