@@ -29,12 +29,7 @@ CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
         m_bUserBuf = true;
         if (IsStoring())
         {
-            void* start = nullptr;
-            void* end = nullptr;
-            m_pFile->GetBufferPtr(CFile::bufferWrite, m_nBufSize, &start, &end);
-            m_lpBufStart = static_cast<uint8_t*>(start);
-            m_lpBufMax = static_cast<uint8_t*>(end);
-            m_lpBufCur = m_lpBufStart;
+            TakeWindow(CFile::bufferWrite);
         }
         return;
     }
@@ -122,9 +117,14 @@ void CArchive::Flush()
         return;
     }
     m_pFile->GetBufferPtr(CFile::bufferCommit, static_cast<uint32_t>(m_lpBufCur - m_lpBufStart));
+    TakeWindow(CFile::bufferWrite);
+}
+
+void CArchive::TakeWindow(uint32_t command)
+{
     void* start = nullptr;
     void* end = nullptr;
-    m_pFile->GetBufferPtr(CFile::bufferWrite, m_nBufSize, &start, &end);
+    m_pFile->GetBufferPtr(command, m_nBufSize, &start, &end);
     m_lpBufStart = static_cast<uint8_t*>(start);
     m_lpBufMax = static_cast<uint8_t*>(end);
     m_lpBufCur = m_lpBufStart;
@@ -150,12 +150,7 @@ void CArchive::RefillBuffer(uint32_t wanted)
         {
             m_pFile->Seek(-static_cast<int64_t>(unread), CFile::current);
         }
-        void* start = nullptr;
-        void* end = nullptr;
-        m_pFile->GetBufferPtr(CFile::bufferRead, m_nBufSize, &start, &end);
-        m_lpBufStart = static_cast<uint8_t*>(start);
-        m_lpBufMax = static_cast<uint8_t*>(end);
-        m_lpBufCur = m_lpBufStart;
+        TakeWindow(CFile::bufferRead);
         return;
     }
     if (m_lpBufCur != m_lpBufStart && unread != 0)
@@ -263,12 +258,7 @@ void CArchive::Write(const void* data, uint32_t count)
         {
             // The window was taken before the write moved the file on (and may have been
             // reallocated by it): take the one at the new position.
-            void* start = nullptr;
-            void* end = nullptr;
-            m_pFile->GetBufferPtr(CFile::bufferWrite, m_nBufSize, &start, &end);
-            m_lpBufStart = static_cast<uint8_t*>(start);
-            m_lpBufMax = static_cast<uint8_t*>(end);
-            m_lpBufCur = m_lpBufStart;
+            TakeWindow(CFile::bufferWrite);
         }
     }
     if (left != 0)

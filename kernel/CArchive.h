@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace orlend::mfc
@@ -160,6 +161,8 @@ private:
         return value;
     }
 
+    // Direct buffer: the file's window for the read or write command at its position.
+    void TakeWindow(uint32_t command);
     // Storing: flushes so that at least count bytes fit.
     void MakeRoom(uint32_t count);
     // Own buffer: moves the unread bytes to the start and reads until wanted bytes are

@@ -145,11 +145,7 @@ void CMirrorFile::Write(const void* data, uint32_t count)
     }
     catch (CFileException* exception)
     {
-        if (m_failedCause == 0)
-        {
-            m_failedCause = exception->m_cause;
-            m_failedOsError = exception->m_lOsError;
-        }
+        RecordFailure(*exception);
         throw;
     }
 }
@@ -162,12 +158,17 @@ void CMirrorFile::Flush()
     }
     catch (CFileException* exception)
     {
-        if (m_failedCause == 0)
-        {
-            m_failedCause = exception->m_cause;
-            m_failedOsError = exception->m_lOsError;
-        }
+        RecordFailure(*exception);
         throw;
+    }
+}
+
+void CMirrorFile::RecordFailure(const CFileException& exception)
+{
+    if (m_failedCause == 0)
+    {
+        m_failedCause = exception.m_cause;
+        m_failedOsError = exception.m_lOsError;
     }
 }
 

@@ -35,6 +35,7 @@ public:
 
 private:
     void DiscardMirror();
+    void RecordFailure(const CFileException& exception);
 
     // The first write or flush error, thrown again by Close so that a partial file is never
     // put in the target's place.

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace kerneltest
 {
 namespace
@@ -131,30 +128,6 @@ TEST(File, WritingToAFullDeviceReportsDiskFull)
     EXPECT_EQ(closing.kind, Thrown::file);
     EXPECT_EQ(closing.cause, CFileException::diskFull);
 }
-
-// Lowers the file-size limit for the scope and ignores SIGXFSZ, so writes past it fail with
-// EFBIG instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
 
 TEST(File, WritingPastTheFileSizeLimitReportsDiskFull)
 {

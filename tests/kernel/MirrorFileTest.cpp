@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kerneltest
@@ -21,29 +19,6 @@ using namespace orlend::mfc;
 using orlend::utils::orlend_ustring;
 
 constexpr uint32_t kCreateFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
-
-// Lowers the file-size limit for the scope; SIGXFSZ is ignored so writes fail with EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // Saves a string of the given length through an archive on a mirror file.
 void Save(CMirrorFile& file, size_t length)

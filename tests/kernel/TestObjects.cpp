@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kerneltest
@@ -211,6 +213,26 @@ std::vector<std::string> TempFolder::Entries() const
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedSoft = limit.rlim_cur;
+    m_savedHard = limit.rlim_max;
+    m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    limit.rlim_cur = m_savedSoft;
+    limit.rlim_max = m_savedHard;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedSignal);
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -124,6 +124,23 @@ private:
     std::string m_path;
 };
 
+// Lowers the process's file-size limit for its lifetime and ignores SIGXFSZ meanwhile, so
+// writes past the limit fail with EFBIG instead of ending the process: a full disk that does
+// not depend on permissions.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t m_savedSoft = 0;
+    uint64_t m_savedHard = 0;
+    void (*m_savedSignal)(int) = nullptr;
+};
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
 
