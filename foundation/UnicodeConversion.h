@@ -7,7 +7,8 @@
 // that could not be converted, and the write position behind the last unit written.
 // Lenient mode (the one the program uses) lets lone surrogates through in both directions,
 // so wide text from the operating system survives a trip through UTF-8 unchanged; strict
-// mode refuses them.
+// mode refuses them. Units or bytes of the output area behind the final write position
+// may have been overwritten as scratch.
 
 #include <cstdint>
 
