@@ -97,6 +97,11 @@ int vlRefVelmora(int version)
 {
     if (startCount++ > 0)
         return startCount;
+    if (ArkCore != nullptr)
+    {
+        // An earlier shutdown kept the core for objects that were still alive.
+        return startCount;
+    }
     auto* core = new vlArkCore();
     core->_version = version;
     vlMemoryPool* pool = makeDefaultPool();
@@ -133,11 +138,16 @@ void vlReleaseVelmora()
         vlObject::release(core->_driverDatabase);
         delete core;
     }
+    // Records made by callers (meta fields, for instance) may live in the default pool: the
+    // pool goes last, as a plain object.
     vlMemoryPool* pool = defaultPool;
-    defaultPool = nullptr;
-    defaultPoolMadeByCore = false;
-    vlObject::release(pool);
+    if (defaultPoolMadeByCore)
+        vlArkRegistry::detachMeta(pool);
     vlArkRegistry::get().shutdown();
+    defaultPool = nullptr;
+    if (defaultPoolMadeByCore)
+        vlObject::release(pool);
+    defaultPoolMadeByCore = false;
 }
 
 void vlArkRegisterForVLBFiles()

@@ -33,6 +33,9 @@ struct vlArkRegistry
     static void setMetaRegistered(vlMetaObject* meta);
     static bool isBusyOrDone(const vlMetaObject* meta);
     static void setVTable(vlMetaObject* meta, void* table) { meta->_vtable = table; }
+    // Makes an object outlive the class records: it is no longer counted and its destruction
+    // no longer reaches its meta object (the default pool, destroyed after the classes).
+    static void detachMeta(vlObject* object);
     // Gives the class the fields of its base (references added).
     static void inheritFields(vlMetaObject* meta, const vlMetaObject* base);
 };

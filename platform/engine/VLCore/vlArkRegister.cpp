@@ -184,6 +184,15 @@ void* vlArkRetrieveVTablePointer(size_t size, vlObject* (*constructAt)(void*))
 
 void vlInstantiateRefDeprecated() {}
 
+void vlArkRegistry::detachMeta(vlObject* object)
+{
+    if (object == nullptr || object->_objMeta == nullptr)
+        return;
+    --object->_objMeta->_instanceCount;
+    --vlArkLiveObjects;
+    object->_objMeta = nullptr;
+}
+
 void vlArkRegistry::inheritFields(vlMetaObject* meta, const vlMetaObject* base)
 {
     for (vlMetaField* field : base->_fields)

@@ -53,9 +53,10 @@ namespace
 
 bool classIsNamed(const vlMetaObject* meta, const char* name)
 {
-    // The class itself, or any class it derives from (an OpenGL extension answers for the
-    // abstract extension it stands for).
-    for (; meta != nullptr; meta = meta->getBase())
+    // The class itself, or any extension class it derives from (an OpenGL extension answers
+    // for the abstract extension it stands for).
+    const vlMetaObject* root = vlContextExt::getClassMeta();
+    for (; meta != nullptr && meta != root; meta = meta->getBase())
         if (meta->getName() != nullptr && std::strcmp(meta->getName(), name) == 0)
             return true;
     return false;

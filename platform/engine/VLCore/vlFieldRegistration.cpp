@@ -23,7 +23,10 @@ bool vlRegisterFields(vlMetaObject* meta, const vlFieldRegistration* rows, uint3
     const uint32_t first = meta->getMetaFieldCount();
     meta->instantiateAndAppendFields(factoryTable, count);
     if (meta->getMetaFieldCount() != first + count)
+    {
+        meta->markFieldsInvalid();
         return false;
+    }
 
     bool valid = true;
     std::vector<const char*> names(count);
@@ -47,6 +50,8 @@ bool vlRegisterFields(vlMetaObject* meta, const vlFieldRegistration* rows, uint3
     valid = meta->setMetaFieldBasicPropertiesAndValidateAll(names.data(), keys.data(),
                                                             offsets.data(), first) &&
             valid;
+    if (!valid)
+        meta->markFieldsInvalid();
     return valid;
 }
 

@@ -136,7 +136,10 @@ bool vlMetaObject::setMetaFieldBasicPropertiesAndValidateAll(const char* const* 
         }
         valid = field->validate() && valid;
     }
-    return validateFields() && valid;
+    valid = validateFields() && valid;
+    if (!valid)
+        _fieldsValid = false;
+    return valid;
 }
 
 bool vlMetaObject::validateAndSetMetaField(int position, vlMetaField* field)
@@ -157,7 +160,10 @@ bool vlMetaObject::validateAndSetMetaField(int position, vlMetaField* field)
         *field->getKey() = field;
         _ownKeys.push_back(field->getKey());
     }
-    return validateFields() && valid;
+    valid = validateFields() && valid;
+    if (!valid)
+        _fieldsValid = false;
+    return valid;
 }
 
 bool vlMetaObject::appendRunTimeFieldAndValidate(vlMetaField* field)

@@ -64,6 +64,10 @@ public:
     // object. The field also appears on every registered subclass.
     bool appendRunTimeFieldAndValidate(vlMetaField* field);
     bool validateFields() const;
+    // False once a field registration of the class failed (a field that does not fit its
+    // member, an overlap, a field outside the instance); the reason went to standard error.
+    bool hasValidFields() const { return _fieldsValid; }
+    void markFieldsInvalid() { _fieldsValid = false; }
 
     // Platform and abstract-base links (the getClassMetaSafe of the other class).
     void setPlatformClassGetter(vlClassMetaGetter getter) { _platformClassGetter = getter; }
@@ -102,6 +106,7 @@ private:
     std::vector<vlMetaField**> _ownKeys;
     std::vector<void (*)()> _classDestructors;
     std::atomic<uint32_t> _instanceCount{0};
+    bool _fieldsValid = true;
 };
 
 } // namespace Vor::Core

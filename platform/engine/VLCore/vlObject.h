@@ -95,6 +95,7 @@ class VL_CORE_API vlObject
 
 private:
     friend class vlMetaObject;
+    friend struct vlArkRegistry;
 
     uint32_t _refWord = 1;
     vlMetaObject* _objMeta = nullptr;

@@ -194,7 +194,7 @@ void vlMemoryRefMetaField::releaseValue(vlObject*, void* value) const
         auto* inner = static_cast<vlMemoryRef*>(ref->data);
         const size_t n = vlMemory::getBlockSize(ref->data) / sizeof(vlMemoryRef);
         for (size_t i = 0; i < n; ++i)
-            releaseValue(nullptr, &inner[i]);
+            _elementType->releaseValue(nullptr, &inner[i]);
     }
     vlMemory::vlFree(ref->data);
     *ref = vlMemoryRef();
@@ -219,7 +219,7 @@ void vlMemoryRefMetaField::copyValue(vlObject* owner, void* target, const void* 
         {
             vlMemoryRef original = inner[i];
             inner[i] = vlMemoryRef();
-            copyValue(owner, &inner[i], &original, true);
+            _elementType->copyValue(owner, &inner[i], &original, true);
         }
     }
 }

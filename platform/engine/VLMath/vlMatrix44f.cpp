@@ -285,23 +285,26 @@ vlResult vlMatrix44f::invert(const vlMatrix44f& m)
     adj.adjoint(m);
     const float det = m._m[0][0] * adj._m[0][0] + m._m[0][1] * adj._m[1][0] +
                       m._m[0][2] * adj._m[2][0] + m._m[0][3] * adj._m[3][0];
-    // Singular when the determinant vanishes against Hadamard's bound (the product of the row
-    // lengths, the largest |det| rows of those lengths can give): float rounding leaves about
-    // 1e-7 of it, so anything below 1e-6 of it is taken for zero.
-    double bound = 1.0;
-    for (int r = 0; r < 4; ++r)
-    {
-        double length2 = 0.0;
-        for (int c = 0; c < 4; ++c)
-            length2 += static_cast<double>(m._m[r][c]) * m._m[r][c];
-        bound *= std::sqrt(length2);
-    }
-    if (!std::isfinite(det) || !(std::fabs(static_cast<double>(det)) > bound * 1e-6))
+    if (det == 0.0f || !std::isfinite(det))
         return kFailure;
     const float reciprocal = 1.0f / det;
+    vlMatrix44f inverse;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            _m[i][j] = adj._m[i][j] * reciprocal;
+            inverse._m[i][j] = adj._m[i][j] * reciprocal;
+    // A nearly singular matrix leaves a determinant of rounding noise rather than zero; its
+    // "inverse" then fails to invert. Accept the result only when m x inverse is the
+    // identity within 1e-3 (float rounding of well-conditioned matrices stays far below).
+    vlMatrix44f check;
+    matrixMultiply(m, inverse, check);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+        {
+            const float residual = vlAbsf(check._m[i][j] - (i == j ? 1.0f : 0.0f));
+            if (!(residual <= 1e-3f))
+                return kFailure;
+        }
+    *this = inverse;
     return kSuccess;
 }
 

@@ -1,0 +1,135 @@
+// The engine allocator and its pools.
+
+#include "platform/engine/VLCore/vlArkRegister.h"
+#include "platform/engine/VLCore/vlMemory.h"
+#include "platform/engine/VLCore/vlMemoryPool.h"
+#include "tests/platform/engine/EngineTestSupport.h"
+#include "tests/platform/engine/TestClasses.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Vor::Core;
+
+namespace enginetest
+{
+
+// A pool that refuses blocks once its budget is spent.
+class BudgetPool : public vlMemoryPool
+{
+    VL_ENGINE_CLASS(BudgetPool)
+    static size_t budget;
+    void* allocateBlock(size_t size) override
+    {
+        if (size > budget)
+            return nullptr;
+        budget -= size;
+        return std::malloc(size);
+    }
+    void freeBlock(void* block) override { std::free(block); }
+};
+
+size_t BudgetPool::budget = 0;
+
+VL_IMPLEMENT_ENGINE_CLASS(BudgetPool, vlMemoryPool, vlNoLibraryInit, nullptr, nullptr, nullptr)
+
+} // namespace enginetest
+
+namespace
+{
+
+using enginetest::BudgetPool;
+
+using Memory = EngineTest;
+
+TEST_F(Memory, BlocksAreAlignedAndKnowTheirSizeAndPool)
+{
+    for (unsigned short alignment : {0, 1, 16, 64, 128, 4096})
+    {
+        void* block = vlMemory::vlMallocAligned(100, alignment);
+        ASSERT_NE(block, nullptr);
+        const uintptr_t want = alignment > 16 ? alignment : 16;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % want, 0u) << alignment;
+        EXPECT_EQ(vlMemory::getBlockSize(block), 100u);
+        EXPECT_EQ(vlMemory::getBlockPool(block), vlArkCore::getDefaultMemoryPool());
+        vlMemory::vlFree(block);
+    }
+    EXPECT_EQ(vlMemory::vlMallocAligned(8, 48), nullptr) << "not a power of two";
+}
+
+TEST_F(Memory, PoolsCountTheirBlocks)
+{
+    vlMemoryPool* pool = vlMallocMemoryPool::_instantiate();
+    void* a = vlMemory::vlMallocFromPool(10, pool);
+    void* b = vlMemory::vlMallocAlignedFromPool(20, 32, pool);
+    EXPECT_EQ(pool->getBlockCount(), 2);
+    EXPECT_EQ(pool->getByteCount(), 30);
+    b = vlMemory::vlRealloc(b, 40);
+    EXPECT_EQ(vlMemory::getBlockPool(b), pool);
+    EXPECT_EQ(vlMemory::getBlockAlignment(b), 32);
+    EXPECT_EQ(pool->getByteCount(), 50);
+    vlMemory::vlFreeToPool(a, pool);
+    vlMemory::vlFree(b);
+    EXPECT_EQ(pool->getBlockCount(), 0);
+    pool->release();
+}
+
+TEST_F(Memory, ObjectsLiveInTheirPoolAndCompanionsFollow)
+{
+    vlMemoryPool* pool = vlMallocMemoryPool::_instantiate();
+    enginetest::Node* node = enginetest::Node::_instantiateFromPool(pool);
+    EXPECT_EQ(node->getMemoryPool(), pool);
+    EXPECT_EQ(node->_owned->getMemoryPool(), pool) << "created with the owner, in its pool";
+    ASSERT_TRUE(enginetest::Node::k_data->allocate(node, 8));
+    EXPECT_EQ(vlMemory::getBlockPool(node->_data.data), pool);
+    node->release();
+    EXPECT_EQ(pool->getBlockCount(), 0);
+    pool->release();
+}
+
+TEST_F(Memory, FailuresGiveNullAndKeepWhatWasThere)
+{
+    EXPECT_EQ(vlMemory::vlMalloc(SIZE_MAX), nullptr);
+    EXPECT_EQ(vlMemory::vlMalloc(SIZE_MAX - 8), nullptr);
+    vlMemory::vlFree(nullptr);
+
+    BudgetPool* pool = BudgetPool::_instantiate();
+    BudgetPool::budget = 4096;
+    void* block = vlMemory::vlMallocFromPool(100, pool);
+    ASSERT_NE(block, nullptr);
+    static_cast<char*>(block)[0] = 'x';
+    EXPECT_EQ(vlMemory::vlRealloc(block, 1 << 20), nullptr);
+    EXPECT_EQ(static_cast<char*>(block)[0], 'x') << "the old block stays valid";
+    enginetest::Child* child = enginetest::Child::_instantiateFromPool(pool);
+    ASSERT_NE(child, nullptr);
+    child->release();
+    BudgetPool::budget = 0;
+    EXPECT_EQ(enginetest::Child::_instantiateFromPool(pool), nullptr);
+    vlMemory::vlFree(block);
+    pool->release();
+}
+
+TEST_F(Memory, TrackedBlocksAreCounted)
+{
+    const long before = vlMemory::getTrackedBlockCount();
+    void* block = vlMemory::vlMallocTracked(32, 1, "file", "function", "note", 10, 0);
+    EXPECT_EQ(vlMemory::getTrackedBlockCount(), before + 1);
+    vlMemory::vlFreeTracked(block, 1, "file", "function", "note", 10, 0);
+    EXPECT_EQ(vlMemory::getTrackedBlockCount(), before);
+}
+
+TEST(EngineStart, DefaultPoolOfTheNamedClass)
+{
+    BudgetPool::arkRegister();
+    BudgetPool::budget = 1 << 20;
+    vlSetDefaultMemoryPoolClassName("BudgetPool");
+    vlRefVelmora(3710);
+    EXPECT_EQ(vlArkCore::getDefaultMemoryPool()->getMeta(), BudgetPool::getClassMeta());
+    enginetest::Child* child = enginetest::Child::_instantiate();
+    EXPECT_EQ(child->getMemoryPool(), vlArkCore::getDefaultMemoryPool());
+    child->release();
+    vlReleaseVelmora();
+    vlSetDefaultMemoryPoolClassName("vlMallocMemoryPool");
+}
+
+} // namespace
