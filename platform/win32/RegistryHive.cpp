@@ -1,0 +1,423 @@
+#include "platform/win32/RegistryHive.h"
+
+#include "platform/win32/LastError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvio::win32
+{
+
+namespace
+{
+
+void (*g_writeHook)(const char*, const char*) = nullptr;
+
+LONG ErrorFromErrno(int error)
+{
+    switch (error)
+    {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    default:
+        return 1013; // ERROR_CANTWRITE
+    }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p of the folder, private to the user where it is made.
+int MakeFolders(const std::string& folder)
+{
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0)
+    {
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    }
+    const std::string parent = FolderOf(folder);
+    if (parent != folder)
+    {
+        const int error = MakeFolders(parent);
+        if (error != 0)
+        {
+            return error;
+        }
+    }
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    {
+        return errno;
+    }
+    return 0;
+}
+
+// An exclusive lock on the hive's lock file, held while the object lives.
+class HiveLock
+{
+public:
+    int Acquire(const std::string& lockPath)
+    {
+        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+        {
+            return errno;
+        }
+        while (flock(m_fd, LOCK_EX) != 0)
+        {
+            if (errno != EINTR)
+            {
+                return errno;
+            }
+        }
+        return 0;
+    }
+    ~HiveLock()
+    {
+        if (m_fd >= 0)
+        {
+            close(m_fd); // closing releases the lock
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+bool ReadAll(int fd, std::string& text)
+{
+    char buffer[65536];
+    while (true)
+    {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count == 0)
+        {
+            return true;
+        }
+        if (count < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t count = write(fd, text.data() + done, text.size() - done);
+        if (count < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// Renames the file to a name of its own that no other file has; the name or empty.
+std::string RenameAside(const std::string& path)
+{
+    char stamp[32];
+    const time_t now = time(nullptr);
+    struct tm parts;
+    gmtime_r(&now, &parts);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string aside = path + ".damaged-" + stamp;
+        if (attempt > 0)
+        {
+            aside += "-" + std::to_string(attempt);
+        }
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            return aside;
+        }
+        if (errno == EINVAL || errno == ENOSYS)
+        {
+            // A file system without the no-replace rename: a hard link never replaces.
+            if (link(path.c_str(), aside.c_str()) == 0)
+            {
+                unlink(path.c_str());
+                return aside;
+            }
+        }
+        if (errno != EEXIST)
+        {
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+void SetRegistryWriteHook(void (*hook)(const char*, const char*))
+{
+    g_writeHook = hook;
+}
+
+bool RegistryHive::FileIdentity::operator==(const FileIdentity& other) const
+{
+    if (!known || !other.known || exists != other.exists)
+    {
+        return false;
+    }
+    return !exists ||
+           (device == other.device && inode == other.inode && size == other.size &&
+            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec);
+}
+
+void RegistryHive::SetFile(const std::string& path)
+{
+    if (path != m_path)
+    {
+        m_path = path;
+        Forget();
+    }
+}
+
+void RegistryHive::Forget()
+{
+    m_root.Clear();
+    m_loaded = FileIdentity();
+}
+
+RegistryHive::FileIdentity RegistryHive::IdentityOnDisk() const
+{
+    FileIdentity identity;
+    identity.known = true;
+    struct stat info;
+    if (m_path.empty() || stat(m_path.c_str(), &info) != 0)
+    {
+        return identity;
+    }
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    return identity;
+}
+
+RegistryKey& RegistryHive::Current()
+{
+    if (!(IdentityOnDisk() == m_loaded))
+    {
+        Load(false);
+    }
+    return m_root;
+}
+
+void RegistryHive::Load(bool lockHeld)
+{
+    m_root.Clear();
+    m_loaded = FileIdentity();
+    if (m_path.empty())
+    {
+        m_loaded.known = true;
+        return;
+    }
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        // A missing file is an empty hive; an unreadable one stays unknown, so it is tried
+        // again and never written over.
+        m_loaded.known = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
+    FileIdentity identity;
+    struct stat info;
+    std::string text;
+    const bool read = fstat(fd, &info) == 0 && ReadAll(fd, text);
+    close(fd);
+    if (!read)
+    {
+        return;
+    }
+    identity.known = true;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    std::string error;
+    if (!ParseRegistry(text, m_root, error))
+    {
+        SetAsideDamaged(identity, error, lockHeld);
+        return;
+    }
+    m_loaded = identity;
+}
+
+void RegistryHive::SetAsideDamaged(const FileIdentity& damaged, const std::string& reason,
+                                   bool lockHeld)
+{
+    m_root.Clear();
+    if (m_readOnly)
+    {
+        // The build writes this file; it is left alone and read as empty until it changes.
+        std::fprintf(stderr, "The registry file %s is damaged (%s); it is ignored.\n",
+                     m_path.c_str(), reason.c_str());
+        m_loaded = damaged;
+        return;
+    }
+    if (!lockHeld)
+    {
+        // Set aside only under the lock, and only the file that is still there then.
+        HiveLock lock;
+        if (MakeFolders(FolderOf(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
+        {
+            std::fprintf(stderr, "The registry file %s is damaged (%s); it is ignored.\n",
+                         m_path.c_str(), reason.c_str());
+            m_loaded = damaged;
+            return;
+        }
+        Load(true);
+        return;
+    }
+    const std::string aside = RenameAside(m_path);
+    if (aside.empty())
+    {
+        std::fprintf(stderr,
+                     "The registry file %s is damaged (%s) and could not be set aside (%s); "
+                     "the registry starts empty.\n",
+                     m_path.c_str(), reason.c_str(), std::strerror(errno));
+        m_loaded = damaged;
+        return;
+    }
+    std::fprintf(stderr,
+                 "The registry file %s is damaged (%s); it was kept as %s and the registry "
+                 "starts empty.\n",
+                 m_path.c_str(), reason.c_str(), aside.c_str());
+    m_loaded = FileIdentity();
+    m_loaded.known = true;
+}
+
+LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool&)>& change)
+{
+    if (m_readOnly)
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (m_path.empty())
+    {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    int error = MakeFolders(FolderOf(m_path));
+    HiveLock lock;
+    if (error == 0)
+    {
+        error = lock.Acquire(m_path + ".lock");
+    }
+    if (error != 0)
+    {
+        return ErrorFromErrno(error);
+    }
+    if (!(IdentityOnDisk() == m_loaded))
+    {
+        Load(true);
+        if (!m_loaded.known)
+        {
+            return ERROR_ACCESS_DENIED;
+        }
+    }
+    bool modified = false;
+    const LONG status = change(m_root, modified);
+    if (status != ERROR_SUCCESS || !modified)
+    {
+        return status;
+    }
+    const LONG written = WriteTree();
+    if (written != ERROR_SUCCESS)
+    {
+        m_loaded.known = false;
+    }
+    return written;
+}
+
+LONG RegistryHive::WriteTree()
+{
+    const std::string text = SerializeRegistry(m_root);
+    const std::string folder = FolderOf(m_path);
+    std::string temporary = m_path + ".tmp-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        return ErrorFromErrno(errno);
+    }
+    struct stat info;
+    bool good = WriteAll(fd, text) && fsync(fd) == 0 && fstat(fd, &info) == 0;
+    int error = errno;
+    if (close(fd) != 0 && good)
+    {
+        good = false;
+        error = errno;
+    }
+    if (good)
+    {
+        if (g_writeHook != nullptr)
+        {
+            g_writeHook(temporary.c_str(), m_path.c_str());
+        }
+        good = rename(temporary.c_str(), m_path.c_str()) == 0;
+        error = errno;
+    }
+    if (!good)
+    {
+        unlink(temporary.c_str());
+        return ErrorFromErrno(error);
+    }
+    FlushFolder(folder);
+    m_loaded = FileIdentity();
+    m_loaded.known = true;
+    m_loaded.exists = true;
+    m_loaded.device = info.st_dev;
+    m_loaded.inode = info.st_ino;
+    m_loaded.size = info.st_size;
+    m_loaded.modified = info.st_mtim;
+    return ERROR_SUCCESS;
+}
+
+} // namespace tarvio::win32

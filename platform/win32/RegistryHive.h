@@ -1,0 +1,75 @@
+#pragma once
+
+// One hive of the registry: its tree in memory and its file. Internal to the registry
+// layer, which serialises every call through one mutex.
+//
+// Reads use the tree, re-read first when the file has changed since it was last seen
+// (device, inode, size and modification time to the nanosecond). A change is made under an
+// exclusive lock on the separate file "<hive>.lock" (never renamed, so every process locks
+// the same inode): the file is re-read if another process changed it, the change is
+// applied, and the whole tree is written to a temporary file in the same folder, flushed
+// and renamed over the hive. A crash at any point leaves either the old or the new file.
+
+#include "platform/win32/RegistryTree.h"
+#include "platform/win32/WinTypes.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+namespace tarvio::win32
+{
+
+class RegistryHive
+{
+public:
+    explicit RegistryHive(bool readOnly) : m_readOnly(readOnly) {}
+
+    bool IsReadOnly() const { return m_readOnly; }
+
+    // Points the hive at its file (an empty path: no file, the hive stays empty). Another
+    // file than before drops the tree, so it is read afresh.
+    void SetFile(const std::string& path);
+
+    // The tree, brought up to date with the file.
+    RegistryKey& Current();
+
+    // Applies a change under the file lock and writes the result. The change returns
+    // ERROR_SUCCESS or an error code and says whether it modified the tree; only a
+    // successful modification is written. A failed write gives its error code and leaves
+    // the file as it was (the tree is read from it again at the next call).
+    LONG Modify(const std::function<LONG(RegistryKey& root, bool& modified)>& change);
+
+    // Drops the tree so the next call reads the file again.
+    void Forget();
+
+private:
+    struct FileIdentity
+    {
+        bool known = false; // false: never read, or to be read again
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+
+        bool operator==(const FileIdentity& other) const;
+    };
+
+    FileIdentity IdentityOnDisk() const;
+    void Load(bool lockHeld);
+    void SetAsideDamaged(const FileIdentity& damaged, const std::string& reason, bool lockHeld);
+    LONG WriteTree();
+
+    bool m_readOnly;
+    std::string m_path;
+    RegistryKey m_root;
+    FileIdentity m_loaded;
+};
+
+// Called after the temporary file is complete and before it is renamed over the hive (for
+// tests that stop a process at that point); null for none.
+void SetRegistryWriteHook(void (*hook)(const char* temporaryPath, const char* hivePath));
+
+} // namespace tarvio::win32

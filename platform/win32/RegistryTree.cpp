@@ -1,0 +1,652 @@
+#include "platform/win32/RegistryTree.h"
+
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+#include <wctype.h>
+
+namespace tarvio::win32
+{
+
+namespace
+{
+
+constexpr char kHeader[] = "TARVIO REGISTRY 1";
+constexpr uint32_t kTypeSz = 1;
+constexpr uint32_t kTypeBinary = 3;
+constexpr uint32_t kTypeDword = 4;
+
+bool IsSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// Case folding follows the Unicode upper-case mapping of single units, as the Windows
+// registry compares names; the "C.UTF-8" locale object carries that table without touching
+// the process locale. Without it only ASCII letters fold.
+char16_t FoldUnit(char16_t unit)
+{
+    if (unit < 0x80)
+    {
+        return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - 0x20) : unit;
+    }
+    if (IsSurrogate(unit))
+    {
+        return unit;
+    }
+    static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (utf8Locale == locale_t(0))
+    {
+        return unit;
+    }
+    const wint_t upper = towupper_l(static_cast<wint_t>(unit), utf8Locale);
+    // A mapping that leaves the Basic Multilingual Plane keeps the unit as it is.
+    return upper <= 0xFFFF && !IsSurrogate(upper) ? static_cast<char16_t>(upper) : unit;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80)
+    {
+        out += static_cast<char>(codePoint);
+    }
+    else if (codePoint < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    else if (codePoint < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+void AppendEscaped(std::string& out, const std::u16string& text)
+{
+    char buffer[8];
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const uint32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+        {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        }
+        else if (IsSurrogate(unit))
+        {
+            std::snprintf(buffer, sizeof buffer, "%%u%04X", static_cast<unsigned>(unit));
+            out += buffer;
+        }
+        else if (unit < 0x20 || unit == 0x7F || unit == u'%' || unit == u'"' || unit == u'[' ||
+                 unit == u']')
+        {
+            std::snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned>(unit));
+            out += buffer;
+        }
+        else
+        {
+            AppendUtf8(out, unit);
+        }
+    }
+}
+
+void AppendHex(std::string& out, uint32_t value, int digits)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    {
+        out += kDigits[(value >> shift) & 0xF];
+    }
+}
+
+void AppendValue(std::string& out, const RegistryValue& value)
+{
+    if (value.name.empty())
+    {
+        out += '@';
+    }
+    else
+    {
+        out += '"';
+        AppendEscaped(out, value.name);
+        out += '"';
+    }
+    out += '=';
+    const std::vector<uint8_t>& data = value.data;
+    if (value.type == kTypeDword && data.size() == 4)
+    {
+        out += "dword:";
+        AppendHex(out, data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t(data[3]) << 24), 8);
+    }
+    else if (value.type == kTypeSz && data.size() >= 2 && data.size() % 2 == 0 &&
+             data[data.size() - 2] == 0 && data[data.size() - 1] == 0)
+    {
+        std::u16string text;
+        for (size_t i = 0; i + 2 < data.size(); i += 2)
+        {
+            text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        }
+        out += "sz:\"";
+        AppendEscaped(out, text);
+        out += '"';
+    }
+    else
+    {
+        if (value.type == kTypeBinary)
+        {
+            out += "hex:";
+        }
+        else
+        {
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
+            out += buffer;
+        }
+        for (size_t i = 0; i < data.size(); ++i)
+        {
+            if (i > 0)
+            {
+                out += ',';
+            }
+            AppendHex(out, data[i], 2);
+        }
+    }
+    out += '\n';
+}
+
+void AppendKey(std::string& out, const RegistryKey& key, const std::string& path)
+{
+    if (!path.empty() || !key.values.empty())
+    {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const auto& entry : key.values)
+        {
+            AppendValue(out, entry.second);
+        }
+    }
+    for (const auto& entry : key.children)
+    {
+        std::string childPath = path;
+        if (!childPath.empty())
+        {
+            childPath += '\\';
+        }
+        AppendEscaped(childPath, entry.second->name);
+        AppendKey(out, *entry.second, childPath);
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads a hexadecimal number of exactly count digits at text[pos].
+bool ReadHex(const std::string& text, size_t pos, int count, uint32_t& value)
+{
+    if (pos + count > text.size())
+    {
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int digit = HexDigit(text[pos + i]);
+        if (digit < 0)
+        {
+            return false;
+        }
+        value = value * 16 + digit;
+    }
+    return true;
+}
+
+// Decodes one well-formed UTF-8 sequence at text[pos]; false for anything else.
+bool ReadUtf8(const std::string& text, size_t& pos, uint32_t& codePoint)
+{
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(text[at]); };
+    const uint8_t lead = byte(pos);
+    int length = 0;
+    uint32_t minimum = 0;
+    if (lead < 0x80)
+    {
+        codePoint = lead;
+        ++pos;
+        return true;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+    }
+    else
+    {
+        return false;
+    }
+    if (pos + length > text.size())
+    {
+        return false;
+    }
+    for (int i = 1; i < length; ++i)
+    {
+        if ((byte(pos + i) & 0xC0) != 0x80)
+        {
+            return false;
+        }
+        codePoint = (codePoint << 6) | (byte(pos + i) & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || IsSurrogate(codePoint))
+    {
+        return false;
+    }
+    pos += length;
+    return true;
+}
+
+// Decodes escaped text from text[begin, end) into UTF-16.
+bool Unescape(const std::string& text, size_t begin, size_t end, std::u16string& out)
+{
+    out.clear();
+    size_t pos = begin;
+    while (pos < end)
+    {
+        if (text[pos] == '%')
+        {
+            uint32_t unit = 0;
+            if (pos + 1 < end && text[pos + 1] == 'u')
+            {
+                if (pos + 6 > end || !ReadHex(text, pos + 2, 4, unit))
+                {
+                    return false;
+                }
+                pos += 6;
+            }
+            else
+            {
+                if (pos + 3 > end || !ReadHex(text, pos + 1, 2, unit))
+                {
+                    return false;
+                }
+                pos += 3;
+            }
+            out += static_cast<char16_t>(unit);
+            continue;
+        }
+        uint32_t codePoint = 0;
+        if (!ReadUtf8(text, pos, codePoint) || pos > end)
+        {
+            return false;
+        }
+        if (codePoint >= 0x10000)
+        {
+            out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        }
+        else
+        {
+            out += static_cast<char16_t>(codePoint);
+        }
+    }
+    return true;
+}
+
+// Reads a quoted text starting at text[pos] (the opening quote); pos ends after the close.
+bool ReadQuoted(const std::string& line, size_t& pos, std::u16string& out)
+{
+    if (pos >= line.size() || line[pos] != '"')
+    {
+        return false;
+    }
+    const size_t close = line.find('"', pos + 1);
+    if (close == std::string::npos || !Unescape(line, pos + 1, close, out))
+    {
+        return false;
+    }
+    pos = close + 1;
+    return true;
+}
+
+bool ReadByteList(const std::string& line, size_t pos, std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (pos == line.size())
+    {
+        return true;
+    }
+    while (true)
+    {
+        uint32_t byte = 0;
+        if (!ReadHex(line, pos, 2, byte))
+        {
+            return false;
+        }
+        data.push_back(static_cast<uint8_t>(byte));
+        pos += 2;
+        if (pos == line.size())
+        {
+            return true;
+        }
+        if (line[pos] != ',')
+        {
+            return false;
+        }
+        ++pos;
+    }
+}
+
+bool ParseKeyLine(const std::string& line, RegistryKey& root, RegistryKey*& current)
+{
+    if (line.back() != ']')
+    {
+        return false;
+    }
+    std::vector<std::u16string> path;
+    size_t begin = 1;
+    const size_t end = line.size() - 1;
+    while (begin <= end)
+    {
+        size_t separator = line.find('\\', begin);
+        if (separator == std::string::npos || separator > end)
+        {
+            separator = end;
+        }
+        std::u16string name;
+        if (!Unescape(line, begin, separator, name))
+        {
+            return false;
+        }
+        if (!name.empty())
+        {
+            path.push_back(std::move(name));
+        }
+        begin = separator + 1;
+    }
+    current = &root.FindOrCreate(path);
+    return true;
+}
+
+bool ParseValueLine(const std::string& line, RegistryKey* current)
+{
+    if (current == nullptr)
+    {
+        return false;
+    }
+    std::u16string name;
+    size_t pos = 0;
+    if (line[0] == '@')
+    {
+        pos = 1;
+    }
+    else if (!ReadQuoted(line, pos, name))
+    {
+        return false;
+    }
+    if (pos >= line.size() || line[pos] != '=')
+    {
+        return false;
+    }
+    ++pos;
+    const std::string_view rest(line.data() + pos, line.size() - pos);
+    std::vector<uint8_t> data;
+    uint32_t type = 0;
+    if (rest.starts_with("dword:"))
+    {
+        uint32_t value = 0;
+        if (rest.size() != 14 || !ReadHex(line, pos + 6, 8, value))
+        {
+            return false;
+        }
+        type = kTypeDword;
+        data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    }
+    else if (rest.starts_with("sz:"))
+    {
+        pos += 3;
+        std::u16string text;
+        if (!ReadQuoted(line, pos, text) || pos != line.size())
+        {
+            return false;
+        }
+        type = kTypeSz;
+        for (char16_t unit : text)
+        {
+            data.push_back(static_cast<uint8_t>(unit));
+            data.push_back(static_cast<uint8_t>(unit >> 8));
+        }
+        data.push_back(0);
+        data.push_back(0);
+    }
+    else if (rest.starts_with("hex:"))
+    {
+        type = kTypeBinary;
+        if (!ReadByteList(line, pos + 4, data))
+        {
+            return false;
+        }
+    }
+    else if (rest.starts_with("hex("))
+    {
+        const size_t close = line.find("):", pos + 4);
+        if (close == std::string::npos || close == pos + 4 || close - (pos + 4) > 8 ||
+            !ReadHex(line, pos + 4, static_cast<int>(close - (pos + 4)), type) ||
+            !ReadByteList(line, close + 2, data))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        return false;
+    }
+    current->SetValue(name, type, std::move(data));
+    return true;
+}
+
+} // namespace
+
+std::u16string FoldRegistryName(const std::u16string& name)
+{
+    std::u16string folded(name);
+    for (char16_t& unit : folded)
+    {
+        unit = FoldUnit(unit);
+    }
+    return folded;
+}
+
+RegistryKey* RegistryKey::Find(const std::vector<std::u16string>& path)
+{
+    RegistryKey* key = this;
+    for (const std::u16string& name : path)
+    {
+        key = key->FindChild(name);
+        if (key == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    return key;
+}
+
+RegistryKey& RegistryKey::FindOrCreate(const std::vector<std::u16string>& path, bool* created)
+{
+    RegistryKey* key = this;
+    bool made = false;
+    for (const std::u16string& name : path)
+    {
+        std::unique_ptr<RegistryKey>& child = key->children[FoldRegistryName(name)];
+        made = child == nullptr;
+        if (made)
+        {
+            child = std::make_unique<RegistryKey>();
+            child->name = name;
+        }
+        key = child.get();
+    }
+    if (created != nullptr)
+    {
+        *created = made;
+    }
+    return *key;
+}
+
+RegistryKey* RegistryKey::FindChild(const std::u16string& childName)
+{
+    const auto found = children.find(FoldRegistryName(childName));
+    return found == children.end() ? nullptr : found->second.get();
+}
+
+RegistryValue* RegistryKey::FindValue(const std::u16string& valueName)
+{
+    const auto found = values.find(FoldRegistryName(valueName));
+    return found == values.end() ? nullptr : &found->second;
+}
+
+void RegistryKey::SetValue(const std::u16string& valueName, uint32_t type,
+                           std::vector<uint8_t> data)
+{
+    RegistryValue& value = values[FoldRegistryName(valueName)];
+    // An existing value keeps the spelling of its first name, as keys do.
+    if (value.name.empty())
+    {
+        value.name = valueName;
+    }
+    value.type = type;
+    value.data = std::move(data);
+}
+
+bool RegistryKey::RemoveValue(const std::u16string& valueName)
+{
+    return values.erase(FoldRegistryName(valueName)) > 0;
+}
+
+bool RegistryKey::RemoveChild(const std::u16string& childName)
+{
+    return children.erase(FoldRegistryName(childName)) > 0;
+}
+
+void RegistryKey::Clear()
+{
+    children.clear();
+    values.clear();
+}
+
+std::vector<std::u16string> SplitRegistryPath(const std::u16string& path)
+{
+    std::vector<std::u16string> names;
+    size_t begin = 0;
+    while (begin <= path.size())
+    {
+        size_t separator = path.find(u'\\', begin);
+        if (separator == std::u16string::npos)
+        {
+            separator = path.size();
+        }
+        if (separator > begin)
+        {
+            names.push_back(path.substr(begin, separator - begin));
+        }
+        begin = separator + 1;
+    }
+    return names;
+}
+
+std::string SerializeRegistry(const RegistryKey& root)
+{
+    std::string out = kHeader;
+    out += '\n';
+    AppendKey(out, root, std::string());
+    return out;
+}
+
+bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error)
+{
+    root.Clear();
+    RegistryKey* current = nullptr;
+    size_t lineStart = 0;
+    int lineNumber = 0;
+    bool sawHeader = false;
+    while (lineStart < text.size())
+    {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+        {
+            lineEnd = text.size();
+        }
+        std::string line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        bool good = true;
+        if (!sawHeader)
+        {
+            good = line == kHeader;
+            sawHeader = true;
+        }
+        else if (line.empty() || line[0] == ';')
+        {
+            continue;
+        }
+        else if (line[0] == '[')
+        {
+            good = ParseKeyLine(line, root, current);
+        }
+        else if (line[0] == '"' || line[0] == '@')
+        {
+            good = ParseValueLine(line, current);
+        }
+        else
+        {
+            good = false;
+        }
+        if (!good)
+        {
+            error = "line " + std::to_string(lineNumber) + " is not a registry entry";
+            if (lineNumber == 1)
+            {
+                error = std::string("the first line is not \"") + kHeader + "\"";
+            }
+            root.Clear();
+            return false;
+        }
+    }
+    // An empty file (made by hand, say) is an empty hive.
+    return true;
+}
+
+} // namespace tarvio::win32

@@ -1,0 +1,253 @@
+// The registry between processes: what one writes another reads, simultaneous writers lose
+// nothing, a crash in the middle of a write and a damaged file lose nothing either.
+
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryTesting.h"
+#include "tests/platform/win32/ScopedRegistryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace registry_tests
+{
+
+namespace
+{
+
+bool SetDword(const std::u16string& keyPath, const std::u16string& name, DWORD value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    const LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_DWORD,
+                                          reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+// The value, or -1 when it cannot be read.
+int64_t GetDword(const std::u16string& keyPath, const std::u16string& name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    {
+        return -1;
+    }
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? static_cast<int64_t>(value) : -1;
+}
+
+std::u16string Name(const char* prefix, int number)
+{
+    const std::string text = prefix + std::to_string(number);
+    return std::u16string(text.begin(), text.end());
+}
+
+// Runs body in a child process and gives its exit status; the child never returns into
+// the test framework.
+int RunInChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+            {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+class RegistryProcesses : public testing::Test
+{
+protected:
+    ScopedRegistryHome m_home;
+};
+
+TEST_F(RegistryProcesses, ASecondProcessReadsWhatTheFirstWrote)
+{
+    ASSERT_TRUE(SetDword(u"Software\\Shared", u"FromParent", 11));
+    // The child starts from the file, not from the tree it inherited.
+    const int status = RunInChild(
+        []
+        {
+            TarvioRegistryForget();
+            if (GetDword(u"Software\\Shared", u"FromParent") != 11)
+            {
+                return 1;
+            }
+            return SetDword(u"Software\\Shared", u"FromChild", 22) ? 0 : 2;
+        });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The parent notices that the file changed under it.
+    EXPECT_EQ(GetDword(u"Software\\Shared", u"FromChild"), 22);
+    EXPECT_EQ(GetDword(u"Software\\Shared", u"FromParent"), 11);
+}
+
+TEST_F(RegistryProcesses, SimultaneousWritersLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 25;
+    ASSERT_TRUE(SetDword(u"Software\\Race", u"Before", 1));
+    int startPipe[2];
+    ASSERT_EQ(pipe(startPipe), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(startPipe[1]);
+            char go = 0;
+            // Every writer waits for the same signal, so their writes overlap.
+            if (read(startPipe[0], &go, 1) < 0)
+            {
+                _exit(3);
+            }
+            for (int i = 0; i < kValuesEach; ++i)
+            {
+                if (!SetDword(Name("Software\\Race\\Writer", writer), Name("Value", i), i))
+                {
+                    _exit(1);
+                }
+                if (!SetDword(u"Software\\Race", Name("W", writer * 1000 + i), i))
+                {
+                    _exit(2);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(startPipe[0]);
+    close(startPipe[1]); // end of file wakes every writer at once
+    for (pid_t child : children)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    TarvioRegistryForget();
+    EXPECT_EQ(GetDword(u"Software\\Race", u"Before"), 1);
+    int missing = 0;
+    for (int writer = 0; writer < kWriters; ++writer)
+    {
+        for (int i = 0; i < kValuesEach; ++i)
+        {
+            missing += GetDword(Name("Software\\Race\\Writer", writer), Name("Value", i)) != i;
+            missing += GetDword(u"Software\\Race", Name("W", writer * 1000 + i)) != i;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(RegistryProcesses, ACrashBeforeTheRenameLeavesThePreviousStore)
+{
+    ASSERT_TRUE(SetDword(u"Software\\Crash", u"Kept", 1));
+    const std::string before = ScopedRegistryHome::ReadFile(m_home.UserHive());
+    const int status = RunInChild(
+        []
+        {
+            // The process dies with the complete temporary file written but not yet renamed.
+            TarvioRegistrySetWriteHook([](const char*, const char*) { _exit(9); });
+            SetDword(u"Software\\Crash", u"Kept", 2);
+            SetDword(u"Software\\Crash", u"Lost", 3);
+            return 0;
+        });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(ScopedRegistryHome::ReadFile(m_home.UserHive()), before);
+    TarvioRegistryForget();
+    EXPECT_EQ(GetDword(u"Software\\Crash", u"Kept"), 1);
+    EXPECT_EQ(GetDword(u"Software\\Crash", u"Lost"), -1);
+    // The store still takes writes afterwards.
+    EXPECT_TRUE(SetDword(u"Software\\Crash", u"After", 4));
+    TarvioRegistryForget();
+    EXPECT_EQ(GetDword(u"Software\\Crash", u"After"), 4);
+    EXPECT_EQ(GetDword(u"Software\\Crash", u"Kept"), 1);
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::string text;
+};
+
+class RegistryDamagedFile : public RegistryProcesses, public testing::WithParamInterface<DamageCase>
+{
+};
+
+TEST_P(RegistryDamagedFile, IsSetAsideAndTheStoreStartsEmpty)
+{
+    const std::string damaged = GetParam().text;
+    ScopedRegistryHome::WriteFile(m_home.UserHive(), damaged);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetDword(u"Software\\Any", u"Value"), -1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+
+    std::string aside;
+    for (const std::string& name : FilesIn(m_home.RegistryFolder()))
+    {
+        if (name.rfind("user.damaged-", 0) == 0)
+        {
+            aside = m_home.RegistryFolder() + "/" + name;
+        }
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ScopedRegistryHome::ReadFile(aside), damaged);
+
+    EXPECT_TRUE(SetDword(u"Software\\Any", u"Value", 5));
+    TarvioRegistryForget();
+    EXPECT_EQ(GetDword(u"Software\\Any", u"Value"), 5);
+}
+
+const DamageCase kDamageCases[] = {
+    {"NotAHiveFile", "\x89PNG\r\n\x1a\n"},
+    {"CutInAValue", "TARVIO REGISTRY 1\n[Software]\n\"A\"=dword:0000"},
+    {"ValueBeforeAnyKey", "TARVIO REGISTRY 1\n\"A\"=dword:00000001\n"},
+    {"BadEscape", "TARVIO REGISTRY 1\n[Soft%G1ware]\n"},
+    {"UnclosedText", "TARVIO REGISTRY 1\n[Software]\n\"A\"=sz:\"abc\n"},
+    {"BadHexByte", "TARVIO REGISTRY 1\n[Software]\n\"A\"=hex:0g\n"},
+    {"InvalidUtf8", "TARVIO REGISTRY 1\n[Soft\xff]\n"},
+    {"UnknownType", "TARVIO REGISTRY 1\n[Software]\n\"A\"=qword:1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, RegistryDamagedFile, testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+} // namespace registry_tests
