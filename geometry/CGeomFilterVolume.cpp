@@ -47,7 +47,7 @@ const CPlane3d* CGeomFilterVolume::GetPlane(int index) const
     return index >= 0 && index < 6 ? &m_planes[index] : nullptr;
 }
 
-bool CGeomFilterVolume::TestBoxAgainstPlanes(const CBoundingBox3d& box, bool& whollyInside) const
+bool CGeomFilterVolume::TestBox(const CBoundingBox3d& box, bool& whollyInside) const
 {
     whollyInside = false;
     bool allBehind = true;
@@ -65,15 +65,10 @@ bool CGeomFilterVolume::TestBoxAgainstPlanes(const CBoundingBox3d& box, bool& wh
     return true;
 }
 
-bool CGeomFilterInsideVolume::TestBox(const CBoundingBox3d& box, bool& whollyInside) const
-{
-    return TestBoxAgainstPlanes(box, whollyInside);
-}
-
-bool CGeomFilterInsideVolume::BoxMayPass(const CBoundingBox3d& box) const
+bool CGeomFilterVolume::BoxMayPass(const CBoundingBox3d& box) const
 {
     bool whollyInside = false;
-    return TestBoxAgainstPlanes(box, whollyInside);
+    return CGeomFilterVolume::TestBox(box, whollyInside);
 }
 
 bool CGeomFilterInsideVolume::TestSegment(const CPoint3d& a, const CPoint3d& b) const
@@ -84,17 +79,6 @@ bool CGeomFilterInsideVolume::TestSegment(const CPoint3d& a, const CPoint3d& b) 
 std::unique_ptr<IGeomFilter> CGeomFilterInsideVolume::Clone() const
 {
     return std::make_unique<CGeomFilterInsideVolume>(*this);
-}
-
-bool CGeomFilterCrossingVolume::TestBox(const CBoundingBox3d& box, bool& whollyInside) const
-{
-    return TestBoxAgainstPlanes(box, whollyInside);
-}
-
-bool CGeomFilterCrossingVolume::BoxMayPass(const CBoundingBox3d& box) const
-{
-    bool whollyInside = false;
-    return TestBoxAgainstPlanes(box, whollyInside);
 }
 
 bool CGeomFilterCrossingVolume::TestSegment(const CPoint3d& a, const CPoint3d& b) const

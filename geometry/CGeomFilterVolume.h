@@ -17,6 +17,10 @@ public:
     CGeomFilterVolume() = default;
     explicit CGeomFilterVolume(const CPlane3d planes[6]);
 
+    // Shared by both volumes: false when a used plane has the box wholly on its positive
+    // side; wholly inside when every used plane has it wholly on its negative side.
+    bool TestBox(const CBoundingBox3d& box, bool& whollyInside) const override;
+    bool BoxMayPass(const CBoundingBox3d& box) const override;
     bool TestPoint(const CPoint3d& p) const override;
     void Transform(const CTransformation& t) override;
     // Planes 0 to 5; null for other indices.
@@ -25,10 +29,6 @@ public:
 protected:
     // The number of planes in use: 5 when the sixth is inactive, else 6.
     int UsedPlaneCount() const;
-    // The box test shared by both volumes: false when a used plane has the box wholly on
-    // its positive side; wholly inside when every used plane has it wholly on its negative
-    // side.
-    bool TestBoxAgainstPlanes(const CBoundingBox3d& box, bool& whollyInside) const;
 
     CPlane3d m_planes[6];
 };
@@ -39,8 +39,6 @@ class CGeomFilterInsideVolume : public CGeomFilterVolume
 public:
     using CGeomFilterVolume::CGeomFilterVolume;
 
-    bool TestBox(const CBoundingBox3d& box, bool& whollyInside) const override;
-    bool BoxMayPass(const CBoundingBox3d& box) const override;
     // Both ends pass the point test.
     bool TestSegment(const CPoint3d& a, const CPoint3d& b) const override;
     std::unique_ptr<IGeomFilter> Clone() const override;
@@ -52,8 +50,6 @@ class CGeomFilterCrossingVolume : public CGeomFilterVolume
 public:
     using CGeomFilterVolume::CGeomFilterVolume;
 
-    bool TestBox(const CBoundingBox3d& box, bool& whollyInside) const override;
-    bool BoxMayPass(const CBoundingBox3d& box) const override;
     // Clips the segment by every used plane in turn; passes when a piece survives.
     bool TestSegment(const CPoint3d& a, const CPoint3d& b) const override;
     std::unique_ptr<IGeomFilter> Clone() const override;

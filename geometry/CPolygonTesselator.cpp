@@ -273,42 +273,38 @@ void CPolygonTesselator::BeginContour()
 
 void CPolygonTesselator::AddVertex(const CPoint3d& position)
 {
-    Impl& impl = *m_impl;
-    if (impl.Open() == nullptr || impl.withNormals)
+    if (m_impl->Open() != nullptr && !m_impl->withNormals)
     {
-        return;
+        AddRecord(position, nullptr);
     }
-    if (!IsUsablePosition(position, impl))
-    {
-        return;
-    }
-    BeginContour();
-    double* record = impl.input.Allocate(3);
-    record[0] = position.x;
-    record[1] = position.y;
-    record[2] = position.z;
-    gluTessVertex(impl.tess, record, record);
 }
 
 void CPolygonTesselator::AddVertex(const CPoint3d& position, const CVector3d& normal)
 {
-    Impl& impl = *m_impl;
-    if (impl.Open() == nullptr || !impl.withNormals)
+    if (m_impl->Open() != nullptr && m_impl->withNormals)
     {
-        return;
+        AddRecord(position, &normal);
     }
+}
+
+void CPolygonTesselator::AddRecord(const CPoint3d& position, const CVector3d* normal)
+{
+    Impl& impl = *m_impl;
     if (!IsUsablePosition(position, impl))
     {
         return;
     }
     BeginContour();
-    double* record = impl.input.Allocate(6);
+    double* record = impl.input.Allocate(impl.RecordSize());
     record[0] = position.x;
     record[1] = position.y;
     record[2] = position.z;
-    record[3] = normal.x;
-    record[4] = normal.y;
-    record[5] = normal.z;
+    if (normal != nullptr)
+    {
+        record[3] = normal->x;
+        record[4] = normal->y;
+        record[5] = normal->z;
+    }
     gluTessVertex(impl.tess, record, record);
 }
 

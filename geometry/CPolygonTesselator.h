@@ -86,6 +86,9 @@ public:
     struct Impl;
 
 private:
+    // Copies the vertex into a record of the polygon's form and hands it to GLU.
+    void AddRecord(const CPoint3d& position, const CVector3d* normal);
+
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -3,7 +3,7 @@
 //
 //   build/bench/geometry_tess_bench
 //
-// The overhead ratio is the GLU-direct faces per second divided by the tessellator's.
+// BM_OverheadRatio runs both ways on the same slices in turn and reports the ratio.
 
 #include "geometry/CPolygonMesh.h"
 #include "geometry/CPolygonTesselator.h"
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -51,11 +53,6 @@ const std::vector<std::vector<CPoint3d>>& Faces()
     return faces;
 }
 
-struct Counter
-{
-    long vertices = 0;
-};
-
 class CountingCallback : public orlend::geometry::Tesselator::Callback
 {
 public:
@@ -64,36 +61,30 @@ public:
     long vertices = 0;
 };
 
-void BM_PolygonTesselator(benchmark::State& state)
+using FaceIterator = std::vector<std::vector<CPoint3d>>::const_iterator;
+
+void TessellateThroughWrapper(CPolygonTesselator& tess, CountingCallback& callback,
+                              FaceIterator begin, FaceIterator end)
 {
-    const auto& faces = Faces();
-    CPolygonTesselator tess;
-    CountingCallback callback;
-    for (auto _ : state)
+    for (auto face = begin; face != end; ++face)
     {
-        for (const auto& face : faces)
+        tess.BeginPolygon(&callback);
+        tess.SetNormal(0, 0, 1);
+        tess.BeginContour();
+        for (const CPoint3d& p : *face)
         {
-            tess.BeginPolygon(&callback);
-            tess.SetNormal(0, 0, 1);
-            tess.BeginContour();
-            for (const CPoint3d& p : face)
-            {
-                tess.AddVertex(p);
-            }
-            tess.EndContour();
-            tess.EndPolygon();
+            tess.AddVertex(p);
         }
+        tess.EndContour();
+        tess.EndPolygon();
     }
-    benchmark::DoNotOptimize(callback.vertices);
-    state.SetItemsProcessed(state.iterations() * faces.size());
 }
-BENCHMARK(BM_PolygonTesselator)->Unit(benchmark::kMillisecond);
 
 // GLU driven the plain way: one tessellator for all faces, the same winding rule and
 // callbacks, vertices passed straight from the caller's arrays.
 void GLAPIENTRY CountVertex(void*, void* data)
 {
-    ++static_cast<Counter*>(data)->vertices;
+    ++*static_cast<long*>(data);
 }
 void GLAPIENTRY Ignore(GLenum, void*) {}
 void GLAPIENTRY IgnoreEnd(void*) {}
@@ -114,9 +105,8 @@ _GLUfuncptr Handler(F* function)
     return reinterpret_cast<_GLUfuncptr>(function);
 }
 
-void BM_GluDirect(benchmark::State& state)
+GLUtesselator* NewDirectTessellator()
 {
-    const auto& faces = Faces();
     GLUtesselator* tess = gluNewTess();
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, Handler(Ignore));
@@ -126,28 +116,92 @@ void BM_GluDirect(benchmark::State& state)
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, Handler(Ignore));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, Handler(Combine));
     gluTessNormal(tess, 0, 0, 1);
-    Counter counter;
+    return tess;
+}
+
+void TessellateDirectly(GLUtesselator* tess, long& vertices, FaceIterator begin, FaceIterator end)
+{
+    for (auto face = begin; face != end; ++face)
+    {
+        gluTessBeginPolygon(tess, &vertices);
+        gluTessBeginContour(tess);
+        for (const CPoint3d& p : *face)
+        {
+            // CPoint3d is three packed doubles, the layout GLU reads.
+            double* xyz = const_cast<double*>(&p.x);
+            gluTessVertex(tess, xyz, xyz);
+        }
+        gluTessEndContour(tess);
+        gluTessEndPolygon(tess);
+    }
+}
+
+void BM_PolygonTesselator(benchmark::State& state)
+{
+    const auto& faces = Faces();
+    CPolygonTesselator tess;
+    CountingCallback callback;
     for (auto _ : state)
     {
-        for (const auto& face : faces)
-        {
-            gluTessBeginPolygon(tess, &counter);
-            gluTessBeginContour(tess);
-            for (const CPoint3d& p : face)
-            {
-                // CPoint3d is three packed doubles, the layout GLU reads.
-                double* xyz = const_cast<double*>(&p.x);
-                gluTessVertex(tess, xyz, xyz);
-            }
-            gluTessEndContour(tess);
-            gluTessEndPolygon(tess);
-        }
+        TessellateThroughWrapper(tess, callback, faces.begin(), faces.end());
+    }
+    benchmark::DoNotOptimize(callback.vertices);
+    state.SetItemsProcessed(state.iterations() * faces.size());
+}
+BENCHMARK(BM_PolygonTesselator)->Unit(benchmark::kMillisecond);
+
+void BM_GluDirect(benchmark::State& state)
+{
+    const auto& faces = Faces();
+    GLUtesselator* tess = NewDirectTessellator();
+    long vertices = 0;
+    for (auto _ : state)
+    {
+        TessellateDirectly(tess, vertices, faces.begin(), faces.end());
     }
     gluDeleteTess(tess);
-    benchmark::DoNotOptimize(counter.vertices);
+    benchmark::DoNotOptimize(vertices);
     state.SetItemsProcessed(state.iterations() * faces.size());
 }
 BENCHMARK(BM_GluDirect)->Unit(benchmark::kMillisecond);
+
+// Both ways in turn on the same slices of 5,000 faces, so that a busy machine slows both
+// alike; "overhead" is the wrapper's time over GLU's.
+void BM_OverheadRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto& faces = Faces();
+    CPolygonTesselator wrapper;
+    CountingCallback callback;
+    GLUtesselator* direct = NewDirectTessellator();
+    long vertices = 0;
+    Clock::duration wrapperTime{};
+    Clock::duration directTime{};
+    for (auto _ : state)
+    {
+        for (size_t first = 0; first < faces.size(); first += 5000)
+        {
+            const auto begin = faces.begin() + first;
+            const auto end = faces.begin() + std::min(first + 5000, faces.size());
+            const auto t0 = Clock::now();
+            TessellateDirectly(direct, vertices, begin, end);
+            const auto t1 = Clock::now();
+            TessellateThroughWrapper(wrapper, callback, begin, end);
+            const auto t2 = Clock::now();
+            directTime += t1 - t0;
+            wrapperTime += t2 - t1;
+        }
+    }
+    gluDeleteTess(direct);
+    benchmark::DoNotOptimize(vertices + callback.vertices);
+    state.counters["overhead"] =
+        std::chrono::duration<double>(wrapperTime) / std::chrono::duration<double>(directTime);
+    state.counters["wrapper_faces_per_s"] =
+        faces.size() * state.iterations() / std::chrono::duration<double>(wrapperTime).count();
+    state.counters["glu_faces_per_s"] =
+        faces.size() * state.iterations() / std::chrono::duration<double>(directTime).count();
+}
+BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The triangles of a regular face of n corners, as the face-to-mesh conversion receives
 // them, one corner list per triangle.

@@ -180,6 +180,28 @@ void ExpectCoversPositiveRegion(const RecordingCallback& r, const std::vector<Co
     EXPECT_EQ(mismatches, 0);
 }
 
+// An edge is flagged as boundary exactly when the region beyond it (to its right, the
+// triangles being counter-clockwise) is not filled.
+void ExpectBoundaryFlagsSeparateFilledFromEmpty(const RecordingCallback& r,
+                                                const std::vector<Contour>& contours)
+{
+    for (size_t t = 0; t < r.TriangleCount(); ++t)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const Corner& a = r.corners[3 * t + k];
+            const CPoint3d& b = r.corners[3 * t + (k + 1) % 3].position;
+            CVector3d right(b.y - a.position.y, a.position.x - b.x, 0.0);
+            right.Normalize();
+            const CPoint3d beyond(0.5 * (a.position.x + b.x) + 1e-4 * right.x,
+                                  0.5 * (a.position.y + b.y) + 1e-4 * right.y, 0.0);
+            const bool filledBeyond = WindingNumber(contours, beyond.x, beyond.y) > 0;
+            EXPECT_EQ(a.boundary, !filledBeyond)
+                << "triangle " << t << " edge " << k << " from " << a.position << " to " << b;
+        }
+    }
+}
+
 double TotalSignedArea(const RecordingCallback& r)
 {
     double sum = 0.0;
@@ -204,7 +226,7 @@ class TessellatedRegion : public ::testing::TestWithParam<RegionCase>
 {
 };
 
-TEST_P(TessellatedRegion, TrianglesCoverExactlyThePositiveWindingRegion)
+TEST_P(TessellatedRegion, TrianglesCoverThePositiveWindingRegionWithBoundaryFlags)
 {
     const RegionCase& c = GetParam();
     for (bool setNormal : {true, false})
@@ -231,6 +253,7 @@ TEST_P(TessellatedRegion, TrianglesCoverExactlyThePositiveWindingRegion)
         // Crossing points are placed by single-precision weights.
         EXPECT_NEAR(absolute, c.area, 1e-6);
         ExpectCoversPositiveRegion(r, c.contours, 4.0);
+        ExpectBoundaryFlagsSeparateFilledFromEmpty(r, c.contours);
     }
 }
 
