@@ -19,6 +19,15 @@ CMapPtrToPtr::CMapPtrToPtr(int32_t) {}
 
 void CMapPtrToPtr::InitHashTable(uint32_t) {}
 
+void CMapPtrToPtr::RemoveAll()
+{
+    {
+        std::pmr::unordered_map<void*, void*> empty(&m_arena);
+        m_entries.swap(empty);
+    }
+    m_arena.release();
+}
+
 CPositionIterator* CMapPtrToPtr::GetStartPosition() const
 {
     if (m_entries.empty())

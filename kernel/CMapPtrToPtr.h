@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
         value = found->second;
         return true;
     }
-    void RemoveAll() { m_entries.clear(); }
+    void RemoveAll();
 
     // A new position at the first entry (count 1), or null for an empty map.
     CPositionIterator* GetStartPosition() const;
@@ -81,7 +82,10 @@ public:
     void GetNextAssoc(CPositionIterator*& position, void*& key, void*& value) const;
 
 private:
-    std::unordered_map<void*, void*> m_entries;
+    // Entries never leave one by one, so their nodes come from an arena that is released as
+    // a whole: one allocation per block instead of one per entry.
+    std::pmr::monotonic_buffer_resource m_arena;
+    std::pmr::unordered_map<void*, void*> m_entries{&m_arena};
 };
 
 } // namespace orlend::mfc

@@ -110,13 +110,15 @@ std::string TempPath()
            std::to_string(::getpid()) + ".bin";
 }
 
+// The argument is the memory file's grow step: it grows linearly, so a small step adds the
+// cost of reallocating and copying the growing block.
 void WriteToMemFile(benchmark::State& state)
 {
     const auto points = MakePoints();
     const size_t size = StreamBytes().size();
     for (auto _ : state)
     {
-        CMemFile file(1 << 20);
+        CMemFile file(static_cast<uint32_t>(state.range(0)));
         CArchive archive(&file, CArchive::store);
         WriteAll(archive, points);
         archive.Close();
@@ -192,7 +194,7 @@ void CopyWithMemcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK(WriteToMemFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteToMemFile)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFromMemFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond);
