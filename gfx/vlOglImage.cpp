@@ -1,0 +1,43 @@
+#include "gfx/vlOglImage.h"
+
+#include "gfx/vlGfxClasses.h"
+#include "gfx/vlGfxSupport.h"
+#include "gfx/vlOglImageUtils.h"
+
+namespace Vor::Gfx
+{
+
+VL_GFX_IMPLEMENT_CLASS(vlOglImage, vlMemoryImage, &vlOglImage::arkRegisterInitialize,
+                       &vlOglImage::arkRegisterUser, nullptr)
+
+Core::vlStructMetaField* vlOglImage::k_ddsHeader = nullptr;
+
+void vlOglImage::arkRegisterInitialize()
+{
+    static const Core::vlFieldRegistration fields[] = {
+        VL_FIELD_SET(vlOglImage, ddsHeader, Core::vlStructMetaField, f->setStructSize(124);
+                     f->setPersistent(false)),
+    };
+    VL_REGISTER_FIELDS(fields);
+    _Meta->setAbstractBaseGetter(&vlImage::getClassMetaSafe);
+    _Meta->registerClassDestructor(&vlOglImage::_classDestructor);
+}
+
+void vlOglImage::arkRegisterUser()
+{
+    userArkRegister();
+}
+
+void vlOglImage::userArkRegister()
+{
+    // Nothing to start yet: the image files through FreeImage hook their library start here.
+}
+
+void vlOglImage::userArkUnRegister() {}
+
+void vlOglImage::_classDestructor()
+{
+    userArkUnRegister();
+}
+
+} // namespace Vor::Gfx

@@ -1,0 +1,50 @@
+#pragma once
+
+// Tables of the rendering library's registered classes and enumerations, shared by the
+// tests.
+
+#include "gfx/vlGfxClasses.h"
+
+#include <cstddef>
+#include <ostream>
+
+struct DefaultRow
+{
+    const char* className; // the class created (abstract classes: the class they create)
+    const char* field;
+    const char* text;
+};
+
+struct FieldOrderRow
+{
+    const char* className;
+    const char* fields; // the class's own fields, in registration order, space-separated
+};
+
+struct EnumRow
+{
+    const char* label;
+    Vor::Core::vlMetaEnum* (*getter)();
+    const char* name;
+    unsigned count;
+};
+
+inline void PrintTo(const DefaultRow& row, std::ostream* os)
+{
+    *os << row.className << "." << row.field;
+}
+
+inline void PrintTo(const EnumRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+extern const DefaultRow kDefaultRows[];
+extern const size_t kDefaultRowCount;
+extern const FieldOrderRow kFieldOrderRows[];
+extern const size_t kFieldOrderRowCount;
+extern const EnumRow kEnumRows[];
+extern const size_t kEnumRowCount;
+
+// The 82 classes of the library in the order the library registers them.
+extern const char* const kLibraryClasses[82];
