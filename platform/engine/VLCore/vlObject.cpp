@@ -259,6 +259,16 @@ void vlObject::makeAbstract(vlMetaObject*) {}
 
 void vlObject::makeConcrete(vlMetaObject*) {}
 
+void* vlObject::malloc(size_t size, vlMemoryPool* pool)
+{
+    return vlMemory::vlMallocFromPool(size, pool);
+}
+
+void vlObject::free(void* block)
+{
+    vlMemory::vlFree(block);
+}
+
 void* vlObject::operator new(size_t size)
 {
     void* block = vlMemory::vlMalloc(size);

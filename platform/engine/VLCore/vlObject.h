@@ -82,6 +82,11 @@ class VL_CORE_API vlObject
     // userResetFields.
     void resetFields();
 
+    // Blocks for an object's companions: from the given pool (null: the default pool), null
+    // on failure; free returns a block to whichever pool it came from.
+    static void* malloc(size_t size, vlMemoryPool* pool = nullptr);
+    static void free(void* block);
+
     // Allocation through the engine allocator: the plain object allocation (the second
     // argument is a flags word, unused), the pool form, and placement.
     static void* operator new(size_t size);

@@ -36,6 +36,12 @@ void vlMatrix44f::copyMatrix(const float* values)
     std::memcpy(_m, values, sizeof(_m));
 }
 
+void vlMatrix44f::copyMatrix(const double* values)
+{
+    for (int i = 0; i < 16; ++i)
+        (&_m[0][0])[i] = static_cast<float>(values[i]);
+}
+
 vlVec4f vlMatrix44f::getRow(int row) const
 {
     return {_m[row][0], _m[row][1], _m[row][2], _m[row][3]};

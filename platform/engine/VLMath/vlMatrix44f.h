@@ -35,6 +35,8 @@ public:
              float m20, float m21, float m22, float m23, float m30, float m31, float m32,
              float m33);
     void copyMatrix(const float* values);
+    // From 16 doubles in the same order, each converted to float.
+    void copyMatrix(const double* values);
 
     vlVec4f getRow(int row) const;
     void getRow(int row, vlVec4f& value) const { value = getRow(row); }

@@ -25,10 +25,9 @@ vlMatrix44f glMatrix(const std::function<void()>& build)
     build();
     GLdouble values[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, values);
-    float floats[16];
-    for (int i = 0; i < 16; ++i)
-        floats[i] = static_cast<float>(values[i]);
-    return vlMatrix44f(floats);
+    vlMatrix44f m;
+    m.copyMatrix(values);
+    return m;
 }
 
 // One context for the whole suite: a display connection per test is slow and the server
