@@ -382,7 +382,8 @@ bool ParseKeyLine(const std::string& line, RegistryKey& root, RegistryKey*& curr
             separator = end;
         }
         std::u16string name;
-        if (!Unescape(line, begin, separator, name))
+        // An escaped separator would make a name that no key path can reach.
+        if (!Unescape(line, begin, separator, name) || name.find(u'\\') != std::u16string::npos)
         {
             return false;
         }

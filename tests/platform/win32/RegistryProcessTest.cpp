@@ -243,6 +243,7 @@ const DamageCase kDamageCases[] = {
     {"BadHexByte", "TARVIO REGISTRY 1\n[Software]\n\"A\"=hex:0g\n"},
     {"InvalidUtf8", "TARVIO REGISTRY 1\n[Soft\xff]\n"},
     {"UnknownType", "TARVIO REGISTRY 1\n[Software]\n\"A\"=qword:1\n"},
+    {"EscapedSeparatorInAKeyName", "TARVIO REGISTRY 1\n[Soft%5Cware]\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RegistryDamagedFile, testing::ValuesIn(kDamageCases),
