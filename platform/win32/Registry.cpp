@@ -109,32 +109,31 @@ std::u16string Text(LPCWSTR text)
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-// What a handle names: the hive, the path and the rights. False for a handle that is
-// neither predefined nor open.
-bool Resolve(HKEY key, RegistryHive*& hive, std::vector<std::u16string>& path, REGSAM& access)
+// What a handle names: the hive, the path and the rights; no hive for a handle that is
+// neither predefined nor open. The hives are pointed at their files first.
+struct Target
 {
+    RegistryHive* hive = nullptr;
+    std::vector<std::u16string> path;
+    REGSAM access = 0;
+};
+
+Target Resolve(HKEY key)
+{
+    PointHivesAtTheirFiles();
     if (key == HKEY_CURRENT_USER)
     {
-        hive = &UserHive();
-        path.clear();
-        access = KEY_ALL_ACCESS;
-        return true;
+        return {&UserHive(), {}, KEY_ALL_ACCESS};
     }
     if (key == HKEY_LOCAL_MACHINE)
     {
-        hive = &MachineHive();
-        path.clear();
-        access = KEY_READ;
-        return true;
+        return {&MachineHive(), {}, KEY_READ};
     }
     if (OpenHandles().count(key) == 0)
     {
-        return false;
+        return {};
     }
-    hive = key->hive;
-    path = key->path;
-    access = key->access;
-    return true;
+    return {key->hive, key->path, key->access};
 }
 
 std::vector<std::u16string> Join(std::vector<std::u16string> base, LPCWSTR subKey)
@@ -176,14 +175,13 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY resu
     }
     *result = nullptr;
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> base;
-    REGSAM baseAccess = 0;
-    if (!Resolve(key, hive, base, baseAccess))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> base = std::move(target.path);
     RegistryKey& root = hive->Current();
     if (root.Find(base) == nullptr)
     {
@@ -207,14 +205,14 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM a
     }
     *result = nullptr;
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> base;
-    REGSAM baseAccess = 0;
-    if (!Resolve(key, hive, base, baseAccess))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> base = std::move(target.path);
+    const REGSAM baseAccess = target.access;
     const std::vector<std::u16string> path = Join(base, subKey);
     RegistryKey& current = hive->Current();
     if (current.Find(base) == nullptr)
@@ -280,14 +278,14 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPB
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> path;
-    REGSAM access = 0;
-    if (!Resolve(key, hive, path, access))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> path = std::move(target.path);
+    const REGSAM access = target.access;
     if ((access & KEY_QUERY_VALUE) == 0)
     {
         return ERROR_ACCESS_DENIED;
@@ -336,14 +334,14 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> path;
-    REGSAM access = 0;
-    if (!Resolve(key, hive, path, access))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> path = std::move(target.path);
+    const REGSAM access = target.access;
     if (hive->IsReadOnly() || (access & KEY_SET_VALUE) == 0)
     {
         return ERROR_ACCESS_DENIED;
@@ -371,14 +369,14 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> path;
-    REGSAM access = 0;
-    if (!Resolve(key, hive, path, access))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> path = std::move(target.path);
+    const REGSAM access = target.access;
     if (hive->IsReadOnly() || (access & KEY_SET_VALUE) == 0)
     {
         return ERROR_ACCESS_DENIED;
@@ -400,14 +398,13 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
-    PointHivesAtTheirFiles();
-    RegistryHive* hive = nullptr;
-    std::vector<std::u16string> base;
-    REGSAM access = 0;
-    if (!Resolve(key, hive, base, access))
+    Target target = Resolve(key);
+    if (target.hive == nullptr)
     {
         return ERROR_INVALID_HANDLE;
     }
+    RegistryHive* hive = target.hive;
+    const std::vector<std::u16string> base = std::move(target.path);
     if (hive->IsReadOnly())
     {
         return ERROR_ACCESS_DENIED;
