@@ -54,14 +54,24 @@ function(tarvio_discover_tests name)
     if(ARG_PREFIX)
         list(APPEND extra TEST_PREFIX ${ARG_PREFIX})
     endif()
-    set(environment TARVIO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-        TARVIO_BINARY_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT})
+    string(MAKE_C_IDENTIFIER "${name}_${ARG_PREFIX}tests" list_name)
     gtest_discover_tests(${name}
         ${extra}
+        TEST_LIST ${list_name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "${environment}")
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+    # The environment is set by a CTest include file that runs after discovery: passed
+    # through gtest_discover_tests, the list would lose every entry after the first.
+    set(environment TARVIO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+        TARVIO_BINARY_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT})
+    set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_environment.cmake)
+    file(WRITE ${environment_file}
+        "if(${list_name})\n"
+        "    set_tests_properties(\${${list_name}} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # tarvio_benchmark(<name> SOURCES ... [LIBRARIES ...])
