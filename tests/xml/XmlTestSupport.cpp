@@ -1,0 +1,165 @@
+#include "tests/xml/XmlTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <ftw.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace xml_tests
+{
+
+TempFolder::TempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/xml-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        ADD_FAILURE() << "cannot make a temporary folder";
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    ::nftw(
+        m_path.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> TempFolder::Entries() const
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(m_path.c_str()))
+    {
+        while (dirent* entry = ::readdir(folder))
+        {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+            {
+                names.push_back(name);
+            }
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedSoft = limit.rlim_cur;
+    m_savedHard = limit.rlim_max;
+    m_savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    limit.rlim_cur = m_savedSoft;
+    limit.rlim_max = m_savedHard;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, m_savedHandler);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::string SourceFile(const std::string& name)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/tests/xml/" + name;
+}
+
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    {
+        output.append(buffer, count);
+    }
+    int result = ::pclose(pipe);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+    {
+        if (c == '\'')
+        {
+            quoted += "'\\''";
+        }
+        else
+        {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string XmllintMessages(const std::string& path)
+{
+    int status = 0;
+    std::string output = RunCommand("xmllint --noout " + ShellQuote(path) + " 2>&1", status);
+    if (status != 0 && output.empty())
+    {
+        output = "xmllint failed with status " + std::to_string(status);
+    }
+    return output;
+}
+
+std::string ExpandedNames(const std::string& path)
+{
+    int status = 0;
+    std::string output = RunCommand("python3 " + ShellQuote(SourceFile("expanded_names.py")) + " " +
+                                        ShellQuote(path) + " 2>&1",
+                                    status);
+    if (status != 0)
+    {
+        ADD_FAILURE() << "the namespace-aware parse failed: " << output;
+    }
+    return output;
+}
+
+} // namespace xml_tests
