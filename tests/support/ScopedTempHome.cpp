@@ -1,0 +1,88 @@
+#include "tests/support/ScopedTempHome.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvio::testing
+{
+namespace
+{
+
+int RemoveEntry(const char* path, const struct stat* /*status*/, int type, struct FTW* /*walk*/)
+{
+    // Give back write permission first, so read-only folders made by a test can be emptied.
+    if (type == FTW_DP)
+    {
+        chmod(path, 0700);
+        rmdir(path);
+        return 0;
+    }
+    unlink(path);
+    return 0;
+}
+
+void MakeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0)
+    {
+        throw std::runtime_error("cannot make " + path + ": " + strerror(errno));
+    }
+}
+
+} // namespace
+
+ScopedTempHome::ScopedTempHome()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern =
+        (base != nullptr && base[0] == '/' ? std::string(base) : "/tmp") + "/tarvio-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr)
+    {
+        throw std::runtime_error("mkdtemp failed for " + pattern + ": " + strerror(errno));
+    }
+    m_root = buffer.data();
+    MakeFolder(Home());
+    MakeFolder(Temp());
+    MakeFolder(Registry());
+
+    const std::pair<const char*, std::string> variables[] = {
+        {"HOME", Home()},
+        {"XDG_CONFIG_HOME", Home() + "/.config"},
+        {"XDG_DATA_HOME", Home() + "/.local/share"},
+        {"XDG_CACHE_HOME", Home() + "/.cache"},
+        {"TMPDIR", Temp()},
+        {"TARVIO_REGISTRY_DIR", Registry()},
+    };
+    for (const auto& [name, value] : variables)
+    {
+        const char* old = getenv(name);
+        m_saved.push_back({name, {old != nullptr, old != nullptr ? old : ""}});
+        setenv(name, value.c_str(), 1);
+    }
+}
+
+ScopedTempHome::~ScopedTempHome()
+{
+    for (const auto& [name, old] : m_saved)
+    {
+        if (old.first)
+        {
+            setenv(name.c_str(), old.second.c_str(), 1);
+        }
+        else
+        {
+            unsetenv(name.c_str());
+        }
+    }
+    // FTW_PHYS: links are removed, never followed out of the tree.
+    nftw(m_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace tarvio::testing
