@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/PathUtils.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/WinCrt.h"
 #include "platform/win32/WinFind.h"
 #include "platform/win32/WinShell.h"
@@ -386,15 +387,24 @@ orlend_ustring GetProductCommonAppDataFolder(const orlend_ustring& subPath)
 
 orlend_ustring GetInstallLocation()
 {
-    // The support files sit beside the program, so its folder is the install location.
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
+    orlend_ustring subKey;
+    subKey.Format(u"Software\\Tarvio\\Tarvio 20%d\\InstallLocation", kProductVersion);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     {
         return {};
     }
-    buffer[length] = 0;
-    return GetFolderFromPath(orlend_ustring(buffer));
+    // 2048 bytes, and always a terminator behind what was read.
+    WCHAR buffer[1025] = {};
+    DWORD size = 2048;
+    const LSTATUS status =
+        RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+    {
+        return {};
+    }
+    return NormalizePath(orlend_ustring(buffer));
 }
 
 orlend_ustring GetSheetorFolder()

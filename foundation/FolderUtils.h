@@ -59,7 +59,8 @@ orlend_ustring GetFontsFolder();
 // when making it fails.
 orlend_ustring GetProductAppDataFolder(const orlend_ustring& subPath);
 orlend_ustring GetProductCommonAppDataFolder(const orlend_ustring& subPath);
-// The folder of the running program; empty when it cannot be found.
+// The install folder from the machine registry hive (which the build writes beside the
+// program with the program's folder); empty without the key.
 orlend_ustring GetInstallLocation();
 // The "Sheetor" folder of the install location; empty without one.
 orlend_ustring GetSheetorFolder();

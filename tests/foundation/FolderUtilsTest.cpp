@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/PathUtils.h"
+#include "platform/win32/RegistryTesting.h"
 #include "platform/win32/WinTime.h"
 #include "tests/foundation/FileTestSupport.h"
 
@@ -251,15 +252,29 @@ TEST_F(FileTest, ProductFoldersAreMadeOnDemand)
     EXPECT_TRUE(IsDirectory(common));
 }
 
-TEST(FolderUtils, InstallLocationIsTheProgramFolder)
+TEST_F(FileTest, InstallLocationComesFromTheMachineHive)
 {
+    // The test home's registry folder has no machine hive yet.
+    TarvioRegistryForget();
+    EXPECT_EQ(GetInstallLocation(), u"");
+    EXPECT_EQ(GetSheetorFolder(), u"");
+
+    WriteBytes(m_home.Registry() + "/machine",
+               "TARVIO REGISTRY 1\n[Software\\Tarvio\\Tarvio 2016\\InstallLocation]\n"
+               "@=sz:\"/opt/tarvio/\"\n");
+    TarvioRegistryForget();
+    EXPECT_EQ(GetInstallLocation(), u"/opt/tarvio");
+    EXPECT_EQ(GetSheetorFolder(), u"/opt/tarvio/Sheetor");
+
+    // Without the override the build's own hive beside the program answers its folder.
+    unsetenv("TARVIO_REGISTRY_DIR");
+    TarvioRegistryForget();
     char program[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     ASSERT_GT(length, 0);
     program[length] = 0;
-    const orlend_ustring expected = GetFolderFromPath(orlend_ustring(program));
-    EXPECT_EQ(GetInstallLocation(), expected);
-    EXPECT_EQ(GetSheetorFolder(), expected + u"/Sheetor");
+    EXPECT_EQ(GetInstallLocation(), GetFolderFromPath(orlend_ustring(program)));
+    TarvioRegistryForget();
 }
 
 TEST_F(FileTest, ShortcutsAreSymbolicLinks)
