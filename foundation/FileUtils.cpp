@@ -48,25 +48,6 @@ bool IsLink(const orlend_ustring& path)
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // The parts of the runtime library's splitter; all empty when one does not fit.
 struct PathParts
 {
@@ -255,7 +236,7 @@ bool WriteWholeFile(const void* bytes, uint32_t count, const orlend_ustring& pat
             {
                 return false;
             }
-            const bool written = WriteAll(fd, data, count);
+            const bool written = tarvio::win32::WriteAll(fd, data, count);
             return close(fd) == 0 && written;
         }
         // The new file is a normal one: it keeps the old mode but is writable.
@@ -267,7 +248,7 @@ bool WriteWholeFile(const void* bytes, uint32_t count, const orlend_ustring& pat
     {
         return false;
     }
-    if (!WriteAll(fd, data, count))
+    if (!tarvio::win32::WriteAll(fd, data, count))
     {
         tarvio::win32::AbandonTempFile(fd, temp);
         return false;

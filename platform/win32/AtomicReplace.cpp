@@ -88,6 +88,26 @@ bool CommitTempFile(int fd, const std::string& tempPath, const std::string& targ
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 mode_t DefaultFileMode()
 {
     mode_t mask = 022;

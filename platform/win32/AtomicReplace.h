@@ -13,6 +13,7 @@
 
 #include "platform/win32/Win32Export.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -34,6 +35,10 @@ TARVIO_WIN32_API void AbandonTempFile(int fd, const std::string& tempPath);
 
 // The mode a newly created file gets: 0666 less the process's umask.
 TARVIO_WIN32_API mode_t DefaultFileMode();
+
+// Writes every byte to fd, resuming after interruptions and short writes; false with
+// errno on failure.
+TARVIO_WIN32_API bool WriteAll(int fd, const void* data, size_t size);
 
 // The folder part of a POSIX path ("." for a bare name, "/" for a name in the root).
 TARVIO_WIN32_API std::string FolderOfPath(const std::string& path);

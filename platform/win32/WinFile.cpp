@@ -2,6 +2,7 @@
 
 #include "platform/win32/AtomicReplace.h"
 #include "platform/win32/PosixError.h"
+#include "platform/win32/PosixFile.h"
 #include "platform/win32/PosixPath.h"
 
 #include <fcntl.h>
@@ -48,26 +49,6 @@ bool WantsRead(DWORD access)
 bool WantsWrite(DWORD access)
 {
     return (access & (GENERIC_WRITE | 0x2u | 0x4u)) != 0;
-}
-
-// Writes all bytes, resuming after interruptions and short writes.
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // Copies the regular file at from to to through a temporary file beside it; keeps the mode
@@ -393,25 +374,7 @@ DWORD GetFileAttributesW(LPCWSTR name)
         FailFromErrno();
         return INVALID_FILE_ATTRIBUTES;
     }
-    DWORD attributes = 0;
-    if (S_ISLNK(status.st_mode))
-    {
-        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-        struct stat target;
-        if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-        {
-            attributes |= FILE_ATTRIBUTE_DIRECTORY;
-        }
-    }
-    else if (S_ISDIR(status.st_mode))
-    {
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    }
-    else if (IsReadOnlyMode(status.st_mode))
-    {
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    }
-    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    return AttributesOf(path, status);
 }
 
 BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes)

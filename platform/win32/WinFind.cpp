@@ -1,6 +1,7 @@
 #include "platform/win32/WinFind.h"
 
 #include "platform/win32/PosixError.h"
+#include "platform/win32/PosixFile.h"
 #include "platform/win32/PosixPath.h"
 
 #include <dirent.h>
@@ -39,25 +40,7 @@ bool FillFindData(const std::string& path, const std::string& name, WIN32_FIND_D
         return false;
     }
     *data = {};
-    DWORD attributes = 0;
-    if (S_ISLNK(status.st_mode))
-    {
-        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-        struct stat target;
-        if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-        {
-            attributes |= FILE_ATTRIBUTE_DIRECTORY;
-        }
-    }
-    else if (S_ISDIR(status.st_mode))
-    {
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    }
-    else if ((status.st_mode & S_IWUSR) == 0)
-    {
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    }
-    data->dwFileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    data->dwFileAttributes = AttributesOf(path, status);
     data->ftCreationTime = ToFileTime(status.st_ctim);
     data->ftLastAccessTime = ToFileTime(status.st_atim);
     data->ftLastWriteTime = ToFileTime(status.st_mtim);
