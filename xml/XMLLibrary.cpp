@@ -1,5 +1,7 @@
 #include "xml/XMLLibrary.h"
 
+#include "xml/XmlVariant.h"
+
 #include <tinyxml.h>
 
 namespace orlend

@@ -1,11 +1,15 @@
 #include "tests/xml/XmlTestSupport.h"
 
+#include "tests/support/ScopedTempHome.h"
+#include "xml/XMLLibrary.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <ftw.h>
+#include <memory>
 #include <signal.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -15,6 +19,29 @@
 
 namespace xml_tests
 {
+namespace
+{
+
+// Every test of this executable runs with HOME, the XDG folders, TMPDIR and the registry in a
+// private temporary home, and with the XML library started as the program starts it.
+class XmlTestEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_home = std::make_unique<tarvio::testing::ScopedTempHome>();
+        orlend::InitXMLLibrary();
+    }
+    void TearDown() override { m_home.reset(); }
+
+private:
+    std::unique_ptr<tarvio::testing::ScopedTempHome> m_home;
+};
+
+const testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new XmlTestEnvironment);
+
+} // namespace
 
 TempFolder::TempFolder()
 {
