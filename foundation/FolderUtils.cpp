@@ -89,6 +89,18 @@ orlend_ustring ProductFolderBelow(const orlend_ustring& base, const orlend_ustri
     return NormalizePath(folder);
 }
 
+// ProductFolderBelow's path, made nowhere.
+orlend_ustring ProductPathBelow(const orlend_ustring& base, const orlend_ustring& subPath)
+{
+    if (base.empty())
+    {
+        return {};
+    }
+    orlend_ustring product;
+    product.Format(u"Tarvio/Tarvio 20%d", kProductVersion);
+    return NormalizePath(AppendPathComponent(AppendPathComponent(base, product), subPath));
+}
+
 bool IsLinkPath(const orlend_ustring& path)
 {
     struct stat status;
@@ -383,6 +395,16 @@ orlend_ustring GetProductAppDataFolder(const orlend_ustring& subPath)
 orlend_ustring GetProductCommonAppDataFolder(const orlend_ustring& subPath)
 {
     return ProductFolderBelow(GetCommonAppDataFolder(), subPath);
+}
+
+orlend_ustring GetProductAppDataPath(const orlend_ustring& subPath)
+{
+    return ProductPathBelow(GetAppDataFolder(), subPath);
+}
+
+orlend_ustring GetProductCommonAppDataPath(const orlend_ustring& subPath)
+{
+    return ProductPathBelow(GetCommonAppDataFolder(), subPath);
 }
 
 orlend_ustring GetInstallLocation()

@@ -59,6 +59,10 @@ orlend_ustring GetFontsFolder();
 // when making it fails.
 orlend_ustring GetProductAppDataFolder(const orlend_ustring& subPath);
 orlend_ustring GetProductCommonAppDataFolder(const orlend_ustring& subPath);
+// The same paths without making anything (for searches that must not leave folders
+// behind); empty when the base folder is unknown.
+orlend_ustring GetProductAppDataPath(const orlend_ustring& subPath);
+orlend_ustring GetProductCommonAppDataPath(const orlend_ustring& subPath);
 // The install folder from the machine registry hive (which the build writes beside the
 // program with the program's folder); empty without the key.
 orlend_ustring GetInstallLocation();
