@@ -123,26 +123,18 @@ constexpr double kCubicFoot = 1728.0;
 
 orlend_ustring UnitsSettings::FormatArea(double area, bool withLabel) const
 {
-    double divisor = Divisor(m_lengthFormat, m_lengthUnit, area, kSquareFoot, AreaDivisor);
-    orlend_ustring text = Number(area / divisor, m_lengthPrecision);
-    if (withLabel)
-    {
-        text += u' ';
-        text += GetAreaUnitLabel(area);
-    }
-    return text;
+    orlend_ustring text =
+        Number(area / Divisor(m_lengthFormat, m_lengthUnit, area, kSquareFoot, AreaDivisor),
+               m_lengthPrecision);
+    return withLabel ? text + u" " + GetAreaUnitLabel(area) : text;
 }
 
 orlend_ustring UnitsSettings::FormatVolume(double volume, bool withLabel) const
 {
-    double divisor = Divisor(m_lengthFormat, m_lengthUnit, volume, kCubicFoot, VolumeDivisor);
-    orlend_ustring text = Number(volume / divisor, m_lengthPrecision);
-    if (withLabel)
-    {
-        text += u' ';
-        text += GetVolumeUnitLabel(volume);
-    }
-    return text;
+    orlend_ustring text =
+        Number(volume / Divisor(m_lengthFormat, m_lengthUnit, volume, kCubicFoot, VolumeDivisor),
+               m_lengthPrecision);
+    return withLabel ? text + u" " + GetVolumeUnitLabel(volume) : text;
 }
 
 orlend_ustring UnitsSettings::GetAreaUnitLabel(double area) const

@@ -5,6 +5,7 @@
 #include "foundation/SystemQueries.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace orlend::utils
 {
@@ -209,28 +210,6 @@ bool CColor::SetFromString(const orlend_ustring& text)
     return ParseHexColor(text, *this);
 }
 
-namespace
-{
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
-
 bool ParseHexColor(const orlend_ustring& text, CColor& color)
 {
     size_t first = text.find_first_not_of(u'#');
@@ -250,13 +229,13 @@ bool ParseHexColor(const orlend_ustring& text, CColor& color)
     uint8_t bytes[3];
     for (int i = 0; i < 3; ++i)
     {
-        int high = HexDigitValue(digits[2 * i]);
-        int low = HexDigitValue(digits[2 * i + 1]);
-        if (high < 0 || low < 0)
+        // Two hexadecimal digits of either case; a sign or anything else stops the read.
+        const char* first = digits.data() + 2 * i;
+        auto [end, error] = std::from_chars(first, first + 2, bytes[i], 16);
+        if (error != std::errc() || end != first + 2)
         {
             return false;
         }
-        bytes[i] = static_cast<uint8_t>(high * 16 + low);
     }
     color.SetRGBA(bytes[0], bytes[1], bytes[2], 255);
     return true;

@@ -98,17 +98,31 @@ double HlsValue(double m1, double m2, double hue)
     return m1;
 }
 
+// The float components of three bytes with their largest and smallest. The components are
+// kept as floats: they are single-precision values by definition.
+struct Components
+{
+    Components(uint8_t red, uint8_t green, uint8_t blue)
+        : r(ByteToUnit(red)), g(ByteToUnit(green)), b(ByteToUnit(blue))
+    {
+        MaxMin(r, g, b, max, min);
+    }
+
+    float r;
+    float g;
+    float b;
+    double max = 0.0;
+    double min = 0.0;
+};
+
 } // namespace
 
 void RgbToHls(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& lightness,
               double& saturation)
 {
-    double r = ByteToUnit(red);
-    double g = ByteToUnit(green);
-    double b = ByteToUnit(blue);
-    double max = 0.0;
-    double min = 0.0;
-    MaxMin(r, g, b, max, min);
+    const Components c(red, green, blue);
+    const double max = c.max;
+    const double min = c.min;
     lightness = (max + min) * 0.5;
     if (IsNearlyEqual(max, min))
     {
@@ -125,7 +139,7 @@ void RgbToHls(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& lig
     {
         saturation = delta / (2.0 - max - min);
     }
-    hue = HueDegrees(r, g, b, max, delta);
+    hue = HueDegrees(c.r, c.g, c.b, max, delta);
 }
 
 void HlsToRgb(double hue, double lightness, double saturation, uint8_t& red, uint8_t& green,
@@ -147,13 +161,10 @@ void HlsToRgb(double hue, double lightness, double saturation, uint8_t& red, uin
 void RgbToHsv(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& saturation,
               double& value)
 {
-    double r = ByteToUnit(red);
-    double g = ByteToUnit(green);
-    double b = ByteToUnit(blue);
-    double max = 0.0;
-    double min = 0.0;
-    MaxMin(r, g, b, max, min);
+    const Components c(red, green, blue);
+    const double max = c.max;
     value = max;
+    const double min = c.min;
     double delta = max - min;
     saturation = IsNearlyEqual(max, 0.0) ? 0.0 : delta / max;
     if (IsNearlyEqual(saturation, 0.0))
@@ -161,7 +172,7 @@ void RgbToHsv(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& sat
         hue = -1.0;
         return;
     }
-    hue = HueDegrees(r, g, b, max, delta);
+    hue = HueDegrees(c.r, c.g, c.b, max, delta);
 }
 
 void HsvToRgb(double hue, double saturation, double value, uint8_t& red, uint8_t& green,
