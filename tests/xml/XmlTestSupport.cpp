@@ -63,10 +63,10 @@ TempFolder::~TempFolder()
         FTW_DEPTH | FTW_PHYS);
 }
 
-std::vector<std::string> TempFolder::Entries() const
+std::vector<std::string> TempFolder::EntriesOf(const std::string& path)
 {
     std::vector<std::string> names;
-    if (DIR* folder = ::opendir(m_path.c_str()))
+    if (DIR* folder = ::opendir(path.c_str()))
     {
         while (dirent* entry = ::readdir(folder))
         {

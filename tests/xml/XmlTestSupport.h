@@ -44,7 +44,9 @@ public:
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
     // The names in the folder, sorted, hidden ones included.
-    std::vector<std::string> Entries() const;
+    std::vector<std::string> Entries() const { return EntriesOf(m_path); }
+    // The same of any folder; empty when it does not exist.
+    static std::vector<std::string> EntriesOf(const std::string& folder);
 
 private:
     std::string m_path;
