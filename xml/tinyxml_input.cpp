@@ -8,6 +8,7 @@
 #include "xml/XMLNestingCheck.h"
 #include "xml/XMLValueText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -19,6 +20,9 @@ namespace
 {
 
 using orlend::utils::orlend_ustring;
+
+// Zero bytes behind the text given to the parser: more than the longest UTF-8 sequence.
+constexpr size_t kParserPadding = 8;
 
 // The date-time reads accept a date (10), a date and time (19) or one with a zone (20 and
 // more code units).
@@ -341,7 +345,12 @@ bool tinyxml_input::Parse(std::string text)
         m_refusalColumn = column;
         return false;
     }
-    m_document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    // TinyXML steps over a multi-byte UTF-8 sequence by the length its lead byte announces,
+    // even when the text ends inside it, and then reads on from there: zero bytes behind the
+    // text keep every such step inside the buffer, where the next read stops.
+    std::vector<char> buffer(text.size() + kParserPadding, '\0');
+    std::copy(text.begin(), text.end(), buffer.begin());
+    m_document->Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (m_document->Error())
     {
         return false;

@@ -386,15 +386,18 @@ TEST_P(XmlInputDamagedTest, GivesAnErrorAndReadsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, XmlInputDamagedTest,
-                         testing::Values(DamagedRow{"Empty", ""},
-                                         DamagedRow{"Unclosed", "<root><a>"},
-                                         DamagedRow{"Mismatched", "<root></toor>"},
-                                         DamagedRow{"BrokenAttribute", "<root a='1></root>"},
-                                         DamagedRow{"UnterminatedComment", "<root><!-- </root>"},
-                                         DamagedRow{"Binary", std::string("<r\x01\xff\xfe", 5)},
-                                         DamagedRow{"OnlyText", "just text"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlInputDamagedTest,
+    testing::Values(DamagedRow{"Empty", ""}, DamagedRow{"Unclosed", "<root><a>"},
+                    DamagedRow{"Mismatched", "<root></toor>"},
+                    DamagedRow{"BrokenAttribute", "<root a='1></root>"},
+                    DamagedRow{"UnterminatedComment", "<root><!-- </root>"},
+                    DamagedRow{"Binary", std::string("<r\x01\xff\xfe", 5)},
+                    DamagedRow{"OnlyText", "just text"},
+                    // Multi-byte sequences cut off by the end of the text.
+                    DamagedRow{"CutSequenceInName", "<?xml version='1.0' encoding='UTF-8'?><r\xf0"},
+                    DamagedRow{"CutSequenceInText", "<root>\xe2\x82"}),
+    RowName());
 
 // Every cut of a good document parses or fails, and never crashes a reader walking it.
 TEST(XmlInputDamagedTest, EveryPrefixOfAGoodDocumentIsHandled)
