@@ -414,58 +414,41 @@ bool ReadUnitsElement(IXMLInput* input, const orlend_ustring& name, utils::Units
         return false;
     }
     bool ok = true;
-    int number = 0;
-    if (input->ReadAttribute(u"format", &number))
+    // Each setting read is stored; a missing or unreadable one fails the read.
+    auto readNumber = [&](const char16_t* attribute, auto store)
     {
-        units->SetFormat(number);
-    }
-    else
+        int number = 0;
+        if (input->ReadAttribute(attribute, &number))
+        {
+            store(number);
+        }
+        else
+        {
+            ok = false;
+        }
+    };
+    auto readFlag = [&](const char16_t* attribute, auto store)
     {
-        ok = false;
-    }
-    if (input->ReadAttribute(u"unit", &number))
-    {
-        units->SetUnit(number);
-    }
-    else
-    {
-        ok = false;
-    }
-    if (input->ReadAttribute(u"precision", &number))
-    {
-        units->SetPrecision(number);
-    }
-    else
-    {
-        ok = false;
-    }
-    bool flag = false;
-    if (input->ReadAttribute(u"suppressUnitDisplay", &flag))
-    {
-        units->SetSuppressUnitDisplay(flag);
-    }
-    else
-    {
-        ok = false;
-    }
-    units->SetSuppressDashesDisplay(input->ReadAttribute(u"suppressDashesDisplay", &flag) ? flag
-                                                                                          : true);
-    if (input->ReadAttribute(u"forceInchDisplay", &flag))
-    {
-        units->SetForceInchDisplay(flag);
-    }
-    else
-    {
-        ok = false;
-    }
-    if (input->ReadAttribute(u"showFraction", &flag))
-    {
-        units->SetShowFraction(flag);
-    }
-    else
-    {
-        ok = false;
-    }
+        bool flag = false;
+        if (input->ReadAttribute(attribute, &flag))
+        {
+            store(flag);
+        }
+        else
+        {
+            ok = false;
+        }
+    };
+    readNumber(u"format", [&](int value) { units->SetFormat(value); });
+    readNumber(u"unit", [&](int value) { units->SetUnit(value); });
+    readNumber(u"precision", [&](int value) { units->SetPrecision(value); });
+    readFlag(u"suppressUnitDisplay", [&](bool value) { units->SetSuppressUnitDisplay(value); });
+    // Older documents have no dashes switch: dashes are suppressed then.
+    bool dashes = false;
+    units->SetSuppressDashesDisplay(input->ReadAttribute(u"suppressDashesDisplay", &dashes) ? dashes
+                                                                                            : true);
+    readFlag(u"forceInchDisplay", [&](bool value) { units->SetForceInchDisplay(value); });
+    readFlag(u"showFraction", [&](bool value) { units->SetShowFraction(value); });
     input->LeaveElement(name);
     return ok;
 }

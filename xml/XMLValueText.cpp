@@ -80,6 +80,29 @@ bool ScanUnsignedInto(const std::string& text, Integer* value)
     return true;
 }
 
+// strtod or strtof in the "C" locale, refusing overflow.
+template <typename Real, typename Convert>
+bool ScanFloating(const char* text, Real& value, const char*& end, Convert convert)
+{
+    const char* start = SkipSpace(text);
+    char* stop = nullptr;
+    errno = 0;
+    Real scanned = convert(start, &stop);
+    if (stop == start)
+    {
+        return false;
+    }
+    // Overflow comes back as infinity with ERANGE; an underflow (a tiny value rounded to a
+    // subnormal or to zero) is a value all the same.
+    if (errno == ERANGE && std::isinf(scanned))
+    {
+        return false;
+    }
+    value = scanned;
+    end = stop;
+    return true;
+}
+
 } // namespace
 
 std::string XmlValueText(bool value)
@@ -181,42 +204,16 @@ bool ScanXmlUnsigned(const char* text, unsigned long long maximum, unsigned long
 
 bool ScanXmlDouble(const char* text, double& value, const char*& end)
 {
-    const char* start = SkipSpace(text);
-    char* stop = nullptr;
-    errno = 0;
-    double scanned = strtod_l(start, &stop, CLocale());
-    if (stop == start)
-    {
-        return false;
-    }
-    // Overflow comes back as infinity with ERANGE; an underflow (a tiny value rounded to a
-    // subnormal or to zero) is a value all the same.
-    if (errno == ERANGE && std::isinf(scanned))
-    {
-        return false;
-    }
-    value = scanned;
-    end = stop;
-    return true;
+    return ScanFloating(text, value, end,
+                        [](const char* start, char** stop)
+                        { return strtod_l(start, stop, CLocale()); });
 }
 
 bool ScanXmlFloat(const char* text, float& value, const char*& end)
 {
-    const char* start = SkipSpace(text);
-    char* stop = nullptr;
-    errno = 0;
-    float scanned = strtof_l(start, &stop, CLocale());
-    if (stop == start)
-    {
-        return false;
-    }
-    if (errno == ERANGE && std::isinf(scanned))
-    {
-        return false;
-    }
-    value = scanned;
-    end = stop;
-    return true;
+    return ScanFloating(text, value, end,
+                        [](const char* start, char** stop)
+                        { return strtof_l(start, stop, CLocale()); });
 }
 
 bool ScanXmlValue(const std::string& text, bool* value)
