@@ -1,5 +1,7 @@
 #include "xml/XMLClassRegistration.h"
 
+#include "xml/IXMLSerializableObject.h"
+
 #include <new>
 
 namespace orlend
@@ -60,6 +62,13 @@ XMLClassRegistration::~XMLClassRegistration()
         delete g_registry;
         g_registry = nullptr;
     }
+}
+
+std::string GetRegistrationKey(const IXMLSerializableObject* object)
+{
+    const XMLClassRegistration* registration =
+        object != nullptr ? object->GetXMLClassRegistration() : nullptr;
+    return registration != nullptr ? registration->GetKey() : std::string();
 }
 
 IXMLSerializableObject* XMLClassRegistration::Create() const

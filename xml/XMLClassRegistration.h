@@ -63,4 +63,7 @@ XMLClassRegistry& GetXMLClassRegistry();
 // The registration stored under exactly this key, or null.
 const XMLClassRegistration* FindXMLClassRegistration(const std::string& key);
 
+// The key of the object's registration; empty when it has none.
+std::string GetRegistrationKey(const IXMLSerializableObject* object);
+
 } // namespace orlend

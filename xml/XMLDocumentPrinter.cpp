@@ -62,6 +62,26 @@ void AppendText(std::string& out, const TiXmlText& text)
     }
 }
 
+// Texts and the declaration; other kinds of node are never written by the writer.
+void AppendOther(std::string& out, const TiXmlNode& node)
+{
+    if (const TiXmlText* text = node.ToText())
+    {
+        AppendText(out, *text);
+    }
+    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+    {
+        AppendDeclaration(out, *declaration);
+    }
+}
+
+void AppendEndTag(std::string& out, const TiXmlElement& element)
+{
+    out += "</";
+    out += element.ValueStr();
+    out += '>';
+}
+
 void AppendCompact(std::string& out, const TiXmlNode& node)
 {
     if (const TiXmlElement* element = node.ToElement())
@@ -80,17 +100,11 @@ void AppendCompact(std::string& out, const TiXmlNode& node)
         {
             AppendCompact(out, *child);
         }
-        out += "</";
-        out += element->ValueStr();
-        out += '>';
+        AppendEndTag(out, *element);
     }
-    else if (const TiXmlText* text = node.ToText())
+    else
     {
-        AppendText(out, *text);
-    }
-    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
-    {
-        AppendDeclaration(out, *declaration);
+        AppendOther(out, node);
     }
 }
 
@@ -138,17 +152,11 @@ void AppendIndented(std::string& out, const TiXmlNode& node, int depth, const ch
         }
         out += lineBreak;
         AppendIndent(out, depth);
-        out += "</";
-        out += element->ValueStr();
-        out += '>';
+        AppendEndTag(out, *element);
     }
-    else if (const TiXmlText* text = node.ToText())
+    else
     {
-        AppendText(out, *text);
-    }
-    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
-    {
-        AppendDeclaration(out, *declaration);
+        AppendOther(out, node);
     }
 }
 

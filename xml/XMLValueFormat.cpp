@@ -42,6 +42,31 @@ bool ReadXYZ(IXMLInput* input, const orlend_ustring& name, double& x, double& y,
     return true;
 }
 
+template <typename Real>
+bool WriteXY(IXMLOutput* output, const orlend_ustring& name, Real x, Real y)
+{
+    if (!output->BeginElement(name))
+    {
+        return false;
+    }
+    output->WriteAttribute(u"x", x);
+    output->WriteAttribute(u"y", y);
+    return output->EndElement(name);
+}
+
+template <typename Real>
+bool ReadXY(IXMLInput* input, const orlend_ustring& name, Real* x, Real* y)
+{
+    if (!input->EnterElement(name))
+    {
+        return false;
+    }
+    input->ReadAttribute(u"x", x);
+    input->ReadAttribute(u"y", y);
+    input->LeaveElement(name);
+    return true;
+}
+
 orlend_ustring MatrixAttribute(int index)
 {
     return u"m" + orlend_ustring(XmlValueText(index));
@@ -270,48 +295,22 @@ bool ReadTransformElement(IXMLInput* input, const orlend_ustring& name,
 
 bool WritePoint2fElement(IXMLOutput* output, const orlend_ustring& name, float x, float y)
 {
-    if (!output->BeginElement(name))
-    {
-        return false;
-    }
-    output->WriteAttribute(u"x", x);
-    output->WriteAttribute(u"y", y);
-    return output->EndElement(name);
+    return WriteXY(output, name, x, y);
 }
 
 bool WritePoint2dElement(IXMLOutput* output, const orlend_ustring& name, double x, double y)
 {
-    if (!output->BeginElement(name))
-    {
-        return false;
-    }
-    output->WriteAttribute(u"x", x);
-    output->WriteAttribute(u"y", y);
-    return output->EndElement(name);
+    return WriteXY(output, name, x, y);
 }
 
 bool ReadPoint2fElement(IXMLInput* input, const orlend_ustring& name, float* x, float* y)
 {
-    if (!input->EnterElement(name))
-    {
-        return false;
-    }
-    input->ReadAttribute(u"x", x);
-    input->ReadAttribute(u"y", y);
-    input->LeaveElement(name);
-    return true;
+    return ReadXY(input, name, x, y);
 }
 
 bool ReadPoint2dElement(IXMLInput* input, const orlend_ustring& name, double* x, double* y)
 {
-    if (!input->EnterElement(name))
-    {
-        return false;
-    }
-    input->ReadAttribute(u"x", x);
-    input->ReadAttribute(u"y", y);
-    input->LeaveElement(name);
-    return true;
+    return ReadXY(input, name, x, y);
 }
 
 bool WritePointListElement(IXMLOutput* output, const orlend_ustring& name,

@@ -814,15 +814,10 @@ bool tinyxml_input::ReadObjectAs(IXMLSerializableObject* object, const ustring& 
     {
         return false;
     }
-    orlend_ustring elementName = name;
+    orlend_ustring elementName = name.empty() ? orlend_ustring(GetRegistrationKey(object)) : name;
     if (elementName.empty())
     {
-        const XMLClassRegistration* registration = object->GetXMLClassRegistration();
-        if (registration == nullptr)
-        {
-            return false;
-        }
-        elementName = orlend_ustring(registration->GetKey());
+        return false;
     }
     if (!EnterElement(elementName))
     {

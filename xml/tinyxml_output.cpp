@@ -491,15 +491,10 @@ bool tinyxml_output::WriteObjectAs(IXMLSerializableObject* object, const orlend_
     {
         return false;
     }
-    orlend_ustring elementName = name;
+    orlend_ustring elementName = name.empty() ? orlend_ustring(GetRegistrationKey(object)) : name;
     if (elementName.empty())
     {
-        const XMLClassRegistration* registration = object->GetXMLClassRegistration();
-        if (registration == nullptr)
-        {
-            return false;
-        }
-        elementName = orlend_ustring(registration->GetKey());
+        return false;
     }
     if (!BeginElement(elementName))
     {
