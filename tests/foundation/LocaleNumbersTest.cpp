@@ -20,7 +20,7 @@ TEST(LocaleNumbers, SeparatorOfTheUserLocale)
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
-struct ParseRow
+struct LocaleParseRow
 {
     const char* name;
     const char* text; // '@' stands for the user's decimal separator
@@ -28,7 +28,7 @@ struct ParseRow
     double value;
 };
 
-const ParseRow kParseRows[] = {
+const LocaleParseRow kParseRows[] = {
     {"ZeroBehindBlanks", "  0", true, 0},  {"Letters", "abc", false, 0},
     {"NegativeZero", "-0", false, 0},      {"UserSeparator", "1@5", true, 1.5},
     {"TrailingText", "2@5xyz", true, 2.5}, {"NoWholePart", "@5", true, 0.5},
@@ -40,13 +40,13 @@ const ParseRow kParseRows[] = {
     {"Overflow", "1e999", false, 0},       {"LineFeedBeforeNumber", " \n4", true, 4},
 };
 
-class ParseLocale : public testing::TestWithParam<ParseRow>
+class ParseLocale : public testing::TestWithParam<LocaleParseRow>
 {
 };
 
 TEST_P(ParseLocale, ReadsTheUserNotation)
 {
-    const ParseRow& row = GetParam();
+    const LocaleParseRow& row = GetParam();
     double value = 99;
     EXPECT_EQ(ParseLocaleDouble(InLocale(row.text), value), row.ok);
     EXPECT_DOUBLE_EQ(value, row.value);
