@@ -1,5 +1,7 @@
 #include "imageutils/CompressedImage.h"
 
+#include "foundation/FileUtils.h"
+#include "foundation/PathUtils.h"
 #include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
@@ -160,7 +162,7 @@ bool CompressedImage::Encode(const ImageRep& image, ImageFileType type, int qual
 
 bool CompressedImage::WriteToFile(const orlend_ustring& path) const
 {
-    ImageFileType target = GetImageFileTypeFromExtension(ImagePathExtension(path));
+    ImageFileType target = GetImageFileTypeFromExtension(orlend::utils::GetFileExtension(path));
     if (target == kImageTypeUnknown)
     {
         target = m_type;
@@ -169,7 +171,7 @@ bool CompressedImage::WriteToFile(const orlend_ustring& path) const
     {
         return false;
     }
-    return WriteImageFileBytes(path, m_bytes, static_cast<size_t>(m_length));
+    return orlend::utils::WriteWholeFile(m_bytes, static_cast<uint32_t>(m_length), path);
 }
 
 bool CompressedImage::MatchesExtension(const orlend_ustring& extension) const

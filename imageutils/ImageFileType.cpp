@@ -1,6 +1,6 @@
 #include "imageutils/ImageFileType.h"
 
-#include "imageutils/ImageFileIO.h"
+#include "foundation/PathUtils.h"
 
 #include <FreeImage.h>
 
@@ -42,7 +42,7 @@ ImageFileType GetImageFileTypeFromExtension(const orlend_ustring& extension)
 
 ImageFileType GetImageFileTypeFromPath(const orlend_ustring& path)
 {
-    return GetImageFileTypeFromExtension(ImagePathExtension(path));
+    return GetImageFileTypeFromExtension(orlend::utils::GetFileExtension(path));
 }
 
 orlend_ustring GetImageFileExtension(ImageFileType type)

@@ -1,5 +1,6 @@
 #include "imageutils/ImageLibrary.h"
 
+#include "foundation/FileUtils.h"
 #include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageRep.h"
 
@@ -323,7 +324,7 @@ bool SaveBitmapFile(FIBITMAP* bitmap, const orlend_ustring& path, int flags)
     }
     std::vector<uint8_t> bytes;
     return EncodeToBytes(bitmap, format, flags, &bytes, nullptr, nullptr) &&
-           WriteImageFileBytes(path, bytes.data(), bytes.size());
+           orlend::utils::WriteWholeFile(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
 }
 
 bool EncodeBitmapToMemory(FIBITMAP* bitmap, ImageFileType type, int flags, uint8_t*& bytes,
@@ -436,7 +437,7 @@ bool GetBitmapBackgroundColor(FIBITMAP* bitmap, CColor& color)
 
 bool GetImageFileBackgroundColor(const orlend_ustring& path, CColor& color)
 {
-    if (!ImageFileExists(path))
+    if (!orlend::utils::FileExists(path))
     {
         return false;
     }

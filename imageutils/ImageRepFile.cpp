@@ -1,7 +1,7 @@
 // Loading, decoding and saving of ImageRep through the image library.
 
+#include "foundation/PathUtils.h"
 #include "imageutils/CompressedImage.h"
-#include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
 
@@ -18,7 +18,7 @@ namespace
 
 orlend_ustring LowerExtension(const orlend_ustring& path)
 {
-    orlend_ustring extension = ImagePathExtension(path);
+    orlend_ustring extension = orlend::utils::GetFileExtension(path);
     extension.MakeLower();
     return extension;
 }

@@ -1,5 +1,6 @@
 #include "imageutils/SvgRaster.h"
 
+#include "foundation/FileUtils.h"
 #include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageRep.h"
 
@@ -125,7 +126,7 @@ SvgDocument* ParseSvgFileUtf8(const char* path, const char* units, float dpi)
 
 SvgDocument* ParseSvgFile(const orlend_ustring& path, float dpi)
 {
-    if (path.empty() || !ImageFileExists(path))
+    if (path.empty() || !orlend::utils::FileExists(path))
     {
         return nullptr;
     }
