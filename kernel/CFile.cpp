@@ -1,6 +1,8 @@
 #include "kernel/CFile.h"
 
+#include "foundation/FileUtils.h"
 #include "kernel/CFileException.h"
+#include "platform/win32/AtomicReplace.h"
 #include "platform/win32/LastError.h"
 
 #include <cerrno>
@@ -15,22 +17,10 @@ ORLEND_IMPLEMENT_DYNAMIC(CFile, CObject)
 
 namespace
 {
-// The position of the file name in a path: after the last '/'.
-size_t FileNameStart(const std::u16string& path)
-{
-    const size_t slash = path.find_last_of(u'/');
-    return slash == std::u16string::npos ? 0 : slash + 1;
-}
-
 bool FolderOfPathExists(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-    {
-        return true;
-    }
-    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
     struct stat status;
+    const std::string folder = tarvio::win32::FolderOfPath(path);
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 } // namespace
@@ -56,18 +46,12 @@ uint64_t CFile::GetPosition() const
 
 utils::orlend_ustring CFile::GetFileName() const
 {
-    return utils::orlend_ustring(m_strFileName.substr(FileNameStart(m_strFileName)));
+    return utils::GetFileNameFromPath(m_strFileName, true);
 }
 
 utils::orlend_ustring CFile::GetFileTitle() const
 {
-    std::u16string name = GetFileName();
-    const size_t dot = name.find_last_of(u'.');
-    if (dot != std::u16string::npos && dot != 0)
-    {
-        name.resize(dot);
-    }
-    return utils::orlend_ustring(name);
+    return utils::GetFileNameFromPath(m_strFileName, false);
 }
 
 utils::orlend_ustring CFile::GetFilePath() const

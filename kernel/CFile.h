@@ -63,7 +63,8 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     virtual uint64_t GetPosition() const;
-    // The name with its extension, and without it.
+    // The file name of the path with its extension, and without it, split as every path of
+    // the system is (GetFileNameFromPath).
     virtual utils::orlend_ustring GetFileName() const;
     virtual utils::orlend_ustring GetFileTitle() const;
     virtual utils::orlend_ustring GetFilePath() const;

@@ -1,11 +1,9 @@
 #include "kernel/CMirrorFile.h"
 
 #include "kernel/CFileException.h"
+#include "platform/win32/AtomicReplace.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -15,50 +13,6 @@ namespace orlend::mfc
 {
 
 ORLEND_IMPLEMENT_DYNAMIC(CMirrorFile, CFile)
-
-namespace
-{
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-    {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The permission bits a newly created file gets: 0666 less the process's umask, read without
-// changing it (umask(2) would change it for every thread for a moment).
-mode_t NewFileMode()
-{
-    mode_t mask = 022;
-    if (FILE* status = std::fopen("/proc/self/status", "re"))
-    {
-        char line[128];
-        while (std::fgets(line, sizeof(line), status) != nullptr)
-        {
-            if (std::strncmp(line, "Umask:", 6) == 0)
-            {
-                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
-                break;
-            }
-        }
-        std::fclose(status);
-    }
-    return 0666 & ~mask;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-} // namespace
 
 CMirrorFile::~CMirrorFile()
 {
@@ -92,7 +46,9 @@ bool CMirrorFile::Open(const utils::orlend_ustring& path, uint32_t flags, CFileE
         return false;
     }
 
-    std::string mirror = FolderOf(target) + "/tvoXXXXXX";
+    // The folder is taken from the path exactly as it is opened: the mirror must lie on the
+    // target's own file system for the rename to replace it in one step.
+    std::string mirror = tarvio::win32::FolderOfPath(target) + "/tvoXXXXXX";
     const int descriptor = ::mkostemp(mirror.data(), (flags & modeNoInherit) != 0 ? O_CLOEXEC : 0);
     if (descriptor < 0)
     {
@@ -100,7 +56,8 @@ bool CMirrorFile::Open(const utils::orlend_ustring& path, uint32_t flags, CFileE
         return false;
     }
     // mkstemp makes the file private; give it the permissions the target has or would get.
-    ::fchmod(descriptor, targetExists ? (targetStatus.st_mode & 07777) : NewFileMode());
+    ::fchmod(descriptor,
+             targetExists ? (targetStatus.st_mode & 07777) : tarvio::win32::DefaultFileMode());
     // Keeping the old contents (modeNoTruncate) means starting from a copy of them.
     if (targetExists && (flags & modeNoTruncate) != 0)
     {
@@ -222,7 +179,7 @@ void CMirrorFile::Close()
     }
     m_strMirrorName.clear();
     m_strFileName.clear();
-    SyncFolder(FolderOf(targetPath));
+    tarvio::win32::FlushFolder(tarvio::win32::FolderOfPath(targetPath));
 }
 
 void CMirrorFile::Abort()

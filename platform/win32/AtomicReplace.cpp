@@ -79,13 +79,18 @@ bool CommitTempFile(int fd, const std::string& tempPath, const std::string& targ
         unlink(tempPath.c_str());
     }
     // The rename itself is durable only once the folder is flushed.
-    const int folder = open(FolderOfPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
+    FlushFolder(FolderOfPath(target));
     return true;
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
 }
 
 bool WriteAll(int fd, const void* data, size_t size)

@@ -43,4 +43,8 @@ TARVIO_WIN32_API bool WriteAll(int fd, const void* data, size_t size);
 // The folder part of a POSIX path ("." for a bare name, "/" for a name in the root).
 TARVIO_WIN32_API std::string FolderOfPath(const std::string& path);
 
+// Flushes the folder itself, so that a rename or a new name in it is on the device; errors
+// are ignored (not every file system can flush a folder).
+TARVIO_WIN32_API void FlushFolder(const std::string& folder);
+
 } // namespace tarvio::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
+#include "platform/win32/AtomicReplace.h"
 #include "platform/win32/LastError.h"
 
 #include <cerrno>
@@ -38,16 +39,6 @@ LONG ErrorFromErrno(int error)
     }
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // mkdir -p of the folder, private to the user where it is made.
 int MakeFolders(const std::string& folder)
 {
@@ -56,7 +47,7 @@ int MakeFolders(const std::string& folder)
     {
         return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     }
-    const std::string parent = FolderOf(folder);
+    const std::string parent = FolderOfPath(folder);
     if (parent != folder)
     {
         const int error = MakeFolders(parent);
@@ -126,25 +117,6 @@ bool ReadAll(int fd, std::string& text)
     }
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Renames the file to a name of its own that no other file has; the name or empty.
 std::string RenameAside(const std::string& path)
 {
@@ -179,16 +151,6 @@ std::string RenameAside(const std::string& path)
         }
     }
     return std::string();
-}
-
-void FlushFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 } // namespace
@@ -307,7 +269,7 @@ void RegistryHive::SetAsideDamaged(const FileIdentity& damaged, const std::strin
     {
         // Set aside only under the lock, and only the file that is still there then.
         HiveLock lock;
-        if (MakeFolders(FolderOf(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
+        if (MakeFolders(FolderOfPath(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
         {
             std::fprintf(stderr, "The registry file %s is damaged (%s); it is ignored.\n",
                          m_path.c_str(), reason.c_str());
@@ -345,7 +307,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool&)>& change
     {
         return ERROR_PATH_NOT_FOUND;
     }
-    int error = MakeFolders(FolderOf(m_path));
+    int error = MakeFolders(FolderOfPath(m_path));
     HiveLock lock;
     if (error == 0)
     {
@@ -380,7 +342,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool&)>& change
 LONG RegistryHive::WriteTree()
 {
     const std::string text = SerializeRegistry(m_root);
-    const std::string folder = FolderOf(m_path);
+    const std::string folder = FolderOfPath(m_path);
     std::string temporary = m_path + ".tmp-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -388,7 +350,7 @@ LONG RegistryHive::WriteTree()
         return ErrorFromErrno(errno);
     }
     struct stat info;
-    bool good = WriteAll(fd, text) && fsync(fd) == 0 && fstat(fd, &info) == 0;
+    bool good = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0 && fstat(fd, &info) == 0;
     int error = errno;
     if (close(fd) != 0 && good)
     {

@@ -1,5 +1,6 @@
 #include "platform/win32/WinFind.h"
 
+#include "platform/win32/AtomicReplace.h"
 #include "platform/win32/PosixError.h"
 #include "platform/win32/PosixFile.h"
 #include "platform/win32/PosixPath.h"
@@ -115,8 +116,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
         return INVALID_HANDLE_VALUE;
     }
     const size_t slash = path.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = FolderOfPath(path);
     const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
     if (last.find_first_of("*?") == std::string::npos)
     {
