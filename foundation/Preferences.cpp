@@ -1,9 +1,9 @@
 #include "foundation/Preferences.h"
 
+#include "foundation/PathUtils.h"
 #include "foundation/PreferenceServices.h"
 #include "foundation/PreferencesRegistry.h"
-
-#include <unistd.h>
+#include "foundation/SupportFiles.h"
 
 namespace orlend::prefs
 {
@@ -146,20 +146,6 @@ orlend_ustring FastFeedbackKey()
     orlend_ustring key;
     key.Format(kFastFeedbackFormat, kVersion);
     return key;
-}
-
-// The folder of the running program's file.
-orlend_ustring ProgramFolder()
-{
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-    {
-        return orlend_ustring();
-    }
-    const std::string path(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    return orlend_ustring(path.substr(0, slash == 0 ? 1 : slash));
 }
 
 // The stored browser home as the program uses it: older forms that named a start page
@@ -375,12 +361,7 @@ void Preferences::LoadLocationDefaults()
 
 orlend_ustring Preferences::GetDefaultBrowserHome()
 {
-    const orlend_ustring folder = ProgramFolder();
-    if (folder.empty() || folder.back() == u'/')
-    {
-        return folder + u"Components";
-    }
-    return folder + u"/Components";
+    return utils::AppendPathComponent(utils::GetProgramFolder(), u"Components");
 }
 
 void Preferences::SetUseNewComponentHighlight(bool value)

@@ -1,5 +1,7 @@
 #include "platform/win32/RegistryTree.h"
 
+#include "platform/win32/WideText.h"
+
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -44,60 +46,41 @@ char16_t FoldUnit(char16_t unit)
     return upper <= 0xFFFF && !IsSurrogate(upper) ? static_cast<char16_t>(upper) : unit;
 }
 
-void AppendUtf8(std::string& out, uint32_t codePoint)
-{
-    if (codePoint < 0x80)
-    {
-        out += static_cast<char>(codePoint);
-    }
-    else if (codePoint < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    else if (codePoint < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 void AppendEscaped(std::string& out, const std::u16string& text)
 {
     char buffer[8];
+    // The units between escapes go out through the layer's UTF-8 converter in one piece. A
+    // run never splits a pair and never holds a lone surrogate: the converter would write
+    // one as a three-byte sequence, which the reader below (strict UTF-8) refuses, so lone
+    // surrogates are escaped instead.
+    size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i)
     {
         const uint32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF)
         {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
+            continue;
         }
-        else if (IsSurrogate(unit))
+        if (IsSurrogate(unit))
         {
             std::snprintf(buffer, sizeof buffer, "%%u%04X", static_cast<unsigned>(unit));
-            out += buffer;
         }
         else if (unit < 0x20 || unit == 0x7F || unit == u'%' || unit == u'"' || unit == u'[' ||
                  unit == u']')
         {
             std::snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned>(unit));
-            out += buffer;
         }
         else
         {
-            AppendUtf8(out, unit);
+            continue;
         }
+        out += WideToUtf8(text.data() + run, i - run);
+        out += buffer;
+        run = i + 1;
     }
+    out += WideToUtf8(text.data() + run, text.size() - run);
 }
 
 void AppendHex(std::string& out, uint32_t value, int digits)
