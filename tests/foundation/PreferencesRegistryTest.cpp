@@ -3,6 +3,7 @@
 #include "foundation/RegistryAccess.h"
 #include "tests/foundation/PreferencesStoreFixture.h"
 #include "tests/foundation/TableTest.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace
 using foundation_tests::operator<<;
 
 using Bytes = std::vector<uint8_t>;
+using tarvio::testing::Utf16Bytes;
 
 const orlend_ustring kSection = u"Preferences";
 
@@ -32,24 +34,9 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-Bytes Utf16(const std::u16string& text, bool terminated)
-{
-    Bytes bytes;
-    for (char16_t unit : text)
-    {
-        bytes.push_back(static_cast<uint8_t>(unit));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    if (terminated)
-    {
-        bytes.insert(bytes.end(), {0, 0});
-    }
-    return bytes;
-}
-
 Bytes Ascii(const char* text)
 {
-    return Utf16(orlend_ustring(text), true);
+    return Utf16Bytes(orlend_ustring(text), true);
 }
 
 // Stores raw data, as another program or an older version may have left it.
@@ -125,9 +112,9 @@ const StoredDataCase kStoredDataCases[] = {
     {"CommaIsNoDecimalPoint", REG_SZ, Ascii("2,5"), -99, true, u"2,5", 2.0},
     {"NoNumber", REG_SZ, Ascii("abc"), -99, true, u"abc", -1.5},
     {"EmptyText", REG_SZ, Ascii(""), 0, false, u"", -1.5},
-    {"TextWithoutTerminator", REG_SZ, Utf16(u"abcd", false), -99, true, u"abcd", -1.5},
-    {"TextEndsAtItsFirstZero", REG_SZ, Utf16(std::u16string(u"7\0x", 3), true), -99, true, u"7",
-     7.0},
+    {"TextWithoutTerminator", REG_SZ, Utf16Bytes(u"abcd", false), -99, true, u"abcd", -1.5},
+    {"TextEndsAtItsFirstZero", REG_SZ, Utf16Bytes(std::u16string(u"7\0x", 3), true), -99, true,
+     u"7", 7.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(, StoredData, testing::ValuesIn(kStoredDataCases), RowName());
@@ -219,7 +206,7 @@ TEST_F(PreferencesStoreTest, TextsAreStoredWithTheirTerminator)
     EXPECT_EQ(data, (Bytes{0, 0}));
     EXPECT_EQ(Store().ReadString(u"Application", u"CID", u"default"), u"");
     ASSERT_TRUE(QueryRaw(JoinRegistryPath(Root(), u"Application"), u"Name", type, data));
-    EXPECT_EQ(data, Utf16(u"Z\u00fcrich", true));
+    EXPECT_EQ(data, Utf16Bytes(u"Z\u00fcrich", true));
 }
 
 TEST_F(PreferencesStoreTest, BytesBypassTheCache)
@@ -237,7 +224,7 @@ TEST_F(PreferencesStoreTest, BytesBypassTheCache)
 TEST_F(PreferencesStoreTest, AFailedWriteKeepsTheValueForThisRun)
 {
     const std::string blocker = m_home.Root() + "/not-a-folder";
-    registry_tests::ScopedRegistryHome::WriteFile(blocker, "x");
+    tarvio::testing::ScopedTempHome::WriteFile(blocker, "x");
     m_home.SetRegistryFolder(blocker);
     EXPECT_FALSE(Store().SetInt(kSection, u"MaxUndo", 12));
     EXPECT_EQ(Store().GetInt(kSection, u"MaxUndo", 0), 12);
@@ -299,10 +286,10 @@ TEST_F(PreferencesStoreTest, AValueSetByOneProcessIsReadByTheNext)
 
 TEST_F(PreferencesStoreTest, TheMachineHiveGivesTheInstallLocation)
 {
-    registry_tests::ScopedRegistryHome::WriteFile(
-        m_home.MachineHive(), "TARVIO REGISTRY 1\n"
-                              "[Software\\Tarvio\\Tarvio 2016\\InstallLocation]\n"
-                              "@=sz:\"/opt/tarvio\"\n");
+    tarvio::testing::ScopedTempHome::WriteFile(m_home.MachineHive(),
+                                               "TARVIO REGISTRY 1\n"
+                                               "[Software\\Tarvio\\Tarvio 2016\\InstallLocation]\n"
+                                               "@=sz:\"/opt/tarvio\"\n");
     EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Tarvio\\Tarvio 2016",
                                  u"InstallLocation", u"", u"none"),
               u"/opt/tarvio");

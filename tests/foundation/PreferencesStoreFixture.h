@@ -7,7 +7,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "platform/win32/RegistryTesting.h"
-#include "tests/platform/win32/ScopedRegistryHome.h"
+#include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
 
     static orlend::utils::orlend_ustring Root() { return Store().GetRoot(); }
 
-    registry_tests::ScopedRegistryHome m_home;
+    tarvio::testing::ScopedTempHome m_home;
 };
 
 } // namespace foundation_tests

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ftw.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,24 @@ ScopedTempHome::~ScopedTempHome()
     }
     // FTW_PHYS: links are removed, never followed out of the tree.
     nftw(m_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void ScopedTempHome::SetRegistryFolder(const std::string& folder)
+{
+    // The old value was saved by the constructor; the destructor restores it.
+    setenv("TARVIO_REGISTRY_DIR", folder.c_str(), 1);
+}
+
+std::string ScopedTempHome::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ScopedTempHome::WriteFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
 }
 
 } // namespace tarvio::testing

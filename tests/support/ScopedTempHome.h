@@ -45,8 +45,18 @@ public:
     std::string Home() const { return m_root + "/home"; }
     std::string Temp() const { return m_root + "/tmp"; }
     std::string Registry() const { return m_root + "/registry"; }
+    // The files of the two registry hives in Registry().
+    std::string UserHive() const { return Registry() + "/user"; }
+    std::string MachineHive() const { return Registry() + "/machine"; }
     // A path below the root ("work/a.txt" gives <root>/work/a.txt); nothing is created.
     std::string PathTo(const std::string& relative) const { return m_root + "/" + relative; }
+
+    // Points TARVIO_REGISTRY_DIR somewhere else for the rest of the scope.
+    void SetRegistryFolder(const std::string& folder);
+
+    // The whole file (empty when it cannot be read), and writing a whole file.
+    static std::string ReadFile(const std::string& path);
+    static void WriteFile(const std::string& path, const std::string& contents);
 
 private:
     std::string m_root;

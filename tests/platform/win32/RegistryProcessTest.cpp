@@ -3,7 +3,7 @@
 
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
-#include "tests/platform/win32/ScopedRegistryHome.h"
+#include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ std::vector<std::string> FilesIn(const std::string& folder)
 class RegistryProcesses : public testing::Test
 {
 protected:
-    ScopedRegistryHome m_home;
+    tarvio::testing::ScopedTempHome m_home;
 };
 
 TEST_F(RegistryProcesses, ASecondProcessReadsWhatTheFirstWrote)
@@ -176,7 +176,7 @@ TEST_F(RegistryProcesses, SimultaneousWritersLoseNothing)
 TEST_F(RegistryProcesses, ACrashBeforeTheRenameLeavesThePreviousStore)
 {
     ASSERT_TRUE(SetDword(u"Software\\Crash", u"Kept", 1));
-    const std::string before = ScopedRegistryHome::ReadFile(m_home.UserHive());
+    const std::string before = tarvio::testing::ScopedTempHome::ReadFile(m_home.UserHive());
     const int status = RunInChild(
         []
         {
@@ -188,7 +188,7 @@ TEST_F(RegistryProcesses, ACrashBeforeTheRenameLeavesThePreviousStore)
         });
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 9);
-    EXPECT_EQ(ScopedRegistryHome::ReadFile(m_home.UserHive()), before);
+    EXPECT_EQ(tarvio::testing::ScopedTempHome::ReadFile(m_home.UserHive()), before);
     TarvioRegistryForget();
     EXPECT_EQ(GetDword(u"Software\\Crash", u"Kept"), 1);
     EXPECT_EQ(GetDword(u"Software\\Crash", u"Lost"), -1);
@@ -212,22 +212,22 @@ class RegistryDamagedFile : public RegistryProcesses, public testing::WithParamI
 TEST_P(RegistryDamagedFile, IsSetAsideAndTheStoreStartsEmpty)
 {
     const std::string damaged = GetParam().text;
-    ScopedRegistryHome::WriteFile(m_home.UserHive(), damaged);
+    tarvio::testing::ScopedTempHome::WriteFile(m_home.UserHive(), damaged);
     testing::internal::CaptureStderr();
     EXPECT_EQ(GetDword(u"Software\\Any", u"Value"), -1);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("damaged"), std::string::npos) << message;
 
     std::string aside;
-    for (const std::string& name : FilesIn(m_home.RegistryFolder()))
+    for (const std::string& name : FilesIn(m_home.Registry()))
     {
         if (name.rfind("user.damaged-", 0) == 0)
         {
-            aside = m_home.RegistryFolder() + "/" + name;
+            aside = m_home.Registry() + "/" + name;
         }
     }
     ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(ScopedRegistryHome::ReadFile(aside), damaged);
+    EXPECT_EQ(tarvio::testing::ScopedTempHome::ReadFile(aside), damaged);
 
     EXPECT_TRUE(SetDword(u"Software\\Any", u"Value", 5));
     TarvioRegistryForget();

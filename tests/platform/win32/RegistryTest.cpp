@@ -1,7 +1,8 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/win32/RegistryTesting.h"
-#include "tests/platform/win32/ScopedRegistryHome.h"
+#include "tests/support/ScopedTempHome.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,7 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Utf16Bytes(const std::u16string& text, bool terminated)
-{
-    Bytes bytes;
-    for (char16_t unit : text)
-    {
-        bytes.push_back(static_cast<uint8_t>(unit));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    if (terminated)
-    {
-        bytes.push_back(0);
-        bytes.push_back(0);
-    }
-    return bytes;
-}
+using tarvio::testing::Utf16Bytes;
 
 bool FileExists(const std::string& path)
 {
@@ -74,7 +60,7 @@ protected:
         return key;
     }
 
-    ScopedRegistryHome m_home;
+    tarvio::testing::ScopedTempHome m_home;
 };
 
 struct ValueCase
@@ -147,13 +133,32 @@ TEST_F(Registry, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling)
     Bytes data;
     EXPECT_EQ(Query(first, u"PREVIOUSLY_FLOATED", type, data), ERROR_SUCCESS);
     EXPECT_EQ(data, (Bytes{1, 0, 0, 0}));
-    const std::string file = ScopedRegistryHome::ReadFile(m_home.UserHive());
+    const std::string file = tarvio::testing::ScopedTempHome::ReadFile(m_home.UserHive());
     EXPECT_NE(file.find("[Software\\Tarvio\\Workspace\\Trays\\Tools%0A]\n"
                         "\"Previously_Floated\"=dword:00000001\n"),
               std::string::npos)
         << file;
     RegCloseKey(first);
     RegCloseKey(again);
+}
+
+// Texts are stored as UTF-8 with pairs as four-byte sequences; lone surrogates and the
+// characters of the file's syntax are escaped.
+TEST_F(Registry, TextsAreStoredAsEscapedUtf8)
+{
+    HKEY key = Create(u"Software\\Tarvio\\Stored");
+    const Bytes data = Utf16Bytes(std::u16string(u"Z\u00fcrich \U0001F600 ") + char16_t(0xD800) +
+                                      u"\"[%]\n" + char16_t(0xDC00) + u"\u6771",
+                                  true);
+    ASSERT_EQ(
+        RegSetValueExW(key, u"Mixed", 0, REG_SZ, data.data(), static_cast<DWORD>(data.size())),
+        ERROR_SUCCESS);
+    const std::string file = tarvio::testing::ScopedTempHome::ReadFile(m_home.UserHive());
+    EXPECT_NE(file.find("\"Mixed\"=sz:\"Z\xC3\xBCrich \xF0\x9F\x98\x80 %uD800%22%5B%25%5D%0A"
+                        "%uDC00\xE6\x9D\xB1\"\n"),
+              std::string::npos)
+        << file;
+    RegCloseKey(key);
 }
 
 TEST_F(Registry, OpenFindsExistingKeysOnlyAndCreatesNothing)
@@ -265,10 +270,10 @@ TEST_F(Registry, RightsOfTheHandleAreEnforced)
 
 TEST_F(Registry, MachineHiveIsReadOnly)
 {
-    ScopedRegistryHome::WriteFile(m_home.MachineHive(),
-                                  "TARVIO REGISTRY 1\n"
-                                  "[Software\\Tarvio\\Tarvio 2016\\InstallLocation]\n"
-                                  "@=sz:\"/opt/tarvio 100%25\"\n");
+    tarvio::testing::ScopedTempHome::WriteFile(m_home.MachineHive(),
+                                               "TARVIO REGISTRY 1\n"
+                                               "[Software\\Tarvio\\Tarvio 2016\\InstallLocation]\n"
+                                               "@=sz:\"/opt/tarvio 100%25\"\n");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\tarvio\\tarvio 2016\\installlocation",
                             0, KEY_READ, &key),
@@ -290,22 +295,23 @@ TEST_F(Registry, MachineHiveIsReadOnly)
     EXPECT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software"), ERROR_ACCESS_DENIED);
     RegCloseKey(other);
     RegCloseKey(key);
-    EXPECT_EQ(ScopedRegistryHome::ReadFile(m_home.MachineHive()).find("New"), std::string::npos);
+    EXPECT_EQ(tarvio::testing::ScopedTempHome::ReadFile(m_home.MachineHive()).find("New"),
+              std::string::npos);
 }
 
 // A file written by hand (not by this layer's writer) reads as its format says, so a fault
 // shared by the reader and the writer still shows.
 TEST_F(Registry, ReadsAHandWrittenFile)
 {
-    ScopedRegistryHome::WriteFile(m_home.UserHive(), "TARVIO REGISTRY 1\r\n"
-                                                     "; a comment\n"
-                                                     "\n"
-                                                     "[Software\\\\Caf\xc3\xa9]\n"
-                                                     "\"N\"=dword:0000ff01\n"
-                                                     "\"T\"=sz:\"a%0Ab%22\"\n"
-                                                     "\"B\"=hex:0a,FF\n"
-                                                     "\"X\"=hex(2):41,00\n"
-                                                     "@=hex:\n");
+    tarvio::testing::ScopedTempHome::WriteFile(m_home.UserHive(), "TARVIO REGISTRY 1\r\n"
+                                                                  "; a comment\n"
+                                                                  "\n"
+                                                                  "[Software\\\\Caf\xc3\xa9]\n"
+                                                                  "\"N\"=dword:0000ff01\n"
+                                                                  "\"T\"=sz:\"a%0Ab%22\"\n"
+                                                                  "\"B\"=hex:0a,FF\n"
+                                                                  "\"X\"=hex(2):41,00\n"
+                                                                  "@=hex:\n");
     HKEY key = Open(u"Software\\CAF\u00c9");
     ASSERT_NE(key, nullptr);
     const struct
@@ -335,7 +341,7 @@ TEST_F(Registry, AFailedWriteReportsAnErrorAndStoresNothing)
 {
     // The registry folder is a plain file, so nothing can be written below it.
     const std::string blocker = m_home.Root() + "/not-a-folder";
-    ScopedRegistryHome::WriteFile(blocker, "x");
+    tarvio::testing::ScopedTempHome::WriteFile(blocker, "x");
     m_home.SetRegistryFolder(blocker);
     HKEY key = nullptr;
     EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, nullptr, 0, KEY_WRITE, nullptr,
@@ -344,7 +350,7 @@ TEST_F(Registry, AFailedWriteReportsAnErrorAndStoresNothing)
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(ScopedRegistryHome::ReadFile(blocker), "x");
+    EXPECT_EQ(tarvio::testing::ScopedTempHome::ReadFile(blocker), "x");
 }
 
 } // namespace
