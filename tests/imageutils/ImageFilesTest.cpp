@@ -91,9 +91,9 @@ TEST(ImageFileTypes, FormatOfPathByContentThenName)
     TempFolder folder;
     ImageRep image;
     MakeColorImage(image, 3, 2, ImageRep::kPixelRGB);
-    WriteFile(folder.Path("really-png.jpg"), EncodeWith(image, kImageTypePNG, 4));
-    EXPECT_EQ(GetImageFormatOfPath(orlend_ustring(folder.Path("really-png.jpg"))), FIF_PNG);
-    EXPECT_EQ(GetImageFormatOfPath(orlend_ustring(folder.Path("missing.bmp"))), FIF_BMP);
+    WriteFile(folder.File("really-png.jpg"), EncodeWith(image, kImageTypePNG, 4));
+    EXPECT_EQ(GetImageFormatOfPath(orlend_ustring(folder.File("really-png.jpg"))), FIF_PNG);
+    EXPECT_EQ(GetImageFormatOfPath(orlend_ustring(folder.File("missing.bmp"))), FIF_BMP);
 }
 
 // PNG files of every colour kind, written byte by byte; each row says which pixel (red, green,
@@ -304,7 +304,7 @@ TEST_P(SaveAndReload, KeepsPixels)
     TempFolder folder;
     ImageRep image;
     MakeColorImage(image, 5, 4, c.saved);
-    orlend_ustring path(folder.Path(c.file));
+    orlend_ustring path(folder.File(c.file));
     ASSERT_TRUE(image.SaveWithDefaultQuality(path));
     ImageRep loaded;
     ASSERT_TRUE(loaded.Load(path));
@@ -355,14 +355,14 @@ TEST(SaveImage, UnknownExtensionWritesNothing)
     TempFolder folder;
     ImageRep image;
     MakeColorImage(image, 2, 2, ImageRep::kPixelRGB);
-    EXPECT_FALSE(image.Save(orlend_ustring(folder.Path("a.xyz")), 0));
-    EXPECT_TRUE(ReadFile(folder.Path("a.xyz")).empty());
+    EXPECT_FALSE(image.Save(orlend_ustring(folder.File("a.xyz")), 0));
+    EXPECT_TRUE(ReadFile(folder.File("a.xyz")).empty());
     // A target folder that is a file: the save fails and the file stays as it was.
-    WriteFile(folder.Path("file"), {1, 2, 3});
-    EXPECT_FALSE(image.Save(orlend_ustring(folder.Path("file/a.png")), 4));
-    EXPECT_EQ(ReadFile(folder.Path("file")), (Bytes{1, 2, 3}));
+    WriteFile(folder.File("file"), {1, 2, 3});
+    EXPECT_FALSE(image.Save(orlend_ustring(folder.File("file/a.png")), 4));
+    EXPECT_EQ(ReadFile(folder.File("file")), (Bytes{1, 2, 3}));
     ImageRep empty;
-    EXPECT_FALSE(empty.Save(orlend_ustring(folder.Path("b.png")), 4));
+    EXPECT_FALSE(empty.Save(orlend_ustring(folder.File("b.png")), 4));
 }
 
 TEST(LoadImage, LoadToFitAndRescale)
@@ -370,7 +370,7 @@ TEST(LoadImage, LoadToFitAndRescale)
     ImageRep image;
     MakeColorImage(image, 640, 480, ImageRep::kPixelRGB);
     TempFolder folder;
-    orlend_ustring path(folder.Path("photo.png"));
+    orlend_ustring path(folder.File("photo.png"));
     ASSERT_TRUE(image.Save(path, 1));
     ImageRep fitted;
     ASSERT_TRUE(fitted.LoadToFit(path, 64, 64));
@@ -445,26 +445,26 @@ TEST(CompressedImageRecord, BytesWrittenBackUnchanged)
     TempFolder folder;
     ImageRep image;
     MakeColorImage(image, 7, 3, ImageRep::kPixelRGB);
-    ASSERT_TRUE(image.Save(orlend_ustring(folder.Path("in.jpg")), 90));
-    Bytes original = ReadFile(folder.Path("in.jpg"));
+    ASSERT_TRUE(image.Save(orlend_ustring(folder.File("in.jpg")), 90));
+    Bytes original = ReadFile(folder.File("in.jpg"));
     // A trailing byte that no re-encoding would produce: the record keeps it.
     original.push_back(0x42);
-    WriteFile(folder.Path("in.jpg"), original);
+    WriteFile(folder.File("in.jpg"), original);
 
     CompressedImage record;
-    ASSERT_TRUE(record.LoadFile(orlend_ustring(folder.Path("in.jpg"))));
+    ASSERT_TRUE(record.LoadFile(orlend_ustring(folder.File("in.jpg"))));
     EXPECT_EQ(record.GetType(), kImageTypeJPEG);
     EXPECT_FALSE(record.IsHeaderRead());
     EXPECT_EQ(record.GetWidth(), 7);
     EXPECT_TRUE(record.IsHeaderRead());
     EXPECT_EQ(record.GetBytesPerPixel(), 3);
 
-    EXPECT_TRUE(record.WriteToFile(orlend_ustring(folder.Path("out.jpeg"))));
-    EXPECT_EQ(ReadFile(folder.Path("out.jpeg")), original);
-    EXPECT_TRUE(record.WriteToFile(orlend_ustring(folder.Path("noextension"))));
-    EXPECT_EQ(ReadFile(folder.Path("noextension")), original);
-    EXPECT_FALSE(record.WriteToFile(orlend_ustring(folder.Path("out.png"))));
-    EXPECT_TRUE(ReadFile(folder.Path("out.png")).empty());
+    EXPECT_TRUE(record.WriteToFile(orlend_ustring(folder.File("out.jpeg"))));
+    EXPECT_EQ(ReadFile(folder.File("out.jpeg")), original);
+    EXPECT_TRUE(record.WriteToFile(orlend_ustring(folder.File("noextension"))));
+    EXPECT_EQ(ReadFile(folder.File("noextension")), original);
+    EXPECT_FALSE(record.WriteToFile(orlend_ustring(folder.File("out.png"))));
+    EXPECT_TRUE(ReadFile(folder.File("out.png")).empty());
 
     CompressedImage copy;
     EXPECT_TRUE(copy = record);

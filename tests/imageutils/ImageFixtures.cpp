@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <zlib.h>
 
 namespace orlend::imageutils::testing
@@ -164,23 +162,6 @@ Bytes MakeGif(int width, int height, const Bytes& paletteRgb, const Bytes& indic
     FreeImage_CloseMemory(stream);
     FreeImage_Unload(bitmap);
     return gif;
-}
-
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/imageutils-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-    {
-        throw std::runtime_error("no temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes)

@@ -4,6 +4,8 @@
 // colour type, depth and interlacing can be made), hand-made BMP files, and files of the other
 // types written through the image library. A temporary folder per test holds them.
 
+#include "tests/support/TestFiles.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,17 +37,8 @@ Bytes MakeBmp(int width, int height, int bitsPerPixel, const Bytes& topDownPixel
 // A GIF of an 8-bit palette image, through the image library.
 Bytes MakeGif(int width, int height, const Bytes& paletteRgb, const Bytes& indices);
 
-// A private temporary folder removed with its files at destruction.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+// A temporary folder per test holds the files.
+using tarvio::testing::TempFolder;
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);

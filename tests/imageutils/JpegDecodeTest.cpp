@@ -119,14 +119,14 @@ TEST_P(DctScaling, MatchesDjpeg)
     TempFolder folder;
     CompressedImage record;
     MakeJpeg(record, 203, 157);
-    ASSERT_TRUE(record.WriteToFile(orlend_ustring(folder.Path("in.jpg"))));
+    ASSERT_TRUE(record.WriteToFile(orlend_ustring(folder.File("in.jpg"))));
     std::string command = "djpeg -scale 1/" + std::to_string(denominator) + " -pnm -outfile '" +
-                          folder.Path("out.ppm") + "' '" + folder.Path("in.jpg") + "'";
+                          folder.File("out.ppm") + "' '" + folder.File("in.jpg") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int width = 0;
     int height = 0;
     Bytes rgb;
-    ASSERT_TRUE(ReadPpm(folder.Path("out.ppm"), width, height, rgb));
+    ASSERT_TRUE(ReadPpm(folder.File("out.ppm"), width, height, rgb));
 
     ImageRep image;
     int decodedWidth = 0;
@@ -151,7 +151,7 @@ TEST_P(DctScaling, MatchesDjpeg)
     EXPECT_EQ(differences, 0);
 
     ImageRep fromFile;
-    ASSERT_TRUE(fromFile.DecodeJpegFile(orlend_ustring(folder.Path("in.jpg")), box, 1000, false,
+    ASSERT_TRUE(fromFile.DecodeJpegFile(orlend_ustring(folder.File("in.jpg")), box, 1000, false,
                                         false, decodedWidth, decodedHeight));
     EXPECT_TRUE(fromFile.IsEqual(&image));
 }

@@ -103,18 +103,18 @@ TEST(RasterizeSvg, MatchesRsvgConvert)
         Svg(100, 50,
             "<circle cx='30' cy='25' r='20' fill='#3366cc' stroke='#000' stroke-width='3'/>"
             "<rect x='50' y='5' width='45' height='40' fill='green' fill-opacity='0.5'/>");
-    WriteFile(folder.Path("a.svg"), Bytes(text.begin(), text.end()));
-    std::string command = "rsvg-convert -a -w 64 -h 64 -o '" + folder.Path("ref.png") + "' '" +
-                          folder.Path("a.svg") + "'";
+    WriteFile(folder.File("a.svg"), Bytes(text.begin(), text.end()));
+    std::string command = "rsvg-convert -a -w 64 -h 64 -o '" + folder.File("ref.png") + "' '" +
+                          folder.File("a.svg") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ImageRep reference;
-    ASSERT_TRUE(reference.Load(orlend_ustring(folder.Path("ref.png"))));
+    ASSERT_TRUE(reference.Load(orlend_ustring(folder.File("ref.png"))));
     ASSERT_EQ(reference.GetWidth(), 64);
     ASSERT_EQ(reference.GetHeight(), 32);
 
     ImageRep image;
     image.Create(64, 64, ImageRep::kPixelRGBA);
-    ASSERT_TRUE(RasterizeSvgFile(orlend_ustring(folder.Path("a.svg")), 96.0f, image));
+    ASSERT_TRUE(RasterizeSvgFile(orlend_ustring(folder.File("a.svg")), 96.0f, image));
     int worst = 0;
     for (int y = 0; y < 32; ++y)
     {
@@ -140,19 +140,19 @@ TEST(RasterizeSvg, FileToImagesStopsAtFirstFailure)
 {
     TempFolder folder;
     std::string text = Svg(10, 10, "<rect width='10' height='10' fill='red'/>");
-    WriteFile(folder.Path("a.svg"), Bytes(text.begin(), text.end()));
+    WriteFile(folder.File("a.svg"), Bytes(text.begin(), text.end()));
     ImageRep first;
     ImageRep second;
     ImageRep third;
     first.Create(4, 4, ImageRep::kPixelRGBA);
     second.Create(4, 4, ImageRep::kPixelRGB);
     third.Create(4, 4, ImageRep::kPixelRGBA);
-    orlend_ustring path(folder.Path("a.svg"));
+    orlend_ustring path(folder.File("a.svg"));
     EXPECT_FALSE(RasterizeSvgFileToImages(path, 96.0f, {&first, &second, &third}));
     EXPECT_EQ(first.GetPixelColor(1, 1), CColor(255, 0, 0, 255));
     EXPECT_EQ(third.GetPixelColor(1, 1).GetPacked(), 0u);
     EXPECT_FALSE(RasterizeSvgFileToImages(path, 96.0f, {}));
-    EXPECT_EQ(ParseSvgFile(orlend_ustring(folder.Path("missing.svg")), 96.0f), nullptr);
+    EXPECT_EQ(ParseSvgFile(orlend_ustring(folder.File("missing.svg")), 96.0f), nullptr);
     EXPECT_EQ(ParseSvgFile(orlend_ustring(), 96.0f), nullptr);
 }
 
@@ -162,10 +162,10 @@ TEST(RasterizeSvg, RefusesFilesOverSizeCap)
     std::string text = Svg(10, 10, "<rect width='10' height='10' fill='red'/>");
     std::string big =
         text.substr(0, text.size() - 6) + "<!--" + std::string(kMaxSvgFileBytes, ' ') + "--></svg>";
-    WriteFile(folder.Path("big.svg"), Bytes(big.begin(), big.end()));
-    EXPECT_EQ(ParseSvgFile(orlend_ustring(folder.Path("big.svg")), 96.0f), nullptr);
-    WriteFile(folder.Path("ok.svg"), Bytes(text.begin(), text.end()));
-    SvgDocument* document = ParseSvgFile(orlend_ustring(folder.Path("ok.svg")), 96.0f);
+    WriteFile(folder.File("big.svg"), Bytes(big.begin(), big.end()));
+    EXPECT_EQ(ParseSvgFile(orlend_ustring(folder.File("big.svg")), 96.0f), nullptr);
+    WriteFile(folder.File("ok.svg"), Bytes(text.begin(), text.end()));
+    SvgDocument* document = ParseSvgFile(orlend_ustring(folder.File("ok.svg")), 96.0f);
     EXPECT_NE(document, nullptr);
     DeleteSvgDocument(document);
 }

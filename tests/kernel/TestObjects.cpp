@@ -4,14 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <ftw.h>
-#include <sstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kerneltest
@@ -174,79 +167,6 @@ Bytes Concat(std::initializer_list<Bytes> parts)
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;
-}
-
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/kernel-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-    {
-        ADD_FAILURE() << "cannot make a temporary folder";
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    ::nftw(
-        m_path.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
-std::vector<std::string> TempFolder::Entries() const
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(m_path.c_str()))
-    {
-        while (const dirent* entry = ::readdir(folder))
-        {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-            {
-                names.push_back(name);
-            }
-        }
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-FileSizeLimit::FileSizeLimit(uint64_t bytes)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    m_savedSoft = limit.rlim_cur;
-    m_savedHard = limit.rlim_max;
-    m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    rlimit limit{};
-    limit.rlim_cur = m_savedSoft;
-    limit.rlim_max = m_savedHard;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, m_savedSignal);
-}
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream << contents;
 }
 
 } // namespace kerneltest

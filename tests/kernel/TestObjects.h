@@ -7,6 +7,7 @@
 #include "kernel/CException.h"
 #include "kernel/CFileException.h"
 #include "kernel/CObject.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,39 +110,9 @@ void Load(const Bytes& bytes, const std::function<void(orlend::mfc::CArchive&)>&
 Bytes Ascii(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
-// A temporary folder under TMPDIR for the test's files, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    // The names of the entries in the folder, sorted.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::string m_path;
-};
-
-// Lowers the process's file-size limit for its lifetime and ignores SIGXFSZ meanwhile, so
-// writes past the limit fail with EFBIG instead of ending the process: a full disk that does
-// not depend on permissions.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(uint64_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    uint64_t m_savedSoft = 0;
-    uint64_t m_savedHard = 0;
-    void (*m_savedSignal)(int) = nullptr;
-};
-
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& contents);
+using tarvio::testing::FileSizeLimit;
+using tarvio::testing::ReadWholeFile;
+using tarvio::testing::TempFolder;
+using tarvio::testing::WriteWholeFile;
 
 } // namespace kerneltest

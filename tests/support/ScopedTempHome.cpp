@@ -1,5 +1,7 @@
 #include "tests/support/ScopedTempHome.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -95,14 +97,12 @@ void ScopedTempHome::SetRegistryFolder(const std::string& folder)
 
 std::string ScopedTempHome::ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(path);
 }
 
 void ScopedTempHome::WriteFile(const std::string& path, const std::string& contents)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
+    WriteWholeFile(path, contents);
 }
 
 } // namespace tarvio::testing

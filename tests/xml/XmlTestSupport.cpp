@@ -6,13 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <ftw.h>
 #include <memory>
-#include <signal.h>
-#include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,79 +36,6 @@ const testing::Environment* const g_environment =
     testing::AddGlobalTestEnvironment(new XmlTestEnvironment);
 
 } // namespace
-
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/xml-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-    {
-        ADD_FAILURE() << "cannot make a temporary folder";
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    ::nftw(
-        m_path.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
-std::vector<std::string> TempFolder::EntriesOf(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(path.c_str()))
-    {
-        while (dirent* entry = ::readdir(folder))
-        {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-            {
-                names.push_back(name);
-            }
-        }
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-FileSizeLimit::FileSizeLimit(uint64_t bytes)
-{
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    m_savedSoft = limit.rlim_cur;
-    m_savedHard = limit.rlim_max;
-    m_savedHandler = ::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    rlimit limit{};
-    limit.rlim_cur = m_savedSoft;
-    limit.rlim_max = m_savedHard;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, m_savedHandler);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 bool Exists(const std::string& path)
 {

@@ -5,6 +5,7 @@
 // namespace-aware parse in Python).
 
 #include "foundation/orlend_ustring.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,43 +34,18 @@ auto operator<<(std::ostream& out, const Row& row) -> decltype(row.name, out)
     return out << row.name;
 }
 
-// A temporary folder under TMPDIR, removed with everything in it.
-class TempFolder
+using tarvio::testing::FileSizeLimit;
+using tarvio::testing::TempFolder;
+
+// The whole file (empty when it cannot be read), and writing a whole file.
+inline std::string ReadFile(const std::string& path)
 {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    // The names in the folder, sorted, hidden ones included.
-    std::vector<std::string> Entries() const { return EntriesOf(m_path); }
-    // The same of any folder; empty when it does not exist.
-    static std::vector<std::string> EntriesOf(const std::string& folder);
-
-private:
-    std::string m_path;
-};
-
-// Lowers the process's file-size limit for its lifetime and ignores SIGXFSZ meanwhile, so
-// writes past it fail with EFBIG: a full disk that does not depend on permissions.
-class FileSizeLimit
+    return tarvio::testing::ReadWholeFile(path);
+}
+inline void WriteFile(const std::string& path, const std::string& bytes)
 {
-public:
-    explicit FileSizeLimit(uint64_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    uint64_t m_savedSoft = 0;
-    uint64_t m_savedHard = 0;
-    void (*m_savedHandler)(int) = nullptr;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+    tarvio::testing::WriteWholeFile(path, bytes);
+}
 bool Exists(const std::string& path);
 // The file under tests/xml/ of the source tree.
 std::string SourceFile(const std::string& name);
