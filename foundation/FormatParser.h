@@ -1,6 +1,6 @@
 #pragma once
 
-// The specification parser under orlend_ustring::Format: splits a (positional or ordered)
+// The conversion parser under orlend_ustring::Format: splits a (positional or ordered)
 // printf format of UTF-16 units into literal runs and conversions, and gives the type of
 // every argument so that they can all be fetched from the va_list before formatting.
 
@@ -54,7 +54,7 @@ struct Spec
     Length length = Length::kDefault;
 };
 
-// Splits the format into literal runs and specifications, numbering the arguments from 1;
+// Splits the format into literal runs and conversions, numbering the arguments from 1;
 // kinds receives the type of each argument in argument order. False for a format that
 // cannot be formatted: mixed positional and ordered arguments, an argument number out of
 // range or used with two types, an unknown conversion (%n among them), a cut-off one.

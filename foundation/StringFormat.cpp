@@ -2,7 +2,7 @@
 //
 // The C library's wide printf cannot be used: on Linux it works on 32-bit wchar_t and
 // reads %s as narrow text. So the format is parsed here, the arguments are fetched from
-// the va_list by the types the specifications give them (all of them first, in argument
+// the va_list by the types the conversions give them (all of them first, in argument
 // order, which is what positional arguments need), and each conversion is written as
 // UTF-16. Floating-point conversions go through snprintf in the "C" locale.
 
@@ -281,7 +281,7 @@ bool Render(const std::u16string& format, va_list arguments, std::u16string& out
     {
         return false;
     }
-    // An argument that no specification reads is taken as an int to keep the later ones
+    // An argument that no conversion reads is taken as an int to keep the later ones
     // in step; the program's formats leave none out.
     std::vector<ArgValue> values(kinds.size());
     va_list copy;

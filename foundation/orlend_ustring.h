@@ -147,8 +147,8 @@ orlend_ustring ConcatenateUtf8(const orlend_ustring& left, const char* utf8);
 // left.CompareNoCase(right).
 int CompareNoCase(const orlend_ustring& left, const orlend_ustring& right);
 
-// Rewrites message-style specifications ("%1!d!", and a bare "%1" before a blank, a full
-// stop or the end) into positional printf specifications ("%1$d", "%1$s").
+// Rewrites message-style conversions ("%1!d!", and a bare "%1" before a blank, a full
+// stop or the end) into positional printf conversions ("%1$d", "%1$s").
 orlend_ustring ConvertMessageFormatSpecs(const orlend_ustring& format);
 
 } // namespace orlend::utils

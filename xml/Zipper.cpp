@@ -22,7 +22,7 @@ using utils::orlend_ustring;
 
 // General purpose flag bit 11: the entry's name is UTF-8.
 constexpr uLong kUtf8NameFlag = 1u << 11;
-// "Version made by": host 3 (Unix), specification 3.0.
+// "Version made by": host 3 (Unix), zip format version 3.0.
 constexpr uLong kMadeByUnix = (3u << 8) | 30u;
 // Block size of the copy into an entry.
 constexpr size_t kCopyBlock = 32768;

@@ -48,7 +48,7 @@ public:
     // The files of the two registry hives in Registry().
     std::string UserHive() const { return Registry() + "/user"; }
     std::string MachineHive() const { return Registry() + "/machine"; }
-    // A path below the root ("work/a.txt" gives <root>/work/a.txt); nothing is created.
+    // A path below the root ("data/a.txt" gives <root>/data/a.txt); nothing is created.
     std::string PathTo(const std::string& relative) const { return m_root + "/" + relative; }
 
     // Points TARVIO_REGISTRY_DIR somewhere else for the rest of the scope.
