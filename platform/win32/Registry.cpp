@@ -165,6 +165,22 @@ HKEY MakeHandle(RegistryHive* hive, std::vector<std::u16string> path, REGSAM acc
     return handle;
 }
 
+// Resolves a handle for a change: an unknown handle, a read-only hive or a handle opened
+// without the needed right refuses it. Call under g_mutex.
+LONG ResolveForChange(HKEY key, REGSAM neededAccess, Target& target)
+{
+    target = Resolve(key);
+    if (target.hive == nullptr)
+    {
+        return ERROR_INVALID_HANDLE;
+    }
+    if (target.hive->IsReadOnly() || (target.access & neededAccess) != neededAccess)
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result)
@@ -334,18 +350,13 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> guard(g_mutex);
-    Target target = Resolve(key);
-    if (target.hive == nullptr)
+    Target target;
+    if (LONG refused = ResolveForChange(key, KEY_SET_VALUE, target); refused != ERROR_SUCCESS)
     {
-        return ERROR_INVALID_HANDLE;
+        return refused;
     }
     RegistryHive* hive = target.hive;
     const std::vector<std::u16string> path = std::move(target.path);
-    const REGSAM access = target.access;
-    if (hive->IsReadOnly() || (access & KEY_SET_VALUE) == 0)
-    {
-        return ERROR_ACCESS_DENIED;
-    }
     const std::u16string name = Text(valueName);
     std::vector<uint8_t> bytes(data, data + dataSize);
     return hive->Modify(
@@ -369,18 +380,13 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
-    Target target = Resolve(key);
-    if (target.hive == nullptr)
+    Target target;
+    if (LONG refused = ResolveForChange(key, KEY_SET_VALUE, target); refused != ERROR_SUCCESS)
     {
-        return ERROR_INVALID_HANDLE;
+        return refused;
     }
     RegistryHive* hive = target.hive;
     const std::vector<std::u16string> path = std::move(target.path);
-    const REGSAM access = target.access;
-    if (hive->IsReadOnly() || (access & KEY_SET_VALUE) == 0)
-    {
-        return ERROR_ACCESS_DENIED;
-    }
     const std::u16string name = Text(valueName);
     return hive->Modify(
         [&](RegistryKey& root, bool& modified) -> LONG
@@ -398,17 +404,13 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
-    Target target = Resolve(key);
-    if (target.hive == nullptr)
+    Target target;
+    if (LONG refused = ResolveForChange(key, 0, target); refused != ERROR_SUCCESS)
     {
-        return ERROR_INVALID_HANDLE;
+        return refused;
     }
     RegistryHive* hive = target.hive;
     const std::vector<std::u16string> base = std::move(target.path);
-    if (hive->IsReadOnly())
-    {
-        return ERROR_ACCESS_DENIED;
-    }
     const std::vector<std::u16string> path = Join(base, subKey);
     return hive->Modify(
         [&](RegistryKey& root, bool& modified) -> LONG
