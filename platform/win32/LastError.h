@@ -40,7 +40,8 @@
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
 
-extern "C" {
-TARVIO_WIN32_API DWORD GetLastError();
-TARVIO_WIN32_API void SetLastError(DWORD error);
+extern "C"
+{
+    TARVIO_WIN32_API DWORD GetLastError();
+    TARVIO_WIN32_API void SetLastError(DWORD error);
 }

@@ -48,7 +48,7 @@ extern "C"
     // Opens a stream with a runtime-library mode ("rb", "wt", "a+", ...). Without 'b' a
     // stream opened for reading only is in text mode: a carriage return before a line feed
     // is dropped as it is read (such a stream cannot seek). Writes never translate. Returns 0
-// or the errno value.
+    // or the errno value.
     TARVIO_WIN32_API int _wfopen_s(FILE** stream, const WCHAR* path, const WCHAR* mode);
 
     TARVIO_WIN32_API int _wmkdir(const WCHAR* path);

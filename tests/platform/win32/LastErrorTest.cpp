@@ -8,10 +8,12 @@ TEST(LastError, IsKeptPerThread)
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
     DWORD seenByOtherThread = 12345;
-    std::thread other([&] {
-        seenByOtherThread = GetLastError();
-        SetLastError(ERROR_ACCESS_DENIED);
-    });
+    std::thread other(
+        [&]
+        {
+            seenByOtherThread = GetLastError();
+            SetLastError(ERROR_ACCESS_DENIED);
+        });
     other.join();
     EXPECT_EQ(seenByOtherThread, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
