@@ -18,12 +18,13 @@ class VL_CORE_API vlContext : public vlObject
 
     virtual vlResult makeCurrent();
     virtual bool isCurrent() const;
-    // The extensions made for this context (created on first use).
-    vlObjectList* getExtList();
+    // The extensions made for this context (created on first use). Virtual, as platform
+    // contexts may keep or find their extensions elsewhere.
+    virtual vlObjectList* getExtList();
     // The extension of a class (by the class's name, or the name of the abstract class it
     // stands for): an existing one, else a new one when its class is registered and accepts
     // this context. Null otherwise.
-    vlContextExt* getExt(const char* className);
+    virtual vlContextExt* getExt(const char* className);
     // Records the device of the context in the driver database (nothing here).
     virtual void detectDriverDatabaseProperties(vlDriverDatabase* database);
 

@@ -5,6 +5,8 @@
 #include "platform/engine/VLCore/vlContext.h"
 #include "tests/platform/engine/EngineTestSupport.h"
 
+#include <cstring>
+
 using namespace Vor::Core;
 
 namespace enginetest
@@ -28,9 +30,30 @@ class PickyExt : public vlContextExt
     bool checkContextRequirements(vlContext*) override { return false; }
 };
 
+// A platform context that answers "FogExt" itself, from an extension it was handed, and
+// counts the lookups of its extension list.
+class RoutingContext : public vlContext
+{
+    VL_ENGINE_CLASS(RoutingContext)
+    vlObjectList* getExtList() override
+    {
+        ++listLookups;
+        return vlContext::getExtList();
+    }
+    vlContextExt* getExt(const char* className) override
+    {
+        if (className != nullptr && std::strcmp(className, "FogExt") == 0)
+            return routed;
+        return vlContext::getExt(className);
+    }
+    vlContextExt* routed = nullptr;
+    int listLookups = 0;
+};
+
 VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(FogExt, vlContextExt, vlNoLibraryInit, nullptr, nullptr, nullptr)
 VL_IMPLEMENT_ENGINE_CLASS(GlFogExt, FogExt, vlNoLibraryInit, nullptr, nullptr, nullptr)
 VL_IMPLEMENT_ENGINE_CLASS(PickyExt, vlContextExt, vlNoLibraryInit, nullptr, nullptr, nullptr)
+VL_IMPLEMENT_ENGINE_CLASS(RoutingContext, vlContext, vlNoLibraryInit, nullptr, nullptr, nullptr)
 
 } // namespace enginetest
 
@@ -56,6 +79,25 @@ TEST_F(Contexts, ExtensionIsMadeOnceAndFoundByItsAbstractName)
     EXPECT_EQ(context->getExt("vlObject"), nullptr) << "not an extension class";
     EXPECT_EQ(context->getExtList()->getCount(), 1u);
     context->release();
+}
+
+TEST_F(Contexts, PlatformContextOverridesTheExtensionLookups)
+{
+    GlFogExt::arkRegister();
+    RoutingContext::arkRegister();
+    RoutingContext* routing = RoutingContext::_instantiate();
+    GlFogExt* own = GlFogExt::_instantiate();
+    routing->routed = own;
+    vlContext* context = routing;
+    EXPECT_EQ(context->getExt("FogExt"), own) << "the override answers through the base";
+    EXPECT_EQ(routing->listLookups, 0);
+    auto* made = context->getExt("GlFogExt");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, own);
+    EXPECT_GT(routing->listLookups, 0) << "the base's lookup goes through the virtual list";
+    EXPECT_EQ(context->getExtList()->getCount(), 1u);
+    own->release();
+    routing->release();
 }
 
 TEST_F(Contexts, ContextListHoldsItsContexts)
