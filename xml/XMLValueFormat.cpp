@@ -340,15 +340,39 @@ enum class FloatScan
     kOutOfRange,
 };
 
-FloatScan ScanListNumber(const char* text, float& value)
+FloatScan ScanListNumber(const char* text, float& value, const char*& end)
 {
-    const char* end = nullptr;
     if (ScanXmlFloat(text, value, end))
     {
         return FloatScan::kRead;
     }
     double wide = 0;
     return ScanXmlDouble(text, wide, end) ? FloatScan::kOutOfRange : FloatScan::kNone;
+}
+
+// One piece read as "%g,%g" reads it: blanks before each number are skipped, the comma must
+// follow the first number at once, and reading stops at the first item that does not fit,
+// what was not read staying 0. False for a number beyond the range of a float.
+bool ScanListPair(const std::string& piece, std::pair<float, float>& pair)
+{
+    pair = {0.0f, 0.0f};
+    const char* end = nullptr;
+    FloatScan scan = ScanListNumber(piece.c_str(), pair.first, end);
+    if (scan != FloatScan::kRead)
+    {
+        pair.first = 0.0f;
+        return scan != FloatScan::kOutOfRange;
+    }
+    if (*end != ',')
+    {
+        return true;
+    }
+    scan = ScanListNumber(end + 1, pair.second, end);
+    if (scan != FloatScan::kRead)
+    {
+        pair.second = 0.0f;
+    }
+    return scan != FloatScan::kOutOfRange;
 }
 
 } // namespace
@@ -368,18 +392,12 @@ bool ReadPointListElement(IXMLInput* input, const orlend_ustring& name, XmlPoint
         }
         size_t second = text.find(',', first + 1);
         size_t end = second == std::string::npos ? text.size() : second;
-        std::string xText = text.substr(position, first - position);
-        std::string yText = text.substr(first + 1, end - first - 1);
-        float x = 0;
-        float y = 0;
-        FloatScan xScan = ScanListNumber(xText.c_str(), x);
-        FloatScan yScan = ScanListNumber(yText.c_str(), y);
-        if (xScan == FloatScan::kOutOfRange || yScan == FloatScan::kOutOfRange)
+        std::pair<float, float> pair;
+        if (!ScanListPair(text.substr(position, end - position), pair))
         {
             return false;
         }
-        points->emplace_back(xScan == FloatScan::kRead ? x : 0.0f,
-                             yScan == FloatScan::kRead ? y : 0.0f);
+        points->push_back(pair);
         if (second == std::string::npos)
         {
             break;

@@ -101,8 +101,11 @@ bool ReadPoint2dElement(IXMLInput* input, const utils::orlend_ustring& name, dou
 bool WritePointListElement(IXMLOutput* output, const utils::orlend_ustring& name,
                            const XmlPointList& points);
 // Appends the pairs (the list is not emptied). A missing element or empty text appends
-// nothing and succeeds. A number that does not read counts as 0; an odd count of numbers or
-// a number beyond the range of a float ends the read with false, keeping the pairs before.
+// nothing and succeeds. Each piece from one position to the comma after the next is read as
+// "%g,%g" reads it: blanks before a number are skipped, reading stops at the first item that
+// does not read and what was not read is 0 (",5" and "x,2" give 0,0, "1 ,2" gives 1,0). An
+// odd count of numbers or a number beyond the range of a float ends the read with false,
+// keeping the pairs before.
 bool ReadPointListElement(IXMLInput* input, const utils::orlend_ustring& name,
                           XmlPointList* points);
 

@@ -232,7 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PointListRow{"TwoPairs", "1,2,3,4", true, {{1, 2}, {3, 4}}},
                     PointListRow{"OddCount", "1,2,3", false, {{1, 2}}},
                     PointListRow{"Empty", "", true, {}},
-                    PointListRow{"UnreadableIsZero", "x,2", true, {{0, 2}}},
+                    // Each piece reads as "%g,%g": the scan stops at the first item that
+                    // does not read, and what it did not read is 0.
+                    PointListRow{"UnreadableStopsThePair", "x,2", true, {{0, 0}}},
+                    PointListRow{"MissingFirstNumber", ",5,6", false, {{0, 0}}},
+                    PointListRow{"BlankBeforeComma", "1 ,2", true, {{1, 0}}},
+                    PointListRow{"BlankAfterComma", "1, 2", true, {{1, 2}}},
+                    PointListRow{"TrailingTextInPiece", "1,2x,3,4", true, {{1, 2}, {3, 4}}},
                     PointListRow{"BeyondAFloat", "1,2,1e39,4", false, {{1, 2}}}),
     RowName());
 
