@@ -87,16 +87,16 @@ void Variant::SetUInt(unsigned int value)
     SetInt(static_cast<int>(value));
 }
 
-void Variant::SetLong(long value)
+void Variant::SetLong(int32_t value)
 {
     Release();
     m_type = kLong;
-    m_value.int32 = static_cast<int32_t>(value);
+    m_value.int32 = value;
 }
 
-void Variant::SetULong(unsigned long value)
+void Variant::SetULong(uint32_t value)
 {
-    SetLong(static_cast<long>(static_cast<int32_t>(value)));
+    SetLong(static_cast<int32_t>(value));
 }
 
 void Variant::SetFloat(float value)

@@ -7,8 +7,11 @@
 // value share one record. A text never converts to a number and a number never to a
 // text; a bool converts to 0 by every numeric getter. Two empty values compare unequal.
 //
-// "long" is the 32-bit long of the platform the stored values come from: a C++ long
-// (64 bits here) given to the value keeps its low 32 bits.
+// "long" is the 32-bit long of the platform the stored values come from: SetLong and
+// SetULong take int32_t and uint32_t. An int or unsigned int (int32_t, uint32_t) makes an
+// int value; there is no 64-bit integer kind, so constructing or assigning from a C++ long,
+// unsigned long or long long (int64_t, size_t...) does not compile instead of dropping the
+// high bits.
 
 #include "foundation/SharedString.h"
 #include "foundation/orlend_ustring.h"
@@ -54,8 +57,10 @@ public:
     Variant(unsigned short value) { SetUShort(value); }
     Variant(int value) { SetInt(value); }
     Variant(unsigned int value) { SetUInt(value); }
-    Variant(long value) { SetLong(value); }
-    Variant(unsigned long value) { SetULong(value); }
+    Variant(long) = delete;
+    Variant(unsigned long) = delete;
+    Variant(long long) = delete;
+    Variant(unsigned long long) = delete;
     Variant(float value) { SetFloat(value); }
     Variant(double value) { SetDouble(value); }
     explicit Variant(const Bits32& value) { SetBits32(value); }
@@ -83,8 +88,8 @@ public:
     void SetUShort(unsigned short value);
     void SetInt(int value);
     void SetUInt(unsigned int value);
-    void SetLong(long value);
-    void SetULong(unsigned long value);
+    void SetLong(int32_t value);
+    void SetULong(uint32_t value);
     void SetFloat(float value);
     void SetDouble(double value);
     void SetBits32(const Bits32& value);
@@ -132,16 +137,10 @@ public:
         SetUInt(value);
         return *this;
     }
-    Variant& operator=(long value)
-    {
-        SetLong(value);
-        return *this;
-    }
-    Variant& operator=(unsigned long value)
-    {
-        SetULong(value);
-        return *this;
-    }
+    Variant& operator=(long) = delete;
+    Variant& operator=(unsigned long) = delete;
+    Variant& operator=(long long) = delete;
+    Variant& operator=(unsigned long long) = delete;
     Variant& operator=(float value)
     {
         SetFloat(value);

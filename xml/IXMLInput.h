@@ -18,7 +18,9 @@
 // scan stops at the first character that does not fit, and a number outside the target
 // type's range fails the read. A failed typed read leaves its output unchanged; a failed
 // text read of an attribute or child element leaves its output empty. Texts come back as
-// the XML parser decoded them, entities decoded once.
+// the XML parser decoded them, entities decoded once. The 32-bit long of the documents is read
+// through the int and unsigned int members (int32_t, uint32_t), with their range; the int64_t
+// and uint64_t members (a C++ long here) read 64-bit values as the long long ones do.
 //
 // Untrusted documents are safe to read: a document nested deeper than kMaxXmlNestingDepth
 // elements is refused before it is parsed, and damaged text gives an error, never a crash.
@@ -69,10 +71,10 @@ public:
     // The current element's text as a value.
     virtual bool ReadValue(bool* value) = 0;
     virtual bool ReadValue(long long* value) = 0;
-    virtual bool ReadValue(long* value) = 0;
+    virtual bool ReadValue(int64_t* value) = 0;
     virtual bool ReadValue(unsigned char* value) = 0;
     virtual bool ReadValue(unsigned long long* value) = 0;
-    virtual bool ReadValue(unsigned long* value) = 0;
+    virtual bool ReadValue(uint64_t* value) = 0;
     virtual bool ReadValue(unsigned int* value) = 0;
     virtual bool ReadValue(int* value) = 0;
     virtual bool ReadValue(char* value) = 0;
@@ -101,10 +103,10 @@ public:
     virtual bool ReadAttribute(const ustring& name, bool* value) = 0;
     virtual bool ReadAttribute(const ustring& name, unsigned char* value) = 0;
     virtual bool ReadAttribute(const ustring& name, unsigned long long* value) = 0;
-    virtual bool ReadAttribute(const ustring& name, unsigned long* value) = 0;
+    virtual bool ReadAttribute(const ustring& name, uint64_t* value) = 0;
     virtual bool ReadAttribute(const ustring& name, unsigned int* value) = 0;
     virtual bool ReadAttribute(const ustring& name, long long* value) = 0;
-    virtual bool ReadAttribute(const ustring& name, long* value) = 0;
+    virtual bool ReadAttribute(const ustring& name, int64_t* value) = 0;
     virtual bool ReadAttribute(const ustring& name, char* value) = 0;
     virtual bool ReadAttribute(const ustring& name, unsigned short* value) = 0;
     virtual bool ReadAttribute(const ustring& name, short* value) = 0;
@@ -126,10 +128,10 @@ public:
     // or does not read.
     virtual bool ReadElement(const ustring& name, bool* value) = 0;
     virtual bool ReadElement(const ustring& name, long long* value) = 0;
-    virtual bool ReadElement(const ustring& name, long* value) = 0;
+    virtual bool ReadElement(const ustring& name, int64_t* value) = 0;
     virtual bool ReadElement(const ustring& name, unsigned char* value) = 0;
     virtual bool ReadElement(const ustring& name, unsigned long long* value) = 0;
-    virtual bool ReadElement(const ustring& name, unsigned long* value) = 0;
+    virtual bool ReadElement(const ustring& name, uint64_t* value) = 0;
     virtual bool ReadElement(const ustring& name, unsigned int* value) = 0;
     virtual bool ReadElement(const ustring& name, char* value) = 0;
     virtual bool ReadElement(const ustring& name, unsigned short* value) = 0;

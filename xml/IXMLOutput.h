@@ -19,8 +19,10 @@
 // default namespace in force where it is written, as XML has it.
 //
 // Values become text by XmlValueText (xml/XMLValueText.h): locale-independent, doubles with 17
-// and floats with 9 significant digits. Texts go into the document as UTF-8 and are escaped
-// when it is printed.
+// and floats with 9 significant digits. Integers keep their width: the 32-bit long of the
+// documents is the int32_t (int) and uint32_t (unsigned int) member, and a C++ long (64 bits
+// here, so int64_t and size_t) takes a 64-bit member as long long does, never cut to 32 bits. Texts
+// go into the document as UTF-8 and are escaped when it is printed.
 //
 // Printing. A stream target and GetDocumentText get the compact form: the declaration followed
 // by the root, no indentation and no line breaks. A file gets one element a line, indented by
@@ -55,8 +57,9 @@ public:
     virtual bool BeginElement(const ustring& name, bool value) = 0;
     virtual bool BeginElement(const ustring& name, unsigned long long value) = 0;
     virtual bool BeginElement(const ustring& name, long long value) = 0;
-    virtual bool BeginElement(const ustring& name, unsigned long value) = 0;
-    virtual bool BeginElement(const ustring& name, long value) = 0;
+    virtual bool BeginElement(const ustring& name, uint64_t value) = 0;
+    virtual bool BeginElement(const ustring& name, uint32_t value) = 0;
+    virtual bool BeginElement(const ustring& name, int64_t value) = 0;
     virtual bool BeginElement(const ustring& name, int value) = 0;
     virtual bool BeginElement(const ustring& name, float value) = 0;
     virtual bool BeginElement(const ustring& name, double value) = 0;
@@ -76,10 +79,10 @@ public:
     virtual bool WriteAttribute(const ustring& name, bool value) = 0;
     virtual bool WriteAttribute(const ustring& name, unsigned char value) = 0;
     virtual bool WriteAttribute(const ustring& name, unsigned long long value) = 0;
-    virtual bool WriteAttribute(const ustring& name, unsigned long value) = 0;
+    virtual bool WriteAttribute(const ustring& name, uint64_t value) = 0;
     virtual bool WriteAttribute(const ustring& name, unsigned int value) = 0;
     virtual bool WriteAttribute(const ustring& name, long long value) = 0;
-    virtual bool WriteAttribute(const ustring& name, long value) = 0;
+    virtual bool WriteAttribute(const ustring& name, int64_t value) = 0;
     virtual bool WriteAttribute(const ustring& name, const char* utf8) = 0;
     virtual bool WriteAttribute(const ustring& name, char value) = 0;
     virtual bool WriteAttribute(const ustring& name, unsigned short value) = 0;
@@ -108,10 +111,10 @@ public:
     virtual bool WriteValue(bool value) = 0;
     virtual bool WriteValue(unsigned char value) = 0;
     virtual bool WriteValue(unsigned long long value) = 0;
-    virtual bool WriteValue(unsigned long value) = 0;
+    virtual bool WriteValue(uint64_t value) = 0;
     virtual bool WriteValue(unsigned int value) = 0;
     virtual bool WriteValue(long long value) = 0;
-    virtual bool WriteValue(long value) = 0;
+    virtual bool WriteValue(int64_t value) = 0;
     virtual bool WriteValue(const char* utf8) = 0;
     virtual bool WriteValue(char value) = 0;
     virtual bool WriteValue(unsigned short value) = 0;
@@ -133,10 +136,10 @@ public:
     virtual bool WriteElement(const ustring& name, bool value) = 0;
     virtual bool WriteElement(const ustring& name, unsigned char value) = 0;
     virtual bool WriteElement(const ustring& name, unsigned long long value) = 0;
-    virtual bool WriteElement(const ustring& name, unsigned long value) = 0;
+    virtual bool WriteElement(const ustring& name, uint64_t value) = 0;
     virtual bool WriteElement(const ustring& name, unsigned int value) = 0;
     virtual bool WriteElement(const ustring& name, long long value) = 0;
-    virtual bool WriteElement(const ustring& name, long value) = 0;
+    virtual bool WriteElement(const ustring& name, int64_t value) = 0;
     virtual bool WriteElement(const ustring& name, const char* utf8) = 0;
     virtual bool WriteElement(const ustring& name, char value) = 0;
     virtual bool WriteElement(const ustring& name, unsigned short value) = 0;

@@ -133,11 +133,11 @@ std::string XmlValueText(unsigned int value)
 {
     return IntegerText(value);
 }
-std::string XmlValueText(long value)
+std::string XmlValueText(int64_t value)
 {
     return IntegerText(value);
 }
-std::string XmlValueText(unsigned long value)
+std::string XmlValueText(uint64_t value)
 {
     return IntegerText(value);
 }
@@ -250,11 +250,11 @@ bool ScanXmlValue(const std::string& text, unsigned int* value)
 {
     return ScanUnsignedInto(text, value);
 }
-bool ScanXmlValue(const std::string& text, long* value)
+bool ScanXmlValue(const std::string& text, int64_t* value)
 {
     return ScanSignedInto(text, value);
 }
-bool ScanXmlValue(const std::string& text, unsigned long* value)
+bool ScanXmlValue(const std::string& text, uint64_t* value)
 {
     return ScanUnsignedInto(text, value);
 }

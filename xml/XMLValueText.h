@@ -14,7 +14,11 @@
 // 255, as it is written as an unsigned byte. Floats and doubles accept what strtod does,
 // "inf" and "nan" included; a value beyond the type's range fails. On failure the output
 // is left unchanged.
+//
+// int32_t and uint32_t are the int and unsigned int forms; int64_t and uint64_t (a C++ long
+// and unsigned long here) are 64-bit like long long, so no integer is cut to 32 bits.
 
+#include <cstdint>
 #include <string>
 
 namespace orlend
@@ -27,8 +31,8 @@ std::string XmlValueText(short value);
 std::string XmlValueText(unsigned short value);
 std::string XmlValueText(int value);
 std::string XmlValueText(unsigned int value);
-std::string XmlValueText(long value);
-std::string XmlValueText(unsigned long value);
+std::string XmlValueText(int64_t value);
+std::string XmlValueText(uint64_t value);
 std::string XmlValueText(long long value);
 std::string XmlValueText(unsigned long long value);
 std::string XmlValueText(float value);
@@ -41,8 +45,8 @@ bool ScanXmlValue(const std::string& text, short* value);
 bool ScanXmlValue(const std::string& text, unsigned short* value);
 bool ScanXmlValue(const std::string& text, int* value);
 bool ScanXmlValue(const std::string& text, unsigned int* value);
-bool ScanXmlValue(const std::string& text, long* value);
-bool ScanXmlValue(const std::string& text, unsigned long* value);
+bool ScanXmlValue(const std::string& text, int64_t* value);
+bool ScanXmlValue(const std::string& text, uint64_t* value);
 bool ScanXmlValue(const std::string& text, long long* value);
 bool ScanXmlValue(const std::string& text, unsigned long long* value);
 bool ScanXmlValue(const std::string& text, float* value);

@@ -153,16 +153,16 @@ void XmlVariant::SetColor(const utils::CColor& value)
     SetUInt(value.GetPacked());
 }
 
-void XmlVariant::SetLong(long value)
+void XmlVariant::SetLong(int32_t value)
 {
     Clear();
     m_type = kLong;
-    m_payload.i32 = static_cast<int32_t>(value);
+    m_payload.i32 = value;
 }
 
-void XmlVariant::SetULong(unsigned long value)
+void XmlVariant::SetULong(uint32_t value)
 {
-    SetLong(static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value))));
+    SetLong(static_cast<int32_t>(value));
 }
 
 void XmlVariant::SetFloat(float value)

@@ -7,11 +7,12 @@
 //
 // Type codes and what the variant holds:
 //   0 empty            4 32-bit integer (int, unsigned int, a CColor's packed bytes)
-//   1 bool             5 32-bit long (a C++ long keeps its low 32 bits)
+//   1 bool             5 32-bit long (SetLong, SetULong: int32_t and uint32_t)
 //   2 8-bit integer    6 float    7 double    8 text (a shared SharedString record)
 //   3 16-bit integer   9 CPoint3d   10 CVector3d   11 CUnitVector3d   12 CTransformation
 //   13 serialisable object (one reference held)   14 time (DateTime seconds)
-//   15 64-bit integer (long long; int64_t is long on this platform and gives type 5)
+//   15 64-bit integer: every 64-bit C++ integer (long and long long, signed or not, so
+//      int64_t, uint64_t, size_t), never cut to a 32-bit type
 // Geometry values are owned copies; a text is shared by copies of the variant.
 //
 // Numeric getters convert between the numeric types (a float or double is truncated toward
@@ -73,8 +74,9 @@ public:
     XmlVariant(int value) { SetInt(value); }
     XmlVariant(unsigned int value) { SetUInt(value); }
     XmlVariant(const utils::CColor& value) { SetColor(value); }
-    XmlVariant(long value) { SetLong(value); }
-    XmlVariant(unsigned long value) { SetULong(value); }
+    // A C++ long is 64 bits here: it is the 64-bit type as long long is.
+    XmlVariant(long value) { SetInt64(value); }
+    XmlVariant(unsigned long value) { SetUInt64(value); }
     XmlVariant(float value) { SetFloat(value); }
     XmlVariant(double value) { SetDouble(value); }
     XmlVariant(const utils::orlend_ustring& text) { SetString(text); }
@@ -115,8 +117,8 @@ public:
     void SetInt(int value);
     void SetUInt(unsigned int value);
     void SetColor(const utils::CColor& value);
-    void SetLong(long value);
-    void SetULong(unsigned long value);
+    void SetLong(int32_t value);
+    void SetULong(uint32_t value);
     void SetFloat(float value);
     void SetDouble(double value);
     // A new record holding a copy of the text.

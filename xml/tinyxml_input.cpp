@@ -90,10 +90,10 @@ public:
     bool ReadText(ustring* text) override;
     bool ReadValue(bool* value) override { return ReadCurrentValue(value); }
     bool ReadValue(long long* value) override { return ReadCurrentValue(value); }
-    bool ReadValue(long* value) override { return ReadCurrentValue(value); }
+    bool ReadValue(int64_t* value) override { return ReadCurrentValue(value); }
     bool ReadValue(unsigned char* value) override { return ReadCurrentValue(value); }
     bool ReadValue(unsigned long long* value) override { return ReadCurrentValue(value); }
-    bool ReadValue(unsigned long* value) override { return ReadCurrentValue(value); }
+    bool ReadValue(uint64_t* value) override { return ReadCurrentValue(value); }
     bool ReadValue(unsigned int* value) override { return ReadCurrentValue(value); }
     bool ReadValue(int* value) override { return ReadCurrentValue(value); }
     bool ReadValue(char* value) override { return ReadCurrentValue(value); }
@@ -122,7 +122,7 @@ public:
     {
         return ReadAttributeValue(name, value);
     }
-    bool ReadAttribute(const ustring& name, unsigned long* value) override
+    bool ReadAttribute(const ustring& name, uint64_t* value) override
     {
         return ReadAttributeValue(name, value);
     }
@@ -134,7 +134,7 @@ public:
     {
         return ReadAttributeValue(name, value);
     }
-    bool ReadAttribute(const ustring& name, long* value) override
+    bool ReadAttribute(const ustring& name, int64_t* value) override
     {
         return ReadAttributeValue(name, value);
     }
@@ -179,7 +179,7 @@ public:
     {
         return ReadChildValue(name, value);
     }
-    bool ReadElement(const ustring& name, long* value) override
+    bool ReadElement(const ustring& name, int64_t* value) override
     {
         return ReadChildValue(name, value);
     }
@@ -191,7 +191,7 @@ public:
     {
         return ReadChildValue(name, value);
     }
-    bool ReadElement(const ustring& name, unsigned long* value) override
+    bool ReadElement(const ustring& name, uint64_t* value) override
     {
         return ReadChildValue(name, value);
     }

@@ -51,11 +51,15 @@ public:
     {
         return BeginElementUtf8(name, XmlValueText(value));
     }
-    bool BeginElement(const ustring& name, unsigned long value) override
+    bool BeginElement(const ustring& name, uint64_t value) override
     {
         return BeginElementUtf8(name, XmlValueText(value));
     }
-    bool BeginElement(const ustring& name, long value) override
+    bool BeginElement(const ustring& name, uint32_t value) override
+    {
+        return BeginElementUtf8(name, XmlValueText(value));
+    }
+    bool BeginElement(const ustring& name, int64_t value) override
     {
         return BeginElementUtf8(name, XmlValueText(value));
     }
@@ -95,7 +99,7 @@ public:
     {
         return AttributeUtf8(name, XmlValueText(value));
     }
-    bool WriteAttribute(const ustring& name, unsigned long value) override
+    bool WriteAttribute(const ustring& name, uint64_t value) override
     {
         return AttributeUtf8(name, XmlValueText(value));
     }
@@ -107,7 +111,7 @@ public:
     {
         return AttributeUtf8(name, XmlValueText(value));
     }
-    bool WriteAttribute(const ustring& name, long value) override
+    bool WriteAttribute(const ustring& name, int64_t value) override
     {
         return AttributeUtf8(name, XmlValueText(value));
     }
@@ -162,10 +166,10 @@ public:
     bool WriteValue(bool value) override { return WriteValue(int(value ? 1 : 0)); }
     bool WriteValue(unsigned char value) override { return TextUtf8(XmlValueText(value)); }
     bool WriteValue(unsigned long long value) override { return TextUtf8(XmlValueText(value)); }
-    bool WriteValue(unsigned long value) override { return TextUtf8(XmlValueText(value)); }
+    bool WriteValue(uint64_t value) override { return TextUtf8(XmlValueText(value)); }
     bool WriteValue(unsigned int value) override { return TextUtf8(XmlValueText(value)); }
     bool WriteValue(long long value) override { return TextUtf8(XmlValueText(value)); }
-    bool WriteValue(long value) override { return TextUtf8(XmlValueText(value)); }
+    bool WriteValue(int64_t value) override { return TextUtf8(XmlValueText(value)); }
     bool WriteValue(const char* utf8) override { return WriteText(ustring(utf8)); }
     bool WriteValue(char value) override { return TextUtf8(XmlValueText(value)); }
     bool WriteValue(unsigned short value) override { return TextUtf8(XmlValueText(value)); }
@@ -190,7 +194,7 @@ public:
     {
         return LeafUtf8(name, XmlValueText(value));
     }
-    bool WriteElement(const ustring& name, unsigned long value) override
+    bool WriteElement(const ustring& name, uint64_t value) override
     {
         return LeafUtf8(name, XmlValueText(value));
     }
@@ -202,7 +206,7 @@ public:
     {
         return LeafUtf8(name, XmlValueText(value));
     }
-    bool WriteElement(const ustring& name, long value) override
+    bool WriteElement(const ustring& name, int64_t value) override
     {
         return LeafUtf8(name, XmlValueText(value));
     }

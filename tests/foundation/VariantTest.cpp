@@ -55,6 +55,20 @@ TEST_P(VariantConversions, Convert)
     }
 }
 
+Variant LongValue(int32_t value)
+{
+    Variant made;
+    made.SetLong(value);
+    return made;
+}
+
+Variant UnsignedLongValue(uint32_t value)
+{
+    Variant made;
+    made.SetULong(value);
+    return made;
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const ConversionCase kConversionCases[] = {
@@ -67,8 +81,9 @@ const ConversionCase kConversionCases[] = {
     {"ShortWidensSigned", Variant(static_cast<short>(-1)), 3, true, -1, 0xFFFFFFFF, -1, 0xFF, -1.0},
     {"IntCutsToShortAndByte", Variant(70000), 4, true, 70000, 70000, 4464, 0x70, 70000.0},
     {"UnsignedIntKeepsBits", Variant(0xFFFFFFFFu), 4, true, -1, 0xFFFFFFFF, -1, 0xFF, -1.0},
-    {"LongIs32Bits", Variant(-2L), 5, true, -2, 0xFFFFFFFE, -2, 0xFE, -2.0},
-    {"UnsignedLongKeepsLow32Bits", Variant(0x100000005ul), 5, true, 5, 5, 5, 5, 5.0},
+    {"LongIs32Bits", LongValue(-2), 5, true, -2, 0xFFFFFFFE, -2, 0xFE, -2.0},
+    {"UnsignedLongKeepsBits", UnsignedLongValue(0xFFFFFFFBu), 5, true, -5, 0xFFFFFFFB, -5, 0xFB,
+     -5.0},
     {"FourBytesAreALong", Variant(Variant::Bits32{0xFFFFFFFF}), 5, true, -1, 0xFFFFFFFF, -1, 0xFF,
      -1.0},
     {"FloatHalf", Variant(0.5f), 6, true, 0, 0, 0, 0, 0.5},
@@ -141,7 +156,7 @@ TEST(Variant, Equality)
     EXPECT_TRUE(Variant(orlend_ustring(u"a")) == Variant(orlend_ustring(u"a")));
     EXPECT_FALSE(Variant(orlend_ustring(u"a")) == Variant(orlend_ustring(u"A")));
     EXPECT_FALSE(Variant(1.0) == Variant(1)) << "different kinds";
-    EXPECT_FALSE(Variant(1) == Variant(1L)) << "int and long are different kinds";
+    EXPECT_FALSE(Variant(1) == LongValue(1)) << "int and long are different kinds";
     EXPECT_TRUE(Variant(0.0) == Variant(-0.0));
     EXPECT_FALSE(Variant(kNaN) == Variant(kNaN));
     EXPECT_TRUE(Variant(Variant::Bits64{0x1234567890ull}) ==

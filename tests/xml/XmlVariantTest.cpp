@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         VariantRow{"Char", [] { return XmlVariant(char(-3)); }, 2},
         VariantRow{"Short", [] { return XmlVariant(short(-1234)); }, 3},
         VariantRow{"Int", [] { return XmlVariant(4000000000u); }, 4},
-        VariantRow{"Long", [] { return XmlVariant(-7L); }, 5},
+        VariantRow{"Long",
+                   []
+                   {
+                       XmlVariant value;
+                       value.SetLong(-7);
+                       return value;
+                   },
+                   5},
         VariantRow{"Float", [] { return XmlVariant(0.1f); }, 6},
         VariantRow{"Double", [] { return XmlVariant(1.0 / 3.0); }, 7},
         VariantRow{"Text",
