@@ -21,11 +21,8 @@ void CMapPtrToPtr::InitHashTable(uint32_t) {}
 
 void CMapPtrToPtr::RemoveAll()
 {
-    {
-        std::pmr::unordered_map<void*, void*> empty(&m_arena);
-        m_entries.swap(empty);
-    }
-    m_arena.release();
+    std::unordered_map<void*, void*> empty;
+    m_entries.swap(empty);
 }
 
 CPositionIterator* CMapPtrToPtr::GetStartPosition() const

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -82,10 +81,11 @@ public:
     void GetNextAssoc(CPositionIterator*& position, void*& key, void*& value) const;
 
 private:
-    // Entries never leave one by one, so their nodes come from an arena that is released as
-    // a whole: one allocation per block instead of one per entry.
-    std::pmr::monotonic_buffer_resource m_arena;
-    std::pmr::unordered_map<void*, void*> m_entries{&m_arena};
+    // Nodes and bucket arrays come from the ordinary heap: a bucket array that a rehash
+    // replaces is freed at once, and the memory of a finished map serves the next one, where
+    // an arena would hold every old bucket array until the map ends and take fresh pages
+    // (slow at their first touch) for every new map.
+    std::unordered_map<void*, void*> m_entries;
 };
 
 } // namespace orlend::mfc

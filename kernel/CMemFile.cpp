@@ -76,8 +76,20 @@ void CMemFile::GrowFile(uint32_t needed)
     {
         ThrowMemoryException();
     }
-    const uint64_t steps = (uint64_t{needed} - m_nBufferSize + m_nGrowBytes - 1) / m_nGrowBytes;
-    const uint64_t newSize = m_nBufferSize + steps * m_nGrowBytes;
+    // The block at least doubles, so a stream written in small pieces is moved a bounded
+    // number of times and does not touch fresh pages at every step; the grow step is the
+    // smallest increase and sizes stay whole steps. Near the 32-bit limit the block takes only
+    // the steps that are needed.
+    const auto sizeFor = [this](uint64_t wanted)
+    {
+        return m_nBufferSize +
+               (wanted - m_nBufferSize + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
+    };
+    uint64_t newSize = sizeFor(std::max<uint64_t>(needed, uint64_t{m_nBufferSize} * 2));
+    if (newSize > kMaxSize)
+    {
+        newSize = sizeFor(needed);
+    }
     if (newSize > kMaxSize)
     {
         ThrowMemoryException();

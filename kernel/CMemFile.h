@@ -16,7 +16,7 @@ class CMemFile : public CFile
     ORLEND_DECLARE_DYNAMIC(CMemFile)
 
 public:
-    // Empty; allocates its own memory in steps of growBytes (0: it cannot grow).
+    // Empty; allocates its own memory in multiples of growBytes (0: it cannot grow).
     explicit CMemFile(uint32_t growBytes = 1024);
     // Works on the caller's memory without owning it. With a grow step of 0 the file's length
     // is the size (the memory holds data to read); otherwise it starts empty, and growing
@@ -41,7 +41,8 @@ public:
     virtual uint8_t* Realloc(uint8_t* block, uint32_t bytes);
     virtual uint8_t* Memcpy(uint8_t* target, const uint8_t* source, uint32_t bytes);
     virtual void Free(uint8_t* block);
-    // Makes the buffer hold at least needed bytes, in whole grow steps.
+    // Makes the buffer hold at least needed bytes, in whole grow steps: at least doubling it,
+    // by one step at the least.
     virtual void GrowFile(uint32_t needed);
     virtual void SetLength(uint32_t length);
 

@@ -1,6 +1,8 @@
 // Writing and reading 10^6 small objects (three doubles and a reference each) through the
 // archive, over a memory file and over a file on disk, against copying the same bytes with
-// memcpy. Bytes per second are the stream's bytes.
+// memcpy. Bytes per second are the stream's bytes. Each pass also reports its page faults
+// (getrusage: a first touch of fresh memory is the main cost of a growing buffer), its own
+// MB/s and that rate as a share of memcpy's over the same bytes.
 
 #include "kernel/CArchive.h"
 #include "kernel/CFile.h"
@@ -9,10 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -103,6 +108,62 @@ std::vector<uint8_t> StreamBytes()
     return bytes;
 }
 
+long PageFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The best of a few memcpy passes over the stream's bytes into memory already touched.
+double MemcpyMegabytesPerSecond()
+{
+    static const double rate = []
+    {
+        const std::vector<uint8_t> bytes = StreamBytes();
+        std::vector<uint8_t> target(bytes.size(), 1);
+        double best = 0;
+        for (int pass = 0; pass < 5; ++pass)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(target.data(), bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+            best = std::max(best, static_cast<double>(bytes.size()) / 1e6 / seconds.count());
+        }
+        return best;
+    }();
+    return rate;
+}
+
+// Measures the passes of a benchmark for its counters: page faults per pass, MB/s of the
+// stream and the share of memcpy's rate.
+class PassMeter
+{
+public:
+    explicit PassMeter(size_t bytesPerPass)
+        : m_bytes(bytesPerPass), m_faults(PageFaults()), m_start(std::chrono::steady_clock::now())
+    {
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - m_start;
+        const double passes =
+            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        const double rate = static_cast<double>(m_bytes) * passes / 1e6 / seconds.count();
+        state.counters["faults/pass"] = static_cast<double>(PageFaults() - m_faults) / passes;
+        state.counters["MB/s"] = rate;
+        state.counters["x memcpy"] = rate / MemcpyMegabytesPerSecond();
+    }
+
+private:
+    size_t m_bytes;
+    long m_faults;
+    std::chrono::steady_clock::time_point m_start;
+};
+
 std::string TempPath()
 {
     const char* folder = std::getenv("TMPDIR");
@@ -110,12 +171,13 @@ std::string TempPath()
            std::to_string(::getpid()) + ".bin";
 }
 
-// The argument is the memory file's grow step: it grows linearly, so a small step adds the
-// cost of reallocating and copying the growing block.
+// The argument is the memory file's grow step: the block grows at least geometrically, so a
+// small step should cost no more than a step as large as the stream.
 void WriteToMemFile(benchmark::State& state)
 {
     const auto points = MakePoints();
     const size_t size = StreamBytes().size();
+    const PassMeter meter(size);
     for (auto _ : state)
     {
         CMemFile file(static_cast<uint32_t>(state.range(0)));
@@ -124,18 +186,21 @@ void WriteToMemFile(benchmark::State& state)
         archive.Close();
         benchmark::DoNotOptimize(file.GetMemory());
     }
+    meter.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
 void ReadFromMemFile(benchmark::State& state)
 {
     std::vector<uint8_t> bytes = StreamBytes();
+    const PassMeter meter(bytes.size());
     for (auto _ : state)
     {
         CMemFile file(bytes.data(), static_cast<uint32_t>(bytes.size()));
         CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
         ReadAll(archive);
     }
+    meter.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -144,6 +209,7 @@ void WriteToFile(benchmark::State& state)
     const auto points = MakePoints();
     const size_t size = StreamBytes().size();
     const std::string path = TempPath();
+    const PassMeter meter(size);
     for (auto _ : state)
     {
         CFile file;
@@ -155,6 +221,7 @@ void WriteToFile(benchmark::State& state)
         file.Close();
     }
     ::unlink(path.c_str());
+    meter.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
@@ -169,6 +236,7 @@ void ReadFromFile(benchmark::State& state)
         file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
         file.Close();
     }
+    const PassMeter meter(bytes.size());
     for (auto _ : state)
     {
         CFile file;
@@ -177,6 +245,7 @@ void ReadFromFile(benchmark::State& state)
         ReadAll(archive);
     }
     ::unlink(path.c_str());
+    meter.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -185,12 +254,14 @@ void CopyWithMemcpy(benchmark::State& state)
 {
     const std::vector<uint8_t> bytes = StreamBytes();
     std::vector<uint8_t> target(bytes.size());
+    const PassMeter meter(bytes.size());
     for (auto _ : state)
     {
         std::memcpy(target.data(), bytes.data(), bytes.size());
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
+    meter.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 

@@ -149,14 +149,44 @@ TEST(MemFile, GrowsInWholeSteps)
     EXPECT_EQ(file.GetBufferSize(), 3072u);
     EXPECT_EQ(file.GetLength(), 3000u);
     EXPECT_EQ(file.GetPosition(), 3000u);
+    // Growing at least doubles the block, in whole steps.
     file.SetLength(5000);
-    EXPECT_EQ(file.GetBufferSize(), 5120u);
+    EXPECT_EQ(file.GetBufferSize(), 6144u);
     EXPECT_EQ(file.GetMemory()[4999], 0);
     file.SetLength(10);
     EXPECT_EQ(file.GetPosition(), 10u);
     file.Close();
     EXPECT_EQ(file.GetLength(), 0u);
     EXPECT_EQ(file.GetBufferSize(), 0u);
+}
+
+// Counts the block moves of a memory file.
+class CountingMemFile : public CMemFile
+{
+public:
+    using CMemFile::CMemFile;
+    uint8_t* Realloc(uint8_t* block, uint32_t bytes) override
+    {
+        ++m_reallocs;
+        return CMemFile::Realloc(block, bytes);
+    }
+    int m_reallocs = 0;
+};
+
+TEST(MemFile, SmallWritesGrowTheBlockGeometrically)
+{
+    // 4 MiB in 4 KiB pieces with a 1 KiB step: one move per step would be 4096 moves.
+    CountingMemFile file(1024);
+    const Bytes piece(4096, 3);
+    for (int i = 0; i < 1024; ++i)
+    {
+        file.Write(piece.data(), 4096);
+    }
+    EXPECT_EQ(file.GetLength(), 4u << 20);
+    EXPECT_LE(file.m_reallocs, 12);
+    EXPECT_EQ(file.GetBufferSize() % 1024, 0u);
+    EXPECT_LT(file.GetBufferSize(), 2 * file.GetLength());
+    EXPECT_EQ(file.GetMemory()[(4u << 20) - 1], 3);
 }
 
 TEST(MemFile, CallerMemoryWithoutGrowStepRefusesToGrow)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace kerneltest
 {
 namespace
@@ -158,6 +161,45 @@ TEST(MapPtrToPtr, IteratesInKeyOrderAndEndsWithNullPosition)
 
     map.RemoveAll();
     EXPECT_TRUE(map.IsEmpty());
+}
+
+TEST(MapPtrToPtr, ManyKeysGrowTheTableAndKeepEveryValue)
+{
+    // Neighbouring addresses (as the archive's objects have) and the null key.
+    std::vector<double> cells(20000);
+    CMapPtrToPtr map;
+    map.SetAt(nullptr, &cells[7]);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        map.SetAt(&cells[i], reinterpret_cast<void*>(i + 1));
+    }
+    map[&cells[5]] = reinterpret_cast<void*>(uintptr_t{99});
+    ASSERT_EQ(map.GetCount(), 20001);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        void* value = nullptr;
+        ASSERT_TRUE(map.Lookup(&cells[i], value));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(value), i == 5 ? 99 : i + 1);
+    }
+    void* value = nullptr;
+    EXPECT_TRUE(map.Lookup(nullptr, value));
+    EXPECT_EQ(value, &cells[7]);
+    EXPECT_FALSE(map.Lookup(&cells.back() + 1, value));
+
+    size_t visited = 0;
+    void* previous = nullptr;
+    for (CPositionIterator* position = map.GetStartPosition(); position != nullptr;)
+    {
+        void* key = nullptr;
+        map.GetNextAssoc(position, key, value);
+        EXPECT_TRUE(visited == 0 ? key == nullptr : std::less<void*>()(previous, key));
+        previous = key;
+        ++visited;
+    }
+    EXPECT_EQ(visited, 20001u);
+    map.RemoveAll();
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_FALSE(map.Lookup(&cells[0], value));
 }
 
 TEST(MapPtrToPtr, SingleEntryYieldsOnePair)
