@@ -1,33 +1,11 @@
 #include "foundation/Variant.h"
 
+#include "foundation/Truncation.h"
+
 #include <cmath>
 
 namespace orlend::utils
 {
-namespace
-{
-
-// Truncation toward zero as the x86 conversion instructions do it: a NaN or a value out of
-// range gives the lowest integer ("integer indefinite") instead of undefined behaviour.
-int32_t TruncateTo32(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-    {
-        return INT32_MIN;
-    }
-    return int32_t(value);
-}
-
-int64_t TruncateTo64(double value)
-{
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
-    {
-        return INT64_MIN;
-    }
-    return int64_t(value);
-}
-
-} // namespace
 
 Variant::~Variant()
 {

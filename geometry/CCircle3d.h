@@ -41,6 +41,14 @@ public:
     // radius = |x axis|, the plane re-anchored through the centre; with the flag the y axis
     // becomes normal x x axis.
     void UpdateFromAxes(bool recomputeYAxis);
+    // Stores the centre and both axes as given (a stored circle being rebuilt); follow with
+    // SetNormal and UpdateFromAxes.
+    void SetCenterAndAxes(const CPoint3d& center, const CVector3d& xAxis, const CVector3d& yAxis)
+    {
+        m_center = center;
+        m_xAxis = xAxis;
+        m_yAxis = yAxis;
+    }
     // Replaces the plane's normal (normalised, d kept); follow with UpdateFromAxes.
     void SetNormal(const CVector3d& normal);
     // Scales both axes; false and unchanged for a radius within the tolerance of 0 (or a
