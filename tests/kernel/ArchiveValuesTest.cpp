@@ -229,9 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     plane.SetCoefficients(0, 0, 2, 4);
                     ArchiveWritePlane(a, plane);
                 },
-                DoubleBytes({0, 0, 2, 4}),
-                ReadPlaneText,
-                "0 0 1 2"},
+                DoubleBytes({0, 0, 2, 4}), ReadPlaneText, "0 0 1 2"},
         FormRow{"PlaneWithoutNormalKeepsD",
                 [](CArchive& a)
                 {
@@ -239,9 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                     plane.SetCoefficients(0, 1e-11, 0, 4);
                     ArchiveWritePlane(a, plane);
                 },
-                DoubleBytes({0, 1e-11, 0, 4}),
-                ReadPlaneText,
-                "0 0 0 4"},
+                DoubleBytes({0, 1e-11, 0, 4}), ReadPlaneText, "0 0 0 4"},
         FormRow{"TransformationNearIdentitySnaps",
                 [](CArchive& a)
                 {
