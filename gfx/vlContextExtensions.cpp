@@ -13,38 +13,7 @@ VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlDisableExt, Core::vlContextExt, nullptr, nullp
 
 Core::vlMetaEnum* vlDisableExt::getVL_GFX_DISABLE_STATEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_DISABLE_TEXTURE",
-                                            "VL_GFX_DISABLE_LIGHTING",
-                                            "VL_GFX_DISABLE_BLENDING",
-                                            "VL_GFX_DISABLE_TEXTUREMATRIX",
-                                            "VL_GFX_DISABLE_FOG",
-                                            "VL_GFX_DISABLE_DEPTHTEST",
-                                            "VL_GFX_DISABLE_VERTEXBLENDING",
-                                            "VL_GFX_DISABLE_ALPHATEST",
-                                            "VL_GFX_DISABLE_CLIPPING",
-                                            "VL_GFX_DISABLE_CULLFACE",
-                                            "VL_GFX_DISABLE_VERTEXBLENDING_VU1",
-                                            "VL_GFX_DISABLE_MATRIX_OPTIMIZATION",
-                                            "VL_GFX_DISABLE_PARTICLERENDER_VU1"};
-        static const int32_t values[] = {VL_GFX_DISABLE_TEXTURE,
-                                         VL_GFX_DISABLE_LIGHTING,
-                                         VL_GFX_DISABLE_BLENDING,
-                                         VL_GFX_DISABLE_TEXTUREMATRIX,
-                                         VL_GFX_DISABLE_FOG,
-                                         VL_GFX_DISABLE_DEPTHTEST,
-                                         VL_GFX_DISABLE_VERTEXBLENDING,
-                                         VL_GFX_DISABLE_ALPHATEST,
-                                         VL_GFX_DISABLE_CLIPPING,
-                                         VL_GFX_DISABLE_CULLFACE,
-                                         VL_GFX_DISABLE_VERTEXBLENDING_VU1,
-                                         VL_GFX_DISABLE_MATRIX_OPTIMIZATION,
-                                         VL_GFX_DISABLE_PARTICLERENDER_VU1};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_DISABLE_STATE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_DISABLE_STATE, vlDisableExt_VL_GFX_DISABLE_STATE_LIST);
 }
 
 VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlDecalExt, Core::vlContextExt, &vlDecalExt::arkRegisterInitialize,
@@ -73,66 +42,22 @@ VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlMultiTextureExt, Core::vlContextExt,
 
 Core::vlMetaEnum* vlMultiTextureExt::getTEXTURE_ARGUMENTMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "VL_MULTITEXTURE_ARGUMENT_PREV_STAGE_OUTPUT", "VL_MULTITEXTURE_ARGUMENT_DIFFUSE",
-            "VL_MULTITEXTURE_ARGUMENT_SPECULAR", "VL_MULTITEXTURE_ARGUMENT_TEXTURE"};
-        static const int32_t values[] = {
-            VL_MULTITEXTURE_ARGUMENT_PREV_STAGE_OUTPUT, VL_MULTITEXTURE_ARGUMENT_DIFFUSE,
-            VL_MULTITEXTURE_ARGUMENT_SPECULAR, VL_MULTITEXTURE_ARGUMENT_TEXTURE};
-        metaEnum = vlGfxCreateMetaEnum("TEXTURE_ARGUMENT", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(TEXTURE_ARGUMENT, vlMultiTextureExt_TEXTURE_ARGUMENT_LIST);
 }
 
 Core::vlMetaEnum* vlMultiTextureExt::getTEXTURE_FUNCTIONMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_MULTITEXTURE_FUNCTION_REPLACE",
-                                            "VL_MULTITEXTURE_FUNCTION_MODULATE",
-                                            "VL_MULTITEXTURE_FUNCTION_ADD"};
-        static const int32_t values[] = {VL_MULTITEXTURE_FUNCTION_REPLACE,
-                                         VL_MULTITEXTURE_FUNCTION_MODULATE,
-                                         VL_MULTITEXTURE_FUNCTION_ADD};
-        metaEnum = vlGfxCreateMetaEnum("TEXTURE_FUNCTION", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(TEXTURE_FUNCTION, vlMultiTextureExt_TEXTURE_FUNCTION_LIST);
 }
 
 Core::vlMetaEnum* vlMultiTextureExt::getTEXTURE_STAGE_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_MULTITEXTURE_STAGE_DISABLE",
-                                            "VL_MULTITEXTURE_STAGE_COMBINE1",
-                                            "VL_MULTITEXTURE_STAGE_COMBINE2"};
-        static const int32_t values[] = {VL_MULTITEXTURE_STAGE_DISABLE,
-                                         VL_MULTITEXTURE_STAGE_COMBINE1,
-                                         VL_MULTITEXTURE_STAGE_COMBINE2};
-        metaEnum = vlGfxCreateMetaEnum("TEXTURE_STAGE_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(TEXTURE_STAGE_TYPE, vlMultiTextureExt_TEXTURE_STAGE_TYPE_LIST);
 }
 
 Core::vlMetaEnum* vlMultiTextureExt::getTEXTURE_FUNCTION_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_MULTITEXTURE_FUNCTION_TYPE_COLOR",
-                                            "VL_MULTITEXTURE_FUNCTION_TYPE_ALPHA",
-                                            "VL_MULTITEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA"};
-        static const int32_t values[] = {VL_MULTITEXTURE_FUNCTION_TYPE_COLOR,
-                                         VL_MULTITEXTURE_FUNCTION_TYPE_ALPHA,
-                                         VL_MULTITEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA};
-        metaEnum = vlGfxCreateMetaEnum("TEXTURE_FUNCTION_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(TEXTURE_FUNCTION_TYPE, vlMultiTextureExt_TEXTURE_FUNCTION_TYPE_LIST);
 }
 
 void vlMultiTextureExt::arkRegisterInitialize()
@@ -161,15 +86,7 @@ Core::vlEnumMetaField* vlBlendEquationExt::k_equation = nullptr;
 
 Core::vlMetaEnum* vlBlendEquationExt::getBLEND_EQUATIONMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"ADD", "SUBTRACT", "REVERSE_SUBTRACT",
-                                            "BLEND_EQUATION_COUNT"};
-        static const int32_t values[] = {ADD, SUBTRACT, REVERSE_SUBTRACT, BLEND_EQUATION_COUNT};
-        metaEnum = vlGfxCreateMetaEnum("BLEND_EQUATION", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(BLEND_EQUATION, vlBlendEquationExt_BLEND_EQUATION_LIST);
 }
 
 void vlBlendEquationExt::arkRegisterInitialize()

@@ -78,14 +78,7 @@ Core::vlUnsignedIntMetaField* vlCustomStateCollection::k_flags = nullptr;
 
 Core::vlMetaEnum* vlCustomStateCollection::getVL_CUSTOM_STATE_COLLECTION_FLAGSMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS"};
-        static const int32_t values[] = {VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS};
-        metaEnum = vlGfxCreateMetaEnum("VL_CUSTOM_STATE_COLLECTION_FLAGS", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_CUSTOM_STATE_COLLECTION_FLAGS, vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST);
 }
 
 void vlCustomStateCollection::arkRegisterInitialize()

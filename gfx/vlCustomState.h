@@ -61,9 +61,11 @@ class VL_GFX_API vlCustomStateCollection : public Core::vlTObjectList<vlCustomSt
     VL_ENGINE_CLASS(vlCustomStateCollection)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST(X) \
+        X(VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS, 1)
     enum VL_CUSTOM_STATE_COLLECTION_FLAGS : int32_t
     {
-        VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS = 1,
+        vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_CUSTOM_STATE_COLLECTION_FLAGSMetaEnum();
 

@@ -42,3 +42,37 @@ Core::vlMetaEnum* vlGfxCreateMetaEnum(const char* name, const char* const (&name
 }
 
 } // namespace Vor::Gfx
+
+// The run-time enumeration of a list (see vlGfxTables.h), made on the first call; the
+// function-local static makes concurrent first calls safe.
+#define VL_GFX_ENUM_NAME_(Name, Value) #Name,
+#define VL_GFX_ENUM_VALUE_(Name, Value) Name,
+#define VL_GFX_RETURN_META_ENUM(Name, List)                                                        \
+    static ::Vor::Core::vlMetaEnum* const metaEnum_ = ::Vor::Gfx::vlGfxCreateMetaEnum(            \
+        #Name, {List(VL_GFX_ENUM_NAME_)}, {List(VL_GFX_ENUM_VALUE_)});                             \
+    return metaEnum_
+
+// One registration row of a field list; a row without settings has no configure call.
+#define VL_GFX_FIELD_CONFIGURE_(FieldClass, ...)                                                   \
+    (__VA_OPT__(true ? +[](::Vor::Core::vlMetaField* field_)                                       \
+                {                                                                                  \
+                    auto* f = static_cast<FieldClass*>(field_);                                    \
+                    __VA_ARGS__;                                                                   \
+                } :) static_cast<void (*)(::Vor::Core::vlMetaField*)>(nullptr))
+#define VL_GFX_FIELD_ROW_(Name, Type, FieldClass, ...)                                             \
+    {"_" #Name,                                                                                    \
+     ::Vor::Core::vlFieldKey<FieldClass>(&Self_::k_##Name),                                        \
+     static_cast<uint32_t>(offsetof(Self_, _##Name)),                                              \
+     static_cast<uint32_t>(sizeof(Self_::_##Name)),                                                \
+     &::Vor::Core::vlFieldFactory<FieldClass>,                                                     \
+     VL_GFX_FIELD_CONFIGURE_(FieldClass __VA_OPT__(, __VA_ARGS__))},
+
+// Registers the fields of Class##_FIELDS, in their order, after the inherited ones.
+#define VL_GFX_REGISTER_CLASS_FIELDS(Class)                                                        \
+    do                                                                                             \
+    {                                                                                              \
+        using Self_ = Class;                                                                       \
+        static const ::Vor::Core::vlFieldRegistration fields_[] = {                                \
+            Class##_FIELDS(VL_GFX_FIELD_ROW_)};                                                    \
+        VL_REGISTER_FIELDS(fields_);                                                               \
+    } while (0)

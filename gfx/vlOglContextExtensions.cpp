@@ -52,28 +52,7 @@ Core::vlObjectRefMetaField* vlOglMultiTextureExt::k_context = nullptr;
 
 Core::vlMetaEnum* vlOglMultiTextureExt::getTEXTURE_FUNCTION_OGLMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_MULTITEXTURE_FUNCTION_REPLACE",
-                                            "VL_MULTITEXTURE_FUNCTION_MODULATE",
-                                            "VL_MULTITEXTURE_FUNCTION_ADD",
-                                            "VL_MULTITEXTURE_FUNCTION_SUBTRACT",
-                                            "VL_MULTITEXTURE_FUNCTION_ADD_SIGNED",
-                                            "VL_MULTITEXTURE_FUNCTION_INTERPOLATE",
-                                            "VL_MULTITEXTURE_FUNCTION_DOTPRODUCT3_RGB",
-                                            "VL_MULTITEXTURE_FUNCTION_DOTPRODUCT3_RGBA"};
-        static const int32_t values[] = {VL_MULTITEXTURE_FUNCTION_REPLACE,
-                                         VL_MULTITEXTURE_FUNCTION_MODULATE,
-                                         VL_MULTITEXTURE_FUNCTION_ADD,
-                                         VL_MULTITEXTURE_FUNCTION_SUBTRACT,
-                                         VL_MULTITEXTURE_FUNCTION_ADD_SIGNED,
-                                         VL_MULTITEXTURE_FUNCTION_INTERPOLATE,
-                                         VL_MULTITEXTURE_FUNCTION_DOTPRODUCT3_RGB,
-                                         VL_MULTITEXTURE_FUNCTION_DOTPRODUCT3_RGBA};
-        metaEnum = vlGfxCreateMetaEnum("TEXTURE_FUNCTION_OGL", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(TEXTURE_FUNCTION_OGL, vlOglMultiTextureExt_TEXTURE_FUNCTION_OGL_LIST);
 }
 
 void vlOglMultiTextureExt::arkRegisterInitialize()
@@ -121,14 +100,7 @@ Core::vlObjectRefMetaField* vlOglBlendEquationExt::k_context = nullptr;
 
 Core::vlMetaEnum* vlOglBlendEquationExt::getBLEND_EQUATIONMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"MIN", "MAX"};
-        static const int32_t values[] = {MIN, MAX};
-        metaEnum = vlGfxCreateMetaEnum("BLEND_EQUATION", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(BLEND_EQUATION, vlOglBlendEquationExt_BLEND_EQUATION_LIST);
 }
 
 void vlOglBlendEquationExt::arkRegisterInitialize()

@@ -221,218 +221,57 @@ Core::vlRawRefMetaField* vlOglVisualContext::k_glWindowExt = nullptr;
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_BLENDING_EQUATIONMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "VL_GFX_BLENDING_EQUATION_ADD", "VL_GFX_BLENDING_EQUATION_SUBTRACT",
-            "VL_GFX_BLENDING_EQUATION_REVERSE_SUBTRACT", "VL_GFX_BLENDING_EQUATION_MIN",
-            "VL_GFX_BLENDING_EQUATION_MAX"};
-        static const int32_t values[] = {
-            VL_GFX_BLENDING_EQUATION_ADD, VL_GFX_BLENDING_EQUATION_SUBTRACT,
-            VL_GFX_BLENDING_EQUATION_REVERSE_SUBTRACT, VL_GFX_BLENDING_EQUATION_MIN,
-            VL_GFX_BLENDING_EQUATION_MAX};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_BLENDING_EQUATION", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_BLENDING_EQUATION, vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_DRIVER_CAPABILITYMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS",
-                                            "VL_GFX_DRIVER_CAPABILITY_VERTEX_BUFFER_OBJECTS",
-                                            "VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE",
-                                            "VL_GFX_DRIVER_CAPABILITY_PALETTED_TEXTURE",
-                                            "VL_GFX_DRIVER_CAPABILITY_OCCLUSION_QUERY"};
-        static const int32_t values[] = {
-            VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS, VL_GFX_DRIVER_CAPABILITY_VERTEX_BUFFER_OBJECTS,
-            VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE, VL_GFX_DRIVER_CAPABILITY_PALETTED_TEXTURE,
-            VL_GFX_DRIVER_CAPABILITY_OCCLUSION_QUERY};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_DRIVER_CAPABILITY", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_DRIVER_CAPABILITY, vlOglVisualContext_VL_GFX_DRIVER_CAPABILITY_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_OGL_ERROR_CODEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_OGL_ERR_CODE_BAD_OGL_CONTEXT",
-                                            "VL_OGL_ERR_CODE_BAD_WINDOW_HANDLE",
-                                            "VL_OGL_ERR_CODE_BAD_WINDOW_DEVICE"};
-        static const int32_t values[] = {VL_OGL_ERR_CODE_BAD_OGL_CONTEXT,
-                                         VL_OGL_ERR_CODE_BAD_WINDOW_HANDLE,
-                                         VL_OGL_ERR_CODE_BAD_WINDOW_DEVICE};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_OGL_ERROR_CODE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_OGL_ERROR_CODE, vlOglVisualContext_VL_GFX_OGL_ERROR_CODE_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_TEXTURE_STAGE_FUNCMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_TEXTURE_FUNCTION_REPLACE",
-                                            "VL_GFX_TEXTURE_FUNCTION_MODULATE",
-                                            "VL_GFX_TEXTURE_FUNCTION_ADD",
-                                            "VL_GFX_TEXTURE_FUNCTION_SUBTRACT",
-                                            "VL_GFX_TEXTURE_FUNCTION_ADD_SIGNED",
-                                            "VL_GFX_TEXTURE_FUNCTION_INTERPOLATE",
-                                            "VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGB",
-                                            "VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGBA"};
-        static const int32_t values[] = {VL_GFX_TEXTURE_FUNCTION_REPLACE,
-                                         VL_GFX_TEXTURE_FUNCTION_MODULATE,
-                                         VL_GFX_TEXTURE_FUNCTION_ADD,
-                                         VL_GFX_TEXTURE_FUNCTION_SUBTRACT,
-                                         VL_GFX_TEXTURE_FUNCTION_ADD_SIGNED,
-                                         VL_GFX_TEXTURE_FUNCTION_INTERPOLATE,
-                                         VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGB,
-                                         VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGBA};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_TEXTURE_STAGE_FUNC", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_TEXTURE_STAGE_FUNC, vlOglVisualContext_VL_GFX_TEXTURE_STAGE_FUNC_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGSMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_TEX_ARG_FLAG_NONE", "VL_TEX_ARG_FLAG_COMPLEMENT"};
-        static const int32_t values[] = {VL_TEX_ARG_FLAG_NONE, VL_TEX_ARG_FLAG_COMPLEMENT};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS, vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_TEXTURE_ARGUMENTMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_TEX_ARG_PREV_STAGE_OUTPUT", "VL_TEX_ARG_DIFFUSE",
-                                            "VL_TEX_ARG_CONSTANT_COLOR", "VL_TEX_ARG_TEXTURE"};
-        static const int32_t values[] = {VL_TEX_ARG_PREV_STAGE_OUTPUT, VL_TEX_ARG_DIFFUSE,
-                                         VL_TEX_ARG_CONSTANT_COLOR, VL_TEX_ARG_TEXTURE};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_TEXTURE_ARGUMENT", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_TEXTURE_ARGUMENT, vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_TEX_ARG_NUMBERMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_TEX_ARG_0", "VL_TEX_ARG_1", "VL_TEX_ARG_2",
-                                            "VL_TEX_ARG_COUNT"};
-        static const int32_t values[] = {VL_TEX_ARG_0, VL_TEX_ARG_1, VL_TEX_ARG_2,
-                                         VL_TEX_ARG_COUNT};
-        metaEnum = vlGfxCreateMetaEnum("VL_TEX_ARG_NUMBER", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_TEX_ARG_NUMBER, vlOglVisualContext_VL_TEX_ARG_NUMBER_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_TEXTURE_FUNCTION_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR",
-                                            "VL_GFX_TEXTURE_FUNCTION_TYPE_ALPHA",
-                                            "VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA"};
-        static const int32_t values[] = {VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR,
-                                         VL_GFX_TEXTURE_FUNCTION_TYPE_ALPHA,
-                                         VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_TEXTURE_FUNCTION_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_TEXTURE_FUNCTION_TYPE, vlOglVisualContext_VL_GFX_TEXTURE_FUNCTION_TYPE_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_TEXTURE_FORMAT_OGLMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_TEXTURE_FORMAT_L_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_A_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_LA_44_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_LA_88_16_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGB_332_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGB_888_24_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGBA_2222_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGBA_8888_32_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGBA_5551_16_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_INTENSITY_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_ALPHA_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_16_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGB_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGB_24_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGBA_8_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGBA_32_OGL",
-                                            "VL_GFX_TEXTURE_FORMAT_RGB5_A1_OGL"};
-        static const int32_t values[] = {VL_GFX_TEXTURE_FORMAT_L_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_A_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_LA_44_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_LA_88_16_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGB_332_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGB_888_24_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGBA_2222_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGBA_8888_32_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGBA_5551_16_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_INTENSITY_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_ALPHA_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_16_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGB_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGB_24_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGBA_8_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGBA_32_OGL,
-                                         VL_GFX_TEXTURE_FORMAT_RGB5_A1_OGL};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_TEXTURE_FORMAT_OGL", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_TEXTURE_FORMAT_OGL, vlOglVisualContext_VL_GFX_TEXTURE_FORMAT_OGL_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_DRAW_OGLMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_DRAW_QUADS_OGL", "VL_GFX_DRAW_QUAD_STRIP_OGL",
-                                            "VL_GFX_DRAW_QUAD_STRIPS_OGL",
-                                            "VL_GFX_DRAW_TRIANGLE_FAN_OGL"};
-        static const int32_t values[] = {VL_GFX_DRAW_QUADS_OGL, VL_GFX_DRAW_QUAD_STRIP_OGL,
-                                         VL_GFX_DRAW_QUAD_STRIPS_OGL, VL_GFX_DRAW_TRIANGLE_FAN_OGL};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_DRAW_OGL", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_DRAW_OGL, vlOglVisualContext_VL_GFX_DRAW_OGL_LIST);
 }
 
 Core::vlMetaEnum* vlOglVisualContext::getVL_GFX_OGL_TEXTURE_STAGESMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "VL_GFX_OGL_TEXTURE_STAGE0",     "VL_GFX_OGL_TEXTURE_STAGE1",
-            "VL_GFX_OGL_TEXTURE_STAGE2",     "VL_GFX_OGL_TEXTURE_STAGE3",
-            "VL_GFX_OGL_TEXTURE_STAGE4",     "VL_GFX_OGL_TEXTURE_STAGE5",
-            "VL_GFX_OGL_TEXTURE_STAGE6",     "VL_GFX_OGL_TEXTURE_STAGE7",
-            "VL_GFX_OGL_TEXTURE_STAGE_COUNT"};
-        static const int32_t values[] = {
-            VL_GFX_OGL_TEXTURE_STAGE0, VL_GFX_OGL_TEXTURE_STAGE1, VL_GFX_OGL_TEXTURE_STAGE2,
-            VL_GFX_OGL_TEXTURE_STAGE3, VL_GFX_OGL_TEXTURE_STAGE4, VL_GFX_OGL_TEXTURE_STAGE5,
-            VL_GFX_OGL_TEXTURE_STAGE6, VL_GFX_OGL_TEXTURE_STAGE7, VL_GFX_OGL_TEXTURE_STAGE_COUNT};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_OGL_TEXTURE_STAGES", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_OGL_TEXTURE_STAGES, vlOglVisualContext_VL_GFX_OGL_TEXTURE_STAGES_LIST);
 }
 
 void vlOglVisualContext::arkRegisterInitialize()

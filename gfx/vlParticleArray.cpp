@@ -21,18 +21,7 @@ Core::vlEnumMetaField* vlParticleFormat::k_spriteSpace = nullptr;
 
 Core::vlMetaEnum* vlParticleFormat::getVL_GFX_PARTICLE_COORDMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "VL_GFX_PARTICLE_COORD_NONE", "VL_GFX_PARTICLE_COORD_CONSTANT",
-            "VL_GFX_PARTICLE_COORD_LINEAR", "VL_GFX_PARTICLE_COORD_QUADRATIC"};
-        static const int32_t values[] = {VL_GFX_PARTICLE_COORD_NONE, VL_GFX_PARTICLE_COORD_CONSTANT,
-                                         VL_GFX_PARTICLE_COORD_LINEAR,
-                                         VL_GFX_PARTICLE_COORD_QUADRATIC};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_PARTICLE_COORD", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_PARTICLE_COORD, vlParticleFormat_VL_GFX_PARTICLE_COORD_LIST);
 }
 
 void vlParticleFormat::arkRegisterInitialize()
@@ -98,17 +87,7 @@ Core::vlRawRefMetaField* vlParticleArray::k_updateFunction = nullptr;
 
 Core::vlMetaEnum* vlParticleArray::getVL_GFX_PARTICLE_ARRAY_LIFEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_PARTICLE_ARRAY_ACTIVE",
-                                            "VL_GFX_PARTICLE_ARRAY_DEAD",
-                                            "VL_GFX_PARTICLE_ARRAY_NOTACTIVE"};
-        static const int32_t values[] = {VL_GFX_PARTICLE_ARRAY_ACTIVE, VL_GFX_PARTICLE_ARRAY_DEAD,
-                                         VL_GFX_PARTICLE_ARRAY_NOTACTIVE};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_PARTICLE_ARRAY_LIFE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_PARTICLE_ARRAY_LIFE, vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE_LIST);
 }
 
 void vlParticleArray::arkRegisterInitialize()
@@ -163,18 +142,7 @@ Core::vlBoolMetaField* vlParticleArrayHelper::k_globalRandomNumber = nullptr;
 
 Core::vlMetaEnum* vlParticleArrayHelper::getVL_GFX_PARTICLE_ARRAY_HELPER_COMPONENTMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_PARTICLE_ARRAY_HELPER_POSITION",
-                                            "VL_GFX_PARTICLE_ARRAY_HELPER_COLOR",
-                                            "VL_GFX_PARTICLE_ARRAY_HELPER_SIZE"};
-        static const int32_t values[] = {VL_GFX_PARTICLE_ARRAY_HELPER_POSITION,
-                                         VL_GFX_PARTICLE_ARRAY_HELPER_COLOR,
-                                         VL_GFX_PARTICLE_ARRAY_HELPER_SIZE};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT, vlParticleArrayHelper_VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT_LIST);
 }
 
 void vlParticleArrayHelper::arkRegisterInitialize()

@@ -14,12 +14,14 @@ class VL_GFX_API vlParticleFormat : public Core::vlObject
     VL_ENGINE_CLASS(vlParticleFormat)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlParticleFormat_VL_GFX_PARTICLE_COORD_LIST(X) \
+        X(VL_GFX_PARTICLE_COORD_NONE, 0) \
+        X(VL_GFX_PARTICLE_COORD_CONSTANT, 1) \
+        X(VL_GFX_PARTICLE_COORD_LINEAR, 2) \
+        X(VL_GFX_PARTICLE_COORD_QUADRATIC, 3)
     enum VL_GFX_PARTICLE_COORD : int32_t
     {
-        VL_GFX_PARTICLE_COORD_NONE = 0,
-        VL_GFX_PARTICLE_COORD_CONSTANT = 1,
-        VL_GFX_PARTICLE_COORD_LINEAR = 2,
-        VL_GFX_PARTICLE_COORD_QUADRATIC = 3,
+        vlParticleFormat_VL_GFX_PARTICLE_COORD_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_PARTICLE_COORDMetaEnum();
 
@@ -48,11 +50,13 @@ class VL_GFX_API vlParticleArray : public Core::vlObject
     VL_ENGINE_CLASS(vlParticleArray)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE_LIST(X) \
+        X(VL_GFX_PARTICLE_ARRAY_ACTIVE, 0) \
+        X(VL_GFX_PARTICLE_ARRAY_DEAD, 1) \
+        X(VL_GFX_PARTICLE_ARRAY_NOTACTIVE, 2)
     enum VL_GFX_PARTICLE_ARRAY_LIFE : int32_t
     {
-        VL_GFX_PARTICLE_ARRAY_ACTIVE = 0,
-        VL_GFX_PARTICLE_ARRAY_DEAD = 1,
-        VL_GFX_PARTICLE_ARRAY_NOTACTIVE = 2,
+        vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_PARTICLE_ARRAY_LIFEMetaEnum();
 
@@ -103,11 +107,13 @@ class VL_GFX_API vlParticleArrayHelper : public Core::vlObject
     VL_ENGINE_CLASS(vlParticleArrayHelper)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlParticleArrayHelper_VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT_LIST(X) \
+        X(VL_GFX_PARTICLE_ARRAY_HELPER_POSITION, 0) \
+        X(VL_GFX_PARTICLE_ARRAY_HELPER_COLOR, 1) \
+        X(VL_GFX_PARTICLE_ARRAY_HELPER_SIZE, 2)
     enum VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT : int32_t
     {
-        VL_GFX_PARTICLE_ARRAY_HELPER_POSITION = 0,
-        VL_GFX_PARTICLE_ARRAY_HELPER_COLOR = 1,
-        VL_GFX_PARTICLE_ARRAY_HELPER_SIZE = 2,
+        vlParticleArrayHelper_VL_GFX_PARTICLE_ARRAY_HELPER_COMPONENT_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_PARTICLE_ARRAY_HELPER_COMPONENTMetaEnum();
 

@@ -29,25 +29,7 @@ Core::vlIntArrayMetaField* vlPingPongVertexArray::k_curValidRange = nullptr;
 
 Core::vlMetaEnum* vlPingPongVertexArray::getCOMPONENT_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "POSITION",        "NORMAL",          "COLOR",           "TEXTURE_COORD_0",
-            "TEXTURE_COORD_1", "TEXTURE_COORD_2", "TEXTURE_COORD_3", "TEXTURE_COORD_4",
-            "TEXTURE_COORD_5", "TEXTURE_COORD_6", "TEXTURE_COORD_7", "BLEND_WEIGHT_0",
-            "BLEND_WEIGHT_1",  "BLEND_WEIGHT_2",  "BLEND_WEIGHT_3",  "BLEND_INDEX_0",
-            "BLEND_INDEX_1",   "BLEND_INDEX_2",   "BLEND_INDEX_3",   "POINT_SPRITE_SIZE",
-            "BINORMAL",        "TANGENT",         "NUM_COMPONENTS"};
-        static const int32_t values[] = {
-            POSITION,        NORMAL,          COLOR,           TEXTURE_COORD_0, TEXTURE_COORD_1,
-            TEXTURE_COORD_2, TEXTURE_COORD_3, TEXTURE_COORD_4, TEXTURE_COORD_5, TEXTURE_COORD_6,
-            TEXTURE_COORD_7, BLEND_WEIGHT_0,  BLEND_WEIGHT_1,  BLEND_WEIGHT_2,  BLEND_WEIGHT_3,
-            BLEND_INDEX_0,   BLEND_INDEX_1,   BLEND_INDEX_2,   BLEND_INDEX_3,   POINT_SPRITE_SIZE,
-            BINORMAL,        TANGENT,         NUM_COMPONENTS};
-        metaEnum = vlGfxCreateMetaEnum("COMPONENT_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(COMPONENT_TYPE, vlPingPongVertexArray_COMPONENT_TYPE_LIST);
 }
 
 void vlPingPongVertexArray::arkRegisterInitialize()

@@ -34,31 +34,33 @@ class VL_GFX_API vlPingPongVertexArray : public vlVertexArray
     VL_ENGINE_CLASS(vlPingPongVertexArray)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlPingPongVertexArray_COMPONENT_TYPE_LIST(X) \
+        X(POSITION, 0) \
+        X(NORMAL, 1) \
+        X(COLOR, 2) \
+        X(TEXTURE_COORD_0, 3) \
+        X(TEXTURE_COORD_1, 4) \
+        X(TEXTURE_COORD_2, 5) \
+        X(TEXTURE_COORD_3, 6) \
+        X(TEXTURE_COORD_4, 7) \
+        X(TEXTURE_COORD_5, 8) \
+        X(TEXTURE_COORD_6, 9) \
+        X(TEXTURE_COORD_7, 10) \
+        X(BLEND_WEIGHT_0, 11) \
+        X(BLEND_WEIGHT_1, 12) \
+        X(BLEND_WEIGHT_2, 13) \
+        X(BLEND_WEIGHT_3, 14) \
+        X(BLEND_INDEX_0, 15) \
+        X(BLEND_INDEX_1, 16) \
+        X(BLEND_INDEX_2, 17) \
+        X(BLEND_INDEX_3, 18) \
+        X(POINT_SPRITE_SIZE, 19) \
+        X(BINORMAL, 20) \
+        X(TANGENT, 21) \
+        X(NUM_COMPONENTS, 22)
     enum COMPONENT_TYPE : int32_t
     {
-        POSITION = 0,
-        NORMAL = 1,
-        COLOR = 2,
-        TEXTURE_COORD_0 = 3,
-        TEXTURE_COORD_1 = 4,
-        TEXTURE_COORD_2 = 5,
-        TEXTURE_COORD_3 = 6,
-        TEXTURE_COORD_4 = 7,
-        TEXTURE_COORD_5 = 8,
-        TEXTURE_COORD_6 = 9,
-        TEXTURE_COORD_7 = 10,
-        BLEND_WEIGHT_0 = 11,
-        BLEND_WEIGHT_1 = 12,
-        BLEND_WEIGHT_2 = 13,
-        BLEND_WEIGHT_3 = 14,
-        BLEND_INDEX_0 = 15,
-        BLEND_INDEX_1 = 16,
-        BLEND_INDEX_2 = 17,
-        BLEND_INDEX_3 = 18,
-        POINT_SPRITE_SIZE = 19,
-        BINORMAL = 20,
-        TANGENT = 21,
-        NUM_COMPONENTS = 22,
+        vlPingPongVertexArray_COMPONENT_TYPE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getCOMPONENT_TYPEMetaEnum();
 

@@ -38,28 +38,12 @@ Core::vlFloatMetaField* vlPointSpriteExt::k_frustumFar = nullptr;
 
 Core::vlMetaEnum* vlPointSpriteExt::getVL_GFX_SPRITE_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_SPRITE_TYPE_NONE", "VL_GFX_SPRITE_TYPE_POINTS"};
-        static const int32_t values[] = {VL_GFX_SPRITE_TYPE_NONE, VL_GFX_SPRITE_TYPE_POINTS};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_SPRITE_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_SPRITE_TYPE, vlPointSpriteExt_VL_GFX_SPRITE_TYPE_LIST);
 }
 
 Core::vlMetaEnum* vlPointSpriteExt::getVL_GFX_SPRITE_SIZE_SPACEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_GFX_SPRITE_SIZE_WORLD_COORDINATE",
-                                            "VL_GFX_SPRITE_SIZE_SCREEN_COORDINATE"};
-        static const int32_t values[] = {VL_GFX_SPRITE_SIZE_WORLD_COORDINATE,
-                                         VL_GFX_SPRITE_SIZE_SCREEN_COORDINATE};
-        metaEnum = vlGfxCreateMetaEnum("VL_GFX_SPRITE_SIZE_SPACE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_GFX_SPRITE_SIZE_SPACE, vlPointSpriteExt_VL_GFX_SPRITE_SIZE_SPACE_LIST);
 }
 
 void vlPointSpriteExt::arkRegisterInitialize()

@@ -13,17 +13,21 @@ class VL_GFX_API vlPointSpriteExt : public Core::vlContextExt
     VL_ENGINE_CLASS(vlPointSpriteExt)
     VL_ENGINE_CLASS_FIELDS
 
+    #define vlPointSpriteExt_VL_GFX_SPRITE_TYPE_LIST(X) \
+        X(VL_GFX_SPRITE_TYPE_NONE, 0) \
+        X(VL_GFX_SPRITE_TYPE_POINTS, 1)
     enum VL_GFX_SPRITE_TYPE : int32_t
     {
-        VL_GFX_SPRITE_TYPE_NONE = 0,
-        VL_GFX_SPRITE_TYPE_POINTS = 1,
+        vlPointSpriteExt_VL_GFX_SPRITE_TYPE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_SPRITE_TYPEMetaEnum();
 
+    #define vlPointSpriteExt_VL_GFX_SPRITE_SIZE_SPACE_LIST(X) \
+        X(VL_GFX_SPRITE_SIZE_WORLD_COORDINATE, 0) \
+        X(VL_GFX_SPRITE_SIZE_SCREEN_COORDINATE, 1)
     enum VL_GFX_SPRITE_SIZE_SPACE : int32_t
     {
-        VL_GFX_SPRITE_SIZE_WORLD_COORDINATE = 0,
-        VL_GFX_SPRITE_SIZE_SCREEN_COORDINATE = 1,
+        vlPointSpriteExt_VL_GFX_SPRITE_SIZE_SPACE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_SPRITE_SIZE_SPACEMetaEnum();
 

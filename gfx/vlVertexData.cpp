@@ -24,24 +24,7 @@ Core::vlIntMetaField* vlVertexData::k_userID = nullptr;
 
 Core::vlMetaEnum* vlVertexData::getVL_VERTEX_COMPONENT_TYPEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {
-            "VL_VERTEX_COMPONENT_NONE",     "VL_VERTEX_COMPONENT_POSITION",
-            "VL_VERTEX_COMPONENT_COLOR",    "VL_VERTEX_COMPONENT_NORMAL",
-            "VL_VERTEX_COMPONENT_TEXCOORD", "VL_VERTEX_COMPONENT_WEIGHT",
-            "VL_VERTEX_COMPONENT_INDEX",    "VL_VERTEX_COMPONENT_BINORMAL",
-            "VL_VERTEX_COMPONENT_TANGENT",  "VL_VERTEX_COMPONENT_SIZE",
-            "VL_VERTEX_COMPONENT_CUSTOM"};
-        static const int32_t values[] = {
-            VL_VERTEX_COMPONENT_NONE,   VL_VERTEX_COMPONENT_POSITION, VL_VERTEX_COMPONENT_COLOR,
-            VL_VERTEX_COMPONENT_NORMAL, VL_VERTEX_COMPONENT_TEXCOORD, VL_VERTEX_COMPONENT_WEIGHT,
-            VL_VERTEX_COMPONENT_INDEX,  VL_VERTEX_COMPONENT_BINORMAL, VL_VERTEX_COMPONENT_TANGENT,
-            VL_VERTEX_COMPONENT_SIZE,   VL_VERTEX_COMPONENT_CUSTOM};
-        metaEnum = vlGfxCreateMetaEnum("VL_VERTEX_COMPONENT_TYPE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_VERTEX_COMPONENT_TYPE, vlVertexData_VL_VERTEX_COMPONENT_TYPE_LIST);
 }
 
 void vlVertexData::arkRegisterInitialize()
@@ -94,31 +77,12 @@ Core::vlEnumMetaField* vlVertexStream::k_streamMode = nullptr;
 
 Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_STREAM_COMPILE_MODEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_VERTEX_STREAM_COMPILE_EVERYTHING",
-                                            "VL_VERTEX_STREAM_COMPILE_COMPACT_MAX"};
-        static const int32_t values[] = {VL_VERTEX_STREAM_COMPILE_EVERYTHING,
-                                         VL_VERTEX_STREAM_COMPILE_COMPACT_MAX};
-        metaEnum = vlGfxCreateMetaEnum("VL_VERTEX_STREAM_COMPILE_MODE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_VERTEX_STREAM_COMPILE_MODE, vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST);
 }
 
 Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum()
 {
-    static Core::vlMetaEnum* metaEnum = nullptr;
-    if (metaEnum == nullptr)
-    {
-        static const char* const names[] = {"VL_VERTEX_ACCESS_READ_WRITE", "VL_VERTEX_ACCESS_READ",
-                                            "VL_VERTEX_ACCESS_WRITE",
-                                            "VL_VERTEX_ACCESS_WRITE_ONCE"};
-        static const int32_t values[] = {VL_VERTEX_ACCESS_READ_WRITE, VL_VERTEX_ACCESS_READ,
-                                         VL_VERTEX_ACCESS_WRITE, VL_VERTEX_ACCESS_WRITE_ONCE};
-        metaEnum = vlGfxCreateMetaEnum("VL_VERTEX_ACCESS_MODE", names, values);
-    }
-    return metaEnum;
+    VL_GFX_RETURN_META_ENUM(VL_VERTEX_ACCESS_MODE, vlVertexStream_VL_VERTEX_ACCESS_MODE_LIST);
 }
 
 void vlVertexStream::arkRegisterInitialize()
