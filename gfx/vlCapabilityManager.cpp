@@ -19,16 +19,9 @@ VL_GFX_IMPLEMENT_CLASS(vlVisualContextCapabilityManager, vlCapabilityManager,
                        &vlVisualContextCapabilityManager::arkRegisterInitialize, nullptr,
                        kvlVisualContextCapabilityManagerDependencies)
 
-Core::vlObjectRefMetaField* vlVisualContextCapabilityManager::k_visualContext = nullptr;
-
 void vlVisualContextCapabilityManager::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlVisualContextCapabilityManager, visualContext, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVisualContext::getClassTypeLazy());
-                     f->setPersistent(false)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlVisualContextCapabilityManager);
 }
 
 VL_GFX_IMPLEMENT_CLASS(vlCapabilityCache, vlCapabilityManager,

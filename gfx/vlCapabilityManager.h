@@ -14,15 +14,20 @@ class VL_GFX_API vlCapabilityManager : public Core::vlObject
     VL_ENGINE_ABSTRACT_CLASS(vlCapabilityManager)
 };
 
+#define vlVisualContextCapabilityManager_FIELDS(X)                                                 \
+    X(visualContext, vlVisualContext*, Core::vlObjectRefMetaField,                                 \
+      f->setReferencedClass(vlVisualContext::getClassTypeLazy());                                  \
+      f->setPersistent(false))
+
 class VL_GFX_API vlVisualContextCapabilityManager : public vlCapabilityManager
 {
     VL_ENGINE_CLASS(vlVisualContextCapabilityManager)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_visualContext;
+    VL_GFX_FIELD_KEYS(vlVisualContextCapabilityManager)
 
 protected:
-    vlVisualContext* _visualContext;
+    VL_GFX_FIELD_MEMBERS(vlVisualContextCapabilityManager)
 };
 
 class VL_GFX_API vlCapabilityCache : public vlCapabilityManager

@@ -19,14 +19,9 @@ Core::vlMetaEnum* vlDisableExt::getVL_GFX_DISABLE_STATEMetaEnum()
 VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlDecalExt, Core::vlContextExt, &vlDecalExt::arkRegisterInitialize,
                                 nullptr, nullptr)
 
-Core::vlUnsignedIntMetaField* vlDecalExt::k_decalOffset = nullptr;
-
 void vlDecalExt::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD(vlDecalExt, decalOffset, Core::vlUnsignedIntMetaField),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlDecalExt);
 }
 
 VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlScissorExt, Core::vlContextExt,
@@ -68,21 +63,14 @@ void vlMultiTextureExt::arkRegisterInitialize()
 VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlLineWidthExt, Core::vlContextExt,
                                 &vlLineWidthExt::arkRegisterInitialize, nullptr, nullptr)
 
-Core::vlFloatMetaField* vlLineWidthExt::k_fWidth = nullptr;
-
 void vlLineWidthExt::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlLineWidthExt, fWidth, Core::vlFloatMetaField, f->setDefault(1.0f)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlLineWidthExt);
     _Meta->setPlatformClassGetter(&vlOglLineWidthExt::getClassMetaSafe);
 }
 
 VL_GFX_IMPLEMENT_ABSTRACT_CLASS(vlBlendEquationExt, Core::vlContextExt,
                                 &vlBlendEquationExt::arkRegisterInitialize, nullptr, nullptr)
-
-Core::vlEnumMetaField* vlBlendEquationExt::k_equation = nullptr;
 
 Core::vlMetaEnum* vlBlendEquationExt::getBLEND_EQUATIONMetaEnum()
 {
@@ -91,12 +79,7 @@ Core::vlMetaEnum* vlBlendEquationExt::getBLEND_EQUATIONMetaEnum()
 
 void vlBlendEquationExt::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlBlendEquationExt, equation, Core::vlEnumMetaField,
-                     f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);
-                     f->setDefault(0)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlBlendEquationExt);
     _Meta->setPlatformClassGetter(&vlOglBlendEquationExt::getClassMetaSafe);
 }
 

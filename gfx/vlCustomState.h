@@ -10,71 +10,84 @@
 namespace Vor::Gfx
 {
 
+#define vlCustomState_FIELDS(X) X(dirty, bool, Core::vlBoolMetaField, f->setDefault(true))
+
 class VL_GFX_API vlCustomState : public Core::vlNamedObject
 {
     VL_ENGINE_ABSTRACT_CLASS(vlCustomState)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlBoolMetaField* k_dirty;
+    VL_GFX_FIELD_KEYS(vlCustomState)
 
 protected:
-    bool _dirty;
+    VL_GFX_FIELD_MEMBERS(vlCustomState)
 };
+
+#define vlCustomVectorState_FIELDS(X)                                                              \
+    X(value, Math::vlVec4f, Math::vlVec4fMetaField,                                                \
+      f->setDefault(Math::vlVec4f(0.0f, 0.0f, 0.0f, 0.0f)))
 
 class VL_GFX_API vlCustomVectorState : public vlCustomState
 {
     VL_ENGINE_CLASS(vlCustomVectorState)
     VL_ENGINE_CLASS_FIELDS
 
-    static Math::vlVec4fMetaField* k_value;
+    VL_GFX_FIELD_KEYS(vlCustomVectorState)
 
 protected:
-    Math::vlVec4f _value;
+    VL_GFX_FIELD_MEMBERS(vlCustomVectorState)
 };
+
+#define vlCustomMatrixState_FIELDS(X) X(value, Math::vlMatrix44f, Math::vlMatrix44fMetaField)
 
 class VL_GFX_API vlCustomMatrixState : public vlCustomState
 {
     VL_ENGINE_CLASS(vlCustomMatrixState)
     VL_ENGINE_CLASS_FIELDS
 
-    static Math::vlMatrix44fMetaField* k_value;
+    VL_GFX_FIELD_KEYS(vlCustomMatrixState)
 
 protected:
-    Math::vlMatrix44f _value;
+    VL_GFX_FIELD_MEMBERS(vlCustomMatrixState)
 };
+
+#define vlCustomStateField_FIELDS(X)                                                               \
+    X(stateCollectionHandle, uint32_t, Core::vlUnsignedIntMetaField)                               \
+    X(stateField, Core::vlMetaField*, Core::vlObjectRefMetaField,                                  \
+      f->setReferencedClass(Core::vlMetaField::getClassTypeLazy()))
 
 class VL_GFX_API vlCustomStateField : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlCustomStateField)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlUnsignedIntMetaField* k_stateCollectionHandle;
-    static Core::vlObjectRefMetaField* k_stateField;
+    VL_GFX_FIELD_KEYS(vlCustomStateField)
 
 protected:
-    uint32_t _stateCollectionHandle;
-    Core::vlMetaField* _stateField;
+    VL_GFX_FIELD_MEMBERS(vlCustomStateField)
 };
+
+#define vlCustomStateCollection_FIELDS(X)                                                          \
+    X(name, const char*, Core::vlStringMetaField, f->setDefault(""))                               \
+    X(flags, uint32_t, Core::vlUnsignedIntMetaField)
 
 class VL_GFX_API vlCustomStateCollection : public Core::vlTObjectList<vlCustomState>
 {
     VL_ENGINE_CLASS(vlCustomStateCollection)
     VL_ENGINE_CLASS_FIELDS
 
-    #define vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST(X) \
-        X(VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS, 1)
+#define vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST(X)                           \
+    X(VL_CUSTOM_STATE_COLLECTION_FLAG_LIGHTS, 1)
     enum VL_CUSTOM_STATE_COLLECTION_FLAGS : int32_t
     {
         vlCustomStateCollection_VL_CUSTOM_STATE_COLLECTION_FLAGS_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_CUSTOM_STATE_COLLECTION_FLAGSMetaEnum();
 
-    static Core::vlStringMetaField* k_name;
-    static Core::vlUnsignedIntMetaField* k_flags;
+    VL_GFX_FIELD_KEYS(vlCustomStateCollection)
 
 protected:
-    const char* _name;
-    uint32_t _flags;
+    VL_GFX_FIELD_MEMBERS(vlCustomStateCollection)
 };
 
 class VL_GFX_API vlCustomVectorStateList : public Core::vlTObjectList<vlCustomVectorState>

@@ -10,8 +10,6 @@ namespace Vor::Gfx
 VL_GFX_IMPLEMENT_CLASS(vlGfxStateModifierList, Core::vlDataList,
                        &vlGfxStateModifierList::arkRegisterInitialize, nullptr, nullptr)
 
-Core::vlMemoryRefMetaField* vlGfxStateModifierList::k_data = nullptr;
-
 void vlGfxStateModifierList::arkRegisterInitialize()
 {
     // The elements are state modifiers: a field of its own describes them.
@@ -34,67 +32,17 @@ VL_GFX_IMPLEMENT_CLASS(vlGfxShaderConstant, Core::vlNamedObject,
                        &vlGfxShaderConstant::arkRegisterInitialize, nullptr,
                        kvlGfxShaderConstantDependencies)
 
-Core::vlEnumMetaField* vlGfxShaderConstant::k_dataType = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_baseRegister = nullptr;
-Core::vlStringMetaField* vlGfxShaderConstant::k_parameterName = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_elementSize = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_vectorWidth = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_elementIndex = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_elementCount = nullptr;
-Core::vlObjectRefMetaField* vlGfxShaderConstant::k_modifiers = nullptr;
-Core::vlUnsignedIntMetaField* vlGfxShaderConstant::k_reserved = nullptr;
-Core::vlBoolMetaField* vlGfxShaderConstant::k_cachingEnabled = nullptr;
-Core::vlIntMetaField* vlGfxShaderConstant::k_stateFieldHandle = nullptr;
-Core::vlIntMetaField* vlGfxShaderConstant::k_parameterNameHandle = nullptr;
-Core::vlObjectRefMetaField* vlGfxShaderConstant::k_cachedValue = nullptr;
-
 void vlGfxShaderConstant::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlGfxShaderConstant, dataType, Core::vlEnumMetaField,
-                     f->setMetaEnumGetter(&getVL_GFX_SHADER_CONSTANT_DATA_TYPEMetaEnum);
-                     f->setDefault(VL_GFX_SHADER_CONSTANT_DATA_TYPE_FLOAT_VECTOR)),
-        VL_FIELD(vlGfxShaderConstant, baseRegister, Core::vlUnsignedIntMetaField),
-        VL_FIELD_SET(vlGfxShaderConstant, parameterName, Core::vlStringMetaField,
-                     f->setDefault("")),
-        VL_FIELD_SET(vlGfxShaderConstant, elementSize, Core::vlUnsignedIntMetaField,
-                     f->setDefault(1)),
-        VL_FIELD_SET(vlGfxShaderConstant, vectorWidth, Core::vlUnsignedIntMetaField,
-                     f->setDefault(4)),
-        VL_FIELD(vlGfxShaderConstant, elementIndex, Core::vlUnsignedIntMetaField),
-        VL_FIELD_SET(vlGfxShaderConstant, elementCount, Core::vlUnsignedIntMetaField,
-                     f->setDefault(1)),
-        VL_FIELD_SET(vlGfxShaderConstant, modifiers, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlGfxStateModifierList::getClassTypeLazy());
-                     f->setCreatedWithObject(true)),
-        VL_FIELD(vlGfxShaderConstant, reserved, Core::vlUnsignedIntMetaField),
-        VL_FIELD(vlGfxShaderConstant, cachingEnabled, Core::vlBoolMetaField),
-        VL_FIELD_SET(vlGfxShaderConstant, stateFieldHandle, Core::vlIntMetaField, f->setDefault(-1);
-                     f->setPersistent(false)),
-        VL_FIELD_SET(vlGfxShaderConstant, parameterNameHandle, Core::vlIntMetaField,
-                     f->setDefault(-1);
-                     f->setPersistent(false)),
-        VL_FIELD_SET(vlGfxShaderConstant, cachedValue, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(Core::vlUnsignedIntList::getClassTypeLazy());
-                     f->setPersistent(false)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlGfxShaderConstant);
 }
 
 VL_GFX_IMPLEMENT_CLASS(vlGfxShaderDefine, Core::vlNamedObject,
                        &vlGfxShaderDefine::arkRegisterInitialize, nullptr, nullptr)
 
-Core::vlObjectRefMetaField* vlGfxShaderDefine::k_value = nullptr;
-Core::vlBoolMetaField* vlGfxShaderDefine::k_enabledState = nullptr;
-
 void vlGfxShaderDefine::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlGfxShaderDefine, value, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(Core::vlObject::getClassTypeLazy())),
-        VL_FIELD_SET(vlGfxShaderDefine, enabledState, Core::vlBoolMetaField, f->setDefault(true)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlGfxShaderDefine);
 }
 
 void vlGfxShaderDefine::setValue(Core::vlObject* value)
@@ -108,18 +56,9 @@ void vlGfxShaderDefine::setValue(Core::vlObject* value)
 VL_GFX_IMPLEMENT_CLASS(vlTextureSamplerSource, Core::vlNamedObject,
                        &vlTextureSamplerSource::arkRegisterInitialize, nullptr, nullptr)
 
-Core::vlUnsignedIntMetaField* vlTextureSamplerSource::k_textureUnit = nullptr;
-Core::vlUnsignedIntMetaField* vlTextureSamplerSource::k_samplerNumber = nullptr;
-Core::vlUnsignedIntMetaField* vlTextureSamplerSource::k_reserved = nullptr;
-
 void vlTextureSamplerSource::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD(vlTextureSamplerSource, textureUnit, Core::vlUnsignedIntMetaField),
-        VL_FIELD(vlTextureSamplerSource, samplerNumber, Core::vlUnsignedIntMetaField),
-        VL_FIELD(vlTextureSamplerSource, reserved, Core::vlUnsignedIntMetaField),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlTextureSamplerSource);
 }
 
 namespace

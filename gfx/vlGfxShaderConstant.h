@@ -15,76 +15,78 @@ class VL_GFX_API vlGfxStateModifierList : public Core::vlTDataList<VL_GFX_STATE_
     VL_ENGINE_CLASS(vlGfxStateModifierList)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_data;
+    static inline Core::vlMemoryRefMetaField* k_data = nullptr;
 };
+
+#define vlGfxShaderConstant_FIELDS(X)                                                              \
+    X(dataType, VL_GFX_SHADER_CONSTANT_DATA_TYPE, Core::vlEnumMetaField,                           \
+      f->setMetaEnumGetter(&getVL_GFX_SHADER_CONSTANT_DATA_TYPEMetaEnum);                          \
+      f->setDefault(VL_GFX_SHADER_CONSTANT_DATA_TYPE_FLOAT_VECTOR))                                \
+    X(baseRegister, uint32_t, Core::vlUnsignedIntMetaField)                                        \
+    X(parameterName, const char*, Core::vlStringMetaField, f->setDefault(""))                      \
+    X(elementSize, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(1))                       \
+    X(vectorWidth, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(4))                       \
+    X(elementIndex, uint32_t, Core::vlUnsignedIntMetaField)                                        \
+    X(elementCount, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(1))                      \
+    X(modifiers, vlGfxStateModifierList*, Core::vlObjectRefMetaField,                              \
+      f->setReferencedClass(vlGfxStateModifierList::getClassTypeLazy());                           \
+      f->setCreatedWithObject(true))                                                               \
+    X(reserved, uint32_t, Core::vlUnsignedIntMetaField)                                            \
+    X(cachingEnabled, bool, Core::vlBoolMetaField)                                                 \
+    X(stateFieldHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1); f->setPersistent(false)) \
+    X(parameterNameHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1);                       \
+      f->setPersistent(false))                                                                     \
+    X(cachedValue, Core::vlUnsignedIntList*, Core::vlObjectRefMetaField,                           \
+      f->setReferencedClass(Core::vlUnsignedIntList::getClassTypeLazy());                          \
+      f->setPersistent(false))
 
 class VL_GFX_API vlGfxShaderConstant : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlGfxShaderConstant)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlEnumMetaField* k_dataType;
-    static Core::vlUnsignedIntMetaField* k_baseRegister;
-    static Core::vlStringMetaField* k_parameterName;
-    static Core::vlUnsignedIntMetaField* k_elementSize;
-    static Core::vlUnsignedIntMetaField* k_vectorWidth;
-    static Core::vlUnsignedIntMetaField* k_elementIndex;
-    static Core::vlUnsignedIntMetaField* k_elementCount;
-    static Core::vlObjectRefMetaField* k_modifiers;
-    static Core::vlUnsignedIntMetaField* k_reserved;
-    static Core::vlBoolMetaField* k_cachingEnabled;
-    static Core::vlIntMetaField* k_stateFieldHandle;
-    static Core::vlIntMetaField* k_parameterNameHandle;
-    static Core::vlObjectRefMetaField* k_cachedValue;
+    VL_GFX_FIELD_KEYS(vlGfxShaderConstant)
 
     const Core::vlUnsignedIntList* getCachedValue() const { return _cachedValue; }
 
 protected:
-    VL_GFX_SHADER_CONSTANT_DATA_TYPE _dataType;
-    uint32_t _baseRegister;
-    const char* _parameterName;
-    uint32_t _elementSize;
-    uint32_t _vectorWidth;
-    uint32_t _elementIndex;
-    uint32_t _elementCount;
-    vlGfxStateModifierList* _modifiers;
-    uint32_t _reserved;
-    bool _cachingEnabled;
-    int32_t _stateFieldHandle;
-    int32_t _parameterNameHandle;
-    Core::vlUnsignedIntList* _cachedValue;
+    VL_GFX_FIELD_MEMBERS(vlGfxShaderConstant)
 };
+
+#define vlGfxShaderDefine_FIELDS(X)                                                                \
+    X(value, Core::vlObject*, Core::vlObjectRefMetaField,                                          \
+      f->setReferencedClass(Core::vlObject::getClassTypeLazy()))                                   \
+    X(enabledState, bool, Core::vlBoolMetaField, f->setDefault(true))
 
 class VL_GFX_API vlGfxShaderDefine : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlGfxShaderDefine)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_value;
-    static Core::vlBoolMetaField* k_enabledState;
+    VL_GFX_FIELD_KEYS(vlGfxShaderDefine)
 
     // Stores the value (a reference on the new one, the old one released).
     void setValue(Core::vlObject* value);
     Core::vlObject* getValue() const { return _value; }
 
 protected:
-    Core::vlObject* _value;
-    bool _enabledState;
+    VL_GFX_FIELD_MEMBERS(vlGfxShaderDefine)
 };
+
+#define vlTextureSamplerSource_FIELDS(X)                                                           \
+    X(textureUnit, uint32_t, Core::vlUnsignedIntMetaField)                                         \
+    X(samplerNumber, uint32_t, Core::vlUnsignedIntMetaField)                                       \
+    X(reserved, uint32_t, Core::vlUnsignedIntMetaField)
 
 class VL_GFX_API vlTextureSamplerSource : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlTextureSamplerSource)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlUnsignedIntMetaField* k_textureUnit;
-    static Core::vlUnsignedIntMetaField* k_samplerNumber;
-    static Core::vlUnsignedIntMetaField* k_reserved;
+    VL_GFX_FIELD_KEYS(vlTextureSamplerSource)
 
 protected:
-    uint32_t _textureUnit;
-    uint32_t _samplerNumber;
-    uint32_t _reserved;
+    VL_GFX_FIELD_MEMBERS(vlTextureSamplerSource)
 };
 
 class VL_GFX_API vlGfxShaderConstantList : public Core::vlTObjectList<vlGfxShaderConstant>

@@ -48,7 +48,7 @@ Core::vlMetaEnum* vlGfxCreateMetaEnum(const char* name, const char* const (&name
 #define VL_GFX_ENUM_NAME_(Name, Value) #Name,
 #define VL_GFX_ENUM_VALUE_(Name, Value) Name,
 #define VL_GFX_RETURN_META_ENUM(Name, List)                                                        \
-    static ::Vor::Core::vlMetaEnum* const metaEnum_ = ::Vor::Gfx::vlGfxCreateMetaEnum(            \
+    static ::Vor::Core::vlMetaEnum* const metaEnum_ = ::Vor::Gfx::vlGfxCreateMetaEnum(             \
         #Name, {List(VL_GFX_ENUM_NAME_)}, {List(VL_GFX_ENUM_VALUE_)});                             \
     return metaEnum_
 

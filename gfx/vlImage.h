@@ -10,48 +10,45 @@
 namespace Vor::Gfx
 {
 
+#define vlClut_FIELDS(X)                                                                           \
+    X(fmt, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);         \
+      f->setDefault(-1))                                                                           \
+    X(numEntries, uint32_t, Core::vlUnsignedIntMetaField)                                          \
+    X(stride, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                    \
+    X(pData, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                        \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(clutSize, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                  \
+    X(clutDirty, bool, Core::vlBoolMetaField, f->setDefault(true); f->setPersistent(false))        \
+    X(isAlphaScaled, bool, Core::vlBoolMetaField, f->setPersistent(false))
+
 class VL_GFX_API vlClut : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlClut)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlEnumMetaField* k_fmt;
-    static Core::vlUnsignedIntMetaField* k_numEntries;
-    static Core::vlIntMetaField* k_stride;
-    static Core::vlMemoryRefMetaField* k_pData;
-    static Core::vlIntMetaField* k_clutSize;
-    static Core::vlBoolMetaField* k_clutDirty;
-    static Core::vlBoolMetaField* k_isAlphaScaled;
+    VL_GFX_FIELD_KEYS(vlClut)
 
 protected:
-    int32_t _fmt;
-    uint32_t _numEntries;
-    int32_t _stride;
-    Core::vlMemoryRef _pData;
-    int32_t _clutSize;
-    bool _clutDirty;
-    bool _isAlphaScaled;
+    VL_GFX_FIELD_MEMBERS(vlClut)
 };
+
+#define vlImageMetaData_FIELDS(X)                                                                  \
+    X(model, int32_t, Core::vlIntMetaField)                                                        \
+    X(fieldName, void*, Core::vlRawRefMetaField)                                                   \
+    X(dataBuffer, void*, Core::vlRawRefMetaField)                                                  \
+    X(dataBufferLength, uint32_t, Core::vlUnsignedIntMetaField)                                    \
+    X(type, int32_t, Core::vlIntMetaField)                                                         \
+    X(count, int32_t, Core::vlIntMetaField)
 
 class VL_GFX_API vlImageMetaData : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlImageMetaData)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlIntMetaField* k_model;
-    static Core::vlRawRefMetaField* k_fieldName;
-    static Core::vlRawRefMetaField* k_dataBuffer;
-    static Core::vlUnsignedIntMetaField* k_dataBufferLength;
-    static Core::vlIntMetaField* k_type;
-    static Core::vlIntMetaField* k_count;
+    VL_GFX_FIELD_KEYS(vlImageMetaData)
 
 protected:
-    int32_t _model;
-    void* _fieldName;
-    void* _dataBuffer;
-    uint32_t _dataBufferLength;
-    int32_t _type;
-    int32_t _count;
+    VL_GFX_FIELD_MEMBERS(vlImageMetaData)
 };
 
 class VL_GFX_API vlImageMetaDataList : public Core::vlTObjectList<vlImageMetaData>
@@ -59,8 +56,41 @@ class VL_GFX_API vlImageMetaDataList : public Core::vlTObjectList<vlImageMetaDat
     VL_ENGINE_CLASS(vlImageMetaDataList)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_data;
+    static inline Core::vlMemoryRefMetaField* k_data = nullptr;
 };
+
+#define vlImage_FIELDS(X)                                                                          \
+    X(px, uint32_t, Core::vlUnsignedIntMetaField)                                                  \
+    X(py, uint32_t, Core::vlUnsignedIntMetaField)                                                  \
+    X(pz, uint32_t, Core::vlUnsignedIntMetaField)                                                  \
+    X(ps, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(1))                                \
+    X(order, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(100))                           \
+    X(bitsRed, uint32_t, Core::vlUnsignedIntMetaField)                                             \
+    X(bitsGrn, uint32_t, Core::vlUnsignedIntMetaField)                                             \
+    X(bitsBlu, uint32_t, Core::vlUnsignedIntMetaField)                                             \
+    X(bitsAlpha, uint32_t, Core::vlUnsignedIntMetaField)                                           \
+    X(pfmt, VL_GFX_TEXTURE_FORMAT, Core::vlEnumMetaField,                                          \
+      f->setMetaEnumGetter(&getVL_GFX_TEXTURE_FORMATMetaEnum);                                     \
+      f->setDefault(VL_GFX_TEXTURE_FORMAT_RGBA_8888_32))                                           \
+    X(imageSize, int32_t, Core::vlIntMetaField, f->setDefault(-2))                                 \
+    X(pImage, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                       \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(pName, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                        \
+      f->setMemTypeRef(vlGfxElementType<Core::vlCharMetaField>()))                                 \
+    X(localImage, bool, Core::vlBoolMetaField, f->setDefault(true))                                \
+    X(bitsInt, uint32_t, Core::vlUnsignedIntMetaField)                                             \
+    X(pClut, vlClut*, Core::vlObjectRefMetaField,                                                  \
+      f->setReferencedClass(vlClut::getClassTypeLazy()))                                           \
+    X(bitsIdx, uint32_t, Core::vlUnsignedIntMetaField)                                             \
+    X(bytesPerRow, int32_t, Core::vlIntMetaField, f->setDefault(-1))                               \
+    X(compressed, bool, Core::vlBoolMetaField)                                                     \
+    X(bitsDepth, uint32_t, Core::vlUnsignedIntMetaField)                                           \
+    X(pNameString, const char*, Core::vlStringMetaField)                                           \
+    X(EXIFLatitude, double, Core::vlDoubleMetaField, f->setDefault(-99999.0))                      \
+    X(EXIFLongitude, double, Core::vlDoubleMetaField, f->setDefault(-99999.0))                     \
+    X(EXIFTagList, Core::vlStringRefList*, Core::vlObjectRefMetaField,                             \
+      f->setReferencedClass(Core::vlStringRefList::getClassTypeLazy());                            \
+      f->setPersistent(false))
 
 class VL_GFX_API vlImage : public Core::vlObject
 {
@@ -68,30 +98,7 @@ class VL_GFX_API vlImage : public Core::vlObject
     VL_ENGINE_CLASS_FIELDS
     VL_ENGINE_CLASS_USER_HOOK
 
-    static Core::vlUnsignedIntMetaField* k_px;
-    static Core::vlUnsignedIntMetaField* k_py;
-    static Core::vlUnsignedIntMetaField* k_pz;
-    static Core::vlUnsignedIntMetaField* k_ps;
-    static Core::vlUnsignedIntMetaField* k_order;
-    static Core::vlUnsignedIntMetaField* k_bitsRed;
-    static Core::vlUnsignedIntMetaField* k_bitsGrn;
-    static Core::vlUnsignedIntMetaField* k_bitsBlu;
-    static Core::vlUnsignedIntMetaField* k_bitsAlpha;
-    static Core::vlEnumMetaField* k_pfmt;
-    static Core::vlIntMetaField* k_imageSize;
-    static Core::vlMemoryRefMetaField* k_pImage;
-    static Core::vlMemoryRefMetaField* k_pName;
-    static Core::vlBoolMetaField* k_localImage;
-    static Core::vlUnsignedIntMetaField* k_bitsInt;
-    static Core::vlObjectRefMetaField* k_pClut;
-    static Core::vlUnsignedIntMetaField* k_bitsIdx;
-    static Core::vlIntMetaField* k_bytesPerRow;
-    static Core::vlBoolMetaField* k_compressed;
-    static Core::vlUnsignedIntMetaField* k_bitsDepth;
-    static Core::vlStringMetaField* k_pNameString;
-    static Core::vlDoubleMetaField* k_EXIFLatitude;
-    static Core::vlDoubleMetaField* k_EXIFLongitude;
-    static Core::vlObjectRefMetaField* k_EXIFTagList;
+    VL_GFX_FIELD_KEYS(vlImage)
 
     // The registration hook: declares the alignment of the class's data blocks.
     static void userRegister();
@@ -103,30 +110,7 @@ class VL_GFX_API vlImage : public Core::vlObject
     virtual bool platformSaveVQM(Core::vlFile* file);
 
 protected:
-    uint32_t _px;
-    uint32_t _py;
-    uint32_t _pz;
-    uint32_t _ps;
-    uint32_t _order;
-    uint32_t _bitsRed;
-    uint32_t _bitsGrn;
-    uint32_t _bitsBlu;
-    uint32_t _bitsAlpha;
-    VL_GFX_TEXTURE_FORMAT _pfmt;
-    int32_t _imageSize;
-    Core::vlMemoryRef _pImage;
-    Core::vlMemoryRef _pName;
-    bool _localImage;
-    uint32_t _bitsInt;
-    vlClut* _pClut;
-    uint32_t _bitsIdx;
-    int32_t _bytesPerRow;
-    bool _compressed;
-    uint32_t _bitsDepth;
-    const char* _pNameString;
-    double _EXIFLatitude;
-    double _EXIFLongitude;
-    Core::vlStringRefList* _EXIFTagList;
+    VL_GFX_FIELD_MEMBERS(vlImage)
 };
 
 class VL_GFX_API vlMemoryImage : public vlImage

@@ -8,23 +8,27 @@
 namespace Vor::Gfx
 {
 
+#define vlIndexArray_FIELDS(X)                                                                     \
+    X(indexData, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                    \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(numIndices, uint32_t, Core::vlUnsignedIntMetaField)                                          \
+    X(dataSize, VL_GFX_INDEX_DATA_SIZE, Core::vlEnumMetaField,                                     \
+      f->setMetaEnumGetter(&getVL_GFX_INDEX_DATA_SIZEMetaEnum);                                    \
+      f->setDefault(VL_GFX_INDEX_SIZE_16_BIT))                                                     \
+    X(usageFlags, uint32_t, Core::vlUnsignedIntMetaField)                                          \
+    X(memPool, Core::vlMemoryPool*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(Core::vlMemoryPool::getClassTypeLazy());                               \
+      f->setPersistent(false); f->setWeak(true))
+
 class VL_GFX_API vlIndexArray : public Core::vlObject
 {
     VL_ENGINE_ABSTRACT_CLASS(vlIndexArray)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_indexData;
-    static Core::vlUnsignedIntMetaField* k_numIndices;
-    static Core::vlEnumMetaField* k_dataSize;
-    static Core::vlUnsignedIntMetaField* k_usageFlags;
-    static Core::vlObjectRefMetaField* k_memPool;
+    VL_GFX_FIELD_KEYS(vlIndexArray)
 
 protected:
-    Core::vlMemoryRef _indexData;
-    uint32_t _numIndices;
-    VL_GFX_INDEX_DATA_SIZE _dataSize;
-    uint32_t _usageFlags;
-    Core::vlMemoryPool* _memPool;
+    VL_GFX_FIELD_MEMBERS(vlIndexArray)
 };
 
 class VL_GFX_API vlIndexArrayList : public Core::vlTObjectList<vlIndexArray>
@@ -32,40 +36,41 @@ class VL_GFX_API vlIndexArrayList : public Core::vlTObjectList<vlIndexArray>
     VL_ENGINE_CLASS(vlIndexArrayList)
 };
 
+#define vlOglIndexArray_FIELDS(X)                                                                  \
+    X(editCount, uint8_t, Core::vlUnsignedCharMetaField, f->setDefault(0);                         \
+      f->setPersistent(false))                                                                     \
+    X(vboDataSize, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))                \
+    X(vbo, int32_t, Core::vlIntMetaField, f->setDefault(-1); f->setPersistent(false))              \
+    X(vboNeedsUpdate, bool, Core::vlBoolMetaField, f->setDefault(true); f->setPersistent(false))   \
+    X(indexMin, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))                   \
+    X(indexMax, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))
+
 class VL_GFX_API vlOglIndexArray : public vlIndexArray
 {
     VL_ENGINE_CLASS(vlOglIndexArray)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlUnsignedCharMetaField* k_editCount;
-    static Core::vlUnsignedIntMetaField* k_vboDataSize;
-    static Core::vlIntMetaField* k_vbo;
-    static Core::vlBoolMetaField* k_vboNeedsUpdate;
-    static Core::vlUnsignedIntMetaField* k_indexMin;
-    static Core::vlUnsignedIntMetaField* k_indexMax;
+    VL_GFX_FIELD_KEYS(vlOglIndexArray)
 
 protected:
-    uint8_t _editCount;
-    uint32_t _vboDataSize;
-    int32_t _vbo;
-    bool _vboNeedsUpdate;
-    uint32_t _indexMin;
-    uint32_t _indexMax;
+    VL_GFX_FIELD_MEMBERS(vlOglIndexArray)
 };
+
+#define vlPrimLengthArray_FIELDS(X)                                                                \
+    X(lengthData, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                   \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(numStrips, uint32_t, Core::vlUnsignedIntMetaField)                                           \
+    X(dataSize, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(32))
 
 class VL_GFX_API vlPrimLengthArray : public Core::vlObject
 {
     VL_ENGINE_ABSTRACT_CLASS(vlPrimLengthArray)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_lengthData;
-    static Core::vlUnsignedIntMetaField* k_numStrips;
-    static Core::vlUnsignedIntMetaField* k_dataSize;
+    VL_GFX_FIELD_KEYS(vlPrimLengthArray)
 
 protected:
-    Core::vlMemoryRef _lengthData;
-    uint32_t _numStrips;
-    uint32_t _dataSize;
+    VL_GFX_FIELD_MEMBERS(vlPrimLengthArray)
 };
 
 class VL_GFX_API vlPrimLengthArray1_1 : public vlPrimLengthArray
@@ -73,7 +78,7 @@ class VL_GFX_API vlPrimLengthArray1_1 : public vlPrimLengthArray
     VL_ENGINE_CLASS(vlPrimLengthArray1_1)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_lengthData;
+    static inline Core::vlMemoryRefMetaField* k_lengthData = nullptr;
 };
 
 } // namespace Vor::Gfx

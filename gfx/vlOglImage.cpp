@@ -10,15 +10,9 @@ namespace Vor::Gfx
 VL_GFX_IMPLEMENT_CLASS(vlOglImage, vlMemoryImage, &vlOglImage::arkRegisterInitialize,
                        &vlOglImage::arkRegisterUser, nullptr)
 
-Core::vlStructMetaField* vlOglImage::k_ddsHeader = nullptr;
-
 void vlOglImage::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlOglImage, ddsHeader, Core::vlStructMetaField, f->setStructSize(124);
-                     f->setPersistent(false)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlOglImage);
     _Meta->setAbstractBaseGetter(&vlImage::getClassMetaSafe);
     _Meta->registerClassDestructor(&vlOglImage::_classDestructor);
 }

@@ -8,13 +8,17 @@
 namespace Vor::Gfx
 {
 
+#define vlOglImage_FIELDS(X)                                                                       \
+    X(ddsHeader, uint8_t[124], Core::vlStructMetaField, f->setStructSize(124);                     \
+      f->setPersistent(false))
+
 class VL_GFX_API vlOglImage : public vlMemoryImage
 {
     VL_ENGINE_CLASS(vlOglImage)
     VL_ENGINE_CLASS_FIELDS
     VL_ENGINE_CLASS_USER_HOOK
 
-    static Core::vlStructMetaField* k_ddsHeader;
+    VL_GFX_FIELD_KEYS(vlOglImage)
 
     // Start and stop of the image-file libraries the OpenGL images load through; called when
     // the class registers and when the core shuts down.
@@ -22,7 +26,7 @@ class VL_GFX_API vlOglImage : public vlMemoryImage
     static void userArkUnRegister();
 
 protected:
-    uint8_t _ddsHeader[124];
+    VL_GFX_FIELD_MEMBERS(vlOglImage)
 
 private:
     static void _classDestructor();

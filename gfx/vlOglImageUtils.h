@@ -24,33 +24,31 @@ class vlOglImageUtils : public Core::vlObject
     VL_ENGINE_CLASS(vlOglImageUtils)
 };
 
+#define vlTgaLoader_FIELDS(X)                                                                      \
+    X(file, Core::vlFile*, Core::vlObjectRefMetaField,                                             \
+      f->setReferencedClass(Core::vlFile::getClassTypeLazy()))                                     \
+    X(palette, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                      \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(tempMap, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                      \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(tempRow, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                      \
+      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
+    X(bCount, int32_t, Core::vlIntMetaField)                                                       \
+    X(bType, int32_t, Core::vlIntMetaField)                                                        \
+    X(psize, int32_t, Core::vlIntMetaField)                                                        \
+    X(nextChar, int32_t, Core::vlIntMetaField)                                                     \
+    X(limitChar, int32_t, Core::vlIntMetaField)                                                    \
+    X(sbpr, int32_t, Core::vlIntMetaField)
+
 class vlTgaLoader : public vlImageLoader
 {
     VL_ENGINE_CLASS(vlTgaLoader)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_file;
-    static Core::vlMemoryRefMetaField* k_palette;
-    static Core::vlMemoryRefMetaField* k_tempMap;
-    static Core::vlMemoryRefMetaField* k_tempRow;
-    static Core::vlIntMetaField* k_bCount;
-    static Core::vlIntMetaField* k_bType;
-    static Core::vlIntMetaField* k_psize;
-    static Core::vlIntMetaField* k_nextChar;
-    static Core::vlIntMetaField* k_limitChar;
-    static Core::vlIntMetaField* k_sbpr;
+    VL_GFX_FIELD_KEYS(vlTgaLoader)
 
 protected:
-    Core::vlFile* _file;
-    Core::vlMemoryRef _palette;
-    Core::vlMemoryRef _tempMap;
-    Core::vlMemoryRef _tempRow;
-    int32_t _bCount;
-    int32_t _bType;
-    int32_t _psize;
-    int32_t _nextChar;
-    int32_t _limitChar;
-    int32_t _sbpr;
+    VL_GFX_FIELD_MEMBERS(vlTgaLoader)
 };
 
 } // namespace Vor::Gfx

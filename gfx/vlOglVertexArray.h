@@ -8,51 +8,43 @@
 namespace Vor::Gfx
 {
 
+#define vlOglVertexArray1_1_FIELDS(X)                                                              \
+    X(vertexShaderBlendingEnabled, bool, Core::vlBoolMetaField, f->setPersistent(false))           \
+    X(internalWeightCount, uint8_t, Core::vlUnsignedCharMetaField, f->setDefault(0))               \
+    X(initialPositions, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                             \
+      f->setMemTypeRef(vlGfxElementType<Math::vlVec4fMetaField>()))                                \
+    X(initialNormals, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                               \
+      f->setMemTypeRef(vlGfxElementType<Math::vlVec4fMetaField>()))                                \
+    X(initialTangents, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                              \
+      f->setMemTypeRef(vlGfxElementType<Math::vlVec4fMetaField>()))                                \
+    X(initialBinormals, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                             \
+      f->setMemTypeRef(vlGfxElementType<Math::vlVec4fMetaField>()))                                \
+    X(vbo, int32_t, Core::vlIntMetaField, f->setDefault(-1); f->setPersistent(false))              \
+    X(vboNeedsUpdate, bool, Core::vlBoolMetaField, f->setDefault(true); f->setPersistent(false))   \
+    X(vboPosOffset, int32_t, Core::vlIntMetaField, f->setPersistent(false))                        \
+    X(vboNormOffset, int32_t, Core::vlIntMetaField, f->setPersistent(false))                       \
+    X(vboColorOffset, int32_t, Core::vlIntMetaField, f->setPersistent(false))                      \
+    X(vboStride, int32_t, Core::vlIntMetaField, f->setPersistent(false))                           \
+    X(vboTexOffset, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                 \
+      f->setMemTypeRef(vlGfxElementType<Core::vlIntMetaField>());                                  \
+      f->setPersistent(false))                                                                     \
+    X(vboDataSize, int32_t, Core::vlIntMetaField, f->setPersistent(false))                         \
+    X(indexMin, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(999999);                     \
+      f->setPersistent(false))                                                                     \
+    X(indexMax, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))                   \
+    X(varIndex, int32_t, Core::vlIntMetaField, f->setDefault(-1); f->setPersistent(false))         \
+    X(vertexBytes, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))                \
+    X(editCount, uint8_t, Core::vlUnsignedCharMetaField, f->setDefault(0); f->setPersistent(false))
+
 class VL_GFX_API vlOglVertexArray1_1 : public vlVertexArray1_1
 {
     VL_ENGINE_CLASS(vlOglVertexArray1_1)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlBoolMetaField* k_vertexShaderBlendingEnabled;
-    static Core::vlUnsignedCharMetaField* k_internalWeightCount;
-    static Core::vlMemoryRefMetaField* k_initialPositions;
-    static Core::vlMemoryRefMetaField* k_initialNormals;
-    static Core::vlMemoryRefMetaField* k_initialTangents;
-    static Core::vlMemoryRefMetaField* k_initialBinormals;
-    static Core::vlIntMetaField* k_vbo;
-    static Core::vlBoolMetaField* k_vboNeedsUpdate;
-    static Core::vlIntMetaField* k_vboPosOffset;
-    static Core::vlIntMetaField* k_vboNormOffset;
-    static Core::vlIntMetaField* k_vboColorOffset;
-    static Core::vlIntMetaField* k_vboStride;
-    static Core::vlMemoryRefMetaField* k_vboTexOffset;
-    static Core::vlIntMetaField* k_vboDataSize;
-    static Core::vlUnsignedIntMetaField* k_indexMin;
-    static Core::vlUnsignedIntMetaField* k_indexMax;
-    static Core::vlIntMetaField* k_varIndex;
-    static Core::vlUnsignedIntMetaField* k_vertexBytes;
-    static Core::vlUnsignedCharMetaField* k_editCount;
+    VL_GFX_FIELD_KEYS(vlOglVertexArray1_1)
 
 protected:
-    bool _vertexShaderBlendingEnabled;
-    uint8_t _internalWeightCount;
-    Core::vlMemoryRef _initialPositions;
-    Core::vlMemoryRef _initialNormals;
-    Core::vlMemoryRef _initialTangents;
-    Core::vlMemoryRef _initialBinormals;
-    int32_t _vbo;
-    bool _vboNeedsUpdate;
-    int32_t _vboPosOffset;
-    int32_t _vboNormOffset;
-    int32_t _vboColorOffset;
-    int32_t _vboStride;
-    Core::vlMemoryRef _vboTexOffset;
-    int32_t _vboDataSize;
-    uint32_t _indexMin;
-    uint32_t _indexMax;
-    int32_t _varIndex;
-    uint32_t _vertexBytes;
-    uint8_t _editCount;
+    VL_GFX_FIELD_MEMBERS(vlOglVertexArray1_1)
 };
 
 class VL_GFX_API vlNonRefCountedOglVertexArray1_1List

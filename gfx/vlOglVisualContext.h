@@ -8,533 +8,422 @@
 namespace Vor::Gfx
 {
 
+#define vlOglVisualContext_FIELDS(X)                                                               \
+    X(iVAEnabled, bool, Core::vlBoolMetaField)                                                     \
+    X(iCAEnabled, bool, Core::vlBoolMetaField)                                                     \
+    X(iNAEnabled, bool, Core::vlBoolMetaField)                                                     \
+    X(iTAEnabled, bool, Core::vlBoolMetaField)                                                     \
+    X(iCSTAEnabled, bool, Core::vlBoolMetaField)                                                   \
+    X(current, bool, Core::vlBoolMetaField)                                                        \
+    X(activated, bool, Core::vlBoolMetaField)                                                      \
+    X(windowInfo, void*, Core::vlRawRefMetaField)                                                  \
+    X(contextOpen, bool, Core::vlBoolMetaField)                                                    \
+    X(pVBOList, void*, Core::vlRawRefMetaField)                                                    \
+    X(pTexList, void*, Core::vlRawRefMetaField)                                                    \
+    X(pTexPool, vlTexturePool*, Core::vlObjectRefMetaField,                                        \
+      f->setReferencedClass(vlTexturePool::getClassTypeLazy()))                                    \
+    X(currentTex, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                \
+    X(texStageEnable, bool[8], Core::vlBoolArrayMetaField, f->setElementCount(8))                  \
+    X(texStageArrayEnable, bool[8], Core::vlBoolArrayMetaField, f->setElementCount(8))             \
+    X(currentTextureProjectiveState, bool[8], Core::vlBoolArrayMetaField, f->setDefault(true);     \
+      f->setElementCount(8))                                                                       \
+    X(texStageFunc, int32_t[8], Core::vlEnumArrayMetaField,                                        \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(8))                                                                       \
+    X(texStageCoordSource, int32_t[8], Core::vlEnumArrayMetaField,                                 \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(8))                                                                       \
+    X(texStageCoordIndex, int32_t[8], Core::vlIntArrayMetaField, f->setElementCount(8))            \
+    X(bCombinerMode, bool[8], Core::vlBoolArrayMetaField, f->setElementCount(8))                   \
+    X(uiStageFuncColor, int32_t[8], Core::vlEnumArrayMetaField,                                    \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(8))                                                                       \
+    X(uiStageFuncAlpha, int32_t[8], Core::vlEnumArrayMetaField,                                    \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(8))                                                                       \
+    X(uiStageColorArg, int32_t[24], Core::vlEnumArrayMetaField,                                    \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(24))                                                                      \
+    X(uiStageColorArgModifier, int32_t[24], Core::vlEnumArrayMetaField,                            \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(24))                                                                      \
+    X(uiStageAlphaArg, int32_t[24], Core::vlEnumArrayMetaField,                                    \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(24))                                                                      \
+    X(uiStageAlphaArgModifier, int32_t[24], Core::vlEnumArrayMetaField,                            \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setElementCount(24))                                                                      \
+    X(iCurrentTex, int32_t[8], Core::vlIntArrayMetaField, f->setElementCount(8))                   \
+    X(iNumTexStages, int32_t, Core::vlIntMetaField, f->setDefault(1))                              \
+    X(pBufList, void*, Core::vlRawRefMetaField)                                                    \
+    X(currentBuf, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                \
+    X(numAuxRenderDestinations, int32_t, Core::vlIntMetaField)                                     \
+    X(clearColor, Math::vlVec4f, Math::vlVec4fMetaField,                                           \
+      f->setDefault(Math::vlVec4f(1.0f, 1.0f, 1.0f, 1.0f)))                                        \
+    X(clearDepth, float, Core::vlFloatMetaField, f->setDefault(1.0f))                              \
+    X(clearStencil, uint32_t, Core::vlUnsignedIntMetaField)                                        \
+    X(bufferObjectsToDelete, Core::vlUnsignedIntList*, Core::vlObjectRefMetaField,                 \
+      f->setReferencedClass(Core::vlUnsignedIntList::getClassTypeLazy());                          \
+      f->setCreatedWithObject(true))                                                               \
+    X(vboMutex, Core::vlSemaphore*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(Core::vlSemaphore::getClassTypeLazy());                                \
+      f->setCreatedWithObject(true))                                                               \
+    X(pVertexArray, vlVertexArray*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(vlVertexArray::getClassTypeLazy()))                                    \
+    X(pIndexArray, vlIndexArray*, Core::vlObjectRefMetaField,                                      \
+      f->setReferencedClass(vlIndexArray::getClassTypeLazy()))                                     \
+    X(pStripLengthArray, vlPrimLengthArray*, Core::vlObjectRefMetaField,                           \
+      f->setReferencedClass(vlPrimLengthArray::getClassTypeLazy()))                                \
+    X(vMask, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(0xFFFFFFFFu))                   \
+    X(currentColor, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(0xFFFFFFFFu))            \
+    X(projMat, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                  \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(mvMat, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(texMat, Utils::vlMatrixStack* [8], Core::vlObjectRefArrayMetaField,                          \
+      f -> setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                           \
+      f->setElementCount(8); f->setCreatedWithObject(true))                                        \
+    X(blendMat0, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(blendMat1, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(blendMat2, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(blendMat3, Utils::vlMatrixStack*, Core::vlObjectRefMetaField,                                \
+      f->setReferencedClass(Utils::vlMatrixStack::getClassTypeLazy());                             \
+      f->setCreatedWithObject(true))                                                               \
+    X(alphaEnable, bool, Core::vlBoolMetaField)                                                    \
+    X(alphaFunc, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);   \
+      f->setDefault(6))                                                                            \
+    X(alphaVal, float, Core::vlFloatMetaField)                                                     \
+    X(clippingEnable, bool, Core::vlBoolMetaField, f->setDefault(true))                            \
+    X(scissoringExt, vlOglScissorExt*, Core::vlObjectRefMetaField,                                 \
+      f->setReferencedClass(vlOglScissorExt::getClassTypeLazy()))                                  \
+    X(colorMaskR, bool, Core::vlBoolMetaField, f->setDefault(true))                                \
+    X(colorMaskG, bool, Core::vlBoolMetaField, f->setDefault(true))                                \
+    X(colorMaskB, bool, Core::vlBoolMetaField, f->setDefault(true))                                \
+    X(colorMaskA, bool, Core::vlBoolMetaField, f->setDefault(true))                                \
+    X(vpX, int32_t, Core::vlIntMetaField)                                                          \
+    X(vpY, int32_t, Core::vlIntMetaField)                                                          \
+    X(vpW, int32_t, Core::vlIntMetaField, f->setDefault(639))                                      \
+    X(vpH, int32_t, Core::vlIntMetaField, f->setDefault(479))                                      \
+    X(vpNear, float, Core::vlFloatMetaField, f->setDefault(0.0f))                                  \
+    X(vpFar, float, Core::vlFloatMetaField, f->setDefault(1.0f))                                   \
+    X(scissorX, int32_t, Core::vlIntMetaField)                                                     \
+    X(scissorY, int32_t, Core::vlIntMetaField)                                                     \
+    X(scissorW, int32_t, Core::vlIntMetaField, f->setDefault(639))                                 \
+    X(scissorH, int32_t, Core::vlIntMetaField, f->setDefault(479))                                 \
+    X(bNormalizeNormalsState, bool, Core::vlBoolMetaField)                                         \
+    X(shadingMode, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum); \
+      f->setDefault(0))                                                                            \
+    X(cullFaceEnable, bool, Core::vlBoolMetaField)                                                 \
+    X(cullFaceMode, int32_t, Core::vlEnumMetaField,                                                \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setDefault(0))                                                                            \
+    X(depthTestEnable, bool, Core::vlBoolMetaField, f->setDefault(true))                           \
+    X(depthTestFunc, int32_t, Core::vlEnumMetaField,                                               \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setDefault(0))                                                                            \
+    X(depthWriteEnable, bool, Core::vlBoolMetaField, f->setDefault(true))                          \
+    X(renderMode, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);  \
+      f->setDefault(0))                                                                            \
+    X(renderSides, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum); \
+      f->setDefault(2))                                                                            \
+    X(fogEnable, bool, Core::vlBoolMetaField)                                                      \
+    X(fogDensity, float, Core::vlFloatMetaField, f->setDefault(1.0f))                              \
+    X(fogMode, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);     \
+      f->setDefault(0))                                                                            \
+    X(fogColor, Math::vlVec4f, Math::vlVec4fMetaField,                                             \
+      f->setDefault(Math::vlVec4f(1.0f, 1.0f, 1.0f, 1.0f)))                                        \
+    X(fogNear, float, Core::vlFloatMetaField)                                                      \
+    X(fogFar, float, Core::vlFloatMetaField, f->setDefault(1.0f))                                  \
+    X(sceneAmbient, Math::vlVec4f, Math::vlVec4fMetaField,                                         \
+      f->setDefault(Math::vlVec4f(0.0f, 0.0f, 0.0f, 0.0f)))                                        \
+    X(lightHandleList, Core::vlIntList*, Core::vlObjectRefMetaField,                               \
+      f->setReferencedClass(Core::vlIntList::getClassTypeLazy());                                  \
+      f->setPersistent(false); f->setCreatedWithObject(true))                                      \
+    X(pLightList, void*, Core::vlRawRefMetaField)                                                  \
+    X(bLightingEnabled, bool, Core::vlBoolMetaField)                                               \
+    X(currentMaterial, void* [2], Core::vlRawRefArrayMetaField, f -> setElementCount(2))           \
+    X(materialSide, uint32_t, Core::vlUnsignedIntMetaField)                                        \
+    X(materialColorMode, VL_GFX_MATERIAL_COMPONENT, Core::vlEnumMetaField,                         \
+      f->setMetaEnumGetter(&getVL_GFX_MATERIAL_COMPONENTMetaEnum);                                 \
+      f->setDefault(VL_GFX_MATERIAL_COMPONENT_NONE))                                               \
+    X(specularEnable, bool, Core::vlBoolMetaField, f->setDefault(true))                            \
+    X(blendEnable, bool, Core::vlBoolMetaField)                                                    \
+    X(srcBlend, uint32_t, Core::vlUnsignedIntMetaField)                                            \
+    X(dstBlend, uint32_t, Core::vlUnsignedIntMetaField)                                            \
+    X(blendEquation, VL_GFX_BLENDING_EQUATION, Core::vlEnumMetaField,                              \
+      f->setMetaEnumGetter(&vlOglVisualContext::getVL_GFX_BLENDING_EQUATIONMetaEnum);              \
+      f->setDefault(VL_GFX_BLENDING_EQUATION_ADD))                                                 \
+    X(stencilState, bool, Core::vlBoolMetaField)                                                   \
+    X(stencilRefVal, uint32_t, Core::vlUnsignedIntMetaField)                                       \
+    X(stencilRMask, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(0xFFFFFFFFu))            \
+    X(stencilWMask, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(0xFFFFFFFFu))            \
+    X(stencilFunc, uint32_t, Core::vlUnsignedIntMetaField)                                         \
+    X(stencilOpSF, uint32_t, Core::vlUnsignedIntMetaField)                                         \
+    X(stencilOpZP, uint32_t, Core::vlUnsignedIntMetaField)                                         \
+    X(stencilOpZF, uint32_t, Core::vlUnsignedIntMetaField)                                         \
+    X(vtxBlendEnable, bool, Core::vlBoolMetaField)                                                 \
+    X(vtxBlendInSoftware, bool, Core::vlBoolMetaField, f->setDefault(true))                        \
+    X(texMatrixEnable, bool[8], Core::vlBoolArrayMetaField, f->setElementCount(8))                 \
+    X(pDLists, void*, Core::vlRawRefMetaField)                                                     \
+    X(currentDListHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                        \
+    X(bBuildDListFailed, bool, Core::vlBoolMetaField)                                              \
+    X(bVertexArraySupport, bool, Core::vlBoolMetaField)                                            \
+    X(bVBOSupport, bool, Core::vlBoolMetaField)                                                    \
+    X(bUseVBOByDefault, bool, Core::vlBoolMetaField, f->setDefault(true))                          \
+    X(bFBOSupport, bool, Core::vlBoolMetaField)                                                    \
+    X(bNoVertexArraysInDLists, bool, Core::vlBoolMetaField)                                        \
+    X(bMultiTextureSupport, bool, Core::vlBoolMetaField)                                           \
+    X(cubeMapSupport, bool, Core::vlBoolMetaField)                                                 \
+    X(bArbTextureEnvCombineSupport, bool, Core::vlBoolMetaField)                                   \
+    X(bArbTextureEnvDot3Support, bool, Core::vlBoolMetaField)                                      \
+    X(bOcclusionQuerySupport, bool, Core::vlBoolMetaField)                                         \
+    X(queryNames, void*, Core::vlRawRefMetaField)                                                  \
+    X(bPbufferSupport, bool, Core::vlBoolMetaField)                                                \
+    X(PBufferInterface, void*, Core::vlRawRefMetaField)                                            \
+    X(bHwGenerateMipmap, bool, Core::vlBoolMetaField)                                              \
+    X(pointSize, float, Core::vlFloatMetaField, f->setDefault(1.0f))                               \
+    X(lineWidth, float, Core::vlFloatMetaField, f->setDefault(1.0f))                               \
+    X(polygonStippleState, bool, Core::vlBoolMetaField, f->setPersistent(false))                   \
+    X(polygonStipplePattern, uint8_t[128], Core::vlUnsignedCharArrayMetaField,                     \
+      f->setElementCount(128);                                                                     \
+      f->setPersistent(false))                                                                     \
+    X(bCompilingDL, bool, Core::vlBoolMetaField)                                                   \
+    X(fRefreshRate, float, Core::vlFloatMetaField)                                                 \
+    X(iSwapInterval, int32_t, Core::vlIntMetaField)                                                \
+    X(bInterlaced, bool, Core::vlBoolMetaField)                                                    \
+    X(bVideoFullscreen, bool, Core::vlBoolMetaField)                                               \
+    X(disable_TX_ADD, bool, Core::vlBoolMetaField)                                                 \
+    X(dis_TXADD_stage1plus, bool, Core::vlBoolMetaField)                                           \
+    X(no_VA_color, bool, Core::vlBoolMetaField)                                                    \
+    X(bCantTexSubImage, bool, Core::vlBoolMetaField)                                               \
+    X(bPalettedTextureSupport, bool, Core::vlBoolMetaField)                                        \
+    X(bPackedTexture, bool, Core::vlBoolMetaField)                                                 \
+    X(bTexComponentABGR, bool, Core::vlBoolMetaField)                                              \
+    X(bTexComponentBGRA, bool, Core::vlBoolMetaField)                                              \
+    X(bTexCompressionDXT1, bool, Core::vlBoolMetaField)                                            \
+    X(bTexCompressionDXT3, bool, Core::vlBoolMetaField)                                            \
+    X(bTexCompressionDXT5, bool, Core::vlBoolMetaField)                                            \
+    X(bTexCompressionETC, bool, Core::vlBoolMetaField)                                             \
+    X(idOfCurrentPalette, int32_t, Core::vlIntMetaField, f->setDefault(-1))                        \
+    X(nextUnusedPaletteId, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(1))               \
+    X(forceFullMipMapPyramid, bool, Core::vlBoolMetaField)                                         \
+    X(scaleToPower2Warning, bool, Core::vlBoolMetaField, f->setDefault(true))                      \
+    X(vectorScratch, Math::vlVec4fList*, Core::vlObjectRefMetaField,                               \
+      f->setReferencedClass(Math::vlVec4fList::getClassTypeLazy());                                \
+      f->setCreatedWithObject(true))                                                               \
+    X(matrixScratch, Math::vlMatrix44fList*, Core::vlObjectRefMetaField,                           \
+      f->setReferencedClass(Math::vlMatrix44fList::getClassTypeLazy());                            \
+      f->setCreatedWithObject(true))                                                               \
+    X(immediateDisplayListInfo, void*, Core::vlRawRefMetaField)                                    \
+    X(currentDisplayListInfo, void*, Core::vlRawRefMetaField)                                      \
+    X(currentlyUsingVertexArrays, bool, Core::vlBoolMetaField)                                     \
+    X(cgContext, void*, Core::vlRawRefMetaField)                                                   \
+    X(cgVertexProfile, int32_t, Core::vlEnumMetaField,                                             \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setDefault(0))                                                                            \
+    X(cgPixelProfile, int32_t, Core::vlEnumMetaField,                                              \
+      f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);                                              \
+      f->setDefault(0))                                                                            \
+    X(bGL2ShaderSupport, bool, Core::vlBoolMetaField)                                              \
+    X(drawUsingGL2Shader, bool, Core::vlBoolMetaField)                                             \
+    X(emulateFixedFunctionWithGL2Shaders, bool, Core::vlBoolMetaField)                             \
+    X(pVertexShaders, void*, Core::vlRawRefMetaField)                                              \
+    X(currentVertexShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                 \
+    X(internalVertexShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                \
+    X(vertexPipelineMode, VL_GFX_VERTEX_PIPELINE_MODE, Core::vlEnumMetaField,                      \
+      f->setMetaEnumGetter(&getVL_GFX_VERTEX_PIPELINE_MODEMetaEnum);                               \
+      f->setDefault(VL_GFX_VERTEX_PIPELINE_MODE_DEFAULT))                                          \
+    X(bBrokenVertexShaderVertexArrayBind, bool, Core::vlBoolMetaField)                             \
+    X(pPixelShaders, void*, Core::vlRawRefMetaField)                                               \
+    X(currentPixelShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                  \
+    X(internalPixelShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                 \
+    X(pixelPipelineMode, VL_GFX_PIXEL_PIPELINE_MODE, Core::vlEnumMetaField,                        \
+      f->setMetaEnumGetter(&getVL_GFX_PIXEL_PIPELINE_MODEMetaEnum);                                \
+      f->setDefault(VL_GFX_PIXEL_PIPELINE_MODE_DEFAULT))                                           \
+    X(textureSamplerTable, uint32_t[8], Core::vlUnsignedIntArrayMetaField, f->setElementCount(8))  \
+    X(defaultVertexShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                 \
+    X(defaultPixelShaderHandle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                  \
+    X(has_color_parameter_storage, float, Core::vlFloatMetaField)                                  \
+    X(global_color_parameter_storage, Math::vlVec4f, Math::vlVec4fMetaField,                       \
+      f->setDefault(Math::vlVec4f(1.0f, 1.0f, 1.0f, 1.0f)))                                        \
+    X(has_texture_parameter_storage, float, Core::vlFloatMetaField)                                \
+    X(tex0_parameter_storage, int32_t, Core::vlIntMetaField)                                       \
+    X(alpha_ref_value_parameter_storage, float, Core::vlFloatMetaField)                            \
+    X(point_size_parameter_storage, float, Core::vlFloatMetaField, f->setDefault(1.0f))            \
+    X(has_color_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                \
+    X(global_color_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))             \
+    X(has_texture_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))              \
+    X(tex0_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))                     \
+    X(alpha_ref_value_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))          \
+    X(point_size_parameter_handle, int32_t, Core::vlIntMetaField, f->setDefault(-1))               \
+    X(wideLineDrawer, vlWideLinesDrawer*, Core::vlObjectRefMetaField,                              \
+      f->setReferencedClass(vlWideLinesDrawer::getClassTypeLazy()))                                \
+    X(multiSampleFlagsSupported, int32_t, Core::vlIntMetaField, f->setDefault(0))                  \
+    X(multiSampleMaxQuality, int32_t, Core::vlIntMetaField)                                        \
+    X(maxAnisotropy, float, Core::vlFloatMetaField, f->setDefault(1.0f))                           \
+    X(glProc, void*, Core::vlRawRefMetaField)                                                      \
+    X(glExt, void*, Core::vlRawRefMetaField)                                                       \
+    X(glWindowExt, void*, Core::vlRawRefMetaField)
+
 class VL_GFX_API vlOglVisualContext : public vlVisualContext
 {
     VL_ENGINE_CLASS(vlOglVisualContext)
     VL_ENGINE_CLASS_FIELDS
 
-    #define vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(X) \
-        X(VL_GFX_BLENDING_EQUATION_ADD, 0) \
-        X(VL_GFX_BLENDING_EQUATION_SUBTRACT, 1) \
-        X(VL_GFX_BLENDING_EQUATION_REVERSE_SUBTRACT, 2) \
-        X(VL_GFX_BLENDING_EQUATION_MIN, 3) \
-        X(VL_GFX_BLENDING_EQUATION_MAX, 4)
+#define vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(X)                                        \
+    X(VL_GFX_BLENDING_EQUATION_ADD, 0)                                                             \
+    X(VL_GFX_BLENDING_EQUATION_SUBTRACT, 1)                                                        \
+    X(VL_GFX_BLENDING_EQUATION_REVERSE_SUBTRACT, 2)                                                \
+    X(VL_GFX_BLENDING_EQUATION_MIN, 3)                                                             \
+    X(VL_GFX_BLENDING_EQUATION_MAX, 4)
     enum VL_GFX_BLENDING_EQUATION : int32_t
     {
         vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_BLENDING_EQUATIONMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_DRIVER_CAPABILITY_LIST(X) \
-        X(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS, 0) \
-        X(VL_GFX_DRIVER_CAPABILITY_VERTEX_BUFFER_OBJECTS, 1) \
-        X(VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE, 2) \
-        X(VL_GFX_DRIVER_CAPABILITY_PALETTED_TEXTURE, 3) \
-        X(VL_GFX_DRIVER_CAPABILITY_OCCLUSION_QUERY, 4)
+#define vlOglVisualContext_VL_GFX_DRIVER_CAPABILITY_LIST(X)                                        \
+    X(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS, 0)                                                   \
+    X(VL_GFX_DRIVER_CAPABILITY_VERTEX_BUFFER_OBJECTS, 1)                                           \
+    X(VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE, 2)                                                   \
+    X(VL_GFX_DRIVER_CAPABILITY_PALETTED_TEXTURE, 3)                                                \
+    X(VL_GFX_DRIVER_CAPABILITY_OCCLUSION_QUERY, 4)
     enum VL_GFX_DRIVER_CAPABILITY : int32_t
     {
         vlOglVisualContext_VL_GFX_DRIVER_CAPABILITY_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_DRIVER_CAPABILITYMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_OGL_ERROR_CODE_LIST(X) \
-        X(VL_OGL_ERR_CODE_BAD_OGL_CONTEXT, 0x2710) \
-        X(VL_OGL_ERR_CODE_BAD_WINDOW_HANDLE, 0x2711) \
-        X(VL_OGL_ERR_CODE_BAD_WINDOW_DEVICE, 0x2712)
+#define vlOglVisualContext_VL_GFX_OGL_ERROR_CODE_LIST(X)                                           \
+    X(VL_OGL_ERR_CODE_BAD_OGL_CONTEXT, 0x2710)                                                     \
+    X(VL_OGL_ERR_CODE_BAD_WINDOW_HANDLE, 0x2711)                                                   \
+    X(VL_OGL_ERR_CODE_BAD_WINDOW_DEVICE, 0x2712)
     enum VL_GFX_OGL_ERROR_CODE : int32_t
     {
         vlOglVisualContext_VL_GFX_OGL_ERROR_CODE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_OGL_ERROR_CODEMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_TEXTURE_STAGE_FUNC_LIST(X) \
-        X(VL_GFX_TEXTURE_FUNCTION_REPLACE, 0) \
-        X(VL_GFX_TEXTURE_FUNCTION_MODULATE, 1) \
-        X(VL_GFX_TEXTURE_FUNCTION_ADD, 2) \
-        X(VL_GFX_TEXTURE_FUNCTION_SUBTRACT, 3) \
-        X(VL_GFX_TEXTURE_FUNCTION_ADD_SIGNED, 4) \
-        X(VL_GFX_TEXTURE_FUNCTION_INTERPOLATE, 5) \
-        X(VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGB, 6) \
-        X(VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGBA, 7)
+#define vlOglVisualContext_VL_GFX_TEXTURE_STAGE_FUNC_LIST(X)                                       \
+    X(VL_GFX_TEXTURE_FUNCTION_REPLACE, 0)                                                          \
+    X(VL_GFX_TEXTURE_FUNCTION_MODULATE, 1)                                                         \
+    X(VL_GFX_TEXTURE_FUNCTION_ADD, 2)                                                              \
+    X(VL_GFX_TEXTURE_FUNCTION_SUBTRACT, 3)                                                         \
+    X(VL_GFX_TEXTURE_FUNCTION_ADD_SIGNED, 4)                                                       \
+    X(VL_GFX_TEXTURE_FUNCTION_INTERPOLATE, 5)                                                      \
+    X(VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGB, 6)                                                  \
+    X(VL_GFX_TEXTURE_FUNCTION_DOTPRODUCT3_RGBA, 7)
     enum VL_GFX_TEXTURE_STAGE_FUNC : int32_t
     {
         vlOglVisualContext_VL_GFX_TEXTURE_STAGE_FUNC_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_TEXTURE_STAGE_FUNCMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS_LIST(X) \
-        X(VL_TEX_ARG_FLAG_NONE, 0) \
-        X(VL_TEX_ARG_FLAG_COMPLEMENT, 1)
+#define vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS_LIST(X)                          \
+    X(VL_TEX_ARG_FLAG_NONE, 0)                                                                     \
+    X(VL_TEX_ARG_FLAG_COMPLEMENT, 1)
     enum VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS : int32_t
     {
         vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGS_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_TEXTURE_ARGUMENT_MODIFIER_FLAGSMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_LIST(X) \
-        X(VL_TEX_ARG_PREV_STAGE_OUTPUT, 0) \
-        X(VL_TEX_ARG_DIFFUSE, 1) \
-        X(VL_TEX_ARG_CONSTANT_COLOR, 2) \
-        X(VL_TEX_ARG_TEXTURE, 3)
+#define vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_LIST(X)                                         \
+    X(VL_TEX_ARG_PREV_STAGE_OUTPUT, 0)                                                             \
+    X(VL_TEX_ARG_DIFFUSE, 1)                                                                       \
+    X(VL_TEX_ARG_CONSTANT_COLOR, 2)                                                                \
+    X(VL_TEX_ARG_TEXTURE, 3)
     enum VL_GFX_TEXTURE_ARGUMENT : int32_t
     {
         vlOglVisualContext_VL_GFX_TEXTURE_ARGUMENT_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_TEXTURE_ARGUMENTMetaEnum();
 
-    #define vlOglVisualContext_VL_TEX_ARG_NUMBER_LIST(X) \
-        X(VL_TEX_ARG_0, 0) \
-        X(VL_TEX_ARG_1, 1) \
-        X(VL_TEX_ARG_2, 2) \
-        X(VL_TEX_ARG_COUNT, 3)
+#define vlOglVisualContext_VL_TEX_ARG_NUMBER_LIST(X)                                               \
+    X(VL_TEX_ARG_0, 0)                                                                             \
+    X(VL_TEX_ARG_1, 1)                                                                             \
+    X(VL_TEX_ARG_2, 2)                                                                             \
+    X(VL_TEX_ARG_COUNT, 3)
     enum VL_TEX_ARG_NUMBER : int32_t
     {
         vlOglVisualContext_VL_TEX_ARG_NUMBER_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_TEX_ARG_NUMBERMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_TEXTURE_FUNCTION_TYPE_LIST(X) \
-        X(VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR, 0) \
-        X(VL_GFX_TEXTURE_FUNCTION_TYPE_ALPHA, 1) \
-        X(VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA, 2)
+#define vlOglVisualContext_VL_GFX_TEXTURE_FUNCTION_TYPE_LIST(X)                                    \
+    X(VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR, 0)                                                       \
+    X(VL_GFX_TEXTURE_FUNCTION_TYPE_ALPHA, 1)                                                       \
+    X(VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA, 2)
     enum VL_GFX_TEXTURE_FUNCTION_TYPE : int32_t
     {
         vlOglVisualContext_VL_GFX_TEXTURE_FUNCTION_TYPE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_TEXTURE_FUNCTION_TYPEMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_TEXTURE_FORMAT_OGL_LIST(X) \
-        X(VL_GFX_TEXTURE_FORMAT_L_8_OGL, 0) \
-        X(VL_GFX_TEXTURE_FORMAT_A_8_OGL, 1) \
-        X(VL_GFX_TEXTURE_FORMAT_LA_44_8_OGL, 2) \
-        X(VL_GFX_TEXTURE_FORMAT_LA_88_16_OGL, 3) \
-        X(VL_GFX_TEXTURE_FORMAT_RGB_332_8_OGL, 4) \
-        X(VL_GFX_TEXTURE_FORMAT_RGB_888_24_OGL, 5) \
-        X(VL_GFX_TEXTURE_FORMAT_RGBA_2222_8_OGL, 6) \
-        X(VL_GFX_TEXTURE_FORMAT_RGBA_8888_32_OGL, 7) \
-        X(VL_GFX_TEXTURE_FORMAT_RGBA_5551_16_OGL, 8) \
-        X(VL_GFX_TEXTURE_FORMAT_INTENSITY_8_OGL, 0) \
-        X(VL_GFX_TEXTURE_FORMAT_ALPHA_8_OGL, 1) \
-        X(VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_8_OGL, 2) \
-        X(VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_16_OGL, 3) \
-        X(VL_GFX_TEXTURE_FORMAT_RGB_8_OGL, 4) \
-        X(VL_GFX_TEXTURE_FORMAT_RGB_24_OGL, 5) \
-        X(VL_GFX_TEXTURE_FORMAT_RGBA_8_OGL, 6) \
-        X(VL_GFX_TEXTURE_FORMAT_RGBA_32_OGL, 7) \
-        X(VL_GFX_TEXTURE_FORMAT_RGB5_A1_OGL, 8)
+#define vlOglVisualContext_VL_GFX_TEXTURE_FORMAT_OGL_LIST(X)                                       \
+    X(VL_GFX_TEXTURE_FORMAT_L_8_OGL, 0)                                                            \
+    X(VL_GFX_TEXTURE_FORMAT_A_8_OGL, 1)                                                            \
+    X(VL_GFX_TEXTURE_FORMAT_LA_44_8_OGL, 2)                                                        \
+    X(VL_GFX_TEXTURE_FORMAT_LA_88_16_OGL, 3)                                                       \
+    X(VL_GFX_TEXTURE_FORMAT_RGB_332_8_OGL, 4)                                                      \
+    X(VL_GFX_TEXTURE_FORMAT_RGB_888_24_OGL, 5)                                                     \
+    X(VL_GFX_TEXTURE_FORMAT_RGBA_2222_8_OGL, 6)                                                    \
+    X(VL_GFX_TEXTURE_FORMAT_RGBA_8888_32_OGL, 7)                                                   \
+    X(VL_GFX_TEXTURE_FORMAT_RGBA_5551_16_OGL, 8)                                                   \
+    X(VL_GFX_TEXTURE_FORMAT_INTENSITY_8_OGL, 0)                                                    \
+    X(VL_GFX_TEXTURE_FORMAT_ALPHA_8_OGL, 1)                                                        \
+    X(VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_8_OGL, 2)                                              \
+    X(VL_GFX_TEXTURE_FORMAT_INTENSITY_ALPHA_16_OGL, 3)                                             \
+    X(VL_GFX_TEXTURE_FORMAT_RGB_8_OGL, 4)                                                          \
+    X(VL_GFX_TEXTURE_FORMAT_RGB_24_OGL, 5)                                                         \
+    X(VL_GFX_TEXTURE_FORMAT_RGBA_8_OGL, 6)                                                         \
+    X(VL_GFX_TEXTURE_FORMAT_RGBA_32_OGL, 7)                                                        \
+    X(VL_GFX_TEXTURE_FORMAT_RGB5_A1_OGL, 8)
     enum VL_GFX_TEXTURE_FORMAT_OGL : int32_t
     {
         vlOglVisualContext_VL_GFX_TEXTURE_FORMAT_OGL_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_TEXTURE_FORMAT_OGLMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_DRAW_OGL_LIST(X) \
-        X(VL_GFX_DRAW_QUADS_OGL, 0) \
-        X(VL_GFX_DRAW_QUAD_STRIP_OGL, 1) \
-        X(VL_GFX_DRAW_QUAD_STRIPS_OGL, 2) \
-        X(VL_GFX_DRAW_TRIANGLE_FAN_OGL, 3)
+#define vlOglVisualContext_VL_GFX_DRAW_OGL_LIST(X)                                                 \
+    X(VL_GFX_DRAW_QUADS_OGL, 0)                                                                    \
+    X(VL_GFX_DRAW_QUAD_STRIP_OGL, 1)                                                               \
+    X(VL_GFX_DRAW_QUAD_STRIPS_OGL, 2)                                                              \
+    X(VL_GFX_DRAW_TRIANGLE_FAN_OGL, 3)
     enum VL_GFX_DRAW_OGL : int32_t
     {
         vlOglVisualContext_VL_GFX_DRAW_OGL_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_DRAW_OGLMetaEnum();
 
-    #define vlOglVisualContext_VL_GFX_OGL_TEXTURE_STAGES_LIST(X) \
-        X(VL_GFX_OGL_TEXTURE_STAGE0, 0) \
-        X(VL_GFX_OGL_TEXTURE_STAGE1, 1) \
-        X(VL_GFX_OGL_TEXTURE_STAGE2, 2) \
-        X(VL_GFX_OGL_TEXTURE_STAGE3, 3) \
-        X(VL_GFX_OGL_TEXTURE_STAGE4, 4) \
-        X(VL_GFX_OGL_TEXTURE_STAGE5, 5) \
-        X(VL_GFX_OGL_TEXTURE_STAGE6, 6) \
-        X(VL_GFX_OGL_TEXTURE_STAGE7, 7) \
-        X(VL_GFX_OGL_TEXTURE_STAGE_COUNT, 8)
+#define vlOglVisualContext_VL_GFX_OGL_TEXTURE_STAGES_LIST(X)                                       \
+    X(VL_GFX_OGL_TEXTURE_STAGE0, 0)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE1, 1)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE2, 2)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE3, 3)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE4, 4)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE5, 5)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE6, 6)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE7, 7)                                                                \
+    X(VL_GFX_OGL_TEXTURE_STAGE_COUNT, 8)
     enum VL_GFX_OGL_TEXTURE_STAGES : int32_t
     {
         vlOglVisualContext_VL_GFX_OGL_TEXTURE_STAGES_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_OGL_TEXTURE_STAGESMetaEnum();
 
-    static Core::vlBoolMetaField* k_iVAEnabled;
-    static Core::vlBoolMetaField* k_iCAEnabled;
-    static Core::vlBoolMetaField* k_iNAEnabled;
-    static Core::vlBoolMetaField* k_iTAEnabled;
-    static Core::vlBoolMetaField* k_iCSTAEnabled;
-    static Core::vlBoolMetaField* k_current;
-    static Core::vlBoolMetaField* k_activated;
-    static Core::vlRawRefMetaField* k_windowInfo;
-    static Core::vlBoolMetaField* k_contextOpen;
-    static Core::vlRawRefMetaField* k_pVBOList;
-    static Core::vlRawRefMetaField* k_pTexList;
-    static Core::vlObjectRefMetaField* k_pTexPool;
-    static Core::vlIntMetaField* k_currentTex;
-    static Core::vlBoolArrayMetaField* k_texStageEnable;
-    static Core::vlBoolArrayMetaField* k_texStageArrayEnable;
-    static Core::vlBoolArrayMetaField* k_currentTextureProjectiveState;
-    static Core::vlEnumArrayMetaField* k_texStageFunc;
-    static Core::vlEnumArrayMetaField* k_texStageCoordSource;
-    static Core::vlIntArrayMetaField* k_texStageCoordIndex;
-    static Core::vlBoolArrayMetaField* k_bCombinerMode;
-    static Core::vlEnumArrayMetaField* k_uiStageFuncColor;
-    static Core::vlEnumArrayMetaField* k_uiStageFuncAlpha;
-    static Core::vlEnumArrayMetaField* k_uiStageColorArg;
-    static Core::vlEnumArrayMetaField* k_uiStageColorArgModifier;
-    static Core::vlEnumArrayMetaField* k_uiStageAlphaArg;
-    static Core::vlEnumArrayMetaField* k_uiStageAlphaArgModifier;
-    static Core::vlIntArrayMetaField* k_iCurrentTex;
-    static Core::vlIntMetaField* k_iNumTexStages;
-    static Core::vlRawRefMetaField* k_pBufList;
-    static Core::vlIntMetaField* k_currentBuf;
-    static Core::vlIntMetaField* k_numAuxRenderDestinations;
-    static Math::vlVec4fMetaField* k_clearColor;
-    static Core::vlFloatMetaField* k_clearDepth;
-    static Core::vlUnsignedIntMetaField* k_clearStencil;
-    static Core::vlObjectRefMetaField* k_bufferObjectsToDelete;
-    static Core::vlObjectRefMetaField* k_vboMutex;
-    static Core::vlObjectRefMetaField* k_pVertexArray;
-    static Core::vlObjectRefMetaField* k_pIndexArray;
-    static Core::vlObjectRefMetaField* k_pStripLengthArray;
-    static Core::vlUnsignedIntMetaField* k_vMask;
-    static Core::vlUnsignedIntMetaField* k_currentColor;
-    static Core::vlObjectRefMetaField* k_projMat;
-    static Core::vlObjectRefMetaField* k_mvMat;
-    static Core::vlObjectRefArrayMetaField* k_texMat;
-    static Core::vlObjectRefMetaField* k_blendMat0;
-    static Core::vlObjectRefMetaField* k_blendMat1;
-    static Core::vlObjectRefMetaField* k_blendMat2;
-    static Core::vlObjectRefMetaField* k_blendMat3;
-    static Core::vlBoolMetaField* k_alphaEnable;
-    static Core::vlEnumMetaField* k_alphaFunc;
-    static Core::vlFloatMetaField* k_alphaVal;
-    static Core::vlBoolMetaField* k_clippingEnable;
-    static Core::vlObjectRefMetaField* k_scissoringExt;
-    static Core::vlBoolMetaField* k_colorMaskR;
-    static Core::vlBoolMetaField* k_colorMaskG;
-    static Core::vlBoolMetaField* k_colorMaskB;
-    static Core::vlBoolMetaField* k_colorMaskA;
-    static Core::vlIntMetaField* k_vpX;
-    static Core::vlIntMetaField* k_vpY;
-    static Core::vlIntMetaField* k_vpW;
-    static Core::vlIntMetaField* k_vpH;
-    static Core::vlFloatMetaField* k_vpNear;
-    static Core::vlFloatMetaField* k_vpFar;
-    static Core::vlIntMetaField* k_scissorX;
-    static Core::vlIntMetaField* k_scissorY;
-    static Core::vlIntMetaField* k_scissorW;
-    static Core::vlIntMetaField* k_scissorH;
-    static Core::vlBoolMetaField* k_bNormalizeNormalsState;
-    static Core::vlEnumMetaField* k_shadingMode;
-    static Core::vlBoolMetaField* k_cullFaceEnable;
-    static Core::vlEnumMetaField* k_cullFaceMode;
-    static Core::vlBoolMetaField* k_depthTestEnable;
-    static Core::vlEnumMetaField* k_depthTestFunc;
-    static Core::vlBoolMetaField* k_depthWriteEnable;
-    static Core::vlEnumMetaField* k_renderMode;
-    static Core::vlEnumMetaField* k_renderSides;
-    static Core::vlBoolMetaField* k_fogEnable;
-    static Core::vlFloatMetaField* k_fogDensity;
-    static Core::vlEnumMetaField* k_fogMode;
-    static Math::vlVec4fMetaField* k_fogColor;
-    static Core::vlFloatMetaField* k_fogNear;
-    static Core::vlFloatMetaField* k_fogFar;
-    static Math::vlVec4fMetaField* k_sceneAmbient;
-    static Core::vlObjectRefMetaField* k_lightHandleList;
-    static Core::vlRawRefMetaField* k_pLightList;
-    static Core::vlBoolMetaField* k_bLightingEnabled;
-    static Core::vlRawRefArrayMetaField* k_currentMaterial;
-    static Core::vlUnsignedIntMetaField* k_materialSide;
-    static Core::vlEnumMetaField* k_materialColorMode;
-    static Core::vlBoolMetaField* k_specularEnable;
-    static Core::vlBoolMetaField* k_blendEnable;
-    static Core::vlUnsignedIntMetaField* k_srcBlend;
-    static Core::vlUnsignedIntMetaField* k_dstBlend;
-    static Core::vlEnumMetaField* k_blendEquation;
-    static Core::vlBoolMetaField* k_stencilState;
-    static Core::vlUnsignedIntMetaField* k_stencilRefVal;
-    static Core::vlUnsignedIntMetaField* k_stencilRMask;
-    static Core::vlUnsignedIntMetaField* k_stencilWMask;
-    static Core::vlUnsignedIntMetaField* k_stencilFunc;
-    static Core::vlUnsignedIntMetaField* k_stencilOpSF;
-    static Core::vlUnsignedIntMetaField* k_stencilOpZP;
-    static Core::vlUnsignedIntMetaField* k_stencilOpZF;
-    static Core::vlBoolMetaField* k_vtxBlendEnable;
-    static Core::vlBoolMetaField* k_vtxBlendInSoftware;
-    static Core::vlBoolArrayMetaField* k_texMatrixEnable;
-    static Core::vlRawRefMetaField* k_pDLists;
-    static Core::vlIntMetaField* k_currentDListHandle;
-    static Core::vlBoolMetaField* k_bBuildDListFailed;
-    static Core::vlBoolMetaField* k_bVertexArraySupport;
-    static Core::vlBoolMetaField* k_bVBOSupport;
-    static Core::vlBoolMetaField* k_bUseVBOByDefault;
-    static Core::vlBoolMetaField* k_bFBOSupport;
-    static Core::vlBoolMetaField* k_bNoVertexArraysInDLists;
-    static Core::vlBoolMetaField* k_bMultiTextureSupport;
-    static Core::vlBoolMetaField* k_cubeMapSupport;
-    static Core::vlBoolMetaField* k_bArbTextureEnvCombineSupport;
-    static Core::vlBoolMetaField* k_bArbTextureEnvDot3Support;
-    static Core::vlBoolMetaField* k_bOcclusionQuerySupport;
-    static Core::vlRawRefMetaField* k_queryNames;
-    static Core::vlBoolMetaField* k_bPbufferSupport;
-    static Core::vlRawRefMetaField* k_PBufferInterface;
-    static Core::vlBoolMetaField* k_bHwGenerateMipmap;
-    static Core::vlFloatMetaField* k_pointSize;
-    static Core::vlFloatMetaField* k_lineWidth;
-    static Core::vlBoolMetaField* k_polygonStippleState;
-    static Core::vlUnsignedCharArrayMetaField* k_polygonStipplePattern;
-    static Core::vlBoolMetaField* k_bCompilingDL;
-    static Core::vlFloatMetaField* k_fRefreshRate;
-    static Core::vlIntMetaField* k_iSwapInterval;
-    static Core::vlBoolMetaField* k_bInterlaced;
-    static Core::vlBoolMetaField* k_bVideoFullscreen;
-    static Core::vlBoolMetaField* k_disable_TX_ADD;
-    static Core::vlBoolMetaField* k_dis_TXADD_stage1plus;
-    static Core::vlBoolMetaField* k_no_VA_color;
-    static Core::vlBoolMetaField* k_bCantTexSubImage;
-    static Core::vlBoolMetaField* k_bPalettedTextureSupport;
-    static Core::vlBoolMetaField* k_bPackedTexture;
-    static Core::vlBoolMetaField* k_bTexComponentABGR;
-    static Core::vlBoolMetaField* k_bTexComponentBGRA;
-    static Core::vlBoolMetaField* k_bTexCompressionDXT1;
-    static Core::vlBoolMetaField* k_bTexCompressionDXT3;
-    static Core::vlBoolMetaField* k_bTexCompressionDXT5;
-    static Core::vlBoolMetaField* k_bTexCompressionETC;
-    static Core::vlIntMetaField* k_idOfCurrentPalette;
-    static Core::vlUnsignedIntMetaField* k_nextUnusedPaletteId;
-    static Core::vlBoolMetaField* k_forceFullMipMapPyramid;
-    static Core::vlBoolMetaField* k_scaleToPower2Warning;
-    static Core::vlObjectRefMetaField* k_vectorScratch;
-    static Core::vlObjectRefMetaField* k_matrixScratch;
-    static Core::vlRawRefMetaField* k_immediateDisplayListInfo;
-    static Core::vlRawRefMetaField* k_currentDisplayListInfo;
-    static Core::vlBoolMetaField* k_currentlyUsingVertexArrays;
-    static Core::vlRawRefMetaField* k_cgContext;
-    static Core::vlEnumMetaField* k_cgVertexProfile;
-    static Core::vlEnumMetaField* k_cgPixelProfile;
-    static Core::vlBoolMetaField* k_bGL2ShaderSupport;
-    static Core::vlBoolMetaField* k_drawUsingGL2Shader;
-    static Core::vlBoolMetaField* k_emulateFixedFunctionWithGL2Shaders;
-    static Core::vlRawRefMetaField* k_pVertexShaders;
-    static Core::vlIntMetaField* k_currentVertexShaderHandle;
-    static Core::vlIntMetaField* k_internalVertexShaderHandle;
-    static Core::vlEnumMetaField* k_vertexPipelineMode;
-    static Core::vlBoolMetaField* k_bBrokenVertexShaderVertexArrayBind;
-    static Core::vlRawRefMetaField* k_pPixelShaders;
-    static Core::vlIntMetaField* k_currentPixelShaderHandle;
-    static Core::vlIntMetaField* k_internalPixelShaderHandle;
-    static Core::vlEnumMetaField* k_pixelPipelineMode;
-    static Core::vlUnsignedIntArrayMetaField* k_textureSamplerTable;
-    static Core::vlIntMetaField* k_defaultVertexShaderHandle;
-    static Core::vlIntMetaField* k_defaultPixelShaderHandle;
-    static Core::vlFloatMetaField* k_has_color_parameter_storage;
-    static Math::vlVec4fMetaField* k_global_color_parameter_storage;
-    static Core::vlFloatMetaField* k_has_texture_parameter_storage;
-    static Core::vlIntMetaField* k_tex0_parameter_storage;
-    static Core::vlFloatMetaField* k_alpha_ref_value_parameter_storage;
-    static Core::vlFloatMetaField* k_point_size_parameter_storage;
-    static Core::vlIntMetaField* k_has_color_parameter_handle;
-    static Core::vlIntMetaField* k_global_color_parameter_handle;
-    static Core::vlIntMetaField* k_has_texture_parameter_handle;
-    static Core::vlIntMetaField* k_tex0_parameter_handle;
-    static Core::vlIntMetaField* k_alpha_ref_value_parameter_handle;
-    static Core::vlIntMetaField* k_point_size_parameter_handle;
-    static Core::vlObjectRefMetaField* k_wideLineDrawer;
-    static Core::vlIntMetaField* k_multiSampleFlagsSupported;
-    static Core::vlIntMetaField* k_multiSampleMaxQuality;
-    static Core::vlFloatMetaField* k_maxAnisotropy;
-    static Core::vlRawRefMetaField* k_glProc;
-    static Core::vlRawRefMetaField* k_glExt;
-    static Core::vlRawRefMetaField* k_glWindowExt;
+    VL_GFX_FIELD_KEYS(vlOglVisualContext)
 
 protected:
-    bool _iVAEnabled;
-    bool _iCAEnabled;
-    bool _iNAEnabled;
-    bool _iTAEnabled;
-    bool _iCSTAEnabled;
-    bool _current;
-    bool _activated;
-    void* _windowInfo;
-    bool _contextOpen;
-    void* _pVBOList;
-    void* _pTexList;
-    vlTexturePool* _pTexPool;
-    int32_t _currentTex;
-    bool _texStageEnable[8];
-    bool _texStageArrayEnable[8];
-    bool _currentTextureProjectiveState[8];
-    int32_t _texStageFunc[8];
-    int32_t _texStageCoordSource[8];
-    int32_t _texStageCoordIndex[8];
-    bool _bCombinerMode[8];
-    int32_t _uiStageFuncColor[8];
-    int32_t _uiStageFuncAlpha[8];
-    int32_t _uiStageColorArg[24];
-    int32_t _uiStageColorArgModifier[24];
-    int32_t _uiStageAlphaArg[24];
-    int32_t _uiStageAlphaArgModifier[24];
-    int32_t _iCurrentTex[8];
-    int32_t _iNumTexStages;
-    void* _pBufList;
-    int32_t _currentBuf;
-    int32_t _numAuxRenderDestinations;
-    Math::vlVec4f _clearColor;
-    float _clearDepth;
-    uint32_t _clearStencil;
-    Core::vlUnsignedIntList* _bufferObjectsToDelete;
-    Core::vlSemaphore* _vboMutex;
-    vlVertexArray* _pVertexArray;
-    vlIndexArray* _pIndexArray;
-    vlPrimLengthArray* _pStripLengthArray;
-    uint32_t _vMask;
-    uint32_t _currentColor;
-    Utils::vlMatrixStack* _projMat;
-    Utils::vlMatrixStack* _mvMat;
-    Utils::vlMatrixStack* _texMat[8];
-    Utils::vlMatrixStack* _blendMat0;
-    Utils::vlMatrixStack* _blendMat1;
-    Utils::vlMatrixStack* _blendMat2;
-    Utils::vlMatrixStack* _blendMat3;
-    bool _alphaEnable;
-    int32_t _alphaFunc;
-    float _alphaVal;
-    bool _clippingEnable;
-    vlOglScissorExt* _scissoringExt;
-    bool _colorMaskR;
-    bool _colorMaskG;
-    bool _colorMaskB;
-    bool _colorMaskA;
-    int32_t _vpX;
-    int32_t _vpY;
-    int32_t _vpW;
-    int32_t _vpH;
-    float _vpNear;
-    float _vpFar;
-    int32_t _scissorX;
-    int32_t _scissorY;
-    int32_t _scissorW;
-    int32_t _scissorH;
-    bool _bNormalizeNormalsState;
-    int32_t _shadingMode;
-    bool _cullFaceEnable;
-    int32_t _cullFaceMode;
-    bool _depthTestEnable;
-    int32_t _depthTestFunc;
-    bool _depthWriteEnable;
-    int32_t _renderMode;
-    int32_t _renderSides;
-    bool _fogEnable;
-    float _fogDensity;
-    int32_t _fogMode;
-    Math::vlVec4f _fogColor;
-    float _fogNear;
-    float _fogFar;
-    Math::vlVec4f _sceneAmbient;
-    Core::vlIntList* _lightHandleList;
-    void* _pLightList;
-    bool _bLightingEnabled;
-    void* _currentMaterial[2];
-    uint32_t _materialSide;
-    VL_GFX_MATERIAL_COMPONENT _materialColorMode;
-    bool _specularEnable;
-    bool _blendEnable;
-    uint32_t _srcBlend;
-    uint32_t _dstBlend;
-    VL_GFX_BLENDING_EQUATION _blendEquation;
-    bool _stencilState;
-    uint32_t _stencilRefVal;
-    uint32_t _stencilRMask;
-    uint32_t _stencilWMask;
-    uint32_t _stencilFunc;
-    uint32_t _stencilOpSF;
-    uint32_t _stencilOpZP;
-    uint32_t _stencilOpZF;
-    bool _vtxBlendEnable;
-    bool _vtxBlendInSoftware;
-    bool _texMatrixEnable[8];
-    void* _pDLists;
-    int32_t _currentDListHandle;
-    bool _bBuildDListFailed;
-    bool _bVertexArraySupport;
-    bool _bVBOSupport;
-    bool _bUseVBOByDefault;
-    bool _bFBOSupport;
-    bool _bNoVertexArraysInDLists;
-    bool _bMultiTextureSupport;
-    bool _cubeMapSupport;
-    bool _bArbTextureEnvCombineSupport;
-    bool _bArbTextureEnvDot3Support;
-    bool _bOcclusionQuerySupport;
-    void* _queryNames;
-    bool _bPbufferSupport;
-    void* _PBufferInterface;
-    bool _bHwGenerateMipmap;
-    float _pointSize;
-    float _lineWidth;
-    bool _polygonStippleState;
-    uint8_t _polygonStipplePattern[128];
-    bool _bCompilingDL;
-    float _fRefreshRate;
-    int32_t _iSwapInterval;
-    bool _bInterlaced;
-    bool _bVideoFullscreen;
-    bool _disable_TX_ADD;
-    bool _dis_TXADD_stage1plus;
-    bool _no_VA_color;
-    bool _bCantTexSubImage;
-    bool _bPalettedTextureSupport;
-    bool _bPackedTexture;
-    bool _bTexComponentABGR;
-    bool _bTexComponentBGRA;
-    bool _bTexCompressionDXT1;
-    bool _bTexCompressionDXT3;
-    bool _bTexCompressionDXT5;
-    bool _bTexCompressionETC;
-    int32_t _idOfCurrentPalette;
-    uint32_t _nextUnusedPaletteId;
-    bool _forceFullMipMapPyramid;
-    bool _scaleToPower2Warning;
-    Math::vlVec4fList* _vectorScratch;
-    Math::vlMatrix44fList* _matrixScratch;
-    void* _immediateDisplayListInfo;
-    void* _currentDisplayListInfo;
-    bool _currentlyUsingVertexArrays;
-    void* _cgContext;
-    int32_t _cgVertexProfile;
-    int32_t _cgPixelProfile;
-    bool _bGL2ShaderSupport;
-    bool _drawUsingGL2Shader;
-    bool _emulateFixedFunctionWithGL2Shaders;
-    void* _pVertexShaders;
-    int32_t _currentVertexShaderHandle;
-    int32_t _internalVertexShaderHandle;
-    VL_GFX_VERTEX_PIPELINE_MODE _vertexPipelineMode;
-    bool _bBrokenVertexShaderVertexArrayBind;
-    void* _pPixelShaders;
-    int32_t _currentPixelShaderHandle;
-    int32_t _internalPixelShaderHandle;
-    VL_GFX_PIXEL_PIPELINE_MODE _pixelPipelineMode;
-    uint32_t _textureSamplerTable[8];
-    int32_t _defaultVertexShaderHandle;
-    int32_t _defaultPixelShaderHandle;
-    float _has_color_parameter_storage;
-    Math::vlVec4f _global_color_parameter_storage;
-    float _has_texture_parameter_storage;
-    int32_t _tex0_parameter_storage;
-    float _alpha_ref_value_parameter_storage;
-    float _point_size_parameter_storage;
-    int32_t _has_color_parameter_handle;
-    int32_t _global_color_parameter_handle;
-    int32_t _has_texture_parameter_handle;
-    int32_t _tex0_parameter_handle;
-    int32_t _alpha_ref_value_parameter_handle;
-    int32_t _point_size_parameter_handle;
-    vlWideLinesDrawer* _wideLineDrawer;
-    int32_t _multiSampleFlagsSupported;
-    int32_t _multiSampleMaxQuality;
-    float _maxAnisotropy;
-    void* _glProc;
-    void* _glExt;
-    void* _glWindowExt;
+    VL_GFX_FIELD_MEMBERS(vlOglVisualContext)
 };
 
 } // namespace Vor::Gfx

@@ -17,16 +17,6 @@ VL_GFX_IMPLEMENT_CLASS(vlPingPongVertexArray, vlVertexArray,
                        &vlPingPongVertexArray::arkRegisterInitialize, nullptr,
                        kvlPingPongVertexArrayDependencies)
 
-Core::vlObjectRefArrayMetaField* vlPingPongVertexArray::k_vertexArrays = nullptr;
-Core::vlObjectRefMetaField* vlPingPongVertexArray::k_writeArray = nullptr;
-Core::vlObjectRefMetaField* vlPingPongVertexArray::k_readArray = nullptr;
-Core::vlIntMetaField* vlPingPongVertexArray::k_writeIndex = nullptr;
-Core::vlUnsignedCharMetaField* vlPingPongVertexArray::k_configInvalid = nullptr;
-Core::vlRawRefArrayMetaField* vlPingPongVertexArray::k_validRangesBuf = nullptr;
-Core::vlRawRefMetaField* vlPingPongVertexArray::k_validRanges = nullptr;
-Core::vlUnsignedIntMetaField* vlPingPongVertexArray::k_componentMask = nullptr;
-Core::vlIntArrayMetaField* vlPingPongVertexArray::k_curValidRange = nullptr;
-
 Core::vlMetaEnum* vlPingPongVertexArray::getCOMPONENT_TYPEMetaEnum()
 {
     VL_GFX_RETURN_META_ENUM(COMPONENT_TYPE, vlPingPongVertexArray_COMPONENT_TYPE_LIST);
@@ -34,27 +24,7 @@ Core::vlMetaEnum* vlPingPongVertexArray::getCOMPONENT_TYPEMetaEnum()
 
 void vlPingPongVertexArray::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlPingPongVertexArray, vertexArrays, Core::vlObjectRefArrayMetaField,
-                     f->setReferencedClass(vlVertexArray::getClassTypeLazy());
-                     f->setElementCount(2); f->setPersistent(false)),
-        VL_FIELD_SET(vlPingPongVertexArray, writeArray, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVertexArray::getClassTypeLazy());
-                     f->setWeak(true)),
-        VL_FIELD_SET(vlPingPongVertexArray, readArray, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVertexArray::getClassTypeLazy());
-                     f->setWeak(true)),
-        VL_FIELD(vlPingPongVertexArray, writeIndex, Core::vlIntMetaField),
-        VL_FIELD_SET(vlPingPongVertexArray, configInvalid, Core::vlUnsignedCharMetaField,
-                     f->setDefault(0)),
-        VL_FIELD_SET(vlPingPongVertexArray, validRangesBuf, Core::vlRawRefArrayMetaField,
-                     f->setElementCount(kValidRangesBufferElements)),
-        VL_FIELD(vlPingPongVertexArray, validRanges, Core::vlRawRefMetaField),
-        VL_FIELD(vlPingPongVertexArray, componentMask, Core::vlUnsignedIntMetaField),
-        VL_FIELD_SET(vlPingPongVertexArray, curValidRange, Core::vlIntArrayMetaField,
-                     f->setElementCount(44)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlPingPongVertexArray);
 }
 
 void vlPingPongVertexArray::userConstruct()
@@ -96,35 +66,9 @@ VL_GFX_IMPLEMENT_CLASS(vlPingPongIndexArray, vlIndexArray,
                        &vlPingPongIndexArray::arkRegisterInitialize, nullptr,
                        kvlPingPongIndexArrayDependencies)
 
-Core::vlObjectRefArrayMetaField* vlPingPongIndexArray::k_indexArrays = nullptr;
-Core::vlStructMetaField* vlPingPongIndexArray::k_validRanges = nullptr;
-Core::vlObjectRefMetaField* vlPingPongIndexArray::k_writeArray = nullptr;
-Core::vlObjectRefMetaField* vlPingPongIndexArray::k_readArray = nullptr;
-Core::vlIntMetaField* vlPingPongIndexArray::k_writeIndex = nullptr;
-Core::vlUnsignedCharMetaField* vlPingPongIndexArray::k_configInvalid = nullptr;
-Core::vlIntArrayMetaField* vlPingPongIndexArray::k_curValidRange = nullptr;
-
 void vlPingPongIndexArray::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlPingPongIndexArray, indexArrays, Core::vlObjectRefArrayMetaField,
-                     f->setReferencedClass(vlIndexArray::getClassTypeLazy());
-                     f->setElementCount(2); f->setPersistent(false)),
-        VL_FIELD_SET(vlPingPongIndexArray, validRanges, Core::vlStructMetaField,
-                     f->setStructSize(sizeof(vlValidRangeArray))),
-        VL_FIELD_SET(vlPingPongIndexArray, writeArray, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlIndexArray::getClassTypeLazy());
-                     f->setWeak(true)),
-        VL_FIELD_SET(vlPingPongIndexArray, readArray, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlIndexArray::getClassTypeLazy());
-                     f->setWeak(true)),
-        VL_FIELD(vlPingPongIndexArray, writeIndex, Core::vlIntMetaField),
-        VL_FIELD_SET(vlPingPongIndexArray, configInvalid, Core::vlUnsignedCharMetaField,
-                     f->setDefault(0)),
-        VL_FIELD_SET(vlPingPongIndexArray, curValidRange, Core::vlIntArrayMetaField,
-                     f->setElementCount(2)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlPingPongIndexArray);
 }
 
 void vlPingPongIndexArray::userConstruct()

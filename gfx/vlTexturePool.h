@@ -31,28 +31,32 @@ class VL_GFX_API vlCachedTextureList : public Core::vlTDataList<vlCachedTexture>
     VL_ENGINE_CLASS(vlCachedTextureList)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_data;
+    static inline Core::vlMemoryRefMetaField* k_data = nullptr;
 };
+
+#define vlTexturePool_FIELDS(X)                                                                    \
+    X(availableTextures, vlCachedTextureList*, Core::vlObjectRefMetaField,                         \
+      f->setReferencedClass(vlCachedTextureList::getClassTypeLazy());                              \
+      f->setCreatedWithObject(true))                                                               \
+    X(poolCapacity, int32_t, Core::vlIntMetaField, f->setDefault(128))                             \
+    X(minDimensionSize, int32_t, Core::vlIntMetaField, f->setDefault(32))                          \
+    X(maxDimensionSize, int32_t, Core::vlIntMetaField, f->setDefault(32))                          \
+    X(visualContext, vlVisualContext*, Core::vlObjectRefMetaField,                                 \
+      f->setReferencedClass(vlVisualContext::getClassTypeLazy());                                  \
+      f->setWeak(true))                                                                            \
+    X(imageSizeCalculator, vlImage*, Core::vlObjectRefMetaField,                                   \
+      f->setReferencedClass(vlImage::getClassTypeLazy());                                          \
+      f->setCreatedWithObject(true))
 
 class VL_GFX_API vlTexturePool : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlTexturePool)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_availableTextures;
-    static Core::vlIntMetaField* k_poolCapacity;
-    static Core::vlIntMetaField* k_minDimensionSize;
-    static Core::vlIntMetaField* k_maxDimensionSize;
-    static Core::vlObjectRefMetaField* k_visualContext;
-    static Core::vlObjectRefMetaField* k_imageSizeCalculator;
+    VL_GFX_FIELD_KEYS(vlTexturePool)
 
 protected:
-    vlCachedTextureList* _availableTextures;
-    int32_t _poolCapacity;
-    int32_t _minDimensionSize;
-    int32_t _maxDimensionSize;
-    vlVisualContext* _visualContext;
-    vlImage* _imageSizeCalculator;
+    VL_GFX_FIELD_MEMBERS(vlTexturePool)
 };
 
 } // namespace Vor::Gfx

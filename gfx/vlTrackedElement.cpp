@@ -81,8 +81,6 @@ void vlTrackedElement::release()
 VL_GFX_IMPLEMENT_CLASS(vlTrackedElementList, Core::vlDataList,
                        &vlTrackedElementList::arkRegisterInitialize, nullptr, nullptr)
 
-Core::vlMemoryRefMetaField* vlTrackedElementList::k_data = nullptr;
-
 void vlTrackedElementList::arkRegisterInitialize()
 {
     Core::vlReplaceInheritedMemoryField(_Meta, "_data",
@@ -92,8 +90,6 @@ void vlTrackedElementList::arkRegisterInitialize()
 
 VL_GFX_IMPLEMENT_CLASS(vlMatrix44fPointerList, Core::vlDataList,
                        &vlMatrix44fPointerList::arkRegisterInitialize, nullptr, nullptr)
-
-Core::vlMemoryRefMetaField* vlMatrix44fPointerList::k_data = nullptr;
 
 void vlMatrix44fPointerList::arkRegisterInitialize()
 {

@@ -49,7 +49,7 @@ class VL_GFX_API vlTrackedElementList : public Core::vlTDataList<vlTrackedElemen
     VL_ENGINE_CLASS(vlTrackedElementList)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_data;
+    static inline Core::vlMemoryRefMetaField* k_data = nullptr;
 };
 
 class VL_GFX_API vlMatrix44fPointerList : public Core::vlTDataList<const Math::vlMatrix44f*>
@@ -57,7 +57,7 @@ class VL_GFX_API vlMatrix44fPointerList : public Core::vlTDataList<const Math::v
     VL_ENGINE_CLASS(vlMatrix44fPointerList)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlMemoryRefMetaField* k_data;
+    static inline Core::vlMemoryRefMetaField* k_data = nullptr;
 };
 
 } // namespace Vor::Gfx

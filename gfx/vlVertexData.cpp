@@ -16,12 +16,6 @@ const Core::vlArkRegisterCall kvlVertexDataDependencies[] = {&Core::vlDataList::
 VL_GFX_IMPLEMENT_CLASS(vlVertexData, Core::vlNamedObject, &vlVertexData::arkRegisterInitialize,
                        nullptr, kvlVertexDataDependencies)
 
-Core::vlObjectRefMetaField* vlVertexData::k_data = nullptr;
-Core::vlEnumMetaField* vlVertexData::k_componentType = nullptr;
-Core::vlUnsignedIntMetaField* vlVertexData::k_componentIndex = nullptr;
-Core::vlUnsignedIntMetaField* vlVertexData::k_componentSize = nullptr;
-Core::vlIntMetaField* vlVertexData::k_userID = nullptr;
-
 Core::vlMetaEnum* vlVertexData::getVL_VERTEX_COMPONENT_TYPEMetaEnum()
 {
     VL_GFX_RETURN_META_ENUM(VL_VERTEX_COMPONENT_TYPE, vlVertexData_VL_VERTEX_COMPONENT_TYPE_LIST);
@@ -29,17 +23,7 @@ Core::vlMetaEnum* vlVertexData::getVL_VERTEX_COMPONENT_TYPEMetaEnum()
 
 void vlVertexData::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlVertexData, data, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(Core::vlDataList::getClassTypeLazy())),
-        VL_FIELD_SET(vlVertexData, componentType, Core::vlEnumMetaField,
-                     f->setMetaEnumGetter(&vlVertexData::getVL_VERTEX_COMPONENT_TYPEMetaEnum);
-                     f->setDefault(VL_VERTEX_COMPONENT_NONE)),
-        VL_FIELD(vlVertexData, componentIndex, Core::vlUnsignedIntMetaField),
-        VL_FIELD_SET(vlVertexData, componentSize, Core::vlUnsignedIntMetaField, f->setDefault(1)),
-        VL_FIELD(vlVertexData, userID, Core::vlIntMetaField),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlVertexData);
 }
 
 void vlVertexData::setData(Core::vlDataList* data)
@@ -68,16 +52,10 @@ const Core::vlArkRegisterCall kvlVertexStreamDependencies[] = {&vlVertexDataList
 VL_GFX_IMPLEMENT_CLASS(vlVertexStream, Core::vlNamedObject, &vlVertexStream::arkRegisterInitialize,
                        nullptr, kvlVertexStreamDependencies)
 
-Core::vlRawRefMetaField* vlVertexStream::k_stream = nullptr;
-Core::vlBoolMetaField* vlVertexStream::k_isConfigured = nullptr;
-Core::vlObjectRefMetaField* vlVertexStream::k_vertexDataList = nullptr;
-Core::vlEnumMetaField* vlVertexStream::k_accessMode = nullptr;
-Core::vlEnumMetaField* vlVertexStream::k_primitive = nullptr;
-Core::vlEnumMetaField* vlVertexStream::k_streamMode = nullptr;
-
 Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_STREAM_COMPILE_MODEMetaEnum()
 {
-    VL_GFX_RETURN_META_ENUM(VL_VERTEX_STREAM_COMPILE_MODE, vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST);
+    VL_GFX_RETURN_META_ENUM(VL_VERTEX_STREAM_COMPILE_MODE,
+                            vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST);
 }
 
 Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum()
@@ -87,23 +65,7 @@ Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum()
 
 void vlVertexStream::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlVertexStream, stream, Core::vlRawRefMetaField, f->setPersistent(false)),
-        VL_FIELD_SET(vlVertexStream, isConfigured, Core::vlBoolMetaField, f->setPersistent(false)),
-        VL_FIELD_SET(vlVertexStream, vertexDataList, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVertexDataList::getClassTypeLazy())),
-        VL_FIELD_SET(vlVertexStream, accessMode, Core::vlEnumMetaField,
-                     f->setMetaEnumGetter(&vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum);
-                     f->setDefault(VL_VERTEX_ACCESS_READ_WRITE)),
-        VL_FIELD_SET(vlVertexStream, primitive, Core::vlEnumMetaField,
-                     f->setMetaEnumGetter(&getVL_GFX_DRAWMetaEnum);
-                     f->setDefault(VL_GFX_DRAW_POINTS)),
-        VL_FIELD_SET(
-            vlVertexStream, streamMode, Core::vlEnumMetaField,
-            f->setMetaEnumGetter(&vlVertexStream::getVL_VERTEX_STREAM_COMPILE_MODEMetaEnum);
-            f->setDefault(VL_VERTEX_STREAM_COMPILE_EVERYTHING)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlVertexStream);
 }
 
 namespace
@@ -115,23 +77,9 @@ const Core::vlArkRegisterCall kvlVertexArray2Dependencies[] = {
 VL_GFX_IMPLEMENT_CLASS(vlVertexArray2, Core::vlNamedObject, &vlVertexArray2::arkRegisterInitialize,
                        nullptr, kvlVertexArray2Dependencies)
 
-Core::vlObjectRefMetaField* vlVertexArray2::k_objList = nullptr;
-Core::vlObjectRefMetaField* vlVertexArray2::k_vertexStream = nullptr;
-Core::vlObjectRefMetaField* vlVertexArray2::k_internalBuffer = nullptr;
-
 void vlVertexArray2::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlVertexArray2, objList, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(Core::vlObjectList::getClassTypeLazy());
-                     f->setCreatedWithObject(true)),
-        VL_FIELD_SET(vlVertexArray2, vertexStream, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVertexStream::getClassTypeLazy())),
-        VL_FIELD_SET(vlVertexArray2, internalBuffer, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(Core::vlObject::getClassTypeLazy());
-                     f->setPersistent(false)),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlVertexArray2);
 }
 
 Core::vlSmartPointer<Core::vlObject> vlVertexArray2::getInternalBuffer() const
@@ -158,15 +106,9 @@ VL_GFX_IMPLEMENT_CLASS(vlVertexArray2Helper, Core::vlNamedObject,
                        &vlVertexArray2Helper::arkRegisterInitialize, nullptr,
                        kvlVertexArray2HelperDependencies)
 
-Core::vlObjectRefMetaField* vlVertexArray2Helper::k_vertexArray = nullptr;
-
 void vlVertexArray2Helper::arkRegisterInitialize()
 {
-    static const Core::vlFieldRegistration fields[] = {
-        VL_FIELD_SET(vlVertexArray2Helper, vertexArray, Core::vlObjectRefMetaField,
-                     f->setReferencedClass(vlVertexArray2::getClassTypeLazy())),
-    };
-    VL_REGISTER_FIELDS(fields);
+    VL_GFX_REGISTER_CLASS_FIELDS(vlVertexArray2Helper);
 }
 
 } // namespace Vor::Gfx

@@ -10,46 +10,54 @@
 namespace Vor::Gfx
 {
 
+#define vlVertexData_FIELDS(X)                                                                     \
+    X(data, Core::vlDataList*, Core::vlObjectRefMetaField,                                         \
+      f->setReferencedClass(Core::vlDataList::getClassTypeLazy()))                                 \
+    X(componentType, VL_VERTEX_COMPONENT_TYPE, Core::vlEnumMetaField,                              \
+      f->setMetaEnumGetter(&vlVertexData::getVL_VERTEX_COMPONENT_TYPEMetaEnum);                    \
+      f->setDefault(VL_VERTEX_COMPONENT_NONE))                                                     \
+    X(componentIndex, uint32_t, Core::vlUnsignedIntMetaField)                                      \
+    X(componentSize, uint32_t, Core::vlUnsignedIntMetaField, f->setDefault(1))                     \
+    X(userID, int32_t, Core::vlIntMetaField)
+
 class VL_GFX_API vlVertexData : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlVertexData)
     VL_ENGINE_CLASS_FIELDS
 
-    #define vlVertexData_VL_VERTEX_COMPONENT_TYPE_LIST(X) \
-        X(VL_VERTEX_COMPONENT_NONE, 0) \
-        X(VL_VERTEX_COMPONENT_POSITION, 1) \
-        X(VL_VERTEX_COMPONENT_COLOR, 2) \
-        X(VL_VERTEX_COMPONENT_NORMAL, 3) \
-        X(VL_VERTEX_COMPONENT_TEXCOORD, 4) \
-        X(VL_VERTEX_COMPONENT_WEIGHT, 5) \
-        X(VL_VERTEX_COMPONENT_INDEX, 6) \
-        X(VL_VERTEX_COMPONENT_BINORMAL, 7) \
-        X(VL_VERTEX_COMPONENT_TANGENT, 8) \
-        X(VL_VERTEX_COMPONENT_SIZE, 9) \
-        X(VL_VERTEX_COMPONENT_CUSTOM, 10)
+#define vlVertexData_VL_VERTEX_COMPONENT_TYPE_LIST(X)                                              \
+    X(VL_VERTEX_COMPONENT_NONE, 0)                                                                 \
+    X(VL_VERTEX_COMPONENT_POSITION, 1)                                                             \
+    X(VL_VERTEX_COMPONENT_COLOR, 2)                                                                \
+    X(VL_VERTEX_COMPONENT_NORMAL, 3)                                                               \
+    X(VL_VERTEX_COMPONENT_TEXCOORD, 4)                                                             \
+    X(VL_VERTEX_COMPONENT_WEIGHT, 5)                                                               \
+    X(VL_VERTEX_COMPONENT_INDEX, 6)                                                                \
+    X(VL_VERTEX_COMPONENT_BINORMAL, 7)                                                             \
+    X(VL_VERTEX_COMPONENT_TANGENT, 8)                                                              \
+    X(VL_VERTEX_COMPONENT_SIZE, 9)                                                                 \
+    X(VL_VERTEX_COMPONENT_CUSTOM, 10)
     enum VL_VERTEX_COMPONENT_TYPE : int32_t
     {
         vlVertexData_VL_VERTEX_COMPONENT_TYPE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_VERTEX_COMPONENT_TYPEMetaEnum();
 
-    static Core::vlObjectRefMetaField* k_data;
-    static Core::vlEnumMetaField* k_componentType;
-    static Core::vlUnsignedIntMetaField* k_componentIndex;
-    static Core::vlUnsignedIntMetaField* k_componentSize;
-    static Core::vlIntMetaField* k_userID;
+    VL_GFX_FIELD_KEYS(vlVertexData)
 
     // Stores the list (a reference on the new one, the old one released).
     void setData(Core::vlDataList* data);
-    Core::vlDataList* getData() { return _data; }
-    const Core::vlDataList* getData() const { return _data; }
+    Core::vlDataList* getData()
+    {
+        return _data;
+    }
+    const Core::vlDataList* getData() const
+    {
+        return _data;
+    }
 
 protected:
-    Core::vlDataList* _data;
-    VL_VERTEX_COMPONENT_TYPE _componentType;
-    uint32_t _componentIndex;
-    uint32_t _componentSize;
-    int32_t _userID;
+    VL_GFX_FIELD_MEMBERS(vlVertexData)
 };
 
 class VL_GFX_API vlVertexDataList : public Core::vlTObjectList<vlVertexData>
@@ -57,64 +65,75 @@ class VL_GFX_API vlVertexDataList : public Core::vlTObjectList<vlVertexData>
     VL_ENGINE_CLASS(vlVertexDataList)
 };
 
+#define vlVertexStream_FIELDS(X)                                                                   \
+    X(stream, void*, Core::vlRawRefMetaField, f->setPersistent(false))                             \
+    X(isConfigured, bool, Core::vlBoolMetaField, f->setPersistent(false))                          \
+    X(vertexDataList, vlVertexDataList*, Core::vlObjectRefMetaField,                               \
+      f->setReferencedClass(vlVertexDataList::getClassTypeLazy()))                                 \
+    X(accessMode, VL_VERTEX_ACCESS_MODE, Core::vlEnumMetaField,                                    \
+      f->setMetaEnumGetter(&vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum);                     \
+      f->setDefault(VL_VERTEX_ACCESS_READ_WRITE))                                                  \
+    X(primitive, VL_GFX_DRAW, Core::vlEnumMetaField,                                               \
+      f->setMetaEnumGetter(&getVL_GFX_DRAWMetaEnum);                                               \
+      f->setDefault(VL_GFX_DRAW_POINTS))                                                           \
+    X(streamMode, VL_VERTEX_STREAM_COMPILE_MODE, Core::vlEnumMetaField,                            \
+      f->setMetaEnumGetter(&vlVertexStream::getVL_VERTEX_STREAM_COMPILE_MODEMetaEnum);             \
+      f->setDefault(VL_VERTEX_STREAM_COMPILE_EVERYTHING))
+
 class VL_GFX_API vlVertexStream : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlVertexStream)
     VL_ENGINE_CLASS_FIELDS
 
-    #define vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST(X) \
-        X(VL_VERTEX_STREAM_COMPILE_EVERYTHING, 0) \
-        X(VL_VERTEX_STREAM_COMPILE_COMPACT_MAX, 1)
+#define vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST(X)                                       \
+    X(VL_VERTEX_STREAM_COMPILE_EVERYTHING, 0)                                                      \
+    X(VL_VERTEX_STREAM_COMPILE_COMPACT_MAX, 1)
     enum VL_VERTEX_STREAM_COMPILE_MODE : int32_t
     {
         vlVertexStream_VL_VERTEX_STREAM_COMPILE_MODE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_VERTEX_STREAM_COMPILE_MODEMetaEnum();
 
-    #define vlVertexStream_VL_VERTEX_ACCESS_MODE_LIST(X) \
-        X(VL_VERTEX_ACCESS_READ_WRITE, 0) \
-        X(VL_VERTEX_ACCESS_READ, 1) \
-        X(VL_VERTEX_ACCESS_WRITE, 2) \
-        X(VL_VERTEX_ACCESS_WRITE_ONCE, 3)
+#define vlVertexStream_VL_VERTEX_ACCESS_MODE_LIST(X)                                               \
+    X(VL_VERTEX_ACCESS_READ_WRITE, 0)                                                              \
+    X(VL_VERTEX_ACCESS_READ, 1)                                                                    \
+    X(VL_VERTEX_ACCESS_WRITE, 2)                                                                   \
+    X(VL_VERTEX_ACCESS_WRITE_ONCE, 3)
     enum VL_VERTEX_ACCESS_MODE : int32_t
     {
         vlVertexStream_VL_VERTEX_ACCESS_MODE_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_VERTEX_ACCESS_MODEMetaEnum();
 
-    static Core::vlRawRefMetaField* k_stream;
-    static Core::vlBoolMetaField* k_isConfigured;
-    static Core::vlObjectRefMetaField* k_vertexDataList;
-    static Core::vlEnumMetaField* k_accessMode;
-    static Core::vlEnumMetaField* k_primitive;
-    static Core::vlEnumMetaField* k_streamMode;
+    VL_GFX_FIELD_KEYS(vlVertexStream)
 
 protected:
-    void* _stream;
-    bool _isConfigured;
-    vlVertexDataList* _vertexDataList;
-    VL_VERTEX_ACCESS_MODE _accessMode;
-    VL_GFX_DRAW _primitive;
-    VL_VERTEX_STREAM_COMPILE_MODE _streamMode;
+    VL_GFX_FIELD_MEMBERS(vlVertexStream)
 };
+
+#define vlVertexArray2_FIELDS(X)                                                                   \
+    X(objList, Core::vlObjectList*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(Core::vlObjectList::getClassTypeLazy());                               \
+      f->setCreatedWithObject(true))                                                               \
+    X(vertexStream, vlVertexStream*, Core::vlObjectRefMetaField,                                   \
+      f->setReferencedClass(vlVertexStream::getClassTypeLazy()))                                   \
+    X(internalBuffer, Core::vlObject*, Core::vlObjectRefMetaField,                                 \
+      f->setReferencedClass(Core::vlObject::getClassTypeLazy());                                   \
+      f->setPersistent(false))
 
 class VL_GFX_API vlVertexArray2 : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlVertexArray2)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_objList;
-    static Core::vlObjectRefMetaField* k_vertexStream;
-    static Core::vlObjectRefMetaField* k_internalBuffer;
+    VL_GFX_FIELD_KEYS(vlVertexArray2)
 
     // The internal vertex array (one reference added for the caller's smart pointer).
     Core::vlSmartPointer<Core::vlObject> getInternalBuffer() const;
     Core::vlObjectList* getObjectList() const { return _objList; }
 
 protected:
-    Core::vlObjectList* _objList;
-    vlVertexStream* _vertexStream;
-    Core::vlObject* _internalBuffer;
+    VL_GFX_FIELD_MEMBERS(vlVertexArray2)
 };
 
 class VL_GFX_API vlVertexArray2List : public Core::vlTObjectList<vlVertexArray2>
@@ -122,15 +141,19 @@ class VL_GFX_API vlVertexArray2List : public Core::vlTObjectList<vlVertexArray2>
     VL_ENGINE_CLASS(vlVertexArray2List)
 };
 
+#define vlVertexArray2Helper_FIELDS(X)                                                             \
+    X(vertexArray, vlVertexArray2*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(vlVertexArray2::getClassTypeLazy()))
+
 class VL_GFX_API vlVertexArray2Helper : public Core::vlNamedObject
 {
     VL_ENGINE_CLASS(vlVertexArray2Helper)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_vertexArray;
+    VL_GFX_FIELD_KEYS(vlVertexArray2Helper)
 
 protected:
-    vlVertexArray2* _vertexArray;
+    VL_GFX_FIELD_MEMBERS(vlVertexArray2Helper)
 };
 
 } // namespace Vor::Gfx

@@ -8,27 +8,30 @@
 namespace Vor::Gfx
 {
 
+#define vlWideLinesDrawer_FIELDS(X)                                                                \
+    X(context, vlVisualContext*, Core::vlObjectRefMetaField,                                       \
+      f->setReferencedClass(vlVisualContext::getClassTypeLazy());                                  \
+      f->setWeak(true))                                                                            \
+    X(vertexArrayBuf, vlVertexArray*, Core::vlObjectRefMetaField,                                  \
+      f->setReferencedClass(vlVertexArray::getClassTypeLazy());                                    \
+      f->setCreatedWithObject(true))                                                               \
+    X(indexArrayBuf, vlIndexArray*, Core::vlObjectRefMetaField,                                    \
+      f->setReferencedClass(vlIndexArray::getClassTypeLazy());                                     \
+      f->setCreatedWithObject(true))                                                               \
+    X(modelViewProjMat, Math::vlMatrix44f, Math::vlMatrix44fMetaField)                             \
+    X(modelViewMat, Math::vlMatrix44f, Math::vlMatrix44fMetaField)                                 \
+    X(projMat, Math::vlMatrix44f, Math::vlMatrix44fMetaField)                                      \
+    X(dirtyMatrices, bool, Core::vlBoolMetaField, f->setDefault(true))
+
 class VL_GFX_API vlWideLinesDrawer : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlWideLinesDrawer)
     VL_ENGINE_CLASS_FIELDS
 
-    static Core::vlObjectRefMetaField* k_context;
-    static Core::vlObjectRefMetaField* k_vertexArrayBuf;
-    static Core::vlObjectRefMetaField* k_indexArrayBuf;
-    static Math::vlMatrix44fMetaField* k_modelViewProjMat;
-    static Math::vlMatrix44fMetaField* k_modelViewMat;
-    static Math::vlMatrix44fMetaField* k_projMat;
-    static Core::vlBoolMetaField* k_dirtyMatrices;
+    VL_GFX_FIELD_KEYS(vlWideLinesDrawer)
 
 protected:
-    vlVisualContext* _context;
-    vlVertexArray* _vertexArrayBuf;
-    vlIndexArray* _indexArrayBuf;
-    Math::vlMatrix44f _modelViewProjMat;
-    Math::vlMatrix44f _modelViewMat;
-    Math::vlMatrix44f _projMat;
-    bool _dirtyMatrices;
+    VL_GFX_FIELD_MEMBERS(vlWideLinesDrawer)
 };
 
 } // namespace Vor::Gfx

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Vor::Core;
 using namespace Vor::Gfx;
@@ -30,6 +32,43 @@ TEST_P(Enumerations, NamesAndValuesMatchTheTypes)
         ASSERT_TRUE(metaEnum->getValue(metaEnum->getNameAt(i), value));
         EXPECT_EQ(value, metaEnum->getValueAt(i)) << metaEnum->getNameAt(i);
     }
+}
+
+TEST_P(Enumerations, NamesAndValuesMatchTheIndependentTable)
+{
+    const EnumRow& row = GetParam();
+    vlMetaEnum* metaEnum = row.getter();
+    ASSERT_NE(metaEnum, nullptr);
+    std::vector<const EnumValueRow*> expected;
+    for (size_t i = 0; i < kEnumValueRowCount; ++i)
+        if (std::string(kEnumValueRows[i].label) == row.label)
+            expected.push_back(&kEnumValueRows[i]);
+    ASSERT_EQ(metaEnum->getCount(), expected.size());
+    for (uint32_t i = 0; i < metaEnum->getCount(); ++i)
+    {
+        EXPECT_STREQ(metaEnum->getNameAt(i), expected[i]->name) << "at " << i;
+        EXPECT_EQ(metaEnum->getValueAt(i), expected[i]->value) << expected[i]->name;
+    }
+}
+
+// The first call of a getter makes its enumeration; calls racing on the first use must all
+// get the one object.
+TEST(EnumerationValues, ConcurrentFirstCallsShareOneObject)
+{
+    std::vector<std::thread> threads;
+    std::vector<vlMetaEnum*> seen(8 * kEnumRowCount);
+    for (size_t t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (size_t i = 0; i < kEnumRowCount; ++i)
+                    seen[t * kEnumRowCount + i] = kEnumRows[i].getter();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 1; t < 8; ++t)
+        for (size_t i = 0; i < kEnumRowCount; ++i)
+            EXPECT_EQ(seen[t * kEnumRowCount + i], seen[i]) << kEnumRows[i].label;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Enumerations,

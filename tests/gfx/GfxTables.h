@@ -6,6 +6,8 @@
 #include "gfx/vlGfxClasses.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <ostream>
 
 struct DefaultRow
@@ -29,6 +31,15 @@ struct EnumRow
     unsigned count;
 };
 
+// One named value of a run-time enumeration; the rows of an enumeration follow each other in
+// the enumeration's order.
+struct EnumValueRow
+{
+    const char* label; // as in EnumRow
+    const char* name;
+    int32_t value;
+};
+
 inline void PrintTo(const DefaultRow& row, std::ostream* os)
 {
     *os << row.className << "." << row.field;
@@ -45,6 +56,8 @@ extern const FieldOrderRow kFieldOrderRows[];
 extern const size_t kFieldOrderRowCount;
 extern const EnumRow kEnumRows[];
 extern const size_t kEnumRowCount;
+extern const EnumValueRow kEnumValueRows[];
+extern const size_t kEnumValueRowCount;
 
 // The 82 classes of the library in the order the library registers them.
 extern const char* const kLibraryClasses[82];
