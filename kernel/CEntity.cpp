@@ -1,0 +1,401 @@
+#include "kernel/CEntity.h"
+
+#include "components/CEntitySet.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/LocalizedString.h"
+#include "foundation/NotificationNames.h"
+#include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/ValidityReport.h"
+#include "model/CTarvioModel.h"
+#include "model/CUndoManager.h"
+#include "model/CUndoOperation.h"
+#include "model/CVersionMap.h"
+#include "model/SaveVersion.h"
+#include "model/UndoRecording.h"
+
+#include <cstdio>
+#include <string>
+
+namespace orlend::model
+{
+
+ORLEND_IMPLEMENT_SERIAL(CEntity, mfc::CObject, mfc::kSchemaVersionable | 3)
+
+namespace
+{
+int32_t s_nextIdentifier = 1;
+
+// Dictionaries of the entity are objects of this class (registered by the attribute code).
+const mfc::CRuntimeClass* AttributeContainerClass()
+{
+    return mfc::CRuntimeClass::FromName("CAttributeContainer");
+}
+
+bool IsAttributeContainer(const CEntity* entity)
+{
+    const mfc::CRuntimeClass* record = AttributeContainerClass();
+    return record != nullptr && entity->IsKindOf(record);
+}
+
+// The address in full, as hexadecimal text.
+utils::orlend_ustring AddressText(const void* address)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    return utils::orlend_ustring(text);
+}
+} // namespace
+
+CEntity::CEntity()
+{
+    if (CUndoOperation* operation = GetRecordingOperation())
+    {
+        operation->RecordCreate(this);
+    }
+    m_id = s_nextIdentifier++;
+}
+
+CEntity::CEntity(const CEntity& other) : mfc::CObject(other), m_attributes(other.m_attributes) {}
+
+void ResetEntityIdentifiers()
+{
+    s_nextIdentifier = 1;
+}
+
+int32_t GetNextEntityIdentifier()
+{
+    return s_nextIdentifier;
+}
+
+void CEntity::Serialize(mfc::CArchive& archive)
+{
+    if (archive.IsStoring())
+    {
+        if (IsSaveVersion4000OrLater(GetSaveVersion()))
+        {
+            mfc::WriteObject(archive, m_attributes);
+        }
+        return;
+    }
+    const uint32_t version = GetLoadedSchema(GetThisClass());
+    if (version == 1)
+    {
+        mfc::ArchiveReadInt32(archive);
+        return;
+    }
+    if (version < 3)
+    {
+        return;
+    }
+    const mfc::CRuntimeClass* record = AttributeContainerClass();
+    mfc::CObject* object = mfc::ReadObject(archive, record != nullptr ? record : GetThisClass());
+    if (object == nullptr)
+    {
+        m_attributes = nullptr;
+        return;
+    }
+    // Without the attribute classes no object can be a container; any other entity here is
+    // damage.
+    if (record == nullptr)
+    {
+        delete object;
+        mfc::ThrowArchiveException(mfc::CArchiveException::badClass, archive.GetFileName());
+    }
+    m_attributes = static_cast<CEntity*>(object);
+    SetEntityParent(m_attributes, this);
+}
+
+void CEntity::Erase()
+{
+    if (m_attributes != nullptr)
+    {
+        CEntity* attributes = m_attributes;
+        m_attributes = nullptr;
+        attributes->Erase();
+    }
+    OnRemove();
+    // Back references join with their map; an erased entity tells its referrers there.
+    if (IsUndoRecordingOn())
+    {
+        if (CUndoOperation* operation = GetOpenOperation())
+        {
+            operation->RecordErase(this);
+            return;
+        }
+    }
+    // Without an open operation nothing would ever own the entity: delete it as with
+    // recording off.
+    ::GetNotificationCenter().PostNotification(notifications::kEntityDeleted, this);
+    delete this;
+}
+
+CUndoOperation* CEntity::GetOpenOperation() const
+{
+    CUndoManager* manager = GetCurrentUndoManager();
+    return manager != nullptr ? manager->GetOpenOperation() : nullptr;
+}
+
+bool CEntity::CollectDependents(CEntitySet& set)
+{
+    if (set.Contains(this))
+    {
+        return false;
+    }
+    set.Insert(this);
+    if (m_attributes != nullptr)
+    {
+        m_attributes->CollectDependents(set);
+    }
+    return true;
+}
+
+void CEntity::Transform(const geometry::CTransformation& /*transformation*/) {}
+
+CEntity* CEntity::Clone() const
+{
+    return nullptr;
+}
+
+void CEntity::Swap(CEntity* other)
+{
+    if (other == nullptr)
+    {
+        return;
+    }
+    std::swap(m_attributes, other->m_attributes);
+    PostEntityChanged(this);
+}
+
+utils::orlend_ustring CEntity::GetClassName() const
+{
+    return utils::orlend_ustring(GetRuntimeClass()->m_className);
+}
+
+utils::orlend_ustring CEntity::GetTypeName() const
+{
+    utils::orlend_ustring name = GetClassName();
+    if (!name.empty() && name[0] == u'C')
+    {
+        name.erase(0, 1);
+    }
+    return name;
+}
+
+CTarvioModel* CEntity::GetModel() const
+{
+    return m_parent != nullptr ? m_parent->GetModel() : nullptr;
+}
+
+CEntity* CEntity::GetOwnerComponent() const
+{
+    if (m_parent == nullptr)
+    {
+        return nullptr;
+    }
+    const int32_t type = m_parent->GetEntityType();
+    if (type == etComponent || type == etComponentDefinition)
+    {
+        return m_parent;
+    }
+    return m_parent->GetOwnerComponent();
+}
+
+void CEntity::OnBackReferenceEvent(int32_t /*event*/, CEntity* /*referenced*/, void* /*data*/) {}
+
+int32_t CEntity::NotifyUndoEvent(int32_t kind)
+{
+    if (kind == 1)
+    {
+        OnRestore();
+    }
+    else if (kind == 2)
+    {
+        OnRemove();
+    }
+    return kind;
+}
+
+int32_t CEntity::CheckValidity(int32_t mode, ValidityResultMap* results)
+{
+    if (results != nullptr)
+    {
+        const auto stored = results->find(this);
+        if (stored != results->end())
+        {
+            return stored->second;
+        }
+    }
+    if (!IsKindOf(GetThisClass()))
+    {
+        AppendLocalizedValidityMessage("This entity (%d) should be a CEntity but it is not\n",
+                                       m_id);
+        return RecordValidityResult(kNotFixable, results);
+    }
+    int32_t remembered = kValid;
+    if (m_attributes != nullptr)
+    {
+        if (!IsAttributeContainer(m_attributes))
+        {
+            AppendLocalizedValidityMessage("The attribute pointer for %s is not valid",
+                                           GetDescription(this).c_str());
+            if (results != nullptr)
+            {
+                (*results)[m_attributes] = kNotFixable;
+            }
+            return RecordValidityResult(kNotFixable, results);
+        }
+        if (results != nullptr)
+        {
+            const int32_t result = m_attributes->CheckValidity(mode, results);
+            if (result == kMustErase || result == kNotFixable)
+            {
+                return RecordValidityResult(result, results);
+            }
+            if (result == kProblemsLeft)
+            {
+                remembered = kProblemsLeft;
+            }
+        }
+    }
+    if (mode != kCheckSkipSome && m_id < 0)
+    {
+        // The whole address, so that two entities in one report can be told apart.
+        utils::orlend_ustring format =
+            utils::GetLocalizedString("The entity at address %x has an invalid id (%d)\n");
+        const size_t conversion = format.find(u"%x");
+        if (conversion != utils::orlend_ustring::npos)
+        {
+            format.replace(conversion, 2, u"%s");
+        }
+        AppendValidityMessage(format.c_str(), AddressText(this).c_str(), m_id);
+        return RecordValidityResult(kMustErase, results);
+    }
+    if (remembered != kValid)
+    {
+        return RecordValidityResult(remembered, results);
+    }
+    return kValid;
+}
+
+void CEntity::MarkChanged(bool takeCopy)
+{
+    if (IsUndoRecordingOn())
+    {
+        if (CUndoOperation* operation = GetOpenOperation())
+        {
+            operation->RecordChange(this, takeCopy);
+        }
+    }
+    PostEntityChanged(this);
+}
+
+int32_t CEntity::NegateId()
+{
+    m_id = -m_id;
+    return m_id;
+}
+
+bool CEntity::IsDescendantOf(const CEntity* entity) const
+{
+    for (const CEntity* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+    {
+        if (ancestor == entity)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CEntity::IsAncestorOf(const CEntity* entity) const
+{
+    return entity != nullptr && entity->IsDescendantOf(this);
+}
+
+utils::orlend_ustring CEntity::GetDescription(const CEntity* entity)
+{
+    if (entity == nullptr)
+    {
+        return utils::orlend_ustring("(NULL}");
+    }
+    utils::orlend_ustring text;
+    text.Format(u"%s (%d)", entity->GetClassName().c_str(), entity->GetId());
+    return text;
+}
+
+bool CEntity::ReportFixed(int32_t mode) const
+{
+    if (mode != kCheckAndFix)
+    {
+        return false;
+    }
+    AppendLocalizedValidityMessage(" - fixed\n");
+    return true;
+}
+
+int32_t CEntity::RecordValidityResult(int32_t result, ValidityResultMap* results) const
+{
+    if (results != nullptr)
+    {
+        (*results)[this] = result;
+    }
+    return result;
+}
+
+void SetEntityParent(CEntity* entity, CEntity* parent)
+{
+    if (entity != nullptr)
+    {
+        entity->m_parent = parent;
+    }
+}
+
+void PostEntityChanged(CEntity* entity)
+{
+    const CTarvioModel* model = GetCurrentModel();
+    if (model != nullptr && model->GetSuppressChangeNotifications())
+    {
+        return;
+    }
+    ::GetNotificationCenter().PostNotification(notifications::kEntityChanged, entity);
+}
+
+void PostEntityDeleted(CEntity* entity)
+{
+    if (!IsUndoRecordingOn())
+    {
+        ::GetNotificationCenter().PostNotification(notifications::kEntityDeleted, entity);
+    }
+}
+
+int32_t CheckValidityOf(CEntity* entity, int32_t mode, ValidityResultMap* results)
+{
+    if (entity == nullptr)
+    {
+        AppendLocalizedValidityMessage("NULL pointer to a CEntity\n");
+        if (results != nullptr)
+        {
+            (*results)[nullptr] = kNotFixable;
+        }
+        return kNotFixable;
+    }
+    try
+    {
+        return entity->CheckValidity(mode, results);
+    }
+    catch (...)
+    {
+        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
+                                       CEntity::GetDescription(entity).c_str());
+        return entity->RecordValidityResult(kNotFixable, results);
+    }
+}
+
+CEntity* ArchiveReadEntity(mfc::CArchive& archive)
+{
+    return static_cast<CEntity*>(mfc::ReadObject(archive, CEntity::GetThisClass()));
+}
+
+} // namespace orlend::model

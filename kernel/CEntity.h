@@ -1,0 +1,200 @@
+#pragma once
+
+// The root of every model entity. It carries an identifier, a parent (the container entity
+// that holds it, not owned) and an attribute container (owned, erased with it), and defines
+// the operations the whole kernel uses on entities: reading and writing, erasing with undo,
+// collecting dependants, cloning, swapping for undo, naming, owner queries and the validity
+// check. Every change is announced with MarkChanged before it is made: it goes to the open
+// undo operation while recording is on, and "EntityChanged" is posted to the notification
+// centre unless the current model suppresses it.
+
+#include "foundation/orlend_ustring.h"
+#include "kernel/CObject.h"
+
+#include <cstdint>
+#include <map>
+
+namespace orlend::geometry
+{
+class CTransformation;
+}
+
+namespace orlend::model
+{
+
+class CEntity;
+class CEntitySet;
+class CTarvioModel;
+class CUndoOperation;
+
+// One code per class, used instead of kind tests.
+enum EntityTypeCode : int32_t
+{
+    etEntity = 0,
+    etArcCurve = 1,
+    etComponent = 2,
+    etComponentBehavior = 3,
+    etComponentDefinition = 4,
+    etComponentInstance = 5,
+    etConstructionGeometry = 6,
+    etConstructionLine = 7,
+    etConstructionPoint = 8,
+    etCurve = 9,
+    etDefinitionList = 10,
+    etDib = 11,
+    etDimension = 12,
+    etDimensionLinear = 13,
+    etDimensionRadial = 14,
+    etDrawingElement = 15,
+    etEdge = 16,
+    etEdgeUse = 17,
+    etFace = 18,
+    etTvFont = 19,
+    etGroup = 20,
+    etImage = 21,
+    etLayer = 22,
+    etLayerManager = 23,
+    etLoop = 24,
+    etMaterial = 25,
+    etMaterialManager = 26,
+    etPolyline3d = 27,
+    etRelationship = 28,
+    etRelationshipMap = 29,
+    etRenderingOptions = 30,
+    etSectionPlane = 31,
+    etShadowInfo = 32,
+    etMorrelCS = 33,
+    etTarvioModel = 34,
+    etTarvioPage = 35,
+    etText = 36,
+    etTexture = 37,
+    etThumbnail = 38,
+    etVertex = 39,
+    etViewPage = 40,
+    etWatermark = 41,
+    etFontManager = 42,
+    etDimensionStyle = 43,
+    etTextStyle = 44,
+    etCamera = 45,
+    etAttribute = 46,
+    etAttributeNamed = 47,
+    etAttributeContainer = 48,
+    etPageList = 49,
+    etFaceTextureCoords = 50,
+    etBackgroundImage = 52,
+    etTvoStyle = 53,
+    etTvoStyleManager = 54,
+    etWatermarkManager = 55,
+    etSchemaFile = 56,
+    etSchemaFilterFile = 57,
+    etSchemaZipFile = 58,
+};
+
+// Validity results: 0 valid (also when every problem was fixed), 1 problems left, 2 the
+// holder must erase the entity, 3 not fixable. Combined results keep the worst.
+enum ValidityResult : int32_t
+{
+    kValid = 0,
+    kProblemsLeft = 1,
+    kMustErase = 2,
+    kNotFixable = 3,
+};
+
+// Validity modes: 0 check, 1 check and fix, 2 check without the identifier test.
+enum ValidityMode : int32_t
+{
+    kCheckOnly = 0,
+    kCheckAndFix = 1,
+    kCheckSkipSome = 2,
+};
+
+// The results of one whole-model check, so that no entity is checked twice.
+using ValidityResultMap = std::map<const CEntity*, int32_t>;
+
+class CEntity : public mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(CEntity)
+
+public:
+    // Takes the next identifier and, while recording is on with an open operation, is
+    // reported to it as created.
+    CEntity();
+    // Takes over the other's attribute-container pointer (not a copy of the container);
+    // identifier 0, no parent, nothing reported to undo.
+    CEntity(const CEntity& other);
+    CEntity& operator=(const CEntity&) = delete;
+    ~CEntity() override = default;
+
+    // Storing: the attribute container as an object (save versions 4000 on). Loading by the
+    // stored CEntity version: 0 and 2 nothing, 1 an int32 dropped, 3 on the container object.
+    void Serialize(mfc::CArchive& archive) override;
+    // Erases the container, calls OnRemove, and hands the entity to the open undo operation
+    // while recording is on; otherwise posts "EntityDeleted" and deletes it.
+    virtual void Erase();
+    virtual CUndoOperation* GetOpenOperation() const;
+    // False when the set already holds the entity.
+    virtual bool CollectDependents(CEntitySet& set);
+    virtual void Transform(const geometry::CTransformation& transformation);
+    // A new copy, or null for classes that cannot be copied.
+    virtual CEntity* Clone() const;
+    // Exchanges the states of two entities of the same class (undo applies changes so);
+    // the base exchanges the attribute containers and posts "EntityChanged".
+    virtual void Swap(CEntity* other);
+    virtual utils::orlend_ustring GetClassName() const;
+    virtual utils::orlend_ustring GetTypeName() const;
+    virtual CTarvioModel* GetModel() const;
+    virtual CEntity* GetParent() const { return m_parent; }
+    virtual CEntity* GetOwnerComponent() const;
+    virtual void OnBackReferenceEvent(int32_t event, CEntity* referenced, void* data);
+    // 1 OnRestore, 2 OnRemove; answers the kind.
+    virtual int32_t NotifyUndoEvent(int32_t kind);
+    virtual void OnRestore() {}
+    virtual void OnRemove() {}
+    virtual int32_t CheckValidity(int32_t mode, ValidityResultMap* results);
+    virtual bool IsDrawingElement() const { return false; }
+    virtual int32_t GetEntityType() const { return etEntity; }
+
+    // Announces a change before it is made; every caller passes true so that the open
+    // operation keeps the entity as it was.
+    void MarkChanged(bool takeCopy = true);
+
+    int32_t GetId() const { return m_id; }
+    // Negates the identifier (the erased-into-undo mark) and returns the new value.
+    int32_t NegateId();
+    CEntity* GetAttributeContainer() const { return m_attributes; }
+
+    bool IsDescendantOf(const CEntity* entity) const;
+    bool IsAncestorOf(const CEntity* entity) const;
+
+    // "(NULL}" for null, else "<class name> (<identifier>)".
+    static utils::orlend_ustring GetDescription(const CEntity* entity);
+
+    // In mode 1 appends " - fixed\n" and answers true.
+    bool ReportFixed(int32_t mode) const;
+    // Stores the result for the entity when a map is given; answers the result.
+    int32_t RecordValidityResult(int32_t result, ValidityResultMap* results) const;
+
+protected:
+    friend void SetEntityParent(CEntity* entity, CEntity* parent);
+
+    CEntity* m_attributes = nullptr;
+    int32_t m_id = 0;
+    CEntity* m_parent = nullptr;
+};
+
+// Sets the parent of the entity.
+void SetEntityParent(CEntity* entity, CEntity* parent);
+// The next identifier goes back to 1 (the model's reset).
+void ResetEntityIdentifiers();
+int32_t GetNextEntityIdentifier();
+// Posts "EntityChanged" with the entity unless the current model suppresses it.
+void PostEntityChanged(CEntity* entity);
+// Posts "EntityDeleted" with the entity unless undo recording is on.
+void PostEntityDeleted(CEntity* entity);
+// The check of an entity that may be null ("NULL pointer to a CEntity\n", 3) and whose check
+// may throw ("Unknown Error while validating %s\n", 3): how holders check their children.
+int32_t CheckValidityOf(CEntity* entity, int32_t mode, ValidityResultMap* results);
+// ReadObject with the CEntity record.
+CEntity* ArchiveReadEntity(mfc::CArchive& archive);
+
+} // namespace orlend::model

@@ -1,0 +1,127 @@
+#include "model/CTarvioModel.h"
+
+#include "foundation/CNotificationCenter.h"
+#include "foundation/NotificationNames.h"
+#include "kernel/CEntity.h"
+#include "kernel/CException.h"
+#include "model/CUndoManager.h"
+#include "model/UndoRecording.h"
+
+#include <cstdio>
+
+namespace orlend::model
+{
+
+ORLEND_IMPLEMENT_SERIAL(CTarvioModel, mfc::CObject, mfc::kSchemaVersionable | 25)
+
+namespace
+{
+CTarvioModel* s_currentModel = nullptr;
+
+void PostSwitch(CTarvioModel* previous, CTarvioModel* current)
+{
+    ModelSwitchedData data{previous, current};
+    ::GetNotificationCenter().PostNotification(notifications::kModelSwitchedNotification, &data);
+}
+} // namespace
+
+CTarvioModel* SetCurrentModel(CTarvioModel* model)
+{
+    CTarvioModel* previous = s_currentModel;
+    if (model != previous)
+    {
+        s_currentModel = model;
+        PostSwitch(previous, model);
+        if (model != nullptr && model->GetUndoManager() != nullptr)
+        {
+            SetCurrentUndoManager(model->GetUndoManager());
+        }
+    }
+    return previous;
+}
+
+CTarvioModel* GetCurrentModel()
+{
+    return s_currentModel;
+}
+
+CurrentModelScope::CurrentModelScope(CTarvioModel* model) : m_previous(SetCurrentModel(model)) {}
+
+CurrentModelScope::~CurrentModelScope()
+{
+    if (s_currentModel != m_previous)
+    {
+        SetCurrentModel(m_previous);
+    }
+}
+
+void InitializeModelKernel() {}
+
+CTarvioModel::CTarvioModel()
+{
+    {
+        // The members are made with this model current; none exist in this form yet.
+        CurrentModelScope scope(this);
+    }
+    m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
+    m_undoManager->AddDBListener(this);
+}
+
+CTarvioModel::~CTarvioModel()
+{
+    ::GetNotificationCenter().PostNotification(notifications::kDeleteModelNotification, this);
+    if (m_undoManager)
+    {
+        m_undoManager->GetListeners().NotifyModelDeleted(this);
+        m_undoManager->RemoveDBListener(this);
+    }
+    m_undoManager.reset();
+    if (s_currentModel == this)
+    {
+        s_currentModel = nullptr;
+        PostSwitch(this, nullptr);
+    }
+}
+
+void CTarvioModel::Serialize(mfc::CArchive& /*archive*/)
+{
+    mfc::ThrowNotSupportedException();
+}
+
+void CTarvioModel::Clear()
+{
+    if (m_undoManager)
+    {
+        m_undoManager->NotifyEntityEvent(5, this, nullptr);
+        m_undoManager->Reset();
+    }
+    ResetEntityIdentifiers();
+}
+
+int32_t CTarvioModel::AddRef()
+{
+    return ++m_refCount;
+}
+
+int32_t CTarvioModel::Release()
+{
+    if (m_refCount == 0)
+    {
+        std::fputs("CTarvioModel::Release called with reference count == 0\n", stdout);
+        return 0;
+    }
+    const int32_t count = --m_refCount;
+    if (count == 0)
+    {
+        UndoRecordingSuspender suspender;
+        delete this;
+    }
+    return count;
+}
+
+void CTarvioModel::MakeCurrent()
+{
+    SetCurrentModel(this);
+}
+
+} // namespace orlend::model

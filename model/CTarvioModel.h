@@ -1,0 +1,93 @@
+#pragma once
+
+// The model object, owner of everything in one model. This first form holds the flag that
+// suppresses "EntityChanged", the undo manager with the model's listener list, the version
+// record and the reference count; the model's members and its file form join it as their
+// classes are built. A model is a CObject and, through its CDBListener part, a listener of
+// its own undo manager.
+
+#include "kernel/CDBListener.h"
+#include "kernel/CObject.h"
+#include "model/CVersionInfo.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace orlend::model
+{
+
+class CUndoManager;
+
+class CTarvioModel : public mfc::CObject, public CDBListener
+{
+    ORLEND_DECLARE_SERIAL(CTarvioModel)
+
+public:
+    // Makes the undo manager with the current undo limit (current when none is) and
+    // registers the listener part with it.
+    CTarvioModel();
+    CTarvioModel(const CTarvioModel&) = delete;
+    CTarvioModel& operator=(const CTarvioModel&) = delete;
+    // Posts "DeleteModelNotification", tells the listeners, and stops being current
+    // ("ModelSwitchedNotification" with this model and null).
+    ~CTarvioModel() override;
+
+    // The model file is not readable or writable yet: throws CNotSupportedException rather
+    // than reading or writing nothing.
+    void Serialize(mfc::CArchive& archive) override;
+    virtual int32_t GetEntityType() const { return 34; }
+    // Tells the listeners of the reset (model event) and resets the undo manager and the
+    // entity identifiers.
+    virtual void Clear();
+
+    int32_t AddRef();
+    // At 0 writes a message and answers 0; otherwise deletes the model when the count
+    // reaches 0, with undo recording suspended.
+    int32_t Release();
+    int32_t GetRefCount() const { return m_refCount; }
+
+    // SetCurrentModel with this model.
+    void MakeCurrent();
+
+    bool GetSuppressChangeNotifications() const { return m_suppressChangeNotifications; }
+    void SetSuppressChangeNotifications(bool suppress) { m_suppressChangeNotifications = suppress; }
+    CUndoManager* GetUndoManager() const { return m_undoManager.get(); }
+    CVersionInfo& GetVersionInfo() { return m_versionInfo; }
+
+private:
+    bool m_suppressChangeNotifications = false;
+    CVersionInfo m_versionInfo;
+    std::unique_ptr<CUndoManager> m_undoManager;
+    int32_t m_refCount = 1;
+};
+
+// The data of "ModelSwitchedNotification".
+struct ModelSwitchedData
+{
+    CTarvioModel* previous;
+    CTarvioModel* current;
+};
+
+// When the model differs from the current one: makes it current, posts
+// "ModelSwitchedNotification" (previous, new) and, for a model with an undo manager, makes
+// that manager current. Answers the previous current model.
+CTarvioModel* SetCurrentModel(CTarvioModel* model);
+CTarvioModel* GetCurrentModel();
+
+// Makes a model current for its scope and the remembered one current again on every exit.
+class CurrentModelScope
+{
+public:
+    explicit CurrentModelScope(CTarvioModel* model);
+    ~CurrentModelScope();
+    CurrentModelScope(const CurrentModelScope&) = delete;
+    CurrentModelScope& operator=(const CurrentModelScope&) = delete;
+
+private:
+    CTarvioModel* m_previous;
+};
+
+// Start-up of the model kernel; nothing to do.
+void InitializeModelKernel();
+
+} // namespace orlend::model

@@ -1,0 +1,209 @@
+#pragma once
+
+// An insertion-ordered set of entity pointers that stays safe to change while it is walked.
+// Erasing leaves an empty slot; the slots are compacted only when many are empty and no walk
+// is in progress (iterators alive or internal loops), so a walker's positions never move.
+
+#include "model/IEntityContainer.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace orlend::model
+{
+
+template <class T>
+class OrderedSet;
+
+template <class T>
+class COrderedEntitySetIterator : public IEntityIterator
+{
+public:
+    explicit COrderedEntitySetIterator(OrderedSet<T>& set) : m_set(set) { ++m_set.m_depth; }
+    COrderedEntitySetIterator(const COrderedEntitySetIterator&) = delete;
+    COrderedEntitySetIterator& operator=(const COrderedEntitySetIterator&) = delete;
+    ~COrderedEntitySetIterator() override { m_set.EndWalk(); }
+
+    void Reset() override { m_next = 0; }
+    bool Next(CEntity*& entity) override
+    {
+        T item = nullptr;
+        const bool found = NextItem(item);
+        entity = item;
+        return found;
+    }
+    // The typed form of Next.
+    bool NextItem(T& item)
+    {
+        while (m_next < m_set.m_slots.size())
+        {
+            T candidate = m_set.m_slots[m_next++];
+            if (candidate != nullptr)
+            {
+                item = candidate;
+                return true;
+            }
+        }
+        item = nullptr;
+        return false;
+    }
+
+private:
+    OrderedSet<T>& m_set;
+    uint32_t m_next = 0;
+};
+
+template <class T>
+class OrderedSet
+{
+public:
+    OrderedSet() = default;
+    OrderedSet(const OrderedSet&) = delete;
+    OrderedSet& operator=(const OrderedSet&) = delete;
+    virtual ~OrderedSet() = default;
+
+    // A new iterator before the first slot; the walk lasts until the caller deletes it.
+    virtual COrderedEntitySetIterator<T>* CreateIterator()
+    {
+        return new COrderedEntitySetIterator<T>(*this);
+    }
+
+    // False when the entity is already in the set.
+    bool Insert(T entity)
+    {
+        if (m_index.count(entity) != 0)
+        {
+            return false;
+        }
+        m_index.emplace(entity, static_cast<uint32_t>(m_slots.size()));
+        m_slots.push_back(entity);
+        return true;
+    }
+
+    bool Erase(T entity)
+    {
+        const auto found = m_index.find(entity);
+        if (found == m_index.end())
+        {
+            return false;
+        }
+        const uint32_t slot = found->second;
+        m_index.erase(found);
+        if (slot + 1 == m_slots.size())
+        {
+            m_slots.pop_back();
+            return true;
+        }
+        m_slots[slot] = nullptr;
+        if (m_index.size() > 100 && 2 * m_index.size() < m_slots.size())
+        {
+            if (m_depth == 0)
+            {
+                Compact();
+            }
+            else
+            {
+                m_compactionPending = true;
+            }
+        }
+        return true;
+    }
+
+    bool Contains(T entity) const { return m_index.count(entity) != 0; }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_index.size()); }
+    uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
+    bool IsWalking() const { return m_depth > 0; }
+
+    void Compact()
+    {
+        if (m_slots.size() == m_index.size())
+        {
+            return;
+        }
+        size_t target = 0;
+        for (T entity : m_slots)
+        {
+            if (entity != nullptr)
+            {
+                m_index[entity] = static_cast<uint32_t>(target);
+                m_slots[target++] = entity;
+            }
+        }
+        m_slots.resize(target);
+    }
+
+    // Visits the live entities in order as one walk: entities appended meanwhile are visited
+    // too, erased ones are skipped, and no slot moves until the walk ends.
+    template <class Visit>
+    void ForEach(Visit visit)
+    {
+        ++m_depth;
+        struct End
+        {
+            OrderedSet& set;
+            ~End() { set.EndWalk(); }
+        } end{*this};
+        for (size_t position = 0; position < m_slots.size(); ++position)
+        {
+            if (T entity = m_slots[position])
+            {
+                visit(entity);
+            }
+        }
+    }
+
+    // The live entities in order.
+    std::vector<T> Items() const
+    {
+        std::vector<T> items;
+        items.reserve(m_index.size());
+        for (T entity : m_slots)
+        {
+            if (entity != nullptr)
+            {
+                items.push_back(entity);
+            }
+        }
+        return items;
+    }
+
+    void Clear()
+    {
+        m_index.clear();
+        m_slots.clear();
+        m_compactionPending = false;
+    }
+
+    // Exchanges the entities of the two sets, each keeping the other's order.
+    void SwapContents(OrderedSet& other)
+    {
+        const std::vector<T> mine = Items();
+        Clear();
+        other.ForEach([this](T entity) { Insert(entity); });
+        other.Clear();
+        for (T entity : mine)
+        {
+            other.Insert(entity);
+        }
+    }
+
+private:
+    friend class COrderedEntitySetIterator<T>;
+
+    void EndWalk()
+    {
+        if (--m_depth == 0 && m_compactionPending)
+        {
+            m_compactionPending = false;
+            Compact();
+        }
+    }
+
+    int32_t m_depth = 0;
+    bool m_compactionPending = false;
+    std::map<T, uint32_t> m_index;
+    std::vector<T> m_slots;
+};
+
+} // namespace orlend::model
