@@ -8,6 +8,7 @@
 namespace orlend::utils
 {
 
+// The sequences are read by the win32 layer's decoder (DecodeAcceptedUtf8).
 void ConvertCountedUtf8ToUtf16(const char* first, const char* last, char16_t* target,
                                char16_t* targetEnd);
 void ConvertCountedUtf16ToUtf8(const char16_t* first, const char16_t* last, char* target,

@@ -1,6 +1,7 @@
 #include "foundation/UnicodeConversion.h"
 
 #include "foundation/CountedConversion.h"
+#include "platform/win32/Utf8Decoder.h"
 
 #include <cstddef>
 
@@ -18,6 +19,9 @@ namespace orlend::utils
 namespace
 {
 
+using tarvio::win32::Utf8Policy;
+using tarvio::win32::Utf8Step;
+
 enum class Step
 {
     kOk,
@@ -25,104 +29,24 @@ enum class Step
     kIllegal,
 };
 
-// The number of trailing bytes a lead byte announces: 00-BF none, C0-DF one, E0-EF two,
-// F0-F7 three, F8-FB four, FC-FF five.
-int TrailingBytes(unsigned lead)
-{
-    if (lead < 0xC0)
-    {
-        return 0;
-    }
-    if (lead < 0xE0)
-    {
-        return 1;
-    }
-    if (lead < 0xF0)
-    {
-        return 2;
-    }
-    if (lead < 0xF8)
-    {
-        return 3;
-    }
-    return lead < 0xFC ? 4 : 5;
-}
-
-// Every lead byte that the fast forms below do not take is a failure: bytes 80-C1 and
-// F5-FF are never legal leads, and five- and six-byte forms never legal. Whether the
-// input is cut off is decided first, by the length the lead announces.
-__attribute__((noinline)) Step FailedLead(unsigned lead, ptrdiff_t available)
-{
-    return TrailingBytes(lead) >= available ? Step::kExhausted : Step::kIllegal;
-}
-
-inline bool IsContinuation(unsigned byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Decodes the non-ASCII sequence at p (p < end). The second byte's range excludes overlong
-// forms (after E0, F0) and values past 10FFFF (after F4); after ED it is not narrowed, so
-// encoded surrogates pass (refused in strict mode only).
+// The UTF-8 sequences are read by the one decoder of the win32 layer; the modes are its
+// strict and lenient policies.
 template <ConversionMode mode>
 TARVIO_ALWAYS_INLINE Step DecodeUtf8(const unsigned char* p, const unsigned char* end,
                                      uint32_t& value, int& length)
 {
-    const unsigned lead = p[0];
-    const ptrdiff_t available = end - p;
-    if (lead - 0xC2u <= 0xDFu - 0xC2u)
+    constexpr Utf8Policy policy =
+        mode == kStrictConversion ? Utf8Policy::kStrict : Utf8Policy::kLenient;
+    switch (tarvio::win32::DecodeUtf8<policy>(p, end, value, length))
     {
-        if (available < 2)
-        {
-            return Step::kExhausted;
-        }
-        if (!IsContinuation(p[1]))
-        {
-            return Step::kIllegal;
-        }
-        value = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
-        length = 2;
+    case Utf8Step::kOk:
         return Step::kOk;
+    case Utf8Step::kExhausted:
+        return Step::kExhausted;
+    case Utf8Step::kIllegal:
+        break;
     }
-    if (lead - 0xE0u <= 0x0Fu)
-    {
-        if (available < 3)
-        {
-            return Step::kExhausted;
-        }
-        const unsigned second = p[1];
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        if (second < low || second > 0xBF || !IsContinuation(p[2]))
-        {
-            return Step::kIllegal;
-        }
-        value = ((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (p[2] & 0x3F);
-        if (mode == kStrictConversion && value - 0xD800u <= 0x7FFu)
-        {
-            return Step::kIllegal;
-        }
-        length = 3;
-        return Step::kOk;
-    }
-    if (lead - 0xF0u <= 0x04u)
-    {
-        if (available < 4)
-        {
-            return Step::kExhausted;
-        }
-        const unsigned second = p[1];
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (second < low || second > high || !IsContinuation(p[2]) || !IsContinuation(p[3]))
-        {
-            return Step::kIllegal;
-        }
-        value =
-            ((lead & 0x07) << 18) | ((second & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        length = 4;
-        return Step::kOk;
-    }
-    return FailedLead(lead, available);
+    return Step::kIllegal;
 }
 
 // Reads the unit or surrogate pair at p (p < end) as one code point. A high surrogate
@@ -513,12 +437,9 @@ void ConvertCountedUtf8ToUtf16(const char* first, const char* last, char16_t* ta
     auto p = reinterpret_cast<const unsigned char*>(first);
     const auto end = reinterpret_cast<const unsigned char*>(last);
     char16_t* out = target;
-    // The input was accepted by the lenient count, so every lead byte is followed by its
-    // trailing bytes; the bounds are still tested so that no input can overrun.
     while (p < end)
     {
-        const unsigned lead = *p;
-        if (lead < 0x80)
+        if (*p < 0x80)
         {
             if (end - p >= 16 && targetEnd - out >= 16)
             {
@@ -533,38 +454,17 @@ void ConvertCountedUtf8ToUtf16(const char* first, const char* last, char16_t* ta
             {
                 return;
             }
-            *out++ = char16_t(lead);
-            ++p;
+            *out++ = char16_t(*p++);
+            continue;
         }
-        else if (lead < 0xE0)
+        uint32_t value = 0;
+        const int length = tarvio::win32::DecodeAcceptedUtf8(p, end, value);
+        if (length == 0 || targetEnd - out < (value > 0xFFFF ? 2 : 1))
         {
-            if (end - p < 2 || out >= targetEnd)
-            {
-                return;
-            }
-            *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
+            return;
         }
-        else if (lead < 0xF0)
-        {
-            if (end - p < 3 || out >= targetEnd)
-            {
-                return;
-            }
-            *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3F));
-            p += 3;
-        }
-        else
-        {
-            if (end - p < 4 || targetEnd - out < 2)
-            {
-                return;
-            }
-            const uint32_t value = ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) |
-                                   ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3F);
-            out = StoreUtf16(value, out);
-            p += 4;
-        }
+        out = StoreUtf16(value, out);
+        p += length;
     }
 }
 

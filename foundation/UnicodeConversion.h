@@ -1,6 +1,8 @@
 #pragma once
 
-// Converters between UTF-8 bytes and UTF-16 code units, over caller-owned buffers.
+// Converters between UTF-8 bytes and UTF-16 code units, over caller-owned buffers. UTF-8 is
+// read by the win32 layer's decoder (platform/win32/Utf8Decoder.h): strict and lenient mode
+// are its strict and lenient policies.
 //
 // The converting functions advance the read and write positions they are given; on any
 // result other than kConversionOK the read position stands at the start of the sequence

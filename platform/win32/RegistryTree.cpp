@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryTree.h"
 
+#include "platform/win32/Utf8Decoder.h"
 #include "platform/win32/WideText.h"
 
 #include <clocale>
@@ -208,55 +209,6 @@ bool ReadHex(const std::string& text, size_t pos, int count, uint32_t& value)
     return true;
 }
 
-// Decodes one well-formed UTF-8 sequence at text[pos]; false for anything else.
-bool ReadUtf8(const std::string& text, size_t& pos, uint32_t& codePoint)
-{
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(text[at]); };
-    const uint8_t lead = byte(pos);
-    int length = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80)
-    {
-        codePoint = lead;
-        ++pos;
-        return true;
-    }
-    if ((lead & 0xE0) == 0xC0)
-    {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    }
-    else
-    {
-        return false;
-    }
-    if (pos + length > text.size())
-    {
-        return false;
-    }
-    for (int i = 1; i < length; ++i)
-    {
-        if ((byte(pos + i) & 0xC0) != 0x80)
-        {
-            return false;
-        }
-        codePoint = (codePoint << 6) | (byte(pos + i) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || IsSurrogate(codePoint))
-    {
-        return false;
-    }
-    pos += length;
-    return true;
-}
-
 // Decodes escaped text from text[begin, end) into UTF-16.
 bool Unescape(const std::string& text, size_t begin, size_t end, std::u16string& out)
 {
@@ -286,20 +238,18 @@ bool Unescape(const std::string& text, size_t begin, size_t end, std::u16string&
             out += static_cast<char16_t>(unit);
             continue;
         }
-        uint32_t codePoint = 0;
-        if (!ReadUtf8(text, pos, codePoint) || pos > end)
+        // Text between escapes is well-formed UTF-8; lone surrogates are always escaped.
+        size_t run = text.find('%', pos);
+        if (run == std::string::npos || run > end)
+        {
+            run = end;
+        }
+        if (!AppendUtf8AsUtf16(std::string_view(text).substr(pos, run - pos), Utf8Policy::kStrict,
+                               out))
         {
             return false;
         }
-        if (codePoint >= 0x10000)
-        {
-            out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        }
-        else
-        {
-            out += static_cast<char16_t>(codePoint);
-        }
+        pos = run;
     }
     return true;
 }

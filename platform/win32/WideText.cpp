@@ -1,5 +1,7 @@
 #include "platform/win32/WideText.h"
 
+#include "platform/win32/Utf8Decoder.h"
+
 #include <algorithm>
 
 namespace tarvio::win32
@@ -61,71 +63,8 @@ std::string WideToUtf8(const WCHAR* text, size_t count)
 std::u16string Utf8ToWide(const std::string& text)
 {
     std::u16string out;
-    out.reserve(text.size());
-    const size_t size = text.size();
-    size_t i = 0;
-    while (i < size)
-    {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        uint32_t code = 0;
-        uint32_t minimum = 0;
-        if (lead < 0x80)
-        {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        else if (lead >= 0xC2 && lead <= 0xDF)
-        {
-            extra = 1;
-            code = lead & 0x1F;
-            minimum = 0x80;
-        }
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            extra = 2;
-            code = lead & 0x0F;
-            minimum = 0x800;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            extra = 3;
-            code = lead & 0x07;
-            minimum = 0x10000;
-        }
-        else
-        {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        bool wellFormed = i + static_cast<size_t>(extra) < size;
-        for (int k = 1; wellFormed && k <= extra; ++k)
-        {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!wellFormed || code < minimum || code > 0x10FFFF)
-        {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000)
-        {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        }
-        else
-        {
-            // Surrogates from three-byte sequences come back as the lone unit they were.
-            out += static_cast<char16_t>(code);
-        }
-        i += static_cast<size_t>(extra) + 1;
-    }
+    // The replacement policy never fails.
+    static_cast<void>(AppendUtf8AsUtf16(text, Utf8Policy::kReplacement, out));
     return out;
 }
 

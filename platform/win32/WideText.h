@@ -4,8 +4,9 @@
 // take. Every layer function that receives or returns wide text goes through these.
 //
 // Lone surrogates are written as their three-byte sequences and read back as the same
-// unit, so any UTF-16 text survives the round trip. Bytes that are not well-formed UTF-8
-// (file names made by other programs) each become U+FFFD.
+// unit, so any UTF-16 text survives the round trip. UTF-8 that is not well-formed (file
+// names made by other programs) is read with the replacement policy of the decoder
+// (platform/win32/Utf8Decoder.h): each maximal ill-formed part becomes U+FFFD.
 
 #include "platform/win32/Win32Export.h"
 #include "platform/win32/WinTypes.h"

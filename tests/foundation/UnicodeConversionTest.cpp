@@ -68,8 +68,11 @@ const Utf8Case kUtf8Cases[] = {
     {"EncodedLowSurrogate", "x\xED\xBF\xBF", 2, -3, 4, u"x\xDFFF"},
     {"CutTwoBytes", "\xC3", -1, -1, 0, u""},
     {"CutFourBytesAfterText", "ab\xF0\x9F\x98", -1, -1, 2, u""},
-    {"CutBeforeBadTrailingByte", "\xE4\x41", -1, -1, 0, u""},
-    {"CutFiveByteForm", "\xFF", -1, -1, 0, u""},
+    // A byte that cannot continue the sequence makes it ill-formed, not cut off, even at
+    // the end; so does a byte that starts no sequence.
+    {"BadTrailingByteAtEnd", "\xE4\x41", -3, -3, 0, u""},
+    {"NeverALeadAtEnd", "\xFF", -3, -3, 0, u""},
+    {"CutEncodedSurrogate", "\xED\xA0", -1, -3, 0, u""},
     {"AsciiAfterLead",
      "a\xC3"
      "b",
