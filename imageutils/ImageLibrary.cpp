@@ -95,15 +95,24 @@ int LoadFlags(FREE_IMAGE_FORMAT format)
     return (format == FIF_JPEG || format == FIF_PNG) ? 1 : 0;
 }
 
-bool HeaderSizeAcceptable(int width, int height)
+} // namespace
+
+bool DecodeSizeAcceptable(int width, int height, unsigned bitsPerPixel)
 {
     size_t bytes = 0;
-    return width > 0 && height > 0 &&
-           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxDecodePixels &&
-           ComputeImageBytes(width, height, 4, 3, bytes);
+    if (width <= 0 || height <= 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxDecodePixels ||
+        !ComputeImageBytes(width, height, 4, 3, bytes))
+    {
+        return false;
+    }
+    // Every decoded image is made a bitmap of 24 or 32 bits afterwards, so fewer bits (or a
+    // header that states none) count as 32. Rows are laid out as the library does: whole
+    // bytes, padded to 4; the pixel cap keeps the product far inside 64 bits.
+    const uint64_t bits = std::max(bitsPerPixel, 32u);
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    return rowBytes * static_cast<uint64_t>(height) <= kMaxDecodeBytes;
 }
-
-} // namespace
 
 void InitImageLibrary()
 {
@@ -118,14 +127,24 @@ void ShutdownImageLibrary()
 bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
                          int& height)
 {
+    unsigned bitsPerPixel = 0;
+    return ReadImageHeaderSize(bytes, length, type, width, height, bitsPerPixel);
+}
+
+bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
+                         int& height, unsigned& bitsPerPixel)
+{
     width = 0;
     height = 0;
+    bitsPerPixel = 0;
     if (bytes == nullptr || length == 0 || length > kMaxImageBytes)
     {
         return false;
     }
     if (type == kImageTypeGIF)
     {
+        // GIF pixels are palette indices of at most 8 bits.
+        bitsPerPixel = 8;
         return ReadGifSize(bytes, length, width, height);
     }
     int format = FormatFromImageFileType(type);
@@ -146,6 +165,7 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
     }
     width = static_cast<int>(FreeImage_GetWidth(header));
     height = static_cast<int>(FreeImage_GetHeight(header));
+    bitsPerPixel = FreeImage_GetBPP(header);
     FreeImage_Unload(header);
     return true;
 }
@@ -196,8 +216,9 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     }
     int width = 0;
     int height = 0;
-    if (!ReadImageHeaderSize(bytes, length, type, width, height) ||
-        !HeaderSizeAcceptable(width, height))
+    unsigned bitsPerPixel = 0;
+    if (!ReadImageHeaderSize(bytes, length, type, width, height, bitsPerPixel) ||
+        !DecodeSizeAcceptable(width, height, bitsPerPixel))
     {
         return nullptr;
     }
@@ -214,8 +235,9 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
         return nullptr;
     }
     if (!FreeImage_HasPixels(loaded) ||
-        !HeaderSizeAcceptable(static_cast<int>(FreeImage_GetWidth(loaded)),
-                              static_cast<int>(FreeImage_GetHeight(loaded))))
+        !DecodeSizeAcceptable(static_cast<int>(FreeImage_GetWidth(loaded)),
+                              static_cast<int>(FreeImage_GetHeight(loaded)),
+                              FreeImage_GetBPP(loaded)))
     {
         FreeImage_Unload(loaded);
         return nullptr;

@@ -6,8 +6,9 @@
 // (alpha), like ImageRep's, but their rows are bottom-up and padded to a multiple of 4 bytes.
 //
 // Only the formats of the ImageFileType table are ever handed to a decoder, and the image size
-// in a file's header is checked (kMaxDecodePixels and the 64-bit size check of ImageRep) before
-// any pixel is decoded.
+// in a file's header is checked before any pixel is decoded: its pixels against
+// kMaxDecodePixels and the bytes its bits per pixel make against kMaxDecodeBytes (16-bit and
+// floating-point images take up to 16 bytes a pixel), besides the 64-bit size check of ImageRep.
 
 #include "foundation/orlend_ustring.h"
 #include "imageutils/ImageColor.h"
@@ -23,6 +24,8 @@ namespace orlend::imageutils
 
 // Largest number of pixels a file may declare before it is decoded (a 16384 x 8192 image).
 inline constexpr uint64_t kMaxDecodePixels = uint64_t(1) << 27;
+// Largest decoded size a file may declare: as many pixels of 4 bytes.
+inline constexpr uint64_t kMaxDecodeBytes = kMaxDecodePixels * 4;
 
 void InitImageLibrary();
 void ShutdownImageLibrary();
@@ -36,6 +39,11 @@ FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap);
 // The image size that the header of the bytes declares; false when it cannot be read.
 bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
                          int& height);
+// The same with the bits per pixel of the decoded image the header announces.
+bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
+                         int& height, unsigned& bitsPerPixel);
+// Whether an image of the size and bits per pixel may be decoded (both caps above).
+bool DecodeSizeAcceptable(int width, int height, unsigned bitsPerPixel);
 
 // A new bitmap with a copy of top-down rows of pixels; null on failure.
 FIBITMAP* MakeBitmapFromPixels(const uint8_t* pixels, int width, int height, int bytesPerPixel,

@@ -2,12 +2,14 @@
 // under the address sanitizer too); a file cut inside its header is always refused.
 
 #include "imageutils/CompressedImage.h"
+#include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/SvgRaster.h"
 #include "tests/imageutils/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,4 +131,122 @@ TEST(DamagedSvg, MalformedTextGivesFalse)
     }
     std::string nonsense = "<svg width='10' height='10'><rect width=";
     EXPECT_FALSE(RasterizeSvgText(nonsense.data(), 96.0f, image));
+}
+
+namespace
+{
+
+void Put16(Bytes& bytes, size_t at, uint32_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(Bytes& bytes, size_t at, uint32_t value)
+{
+    Put16(bytes, at, value & 0xFFFF);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+// A little-endian TIFF of RGBA pixels with the bits per sample (32: floating point, 16:
+// unsigned integers), uncompressed in one strip. The file is `size` bytes: the strip's
+// declared bytes may lie far beyond its end.
+Bytes MakeRgbaTiff(uint32_t width, uint32_t height, uint32_t bitsPerSample, size_t size)
+{
+    struct Entry
+    {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    };
+    const uint16_t kShort = 3;
+    const uint16_t kLong = 4;
+    const uint32_t kArrays = 200; // four shorts of bits, then four of sample format
+    const uint32_t kStrip = 256;
+    const std::vector<Entry> entries = {
+        {256, kLong, 1, width},
+        {257, kLong, 1, height},
+        {258, kShort, 4, kArrays},
+        {259, kShort, 1, 1},
+        {262, kShort, 1, 2},
+        {273, kLong, 1, kStrip},
+        {277, kShort, 1, 4},
+        {278, kLong, 1, height},
+        {279, kLong, 1, width * height * bitsPerSample / 2},
+        {284, kShort, 1, 1},
+        {338, kShort, 1, 2},
+        {339, kShort, 4, kArrays + 8},
+    };
+    Bytes bytes(std::max<size_t>(size, kStrip), 0);
+    bytes[0] = 'I';
+    bytes[1] = 'I';
+    Put16(bytes, 2, 42);
+    Put32(bytes, 4, 8);
+    Put16(bytes, 8, static_cast<uint32_t>(entries.size()));
+    size_t at = 10;
+    for (const Entry& entry : entries)
+    {
+        Put16(bytes, at, entry.tag);
+        Put16(bytes, at + 2, entry.type);
+        Put32(bytes, at + 4, entry.count);
+        if (entry.type == kShort && entry.count == 1)
+        {
+            Put16(bytes, at + 8, entry.value);
+        }
+        else
+        {
+            Put32(bytes, at + 8, entry.value);
+        }
+        at += 12;
+    }
+    Put32(bytes, at, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        Put16(bytes, kArrays + 2 * i, bitsPerSample);
+        Put16(bytes, kArrays + 8 + 2 * i, bitsPerSample == 32 ? 3 : 1);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// 16-bit and floating-point images decode at up to 16 bytes a pixel: the header's bits per
+// pixel, not only its pixel count, decide before anything is decoded.
+TEST(DecodeSize, FloatTiffHeaderOverTheByteCapIsRefusedBeforeDecoding)
+{
+    InitImageLibrary();
+    // 2^27 pixels pass the pixel cap, but at 16 bytes each they would take 2 GiB.
+    Bytes huge = MakeRgbaTiff(16384, 8192, 32, 8192);
+    int width = 0;
+    int height = 0;
+    unsigned bits = 0;
+    ASSERT_TRUE(ReadImageHeaderSize(huge.data(), huge.size(), kImageTypeTIFF, width, height, bits));
+    EXPECT_EQ(width, 16384);
+    EXPECT_EQ(height, 8192);
+    EXPECT_EQ(bits, 128u);
+    EXPECT_FALSE(DecodeSizeAcceptable(width, height, bits));
+    EXPECT_TRUE(DecodeSizeAcceptable(width, height, 32));
+    ImageFileType type = kImageTypeUnknown;
+    EXPECT_EQ(LoadImageMemory(huge.size(), huge.data(), type), nullptr);
+    ImageRep image;
+    EXPECT_FALSE(image.LoadFromMemory(huge.data(), static_cast<int>(huge.size())));
+    EXPECT_FALSE(image.IsValid());
+
+    // The caps: a quarter of the pixels at 16 bytes is exactly the byte cap.
+    EXPECT_TRUE(DecodeSizeAcceptable(8192, 4096, 128));
+    EXPECT_FALSE(DecodeSizeAcceptable(8192, 4097, 128));
+    EXPECT_TRUE(DecodeSizeAcceptable(16384, 8192, 24));
+    EXPECT_FALSE(DecodeSizeAcceptable(16384, 8193, 8));
+
+    // A small image of 8 bytes a pixel, its pixels present, still decodes.
+    Bytes small = MakeRgbaTiff(4, 3, 16, 256 + 4 * 3 * 8);
+    ASSERT_TRUE(
+        ReadImageHeaderSize(small.data(), small.size(), kImageTypeTIFF, width, height, bits));
+    EXPECT_EQ(bits, 64u);
+    FIBITMAP* decoded = LoadImageMemory(small.size(), small.data(), type);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(GetBitmapWidth(decoded), 4);
+    EXPECT_EQ(GetBitmapHeight(decoded), 3);
+    UnloadBitmap(decoded);
 }
