@@ -269,9 +269,14 @@ int Unzipper::ExtractCurrent()
     unz_file_info64 info = {};
     unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
 
+    // A folder entry read into a stream has no bytes, and a stream read makes no folder.
+    if (m_stream != nullptr && isFolder)
+    {
+        return 0;
+    }
     std::string destination = m_destination.ToUtf8();
     std::string target = destination.empty() ? relative : destination + "/" + relative;
-    if (m_stream == nullptr || isFolder)
+    if (m_stream == nullptr)
     {
         if (!m_destination.empty() && !utils::IsDirectory(m_destination))
         {

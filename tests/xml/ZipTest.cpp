@@ -18,6 +18,12 @@ namespace
 using orlend::zip::Unzipper;
 using orlend::zip::Zipper;
 
+std::string CurrentFolder()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
 std::string Shell(const std::string& command)
 {
     int status = 0;
@@ -231,6 +237,21 @@ TEST_F(ZipTest, SingleEntriesToFolderAndToStream)
     EXPECT_EQ(stream.str(), "top");
     EXPECT_FALSE(Exists(work.File("unused")));
     EXPECT_FALSE(unzipper.ExtractEntry(orlend_ustring(std::string(300, 'n'))));
+}
+
+TEST_F(ZipTest, FolderEntryToStreamWritesNothing)
+{
+    // Without a destination, names are relative to the working folder.
+    const std::string before = CurrentFolder();
+    ASSERT_EQ(::chdir(work.Path().c_str()), 0);
+    std::ostringstream stream;
+    Unzipper here(orlend_ustring(Zip("python.zip")), orlend_ustring());
+    EXPECT_TRUE(here.ExtractEntryToStream(u"folder/", stream));
+    Unzipper elsewhere(orlend_ustring(Zip("python.zip")), orlend_ustring(work.File("unused")));
+    EXPECT_TRUE(elsewhere.ExtractEntryToStream(u"folder/", stream));
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+    EXPECT_TRUE(stream.str().empty());
+    EXPECT_TRUE(work.Entries().empty());
 }
 
 struct HostileRow
