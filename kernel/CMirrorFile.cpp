@@ -48,12 +48,16 @@ bool CMirrorFile::Open(const utils::orlend_ustring& path, uint32_t flags, CFileE
 
     // The folder is taken from the path exactly as it is opened: the mirror must lie on the
     // target's own file system for the rename to replace it in one step.
-    std::string mirror = tarvio::win32::FolderOfPath(target) + "/tvoXXXXXX";
-    const int descriptor = ::mkostemp(mirror.data(), (flags & modeNoInherit) != 0 ? O_CLOEXEC : 0);
+    std::string mirror;
+    const int descriptor = tarvio::win32::OpenTempBeside(target, mirror);
     if (descriptor < 0)
     {
         ReportOpenError(errno, error);
         return false;
+    }
+    if ((flags & modeNoInherit) == 0)
+    {
+        ::fcntl(descriptor, F_SETFD, 0);
     }
     // mkstemp makes the file private; give it the permissions the target has or would get.
     ::fchmod(descriptor,

@@ -18,8 +18,8 @@ public:
     CMirrorFile() = default;
     ~CMirrorFile() override;
 
-    // With modeCreate the data goes to a new temporary file "tvoXXXXXX" in the target's
-    // folder (made with mkstemp); GetFilePath still answers the target. Without modeCreate
+    // With modeCreate the data goes to a new temporary file in the target's folder
+    // (OpenTempBeside); GetFilePath still answers the target. Without modeCreate
     // it opens the file itself, as CFile does.
     bool Open(const utils::orlend_ustring& path, uint32_t flags,
               CFileException* error = nullptr) override;

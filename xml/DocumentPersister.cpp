@@ -13,13 +13,19 @@
 #include "xml/XMLValueFormat.h"
 #include "xml/Zipper.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orlend
 {
@@ -110,6 +116,58 @@ std::string TimeDigits()
     return digits;
 }
 
+// Part folders are named prefix, date and time digits, "-", the owner's process id, "-" and
+// mkdtemp's six characters. Those whose owner has gone (a killed save or open) are deleted
+// with their contents; nothing else in the temporary folder is touched.
+void RemoveStalePartFolders(const std::string& parent, const std::string& prefix)
+{
+    DIR* folder = ::opendir(parent.c_str());
+    if (folder == nullptr || prefix.empty())
+    {
+        if (folder != nullptr)
+        {
+            ::closedir(folder);
+        }
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+        {
+            continue;
+        }
+        size_t position = prefix.size();
+        while (position < name.size() && std::isdigit(static_cast<unsigned char>(name[position])))
+        {
+            ++position;
+        }
+        long processId = 0;
+        size_t afterId = 0;
+        if (position == prefix.size() || position >= name.size() || name[position] != '-' ||
+            !tarvio::win32::ParseProcessId(name, position + 1, '-', processId, afterId) ||
+            name.size() != afterId + 7 ||
+            !std::all_of(name.begin() + static_cast<ptrdiff_t>(afterId) + 1, name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) ||
+            !tarvio::win32::ProcessIsGone(processId))
+        {
+            continue;
+        }
+        struct stat status;
+        if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
+        {
+            stale.push_back(parent + "/" + name);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& path : stale)
+    {
+        utils::DeleteFolder(orlend_ustring(path), true);
+    }
+}
+
 } // namespace
 
 DocumentPersister* SetCurrentDocumentPersister(DocumentPersister* persister)
@@ -148,9 +206,11 @@ orlend_ustring DocumentPersister::GetTemporaryFolder()
     }
     orlend_ustring parent;
     utils::GetTempFolderPath(parent);
-    // A private folder with a name nobody can guess, so nothing can be planted in it.
-    std::string pattern =
-        utils::AppendPathComponent(parent, m_mainPart.prefix).ToUtf8() + TimeDigits() + "XXXXXX";
+    RemoveStalePartFolders(parent.ToUtf8(), m_mainPart.prefix.ToUtf8());
+    // A private folder with a name nobody can guess, so nothing can be planted in it; the
+    // process id in it lets a later save tell the folder of a killed process.
+    std::string pattern = utils::AppendPathComponent(parent, m_mainPart.prefix).ToUtf8() +
+                          TimeDigits() + "-" + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
     {
         m_temporaryFolder.clear();

@@ -20,9 +20,32 @@
 namespace tarvio::win32
 {
 
-// A new file (mode 0600) named ".<target's name>.XXXXXX" beside the target; the open
-// descriptor, or -1. tempPath receives its path.
+// A new file (mode 0600) beside the target, named TempFilePrefix(target's name), the process
+// id, "." and six random characters; the open descriptor, or -1. tempPath receives its path.
+// Temporaries of the same target left by processes that have gone (a save that was killed)
+// are removed first (RemoveStaleTempFiles).
 TARVIO_WIN32_API int OpenTempBeside(const std::string& target, std::string& tempPath);
+
+// "." + stem + "." where the stem is the file name itself, or, for a name too long to leave
+// room for the rest within the 255-byte limit of a file name, its first bytes (cut between
+// characters), "~" and eight hexadecimal digits of a hash of the whole name. So a temporary
+// name always fits, and the target of a temporary can still be told.
+TARVIO_WIN32_API std::string TempFilePrefix(const std::string& name);
+
+// Removes the temporaries of OpenTempBeside's naming for this target whose process is gone;
+// nothing else: other names, the temporaries of running processes and of this one, and
+// anything that is not a plain file of this user stay.
+TARVIO_WIN32_API void RemoveStaleTempFiles(const std::string& target);
+
+// Parses the decimal process id at the start of text up to the terminator (a process id is
+// positive and has at most 10 digits); false when the text does not start that way.
+// afterId receives the position of the terminator.
+TARVIO_WIN32_API bool ParseProcessId(const std::string& text, size_t from, char terminator,
+                                     long& processId, size_t& afterId);
+
+// True when no process with the id exists (any more). A process of another user still counts
+// as running; so does this one.
+TARVIO_WIN32_API bool ProcessIsGone(long processId);
 
 // Flushes and closes fd, sets the mode and renames the temporary file over the target, then
 // flushes the folder. With noReplace an existing target is kept and the call fails with

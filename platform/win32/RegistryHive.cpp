@@ -343,8 +343,8 @@ LONG RegistryHive::WriteTree()
 {
     const std::string text = SerializeRegistry(m_root);
     const std::string folder = FolderOfPath(m_path);
-    std::string temporary = m_path + ".tmp-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = OpenTempBeside(m_path, temporary);
     if (fd < 0)
     {
         return ErrorFromErrno(errno);

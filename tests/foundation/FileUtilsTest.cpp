@@ -129,6 +129,20 @@ TEST_F(FileTest, WholeFileRoundTrip)
     EXPECT_EQ(ReadWholeFile(WidePath("home")), nullptr);
 }
 
+TEST_F(FileTest, WholeFileWithTheLongestNameIsReplaced)
+{
+    const std::string name = std::string(251, 'w') + ".bin";
+    for (const char* bytes : {"first", "second"})
+    {
+        ASSERT_TRUE(WriteWholeFile(bytes, 6, WidePath(name.c_str())));
+    }
+    uint32_t count = 0;
+    std::unique_ptr<uint8_t[]> read(ReadWholeFile(WidePath(name.c_str()), &count));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(read.get())), "second");
+    EXPECT_EQ(Names(m_home.Root()), (std::vector<std::string>{"home", "registry", "tmp", name}));
+}
+
 TEST_F(FileTest, WholeFileReplacesReadOnlyFile)
 {
     WriteBytes(Path("a.txt"), "old");

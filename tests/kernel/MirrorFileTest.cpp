@@ -38,7 +38,7 @@ TEST(MirrorFile, ReplacesTheTargetOnlyAtClose)
     CMirrorFile file;
     ASSERT_TRUE(file.Open(orlend_ustring(target.c_str()), kCreateFlags));
     EXPECT_EQ(file.GetFilePath().ToUtf8(), target);
-    EXPECT_EQ(file.m_strMirrorName.ToUtf8().rfind(folder.Path() + "/tvo", 0), 0u);
+    EXPECT_EQ(file.m_strMirrorName.ToUtf8().rfind(folder.Path() + "/.model.tvo.", 0), 0u);
     file.Write("new data", 8);
     EXPECT_EQ(ReadWholeFile(target), "old");
     file.Close();
@@ -47,6 +47,19 @@ TEST(MirrorFile, ReplacesTheTargetOnlyAtClose)
     struct stat status;
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(MirrorFile, TargetWithTheLongestNameIsReplaced)
+{
+    TempFolder folder;
+    const std::string target = folder.File(std::string(251, 'm') + ".tvo");
+    WriteWholeFile(target, "old");
+    CMirrorFile file;
+    ASSERT_TRUE(file.Open(orlend_ustring(target.c_str()), kCreateFlags));
+    file.Write("new", 3);
+    file.Close();
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    EXPECT_EQ(folder.Entries().size(), 1u);
 }
 
 TEST(MirrorFile, NewTargetAppearsOnlyWhenComplete)

@@ -1,6 +1,8 @@
 #include "xml/DocumentPersister.h"
 
+#include "foundation/FolderUtils.h"
 #include "foundation/OrlendNamespaceConversionMap.h"
+#include "tests/support/KilledProcess.h"
 #include "tests/xml/XmlTestSupport.h"
 #include "xml/DocumentImageServices.h"
 #include "xml/IXMLInput.h"
@@ -11,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The stored bitmap of the tests: its encoded bytes only.
@@ -469,6 +473,101 @@ TEST_F(DocumentPersisterTest, KeptTemporaryFolderIsPrivateAndGoesWithReset)
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     opened.Reset();
     EXPECT_FALSE(Exists(folder));
+}
+
+TEST_F(DocumentPersisterTest, PackageWithTheLongestNamesSavesAndOpens)
+{
+    for (size_t length : {size_t(248), size_t(250), size_t(255)})
+    {
+        std::string package = work.File(std::string(length - 4, 'p') + ".pkg");
+        SamplePersister saved;
+        saved.note = u"long";
+        ASSERT_TRUE(saved.SavePackage(orlend_ustring(package))) << length;
+        SamplePersister opened;
+        ASSERT_TRUE(opened.OpenPackage(orlend_ustring(package), false)) << length;
+        EXPECT_EQ(opened.note, u"long");
+        ::unlink(package.c_str());
+    }
+    EXPECT_TRUE(work.Entries().empty());
+}
+
+// The names of part folders in the temporary folder, sorted.
+std::vector<std::string> PartFolders(const std::string& parent)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : TempFolder::EntriesOf(parent))
+    {
+        if (name[0] == 's' || name[0] == 'x')
+        {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST_F(DocumentPersisterTest, PartFoldersOfKilledProcessesGoWithTheNextSave)
+{
+    orlend_ustring parent16;
+    orlend::utils::GetTempFolderPath(parent16);
+    const std::string parent = parent16.ToUtf8();
+    const std::vector<std::string> before = PartFolders(parent);
+    // A process killed with its part folder filled.
+    const pid_t killed = tarvio::testing::RunThenKill(
+        []
+        {
+            // Kept, as in a save under way: the child is killed before it would delete it.
+            auto* persister = new SamplePersister;
+            WriteFile(persister->GetTemporaryFolder().ToUtf8() + "/document.xml", "<partial/>");
+        });
+    ASSERT_GT(killed, 0);
+    std::vector<std::string> withKilled = PartFolders(parent);
+    ASSERT_EQ(withKilled.size(), before.size() + 1);
+    // Its folder tells its process.
+    const std::string pid = "-" + std::to_string(killed) + "-";
+    EXPECT_EQ(std::count_if(withKilled.begin(), withKilled.end(),
+                            [&](const std::string& name)
+                            { return name.find(pid) != std::string::npos; }),
+              1);
+
+    // Folders and files that must stay.
+    const std::string ended = "-" + std::to_string(tarvio::testing::EndedProcessId()) + "-";
+    const std::vector<std::string> keptFolders = {
+        "s20260101" + ended + "abcdef.old", // more behind the name
+        "s" + ended + "abcdef",             // no time digits
+        "x20260101" + ended + "abcdef",     // another kind of document
+        "s20260101-1-abcdef",               // a running process
+    };
+    for (const std::string& name : keptFolders)
+    {
+        ASSERT_EQ(::mkdir((parent + "/" + name).c_str(), 0700), 0);
+        WriteFile(parent + "/" + name + "/keep", "keep");
+    }
+    WriteFile(parent + "/s20260101" + ended + "abcdeg", "a file");
+    ASSERT_EQ(::symlink((parent + "/x20260101" + ended + "abcdef").c_str(),
+                        (parent + "/s20260101" + ended + "linked").c_str()),
+              0);
+    // A folder of this process in use meanwhile.
+    SamplePersister open;
+    const std::string openFolder = open.GetTemporaryFolder().ToUtf8();
+
+    SamplePersister saving;
+    ASSERT_TRUE(saving.SavePackage(orlend_ustring(work.File("next.pkg"))));
+    std::vector<std::string> after = PartFolders(parent);
+    std::vector<std::string> expected = before;
+    expected.insert(expected.end(), keptFolders.begin(), keptFolders.end());
+    expected.push_back("s20260101" + ended + "abcdeg");
+    expected.push_back("s20260101" + ended + "linked");
+    expected.push_back(openFolder.substr(openFolder.rfind('/') + 1));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    for (const std::string& name : keptFolders)
+    {
+        EXPECT_EQ(ReadFile(parent + "/" + name + "/keep"), "keep");
+        ::unlink((parent + "/" + name + "/keep").c_str());
+        ::rmdir((parent + "/" + name).c_str());
+    }
+    ::unlink((parent + "/s20260101" + ended + "abcdeg").c_str());
+    ::unlink((parent + "/s20260101" + ended + "linked").c_str());
 }
 
 TEST_F(DocumentPersisterTest, ImageListInTheClassNamespace)

@@ -84,6 +84,22 @@ TEST(XmlOutputFileTest, CookieJarMatchesItsGoldenFile)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"jar.xml"});
 }
 
+TEST(XmlOutputFileTest, DocumentWithTheLongestNameSaves)
+{
+    TempFolder folder;
+    const std::string name = std::string(251, 'd') + ".xml";
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<IXMLOutput> output(orlend::CreateXMLOutputForFile(
+            orlend_ustring(folder.File(name)), u"CookieJar", u"", u""));
+        WriteCookieJar(*output);
+        ASSERT_TRUE(output->Save()) << round;
+    }
+    EXPECT_EQ(ReadFile(folder.File(name)),
+              ReadFile(xml_tests::SourceFile("golden/cookie_jar.xml")));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+}
+
 TEST(XmlOutputFileTest, NamespacedDocumentMatchesItsGoldenFile)
 {
     TempFolder folder;
