@@ -3,7 +3,7 @@
 // small GLX pbuffer context of the test display (the Xvfb of scripts/test.sh).
 
 #include "platform/engine/VLMath/vlMatrix44f.h"
-#include "tests/platform/engine/GlTestContext.h"
+#include "tests/support/GlTestContext.h"
 
 #include <gtest/gtest.h>
 

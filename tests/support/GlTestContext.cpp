@@ -1,4 +1,4 @@
-#include "tests/platform/engine/GlTestContext.h"
+#include "tests/support/GlTestContext.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
