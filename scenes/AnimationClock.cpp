@@ -25,8 +25,7 @@ int64_t SteadyNow()
 double WallSeconds()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    const int64_t milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     return static_cast<double>(milliseconds / 1000) +
            static_cast<double>(milliseconds % 1000) / 1000.0;
 }

@@ -20,10 +20,6 @@ using geometry::kLengthTolerance;
 namespace
 {
 
-// The angle conversions of the lens formulas, as literals so that results stay the same
-// on every build.
-constexpr double kDegreesToRadians = 0.0174532925199433;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 // Film width assumed when the camera has none (a 35 mm frame).
 constexpr double kDefaultImageWidth = 36.0;
 
@@ -158,9 +154,8 @@ void CCamera::SetEyeDirectionUp(const CPoint3d& eye, const CVector3d& direction,
     SetEyeTargetUp(eye, eye + direction * GetTargetDistance(), up);
 }
 
-void CCamera::Set(const CPoint3d& eye, const CPoint3d& target, const CVector3d& up,
-                  double nearClip, double farClip, bool perspective, double fieldOfView,
-                  double orthoHeight)
+void CCamera::Set(const CPoint3d& eye, const CPoint3d& target, const CVector3d& up, double nearClip,
+                  double farClip, bool perspective, double fieldOfView, double orthoHeight)
 {
     SetEyeTargetUp(eye, target, up);
     m_nearClip = nearClip;
@@ -367,18 +362,18 @@ bool CCamera::IsEqual(const CCamera& other) const
     {
         return false;
     }
-    return !m_imageShift || (near(m_imageShiftScale, other.m_imageShiftScale) &&
-                             near(m_imageShiftX, other.m_imageShiftX) &&
-                             near(m_imageShiftY, other.m_imageShiftY));
+    return !m_imageShift ||
+           (near(m_imageShiftScale, other.m_imageShiftScale) &&
+            near(m_imageShiftX, other.m_imageShiftX) && near(m_imageShiftY, other.m_imageShiftY));
 }
 
 bool CCamera::IsValid() const
 {
     using geometry::IsValidDouble;
-    return m_eye.IsValid() && m_target.IsValid() && m_auxiliaryPoint.IsValid() &&
-           m_up.IsValid() && IsValidDouble(m_nearClip) && IsValidDouble(m_farClip) &&
-           IsValidDouble(m_fieldOfView) && IsValidDouble(m_orthoHeight) &&
-           IsValidDouble(m_aspectRatio) && IsValidDouble(m_imageWidth);
+    return m_eye.IsValid() && m_target.IsValid() && m_auxiliaryPoint.IsValid() && m_up.IsValid() &&
+           IsValidDouble(m_nearClip) && IsValidDouble(m_farClip) && IsValidDouble(m_fieldOfView) &&
+           IsValidDouble(m_orthoHeight) && IsValidDouble(m_aspectRatio) &&
+           IsValidDouble(m_imageWidth);
 }
 
 bool CCamera::MakeValid()
@@ -398,7 +393,7 @@ bool CCamera::MakeValid()
     if (view.Length() < kLengthTolerance)
     {
         view = m_up.IsParallelTo(CVector3d(0.0, 0.0, -1.0)) ? CVector3d(0.0, 1.0, 0.0)
-                                                             : CVector3d(0.0, 0.0, -1.0);
+                                                            : CVector3d(0.0, 0.0, -1.0);
         m_target = m_eye + view;
         unchanged = false;
     }

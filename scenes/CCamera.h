@@ -29,6 +29,10 @@ namespace orlend::scenes
 inline constexpr int32_t kCameraTypeCode = 45;
 // Class version of the archived form; written with the versionable bit.
 inline constexpr uint32_t kCameraSchema = 5;
+// The angle conversions of the lens and projection formulas, as literals so that results
+// stay the same on every build.
+inline constexpr double kDegreesToRadians = 0.0174532925199433;
+inline constexpr double kRadiansToDegrees = 57.29577951308232;
 
 class CCamera : public mfc::CObject
 {
@@ -162,6 +166,10 @@ public:
 
 private:
     void WriteInline(mfc::CArchive& archive) const;
+    // The clip distances, perspective flag, field of view, ortho height and auxiliary point:
+    // the run both file forms share.
+    void ReadLens(mfc::CArchive& archive);
+    void WriteLens(mfc::CArchive& archive) const;
 
     CPoint3d m_eye{0.0, 0.0, 1.0};
     CPoint3d m_target{0.0, 0.0, 0.0};

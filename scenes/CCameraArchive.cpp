@@ -61,12 +61,7 @@ void CCamera::Serialize(CArchive& archive)
         m_eye = ReadPoint(archive);
         m_target = ReadPoint(archive);
         m_up = ReadUnitVector(archive);
-        m_nearClip = mfc::ArchiveReadDouble(archive);
-        m_farClip = mfc::ArchiveReadDouble(archive);
-        m_perspective = mfc::ArchiveReadBool(archive);
-        m_fieldOfView = mfc::ArchiveReadDouble(archive);
-        m_orthoHeight = mfc::ArchiveReadDouble(archive);
-        m_auxiliaryPoint = ReadPoint(archive);
+        ReadLens(archive);
         m_aspectRatio = mfc::ArchiveReadDouble(archive);
         m_fovIsVertical = mfc::ArchiveReadBool(archive);
         m_secondFlag = version >= 2 ? mfc::ArchiveReadBool(archive) : false;
@@ -95,12 +90,7 @@ void CCamera::Serialize(CArchive& archive)
         WritePoint(archive, m_eye);
         WritePoint(archive, m_target);
         WriteVector(archive, m_up);
-        mfc::ArchiveWriteDouble(archive, m_nearClip);
-        mfc::ArchiveWriteDouble(archive, m_farClip);
-        mfc::ArchiveWriteBool(archive, m_perspective);
-        mfc::ArchiveWriteDouble(archive, m_fieldOfView);
-        mfc::ArchiveWriteDouble(archive, m_orthoHeight);
-        WritePoint(archive, m_auxiliaryPoint);
+        WriteLens(archive);
         // Formats 4000 and 5000 have no image shift; a shifted frame's aspect ratio would
         // distort the picture there, so they get "no fixed frame".
         const bool withoutShift = !model::IsSaveVersion6000OrLater(saveVersion);
@@ -148,12 +138,7 @@ void CCamera::ReadInline(CArchive& archive)
     const CUnitVector3d direction = ReadUnitVector(archive);
     m_target = m_eye + direction;
     m_up = ReadUnitVector(archive);
-    m_nearClip = mfc::ArchiveReadDouble(archive);
-    m_farClip = mfc::ArchiveReadDouble(archive);
-    m_perspective = mfc::ArchiveReadBool(archive);
-    m_fieldOfView = mfc::ArchiveReadDouble(archive);
-    m_orthoHeight = mfc::ArchiveReadDouble(archive);
-    m_auxiliaryPoint = ReadPoint(archive);
+    ReadLens(archive);
     m_aspectRatio = 0.0;
     m_fovIsVertical = true;
     m_secondFlag = false;
@@ -171,6 +156,21 @@ void CCamera::WriteInline(CArchive& archive) const
     WritePoint(archive, m_eye);
     WriteVector(archive, GetDirection());
     WriteVector(archive, m_up);
+    WriteLens(archive);
+}
+
+void CCamera::ReadLens(CArchive& archive)
+{
+    m_nearClip = mfc::ArchiveReadDouble(archive);
+    m_farClip = mfc::ArchiveReadDouble(archive);
+    m_perspective = mfc::ArchiveReadBool(archive);
+    m_fieldOfView = mfc::ArchiveReadDouble(archive);
+    m_orthoHeight = mfc::ArchiveReadDouble(archive);
+    m_auxiliaryPoint = ReadPoint(archive);
+}
+
+void CCamera::WriteLens(CArchive& archive) const
+{
     mfc::ArchiveWriteDouble(archive, m_nearClip);
     mfc::ArchiveWriteDouble(archive, m_farClip);
     mfc::ArchiveWriteBool(archive, m_perspective);

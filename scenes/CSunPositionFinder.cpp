@@ -36,8 +36,7 @@ double CSunPositionFinder::CSunPositionEvaluator::Evaluate(double t) const
 {
     double altitude = 0.0;
     double azimuth = 0.0;
-    ComputeSolarPosition(m_longitude, m_latitude, m_midnight + DaysToSeconds(t), altitude,
-                         azimuth);
+    ComputeSolarPosition(m_longitude, m_latitude, m_midnight + DaysToSeconds(t), altitude, azimuth);
     return std::sin(altitude * kEvaluatorPi / 180.0);
 }
 

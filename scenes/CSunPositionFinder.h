@@ -41,8 +41,8 @@ public:
                          double& x);
     // Searches [start, end] of the local day of time (zoneHours ahead of universal time);
     // on success time becomes the crossing, on failure it is untouched.
-    static bool FindSunAltitudeTime(int64_t& time, double longitude, double latitude,
-                                    double start, double end, double zoneHours);
+    static bool FindSunAltitudeTime(int64_t& time, double longitude, double latitude, double start,
+                                    double end, double zoneHours);
 };
 
 } // namespace orlend::scenes

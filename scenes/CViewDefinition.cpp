@@ -11,8 +11,6 @@ using geometry::CTransformation;
 namespace
 {
 
-constexpr double kDegreesToRadians = 0.0174532925199433;
-
 // glFrustum's matrix, written in OpenGL column order (element (row r, column c) at 4c + r).
 void SetFrustum(double* m, double l, double r, double b, double t, double n, double f)
 {
@@ -241,8 +239,8 @@ void CViewDefinition::Rebuild()
     {
         m_viewportAspect = static_cast<double>(m_viewportWidth) / m_viewportHeight;
     }
-    m_viewHeightFactor =
-        2.0 * std::tan(m_camera.GetEffectiveVerticalFov(m_viewportAspect) * kDegreesToRadians / 2.0);
+    m_viewHeightFactor = 2.0 * std::tan(m_camera.GetEffectiveVerticalFov(m_viewportAspect) *
+                                        kDegreesToRadians / 2.0);
     m_camera.MakeValid();
 
     const CPoint3d& eye = m_camera.GetEye();
@@ -259,7 +257,8 @@ void CViewDefinition::Rebuild()
     }
     else
     {
-        viewHeight = m_explicitExtents ? m_explicitTop - m_explicitBottom : m_camera.GetOrthoHeight();
+        viewHeight =
+            m_explicitExtents ? m_explicitTop - m_explicitBottom : m_camera.GetOrthoHeight();
         m_orthoViewWidth = viewHeight * m_viewportAspect;
     }
     m_modelUnitsPerPixel = viewHeight / height;
@@ -313,8 +312,8 @@ double CViewDefinition::GetViewHeightAtDepth(double depth) const
     return m_viewHeightFactor * depth;
 }
 
-void CViewDefinition::GetCameraExtentsAt(double depth, double& left, double& right,
-                                         double& bottom, double& top, bool applyShift) const
+void CViewDefinition::GetCameraExtentsAt(double depth, double& left, double& right, double& bottom,
+                                         double& top, bool applyShift) const
 {
     double h = 0.0;
     if (m_camera.IsPerspective())
@@ -363,8 +362,8 @@ void CViewDefinition::GetExtentsAt(double depth, double& left, double& right, do
     top = m_explicitTop * scale;
 }
 
-void CViewDefinition::GetNearPlaneExtents(double& left, double& right, double& bottom,
-                                          double& top, bool applyShift) const
+void CViewDefinition::GetNearPlaneExtents(double& left, double& right, double& bottom, double& top,
+                                          bool applyShift) const
 {
     GetCameraExtentsAt(m_nearDistance, left, right, bottom, top, applyShift);
 }

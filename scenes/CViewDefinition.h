@@ -105,10 +105,9 @@ public:
     double GetOrthoViewWidth() const { return m_orthoViewWidth; }
     double GetViewHeight() const;
     double GetViewHeightAtDepth(double depth) const;
-    void GetCameraExtentsAt(double depth, double& left, double& right, double& bottom,
-                            double& top, bool applyShift) const;
-    void GetExtentsAt(double depth, double& left, double& right, double& bottom,
-                      double& top) const;
+    void GetCameraExtentsAt(double depth, double& left, double& right, double& bottom, double& top,
+                            bool applyShift) const;
+    void GetExtentsAt(double depth, double& left, double& right, double& bottom, double& top) const;
     void GetNearPlaneExtents(double& left, double& right, double& bottom, double& top,
                              bool applyShift) const;
     // Returns whether explicit extents are on.

@@ -1,9 +1,11 @@
 #include "scenes/SunPosition.h"
 
 #include "geometry/CTransformation.h"
+#include "platform/win32/WinTime.h"
 #include "scenes/CSunPositionFinder.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace orlend::scenes
 {
@@ -49,23 +51,15 @@ int32_t DayNumber(int64_t year, int month, int day)
 
 UniversalTimeFields SplitUniversalTime(int64_t time)
 {
-    // Days to civil date after H. Hinnant's algorithm, exact for every day count.
-    const int64_t days = FloorDivide(time, kSecondsPerDay);
-    const int64_t secondOfDay = time - days * kSecondsPerDay;
-    const int64_t z = days + 719468;
-    const int64_t era = FloorDivide(z, 146097);
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    struct tm broken = {};
+    tarvio::win32::UniversalFieldsOfAnyTime(time, &broken);
     UniversalTimeFields fields;
-    fields.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    fields.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    fields.year = yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0);
-    fields.hour = static_cast<int>(secondOfDay / 3600);
-    fields.minute = static_cast<int>(secondOfDay / 60 % 60);
-    fields.second = static_cast<int>(secondOfDay % 60);
+    fields.year = static_cast<int64_t>(broken.tm_year) + 1900;
+    fields.month = broken.tm_mon + 1;
+    fields.day = broken.tm_mday;
+    fields.hour = broken.tm_hour;
+    fields.minute = broken.tm_min;
+    fields.second = broken.tm_sec;
     return fields;
 }
 
@@ -154,14 +148,12 @@ CUnitVector3d ComputeSunDirection(double longitude, double latitude, int64_t tim
 
 bool FindSunrise(double longitude, double latitude, double zoneHours, int64_t& time)
 {
-    return CSunPositionFinder::FindSunAltitudeTime(time, longitude, latitude, 0.0, 0.5,
-                                                   zoneHours);
+    return CSunPositionFinder::FindSunAltitudeTime(time, longitude, latitude, 0.0, 0.5, zoneHours);
 }
 
 bool FindSunset(double longitude, double latitude, double zoneHours, int64_t& time)
 {
-    return CSunPositionFinder::FindSunAltitudeTime(time, longitude, latitude, 0.5, 1.0,
-                                                   zoneHours);
+    return CSunPositionFinder::FindSunAltitudeTime(time, longitude, latitude, 0.5, 1.0, zoneHours);
 }
 
 } // namespace orlend::scenes

@@ -91,7 +91,7 @@ CLine3d CViewDefinition::GetPickRay(int32_t px, int32_t py) const
 }
 
 CViewDefinition::CPoint3d CViewDefinition::ScreenToPlaneThroughPoint(int32_t px, int32_t py,
-                                                                      const CPoint3d& point) const
+                                                                     const CPoint3d& point) const
 {
     const CPlane3d plane(point, m_camera.GetDirection());
     CPoint3d hit;
@@ -256,8 +256,7 @@ void CViewDefinition::GetPickPlanesAround(int32_t px, int32_t py, int32_t size,
 void CViewDefinition::GetPickPlanesForCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                               CPlane3d planes[6]) const
 {
-    GetPickPlanes(std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2),
-                  planes);
+    GetPickPlanes(std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2), planes);
 }
 
 void GetTransformedBoxPlanes(const CBoundingBox3d& box, const CTransformation& transformation,

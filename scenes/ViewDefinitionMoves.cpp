@@ -10,14 +10,6 @@ namespace orlend::scenes
 
 using geometry::CTransformation;
 
-namespace
-{
-
-constexpr double kDegreesToRadians = 0.0174532925199433;
-constexpr double kRadiansToDegrees = 57.29577951308232;
-
-} // namespace
-
 void CViewDefinition::OrbitAbout(const CPoint3d& pivot, const CUnitVector3d& axis, double radians)
 {
     CTransformation turn;

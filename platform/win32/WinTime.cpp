@@ -100,6 +100,11 @@ const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 } // namespace
 
+void tarvio::win32::UniversalFieldsOfAnyTime(int64_t seconds, struct tm* out)
+{
+    FieldsFromSeconds(seconds, out);
+}
+
 int64_t _time64(int64_t* out)
 {
     const int64_t now = static_cast<int64_t>(time(nullptr));

@@ -17,6 +17,13 @@
 #include <cstdint>
 #include <ctime>
 
+namespace tarvio::win32
+{
+// The universal fields of any instant of the proleptic Gregorian calendar, without the
+// range limit of _gmtime64_s (for arithmetic on dates, such as the sun's position).
+TARVIO_WIN32_API void UniversalFieldsOfAnyTime(int64_t seconds, struct tm* out);
+} // namespace tarvio::win32
+
 // The last second of the range: 3000-12-31 23:59:59 UTC.
 inline constexpr int64_t kMaxTime64 = 32535215999LL;
 

@@ -1,12 +1,13 @@
 // The sun's position, direction, sunrise and sunset: the documented examples, and a table of
 // reference values from an independent set of equations (tests/generators/sun_reference.py).
 
-#include "scenes/CSunPositionFinder.h"
 #include "scenes/SunPosition.h"
+
+#include "scenes/CSunPositionFinder.h"
 
 #include <gtest/gtest.h>
 
-#include <calendar>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -86,14 +87,11 @@ constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Documented, SunExamples,
-    ::testing::Values(PositionExample{"LondonJuneNoon", 0.0, 51.5, Utc(2020, 6, 21, 12), 61.94,
-                                      179.04},
-                      PositionExample{"LondonJuneMorning", 0.0, 51.5, Utc(2020, 6, 21, 6), kAny,
-                                      74.55},
-                      PositionExample{"LondonJuneEvening", 0.0, 51.5, Utc(2020, 6, 21, 18), kAny,
-                                      284.73},
-                      PositionExample{"PhiladelphiaDecember", -75.0, 40.0,
-                                      Utc(2020, 12, 21, 17), 26.56, 180.40}),
+    ::testing::Values(
+        PositionExample{"LondonJuneNoon", 0.0, 51.5, Utc(2020, 6, 21, 12), 61.94, 179.04},
+        PositionExample{"LondonJuneMorning", 0.0, 51.5, Utc(2020, 6, 21, 6), kAny, 74.55},
+        PositionExample{"LondonJuneEvening", 0.0, 51.5, Utc(2020, 6, 21, 18), kAny, 284.73},
+        PositionExample{"PhiladelphiaDecember", -75.0, 40.0, Utc(2020, 12, 21, 17), 26.56, 180.40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DirectionRow

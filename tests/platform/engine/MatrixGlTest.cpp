@@ -3,7 +3,7 @@
 // small GLX pbuffer context of the test display (the Xvfb of scripts/test.sh).
 
 #include "platform/engine/VLMath/vlMatrix44f.h"
-#include "tests/support/GlTestContext.h"
+#include "tests/support/GlTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +30,7 @@ vlMatrix44f glMatrix(const std::function<void()>& build)
     return m;
 }
 
-// One context for the whole suite: a display connection per test is slow and the server
-// may refuse a burst of them.
-class MatrixAgainstGl : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { context_ = new GlTestContext(); }
-    static void TearDownTestSuite()
-    {
-        delete context_;
-        context_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (context_ == nullptr || !context_->isCurrent())
-            GTEST_SKIP() << "needs an X display with GLX (scripts/test.sh runs one)";
-    }
-    static GlTestContext* context_;
-};
-
-GlTestContext* MatrixAgainstGl::context_ = nullptr;
+using MatrixAgainstGl = GlTestSuite;
 
 struct BuilderCase
 {
