@@ -50,11 +50,12 @@ utils::orlend_ustring AddressText(const void* address)
 
 CEntity::CEntity()
 {
+    // The identifier first, so that listeners hearing of the creation see it.
+    m_id = s_nextIdentifier++;
     if (CUndoOperation* operation = GetRecordingOperation())
     {
         operation->RecordCreate(this);
     }
-    m_id = s_nextIdentifier++;
 }
 
 CEntity::CEntity(const CEntity& other) : mfc::CObject(other), m_attributes(other.m_attributes) {}

@@ -6,6 +6,7 @@
 
 #include "model/IEntityContainer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

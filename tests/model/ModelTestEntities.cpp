@@ -2,6 +2,7 @@
 
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "model/CTarvioModel.h"
 #include "model/CUndoOperation.h"
 #include "model/UndoRecording.h"
 
@@ -167,7 +168,6 @@ NotificationRecorder::~NotificationRecorder()
 void NotificationRecorder::OnNotification(const char* name, void* data)
 {
     const std::string text = name;
-    m_data.push_back(data);
     if (text == orlend::notifications::kAPINotification)
     {
         m_seen.push_back("API " + std::to_string(*static_cast<int32_t*>(data)));
@@ -187,6 +187,8 @@ void NotificationRecorder::OnNotification(const char* name, void* data)
     else if (text == orlend::notifications::kModelSwitchedNotification)
     {
         m_seen.push_back("ModelSwitched");
+        const auto* models = static_cast<const ModelSwitchedData*>(data);
+        m_switches.emplace_back(models->previous, models->current);
     }
     else
     {
@@ -198,7 +200,7 @@ std::vector<std::string> NotificationRecorder::Take()
 {
     std::vector<std::string> seen;
     seen.swap(m_seen);
-    m_data.clear();
+    m_switches.clear();
     return seen;
 }
 

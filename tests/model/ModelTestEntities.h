@@ -9,6 +9,7 @@
 #include "model/IEntityContainer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace modeltest
@@ -102,7 +103,8 @@ public:
     std::vector<std::string> Take();
 
     std::vector<std::string> m_seen;
-    std::vector<void*> m_data;
+    // The (previous, new) models of each "ModelSwitchedNotification", copied while posted.
+    std::vector<std::pair<orlend::model::CTarvioModel*, orlend::model::CTarvioModel*>> m_switches;
 };
 
 // An entity's identifier as text, for the event lines.
