@@ -13,6 +13,7 @@
 #include "geometry/CPoint3d.h"
 #include "geometry/CTransformation.h"
 #include "geometry/CUnitVector3d.h"
+#include "kernel/CEntity.h"
 #include "kernel/CObject.h"
 
 #include <cstdint>
@@ -25,8 +26,6 @@ class CArchive;
 namespace orlend::scenes
 {
 
-// The camera's code in the code space of the entity type codes.
-inline constexpr int32_t kCameraTypeCode = 45;
 // Class version of the archived form; written with the versionable bit.
 inline constexpr uint32_t kCameraSchema = 5;
 // The angle conversions of the lens and projection formulas, as literals so that results
@@ -54,7 +53,8 @@ public:
     CCamera& operator=(const CCamera& other);
     ~CCamera() override = default;
 
-    virtual int32_t GetTypeCode() const { return kCameraTypeCode; }
+    // The camera is no entity but answers a code of the entity code space.
+    virtual int32_t GetTypeCode() const { return model::etCamera; }
 
     // Eye, target and up pass through SetEyeTargetUp's repair; every other field is copied.
     void CopyFrom(const CCamera& other);

@@ -1,6 +1,7 @@
 // The model-file forms of a camera: the archived object (class versions 0 to 5) and the
 // older inline form.
 
+#include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -19,34 +20,16 @@ namespace
 CPoint3d ReadPoint(CArchive& archive)
 {
     CPoint3d p;
-    p.x = mfc::ArchiveReadDouble(archive);
-    p.y = mfc::ArchiveReadDouble(archive);
-    p.z = mfc::ArchiveReadDouble(archive);
+    mfc::ArchiveReadPoint3d(archive, p);
     return p;
 }
 
 // Normalised on reading; a zero vector stays zero (MakeValid repairs it).
 CUnitVector3d ReadUnitVector(CArchive& archive)
 {
-    const CPoint3d p = ReadPoint(archive);
-    return CUnitVector3d(p.x, p.y, p.z);
-}
-
-void WriteTriple(CArchive& archive, double x, double y, double z)
-{
-    mfc::ArchiveWriteDouble(archive, x);
-    mfc::ArchiveWriteDouble(archive, y);
-    mfc::ArchiveWriteDouble(archive, z);
-}
-
-void WritePoint(CArchive& archive, const CPoint3d& p)
-{
-    WriteTriple(archive, p.x, p.y, p.z);
-}
-
-void WriteVector(CArchive& archive, const geometry::CVector3d& v)
-{
-    WriteTriple(archive, v.x, v.y, v.z);
+    CUnitVector3d v;
+    mfc::ArchiveReadUnitVector3d(archive, v);
+    return v;
 }
 
 } // namespace
@@ -87,9 +70,9 @@ void CCamera::Serialize(CArchive& archive)
     const int32_t saveVersion = model::GetSaveVersion();
     if (model::IsSaveVersion4000OrLater(saveVersion))
     {
-        WritePoint(archive, m_eye);
-        WritePoint(archive, m_target);
-        WriteVector(archive, m_up);
+        mfc::ArchiveWritePoint3d(archive, m_eye);
+        mfc::ArchiveWritePoint3d(archive, m_target);
+        mfc::ArchiveWriteUnitVector3d(archive, m_up);
         WriteLens(archive);
         // Formats 4000 and 5000 have no image shift; a shifted frame's aspect ratio would
         // distort the picture there, so they get "no fixed frame".
@@ -153,9 +136,9 @@ void CCamera::ReadInline(CArchive& archive)
 
 void CCamera::WriteInline(CArchive& archive) const
 {
-    WritePoint(archive, m_eye);
-    WriteVector(archive, GetDirection());
-    WriteVector(archive, m_up);
+    mfc::ArchiveWritePoint3d(archive, m_eye);
+    mfc::ArchiveWriteUnitVector3d(archive, GetDirection());
+    mfc::ArchiveWriteUnitVector3d(archive, m_up);
     WriteLens(archive);
 }
 
@@ -176,7 +159,7 @@ void CCamera::WriteLens(CArchive& archive) const
     mfc::ArchiveWriteBool(archive, m_perspective);
     mfc::ArchiveWriteDouble(archive, m_fieldOfView);
     mfc::ArchiveWriteDouble(archive, m_orthoHeight);
-    WritePoint(archive, m_auxiliaryPoint);
+    mfc::ArchiveWritePoint3d(archive, m_auxiliaryPoint);
 }
 
 void ArchiveReadCamera(CArchive& archive, CCamera*& camera)
