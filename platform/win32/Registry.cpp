@@ -238,6 +238,10 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM a
     bool created = false;
     if (current.Find(path) == nullptr)
     {
+        if (path.size() > tarvio::win32::kMaxRegistryDepth)
+        {
+            return ERROR_INVALID_PARAMETER;
+        }
         if (hive->IsReadOnly() || (baseAccess & KEY_CREATE_SUB_KEY) == 0)
         {
             return ERROR_ACCESS_DENIED;

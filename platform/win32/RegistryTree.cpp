@@ -148,27 +148,16 @@ void AppendValue(std::string& out, const RegistryValue& value)
     out += '\n';
 }
 
-void AppendKey(std::string& out, const RegistryKey& key, const std::string& path)
+// Key lines name the whole path while it is at most this long; deeper keys are written
+// relative to their parent's level, so the file grows with its content, not with the square
+// of its depth.
+constexpr size_t kMaxWrittenPath = 256;
+
+void AppendKeyValues(std::string& out, const RegistryKey& key)
 {
-    if (!path.empty() || !key.values.empty())
+    for (const auto& entry : key.values)
     {
-        out += '[';
-        out += path;
-        out += "]\n";
-        for (const auto& entry : key.values)
-        {
-            AppendValue(out, entry.second);
-        }
-    }
-    for (const auto& entry : key.children)
-    {
-        std::string childPath = path;
-        if (!childPath.empty())
-        {
-            childPath += '\\';
-        }
-        AppendEscaped(childPath, entry.second->name);
-        AppendKey(out, *entry.second, childPath);
+        AppendValue(out, entry.second);
     }
 }
 
@@ -298,15 +287,37 @@ bool ReadByteList(const std::string& line, size_t pos, std::vector<uint8_t>& dat
     }
 }
 
-bool ParseKeyLine(const std::string& line, RegistryKey& root, RegistryKey*& current)
+// Reads a key line into chain, the keys from the root down to the key the line names.
+bool ParseKeyLine(const std::string& line, std::vector<RegistryKey*>& chain)
 {
     if (line.back() != ']')
     {
         return false;
     }
-    std::vector<std::u16string> path;
     size_t begin = 1;
     const size_t end = line.size() - 1;
+    // "[\<level>\<name>]": the child of the key at that level of the line before.
+    size_t level = 0;
+    size_t digits = 2;
+    while (digits < end && digits < 6 && line[digits] >= '0' && line[digits] <= '9')
+    {
+        level = level * 10 + static_cast<size_t>(line[digits] - '0');
+        ++digits;
+    }
+    if (line[1] == '\\' && digits > 2 && digits < end && line[digits] == '\\')
+    {
+        std::u16string name;
+        if (level >= chain.size() || level + 1 > kMaxRegistryDepth ||
+            !Unescape(line, digits + 1, end, name) || name.empty() ||
+            name.find(u'\\') != std::u16string::npos)
+        {
+            return false;
+        }
+        chain.resize(level + 1);
+        chain.push_back(&chain.back()->FindOrCreate({name}));
+        return true;
+    }
+    std::vector<std::u16string> path;
     while (begin <= end)
     {
         size_t separator = line.find('\\', begin);
@@ -326,7 +337,15 @@ bool ParseKeyLine(const std::string& line, RegistryKey& root, RegistryKey*& curr
         }
         begin = separator + 1;
     }
-    current = &root.FindOrCreate(path);
+    if (path.size() > kMaxRegistryDepth)
+    {
+        return false;
+    }
+    chain.resize(1);
+    for (const std::u16string& name : path)
+    {
+        chain.push_back(&chain.back()->FindOrCreate({name}));
+    }
     return true;
 }
 
@@ -521,7 +540,59 @@ std::string SerializeRegistry(const RegistryKey& root)
 {
     std::string out = kHeader;
     out += '\n';
-    AppendKey(out, root, std::string());
+    if (!root.values.empty())
+    {
+        out += "[]\n";
+        AppendKeyValues(out, root);
+    }
+    // Depth first without recursion: each level keeps the next child to write and the
+    // length of its escaped path (npos once that is too long to be written whole).
+    struct Level
+    {
+        const RegistryKey* key;
+        std::map<std::u16string, std::unique_ptr<RegistryKey>>::const_iterator next;
+        size_t pathLength;
+    };
+    std::vector<Level> levels{{&root, root.children.begin(), 0}};
+    std::string path;
+    std::string name;
+    while (!levels.empty())
+    {
+        Level& parent = levels.back();
+        if (parent.next == parent.key->children.end())
+        {
+            levels.pop_back();
+            continue;
+        }
+        const RegistryKey& child = *parent.next->second;
+        ++parent.next;
+        name.clear();
+        AppendEscaped(name, child.name);
+        size_t childLength = std::string::npos;
+        if (parent.pathLength != std::string::npos &&
+            parent.pathLength + 1 + name.size() <= kMaxWrittenPath)
+        {
+            path.resize(parent.pathLength);
+            if (!path.empty())
+            {
+                path += '\\';
+            }
+            path += name;
+            childLength = path.size();
+            out += '[';
+            out += path;
+        }
+        else
+        {
+            out += "[\\";
+            out += std::to_string(levels.size() - 1);
+            out += '\\';
+            out += name;
+        }
+        out += "]\n";
+        AppendKeyValues(out, child);
+        levels.push_back({&child, child.children.begin(), childLength});
+    }
     return out;
 }
 
@@ -529,6 +600,7 @@ bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& erro
 {
     root.Clear();
     RegistryKey* current = nullptr;
+    std::vector<RegistryKey*> chain{&root};
     size_t lineStart = 0;
     int lineNumber = 0;
     bool sawHeader = false;
@@ -558,7 +630,8 @@ bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& erro
         }
         else if (line[0] == '[')
         {
-            good = ParseKeyLine(line, root, current);
+            good = ParseKeyLine(line, chain);
+            current = chain.back();
         }
         else if (line[0] == '"' || line[0] == '@')
         {

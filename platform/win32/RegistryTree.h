@@ -14,11 +14,15 @@
 //   "Home"=sz:"/home/ann"             a text with its terminating zero
 //   @=hex:01,02                       the default (unnamed) value, REG_BINARY
 //   "Odd"=hex(1):61,00                any other type or data, byte by byte
+//   [\20\Deep]                        a key below the key at level 20 (the root is level
+//                                     0) of the key line before, written where a whole
+//                                     path would be too long; keys nest 512 levels at most
 // Inside names and texts, "%", '"', "[", "]" and control characters are written %XX, and
 // a UTF-16 unit that is a lone surrogate %uXXXX; so every line stays one line, a name may
 // hold a newline, and every stored byte reads back unchanged. Blank lines and lines that
 // start with ";" are comments.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +31,10 @@
 
 namespace tarvio::win32
 {
+
+// The deepest a key may lie below its hive's root, as in the Windows registry; a file with
+// a deeper key is damaged.
+inline constexpr size_t kMaxRegistryDepth = 512;
 
 // The lookup form of a key or value name.
 std::u16string FoldRegistryName(const std::u16string& name);
