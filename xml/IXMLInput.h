@@ -23,7 +23,8 @@
 // and uint64_t members (a C++ long here) read 64-bit values as the long long ones do.
 //
 // Untrusted documents are safe to read: a document nested deeper than kMaxXmlNestingDepth
-// elements is refused before it is parsed, and damaged text gives an error, never a crash.
+// elements, or with an element of more than kMaxXmlAttributes attributes, is refused before
+// it is parsed, and damaged text gives an error, never a crash.
 
 #include "foundation/orlend_ustring.h"
 
@@ -39,6 +40,8 @@ class XMLClassRegistration;
 
 // The deepest element nesting a document may have.
 inline constexpr int kMaxXmlNestingDepth = 256;
+// The most attributes one element may have.
+inline constexpr int kMaxXmlAttributes = 256;
 
 class IXMLInput
 {

@@ -336,20 +336,16 @@ bool tinyxml_input::Parse(std::string text)
         }
     }
     text.resize(out);
-    int row = 0;
-    int column = 0;
-    if (!xmldetail::CheckXmlNesting(text, kMaxXmlNestingDepth, row, column))
-    {
-        m_refusal = "Elements nested too deeply.";
-        m_refusalRow = row;
-        m_refusalColumn = column;
-        return false;
-    }
     // TinyXML steps over a multi-byte UTF-8 sequence by the length its lead byte announces,
     // even when the text ends inside it, and then reads on from there: zero bytes behind the
     // text keep every such step inside the buffer, where the next read stops.
     std::vector<char> buffer(text.size() + kParserPadding, '\0');
     std::copy(text.begin(), text.end(), buffer.begin());
+    if (!xmldetail::CheckXmlShape(buffer.data(), kMaxXmlNestingDepth, kMaxXmlAttributes, m_refusal,
+                                  m_refusalRow, m_refusalColumn))
+    {
+        return false;
+    }
     m_document->Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (m_document->Error())
     {
