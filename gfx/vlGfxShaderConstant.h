@@ -85,6 +85,11 @@ class VL_GFX_API vlTextureSamplerSource : public Core::vlNamedObject
 
     VL_GFX_FIELD_KEYS(vlTextureSamplerSource)
 
+    void setTextureUnit(uint32_t unit) { _textureUnit = unit; }
+    uint32_t getTextureUnit() const { return _textureUnit; }
+    void setSamplerNumber(uint32_t sampler) { _samplerNumber = sampler; }
+    uint32_t getSamplerNumber() const { return _samplerNumber; }
+
 protected:
     VL_GFX_FIELD_MEMBERS(vlTextureSamplerSource)
 };

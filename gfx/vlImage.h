@@ -109,6 +109,28 @@ class VL_GFX_API vlImage : public Core::vlObject
     virtual bool platformLoadVQM(Core::vlFile* file);
     virtual bool platformSaveVQM(Core::vlFile* file);
 
+    uint32_t getWidth() const { return _px; }
+    uint32_t getHeight() const { return _py; }
+    VL_GFX_TEXTURE_FORMAT getPixelFormat() const { return _pfmt; }
+    int getBytesPerRow() const { return _bytesPerRow; }
+    int getImageSize() const { return _imageSize; }
+    void* getData() { return _pImage.data; }
+    const void* getData() const { return _pImage.data; }
+
+    // The image becomes the width x height region of source whose first pixel is (x, y).
+    // Formats whose pixels fill whole bytes only; false (and the image unchanged) for other
+    // formats and for a region that does not lie inside the source.
+    virtual bool copySubImage(const vlImage* source, int x, int y, int width, int height);
+    virtual void setWidth(int width);
+    virtual void setHeight(int height);
+    virtual void setPixelFormat(VL_GFX_TEXTURE_FORMAT format);
+    // Frees owned data and allocates a zeroed buffer for the width, height and format; false
+    // when the format's pixels do not fill whole bytes or memory runs out.
+    bool allocateImageMemory();
+    // Bytes per pixel of a format whose pixels fill whole bytes; 0 for the others (packed,
+    // compressed, uninterpreted and tiled formats).
+    static uint32_t getWholeBytesPerPixel(VL_GFX_TEXTURE_FORMAT format);
+
 protected:
     VL_GFX_FIELD_MEMBERS(vlImage)
 };

@@ -278,6 +278,11 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     VL_ENGINE_CLASS(vlOglVisualContext)
     VL_ENGINE_CLASS_FIELDS
 
+    VL_VISUAL_CONTEXT_USING_OVERLOADS(vlVisualContext)
+    // The platform forms of the context's operations; those not written yet answer
+    // vlPlaceholderAnswer.
+    VL_VISUAL_CONTEXT_OPERATIONS(VL_VC_PLACEHOLDER_)
+
 #define vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(X)                                        \
     X(VL_GFX_BLENDING_EQUATION_ADD, 0)                                                             \
     X(VL_GFX_BLENDING_EQUATION_SUBTRACT, 1)                                                        \

@@ -55,6 +55,19 @@ class VL_GFX_API vlVertexData : public Core::vlNamedObject
     {
         return _data;
     }
+    // The component the data stands for: its type, set index, size in floats and the
+    // caller's id.
+    void setComponent(VL_VERTEX_COMPONENT_TYPE type, uint32_t index, uint32_t size, int32_t userId)
+    {
+        _componentType = type;
+        _componentIndex = index;
+        _componentSize = size;
+        _userID = userId;
+    }
+    VL_VERTEX_COMPONENT_TYPE getComponentType() const { return _componentType; }
+    uint32_t getComponentIndex() const { return _componentIndex; }
+    uint32_t getComponentSize() const { return _componentSize; }
+    int32_t getUserID() const { return _userID; }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlVertexData)
@@ -130,6 +143,11 @@ class VL_GFX_API vlVertexArray2 : public Core::vlNamedObject
 
     // The internal vertex array (one reference added for the caller's smart pointer).
     Core::vlSmartPointer<Core::vlObject> getInternalBuffer() const;
+    // Builds the internal vertex array for a draw type (and, when given, an index array,
+    // strip lengths and the context that draws it). The conversion is not available yet:
+    // false, and no internal array.
+    bool configure(VL_GFX_DRAW type, vlIndexArray* indices, vlPrimLengthArray* lengths,
+                   vlVisualContext* context);
     Core::vlObjectList* getObjectList() const { return _objList; }
 
 protected:

@@ -4,6 +4,7 @@
 // list of render contexts.
 
 #include "gfx/vlGfxClassBase.h"
+#include "gfx/vlVisualContextOperations.h"
 #include "platform/engine/VLCore/vlContext.h"
 #include "platform/engine/VLCore/vlObjectList.h"
 
@@ -52,6 +53,72 @@ class VL_GFX_API vlVisualContext : public Core::vlContext
     static Core::vlObjectRefMetaField* k_clipPlaneList;
     static Core::vlUnsignedShortMetaField* k_clipPlaneState;
     static Core::vlRawRefMetaField* k_namedParameterDataBindings;
+
+    // Operations of the context, in slot order. Slots 0 to 21 are the hooks of vlObject and
+    // vlContext; this class overrides the construction hooks (8, 9).
+    void userConstruct() override;
+    void userDestruct() override;
+
+protected:
+    // Slots 22 to 25.
+    // Counts a frame into the process-wide frame-rate window and shows the rate text.
+    virtual void updateFrameRateDisplay(float frameTime, float second);
+    virtual void updatePrimitiveCountDisplay(float count);
+    // Draws a text line at a window position (nothing here).
+    virtual void outputText(int x, int y, const char* text);
+    // Lets the driver database fill section 4 of the engine settings, then reads them.
+    virtual void loadDefaultDriverDatabase();
+
+public:
+    // Slots 26 to 311 (gfx/vlVisualContextOperations.h).
+    VL_VISUAL_CONTEXT_OPERATIONS(VL_VC_DECLARE_)
+
+protected:
+    // Slot 312: vertex blending on the processor; the caller owns the result. Not available
+    // yet: answers null.
+    virtual vlVertexArray* softwareBlendVertex(const vlVertexArray* array);
+
+public:
+    // The cached state that the platform class stores.
+    bool getDitherState() const { return _ditherState; }
+    VL_GFX_WINDING_ORDER getFrontFaceWindingOrder() { return _frontFaceWindingOrder; }
+    bool getPolygonOffsetState() const { return _polygonOffsetState; }
+    float getPolygonOffsetSlopeFactor() const { return _polygonOffsetSlopeFactor; }
+    float getPolygonOffsetConstantFactor() const { return _polygonOffsetConstantFactor; }
+    bool getLineStippleState() const { return _lineStippleState; }
+    int getLineStippleFactor() const { return _lineStippleFactor; }
+    unsigned short getLineStipplePattern() const { return _lineStipplePattern; }
+
+    void setCurrentTime(int64_t time) { _renderingTime = time; }
+    int64_t getCurrentTime() const { return _renderingTime; }
+    bool discardOriginalTextureImages() const { return _discardOriginalTextureImages; }
+
+    // Clip planes: an invalid index reads as the zero plane, disabled.
+    const Math::vlVec4f& getClipPlane(int index) const;
+    bool getClipPlaneState(int index) const;
+    bool isValidClipPlaneIndex(int index) const;
+
+    // The standard shader inputs (14 rows) and one sampler per texture stage, made in the
+    // context's pool.
+    Core::vlSmartPointer<vlVertexDataList> createStandardInputList();
+    Core::vlSmartPointer<vlTextureSamplerSourceList> createStandardSamplerList();
+
+    // The language a shader source is written in, from its first characters; a null source
+    // is unknown.
+    static VL_GFX_SHADER_LANGUAGE detectShaderLanguage(const char* source);
+    // The first live render context of the process, or null.
+    static vlVisualContext* findVisualContext();
+
+    // At most this many clip planes: the width of the enable mask "_clipPlaneState".
+    static constexpr int kMaxClipPlanes = 16;
+    // The room of the frame-rate text.
+    static constexpr size_t kFrameRateTextSize = 64;
+
+protected:
+    // Sizes the clip-plane list for the device (at most kMaxClipPlanes) and clears every plane.
+    void initClipPlanes();
+    // Reads "showFrameRate", "commandLineFrameRate" and "discardOriginalTextureImages".
+    void readRegistrySettings();
 
 protected:
     int32_t _contextIndex;

@@ -6,7 +6,7 @@
 
 const DefaultRow kDefaultRows[] = {
     {"vlOglVisualContext", "_contextIndex", "-1"},
-    {"vlOglVisualContext", "_timer", "null"},
+    {"vlOglVisualContext", "_timer", "vlTimer"}, // made by the construction hook
     {"vlOglVisualContext", "_showFrameRate", "false"},
     {"vlOglVisualContext", "_commandLineFrameRate", "false"},
     {"vlOglVisualContext", "_primitiveCount", "0"},
@@ -36,7 +36,7 @@ const DefaultRow kDefaultRows[] = {
     {"vlOglVisualContext", "_polygonOffsetConstantFactor", "0"},
     {"vlOglVisualContext", "_clipPlaneList", "vlVec4fList"},
     {"vlOglVisualContext", "_clipPlaneState", "0"},
-    {"vlOglVisualContext", "_namedParameterDataBindings", "null"},
+    {"vlOglVisualContext", "_namedParameterDataBindings", "set"}, // made by the construction hook
     {"vlOglVisualContext", "_iVAEnabled", "false"},
     {"vlOglVisualContext", "_iCAEnabled", "false"},
     {"vlOglVisualContext", "_iNAEnabled", "false"},

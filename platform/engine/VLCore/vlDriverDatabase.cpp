@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace Vor::Core
 {
@@ -95,10 +97,51 @@ bool vlDriverDatabase::parseFile(const char* fileName, std::vector<Setting>& set
     return true;
 }
 
+namespace
+{
+std::mutex gDefaultPathMutex;
+std::string gDefaultPath;
+
+// The folder of the running program, with its trailing '/'; empty when it cannot be read.
+std::string programFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return {};
+    std::string folder(path, static_cast<size_t>(length));
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+} // namespace
+
+void vlDriverDatabase::setDefaultDatabasePath(const char* path)
+{
+    std::lock_guard<std::mutex> lock(gDefaultPathMutex);
+    gDefaultPath = path != nullptr ? path : "";
+}
+
+std::string vlDriverDatabase::getDefaultDatabasePath()
+{
+    {
+        std::lock_guard<std::mutex> lock(gDefaultPathMutex);
+        if (!gDefaultPath.empty())
+            return gDefaultPath;
+    }
+    const std::string folder = programFolder();
+    return folder.empty() ? std::string() : folder + "vldriver.dat";
+}
+
 bool vlDriverDatabase::load(const char* fileName, const char* overrideFileName)
 {
+    std::string defaultPath;
     if (fileName == nullptr || *fileName == '\0')
-        return false;
+    {
+        defaultPath = getDefaultDatabasePath();
+        if (defaultPath.empty())
+            return false;
+        fileName = defaultPath.c_str();
+    }
     std::vector<Setting> settings;
     if (!parseFile(fileName, settings))
         return false;

@@ -7,7 +7,8 @@
 //
 // Database file: text lines "name=value" (blank lines and lines starting with '#' or ';' are
 // skipped); values "true"/"false" are bools, whole numbers ints, other numbers floats, the
-// rest texts. This core ships no default database, so loading with an empty name fails.
+// rest texts. The default database (loaded for an empty name) is "vldriver.dat" beside the
+// program, a support file the build copies there.
 
 #include "platform/engine/VLCore/vlObject.h"
 
@@ -48,6 +49,10 @@ public:
     // Reads the database (empty name: the default database); true when one was read. A
     // malformed line fails the load and keeps the previous settings.
     bool load(const char* fileName, const char* overrideFileName = nullptr);
+    // Where the default database is read from; null or empty restores the file beside the
+    // program. Tests point it at their own file.
+    static void setDefaultDatabasePath(const char* path);
+    static std::string getDefaultDatabasePath();
     // Writes the loaded settings into a section of the registry.
     void applySettings(vlRegistry* registry, int section) const;
     // Writes the settings the core derives itself (the detected operating system as

@@ -101,7 +101,12 @@ TEST_F(Settings, DriverDatabaseFileFillsTheSection)
                                                          "maxAnisotropy=2.5\n"
                                                          "vendor=Mesa\n");
     vlDriverDatabase* database = ArkCore->getDriverDatabase();
-    EXPECT_FALSE(database->load("")) << "no default database is shipped";
+    vlDriverDatabase::setDefaultDatabasePath((folder.path() + "/missing.dat").c_str());
+    EXPECT_FALSE(database->load("")) << "a missing default database fails the load";
+    vlDriverDatabase::setDefaultDatabasePath(file.c_str());
+    EXPECT_TRUE(database->load("")) << "an empty name reads the default database";
+    vlDriverDatabase::setDefaultDatabasePath(nullptr);
+    EXPECT_NE(vlDriverDatabase::getDefaultDatabasePath().find("/vldriver.dat"), std::string::npos);
     ASSERT_TRUE(database->load(file.c_str()));
     vlRegistry* registry = ArkCore->getRegistry();
     registry->setValue(4, "operatingSystem", "kept");

@@ -1,0 +1,389 @@
+#pragma once
+
+// The public virtual operations of vlVisualContext, one row per dispatch slot, in slot order
+// (slots 26 to 311; the hooks of the base classes come before, the protected slots 22 to 25
+// and 312 are declared in the class itself).
+//
+// A row is X(slot, kind, result, name, (parameters), (arguments), qualifier, base answer):
+//   PURE  the platform class implements it; vlOglVisualContext answers a placeholder until
+//         its own form is written (vlPlaceholderAnswer),
+//   OGL   pure as well, with its own form in vlOglVisualContext,
+//   NOOP  the base class does nothing and answers "base answer",
+//   BASE  the base class implements it in vlVisualContext*.cpp.
+// One list serves the class declaration, the platform class's placeholders and the recording
+// fake of the tests, so a signature is written once.
+
+#include "gfx/vlGfxEnums.h"
+#include "gfx/vlGfxForward.h"
+#include "gfx/vlVertexFormat.h"
+#include "platform/engine/VLCore/vlCoreTypes.h"
+#include "platform/engine/VLCore/vlSmartPointer.h"
+#include "platform/engine/VLMath/vlMathLists.h"
+#include "platform/engine/VLMath/vlMatrix44f.h"
+#include "platform/engine/VLMath/vlVec3f.h"
+#include "platform/engine/VLMath/vlVec4f.h"
+
+#include <type_traits>
+
+namespace Vor::Gfx
+{
+
+struct vlRenderDestinationFormat;
+struct vlVideoFormat;
+
+// What an operation answers before its platform form exists: failure, none or nothing.
+template <class R>
+R vlPlaceholderAnswer()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else if constexpr (std::is_same_v<R, Core::vlResult>)
+        return Core::kFailure;
+    else if constexpr (std::is_same_v<R, int>)
+        return -1;
+    else
+        return R{};
+}
+
+// Marks the parameters of a generated body as used.
+template <class... T>
+inline void vlUnusedArguments(const T&...)
+{
+}
+
+} // namespace Vor::Gfx
+
+// clang-format off
+#define VL_VISUAL_CONTEXT_OPERATIONS(X) \
+    X(26, PURE, Core::vlResult, open, (), (), , ) \
+    X(27, NOOP, void, activate, (), (), , ) \
+    X(28, NOOP, void, deactivate, (), (), , ) \
+    X(29, NOOP, VL_GFX_CONTEXT_ERROR, getLastError, (), (), , VL_GFX_CONTEXT_ERROR_NONE) \
+    X(30, PURE, int, getCapability, (VL_GFX_CAPABILITY capability), (capability), const, ) \
+    X(31, PURE, void, setNativeWindowHandle, (void* window), (window), , ) \
+    X(32, PURE, void*, getNativeWindowHandle, (), (), const, ) \
+    X(33, PURE, void, setNativeDeviceHandle, (void* device), (device), , ) \
+    X(34, PURE, void*, getNativeDeviceHandle, (), (), const, ) \
+    X(35, PURE, void, setNativeRenderContextHandle, (void* renderContext), (renderContext), , ) \
+    X(36, PURE, void*, getNativeRenderContextHandle, (), (), const, ) \
+    X(37, NOOP, void, setNativeVisualInfo, (void* visualInfo), (visualInfo), , ) \
+    X(38, NOOP, void*, getNativeVisualInfo, (), (), const, nullptr) \
+    X(39, NOOP, void, setNativeScreenHandle, (void* screen), (screen), , ) \
+    X(40, NOOP, void*, getNativeScreenHandle, (), (), const, nullptr) \
+    X(41, PURE, int, createRenderDestination, (vlRenderDestinationFormat* format), (format), , ) \
+    X(42, PURE, void, deleteRenderDestination, (int destination), (destination), , ) \
+    X(43, PURE, void, setRenderDestination, (int destination, int* texture, VL_GFX_BUFFER_SELECT buffer), (destination, texture, buffer), , ) \
+    X(44, PURE, void, setRenderDestination, (int destination, VL_GFX_BUFFER_SELECT buffer), (destination, buffer), , ) \
+    X(45, PURE, int, getCurrentRenderDestination, (), (), const, ) \
+    X(46, PURE, VL_GFX_RENDERDESTINATION_TYPE, getRenderDestinationType, (int destination), (destination), , ) \
+    X(47, PURE, bool, setRenderDestinationSize, (int destination, int width, int height), (destination, width, height), , ) \
+    X(48, PURE, void, getRenderDestinationSize, (int destination, int* width, int* height), (destination, width, height), const, ) \
+    X(49, PURE, int, getColorBitsPerPixel, (int destination), (destination), const, ) \
+    X(50, PURE, int, getAlphaBitsPerPixel, (int destination), (destination), const, ) \
+    X(51, PURE, int, getDepthBitsPerPixel, (int destination), (destination), const, ) \
+    X(52, PURE, int, getStencilBitsPerPixel, (int destination), (destination), const, ) \
+    X(53, PURE, float, getPixelAspectRatio, (int destination), (destination), const, ) \
+    X(54, PURE, int, getMultiSampleFlags, (int destination), (destination), const, ) \
+    X(55, PURE, int, getMultiSampleQuality, (int destination), (destination), const, ) \
+    X(56, BASE, void, setVertexArray, (vlVertexArray2* array, unsigned stream), (array, stream), , ) \
+    X(57, PURE, void, setVertexArray, (vlVertexArray* array), (array), , ) \
+    X(58, PURE, void, setIndexArray, (vlIndexArray* array), (array), , ) \
+    X(59, BASE, vlVertexArray2*, getVertexArray, (unsigned stream), (stream), , ) \
+    X(60, PURE, vlVertexArray*, getVertexArray, (), (), const, ) \
+    X(61, PURE, vlIndexArray*, getIndexArray, (), (), const, ) \
+    X(62, PURE, void, setPrimLengthArray, (vlPrimLengthArray* array), (array), , ) \
+    X(63, PURE, void, setColor, (unsigned int color), (color), , ) \
+    X(64, PURE, void, setColor, (const Math::vlVec4f& color), (color), , ) \
+    X(65, PURE, unsigned int, getColor, (), (), const, ) \
+    X(66, PURE, void, getColor, (Math::vlVec4f& color), (color), const, ) \
+    X(67, NOOP, void, setLineWidth, (float width), (width), , ) \
+    X(68, NOOP, float, getLineWidth, (), (), const, 1.0f) \
+    X(69, NOOP, void, setPointSmoothEnable, (bool enable), (enable), , ) \
+    X(70, NOOP, bool, getPointSmoothEnable, (), (), const, false) \
+    X(71, NOOP, void, setLineSmoothEnable, (bool enable), (enable), , ) \
+    X(72, NOOP, bool, getLineSmoothEnable, (), (), const, false) \
+    X(73, NOOP, void, setLineStippleState, (bool enable), (enable), , ) \
+    X(74, NOOP, void, setLineStipple, (int factor, unsigned short pattern), (factor, pattern), , ) \
+    X(75, NOOP, void, setPointSize, (float size), (size), , ) \
+    X(76, NOOP, float, getPointSize, (), (), const, 1.0f) \
+    X(77, NOOP, void, setPolygonStippleState, (bool enable), (enable), , ) \
+    X(78, NOOP, bool, getPolygonStippleState, (), (), , false) \
+    X(79, NOOP, void, setPolygonStipplePattern, (const unsigned char* pattern), (pattern), , ) \
+    X(80, NOOP, const unsigned char*, getPolygonStipplePattern, (), (), , nullptr) \
+    X(81, PURE, void, setVertexMask, (vlVertexComponentFilter mask), (mask), , ) \
+    X(82, PURE, vlVertexComponentFilter, getVertexMask, (), (), , ) \
+    X(83, PURE, void, draw, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
+    X(84, BASE, void, drawIndexed, (VL_GFX_DRAW type, int count, int offset, int first, int last), (type, count, offset, first, last), , ) \
+    X(85, BASE, void, drawNonIndexed, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
+    X(86, PURE, void, drawMultiple, (VL_GFX_DRAW_MULTIPLE type, int strips, int offset, int skipped), (type, strips, offset, skipped), , ) \
+    X(87, PURE, void, setLightingState, (bool enable), (enable), , ) \
+    X(88, PURE, bool, getLightingState, (), (), const, ) \
+    X(89, PURE, int, createLight, (VL_GFX_LIGHT_TYPE type), (type), , ) \
+    X(90, PURE, void, deleteLight, (int light), (light), , ) \
+    X(91, PURE, bool, setLightState, (int light, bool enable), (light, enable), , ) \
+    X(92, PURE, bool, getLightState, (int light), (light), const, ) \
+    X(93, PURE, VL_GFX_LIGHT_TYPE, getLightType, (int light), (light), , ) \
+    X(94, PURE, void, setLightDiffuse, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(95, PURE, void, getLightDiffuse, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(96, PURE, void, setLightAmbient, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(97, PURE, void, getLightAmbient, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(98, PURE, void, setLightSpecular, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(99, PURE, void, getLightSpecular, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(100, PURE, void, setLightPosition, (int light, const Math::vlVec3f& position), (light, position), , ) \
+    X(101, PURE, void, getLightPosition, (int light, Math::vlVec3f& position), (light, position), , ) \
+    X(102, PURE, void, setLightDirection, (int light, const Math::vlVec3f& direction), (light, direction), , ) \
+    X(103, PURE, void, getLightDirection, (int light, Math::vlVec3f& direction), (light, direction), , ) \
+    X(104, PURE, void, setLightCutoffAngle, (int light, float angle), (light, angle), , ) \
+    X(105, PURE, float, getLightCutoffAngle, (int light), (light), , ) \
+    X(106, PURE, void, setLightFalloffRate, (int light, float rate), (light, rate), , ) \
+    X(107, PURE, float, getLightFalloffRate, (int light), (light), , ) \
+    X(108, PURE, void, setLightAttenuation, (int light, const Math::vlVec3f& attenuation), (light, attenuation), , ) \
+    X(109, PURE, void, getLightAttenuation, (int light, Math::vlVec3f& attenuation), (light, attenuation), , ) \
+    X(110, PURE, void, setMaterialShininess, (float shininess), (shininess), , ) \
+    X(111, PURE, float, getMaterialShininess, (), (), const, ) \
+    X(112, PURE, void, setMaterialColorMode, (VL_GFX_MATERIAL_COMPONENT component), (component), , ) \
+    X(113, PURE, VL_GFX_MATERIAL_COMPONENT, getMaterialColorMode, (), (), , ) \
+    X(114, PURE, void, setMaterialDiffuse, (const Math::vlVec4f& color), (color), , ) \
+    X(115, PURE, void, getMaterialDiffuse, (Math::vlVec4f& color), (color), , ) \
+    X(116, PURE, void, setMaterialEmissive, (const Math::vlVec4f& color), (color), , ) \
+    X(117, PURE, void, getMaterialEmissive, (Math::vlVec4f& color), (color), , ) \
+    X(118, PURE, void, setMaterialAmbient, (const Math::vlVec4f& color), (color), , ) \
+    X(119, PURE, void, getMaterialAmbient, (Math::vlVec4f& color), (color), , ) \
+    X(120, PURE, void, setMaterialSpecular, (const Math::vlVec4f& color), (color), , ) \
+    X(121, PURE, void, getMaterialSpecular, (Math::vlVec4f& color), (color), , ) \
+    X(122, PURE, void, setMaterialSpecularState, (bool enable), (enable), , ) \
+    X(123, PURE, bool, getMaterialSpecularState, (), (), const, ) \
+    X(124, PURE, void, setMaterial, (const Math::vlVec4f& ambient, const Math::vlVec4f& diffuse, const Math::vlVec4f& specular, const Math::vlVec4f& emissive, float shininess), (ambient, diffuse, specular, emissive, shininess), , ) \
+    X(125, PURE, void, setNormalizeNormalsState, (bool enable), (enable), , ) \
+    X(126, PURE, bool, getNormalizeNormalsState, (), (), const, ) \
+    X(127, PURE, void, setSceneAmbient, (const Math::vlVec4f& color), (color), , ) \
+    X(128, PURE, void, getSceneAmbient, (Math::vlVec4f& color), (color), const, ) \
+    X(129, PURE, void, setTextureStageState, (int stage, bool enable), (stage, enable), , ) \
+    X(130, PURE, bool, getTextureStageState, (int stage), (stage), const, ) \
+    X(131, PURE, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode), (width, height, format, source, mode), , ) \
+    X(132, PURE, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode, unsigned mipmapLevels), (width, height, format, source, mode, mipmapLevels), , ) \
+    X(133, PURE, void, getTextureInfo, (int texture, int& width, int& height, int& format, int& source, unsigned& mode, unsigned& mipmapLevels), (texture, width, height, format, source, mode, mipmapLevels), const, ) \
+    X(134, BASE, void, getTextureInfo, (int texture, int& width, int& height, int& format, int& source, unsigned& mode), (texture, width, height, format, source, mode), const, ) \
+    X(135, BASE, void, setTextureRegion, (int texture, int level, int sourceX, int sourceY, int x, int y, int width, int height, vlImage* image), (texture, level, sourceX, sourceY, x, y, width, height, image), , ) \
+    X(136, BASE, void, setTextureRegion, (int texture, int level, int x, int y, int width, int height, vlImage* image), (texture, level, x, y, width, height, image), , ) \
+    X(137, PURE, void, setTextureRegion, (int texture, int x, int y, int width, int height, vlImage* image), (texture, x, y, width, height, image), , ) \
+    X(138, NOOP, bool, setTextureComponentSize, (int texture, unsigned colorBits, unsigned alphaBits, bool exact, bool apply), (texture, colorBits, alphaBits, exact, apply), , false) \
+    X(139, PURE, bool, setTextureComponentSize, (int texture, unsigned redBits, unsigned greenBits, unsigned blueBits, unsigned alphaBits, bool exact, bool apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), , ) \
+    X(140, NOOP, bool, getTextureComponentSize, (int texture, unsigned& colorBits, unsigned& alphaBits, bool& exact, bool& apply), (texture, colorBits, alphaBits, exact, apply), const, false) \
+    X(141, PURE, bool, getTextureComponentSize, (int texture, unsigned& redBits, unsigned& greenBits, unsigned& blueBits, unsigned& alphaBits, bool& exact, bool& apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), const, ) \
+    X(142, PURE, bool, setTexture, (int texture, int stage), (texture, stage), , ) \
+    X(143, PURE, bool, loadTexture, (int texture), (texture), , ) \
+    X(144, PURE, int, getCurrentTexture, (int stage), (stage), const, ) \
+    X(145, PURE, void, unloadTexture, (int texture), (texture), , ) \
+    X(146, PURE, void, deleteTexture, (int texture), (texture), , ) \
+    X(147, NOOP, void, annihilateTexture, (int texture), (texture), , ) \
+    X(148, NOOP, bool, setTextureSource, (int texture, void* source), (texture, source), , false) \
+    X(149, PURE, bool, setTextureSource, (int texture, int source), (texture, source), , ) \
+    X(150, PURE, bool, setTextureSource, (int texture, vlImage* image, unsigned level), (texture, image, level), , ) \
+    X(151, PURE, bool, setTextureSource, (int texture, vlImage* image), (texture, image), , ) \
+    X(152, PURE, vlImage*, getTextureImage, (int texture), (texture), const, ) \
+    X(153, PURE, void, setTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP s, VL_GFX_TEXTURE_WRAP t), (texture, s, t), , ) \
+    X(154, PURE, void, getTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP& s, VL_GFX_TEXTURE_WRAP& t), (texture, s, t), const, ) \
+    X(155, PURE, void, setTextureMinificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
+    X(156, PURE, VL_GFX_TEXTURE_FILTER, getTextureMinificationFilter, (int texture), (texture), const, ) \
+    X(157, PURE, void, setTextureMagnificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
+    X(158, PURE, VL_GFX_TEXTURE_FILTER, getTextureMagnificationFilter, (int texture), (texture), const, ) \
+    X(159, NOOP, void, setTextureMaxAnisotropy, (int texture, float anisotropy), (texture, anisotropy), , ) \
+    X(160, NOOP, float, getTextureMaxAnisotropy, (int texture), (texture), const, 1.0f) \
+    X(161, PURE, int, getAvailableTextureMemory, (VL_GFX_TEXTURE_MEMORY kind), (kind), const, ) \
+    X(162, NOOP, unsigned, computeEstimatedTexturePoolSizeInBytes, (), (), const, 0u) \
+    X(163, NOOP, void, clearTexturePool, (), (), , ) \
+    X(164, NOOP, void, setVertexPipelineMode, (VL_GFX_VERTEX_PIPELINE_MODE mode), (mode), , ) \
+    X(165, NOOP, VL_GFX_VERTEX_PIPELINE_MODE, getVertexPipelineMode, (), (), , VL_GFX_VERTEX_PIPELINE_MODE_DEFAULT) \
+    X(166, BASE, void, setDitherState, (bool enable), (enable), , ) \
+    X(167, NOOP, void, setPixelPipelineMode, (VL_GFX_PIXEL_PIPELINE_MODE mode), (mode), , ) \
+    X(168, NOOP, VL_GFX_PIXEL_PIPELINE_MODE, getPixelPipelineMode, (), (), , VL_GFX_PIXEL_PIPELINE_MODE_DEFAULT) \
+    X(169, PURE, void, setTextureStageFunc, (int stage, VL_GFX_TEXTURE_FUNCTION function), (stage, function), , ) \
+    X(170, PURE, VL_GFX_TEXTURE_FUNCTION, getTextureStageFunc, (int stage), (stage), , ) \
+    X(171, PURE, void, setTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE source, int coordinateSet), (stage, source, coordinateSet), , ) \
+    X(172, PURE, void, getTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE& source, int& coordinateSet), (stage, source, coordinateSet), const, ) \
+    X(173, PURE, void, setBlendingState, (bool enable), (enable), , ) \
+    X(174, PURE, bool, getBlendingState, (), (), const, ) \
+    X(175, PURE, void, setBlendingSource, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
+    X(176, PURE, VL_GFX_BLENDING_FUNCTION, getBlendingSource, (), (), , ) \
+    X(177, PURE, void, setBlendingDestination, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
+    X(178, PURE, VL_GFX_BLENDING_FUNCTION, getBlendingDestination, (), (), , ) \
+    X(179, PURE, void, setBlendingSourceDestination, (VL_GFX_BLENDING_FUNCTION source, VL_GFX_BLENDING_FUNCTION destination), (source, destination), , ) \
+    X(180, PURE, void, setStencilState, (bool enable), (enable), , ) \
+    X(181, PURE, bool, getStencilState, (), (), const, ) \
+    X(182, PURE, void, setStencilRefVal, (unsigned value), (value), , ) \
+    X(183, PURE, unsigned, getStencilRefVal, (), (), const, ) \
+    X(184, PURE, void, setStencilFunc, (VL_GFX_STENCIL_FUNCTION function), (function), , ) \
+    X(185, PURE, VL_GFX_STENCIL_FUNCTION, getStencilFunc, (), (), , ) \
+    X(186, PURE, void, setStencilOps, (VL_GFX_STENCIL_OPERATION stencilFail, VL_GFX_STENCIL_OPERATION depthPass, VL_GFX_STENCIL_OPERATION depthFail), (stencilFail, depthPass, depthFail), , ) \
+    X(187, PURE, void, getStencilOps, (VL_GFX_STENCIL_OPERATION* stencilFail, VL_GFX_STENCIL_OPERATION* depthPass, VL_GFX_STENCIL_OPERATION* depthFail), (stencilFail, depthPass, depthFail), const, ) \
+    X(188, PURE, void, setStencilReadMask, (unsigned mask), (mask), , ) \
+    X(189, PURE, unsigned, getStencilReadMask, (), (), , ) \
+    X(190, PURE, void, setStencilWriteMask, (unsigned mask), (mask), , ) \
+    X(191, PURE, unsigned, getStencilWriteMask, (), (), , ) \
+    X(192, PURE, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
+    X(193, PURE, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
+    X(194, PURE, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
+    X(195, PURE, bool, beginDraw, (), (), , ) \
+    X(196, PURE, void, endDraw, (), (), , ) \
+    X(197, PURE, void, flushDraw, (), (), , ) \
+    X(198, PURE, void, clearRenderDestination, (unsigned bits), (bits), , ) \
+    X(199, PURE, void, setClearColor, (unsigned color), (color), , ) \
+    X(200, PURE, void, setClearColor, (const Math::vlVec4f& color), (color), , ) \
+    X(201, PURE, unsigned, getClearColor, (), (), const, ) \
+    X(202, PURE, void, getClearColor, (Math::vlVec4f& color), (color), const, ) \
+    X(203, PURE, void, setClearDepth, (float depth), (depth), , ) \
+    X(204, PURE, float, getClearDepth, (), (), const, ) \
+    X(205, PURE, void, setClearStencil, (unsigned value), (value), , ) \
+    X(206, PURE, unsigned, getClearStencil, (), (), const, ) \
+    X(207, PURE, void, setViewport, (int x, int y, int width, int height, float nearZ, float farZ), (x, y, width, height, nearZ, farZ), , ) \
+    X(208, PURE, void, getViewport, (int& x, int& y, int& width, int& height, float& nearZ, float& farZ), (x, y, width, height, nearZ, farZ), const, ) \
+    X(209, PURE, void, getViewport, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
+    X(210, PURE, void, setScissor, (int x, int y, int width, int height), (x, y, width, height), , ) \
+    X(211, PURE, void, getScissor, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
+    X(212, PURE, void, setScissorType, (VL_GFX_SCISSOR_TYPE type), (type), , ) \
+    X(213, BASE, VL_GFX_SCISSOR_TYPE, getScissorType, (), (), , ) \
+    X(214, NOOP, void, setSubWindow, (int x, int y, int width, int height), (x, y, width, height), , ) \
+    X(215, PURE, int, createRenderList, (), (), , ) \
+    X(216, PURE, void, deleteRenderList, (int list), (list), , ) \
+    X(217, PURE, void, beginRenderListDraw, (int list), (list), , ) \
+    X(218, PURE, bool, endRenderListDraw, (), (), , ) \
+    X(219, PURE, bool, executeRenderList, (int list), (list), , ) \
+    X(220, BASE, void, setBlendingMatrices, (unsigned count, const Math::vlMatrix44f* matrices), (count, matrices), , ) \
+    X(221, BASE, int, getBlendingMatricesCount, (), (), , ) \
+    X(222, PURE, void, setStackSize, (VL_GFX_MATRIX_STACK stack, int size), (stack, size), , ) \
+    X(223, PURE, int, getStackSize, (VL_GFX_MATRIX_STACK stack), (stack), const, ) \
+    X(224, PURE, void, pushMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
+    X(225, PURE, void, popMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
+    X(226, PURE, void, setMatrix, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(227, PURE, void, pushPreMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(228, PURE, void, pushPostMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(229, PURE, void, preMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(230, PURE, void, postMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(231, PURE, void, getMatrix, (VL_GFX_MATRIX_STACK stack, Math::vlMatrix44f& matrix), (stack, matrix), const, ) \
+    X(232, PURE, void, setTextureMatrixState, (int stage, bool enable), (stage, enable), , ) \
+    X(233, PURE, bool, getTextureMatrixState, (int stage), (stage), const, ) \
+    X(234, PURE, void, setVertexBlendingState, (bool enable), (enable), , ) \
+    X(235, PURE, bool, getVertexBlendingState, (), (), const, ) \
+    X(236, BASE, void, setViewMatrixHint, (const Math::vlMatrix44f& matrix), (matrix), , ) \
+    X(237, BASE, void, getViewMatrixHint, (Math::vlMatrix44f& matrix), (matrix), const, ) \
+    X(238, BASE, void, getViewMatrixInverse, (Math::vlMatrix44f& matrix), (matrix), , ) \
+    X(239, BASE, void, resetToDefault, (VL_GFX_DEFAULT_STATE flags), (flags), , ) \
+    X(240, PURE, void, setAlphaTestState, (bool enable), (enable), , ) \
+    X(241, PURE, bool, getAlphaTestState, (), (), const, ) \
+    X(242, PURE, void, setAlphaFunc, (VL_GFX_ALPHA_FUNCTION function), (function), , ) \
+    X(243, PURE, VL_GFX_ALPHA_FUNCTION, getAlphaFunc, (), (), , ) \
+    X(244, PURE, void, setAlphaRefValue, (float value), (value), , ) \
+    X(245, PURE, float, getAlphaRefValue, (), (), const, ) \
+    X(246, PURE, void, setViewportClippingState, (bool enable), (enable), , ) \
+    X(247, PURE, bool, getViewportClippingState, (), (), const, ) \
+    X(248, PURE, void, setColorMask, (bool red, bool green, bool blue, bool alpha), (red, green, blue, alpha), , ) \
+    X(249, PURE, void, getColorMask, (bool& red, bool& green, bool& blue, bool& alpha), (red, green, blue, alpha), const, ) \
+    X(250, PURE, void, setShadingMode, (VL_GFX_SHADING_MODE mode), (mode), , ) \
+    X(251, PURE, VL_GFX_SHADING_MODE, getShadingMode, (), (), , ) \
+    X(252, PURE, void, setCullFaceState, (bool enable), (enable), , ) \
+    X(253, PURE, bool, getCullFaceState, (), (), const, ) \
+    X(254, PURE, void, setCullFaceMode, (VL_GFX_CULL_FACE_MODE mode), (mode), , ) \
+    X(255, PURE, VL_GFX_CULL_FACE_MODE, getCullFaceMode, (), (), , ) \
+    X(256, PURE, void, setFrontFaceWindingOrder, (VL_GFX_WINDING_ORDER order), (order), , ) \
+    X(257, PURE, void, setDepthTestState, (bool enable), (enable), , ) \
+    X(258, PURE, bool, getDepthTestState, (), (), const, ) \
+    X(259, PURE, void, setDepthTestFunction, (VL_GFX_DEPTH_TEST_FUNCTION function), (function), , ) \
+    X(260, PURE, VL_GFX_DEPTH_TEST_FUNCTION, getDepthTestFunction, (), (), , ) \
+    X(261, PURE, void, setDepthWriteState, (bool enable), (enable), , ) \
+    X(262, PURE, bool, getDepthWriteState, (), (), const, ) \
+    X(263, PURE, void, setRenderMode, (VL_GFX_RENDER_MODE mode), (mode), , ) \
+    X(264, PURE, VL_GFX_RENDER_MODE, getRenderMode, (), (), , ) \
+    X(265, NOOP, void, setPolygonOffsetState, (bool enable), (enable), , ) \
+    X(266, NOOP, void, setPolygonOffset, (float slope, float constant), (slope, constant), , ) \
+    X(267, PURE, void, setFogState, (bool enable), (enable), , ) \
+    X(268, PURE, bool, getFogState, (), (), const, ) \
+    X(269, PURE, void, setFogDensity, (float density), (density), , ) \
+    X(270, PURE, float, getFogDensity, (), (), const, ) \
+    X(271, PURE, void, setFogMode, (VL_GFX_FOG_MODE mode), (mode), , ) \
+    X(272, PURE, VL_GFX_FOG_MODE, getFogMode, (), (), , ) \
+    X(273, PURE, void, setFogColor, (const Math::vlVec4f& color), (color), , ) \
+    X(274, PURE, void, getFogColor, (Math::vlVec4f& color), (color), const, ) \
+    X(275, PURE, void, setFogNear, (float distance), (distance), , ) \
+    X(276, PURE, float, getFogNear, (), (), const, ) \
+    X(277, PURE, void, setFogFar, (float distance), (distance), , ) \
+    X(278, PURE, float, getFogFar, (), (), const, ) \
+    X(279, NOOP, void, setClipPlane, (int plane, const Math::vlVec4f& equation), (plane, equation), , ) \
+    X(280, NOOP, void, setClipPlaneState, (int plane, bool enable), (plane, enable), , ) \
+    X(281, NOOP, int, createQuery, (), (), , -1) \
+    X(282, NOOP, void, destroyQuery, (int query), (query), , ) \
+    X(283, NOOP, bool, isQuery, (int query), (query), , false) \
+    X(284, NOOP, void, beginQuery, (int query), (query), , ) \
+    X(285, NOOP, void, endQuery, (), (), , ) \
+    X(286, NOOP, bool, getQueryResultAvailable, (int query), (query), , false) \
+    X(287, NOOP, int, getQueryResult, (int query), (query), , -1) \
+    X(288, PURE, Core::vlResult, setVideoMode, (vlVideoFormat* format), (format), , ) \
+    X(289, PURE, void, getVideoMode, (vlVideoFormat* format), (format), , ) \
+    X(290, PURE, bool, setStatistic, (VL_GFX_STATISTIC statistic, bool enable), (statistic, enable), , ) \
+    X(291, PURE, void, getStatistic, (), (), , ) \
+    X(292, PURE, bool, getStatistic, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(293, PURE, bool, getStatisticCapability, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(294, PURE, float, getStatisticValue, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(295, BASE, int, getShaderParameterNameHandle, (const char* name), (name), , ) \
+    X(296, BASE, void, setShaderParameterData, (int handle, const void* data, VL_GFX_SHADER_CONSTANT_DATA_TYPE type, unsigned count), (handle, data, type, count), , ) \
+    X(297, NOOP, vlGfxShaderConstant*, getShaderConstantByParameterName, (const char* name), (name), , nullptr) \
+    X(298, NOOP, const vlGfxShaderConstantList*, getUserShaderConstantList, (int shader), (shader), , nullptr) \
+    X(299, NOOP, void, linkCurrentVertexAndPixelShaders, (), (), , ) \
+    X(300, NOOP, void, resetVertexShader, (), (), , ) \
+    X(301, NOOP, void, resetPixelShader, (), (), , ) \
+    X(302, NOOP, Core::vlMetaObject*, getStateFieldMetaObject, (unsigned fieldHandle), (fieldHandle), , nullptr) \
+    X(303, NOOP, int, getStates, (unsigned field, unsigned first, Core::vlSmartPointer<Math::vlMatrix44fList> values, const vlGfxStateModifierList* modifiers), (field, first, values, modifiers), , -1) \
+    X(304, NOOP, int, getStates, (unsigned field, unsigned first, Core::vlSmartPointer<Math::vlVec4fList> values, const vlGfxStateModifierList* modifiers), (field, first, values, modifiers), , -1) \
+    X(305, NOOP, int, registerCustomState, (vlCustomState** states, unsigned count, const char* name), (states, count, name), , -1) \
+    X(306, NOOP, vlCustomState*, getStateObject, (int handle, unsigned index), (handle, index), , nullptr) \
+    X(307, NOOP, Core::vlResult, deleteCustomState, (int handle), (handle), , Core::kFailure) \
+    X(308, NOOP, void, removeAllCustomStates, (), (), , ) \
+    X(309, NOOP, int, getCustomStateHandle, (const char* name), (name), , -1) \
+    X(310, NOOP, unsigned, getStateFieldHandle, (const char* name), (name), , 0xFFFFFFFFu) \
+    X(311, NOOP, int, getCustomStateHandleFromFieldHandle, (int fieldHandle), (fieldHandle), , -1)
+// clang-format on
+
+// Declarations in vlVisualContext: pure slots stay open, the others are defined by the class.
+#define VL_VC_DECLARE_PURE_(slot, R, name, params, cv) virtual R name params cv = 0;
+#define VL_VC_DECLARE_OGL_(slot, R, name, params, cv) virtual R name params cv = 0;
+#define VL_VC_DECLARE_BASE_(slot, R, name, params, cv) virtual R name params cv;
+#define VL_VC_DECLARE_NOOP_(slot, R, name, params, cv) virtual R name params cv;
+#define VL_VC_DECLARE_(slot, kind, R, name, params, args, cv, answer)                              \
+    VL_VC_DECLARE_##kind##_(slot, R, name, params, cv)
+
+// Definitions of the NOOP slots (in one .cpp file, inside namespace Vor::Gfx).
+#define VL_VC_NOOP_BODY_PURE_(R, name, params, args, cv, answer)
+#define VL_VC_NOOP_BODY_OGL_(R, name, params, args, cv, answer)
+#define VL_VC_NOOP_BODY_BASE_(R, name, params, args, cv, answer)
+#define VL_VC_NOOP_BODY_NOOP_(R, name, params, args, cv, answer)                                   \
+    R vlVisualContext::name params cv                                                              \
+    {                                                                                              \
+        vlUnusedArguments args;                                                                    \
+        return answer;                                                                             \
+    }
+#define VL_VC_DEFINE_NOOP_(slot, kind, R, name, params, args, cv, answer)                          \
+    VL_VC_NOOP_BODY_##kind##_(R, name, params, args, cv, answer)
+
+// Placeholders of the platform class for the PURE slots it does not implement yet.
+#define VL_VC_PLACEHOLDER_PURE_(R, name, params, args, cv)                                         \
+    R name params cv override                                                                      \
+    {                                                                                              \
+        vlUnusedArguments args;                                                                    \
+        return vlPlaceholderAnswer<R>();                                                           \
+    }
+#define VL_VC_PLACEHOLDER_OGL_(R, name, params, args, cv) R name params cv override;
+#define VL_VC_PLACEHOLDER_BASE_(R, name, params, args, cv)
+#define VL_VC_PLACEHOLDER_NOOP_(R, name, params, args, cv)
+#define VL_VC_PLACEHOLDER_(slot, kind, R, name, params, args, cv, answer)                          \
+    VL_VC_PLACEHOLDER_##kind##_(R, name, params, args, cv)
+
+// Overloaded names of which a class overrides only some forms: the others stay visible.
+#define VL_VISUAL_CONTEXT_USING_OVERLOADS(Base)                                                    \
+    using Base::setVertexArray;                                                                    \
+    using Base::getVertexArray;                                                                    \
+    using Base::getTextureInfo;                                                                    \
+    using Base::setTextureRegion;                                                                  \
+    using Base::setTextureComponentSize;                                                           \
+    using Base::getTextureComponentSize;                                                           \
+    using Base::setTextureSource;                                                                  \
+    using Base::getStates;
