@@ -1,0 +1,44 @@
+#include "tests/support/GlTestWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+GlTestWindow::GlTestWindow(int width, int height) : width_(width), height_(height)
+{
+    auto* display = static_cast<Display*>(wglGetXDisplay());
+    if (display == nullptr)
+        return;
+    const int screen = DefaultScreen(display);
+    xWindow_ = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                   BlackPixel(display, screen), BlackPixel(display, screen));
+    XMapWindow(display, xWindow_);
+    XSync(display, False);
+    window_ = wglWrapXWindow(xWindow_);
+    dc_ = GetDC(window_);
+}
+
+GlTestWindow::~GlTestWindow()
+{
+    auto* display = static_cast<Display*>(wglGetXDisplay());
+    if (display == nullptr)
+        return;
+    ReleaseDC(window_, dc_);
+    wglUnwrapWindow(window_);
+    if (xWindow_ != 0)
+        XDestroyWindow(display, xWindow_);
+    XSync(display, False);
+}
+
+unsigned long GlTestWindow::pixelAt(int x, int y) const
+{
+    auto* display = static_cast<Display*>(wglGetXDisplay());
+    if (display == nullptr)
+        return 0;
+    XImage* image = XGetImage(display, xWindow_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
