@@ -11,48 +11,68 @@
 namespace Vor::Gfx
 {
 
+#define vlVisualContext_FIELDS(X)                                                                  \
+    X(contextIndex, int32_t, Core::vlIntMetaField, f->setDefault(-1))                              \
+    X(timer, Core::vlTimer*, Core::vlObjectRefMetaField,                                           \
+      f->setReferencedClass(Core::vlTimer::getClassTypeLazy()))                                    \
+    X(showFrameRate, bool, Core::vlBoolMetaField)                                                  \
+    X(commandLineFrameRate, bool, Core::vlBoolMetaField)                                           \
+    X(primitiveCount, int32_t, Core::vlIntMetaField)                                               \
+    X(frameStartTime, float, Core::vlFloatMetaField)                                               \
+    X(discardOriginalTextureImages, bool, Core::vlBoolMetaField)                                   \
+    X(blendMatricesCount, int32_t, Core::vlIntMetaField, f->setPersistent(false))                  \
+    X(blendIndex, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))                 \
+    X(inverseTranspose, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                             \
+      f->setMemTypeRef(vlGfxElementType<Math::vlMatrix44fMetaField>());                            \
+      f->setPersistent(false))                                                                     \
+    X(blendMatrices, void*, Core::vlRawRefMetaField, f->setPersistent(false))                      \
+    X(inverseTransposeCount, uint32_t, Core::vlUnsignedIntMetaField, f->setPersistent(false))      \
+    X(renderingTime, int64_t, Core::vlLongMetaField, f->setDefault(0); f->setPersistent(false))    \
+    X(scissorType, VL_GFX_SCISSOR_TYPE, Core::vlEnumMetaField,                                     \
+      f->setMetaEnumGetter(&getVL_GFX_SCISSOR_TYPEMetaEnum);                                       \
+      f->setDefault(VL_GFX_SCISSOR_TYPE_EQUALS_VIEWPORT))                                          \
+    X(viewMatrixHint, Math::vlMatrix44f, Math::vlMatrix44fMetaField, f->setPersistent(false))      \
+    X(viewMatrixInverse, Math::vlMatrix44f, Math::vlMatrix44fMetaField, f->setPersistent(false))   \
+    X(viewMatrixDirty, bool, Core::vlBoolMetaField, f->setDefault(true); f->setPersistent(false))  \
+    X(vertexArray2, vlVertexArray2* [16], Core::vlObjectRefArrayMetaField,                         \
+      f -> setReferencedClass(vlVertexArray2::getClassTypeLazy());                                 \
+      f->setElementCount(16); f->setPersistent(false))                                             \
+    X(customStates, vlCustomStateCollectionList*, Core::vlObjectRefMetaField,                      \
+      f->setReferencedClass(vlCustomStateCollectionList::getClassTypeLazy());                      \
+      f->setPersistent(false); f->setCreatedWithObject(true))                                      \
+    X(customFields, vlCustomStateFieldList*, Core::vlObjectRefMetaField,                           \
+      f->setReferencedClass(vlCustomStateFieldList::getClassTypeLazy());                           \
+      f->setPersistent(false); f->setCreatedWithObject(true))                                      \
+    X(ditherState, bool, Core::vlBoolMetaField, f->setPersistent(false))                           \
+    X(frontFaceWindingOrder, VL_GFX_WINDING_ORDER, Core::vlEnumMetaField,                          \
+      f->setMetaEnumGetter(&getVL_GFX_WINDING_ORDERMetaEnum);                                      \
+      f->setDefault(VL_GFX_WINDING_ORDER_COUNTERCLOCKWISE); f->setPersistent(false))               \
+    X(lineStippleState, bool, Core::vlBoolMetaField, f->setPersistent(false))                      \
+    X(lineStippleFactor, int32_t, Core::vlIntMetaField, f->setDefault(1); f->setPersistent(false)) \
+    X(lineStipplePattern, uint16_t, Core::vlUnsignedShortMetaField, f->setDefault(0xFFFF);         \
+      f->setPersistent(false))                                                                     \
+    X(polygonOffsetState, bool, Core::vlBoolMetaField, f->setPersistent(false))                    \
+    X(polygonOffsetSlopeFactor, float, Core::vlFloatMetaField, f->setPersistent(false))            \
+    X(polygonOffsetConstantFactor, float, Core::vlFloatMetaField, f->setPersistent(false))         \
+    X(clipPlaneList, Math::vlVec4fList*, Core::vlObjectRefMetaField,                               \
+      f->setReferencedClass(Math::vlVec4fList::getClassTypeLazy());                                \
+      f->setPersistent(false); f->setCreatedWithObject(true))                                      \
+    X(clipPlaneState, uint16_t, Core::vlUnsignedShortMetaField, f->setPersistent(false))           \
+    X(namedParameterDataBindings, void*, Core::vlRawRefMetaField)
+
 class VL_GFX_API vlVisualContext : public Core::vlContext
 {
     VL_ENGINE_ABSTRACT_CLASS(vlVisualContext)
     VL_ENGINE_CLASS_FIELDS
 
+#define vlVisualContext_VL_GFX_MAX_VERTEX_STREAM_LIST(X) X(VL_GFX_MAX_VERTEX_STREAM_DEFAULT, 16)
     enum VL_GFX_MAX_VERTEX_STREAM : int32_t
     {
-        VL_GFX_MAX_VERTEX_STREAM_DEFAULT = 16,
+        vlVisualContext_VL_GFX_MAX_VERTEX_STREAM_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getVL_GFX_MAX_VERTEX_STREAMMetaEnum();
 
-    static Core::vlIntMetaField* k_contextIndex;
-    static Core::vlObjectRefMetaField* k_timer;
-    static Core::vlBoolMetaField* k_showFrameRate;
-    static Core::vlBoolMetaField* k_commandLineFrameRate;
-    static Core::vlIntMetaField* k_primitiveCount;
-    static Core::vlFloatMetaField* k_frameStartTime;
-    static Core::vlBoolMetaField* k_discardOriginalTextureImages;
-    static Core::vlIntMetaField* k_blendMatricesCount;
-    static Core::vlUnsignedIntMetaField* k_blendIndex;
-    static Core::vlMemoryRefMetaField* k_inverseTranspose;
-    static Core::vlRawRefMetaField* k_blendMatrices;
-    static Core::vlUnsignedIntMetaField* k_inverseTransposeCount;
-    static Core::vlLongMetaField* k_renderingTime;
-    static Core::vlEnumMetaField* k_scissorType;
-    static Math::vlMatrix44fMetaField* k_viewMatrixHint;
-    static Math::vlMatrix44fMetaField* k_viewMatrixInverse;
-    static Core::vlBoolMetaField* k_viewMatrixDirty;
-    static Core::vlObjectRefArrayMetaField* k_vertexArray2;
-    static Core::vlObjectRefMetaField* k_customStates;
-    static Core::vlObjectRefMetaField* k_customFields;
-    static Core::vlBoolMetaField* k_ditherState;
-    static Core::vlEnumMetaField* k_frontFaceWindingOrder;
-    static Core::vlBoolMetaField* k_lineStippleState;
-    static Core::vlIntMetaField* k_lineStippleFactor;
-    static Core::vlUnsignedShortMetaField* k_lineStipplePattern;
-    static Core::vlBoolMetaField* k_polygonOffsetState;
-    static Core::vlFloatMetaField* k_polygonOffsetSlopeFactor;
-    static Core::vlFloatMetaField* k_polygonOffsetConstantFactor;
-    static Core::vlObjectRefMetaField* k_clipPlaneList;
-    static Core::vlUnsignedShortMetaField* k_clipPlaneState;
-    static Core::vlRawRefMetaField* k_namedParameterDataBindings;
+    VL_GFX_FIELD_KEYS(vlVisualContext)
 
     // Operations of the context, in slot order. Slots 0 to 21 are the hooks of vlObject and
     // vlContext; this class overrides the construction hooks (8, 9).
@@ -80,18 +100,51 @@ protected:
 
 public:
     // The cached state that the platform class stores.
-    bool getDitherState() const { return _ditherState; }
-    VL_GFX_WINDING_ORDER getFrontFaceWindingOrder() { return _frontFaceWindingOrder; }
-    bool getPolygonOffsetState() const { return _polygonOffsetState; }
-    float getPolygonOffsetSlopeFactor() const { return _polygonOffsetSlopeFactor; }
-    float getPolygonOffsetConstantFactor() const { return _polygonOffsetConstantFactor; }
-    bool getLineStippleState() const { return _lineStippleState; }
-    int getLineStippleFactor() const { return _lineStippleFactor; }
-    unsigned short getLineStipplePattern() const { return _lineStipplePattern; }
+    bool getDitherState() const
+    {
+        return _ditherState;
+    }
+    VL_GFX_WINDING_ORDER getFrontFaceWindingOrder()
+    {
+        return _frontFaceWindingOrder;
+    }
+    bool getPolygonOffsetState() const
+    {
+        return _polygonOffsetState;
+    }
+    float getPolygonOffsetSlopeFactor() const
+    {
+        return _polygonOffsetSlopeFactor;
+    }
+    float getPolygonOffsetConstantFactor() const
+    {
+        return _polygonOffsetConstantFactor;
+    }
+    bool getLineStippleState() const
+    {
+        return _lineStippleState;
+    }
+    int getLineStippleFactor() const
+    {
+        return _lineStippleFactor;
+    }
+    unsigned short getLineStipplePattern() const
+    {
+        return _lineStipplePattern;
+    }
 
-    void setCurrentTime(int64_t time) { _renderingTime = time; }
-    int64_t getCurrentTime() const { return _renderingTime; }
-    bool discardOriginalTextureImages() const { return _discardOriginalTextureImages; }
+    void setCurrentTime(int64_t time)
+    {
+        _renderingTime = time;
+    }
+    int64_t getCurrentTime() const
+    {
+        return _renderingTime;
+    }
+    bool discardOriginalTextureImages() const
+    {
+        return _discardOriginalTextureImages;
+    }
 
     // Clip planes: an invalid index reads as the zero plane, disabled.
     const Math::vlVec4f& getClipPlane(int index) const;
@@ -121,37 +174,7 @@ protected:
     void readRegistrySettings();
 
 protected:
-    int32_t _contextIndex;
-    Core::vlTimer* _timer;
-    bool _showFrameRate;
-    bool _commandLineFrameRate;
-    int32_t _primitiveCount;
-    float _frameStartTime;
-    bool _discardOriginalTextureImages;
-    int32_t _blendMatricesCount;
-    uint32_t _blendIndex;
-    Core::vlMemoryRef _inverseTranspose;
-    void* _blendMatrices;
-    uint32_t _inverseTransposeCount;
-    int64_t _renderingTime;
-    VL_GFX_SCISSOR_TYPE _scissorType;
-    Math::vlMatrix44f _viewMatrixHint;
-    Math::vlMatrix44f _viewMatrixInverse;
-    bool _viewMatrixDirty;
-    vlVertexArray2* _vertexArray2[16];
-    vlCustomStateCollectionList* _customStates;
-    vlCustomStateFieldList* _customFields;
-    bool _ditherState;
-    VL_GFX_WINDING_ORDER _frontFaceWindingOrder;
-    bool _lineStippleState;
-    int32_t _lineStippleFactor;
-    uint16_t _lineStipplePattern;
-    bool _polygonOffsetState;
-    float _polygonOffsetSlopeFactor;
-    float _polygonOffsetConstantFactor;
-    Math::vlVec4fList* _clipPlaneList;
-    uint16_t _clipPlaneState;
-    void* _namedParameterDataBindings;
+    VL_GFX_FIELD_MEMBERS(vlVisualContext)
 };
 
 class VL_GFX_API vlVisualContextList : public Core::vlTNonRefCountedObjectList<vlVisualContext>
