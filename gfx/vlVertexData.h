@@ -64,10 +64,22 @@ class VL_GFX_API vlVertexData : public Core::vlNamedObject
         _componentSize = size;
         _userID = userId;
     }
-    VL_VERTEX_COMPONENT_TYPE getComponentType() const { return _componentType; }
-    uint32_t getComponentIndex() const { return _componentIndex; }
-    uint32_t getComponentSize() const { return _componentSize; }
-    int32_t getUserID() const { return _userID; }
+    VL_VERTEX_COMPONENT_TYPE getComponentType() const
+    {
+        return _componentType;
+    }
+    uint32_t getComponentIndex() const
+    {
+        return _componentIndex;
+    }
+    uint32_t getComponentSize() const
+    {
+        return _componentSize;
+    }
+    int32_t getUserID() const
+    {
+        return _userID;
+    }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlVertexData)

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 GlTestWindow::GlTestWindow(int width, int height) : width_(width), height_(height)
 {
