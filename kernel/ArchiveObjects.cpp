@@ -15,6 +15,8 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace orlend::mfc
 {
@@ -64,7 +66,7 @@ void CArchive::SetUpIndexSpace()
     {
         m_loadArray.reserve(static_cast<size_t>(m_nGrowSize));
         m_loadArray.push_back(nullptr);
-        m_loadKinds.push_back(false);
+        m_loadKinds.push_back(classEntry);
     }
     else
     {
@@ -83,7 +85,7 @@ void CArchive::CheckCount()
     }
 }
 
-uint32_t CArchive::AddLoadEntry(void* entry, bool isObject)
+uint32_t CArchive::AddLoadEntry(void* entry, EntryKind kind)
 {
     if (m_loadArray.size() == m_loadArray.capacity())
     {
@@ -94,7 +96,7 @@ uint32_t CArchive::AddLoadEntry(void* entry, bool isObject)
         m_loadKinds.reserve(m_loadArray.size() + step);
     }
     m_loadArray.push_back(entry);
-    m_loadKinds.push_back(isObject);
+    m_loadKinds.push_back(kind);
     return m_nMapCount++;
 }
 
@@ -237,12 +239,12 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
             m_pSchemaMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(storedSchema));
         }
         CheckCount();
-        AddLoadEntry(const_cast<CRuntimeClass*>(record), false);
+        AddLoadEntry(const_cast<CRuntimeClass*>(record), classEntry);
     }
     else
     {
         const uint32_t index = tag & ~kBigClassTagBit;
-        if (index == 0 || index >= m_loadArray.size() || m_loadKinds[index])
+        if (index == 0 || index >= m_loadArray.size() || m_loadKinds[index] != classEntry)
         {
             Throw(CArchiveException::badIndex);
         }
@@ -271,7 +273,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
     if (record == nullptr)
     {
-        if (objectTag >= m_loadArray.size() || (objectTag != 0 && !m_loadKinds[objectTag]))
+        if (objectTag >= m_loadArray.size() ||
+            (objectTag != 0 && m_loadKinds[objectTag] == classEntry))
         {
             Throw(CArchiveException::badIndex);
         }
@@ -283,8 +286,13 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
         return object;
     }
 
-    // The count is checked before the object exists, so a full index space leaks nothing.
+    // The count and the depth are checked before the object exists, so neither leaks it.
     CheckCount();
+    if (m_nDepth >= m_nMaxDepth)
+    {
+        // Nesting deeper than the reading thread's stack holds: no sound file gets here.
+        Throw(CArchiveException::genericException);
+    }
     CObject* object = record->CreateObject();
     if (object == nullptr)
     {
@@ -292,24 +300,79 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     }
     // The object is entered before its fields are read, so references to it from inside its
     // own fields, and cycles, resolve.
-    const uint32_t index = AddLoadEntry(object, true);
+    const uint32_t index = AddLoadEntry(object, readObject);
     const int32_t savedSchema = m_nObjectSchema;
     m_nObjectSchema = static_cast<int32_t>(schema);
+    ++m_nDepth;
     try
     {
         object->Serialize(*this);
     }
     catch (...)
     {
-        // Nobody else holds the half-read object: delete it (and with it whatever it already
-        // owns) and forget its entry, so no later reference can reach it.
+        --m_nDepth;
         m_nObjectSchema = savedSchema;
-        m_loadArray[index] = nullptr;
-        delete object;
+        FreeFailedRead(index);
         throw;
     }
+    --m_nDepth;
     m_nObjectSchema = savedSchema;
     return object;
+}
+
+namespace
+{
+// The objects of a failed read that are still alive; their destructors take them out.
+class AliveObjects : public CObjectDestroyWatch
+{
+public:
+    void ObjectDestroyed(const CObject* object) override { m_alive.erase(object); }
+
+    std::unordered_set<const CObject*> m_alive;
+};
+} // namespace
+
+void CArchive::FreeFailedRead(uint32_t index)
+{
+    // Every entry from index on was made during the failed read. Nobody else holds the failed
+    // object: it goes first, and with it whatever it owns. What is still alive after it was
+    // held only by references: those go lowest index first, as an owner is entered before the
+    // objects it reads. Objects of the deletion set stay the archive's.
+    const uint32_t end = static_cast<uint32_t>(m_loadArray.size());
+    const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
+    std::vector<uint32_t> made;
+    AliveObjects watch;
+    for (uint32_t i = index; i < end; ++i)
+    {
+        if (skipCleared && i == m_nClearedFrom && m_nClearedTo > m_nClearedFrom)
+        {
+            i = m_nClearedTo - 1;
+            continue;
+        }
+        auto* object = static_cast<CObject*>(m_loadArray[i]);
+        if (m_loadKinds[i] == readObject && object != nullptr &&
+            std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+        {
+            made.push_back(i);
+            watch.m_alive.insert(object);
+        }
+    }
+    CObjectDestroyWatch* previous = SetObjectDestroyWatch(&watch);
+    for (uint32_t i : made)
+    {
+        auto* object = static_cast<CObject*>(m_loadArray[i]);
+        if (watch.m_alive.erase(object) != 0)
+        {
+            delete object;
+        }
+    }
+    SetObjectDestroyWatch(previous);
+    for (uint32_t i : made)
+    {
+        m_loadArray[i] = nullptr;
+    }
+    m_nClearedFrom = index;
+    m_nClearedTo = end;
 }
 
 void CArchive::MapObject(std::nullptr_t)
@@ -331,7 +394,7 @@ void CArchive::MapObject(const CObject* object)
     }
     else
     {
-        AddLoadEntry(const_cast<CObject*>(object), true);
+        AddLoadEntry(const_cast<CObject*>(object), mappedObject);
     }
 }
 
@@ -349,13 +412,13 @@ void CArchive::MapObject(const CRuntimeClass* record)
     }
     else
     {
-        AddLoadEntry(const_cast<CRuntimeClass*>(record), false);
+        AddLoadEntry(const_cast<CRuntimeClass*>(record), classEntry);
     }
 }
 
 CObject* CArchive::GetLoadedObject(uint32_t index) const
 {
-    if (index >= m_loadArray.size() || !m_loadKinds[index])
+    if (index >= m_loadArray.size() || m_loadKinds[index] == classEntry)
     {
         return nullptr;
     }

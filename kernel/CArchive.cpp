@@ -3,6 +3,7 @@
 #include "kernel/CArchiveException.h"
 #include "kernel/CFile.h"
 #include "kernel/CObject.h"
+#include "kernel/LargeStack.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,10 +12,40 @@
 namespace orlend::mfc
 {
 
+namespace
+{
+// Stack allowed per nested object: a ReadObject frame and the Serialize between two of them,
+// with room for classes whose Serialize keeps large locals. Sanitizers widen every frame.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackBytesPerLevel = 8192;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStackBytesPerLevel = 8192;
+#else
+constexpr size_t kStackBytesPerLevel = 2048;
+#endif
+#else
+constexpr size_t kStackBytesPerLevel = 2048;
+#endif
+// Kept free below the deepest level for what the innermost Serialize calls.
+constexpr size_t kStackReserve = size_t{256} << 10;
+
+uint32_t DepthLimitForStack(size_t bytesLeft)
+{
+    if (bytesLeft <= kStackReserve)
+    {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::min<size_t>((bytesLeft - kStackReserve) / kStackBytesPerLevel,
+                                                  CArchive::kMaxMapCount));
+}
+} // namespace
+
 CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
     : m_strFileName(file->GetFilePath()), m_nMode(mode), m_pFile(file)
 {
     m_nGrowSize = IsLoading() ? 64 : 16;
+    m_nMaxDepth = DepthLimitForStack(StackBytesLeft());
     if (bufferSize < static_cast<int32_t>(kMinBufferSize))
     {
         bufferSize = kMinBufferSize;

@@ -7,8 +7,13 @@
 //
 // Errors throw pointers: CArchiveException for bad data, CFileException from the file, the
 // memory exception when an object cannot be created, the not-supported exception for a class
-// that cannot be written. Objects returned by ReadObject belong to the caller; an object whose
-// own Serialize fails is deleted before the exception leaves ReadObject.
+// that cannot be written. Objects returned by ReadObject belong to the caller. When an
+// object's own Serialize fails, ReadObject deletes it, then every object made during that read
+// that its owner did not free (one that only a reference held), and clears their entries, so
+// that a caller who catches the exception and reads on gets no freed object back.
+//
+// Nested objects are read recursively; beyond a depth that the reading thread's stack can
+// hold (set when the archive is made, see LargeStack.h) ReadObject throws cause 1.
 
 #include "foundation/orlend_ustring.h"
 #include "kernel/CMapPtrToPtr.h"
@@ -143,6 +148,8 @@ public:
     // The object with the given index, or null for a class entry or an index out of range.
     CObject* GetLoadedObject(uint32_t index) const;
     uint32_t GetMapCount() const { return m_nMapCount; }
+    // Loading: how many objects may be read inside one another.
+    uint32_t GetMaxDepth() const { return m_nMaxDepth; }
 
 private:
     template <typename T>
@@ -170,7 +177,17 @@ private:
     void RefillBuffer(uint32_t wanted);
     void SetUpIndexSpace();
     void CheckCount();
-    uint32_t AddLoadEntry(void* entry, bool isObject);
+    // Kinds of load entries; a read object is one that ReadObject made.
+    enum EntryKind : uint8_t
+    {
+        classEntry = 0,
+        mappedObject = 1,
+        readObject = 2,
+    };
+    uint32_t AddLoadEntry(void* entry, EntryKind kind);
+    // After the Serialize of the object with the given index failed: deletes it and the
+    // objects made after it that are still alive, and clears their entries.
+    void FreeFailedRead(uint32_t index);
     // Throws the archive exception with the archive's file name.
     [[noreturn]] void Throw(int32_t cause) const;
 
@@ -188,7 +205,13 @@ private:
     bool m_bIndexSpaceReady = false;
     uint32_t m_nMapCount = 0;
     std::vector<void*> m_loadArray;
-    std::vector<bool> m_loadKinds;
+    std::vector<EntryKind> m_loadKinds;
+    // Entries [from, to) are known to be cleared by the last FreeFailedRead, so that the
+    // nested failures of a deep read clear each entry once.
+    uint32_t m_nClearedFrom = 0;
+    uint32_t m_nClearedTo = 0;
+    uint32_t m_nDepth = 0;
+    uint32_t m_nMaxDepth = 0;
     std::unique_ptr<CMapPtrToPtr> m_pStoreMap;
     std::unique_ptr<CMapPtrToPtr> m_pSchemaMap;
     std::vector<CObject*> m_deleteSet;

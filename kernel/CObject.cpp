@@ -12,7 +12,24 @@ namespace
 // Head of the process-wide list of registered records. Constant-initialised to null, so
 // registrations from any translation unit's static initialisers find it ready.
 constinit const CRuntimeClass* s_firstClass = nullptr;
+
+constinit thread_local CObjectDestroyWatch* t_destroyWatch = nullptr;
 } // namespace
+
+CObject::~CObject()
+{
+    if (t_destroyWatch != nullptr) [[unlikely]]
+    {
+        t_destroyWatch->ObjectDestroyed(this);
+    }
+}
+
+CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch)
+{
+    CObjectDestroyWatch* previous = t_destroyWatch;
+    t_destroyWatch = watch;
+    return previous;
+}
 
 // CObject itself is never written: schema 0xFFFF, no create function, not registered.
 constinit const CRuntimeClass CObject::s_runtimeClass{

@@ -18,7 +18,7 @@ public:
     // The record of the object's class. A class without a record of its own answers its
     // base's record and is stored under that name.
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    virtual ~CObject() = default;
+    virtual ~CObject();
     // Reads or writes the object's fields; the root has none.
     virtual void Serialize(CArchive& archive);
 
@@ -34,6 +34,18 @@ protected:
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;
 };
+
+// Told of every CObject destroyed on its thread while it is installed. The archive uses one to
+// learn which objects of a failed read their owners have already freed.
+class CObjectDestroyWatch
+{
+public:
+    virtual ~CObjectDestroyWatch() = default;
+    virtual void ObjectDestroyed(const CObject* object) = 0;
+};
+
+// Installs the watch for the calling thread (null: none) and returns the one it replaces.
+CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch);
 
 // The object when it is of the given class or a subclass, else null; null gives null.
 CObject* DynamicDownCast(const CRuntimeClass* record, CObject* object);

@@ -4,7 +4,8 @@ layout: python3 tests/generators/kernel_archive_seeds.py tests/fixtures/kernel/a
 
 Each file starts with the mode byte of the fuzz target (bit 0: 128-byte buffer, bit 1: the
 archive's own buffer) and then holds an archive stream of FuzzNode (version 1) and
-FuzzVersioned (version 3) objects and strings."""
+FuzzVersioned (version 3) objects and strings. The deep seeds reach the archive's nesting limit;
+libFuzzer's input length is raised for them in the target's main."""
 
 import os
 import struct
@@ -40,6 +41,16 @@ def node_fields(value, name, children, reference):
             + reference)
 
 
+def nested(depth):
+    """FuzzNode objects nested depth levels deep, each the only child of the one before, with
+    1-byte empty names and null references: 15 bytes a level."""
+    levels = []
+    for level in range(depth):
+        tag = new_class("FuzzNode", 1) if level == 0 else word(0x8001)
+        levels.append(tag + struct.pack("<d", level) + b"\x00" + word(1 if level + 1 < depth else 0))
+    return b"".join(levels) + word(0) * depth
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     # Indexes: 1 class FuzzNode, 2 root, 3 child, 4 class FuzzVersioned, 5 versioned.
@@ -52,6 +63,9 @@ def main(folder):
         "legacy_strings": b"\x01" + word(0) + b"\x03abc" + word(0) + b"\xff\x02\x00hi",
         "big_tags": b"\x02" + graph + text("") + word(0x7FFF) + dword(3) + text("")
         + word(0x7FFF) + dword(0x80000001) + node_fields(3.0, "big", [], word(0)) + text(""),
+        # Deeper than the fuzz build's depth limit on an 8 MiB stack, and deeper than any.
+        "deep_3000": b"\x00" + nested(3000) + text("after"),
+        "deep_20000": b"\x02" + nested(20000) + text(""),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name + ".bin"), "wb") as out:

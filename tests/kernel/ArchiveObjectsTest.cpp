@@ -365,12 +365,16 @@ TEST(ArchiveObjects, ExceptionCarriesTheFileName)
 }
 
 // Every cut of a good stream fails with an archive exception only, and every object read up
-// to the failure is freed: the half-read ones by the archive, the others by their owners.
-// (A completely read object that so far only a non-owning reference holds is its reader's
-// business; this graph has none.)
-TEST(ArchiveObjects, StreamTruncatedAtEveryByteGivesArchiveExceptionsOnly)
+// to the failure is freed: the half-read ones by the archive, the others by their owners, and
+// with forward references also the completely read objects that so far only a non-owning
+// reference held (the archive frees them when the read around them fails).
+class ArchiveTruncated : public ::testing::TestWithParam<bool>
 {
-    std::unique_ptr<TestNode> original(BuildGraph(false));
+};
+
+TEST_P(ArchiveTruncated, AtEveryByteGivesArchiveExceptionsOnlyAndLeaksNothing)
+{
+    std::unique_ptr<TestNode> original(BuildGraph(GetParam()));
     TestVersioned versioned;
     TestFixed fixed;
     const Bytes bytes = Store(
@@ -410,6 +414,10 @@ TEST(ArchiveObjects, StreamTruncatedAtEveryByteGivesArchiveExceptionsOnly)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Graphs, ArchiveTruncated, ::testing::Bool(),
+                         [](const auto& info)
+                         { return info.param ? "ForwardReferences" : "BackReferencesOnly"; });
 
 } // namespace
 } // namespace kerneltest

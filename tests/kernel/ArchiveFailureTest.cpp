@@ -1,0 +1,186 @@
+// Failed and hostile reads: nesting beyond what the reading thread's stack holds, reads that
+// go on after a caught failure, and objects that only a reference held when a read failed.
+
+#include "kernel/LargeStack.h"
+#include "tests/kernel/TestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kerneltest
+{
+
+// Reads one TestNode and, when that read fails, swallows the failure and reads a second
+// reference; records what it got.
+class TestCatcher : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestCatcher)
+
+public:
+    ~TestCatcher() override
+    {
+        delete m_child;
+        delete m_after;
+    }
+    void Serialize(orlend::mfc::CArchive& archive) override
+    {
+        using namespace orlend::mfc;
+        try
+        {
+            m_child = archive.ReadObject(TestNode::GetThisClass());
+        }
+        catch (CArchiveException* exception)
+        {
+            m_failedCause = exception->m_cause;
+            exception->Delete();
+        }
+        m_after = archive.ReadObject(nullptr);
+    }
+
+    orlend::mfc::CObject* m_child = nullptr;
+    orlend::mfc::CObject* m_after = nullptr;
+    int32_t m_failedCause = -1;
+};
+
+ORLEND_IMPLEMENT_SERIAL(TestCatcher, CObject, 1)
+
+namespace
+{
+
+using namespace orlend::mfc;
+
+const Bytes kNodeClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00}, Ascii("TestNode")});
+const Bytes kNodeClassTag = {0x01, 0x80};
+// x, y, z and the empty name of a TestNode.
+const Bytes kNodeValues = Concat({Bytes(24, 0), {0xFF, 0xFE, 0xFF, 0x00}});
+
+// TestNodes nested depth levels deep, each the only child of the one before.
+Bytes NestedNodes(size_t depth)
+{
+    Bytes bytes = kNodeClass;
+    bytes.reserve(depth * 36 + 16);
+    for (size_t level = 0; level < depth; ++level)
+    {
+        if (level != 0)
+        {
+            bytes.insert(bytes.end(), kNodeClassTag.begin(), kNodeClassTag.end());
+        }
+        bytes.insert(bytes.end(), kNodeValues.begin(), kNodeValues.end());
+        const uint8_t children = level + 1 < depth ? 1 : 0;
+        bytes.insert(bytes.end(), {children, 0, 0, 0});
+    }
+    // The references, innermost first, are null.
+    bytes.insert(bytes.end(), depth * 2, 0);
+    return bytes;
+}
+
+// Reads one object and returns its depth, or throws.
+size_t ReadNested(CArchive& archive)
+{
+    std::unique_ptr<CObject> root(archive.ReadObject(TestNode::GetThisClass()));
+    size_t depth = 0;
+    for (auto* node = static_cast<TestNode*>(root.get()); node != nullptr;
+         node = node->m_children.empty() ? nullptr : node->m_children[0])
+    {
+        ++depth;
+    }
+    EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+    return depth;
+}
+
+TEST(ArchiveDepth, NestingBeyondTheStackFailsWithCauseOne)
+{
+    // 100,000 levels overflow any default stack when read recursively.
+    const Bytes bytes = NestedNodes(100000);
+    const Thrown thrown =
+        Catch([&] { Load(bytes, [](CArchive& archive) { ReadNested(archive); }); });
+    EXPECT_EQ(thrown.kind, Thrown::archive);
+    EXPECT_EQ(thrown.cause, CArchiveException::genericException);
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+TEST(ArchiveDepth, LimitFollowsTheStackOfTheReadingThread)
+{
+    // On a 16 MiB stack: exactly the limit loads, one level more fails.
+    RunOnLargeStack(
+        []
+        {
+            uint32_t limit = 0;
+            Load({}, [&](CArchive& archive) { limit = archive.GetMaxDepth(); });
+            ASSERT_GT(limit, 100u);
+            Load(NestedNodes(limit),
+                 [&](CArchive& archive) { EXPECT_EQ(ReadNested(archive), limit); });
+            const Thrown thrown =
+                Catch([&] { Load(NestedNodes(limit + 1), [](CArchive& a) { ReadNested(a); }); });
+            EXPECT_EQ(thrown.kind, Thrown::archive);
+            EXPECT_EQ(thrown.cause, CArchiveException::genericException);
+        },
+        size_t{16} << 20);
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+TEST(ArchiveDepth, LargeStackLoadsDeepFiles)
+{
+    // A model file's load runs on the large stack, where old files' long loops fit.
+    RunOnLargeStack(
+        []
+        {
+            Load(NestedNodes(50000),
+                 [](CArchive& archive)
+                 {
+                     EXPECT_GE(archive.GetMaxDepth(), 50000u);
+                     EXPECT_EQ(ReadNested(archive), 50000u);
+                 });
+        });
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+TEST(ArchiveDepth, LargeStackPassesFailuresOn)
+{
+    const Thrown thrown = Catch(
+        [] {
+            RunOnLargeStack([] { Load({0x05, 0x80}, [](CArchive& a) { a.ReadObject(nullptr); }); });
+        });
+    EXPECT_EQ(thrown.kind, Thrown::archive);
+    EXPECT_EQ(thrown.cause, CArchiveException::badIndex);
+}
+
+TEST(ArchiveFailedRead, ReadingOnAfterACaughtFailureGetsNoFreedObject)
+{
+    // Indexes: 1 TestCatcher class, 2 the catcher, 3 TestNode class, 4 a node with two
+    // children, 5 its first child (complete), 6 its second child, whose negative child count
+    // fails. Freeing node 4 frees child 5; the catcher then reads a reference to index 5.
+    const Bytes bytes = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
+                                Ascii("TestCatcher"),
+                                kNodeClass,
+                                kNodeValues,
+                                {2, 0, 0, 0},
+                                {0x03, 0x80},
+                                kNodeValues,
+                                {0, 0, 0, 0, 0x00, 0x00},
+                                {0x03, 0x80},
+                                kNodeValues,
+                                {0xFF, 0xFF, 0xFF, 0xFF},
+                                {0x05, 0x00}});
+    for (bool ownBuffer : {false, true})
+    {
+        Load(
+            bytes,
+            [](CArchive& archive)
+            {
+                std::unique_ptr<CObject> read(archive.ReadObject(TestCatcher::GetThisClass()));
+                auto* catcher = static_cast<TestCatcher*>(read.get());
+                EXPECT_EQ(catcher->m_failedCause, CArchiveException::genericException);
+                EXPECT_EQ(catcher->m_child, nullptr);
+                EXPECT_EQ(catcher->m_after, nullptr);
+                EXPECT_EQ(archive.GetLoadedObject(5), nullptr);
+                EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+            },
+            128, ownBuffer);
+        EXPECT_EQ(TestNode::s_live, 0);
+    }
+}
+
+} // namespace
+} // namespace kerneltest
