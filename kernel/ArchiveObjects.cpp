@@ -81,7 +81,7 @@ void CArchive::CheckCount()
 {
     if (m_nMapCount > kMaxMapCount)
     {
-        Throw(CArchiveException::badIndex);
+        Throw(CArchiveException::badIndex, 0, kMaxMapCount, m_nMapCount);
     }
 }
 
@@ -182,9 +182,11 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
 
     const uint16_t word = ReadValue<uint16_t>();
     uint32_t tag;
+    m_nTagBytes = 2;
     if (word == kBigTag)
     {
         tag = ReadValue<uint32_t>();
+        m_nTagBytes = 6;
     }
     else
     {
@@ -194,7 +196,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
     {
         if (objectTag == nullptr)
         {
-            Throw(CArchiveException::badIndex);
+            Throw(CArchiveException::badIndex, m_nTagBytes);
         }
         *objectTag = tag;
         return nullptr;
@@ -208,13 +210,15 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
         const uint16_t nameLength = ReadValue<uint16_t>();
         if (nameLength > kMaxClassNameLength)
         {
-            Throw(CArchiveException::badClass);
+            Throw(CArchiveException::badClass, 2, kMaxClassNameLength, nameLength);
         }
         char name[kMaxClassNameLength + 1];
-        if (Read(name, nameLength) != nameLength)
+        const uint32_t got = Read(name, nameLength);
+        if (got != nameLength)
         {
-            Throw(CArchiveException::badClass);
+            Throw(CArchiveException::badClass, got, nameLength, got);
         }
+        m_nTagBytes += 4 + nameLength;
         name[nameLength] = 0;
         // A zero byte inside would make a prefix of the name match a registered class.
         if (std::memchr(name, 0, nameLength) == nullptr)
@@ -224,13 +228,14 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
         if (record == nullptr)
         {
             WarnUnknownClass(name);
-            Throw(CArchiveException::badClass);
+            Throw(CArchiveException::badClass, nameLength);
         }
         if (storedSchema != record->GetVersion())
         {
             if (!record->IsVersionable())
             {
-                Throw(CArchiveException::badSchema);
+                Throw(CArchiveException::badSchema, 4u + nameLength, record->GetVersion(),
+                      storedSchema);
             }
             if (m_pSchemaMap == nullptr)
             {
@@ -244,9 +249,13 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
     else
     {
         const uint32_t index = tag & ~kBigClassTagBit;
-        if (index == 0 || index >= m_loadArray.size() || m_loadKinds[index] != classEntry)
+        if (index >= m_loadArray.size())
         {
-            Throw(CArchiveException::badIndex);
+            Throw(CArchiveException::badIndex, m_nTagBytes, HighestIndex(), index);
+        }
+        if (index == 0 || m_loadKinds[index] != classEntry)
+        {
+            Throw(CArchiveException::badIndex, m_nTagBytes);
         }
         record = static_cast<const CRuntimeClass*>(m_loadArray[index]);
         void* mapped = nullptr;
@@ -257,7 +266,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
     }
     if (wanted != nullptr && !record->IsDerivedFrom(wanted))
     {
-        Throw(CArchiveException::badClass);
+        Throw(CArchiveException::badClass, m_nTagBytes);
     }
     if (schema != nullptr)
     {
@@ -273,15 +282,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
     if (record == nullptr)
     {
-        if (objectTag >= m_loadArray.size() ||
-            (objectTag != 0 && m_loadKinds[objectTag] == classEntry))
+        if (objectTag >= m_loadArray.size())
         {
-            Throw(CArchiveException::badIndex);
+            Throw(CArchiveException::badIndex, m_nTagBytes, HighestIndex(), objectTag);
+        }
+        if (objectTag != 0 && m_loadKinds[objectTag] == classEntry)
+        {
+            Throw(CArchiveException::badIndex, m_nTagBytes);
         }
         CObject* object = static_cast<CObject*>(m_loadArray[objectTag]);
         if (wanted != nullptr && object != nullptr && !object->IsKindOf(wanted))
         {
-            Throw(CArchiveException::badClass);
+            Throw(CArchiveException::badClass, m_nTagBytes);
         }
         return object;
     }
@@ -291,7 +303,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     if (m_nDepth >= m_nMaxDepth)
     {
         // Nesting deeper than the reading thread's stack holds: no sound file gets here.
-        Throw(CArchiveException::genericException);
+        Throw(CArchiveException::genericException, m_nTagBytes, m_nMaxDepth, m_nDepth + 1);
     }
     CObject* object = record->CreateObject();
     if (object == nullptr)

@@ -26,9 +26,12 @@ void ReadExactly(CArchive& archive, uint8_t* target, uint64_t count)
     while (count != 0)
     {
         const uint32_t piece = static_cast<uint32_t>(std::min(count, kChunkBytes));
-        if (archive.Read(target, piece) != piece)
+        const uint32_t got = archive.Read(target, piece);
+        if (got != piece)
         {
-            ThrowArchiveException(CArchiveException::endOfFile);
+            ThrowArchiveException(CArchiveException::endOfFile, {},
+                                  static_cast<int64_t>(archive.GetStreamPosition() - got),
+                                  static_cast<int64_t>(count), got);
         }
         target += piece;
         count -= piece;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <limits>
 
 namespace orlend::mfc
 {
@@ -213,7 +214,10 @@ void CArchive::FillBuffer(uint32_t missing)
     if (static_cast<uint64_t>(m_lpBufMax - m_lpBufCur) < wanted)
     {
         std::fputs("not enough data read\n", stderr);
-        ThrowArchiveException(CArchiveException::endOfFile);
+        // The end-of-file cause carries no file name.
+        ThrowArchiveException(CArchiveException::endOfFile, {}, FaultOffset(0),
+                              static_cast<int64_t>(wanted),
+                              static_cast<int64_t>(GetBytesRemaining()));
     }
 }
 
@@ -318,9 +322,13 @@ void CArchive::EnsureRemaining(uint64_t count)
     {
         return;
     }
-    if (count > GetBytesRemaining())
+    const uint64_t remaining = GetBytesRemaining();
+    if (count > remaining)
     {
-        ThrowArchiveException(CArchiveException::endOfFile);
+        ThrowArchiveException(
+            CArchiveException::endOfFile, {}, FaultOffset(0),
+            static_cast<int64_t>(std::min<uint64_t>(count, std::numeric_limits<int64_t>::max())),
+            static_cast<int64_t>(remaining));
     }
 }
 
@@ -353,9 +361,34 @@ void CArchive::RegisterForDelete(CObject* object)
     }
 }
 
-void CArchive::Throw(int32_t cause) const
+uint64_t CArchive::GetStreamPosition() const
 {
-    ThrowArchiveException(cause, m_strFileName);
+    assert(m_pFile != nullptr);
+    // Loading: the file stands past the unread bytes. Storing: it stands at the buffer's
+    // start, the own buffer's and a direct window's alike.
+    const uint64_t position = m_pFile->GetPosition();
+    return IsLoading() ? position - static_cast<uint64_t>(m_lpBufMax - m_lpBufCur)
+                       : position + static_cast<uint64_t>(m_lpBufCur - m_lpBufStart);
+}
+
+int64_t CArchive::FaultOffset(uint32_t back) const
+{
+    if (m_pFile == nullptr)
+    {
+        return -1;
+    }
+    const uint64_t position = GetStreamPosition();
+    return static_cast<int64_t>(position >= back ? position - back : 0);
+}
+
+void CArchive::Throw(int32_t cause, uint32_t back) const
+{
+    ThrowArchiveException(cause, m_strFileName, FaultOffset(back));
+}
+
+void CArchive::Throw(int32_t cause, uint32_t back, int64_t expected, int64_t found) const
+{
+    ThrowArchiveException(cause, m_strFileName, FaultOffset(back), expected, found);
 }
 
 } // namespace orlend::mfc

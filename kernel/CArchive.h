@@ -77,6 +77,8 @@ public:
     uint32_t Read(void* destination, uint32_t count);
     void Write(const void* data, uint32_t count);
 
+    // The byte offset in the file of the next byte to read (loading) or to write (storing).
+    uint64_t GetStreamPosition() const;
     // Loading: the bytes between the read position and the end of the file.
     uint64_t GetBytesRemaining();
     // Loading: throws the end-of-file cause unless at least count bytes remain. Readers call
@@ -188,8 +190,14 @@ private:
     // After the Serialize of the object with the given index failed: deletes it and the
     // objects made after it that are still alive, and clears their entries.
     void FreeFailedRead(uint32_t index);
-    // Throws the archive exception with the archive's file name.
-    [[noreturn]] void Throw(int32_t cause) const;
+    // Throws the archive exception with the archive's file name and the offset of the value
+    // at fault, which ends back bytes before the stream position; with the values expected and
+    // found when they are given.
+    [[noreturn]] void Throw(int32_t cause, uint32_t back = 0) const;
+    [[noreturn]] void Throw(int32_t cause, uint32_t back, int64_t expected, int64_t found) const;
+    // The offset for Throw; -1 without a file.
+    int64_t FaultOffset(uint32_t back) const;
+    int64_t HighestIndex() const { return static_cast<int64_t>(m_loadArray.size()) - 1; }
 
     bool m_bDirectBuffer = false;
     int32_t m_nObjectSchema = -1;
@@ -211,6 +219,8 @@ private:
     uint32_t m_nClearedFrom = 0;
     uint32_t m_nClearedTo = 0;
     uint32_t m_nDepth = 0;
+    // The bytes of the last class or object tag read, class name included.
+    uint32_t m_nTagBytes = 0;
     uint32_t m_nMaxDepth = 0;
     std::unique_ptr<CMapPtrToPtr> m_pStoreMap;
     std::unique_ptr<CMapPtrToPtr> m_pSchemaMap;

@@ -45,10 +45,33 @@ bool CArchiveException::GetErrorMessage(WCHAR* buffer, uint32_t maxChars,
     return true;
 }
 
+namespace
+{
+[[noreturn]] void Throw(CArchiveException* exception)
+{
+    std::fprintf(stderr, "throw CArchiveException: %d\n", exception->m_cause);
+    throw exception;
+}
+} // namespace
+
 void ThrowArchiveException(int32_t cause, const utils::orlend_ustring& fileName)
 {
-    std::fprintf(stderr, "throw CArchiveException: %d\n", cause);
-    throw new CArchiveException(cause, fileName);
+    Throw(new CArchiveException(cause, fileName));
+}
+
+void ThrowArchiveException(int32_t cause, const utils::orlend_ustring& fileName, int64_t offset)
+{
+    Throw(new CArchiveException(cause, fileName, offset));
+}
+
+void ThrowArchiveException(int32_t cause, const utils::orlend_ustring& fileName, int64_t offset,
+                           int64_t expected, int64_t found)
+{
+    auto* exception = new CArchiveException(cause, fileName, offset);
+    exception->m_hasValues = true;
+    exception->m_expected = expected;
+    exception->m_found = found;
+    Throw(exception);
 }
 
 } // namespace orlend::mfc

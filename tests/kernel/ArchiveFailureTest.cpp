@@ -115,6 +115,10 @@ TEST(ArchiveDepth, LimitFollowsTheStackOfTheReadingThread)
                 Catch([&] { Load(NestedNodes(limit + 1), [](CArchive& a) { ReadNested(a); }); });
             EXPECT_EQ(thrown.kind, Thrown::archive);
             EXPECT_EQ(thrown.cause, CArchiveException::genericException);
+            // The tag of the first object too deep: after the first level (class, fields and
+            // count) every level takes 34 bytes.
+            EXPECT_EQ(thrown.offset, 46 + int64_t{limit - 1} * 34);
+            EXPECT_EQ(thrown.values, (std::pair<int64_t, int64_t>{limit, limit + 1}));
         },
         size_t{16} << 20);
     EXPECT_EQ(TestNode::s_live, 0);

@@ -101,12 +101,16 @@ Thrown Catch(const std::function<void()>& call)
     }
     catch (CArchiveException* exception)
     {
-        thrown = {Thrown::archive, exception->m_cause, 0};
+        thrown = {Thrown::archive, exception->m_cause, 0, exception->m_offset, std::nullopt};
+        if (exception->m_hasValues)
+        {
+            thrown.values = std::pair{exception->m_expected, exception->m_found};
+        }
         exception->Delete();
     }
     catch (CFileException* exception)
     {
-        thrown = {Thrown::file, exception->m_cause, exception->m_lOsError};
+        thrown = {Thrown::file, exception->m_cause, exception->m_lOsError, -1, std::nullopt};
         exception->Delete();
     }
     catch (CMemoryException* exception)

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kerneltest
@@ -92,6 +94,9 @@ struct Thrown
     Kind kind = nothing;
     int32_t cause = 0;
     int32_t osError = 0;
+    // An archive exception's place of fault and values.
+    int64_t offset = -1;
+    std::optional<std::pair<int64_t, int64_t>> values;
 };
 
 // Runs the call and reports what it threw; kernel exceptions are deleted.
