@@ -6,8 +6,8 @@ include(GoogleTest)
 set(TARVIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
 
-# Defaults of one target: includes start at the repository root, warnings on, sanitizers
-# when asked for.
+# Defaults of one target: includes start at the repository root, warnings on, assertions on,
+# sanitizers when asked for.
 function(tarvio_target_defaults target)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -15,7 +15,13 @@ function(tarvio_target_defaults target)
         return()
     endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
+        -Woverloaded-virtual)
+    # The optimised build types define NDEBUG, which turns every assert() into nothing; the
+    # build CI runs is optimised, so the checks are switched back on after it.
+    if(TARVIO_ASSERTIONS)
+        target_compile_options(${target} PRIVATE -UNDEBUG)
+    endif()
     if(TARVIO_SANITIZE)
         target_compile_options(${target} PRIVATE ${TARVIO_SANITIZER_FLAGS})
         if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
@@ -45,6 +51,17 @@ function(tarvio_test name)
     endif()
 endfunction()
 
+# tarvio_test_label(<variable>)
+# The CTest label of the tests registered in the current folder: the folder's path below
+# tests/ ("foundation", "platform/win32"), so `ctest -L '^kernel$'` runs one folder's tests.
+function(tarvio_test_label variable)
+    file(RELATIVE_PATH label ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    if(label STREQUAL "" OR label MATCHES "^\\.\\.")
+        file(RELATIVE_PATH label ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    set(${variable} ${label} PARENT_SCOPE)
+endfunction()
+
 # tarvio_discover_tests(<executable> [PREFIX <prefix>] [ENVIRONMENT ...])
 # Registers the tests of an executable once more, for example under another time zone or
 # locale: call it once per setting with its own PREFIX.
@@ -66,10 +83,12 @@ function(tarvio_discover_tests name)
     # through gtest_discover_tests, the list would lose every entry after the first.
     set(environment TARVIO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
         TARVIO_BINARY_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT})
+    tarvio_test_label(label)
     set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_environment.cmake)
     file(WRITE ${environment_file}
         "if(${list_name})\n"
-        "    set_tests_properties(\${${list_name}} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+        "    set_tests_properties(\${${list_name}} PROPERTIES ENVIRONMENT [==[${environment}]==]\n"
+        "        LABELS [==[${label}]==])\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
@@ -82,4 +101,33 @@ function(tarvio_benchmark name)
     tarvio_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# Flags of the libFuzzer builds (-DFUZZ=ON with clang): the fuzz executable links libFuzzer's
+# driver, the libraries it exercises are instrumented for coverage only.
+set(TARVIO_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined)
+set(TARVIO_FUZZ_LIBRARY_FLAGS -fsanitize=fuzzer-no-link,address,undefined)
+
+# tarvio_fuzz_instrument(<library>)
+# Instruments a library for the fuzz targets that call it; nothing unless FUZZ is on.
+function(tarvio_fuzz_instrument target)
+    if(FUZZ)
+        target_compile_options(${target} PRIVATE ${TARVIO_FUZZ_LIBRARY_FLAGS})
+    endif()
+endfunction()
+
+# tarvio_fuzz_target(<name> SOURCES ... [LIBRARIES ...])
+# A libFuzzer executable, built into the current binary folder when FUZZ is on, e.g.
+#   build/tests/kernel/kernel_archive_fuzz tests/fixtures/kernel/archive
+function(tarvio_fuzz_target name)
+    if(NOT FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    tarvio_target_defaults(${name})
+    target_compile_options(${name} PRIVATE ${TARVIO_FUZZ_FLAGS})
+    target_link_options(${name} PRIVATE ${TARVIO_FUZZ_FLAGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

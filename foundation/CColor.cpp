@@ -230,9 +230,9 @@ bool ParseHexColor(const orlend_ustring& text, CColor& color)
     for (int i = 0; i < 3; ++i)
     {
         // Two hexadecimal digits of either case; a sign or anything else stops the read.
-        const char* first = digits.data() + 2 * i;
-        auto [end, error] = std::from_chars(first, first + 2, bytes[i], 16);
-        if (error != std::errc() || end != first + 2)
+        const char* pair = digits.data() + 2 * i;
+        auto [end, error] = std::from_chars(pair, pair + 2, bytes[i], 16);
+        if (error != std::errc() || end != pair + 2)
         {
             return false;
         }

@@ -62,7 +62,7 @@ int LocalField(int64_t time, int tm::*field)
 
 DateTime::DateTime() : m_time(_time64(nullptr)) {}
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int daylight)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int isDaylight)
 {
     struct tm fields = {};
     fields.tm_year = year - 1900;
@@ -71,7 +71,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     fields.tm_hour = hour;
     fields.tm_min = minute;
     fields.tm_sec = second;
-    fields.tm_isdst = daylight;
+    fields.tm_isdst = isDaylight;
     m_time = _mktime64(&fields);
 }
 

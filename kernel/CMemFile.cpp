@@ -182,10 +182,10 @@ void CMemFile::Write(const void* data, uint32_t count)
     {
         return;
     }
-    const uint32_t end = EndOf(m_nPosition, count);
-    if (end > m_nBufferSize)
+    const uint32_t written = EndOf(m_nPosition, count);
+    if (written > m_nBufferSize)
     {
-        GrowFile(end);
+        GrowFile(written);
     }
     // Bytes skipped by a seek past the end read as zeros, not as stale heap contents.
     if (m_nPosition > m_nFileSize)
@@ -193,7 +193,7 @@ void CMemFile::Write(const void* data, uint32_t count)
         std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
     }
     Memcpy(m_lpBuffer + m_nPosition, static_cast<const uint8_t*>(data), count);
-    m_nPosition = end;
+    m_nPosition = written;
     m_nFileSize = std::max(m_nFileSize, m_nPosition);
 }
 
@@ -217,7 +217,7 @@ void CMemFile::Close()
     m_lpBuffer = nullptr;
 }
 
-void CMemFile::SetWindow(uint32_t size, void** start, void** end) const
+void CMemFile::SetWindow(uint32_t size, void** start, void** stop) const
 {
     // A position past the buffer (after a seek) gives an empty window at the buffer's end.
     uint8_t* first =
@@ -226,13 +226,13 @@ void CMemFile::SetWindow(uint32_t size, void** start, void** end) const
     {
         *start = first;
     }
-    if (end != nullptr)
+    if (stop != nullptr)
     {
-        *end = first == nullptr ? nullptr : first + size;
+        *stop = first == nullptr ? nullptr : first + size;
     }
 }
 
-uint32_t CMemFile::GetBufferPtr(uint32_t command, uint32_t count, void** start, void** end)
+uint32_t CMemFile::GetBufferPtr(uint32_t command, uint32_t count, void** start, void** stop)
 {
     switch (command)
     {
@@ -251,7 +251,7 @@ uint32_t CMemFile::GetBufferPtr(uint32_t command, uint32_t count, void** start, 
         }
         const uint32_t windowEnd = std::min(wanted, m_nBufferSize);
         const uint32_t size = windowEnd > m_nPosition ? windowEnd - m_nPosition : 0;
-        SetWindow(size, start, end);
+        SetWindow(size, start, stop);
         return size;
     }
     case bufferRead:
@@ -262,7 +262,7 @@ uint32_t CMemFile::GetBufferPtr(uint32_t command, uint32_t count, void** start, 
                                     : std::min<uint64_t>(uint64_t{m_nPosition} + count, kMaxSize);
         const uint32_t windowEnd = static_cast<uint32_t>(std::min<uint64_t>(wanted, m_nFileSize));
         const uint32_t size = windowEnd > m_nPosition ? windowEnd - m_nPosition : 0;
-        SetWindow(size, start, end);
+        SetWindow(size, start, stop);
         m_nPosition += size;
         return size;
     }

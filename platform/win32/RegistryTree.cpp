@@ -1,4 +1,4 @@
-#include "platform/win32/RegistryTree.h"
+#include "platform/win32/detail/RegistryTree.h"
 
 #include "platform/win32/Utf8Decoder.h"
 #include "platform/win32/WideText.h"
@@ -442,9 +442,9 @@ std::u16string FoldRegistryName(const std::u16string& name)
 RegistryKey* RegistryKey::Find(const std::vector<std::u16string>& path)
 {
     RegistryKey* key = this;
-    for (const std::u16string& name : path)
+    for (const std::u16string& step : path)
     {
-        key = key->FindChild(name);
+        key = key->FindChild(step);
         if (key == nullptr)
         {
             return nullptr;
@@ -457,14 +457,14 @@ RegistryKey& RegistryKey::FindOrCreate(const std::vector<std::u16string>& path, 
 {
     RegistryKey* key = this;
     bool made = false;
-    for (const std::u16string& name : path)
+    for (const std::u16string& step : path)
     {
-        std::unique_ptr<RegistryKey>& child = key->children[FoldRegistryName(name)];
+        std::unique_ptr<RegistryKey>& child = key->children[FoldRegistryName(step)];
         made = child == nullptr;
         if (made)
         {
             child = std::make_unique<RegistryKey>();
-            child->name = name;
+            child->name = step;
         }
         key = child.get();
     }

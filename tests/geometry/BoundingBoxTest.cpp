@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Tolerance, IntervalContains,
                                            ContainsRow{"UpperBound", 1.0, true, false},
                                            ContainsRow{"JustInsideByTolerance", 0.999, true, true},
                                            ContainsRow{"Middle", 0.5, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Interval, IntersectionsAndUnion)
 {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentRow{"EndOnFace", {1, 0.5, 0.5}, {5, 5, 5}, true},
                       SegmentRow{"DiagonalThroughCorners", {-1, -1, -1}, {2, 2, 2}, true},
                       SegmentRow{"SkewMiss", {-1, 0.5, 3}, {3, 0.5, 1.5}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(BoundingBox2d, GrowsAndIntersects)
 {

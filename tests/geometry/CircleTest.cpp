@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoCoincident", {1, 2, 3}, {1, 2, 3}, {1, 5, 3}, {1, 2, 3}, {1, 5, 3}, {0, 0, 1}},
         DegenerateRow{
             "Vertical", {0, 0, 0}, {0, 0, 1}, {0, 0, 3}, {0, 0, 0}, {0, 0, 3}, {0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Circle3d, AllPointsCoincidentStayFinite)
 {
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PiercesInside", CLine3d(CPoint3d(0.5, 0, -5), CUnitVector3d(0, 0, 1)), 0, {}, {}},
         CircleHitRow{
             "ParallelAbove", CLine3d(CPoint3d(0, 0, 1), CUnitVector3d(1, 0, 0)), 0, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The on-circle tests compare distances with the tolerance, so the band of accepted radial
 // error is kLengthTolerance for every radius: 0.0009 off counts on a circle of radius 1000

@@ -196,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SelectAllPoint", SelectAll(), Point(-1e9, 1e9, 0), true},
         FilterCase{"SelectAllSegment", SelectAll(), Segment({1, 2, 3}, {4, 5, 6}), true},
         FilterCase{"SelectAllBox", SelectAll(), BoxTest(Box(-1e9, 1e9), 2), true}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FilterCase>& paramInfo)
+    { return std::string(paramInfo.param.name); });
 
 TEST(GeomFilter, TransformMovesThePlanes)
 {

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalBoxRow{"EndInside", {0.5, 0.5, 0.5}, {3, 3, 3}, true},
                       IntervalBoxRow{"CutsCornerRegion", {-0.5, 0.8, 0.5}, {0.8, 2.1, 0.5}, false},
                       IntervalBoxRow{"ThroughZFace", {0.5, -1, 2}, {0.5, 2, -1}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(LineInterval, RaysAndLinesAgainstBoxes)
 {

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                      CLine3d(CPoint3d(5, 0, 0), CUnitVector3d(1, 0, 0)),
                      0,
                      {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Line3d, MeetsPlanes)
 {
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxHitRow{"Misses", {-5, 2, 0.5}, {1, 0, 0}, false, {}, 0},
         BoxHitRow{"FromAboveOblique", {0.5, -1, 3}, {0, 0.6, -0.8}, true, {0.5, 0.5, 1}, 6},
         BoxHitRow{"EntersThroughY", {0.5, -2, 0.5}, {0, 1, 0}, true, {0.5, 0, 0.5}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Line3d, EmptyBoxIsMissed)
 {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentHitRow{"DegenerateOffLine", {3, 0.5, 0}, {3, 0.5004, 0}, false, 0},
                       SegmentHitRow{"ParallelOnLine", {4, 0, 0}, {6, 0, 0}, true, 4},
                       SegmentHitRow{"ParallelOffLine", {4, 1, 0}, {6, 1, 0}, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
 } // namespace orlend::geometry

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CanonicalRow{
                           "NearOriginFacingMinusY", {0, -1, 0, 0.0005}, {0, 1, 0, -0.0005}},
                       CanonicalRow{"NearOriginFacingPlusZ", {0, 0, 1, 0.0005}, {0, 0, 1, 0.0005}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Plane3d, EqualityPointsAndCoordinates)
 {
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxRow{"ObliqueDecidedByDiagonal", CPlane3d(CPoint3d(2, 2, 2), kDiagonal), 2, true},
         BoxRow{"ObliqueDecidedByCorners", CPlane3d(CPoint3d(1.2, 1.2, 1.2), kDiagonal), 2, true},
         BoxRow{"ObliqueThroughCentre", CPlane3d(CPoint3d(0.5, 0.5, 0.5), kDiagonal), 3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Plane3d, ClipSegment)
 {

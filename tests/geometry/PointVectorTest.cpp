@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         PointEqualityRow{"ExactlyTheTolerance", {0, 0, 0}, {0.001, 0, 0}, false, true},
         PointEqualityRow{"JustPastTheTolerance", {5, 5, 5}, {5, 5, 5.0011}, false, false},
         PointEqualityRow{"Identical", {1, 2, 3}, {1, 2, 3}, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Point3d, OrderIsUsableAsSortedKey)
 {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Normalisation, UnitVectorFromVector,
                                            // Already unit length: kept bit for bit, no drift.
                                            UnitVectorRow{
                                                "AlreadyUnit", {0.6, 0.8, 0}, {0.6, 0.8, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(UnitVector3d, DefaultsAndSetters)
 {
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Within the tolerance of +Z per component: the +Y reference is used.
                       ArbitraryAxesRow{
                           "NearlyPlusZ", {0.0009, 0, 0.9999996}, {1, 0, -0.0009}, {0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Point2d, EqualityAndVectors)
 {

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"FarAway", {2e9, -3e12, 1e15}, {2e9, -3e12, 1e15}, true},
         MergeCase{"FarApart", {2e9, 0, 0}, {2e9 + 1, 0, 0}, false},
         MergeCase{"AcrossFarLimit", {1e9 - 0.0003, 0, 0}, {1e9 + 0.0003, 0, 0}, true}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MergeCase>& paramInfo)
+    { return std::string(paramInfo.param.name); });
 
 TEST(PolygonMesh, FindPointGivesTheFirstEqualPointInInsertionOrder)
 {

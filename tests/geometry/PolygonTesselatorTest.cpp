@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"FigureEight", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}}, 1.0, -1, false},
         // The points of the star have winding 1, the pentagon in the middle winding 2.
         RegionCase{"Pentagram", {Pentagram()}, PentagramArea(), -1}),
-    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RegionCase>& paramInfo)
+    { return std::string(paramInfo.param.name); });
 
 TEST(PolygonTesselator, SquareDeliversTwoTrianglesWithBoundaryFlags)
 {
@@ -437,8 +438,8 @@ INSTANTIATE_TEST_SUITE_P(Normals, CombinedNormal,
                                            // The sum vanishes: a heaviest neighbour's normal is
                                            // taken, so the result is still of unit length.
                                            NormalCase{"Opposite", {0, 0, 1}, {0, 0, -1}, {}, true}),
-                         [](const ::testing::TestParamInfo<NormalCase>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NormalCase>& paramInfo)
+                         { return std::string(paramInfo.param.name); });
 
 TEST(PolygonTesselator, Lifecycle)
 {

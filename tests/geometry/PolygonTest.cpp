@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitSquareClassify,
                                            PolygonClassifyRow{"OutsideBox", {2, 0.5}, 8},
                                            PolygonClassifyRow{
                                                "JustOutsideTolerance", {0.5, -0.0011}, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Polygon2d, ClassifyNeedsMoreThanTheBox)
 {

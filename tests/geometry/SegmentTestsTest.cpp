@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {1, 0, 0},
                        0.25,
                        0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(SegmentTests, SegmentsIntersect2d)
 {
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SquareClassify,
                                            ClassifyRow{"PastTheTolerance", {1, 2.0011}, 8},
                                            ClassifyRow{"NearCorner", {0.0004, 0.0004}, 4},
                                            ClassifyRow{"InsideNearEdge", {1, 1.9985}, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(SegmentTests, ClassifyDegenerateInput)
 {

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, 1}, {1, 1}},
                 {{2, 2}, {2, 2}}},
                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(PinMapping, SimilarityIsRotationScaleAndTranslation)
 {

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Touching the plane at corner 1 only: a zero-area piece at that corner is kept.
         ClipCase{"TouchingCorner", {{true, 2.0, 0}}, {{1, 3, 4}}, {{2, 0, 0}, {2, 0, 0}}},
         ClipCase{"NoPlanes", {}, {{0, 1, 2}}, {}}),
-    [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClipCase>& paramInfo)
+    { return std::string(paramInfo.param.name); });
 
 double Area(const std::vector<CPoint3d>& points, const Triangle& t)
 {

@@ -173,7 +173,7 @@ TEST_P(DynamicCast, AcceptsExactlyTheClassAndItsBases)
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, DynamicCast, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 using Platform = GfxTest;
 

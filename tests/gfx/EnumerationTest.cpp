@@ -73,7 +73,7 @@ TEST(EnumerationValues, ConcurrentFirstCallsShareOneObject)
 
 INSTANTIATE_TEST_SUITE_P(All, Enumerations,
                          ::testing::ValuesIn(kEnumRows, kEnumRows + kEnumRowCount),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.label); });
 
 int32_t valueOf(vlMetaEnum* metaEnum, const char* name)
 {

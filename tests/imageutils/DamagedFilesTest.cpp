@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Types, DamagedFile,
                                            DamagedCase{"Tiff", kImageTypeTIFF, 8},
                                            DamagedCase{"Gif", kImageTypeGIF, 13},
                                            DamagedCase{"Targa", kImageTypeTGA, 18}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(DamagedSvg, MalformedTextGivesFalse)
 {

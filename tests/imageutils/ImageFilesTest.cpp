@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   static_cast<uint8_t>((x * y) & 255), 255);
                 },
                 false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(LoadImage, Bmp32WithZeroAlphaDropsAlphaButPngKeepsIt)
 {
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Lossy: quality 70 with 2 x 2 chroma subsampling of a pattern whose
                       // colour changes at every pixel moves single channels by up to a quarter.
                       RoundTripCase{"Jpeg", "a.JPG", ImageRep::kPixelRGBA, 3, 64}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(SaveImage, UnknownExtensionWritesNothing)
 {

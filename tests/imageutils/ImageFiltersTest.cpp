@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 0, 255},
                    {3, 2, 1, 127},
                    true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(ColorMath, UnitToByteTruncates)
 {

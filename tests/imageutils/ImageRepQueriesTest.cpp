@@ -250,4 +250,4 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{
                           "SteepNegative", 0, 0, -1, -3, {{0, 0}, {0, -1}, {-1, -2}, {-1, -3}}},
                       WalkCase{"OnePoint", 5, 5, 5, 5, {{5, 5}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         OversizeCase{"NegativeWidth", -5, 5, ImageRep::kPixelRGB, 0},
         OversizeCase{"ZeroHeight", 5, 0, ImageRep::kPixelRGB, 0},
         OversizeCase{"NegativePadding", 5, 5, ImageRep::kPixelRGB, -1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(ImageRep, ComputeImageBytesAcceptsLargestBlock)
 {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, ImageRepScale,
                                            ScaleCase{"Negative", 10, 10, -0.5, false, 10, 10},
                                            ScaleCase{"Half", 101, 51, 0.5, true, 50, 25},
                                            ScaleCase{"NearZero", 10, 10, 0.01, false, 0, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(ImageRep, FitInBoxReducesAndEnlarges)
 {

@@ -191,7 +191,7 @@ const StrideCase kCases[] = {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Operations, Stride, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(StrideRgba, FourBytePixelsWithPadding)
 {

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitSvg,
                                            FitCase{"SquareIntoTall", 10, 10, 20, 40, 2, 0, 10},
                                            FitCase{"WideIntoTall", 100, 50, 20, 40, 0.2f, 0, 15},
                                            FitCase{"Same", 16, 16, 32, 32, 2, 0, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(RasterizeSvg, RedShapeIsBlueGreenRedAlphaAndClearsOldPixels)
 {

@@ -316,7 +316,7 @@ TEST_P(ArchiveBytes, BytesReadBackAsTheValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ArchiveBytes, ::testing::ValuesIn(ByteCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Old 1-byte strings convert as in the "C" locale whatever the process's locale is.
 TEST(ArchiveLegacyString, ConversionIgnoresTheProcessLocale)

@@ -137,7 +137,8 @@ TEST_P(GraphRoundTrip, OverDiskFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, GraphRoundTrip, ::testing::Values(128, 4096),
-                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
+                         [](const auto& paramInfo)
+                         { return "Buffer" + std::to_string(paramInfo.param); });
 
 TEST(ArchiveObjects, MappedObjectsTravelAsIndexes)
 {
@@ -391,7 +392,7 @@ TEST_P(ArchiveBadStream, FailsWithTheCauseAndLeaksNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, ArchiveBadStream, ::testing::ValuesIn(BadStreams()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(ArchiveObjects, ExceptionCarriesTheFileName)
 {

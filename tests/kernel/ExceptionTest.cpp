@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CauseRow{997, 10}, CauseRow{32, 11}, CauseRow{167, 12}, CauseRow{39, 13},
                       CauseRow{112, 13}, CauseRow{38, 14}, CauseRow{1, 1}, CauseRow{87, 1},
                       CauseRow{100000, 1}),
-    [](const auto& info) { return "Error" + std::to_string(info.param.windowsError); });
+    [](const auto& paramInfo) { return "Error" + std::to_string(paramInfo.param.windowsError); });
 
 TEST(FileExceptionCause, SystemErrorsMapToTheirCauses)
 {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultRow{7000, "7.0.1", 7000001u}, DefaultRow{6000, "6.0.1", 6000001u},
                       DefaultRow{5000, "5.0.1", 5000001u}, DefaultRow{4000, "4.0.1", 4000001u},
                       DefaultRow{3000, "3.0.1", 3000001u}),
-    [](const auto& info) { return "v" + std::to_string(info.param.saveVersion); });
+    [](const auto& paramInfo) { return "v" + std::to_string(paramInfo.param.saveVersion); });
 
 TEST(VersionInfo, AssignCopiesTheThreeFields)
 {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"MajorOverflow", "{2147483648.1.1}", 1, -7, -7, -7},
                       TextRow{"BuildOverflow", "{16.1.99999999999999999999}", 1, 16, 1, -7},
                       TextRow{"SignOnly", "{16.-.1}", 1, 16, -7, -7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(VersionInfo, RecordCutShortFailsWithEndOfFile)
 {

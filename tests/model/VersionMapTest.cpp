@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Ten, SaveVersionTables,
                                            TableRow{8000, 55}, TableRow{7000, 55},
                                            TableRow{6000, 55}, TableRow{5000, 51},
                                            TableRow{4000, 51}, TableRow{3000, 45}),
-                         [](const auto& info)
-                         { return "v" + std::to_string(info.param.saveVersion); });
+                         [](const auto& paramInfo)
+                         { return "v" + std::to_string(paramInfo.param.saveVersion); });
 
 TEST(VersionMap, Table8000WrittenInNameOrderEndingWithWatermarkManager)
 {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         NewerRow{"CircularArcIgnored", {{"CCircularArc", 99}}, false},
         NewerRow{"TopBitIsUnsigned", {{"CVertex", 2147483648u}}, true},
         NewerRow{"MaxUnsigned", {{"CEdge", 4294967295u}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(VersionMap, NullIsNotNewer)
 {

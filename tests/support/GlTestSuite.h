@@ -1,9 +1,10 @@
 #pragma once
 
 // A GoogleTest fixture whose suite shares one GL test context: a display connection per test
-// is slow and the server may refuse a burst of them. Tests skip, saying why, when there is no
-// display with GLX.
+// is slow and the server may refuse a burst of them. Without a display with GLX the tests
+// skip, saying why, or fail when the test script started the display.
 
+#include "tests/support/DisplayRequirement.h"
 #include "tests/support/GlTestContext.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,8 @@ protected:
     }
     void SetUp() override
     {
-        if (context_ == nullptr || !context_->isCurrent())
-        {
-            GTEST_SKIP() << "needs an X display with GLX (scripts/test.sh runs one)";
-        }
+        TARVIO_REQUIRE_DISPLAY(context_ != nullptr && context_->isCurrent(),
+                               "needs an X display with GLX");
     }
 
 private:

@@ -35,8 +35,8 @@ class TestRecord : public orlend::XMLSerializableObjectBase
 {
 public:
     TestRecord() = default;
-    TestRecord(int number, const orlend::utils::orlend_ustring& label)
-        : number(number), label(label)
+    TestRecord(int numberValue, const orlend::utils::orlend_ustring& labelText)
+        : number(numberValue), label(labelText)
     {
     }
     static const orlend::XMLClassRegistration& Registration();

@@ -120,7 +120,7 @@ TEST_P(BuildersAgainstGl, SameSixteenFloats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, BuildersAgainstGl, ::testing::ValuesIn(kBuilders),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(MatrixAgainstGl, FrustumParametersOfGlFrustum)
 {

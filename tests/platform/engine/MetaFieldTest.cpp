@@ -65,7 +65,8 @@ TEST_P(FieldDefaults, NewObjectHoldsTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, FieldDefaults, ::testing::ValuesIn(kDefaults),
-                         [](const auto& info) { return std::string(info.param.field + 1); });
+                         [](const auto& paramInfo)
+                         { return std::string(paramInfo.param.field + 1); });
 
 using FieldCopies = EngineTest;
 

@@ -128,7 +128,7 @@ TEST_P(ObjectLifetime, CountAfterEachStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectLifetime, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 using OwnedFields = EngineTest;
 

@@ -95,8 +95,8 @@ TEST_P(LangVariable, GivesTheWindowsIdentifier)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LangVariable, testing::ValuesIn(kLangRows),
-                         [](const testing::TestParamInfo<LangRow>& info)
-                         { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LangRow>& paramInfo)
+                         { return std::string(paramInfo.param.name); });
 
 TEST_F(LocaleVariables, PrecedenceIsAllThenMessagesThenLang)
 {

@@ -119,7 +119,7 @@ const ValueCase kValueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, RegistryValueRoundTrip, testing::ValuesIn(kValueCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(Registry, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
