@@ -2,9 +2,9 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/PathUtils.h"
-#include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
+#include "imageutils/detail/ImageFileIO.h"
 
 #include <algorithm>
 #include <cstring>

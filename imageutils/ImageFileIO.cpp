@@ -1,4 +1,4 @@
-#include "imageutils/ImageFileIO.h"
+#include "imageutils/detail/ImageFileIO.h"
 
 #include "foundation/FileUtils.h"
 

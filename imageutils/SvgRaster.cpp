@@ -1,8 +1,8 @@
 #include "imageutils/SvgRaster.h"
 
 #include "foundation/FileUtils.h"
-#include "imageutils/ImageFileIO.h"
 #include "imageutils/ImageRep.h"
+#include "imageutils/detail/ImageFileIO.h"
 
 #include <cairo.h>
 #include <cstring>

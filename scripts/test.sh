@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything (benchmarks included) and runs every test
-# inside one virtual X display with Mesa's software renderer.
+# inside one virtual X display with Mesa's software renderer. TARVIO_TEST_DISPLAY tells the
+# tests that need the display that this run started one, so they fail instead of skipping;
+# --no-tests=error fails a run that found no test at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,5 +11,5 @@ cmake -S . -B build -G Ninja
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-    ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
+    env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
+    ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"

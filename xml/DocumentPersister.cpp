@@ -7,11 +7,11 @@
 #include "platform/win32/AtomicReplace.h"
 #include "xml/IXMLInput.h"
 #include "xml/IXMLOutput.h"
-#include "xml/PackagePaths.h"
-#include "xml/ReplaceFile.h"
 #include "xml/Unzipper.h"
 #include "xml/XMLValueFormat.h"
 #include "xml/Zipper.h"
+#include "xml/detail/PackagePaths.h"
+#include "xml/detail/ReplaceFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,8 +5,8 @@
 #include "xml/DocumentPersister.h"
 #include "xml/IXMLInput.h"
 #include "xml/IXMLOutput.h"
-#include "xml/PackagePaths.h"
 #include "xml/XMLClassRegistration.h"
+#include "xml/detail/PackagePaths.h"
 
 namespace orlend
 {

@@ -1,4 +1,4 @@
-#include "xml/PackagePaths.h"
+#include "xml/detail/PackagePaths.h"
 
 namespace orlend::xmldetail
 {

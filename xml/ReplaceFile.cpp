@@ -1,4 +1,4 @@
-#include "xml/ReplaceFile.h"
+#include "xml/detail/ReplaceFile.h"
 
 #include "platform/win32/AtomicReplace.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FolderUtils.h"
 #include "foundation/PathUtils.h"
-#include "xml/PackagePaths.h"
+#include "xml/detail/PackagePaths.h"
 
 #include <cerrno>
 #include <fcntl.h>

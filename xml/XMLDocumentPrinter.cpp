@@ -1,4 +1,4 @@
-#include "xml/XMLDocumentPrinter.h"
+#include "xml/detail/XMLDocumentPrinter.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "xml/XMLNestingCheck.h"
+#include "xml/detail/XMLNestingCheck.h"
 
 #include <memory>
 #include <tinyxml.h>

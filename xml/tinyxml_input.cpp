@@ -5,8 +5,8 @@
 #include "xml/XMLClassRegistration.h"
 #include "xml/XMLLibrary.h"
 #include "xml/XMLNames.h"
-#include "xml/XMLNestingCheck.h"
 #include "xml/XMLValueText.h"
+#include "xml/detail/XMLNestingCheck.h"
 
 #include <algorithm>
 #include <cstdio>

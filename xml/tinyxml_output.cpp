@@ -3,11 +3,11 @@
 #include "xml/DebugLog.h"
 #include "xml/IXMLOutput.h"
 #include "xml/IXMLSerializableObject.h"
-#include "xml/ReplaceFile.h"
 #include "xml/XMLClassRegistration.h"
-#include "xml/XMLDocumentPrinter.h"
 #include "xml/XMLNames.h"
 #include "xml/XMLValueText.h"
+#include "xml/detail/ReplaceFile.h"
+#include "xml/detail/XMLDocumentPrinter.h"
 
 #include <map>
 #include <new>

@@ -1,7 +1,7 @@
 #include "platform/win32/Registry.h"
 
-#include "platform/win32/RegistryHive.h"
 #include "platform/win32/RegistryTesting.h"
+#include "platform/win32/detail/RegistryHive.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/win32/RegistryHive.h"
+#include "platform/win32/detail/RegistryHive.h"
 
 #include "platform/win32/AtomicReplace.h"
 #include "platform/win32/LastError.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/WinCrt.h"
 
-#include "platform/win32/PosixPath.h"
+#include "platform/win32/detail/PosixPath.h"
 
 #include <cerrno>
 #include <climits>

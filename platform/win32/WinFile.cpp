@@ -2,8 +2,8 @@
 
 #include "platform/win32/AtomicReplace.h"
 #include "platform/win32/PosixError.h"
-#include "platform/win32/PosixFile.h"
-#include "platform/win32/PosixPath.h"
+#include "platform/win32/detail/PosixFile.h"
+#include "platform/win32/detail/PosixPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

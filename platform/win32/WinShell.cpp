@@ -2,8 +2,8 @@
 
 #include "platform/win32/LastError.h"
 #include "platform/win32/PosixError.h"
-#include "platform/win32/PosixPath.h"
 #include "platform/win32/Trash.h"
+#include "platform/win32/detail/PosixPath.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/engine/VLCore/vlArkCore.h"
 
-#include "platform/engine/VLCore/vlArkInternal.h"
+#include "platform/engine/VLCore/detail/vlArkInternal.h"
 #include "platform/engine/VLCore/vlArrayMetaFields.h"
 #include "platform/engine/VLCore/vlContext.h"
 #include "platform/engine/VLCore/vlDriverDatabase.h"

@@ -1,7 +1,7 @@
 #include "platform/engine/VLCore/vlArkRegister.h"
 
+#include "platform/engine/VLCore/detail/vlArkInternal.h"
 #include "platform/engine/VLCore/vlArkCore.h"
-#include "platform/engine/VLCore/vlArkInternal.h"
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlMetaField.h"
 #include "platform/engine/VLCore/vlString.h"

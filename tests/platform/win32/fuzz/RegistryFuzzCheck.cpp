@@ -1,6 +1,6 @@
 #include "tests/platform/win32/fuzz/RegistryFuzzCheck.h"
 
-#include "platform/win32/RegistryTree.h"
+#include "platform/win32/detail/RegistryTree.h"
 
 #include <string>
 

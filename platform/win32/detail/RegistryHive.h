@@ -10,8 +10,8 @@
 // applied, and the whole tree is written to a temporary file in the same folder, flushed
 // and renamed over the hive. A crash at any point leaves either the old or the new file.
 
-#include "platform/win32/RegistryTree.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/detail/RegistryTree.h"
 
 #include <ctime>
 #include <functional>
