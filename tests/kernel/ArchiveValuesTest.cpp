@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownCodeHasNoPayload", [] { return OfType(0xC8); }, {0xC8}, "200"),
         TypedRow(
             "UnusedCode", [] { return OfType(1); }, {0x01}, "1")),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 CTypedValue ReadValue(const Bytes& bytes)
 {

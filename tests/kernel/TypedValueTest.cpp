@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       &kAsArray, "2"},
         ConversionRow{"AsArrayOfInt", [] { return CTypedValue(1); }, &kAsArray, "throw 11"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(TypedValue, StringWithoutPayloadIsNullAndNoColor)
 {

@@ -124,7 +124,8 @@ TEST_P(EntityRecord, ReadsItsVersionsForm)
 INSTANTIATE_TEST_SUITE_P(Versions, EntityRecord,
                          ::testing::Values(RecordRow{0, {}}, RecordRow{1, {9, 8, 7, 6}},
                                            RecordRow{2, {}}, RecordRow{3, {0x00, 0x00}}),
-                         [](const auto& info) { return "v" + std::to_string(info.param.version); });
+                         [](const auto& paramInfo)
+                         { return "v" + std::to_string(paramInfo.param.version); });
 
 TEST_F(EntityTest, RecordWrittenBySaveVersion)
 {
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BaseCheck,
                                            BaseCheckRow{"NegativeMode0", true, 0, 2, true},
                                            BaseCheckRow{"NegativeMode1", true, 1, 2, true},
                                            BaseCheckRow{"NegativeMode2", true, 2, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(EntityTest, CheckOfNullAndFixedReports)
 {

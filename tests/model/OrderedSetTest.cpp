@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Compaction,
                                            CompactionRow{"Keep76In150", 150, 74, 150},
                                            CompactionRow{"Keep125In250", 250, 125, 250},
                                            CompactionRow{"Compact124Of250", 250, 126, 124}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(OrderedSet, WalkDefersCompactionUntilTheIteratorGoes)
 {

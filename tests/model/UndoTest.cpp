@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyRow{"DroppedQuietly", 0x200, false, {}, {"API 1", "Undo 4"}},
                       EmptyRow{"KeptWith400", 0x400, true, {"end 0 code 1 flags 1024"}, {"Undo 0"}},
                       EmptyRow{"KeptQuietly", 0x600, true, {}, {"Undo 0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(UndoTest, Flag100SkipsTheChangeEventsAtCommit)
 {

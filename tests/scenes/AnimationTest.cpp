@@ -71,7 +71,8 @@ TEST_P(AnimationClockTest, CountsSecondsSinceTheLastRestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AnimationClockTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Counter" : "WallClock"; });
+                         [](const auto& paramInfo)
+                         { return paramInfo.param ? "Counter" : "WallClock"; });
 
 TEST(AnimationClockDefault, RunsForwardFromZero)
 {

@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepairRow{"CoincidentUpDown", {1, 2, 3}, {1, 2, 3}, {0, 0, -1}, {1, 2, 3}, {1, 3, 3}},
         RepairRow{"ZeroUp", {0, 0, 5}, {0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 0}},
         RepairRow{"UpAlongView", {0, 0, 5}, {0, 0, 0}, {0, 0, 1}, {0, 0, 5}, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 CCamera Shifted()
 {
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteRow{"V16000ShiftBlock", 16000, false,
                  WithShiftBlock(StoredUpToImageWidth(1.5), false)},
         WriteRow{"NoSaveVersionWritesNothing", 9000, true, Bytes{}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CameraArchiveRoundTrip, CurrentFormReadsBackEqual)
 {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepairRow{"GoodInputKept", {1, 2, 3}, {4, 6, 3}, {0, 0, 1}, {4, 6, 3}, {0, 0, 1}},
         RepairRow{
             "DiagonalUp", {0, 0, 0}, {0, 0, -5}, {1, 1, 0}, {0, 0, -5}, {kInvSqrt2, kInvSqrt2, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CameraRepairFallback, CoincidentOldEyeAndTargetUseThePlusZStep)
 {
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FocalRow{"BelowMinimumWidthIs36", 0.09, 60.0, 18.0 / std::tan(30.0 * kDeg)},
                       FocalRow{"OwnWidth", 24.0, 90.0, 12.0},
                       FocalRow{"StraightAngle", 0.0, 180.0, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CameraFocalLength, ExtremesAndOrthographic)
 {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         FovRow{"HorizontalNoFrame", 30, false, 0.0, 2.0, 2.0 * std::atan(kT15 / 2.0) / kDeg},
         FovRow{"HorizontalFrameFits", 30, false, 1.5, 2.0, 2.0 * std::atan(kT15 / 1.5) / kDeg},
         FovRow{"HorizontalFrameWider", 30, false, 3.0, 2.0, 2.0 * std::atan(kT15 / 2.0) / kDeg}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct EqualRow
 {
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualRow{"ShiftValuesWhileOff", true, [](CCamera& c) { c.SetImageShiftScale(0.5); }, true},
         EqualRow{"ShiftOn", true, [](CCamera& c) { c.SetImageShiftOn(true); }, false},
         EqualRow{"Projection", true, [](CCamera& c) { c.SetPerspective(false); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CameraLens, SwitchingToOrthographicKeepsThePictureAtTheTarget)
 {

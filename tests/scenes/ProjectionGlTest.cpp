@@ -173,6 +173,6 @@ TEST_P(ProjectionCases, ModelToScreenEqualsGluProject)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ProjectionCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 } // namespace

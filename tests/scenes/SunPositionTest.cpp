@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         PositionExample{"LondonJuneMorning", 0.0, 51.5, Utc(2020, 6, 21, 6), kAny, 74.55},
         PositionExample{"LondonJuneEvening", 0.0, 51.5, Utc(2020, 6, 21, 18), kAny, 284.73},
         PositionExample{"PhiladelphiaDecember", -75.0, 40.0, Utc(2020, 12, 21, 17), 26.56, 180.40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct DirectionRow
 {
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionRow{"NorthRaised", 30.0, 0.0, {0, 1, 0}, {0, std::cos(0.5235987755982988), 0.5}},
         DirectionRow{"Zenith", 90.0, 123.0, {0, 1, 0}, {0, 0, 1}},
         DirectionRow{"SouthOfNorthMinusX", 0.0, 180.0, {-1, 0, 0}, {1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(SunDirection, IsAUnitVectorTowardsTheComputedAngles)
 {
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SunSearchRefusals,
                                            BadPlace{"InfiniteZone", 10.0, 45.0, -kInf},
                                            BadPlace{"ZoneBeyondADay", 10.0, 45.0, 25.0},
                                            BadPlace{"ZoneBeyondADayWest", 10.0, 45.0, -30.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(SunSearch, PolarDayHasNoSunriseInTheFirstHalfDay)
 {

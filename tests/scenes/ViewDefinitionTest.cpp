@@ -116,7 +116,7 @@ TEST_P(ViewDefinitionClipRange, FitsTheModelBox)
 INSTANTIATE_TEST_SUITE_P(Table, ViewDefinitionClipRange,
                          ::testing::Values(ClipRow{"BehindAndFar", -10.0, 50.0, 0.05555, 55.55},
                                            ClipRow{"InFront", 2.0, 3.0, 1.35, 3.85}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(ViewDefinitionClipRangeRules, NearEyeUsesAThousandthOfFar)
 {

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LongNameRow{"Ascii248", 248, 1}, LongNameRow{"Ascii250", 250, 1},
                     LongNameRow{"Ascii255", 255, 1}, LongNameRow{"TwoByte250", 250, 2},
                     LongNameRow{"ThreeByte255", 255, 3}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(TempFilePrefix, LongNamesWithOneBeginningStayApart)
 {

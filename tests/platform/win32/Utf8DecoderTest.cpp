@@ -123,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "A"},
         DecoderRow{"LeadAfterLead", "\xC3\xC3\xA9", kRefused, kRefused, u"\uFFFD\u00E9"},
         DecoderRow{"EncodedSurrogateCut", "\xED\xA0", kRefused, kRefused, u"\uFFFD"}),
-    [](const testing::TestParamInfo<DecoderRow>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DecoderRow>& paramInfo) { return paramInfo.param.name; });
 
 } // namespace
