@@ -4,7 +4,7 @@
 
 #include "xml/IXMLInput.h"
 #include "xml/XMLLibrary.h"
-#include "xml/XMLNestingCheck.h"
+#include "xml/detail/XMLNestingCheck.h"
 
 #include <gtest/gtest.h>
 

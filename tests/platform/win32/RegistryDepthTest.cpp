@@ -3,7 +3,7 @@
 
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
-#include "platform/win32/RegistryTree.h"
+#include "platform/win32/detail/RegistryTree.h"
 #include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
