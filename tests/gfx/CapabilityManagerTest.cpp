@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableRow{"XboxCubeMaps", "Xbox", VL_GFX_CAPABILITY_CUBE_MAP_SUPPORT, 1},
         TableRow{"XboxClipPlanesBeyondItsTable", "Xbox", VL_GFX_CAPABILITY_MAX_CLIP_PLANES, 0},
         TableRow{"XboxNegativeId", "Xbox", -3, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ContextTest, ContextManagerAsksTheBoundContext)
 {
@@ -147,6 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "VL_GFX_CAPABILITY_MAX_MULTI_SAMPLE_ANTIALIASING_QUALITY", "1"},
                       DatabaseRow{"ContextlessManager", "Context",
                                   "VL_GFX_CAPABILITY_MAX_TEXTURE_STAGES", "0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace

@@ -464,8 +464,8 @@ TEST_P(ArchiveTruncated, AtEveryByteGivesArchiveExceptionsOnlyAndLeaksNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, ArchiveTruncated, ::testing::Bool(),
-                         [](const auto& info)
-                         { return info.param ? "ForwardReferences" : "BackReferencesOnly"; });
+                         [](const auto& paramInfo)
+                         { return paramInfo.param ? "ForwardReferences" : "BackReferencesOnly"; });
 
 } // namespace
 } // namespace kerneltest

@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x05, 0x00, 0x00, 0x00},
                 [](CArchive& a)
                 {
-                    int64_t t = 0;
-                    ArchiveReadTime(a, t);
-                    return std::to_string(t);
+                    int64_t seconds = 0;
+                    ArchiveReadTime(a, seconds);
+                    return std::to_string(seconds);
                 },
                 "5"},
         // Past 2038 the stored int32 wraps and reads back negative.
@@ -207,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x0A, 0x00, 0x00, 0x80},
                 [](CArchive& a)
                 {
-                    int64_t t = 0;
-                    ArchiveReadTime(a, t);
-                    return std::to_string(t);
+                    int64_t seconds = 0;
+                    ArchiveReadTime(a, seconds);
+                    return std::to_string(seconds);
                 },
                 "-2147483638"},
         FormRow{"UnitVectorNormalised",
@@ -254,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](CArchive& a)
                 {
                     ReadObject(a, nullptr);
-                    CTransformation t = CTransformation::UniformScaling(3);
-                    ArchiveReadTransformation(a, t);
-                    return std::string(t.IsIdentity() && t == CTransformation() &&
-                                               t.GetMatrix()[0] == 1.0
+                    CTransformation read = CTransformation::UniformScaling(3);
+                    ArchiveReadTransformation(a, read);
+                    return std::string(read.IsIdentity() && read == CTransformation() &&
+                                               read.GetMatrix()[0] == 1.0
                                            ? "identity"
                                            : "not");
                 },
@@ -275,10 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {
                     CLineInterval line;
                     ArchiveReadLineWithRange(a, line);
-                    char t[96];
-                    std::snprintf(t, sizeof(t), "%g %g %d", line.GetLine().GetPoint().y,
+                    char text[96];
+                    std::snprintf(text, sizeof(text), "%g %g %d", line.GetLine().GetPoint().y,
                                   line.GetEnd(), line.IsStartInfinite() ? 1 : 0);
-                    return std::string(t);
+                    return std::string(text);
                 },
                 "2 1 1"},
         TypedRow(

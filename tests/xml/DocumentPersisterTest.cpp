@@ -25,7 +25,7 @@
 class CDib
 {
 public:
-    explicit CDib(std::string bytes = {}) : bytes(std::move(bytes)) {}
+    explicit CDib(std::string content = {}) : bytes(std::move(content)) {}
     virtual ~CDib() = default;
     std::string bytes;
 };
@@ -301,8 +301,8 @@ TEST_F(DocumentPersisterTest, PackageRoundTripKeepsPropertiesAndImageParts)
 TEST_F(DocumentPersisterTest, RevisionAndTimesOfSuccessiveSaves)
 {
     SamplePersister persister;
-    orlend::utils::DateTime created(int64_t(1300000000));
-    persister.GetDocumentProperties().SetCreated(created);
+    orlend::utils::DateTime createdAt(int64_t(1300000000));
+    persister.GetDocumentProperties().SetCreated(createdAt);
     std::string package = work.File("rev.pkg");
     orlend::utils::DateTime before;
     ASSERT_TRUE(persister.SavePackage(orlend_ustring(package)));

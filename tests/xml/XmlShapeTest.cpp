@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Deep enough to exhaust the stack of the recursive parser.
         HiddenRow{"FiftyThousandBehindAnUnknownNode",
                   "<r><1 x=\">" + Repeat("<a>", 50000) + Repeat("</a>", 50000) + "</r>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(XmlAttributeCap, ElementsWithMoreAttributesThanTheCapAreRefused)
 {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthRow{"RelativeBelowNoKey", "TARVIO REGISTRY 1\n[a]\n[\\2\\b]\n", false},
                     DepthRow{"RelativeWithoutName", "TARVIO REGISTRY 1\n[a]\n[\\1\\]\n", false},
                     DepthRow{"RelativeUnderTheRoot", "TARVIO REGISTRY 1\n[\\0\\b]\n", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(RegistryDepth, KeysAreMadeDownToTheLimitOnlyAndTheFileStaysSmall)
 {
