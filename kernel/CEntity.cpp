@@ -70,6 +70,11 @@ int32_t GetNextEntityIdentifier()
     return s_nextIdentifier;
 }
 
+int32_t TakeNextEntityIdentifier()
+{
+    return s_nextIdentifier++;
+}
+
 void CEntity::Serialize(mfc::CArchive& archive)
 {
     if (archive.IsStoring())

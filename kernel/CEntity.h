@@ -187,6 +187,8 @@ void SetEntityParent(CEntity* entity, CEntity* parent);
 // The next identifier goes back to 1 (the model's reset).
 void ResetEntityIdentifiers();
 int32_t GetNextEntityIdentifier();
+// Answers the next identifier and moves the counter on, for entities made by copying.
+int32_t TakeNextEntityIdentifier();
 // Posts "EntityChanged" with the entity unless the current model suppresses it.
 void PostEntityChanged(CEntity* entity);
 // Posts "EntityDeleted" with the entity unless undo recording is on.
