@@ -4,7 +4,9 @@
 #include "foundation/NotificationNames.h"
 #include "kernel/CEntity.h"
 #include "kernel/CException.h"
+#include "model/COptionsManager.h"
 #include "model/CUndoManager.h"
+#include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
 
 #include <cstdio>
@@ -55,13 +57,17 @@ CurrentModelScope::~CurrentModelScope()
     }
 }
 
-void InitializeModelKernel() {}
+void InitializeModelKernel()
+{
+    RegisterModelOptionsProviders();
+}
 
 CTarvioModel::CTarvioModel()
 {
     {
-        // The members are made with this model current; none exist in this form yet.
+        // The members are made with this model current.
         CurrentModelScope scope(this);
+        m_optionsManager.reset(CreateModelOptionsManager());
     }
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
     m_undoManager->AddDBListener(this);
@@ -75,6 +81,7 @@ CTarvioModel::~CTarvioModel()
         m_undoManager->GetListeners().NotifyModelDeleted(this);
         m_undoManager->RemoveDBListener(this);
     }
+    m_optionsManager.reset();
     m_undoManager.reset();
     if (s_currentModel == this)
     {
@@ -122,6 +129,20 @@ int32_t CTarvioModel::Release()
 void CTarvioModel::MakeCurrent()
 {
     SetCurrentModel(this);
+    if (m_optionsManager)
+    {
+        m_optionsManager->ActivateProviders();
+    }
+}
+
+CUnitsOptions* CTarvioModel::GetUnitsOptions(const CTarvioModel* model)
+{
+    if (model == nullptr || !model->m_optionsManager)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CUnitsOptions*>(
+        model->m_optionsManager->GetProvider(utils::orlend_ustring("UnitsOptions")));
 }
 
 } // namespace orlend::model

@@ -16,7 +16,9 @@
 namespace orlend::model
 {
 
+class COptionsManager;
 class CUndoManager;
+class CUnitsOptions;
 
 class CTarvioModel : public mfc::CObject, public CDBListener
 {
@@ -46,17 +48,23 @@ public:
     int32_t Release();
     int32_t GetRefCount() const { return m_refCount; }
 
-    // SetCurrentModel with this model.
+    // SetCurrentModel with this model, then ActivateProviders of its options manager.
     void MakeCurrent();
 
     bool GetSuppressChangeNotifications() const { return m_suppressChangeNotifications; }
     void SetSuppressChangeNotifications(bool suppress) { m_suppressChangeNotifications = suppress; }
     CUndoManager* GetUndoManager() const { return m_undoManager.get(); }
     CVersionInfo& GetVersionInfo() { return m_versionInfo; }
+    // The model's option providers, a copy of the default manager made with the model.
+    COptionsManager* GetOptionsManager() const { return m_optionsManager.get(); }
+    // The "UnitsOptions" provider of the model's options manager; null for a null model or
+    // one without it.
+    static CUnitsOptions* GetUnitsOptions(const CTarvioModel* model);
 
 private:
     bool m_suppressChangeNotifications = false;
     CVersionInfo m_versionInfo;
+    std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
     int32_t m_refCount = 1;
 };
@@ -87,7 +95,8 @@ private:
     CTarvioModel* m_previous;
 };
 
-// Start-up of the model kernel; nothing to do.
+// Start-up of the model kernel: registers the model's option providers with the default
+// options manager (once).
 void InitializeModelKernel();
 
 } // namespace orlend::model
