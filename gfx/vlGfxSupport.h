@@ -20,8 +20,51 @@
 #define VL_GFX_IMPLEMENT_ABSTRACT_CLASS(Class, Base, Init, User, Deps)                             \
     VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(Class, Base, ::Vor::_libVLGfx_Init, Init, User, Deps)
 
+#include <cstddef>
+#include <functional>
+
 namespace Vor::Gfx
 {
+
+// Unscaling of an alpha halved for a 0 to 128 range: below 128 doubled, from 128 on
+// 2 × (255 − a) in 8 bits (128 gives 254).
+inline uint8_t vlGfxUnscaleAlpha(uint8_t alpha)
+{
+    return static_cast<uint8_t>(alpha < 128 ? 2 * alpha : 2 * (255 - alpha));
+}
+
+// Little-endian words of file headers.
+inline uint32_t vlGfxGetLE32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
+}
+inline void vlGfxPutLE32(uint8_t* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Reads count little-endian words (false unless all were read); the bytes left after the
+// file's position (-1 when unknown).
+bool vlGfxReadWords(Core::vlFile& file, uint32_t* words, size_t count);
+int64_t vlGfxRemainingBytes(Core::vlFile& file);
+
+// Flips DDS data vertically (see the DDS reader); fourCC as a little-endian word.
+void vlGfxFlipDdsImage(uint8_t* data, size_t size, int width, int height, uint32_t fourCC,
+                       int bytesPerRow);
+
+// Start and stop of FreeImage, counted: the library is initialised by the first start and
+// released by the matching last stop.
+void vlGfxStartFreeImage();
+void vlGfxStopFreeImage();
+
+// Saves a file so that a failure never loses the old one: writer fills a temporary file
+// beside the target (opened "wb" as a vlFile), which replaces the target only when writer
+// succeeded and the data reached the device.
+bool vlGfxSaveThroughTemp(const char* path, Core::vlMemoryPool* pool,
+                          const std::function<bool(Core::vlFile& file)>& writer);
+bool vlGfxSaveFile(const char* path, const void* data, size_t size);
 
 // The element type of a memory field: the prototype of a meta-field class, registered first
 // when it is still missing.

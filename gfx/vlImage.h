@@ -3,34 +3,14 @@
 // Images: the abstract image (created as its OpenGL class), colour tables, metadata and
 // the image lists.
 
+#include "gfx/vlClut.h"
 #include "gfx/vlGfxClassBase.h"
 #include "platform/engine/VLCore/vlExternalDirEntry.h"
 #include "platform/engine/VLCore/vlObjectList.h"
+#include "platform/engine/VLCore/vlString.h"
 
 namespace Vor::Gfx
 {
-
-#define vlClut_FIELDS(X)                                                                           \
-    X(fmt, int32_t, Core::vlEnumMetaField, f->setMetaEnumGetter(&Core::getvlEnumMetaEnum);         \
-      f->setDefault(-1))                                                                           \
-    X(numEntries, uint32_t, Core::vlUnsignedIntMetaField)                                          \
-    X(stride, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                    \
-    X(pData, Core::vlMemoryRef, Core::vlMemoryRefMetaField,                                        \
-      f->setMemTypeRef(vlGfxElementType<Core::vlUnsignedCharMetaField>()))                         \
-    X(clutSize, int32_t, Core::vlIntMetaField, f->setDefault(-1))                                  \
-    X(clutDirty, bool, Core::vlBoolMetaField, f->setDefault(true); f->setPersistent(false))        \
-    X(isAlphaScaled, bool, Core::vlBoolMetaField, f->setPersistent(false))
-
-class VL_GFX_API vlClut : public Core::vlObject
-{
-    VL_ENGINE_CLASS(vlClut)
-    VL_ENGINE_CLASS_FIELDS
-
-    VL_GFX_FIELD_KEYS(vlClut)
-
-protected:
-    VL_GFX_FIELD_MEMBERS(vlClut)
-};
 
 #define vlImageMetaData_FIELDS(X)                                                                  \
     X(model, int32_t, Core::vlIntMetaField)                                                        \
@@ -46,6 +26,21 @@ class VL_GFX_API vlImageMetaData : public Core::vlObject
     VL_ENGINE_CLASS_FIELDS
 
     VL_GFX_FIELD_KEYS(vlImageMetaData)
+
+    void setModel(int model) { _model = model; }
+    int getModel() const { return _model; }
+    // Stores the pointer; the text must outlive the request.
+    void setFieldName(const char* name) { _fieldName = const_cast<char*>(name); }
+    const void* getFieldName() const { return _fieldName; }
+    const void* getDataBuffer() const { return _dataBuffer; }
+    uint32_t getDataBufferLength() const { return _dataBufferLength; }
+    void setType(int type) { _type = type; }
+    int getType() const { return _type; }
+    void setCount(int count) { _count = count; }
+    int getCount() const { return _count; }
+    // Frees the old answer and keeps a copy of length bytes.
+    void setData(const void* bytes, uint32_t length);
+    void userDestruct() override;
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlImageMetaData)
@@ -100,14 +95,141 @@ class VL_GFX_API vlImage : public Core::vlObject
 
     VL_GFX_FIELD_KEYS(vlImage)
 
+    // Sides accepted for pixel memory; larger images are refused before anything is
+    // allocated. The sides themselves are stored in 16 bits (setWidth and the like).
+    static constexpr int kMaxSide = 16384;
+    static constexpr int kMaxStoredSide = 65535;
+    // Alignment of every pixel block ("ImageData").
+    static constexpr unsigned short kImageAlignment = 128;
+
     // The registration hook: declares the alignment of the class's data blocks.
     static void userRegister();
 
-    // Loading through the platform; the image class itself loads nothing (false).
+    // Virtual operations, in slot order.
+    virtual bool copy(const vlImage* source, bool deep);
+    virtual void setData(void* data, int size);
+    // Sides and component count of 0 to 65535; larger values are refused (false) and leave
+    // the image unchanged.
+    virtual bool setWidth(int width);
+    virtual bool setHeight(int height);
+    virtual void setPixelFormat(VL_GFX_TEXTURE_FORMAT format);
+    virtual void setComponentOrder(VL_GFX_IMAGE_ORDER order);
+    virtual bool load(void* data, VL_GFX_TEXTURE_FORMAT format, VL_GFX_IMAGE_ORDER order, int width,
+                      int height);
+    virtual bool load(const char* path);
+    virtual bool loadFile(Core::vlFile* file, vlImageMetaDataList* metaData);
+    virtual bool loadFile(const char* path);
+    virtual bool saveToFile(Core::vlFile* file, VL_GFX_IMAGE_FILE_FORMAT format, unsigned flags);
+    virtual bool saveToFile(const char* path, VL_GFX_IMAGE_FILE_FORMAT format, unsigned flags);
+    virtual bool swapComponentOrder();
+    virtual bool setNumComponents(int count);
+    virtual void setPixel(int x, int y, const unsigned char* bytes);
     virtual bool platformLoad(Core::vlFile* file, vlImageMetaDataList* metaData);
-    virtual bool platformLoadDds(Core::vlFile* file, int flags);
+    virtual bool platformLoadDds(Core::vlFile* file, int level);
     virtual bool platformLoadVQM(Core::vlFile* file);
     virtual bool platformSaveVQM(Core::vlFile* file);
+    virtual void correctBytesPerRow(int& bytesPerRow) const;
+    virtual bool oldVqmLoad(Core::vlFile* file);
+    virtual bool swapComponentOrderAux();
+
+    void userDestruct() override;
+    void postFileRead() override;
+
+    // The size rules of every pixel format: components, row bytes (after this image's row
+    // alignment) and image size; the result is the image size. Products are taken in 64
+    // bits: a size past 2^31 - 1 gives -1. An unknown format changes nothing and returns
+    // imageSize; UNINTERPRETED returns -1 and changes nothing.
+    int estimateImageSize(int format, int width, int height, int& imageSize, int& numComponents,
+                          int& bytesPerRow) const;
+    // The same without an image: rows aligned to 4 bytes or left as they are.
+    static int estimateImageSize(int format, int width, int height, int& imageSize,
+                                 int& numComponents, int& bytesPerRow, bool alignRowsTo4);
+    static void estimateBitDepths(int format, int& intensity, int& index, int& red, int& green,
+                                  int& blue, int& alpha, int& depth);
+    static void estimateBitDepths(int format, int& intensity, int& index, int& red, int& green,
+                                  int& blue, int& alpha);
+
+    // Format classes.
+    static bool isPacked(int format);
+    static bool isCompressed(int format);
+    static bool isIndexed(int format);
+    static bool isPackedSubByte(int format);
+    static bool isUninterpreted(int format);
+    static bool hasGray(int format);
+    static bool hasAlpha(int format);
+    static bool hasRGB(int format);
+    bool isPacked() const { return isPacked(_pfmt); }
+    bool isIndexed() const { return isIndexed(_pfmt); }
+    bool isPackedSubByte() const { return isPackedSubByte(_pfmt); }
+    bool isUninterpreted() const { return isUninterpreted(_pfmt); }
+    bool hasGray() const { return hasGray(_pfmt); }
+    bool hasAlpha() const { return hasAlpha(_pfmt); }
+    bool hasRGB() const { return hasRGB(_pfmt); }
+    bool hasComponent(VL_GFX_IMAGE_CMPNT component) const;
+    static VL_GFX_TEXTURE_FORMAT guessPixelFormatFromNumComponents(int count);
+
+    // Component orders.
+    static void getIndexFromComponentOrder(int order, int& red, int& green, int& blue, int& alpha);
+    static bool validateOrder(int order);
+    static VL_GFX_IMAGE_ORDER getPlatformSpecificOrder() { return VL_GFX_IMAGE_ORDER_OGL; }
+    void setPlatformSpecificOrder() { _order = getPlatformSpecificOrder(); }
+
+    // Accessors.
+    int getWidth() const { return static_cast<int>(_px); }
+    int getHeight() const { return static_cast<int>(_py); }
+    int getNumComponents() const { return static_cast<int>(_pz); }
+    int getComponentSize() const { return static_cast<int>(_ps); }
+    VL_GFX_TEXTURE_FORMAT getPixelFormat() const { return _pfmt; }
+    VL_GFX_IMAGE_ORDER getComponentOrder() const { return static_cast<VL_GFX_IMAGE_ORDER>(_order); }
+    int getBytesPerRow() const { return _bytesPerRow; }
+    int getImageSize() const { return _imageSize; }
+    int getSize() const { return _imageSize; }
+    unsigned char* getData() { return static_cast<unsigned char*>(_pImage.data); }
+    const unsigned char* getData() const { return static_cast<const unsigned char*>(_pImage.data); }
+    int getNumPixels() const { return static_cast<int>(_px * _py); }
+    const char* getName() const { return _pNameString; }
+    vlClut* getClut() { return _pClut; }
+    const vlClut* getClut() const { return _pClut; }
+    bool isCompressed() const { return _compressed; }
+    bool isLocalImage() const { return _localImage; }
+    void getComponentSize(unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha) const;
+    void getComponentSize(unsigned& depth) const { depth = _bitsDepth; }
+    void getComponentSize(unsigned& bits, unsigned& alphaBits, bool& indexed) const;
+    unsigned getTotalBitsPerPixel() const;
+    void setComponentSize(unsigned size) { _ps = size; }
+    void setName(Core::vlStringRef name) { _pNameString = name.get(); }
+    void setClut(vlClut* clut);
+    double getEXIFLatitude() const { return _EXIFLatitude; }
+    double getEXIFLongitude() const { return _EXIFLongitude; }
+    // The EXIF tags as key, value, key, value (one reference added for the caller).
+    Core::vlStringRefList* getExifTagList() const;
+
+    unsigned char* getPixel(int x, int y);
+
+    // Memory: 128-byte aligned blocks from the default pool or the image's own pool.
+    static void* ImageMalloc(size_t size);
+    void* mallocFromThisPool(size_t size) const;
+    bool allocateImageMemory();
+    bool loadBuffer(void* data, VL_GFX_TEXTURE_FORMAT format, int width, int height);
+    bool load(void* data, VL_GFX_TEXTURE_FORMAT format, int width, int height);
+
+    // Alpha scaling for platforms whose alpha range is 0 to 128 (RGBA_8888_32 only).
+    static void scaleAlpha(unsigned char* data, int count, int format);
+    static void unScaleAlpha(unsigned char* data, int count, int format);
+    bool scaleAlpha();
+    bool unScaleAlpha();
+
+    // Marks with 255 every byte that differs from the other image's by more than threshold
+    // and with 0 the others (this image's data is overwritten); the count of 255 bytes.
+    int diff(const vlImage* other, int threshold);
+    bool validateIndicesForClut() const;
+
+    // Files of the library's own formats.
+    bool saveAsVQM(const char* path);
+    bool loadLevelFromFile(Core::vlFile* file, int level);
+    bool loadLevelFromFile(const char* path, int level);
+    static int getNumberOfLevelsInFile(Core::vlFile* file);
+    static int getNumberOfLevelsInFile(const char* path);
 
     uint32_t getWidth() const { return _px; }
     uint32_t getHeight() const { return _py; }
@@ -132,6 +254,22 @@ class VL_GFX_API vlImage : public Core::vlObject
     static uint32_t getWholeBytesPerPixel(VL_GFX_TEXTURE_FORMAT format);
 
 protected:
+    friend class vlImageLoader;
+
+    void autoSetUnfilledParameters();
+    void fixBytesPerRowAndReallocate();
+    int getOffsetOfComponent(VL_GFX_IMAGE_CMPNT component) const;
+    bool vqmLoad(Core::vlFile* file);
+    // Reads the pixels of a .vqm file: the stored size must be height times the row bytes,
+    // padded or not; unpadded rows are re-laid to this image's row alignment.
+    bool vqmReadPixels(Core::vlFile* file, uint32_t storedSize, int width, int height,
+                       VL_GFX_TEXTURE_FORMAT format);
+    // Frees owned pixel memory and forgets borrowed memory.
+    void freeImageData();
+    // Takes a block this image owns from now on (the old data is freed first).
+    void adoptImageData(void* data);
+    void resetExifPosition(double value);
+
     VL_GFX_FIELD_MEMBERS(vlImage)
 };
 
@@ -150,14 +288,28 @@ class VL_GFX_API vlImageList : public Core::vlTObjectList<vlImage>
     VL_ENGINE_CLASS(vlImageList)
 };
 
+// A scene file's directory entry naming an image file: resolving it loads the image from
+// the entry's name, or from the image directory and that name. Names that are absolute or
+// step out of the folder ("..", backslashes) are refused.
 class VL_GFX_API vlExternalImageEntry : public Core::vlExternalDirEntry
 {
     VL_ENGINE_CLASS(vlExternalImageEntry)
+
+    void userConstruct() override;
+    virtual bool load(void* resolveCallback);
+    bool loadWork(vlImage* image);
+    // Whether an entry name stays inside the folder it is read from.
+    static bool isSafeEntryName(const char* name);
 };
 
+// The name-to-value lookup of the library's enumerators.
 class VL_GFX_API vlEnumHelper : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlEnumHelper)
+
+    // The value of the first table entry with that name; 0 when there is none.
+    static int getEnumFromString(const char* name);
+    static size_t getTableSize();
 };
 
 } // namespace Vor::Gfx

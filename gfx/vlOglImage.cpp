@@ -4,6 +4,8 @@
 #include "gfx/vlGfxSupport.h"
 #include "gfx/vlOglImageUtils.h"
 
+#include <cstring>
+
 namespace Vor::Gfx
 {
 
@@ -24,10 +26,78 @@ void vlOglImage::arkRegisterUser()
 
 void vlOglImage::userArkRegister()
 {
-    // Nothing to start yet: the image files through FreeImage hook their library start here.
+    vlGfxStartFreeImage();
 }
 
-void vlOglImage::userArkUnRegister() {}
+void vlOglImage::userArkUnRegister()
+{
+    vlGfxStopFreeImage();
+}
+
+void vlOglImage::userConstruct()
+{
+    vlMemoryImage::userConstruct();
+    std::memset(_ddsHeader, 0, sizeof(_ddsHeader));
+}
+
+void vlOglImage::postRead()
+{
+    vlMemoryImage::postRead();
+    if (_pfmt < VL_GFX_TEXTURE_FORMAT_RGB_DXT1 || _pfmt > VL_GFX_TEXTURE_FORMAT_RGBA_DXT5)
+        return;
+    _compressed = true;
+    // The header of a one-level file of this image: caps, height, width, pixel format and
+    // linear size present; FourCC pixel format.
+    const bool dxt1 = _pfmt <= VL_GFX_TEXTURE_FORMAT_RGBA_DXT1;
+    const uint32_t linear = (_px / 4) * (_py / 4) * (dxt1 ? 8u : 16u);
+    const char* fourCC = dxt1 ? "DXT1" : _pfmt == VL_GFX_TEXTURE_FORMAT_RGBA_DXT3 ? "DXT3" : "DXT5";
+    std::memset(_ddsHeader, 0, sizeof(_ddsHeader));
+    vlGfxPutLE32(_ddsHeader + 0, 124);
+    vlGfxPutLE32(_ddsHeader + 4, 0x81007);
+    vlGfxPutLE32(_ddsHeader + 8, _py);
+    vlGfxPutLE32(_ddsHeader + 12, _px);
+    vlGfxPutLE32(_ddsHeader + 16, linear);
+    vlGfxPutLE32(_ddsHeader + 24, 1);
+    vlGfxPutLE32(_ddsHeader + 72, 32);
+    vlGfxPutLE32(_ddsHeader + 76, 4);
+    std::memcpy(_ddsHeader + 80, fourCC, 4);
+}
+
+void vlOglImage::makeAbstract(Core::vlMetaObject* abstractMeta)
+{
+    vlMemoryImage::makeAbstract(abstractMeta);
+    if (_order == VL_GFX_IMAGE_ORDER_DX)
+        swapComponentOrder();
+}
+
+void vlOglImage::makeConcrete(Core::vlMetaObject* concreteMeta)
+{
+    vlMemoryImage::makeConcrete(concreteMeta);
+    if (_order == 0)
+        _order = VL_GFX_IMAGE_ORDER_OGL;
+}
+
+bool vlOglImage::copy(const vlImage* source, bool deep)
+{
+    return vlImage::copy(source, deep);
+}
+
+void vlOglImage::correctBytesPerRow(int& bytesPerRow) const
+{
+    if (bytesPerRow % 4 != 0)
+        bytesPerRow += 4 - bytesPerRow % 4;
+}
+
+bool vlOglImage::swapComponentOrderAux()
+{
+    if (_order == VL_GFX_IMAGE_ORDER_OGL)
+        _order = VL_GFX_IMAGE_ORDER_DX;
+    else if (_order == VL_GFX_IMAGE_ORDER_DX)
+        _order = VL_GFX_IMAGE_ORDER_OGL;
+    else
+        return false;
+    return true;
+}
 
 void vlOglImage::_classDestructor()
 {

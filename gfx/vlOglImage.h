@@ -25,6 +25,31 @@ class VL_GFX_API vlOglImage : public vlMemoryImage
     static void userArkRegister();
     static void userArkUnRegister();
 
+    // DDS header bytes: 124, in the file's (little-endian) word order.
+    static constexpr int kDdsHeaderSize = 124;
+
+    void userConstruct() override;
+    void postRead() override;
+    void makeAbstract(Core::vlMetaObject* abstractMeta) override;
+    void makeConcrete(Core::vlMetaObject* concreteMeta) override;
+    bool copy(const vlImage* source, bool deep) override;
+    bool platformLoad(Core::vlFile* file, vlImageMetaDataList* metaData) override;
+    bool platformLoadDds(Core::vlFile* file, int level) override;
+    // Rows of the row formats are raised to a multiple of 4 bytes (OpenGL's unpack rule).
+    void correctBytesPerRow(int& bytesPerRow) const override;
+    bool swapComponentOrderAux() override;
+
+    const uint8_t* getDdsHeader() const { return _ddsHeader; }
+
+protected:
+    // Reads any file type FreeImage decodes among the admitted ones; with repackPalette the
+    // rows of a palette picture are moved from FreeImage's pitch to this image's row bytes.
+    bool platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
+                               vlImageMetaDataList* metaData);
+    // The GPS position and the tag list from a FreeImage bitmap (FIBITMAP*).
+    void parseFreeImageEXIFTags(void* freeImageBitmap);
+
+public:
 protected:
     VL_GFX_FIELD_MEMBERS(vlOglImage)
 

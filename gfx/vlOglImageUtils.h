@@ -47,6 +47,11 @@ class vlTgaLoader : public vlImageLoader
 
     VL_GFX_FIELD_KEYS(vlTgaLoader)
 
+    // Reads a TGA file into the image (types 1, 2, 3, 9, 10 and 11); false for a file that
+    // cannot be opened, an unsupported type, a colour-mapped file without a map, a size out
+    // of range or data that ends early.
+    virtual bool load(Core::vlFile* file, vlImage* image);
+
 protected:
     VL_GFX_FIELD_MEMBERS(vlTgaLoader)
 };

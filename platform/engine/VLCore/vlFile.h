@@ -7,6 +7,7 @@
 #include "platform/engine/VLCore/vlObject.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Vor::Core
 {
@@ -23,8 +24,17 @@ class VL_CORE_API vlFile : public vlObject
     // Opens (closing what was open); true when opened. The mode is a C mode made of the
     // letters r, w, a, b and +; anything else is refused.
     bool open(const char* name, const char* mode);
+    // The file's own name, for callers that open it by the name it carries.
+    void setName(const char* name) { _name = name != nullptr ? name : ""; }
+    const char* getName() const { return _name.c_str(); }
+    bool open(const char* mode) { return open(_name.c_str(), mode); }
     bool isOpen() const { return _stream != nullptr; }
     void close();
+    // Pushes buffered writes to the system; false when they could not be written.
+    bool flush()
+    {
+        return _stream != nullptr && std::fflush(_stream) == 0 && !std::ferror(_stream);
+    }
 
     // Elements read or written (0 when the file is not open or the sizes overflow).
     size_t read(void* buffer, size_t elementSize, size_t count);
@@ -40,6 +50,7 @@ class VL_CORE_API vlFile : public vlObject
 
 private:
     std::FILE* _stream = nullptr;
+    std::string _name;
 };
 
 } // namespace Vor::Core
