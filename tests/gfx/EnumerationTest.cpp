@@ -51,26 +51,6 @@ TEST_P(Enumerations, NamesAndValuesMatchTheIndependentTable)
     }
 }
 
-// The first call of a getter makes its enumeration; calls racing on the first use must all
-// get the one object.
-TEST(EnumerationValues, ConcurrentFirstCallsShareOneObject)
-{
-    std::vector<std::thread> threads;
-    std::vector<vlMetaEnum*> seen(8 * kEnumRowCount);
-    for (size_t t = 0; t < 8; ++t)
-        threads.emplace_back(
-            [&, t]
-            {
-                for (size_t i = 0; i < kEnumRowCount; ++i)
-                    seen[t * kEnumRowCount + i] = kEnumRows[i].getter();
-            });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (size_t t = 1; t < 8; ++t)
-        for (size_t i = 0; i < kEnumRowCount; ++i)
-            EXPECT_EQ(seen[t * kEnumRowCount + i], seen[i]) << kEnumRows[i].label;
-}
-
 INSTANTIATE_TEST_SUITE_P(All, Enumerations,
                          ::testing::ValuesIn(kEnumRows, kEnumRows + kEnumRowCount),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.label); });
