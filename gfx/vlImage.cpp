@@ -243,6 +243,8 @@ bool vlImage::allocateImageMemory()
     void* block = mallocFromThisPool(static_cast<size_t>(_imageSize));
     if (block == nullptr)
         return false;
+    // No pixel of a new image is left uninitialised.
+    std::memset(block, 0, static_cast<size_t>(_imageSize));
     adoptImageData(block);
     return true;
 }
@@ -268,8 +270,6 @@ bool vlImage::load(void* data, VL_GFX_TEXTURE_FORMAT format, VL_GFX_IMAGE_ORDER 
     const bool ok = allocateImageMemory();
     if (ok && data != nullptr)
         std::memcpy(_pImage.data, data, static_cast<size_t>(_imageSize));
-    else if (ok)
-        std::memset(_pImage.data, 0, static_cast<size_t>(_imageSize));
     if (oldOwned)
         Core::vlMemory::vlFree(old);
     return ok;

@@ -107,6 +107,10 @@ class VL_GFX_API vlImage : public Core::vlObject
 
     // Virtual operations, in slot order.
     virtual bool copy(const vlImage* source, bool deep);
+    // The image becomes the width x height region of source whose first pixel is (x, y).
+    // Formats whose pixels fill whole bytes only; false (and the image unchanged) for other
+    // formats and for a region that does not lie inside the source.
+    virtual bool copySubImage(const vlImage* source, int x, int y, int width, int height);
     virtual void setData(void* data, int size);
     // Sides and component count of 0 to 65535; larger values are refused (false) and leave
     // the image unchanged.
@@ -209,6 +213,8 @@ class VL_GFX_API vlImage : public Core::vlObject
     // Memory: 128-byte aligned blocks from the default pool or the image's own pool.
     static void* ImageMalloc(size_t size);
     void* mallocFromThisPool(size_t size) const;
+    // Frees owned data, fills in the size parameters and allocates a zeroed block of the
+    // image size; false for sizes outside the accepted sides or when memory runs out.
     bool allocateImageMemory();
     bool loadBuffer(void* data, VL_GFX_TEXTURE_FORMAT format, int width, int height);
     bool load(void* data, VL_GFX_TEXTURE_FORMAT format, int width, int height);
@@ -231,24 +237,6 @@ class VL_GFX_API vlImage : public Core::vlObject
     static int getNumberOfLevelsInFile(Core::vlFile* file);
     static int getNumberOfLevelsInFile(const char* path);
 
-    uint32_t getWidth() const { return _px; }
-    uint32_t getHeight() const { return _py; }
-    VL_GFX_TEXTURE_FORMAT getPixelFormat() const { return _pfmt; }
-    int getBytesPerRow() const { return _bytesPerRow; }
-    int getImageSize() const { return _imageSize; }
-    void* getData() { return _pImage.data; }
-    const void* getData() const { return _pImage.data; }
-
-    // The image becomes the width x height region of source whose first pixel is (x, y).
-    // Formats whose pixels fill whole bytes only; false (and the image unchanged) for other
-    // formats and for a region that does not lie inside the source.
-    virtual bool copySubImage(const vlImage* source, int x, int y, int width, int height);
-    virtual void setWidth(int width);
-    virtual void setHeight(int height);
-    virtual void setPixelFormat(VL_GFX_TEXTURE_FORMAT format);
-    // Frees owned data and allocates a zeroed buffer for the width, height and format; false
-    // when the format's pixels do not fill whole bytes or memory runs out.
-    bool allocateImageMemory();
     // Bytes per pixel of a format whose pixels fill whole bytes; 0 for the others (packed,
     // compressed, uninterpreted and tiled formats).
     static uint32_t getWholeBytesPerPixel(VL_GFX_TEXTURE_FORMAT format);

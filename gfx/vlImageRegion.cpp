@@ -5,7 +5,6 @@
 #include "gfx/vlGfxSupport.h"
 
 #include <cstring>
-#include <limits>
 
 namespace Vor::Gfx
 {
@@ -42,41 +41,6 @@ uint32_t vlImage::getWholeBytesPerPixel(VL_GFX_TEXTURE_FORMAT format)
     }
 }
 
-void vlImage::setWidth(int width)
-{
-    _px = width > 0 ? static_cast<uint32_t>(width) : 0;
-}
-
-void vlImage::setHeight(int height)
-{
-    _py = height > 0 ? static_cast<uint32_t>(height) : 0;
-}
-
-void vlImage::setPixelFormat(VL_GFX_TEXTURE_FORMAT format)
-{
-    _pfmt = format;
-}
-
-bool vlImage::allocateImageMemory()
-{
-    const uint64_t pixelBytes = getWholeBytesPerPixel(_pfmt);
-    if (pixelBytes == 0 || k_pImage == nullptr)
-        return false;
-    const uint64_t rowBytes = pixelBytes * _px;
-    const uint64_t bytes = rowBytes * _py;
-    if (bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        return false;
-    // Borrowed data belongs to the caller: forget it instead of freeing it.
-    if (!_localImage)
-        _pImage = Core::vlMemoryRef();
-    if (!k_pImage->allocate(this, static_cast<uint32_t>(bytes)))
-        return false;
-    _bytesPerRow = static_cast<int32_t>(rowBytes);
-    _imageSize = static_cast<int32_t>(bytes);
-    _localImage = true;
-    return true;
-}
-
 bool vlImage::copySubImage(const vlImage* source, int x, int y, int width, int height)
 {
     if (source == nullptr || source == this || source->getData() == nullptr)
@@ -99,14 +63,16 @@ bool vlImage::copySubImage(const vlImage* source, int x, int y, int width, int h
         _px = oldWidth;
         _py = oldHeight;
         _pfmt = oldFormat;
+        autoSetUnfilledParameters();
         return false;
     }
     _order = source->_order;
-    const auto* from = static_cast<const unsigned char*>(source->getData());
-    auto* to = static_cast<unsigned char*>(getData());
+    const auto* from = source->getData();
+    unsigned char* to = getData();
+    // This image's rows may be padded (row alignment of the platform class).
     const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
     for (int row = 0; row < height; ++row)
-        std::memcpy(to + static_cast<size_t>(row) * rowBytes,
+        std::memcpy(to + static_cast<size_t>(row) * static_cast<size_t>(_bytesPerRow),
                     from + static_cast<size_t>(y + row) * source->_bytesPerRow +
                         static_cast<size_t>(x) * pixelBytes,
                     rowBytes);

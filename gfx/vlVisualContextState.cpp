@@ -302,9 +302,8 @@ void vlVisualContext::setTextureRegion(int texture, int level, int sourceX, int 
 {
     if (image == nullptr)
         return;
-    const bool whole = sourceX == 0 && sourceY == 0 &&
-                       static_cast<uint32_t>(width) == image->getWidth() &&
-                       static_cast<uint32_t>(height) == image->getHeight();
+    const bool whole =
+        sourceX == 0 && sourceY == 0 && width == image->getWidth() && height == image->getHeight();
     if (whole)
     {
         setTextureRegion(texture, level, x, y, width, height, image);

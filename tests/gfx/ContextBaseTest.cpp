@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageRow{"PlainComment", "// Cg", VL_GFX_SHADER_LANGUAGE_UNKNOWN},
         LanguageRow{"Empty", "", VL_GFX_SHADER_LANGUAGE_UNKNOWN},
         LanguageRow{"Null", nullptr, VL_GFX_SHADER_LANGUAGE_UNKNOWN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct ClipPlaneRow
 {
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, ClipPlanes,
                                            ClipPlaneRow{"CappedAtTheMaskWidth", 40, 16},
                                            ClipPlaneRow{"NegativeIsNone", -5, 0},
                                            ClipPlaneRow{"ReadAsSixteenBits", 0x10002, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ContextTest, DrawNonIndexedDetachesTheIndexArrayForTheCallOnly)
 {
@@ -306,8 +306,8 @@ TEST_F(ContextTest, TextureRegionOfASubRectanglePassesACopyOfThosePixels)
             EXPECT_EQ(height, 3);
             passed = part;
             ASSERT_NE(part, nullptr);
-            ASSERT_EQ(part->getWidth(), 2u);
-            ASSERT_EQ(part->getHeight(), 3u);
+            ASSERT_EQ(part->getWidth(), 2);
+            ASSERT_EQ(part->getHeight(), 3);
             const auto* bytes = static_cast<const unsigned char*>(part->getData());
             received.assign(bytes, bytes + 2 * 3 * 4);
         });

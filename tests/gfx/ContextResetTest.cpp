@@ -176,7 +176,7 @@ TEST_P(Reset, IssuesTheGroupsCallsInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, Reset, ::testing::ValuesIn(resetRows()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ContextTest, ResetOfTheModesDetachesEveryStream)
 {

@@ -182,7 +182,7 @@ const TgaRow kTgaRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, TgaCases, ::testing::ValuesIn(kTgaRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ImageFileTest, TgaPixelValues)
 {

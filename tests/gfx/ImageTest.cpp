@@ -102,7 +102,7 @@ TEST_P(FormatSizes, ComponentsRowBytesSizeAndBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FormatSizes, ::testing::ValuesIn(kSizeRows),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.label); });
 
 TEST_F(ImageTest, UninterpretedAndUnknownFormatsChangeNothing)
 {
