@@ -1,5 +1,6 @@
 #include "model/CTarvioModel.h"
 
+#include "appearance/CDib.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CEntity.h"
@@ -93,6 +94,43 @@ CTarvioModel::~CTarvioModel()
 void CTarvioModel::Serialize(mfc::CArchive& /*archive*/)
 {
     mfc::ThrowNotSupportedException();
+}
+
+CDib* CTarvioModel::FindEqualImage(CDib* /*image*/) const
+{
+    return nullptr;
+}
+
+CDib* CTarvioModel::LoadImageFile(const utils::orlend_ustring& path, bool share)
+{
+    if (path.empty())
+    {
+        return nullptr;
+    }
+    auto image = std::make_unique<CDib>();
+    if (!image->LoadFile(path))
+    {
+        return nullptr;
+    }
+    if (share)
+    {
+        if (CDib* equal = FindEqualImage(image.get()))
+        {
+            return equal;
+        }
+    }
+    return image.release();
+}
+
+void CTarvioModel::SetMipmapping(bool mipmapping)
+{
+    if (mipmapping == m_mipmapping)
+    {
+        return;
+    }
+    m_mipmapping = mipmapping;
+    ::GetNotificationCenter().PostNotification(notifications::kModelMipmapChangedNotification,
+                                               this);
 }
 
 void CTarvioModel::Clear()

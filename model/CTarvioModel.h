@@ -6,12 +6,15 @@
 // classes are built. A model is a CObject and, through its CDBListener part, a listener of
 // its own undo manager.
 
+#include "foundation/orlend_ustring.h"
 #include "kernel/CDBListener.h"
 #include "kernel/CObject.h"
 #include "model/CVersionInfo.h"
 
 #include <cstdint>
 #include <memory>
+
+class CDib;
 
 namespace orlend::model
 {
@@ -61,8 +64,20 @@ public:
     // one without it.
     static CUnitsOptions* GetUnitsOptions(const CTarvioModel* model);
 
+    // A picture the model already holds that equals the given one (CDib::IsEqual); null while
+    // the model keeps no list of its pictures.
+    CDib* FindEqualImage(CDib* image) const;
+    // A new picture of the file (count 0), null for an empty path or a file that does not
+    // load; with share, an equal picture the model holds instead (the new one is deleted).
+    CDib* LoadImageFile(const utils::orlend_ustring& path, bool share);
+    // Whether textures are drawn with mipmaps; on in a new model. A change posts
+    // "ModelMipmapChangedNotification" with the model.
+    bool GetMipmapping() const { return m_mipmapping; }
+    void SetMipmapping(bool mipmapping);
+
 private:
     bool m_suppressChangeNotifications = false;
+    bool m_mipmapping = true;
     CVersionInfo m_versionInfo;
     std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
