@@ -6,6 +6,7 @@
 #include "foundation/NotificationNames.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/CBackReferenceMap.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
@@ -122,7 +123,8 @@ void CEntity::Erase()
         attributes->Erase();
     }
     OnRemove();
-    // Back references join with their map; an erased entity tells its referrers there.
+    // The entities that refer to this one hear of its erasure while it still exists.
+    NotifyBackReferences(this, kBackReferenceErased, nullptr);
     if (IsUndoRecordingOn())
     {
         if (CUndoOperation* operation = GetOpenOperation())

@@ -3,6 +3,7 @@
 #include "appearance/CDib.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "kernel/CBackReferenceMap.h"
 #include "kernel/CEntity.h"
 #include "kernel/CException.h"
 #include "model/COptionsManager.h"
@@ -140,7 +141,17 @@ void CTarvioModel::Clear()
         m_undoManager->NotifyEntityEvent(5, this, nullptr);
         m_undoManager->Reset();
     }
+    m_backReferences.reset();
     ResetEntityIdentifiers();
+}
+
+CBackReferenceMap& CTarvioModel::GetBackReferences()
+{
+    if (!m_backReferences)
+    {
+        m_backReferences = std::make_unique<CBackReferenceMap>();
+    }
+    return *m_backReferences;
 }
 
 int32_t CTarvioModel::AddRef()

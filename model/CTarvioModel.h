@@ -20,6 +20,7 @@ namespace orlend::model
 {
 
 class COptionsManager;
+class CBackReferenceMap;
 class CUndoManager;
 class CUnitsOptions;
 
@@ -58,6 +59,9 @@ public:
     void SetSuppressChangeNotifications(bool suppress) { m_suppressChangeNotifications = suppress; }
     CUndoManager* GetUndoManager() const { return m_undoManager.get(); }
     CVersionInfo& GetVersionInfo() { return m_versionInfo; }
+    // The model's back-reference map, made on first use and freed by Clear.
+    CBackReferenceMap& GetBackReferences();
+    CBackReferenceMap* FindBackReferences() const { return m_backReferences.get(); }
     // The model's option providers, a copy of the default manager made with the model.
     COptionsManager* GetOptionsManager() const { return m_optionsManager.get(); }
     // The "UnitsOptions" provider of the model's options manager; null for a null model or
@@ -81,6 +85,7 @@ private:
     CVersionInfo m_versionInfo;
     std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
+    std::unique_ptr<CBackReferenceMap> m_backReferences;
     int32_t m_refCount = 1;
 };
 
