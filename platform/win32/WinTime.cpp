@@ -171,6 +171,17 @@ int _get_timezone(LONG* seconds)
     return 0;
 }
 
+int _get_daylight(int* hours)
+{
+    if (hours == nullptr)
+    {
+        return EINVAL;
+    }
+    tzset();
+    *hours = daylight != 0 ? 1 : 0;
+    return 0;
+}
+
 int64_t _mktime64(struct tm* fields)
 {
     int64_t wall = 0;

@@ -45,6 +45,8 @@ extern "C"
     TARVIO_WIN32_API struct tm* _gmtime64(const int64_t* time);
     // Seconds west of UTC of the zone's standard time (negative east of Greenwich).
     TARVIO_WIN32_API int _get_timezone(LONG* seconds);
+    // 1 when the process's zone has daylight-saving rules, else 0.
+    TARVIO_WIN32_API int _get_daylight(int* hours);
     // "Wed Jan 02 02:03:55 1980\n" of the local time, in a buffer of the calling thread; null
     // outside the range.
     TARVIO_WIN32_API char* _ctime64(const int64_t* time);
