@@ -1,8 +1,14 @@
+// The OpenGL context as an engine class: its registration, enumerations, construction and
+// destruction, the native handles, making it current, window text and the entry-point loader.
+
 #include "gfx/vlOglVisualContext.h"
 
 #include "gfx/vlGfxClasses.h"
 #include "gfx/vlGfxSupport.h"
 #include "gfx/vlOglImageUtils.h"
+
+#include <GL/gl.h>
+#include <cstring>
 
 namespace Vor::Gfx
 {
@@ -96,6 +102,180 @@ void vlOglVisualContext::arkRegisterInitialize()
 {
     VL_GFX_REGISTER_CLASS_FIELDS(vlOglVisualContext);
     _Meta->setAbstractBaseGetter(&vlVisualContext::getClassMetaSafe);
+}
+
+namespace
+{
+// Display lists get a table of this many slots at first.
+constexpr int kDisplayListSlots = 10;
+
+void* wglLoader(const char* name)
+{
+    return reinterpret_cast<void*>(wglGetProcAddress(name));
+}
+
+vlGLProcLoader gProcLoader = &wglLoader;
+} // namespace
+
+void vlOglVisualContext::setGLProcLoader(vlGLProcLoader loader)
+{
+    gProcLoader = loader != nullptr ? loader : &wglLoader;
+}
+
+void* vlOglVisualContext::getGLProcAddress(void*, const char* name)
+{
+    return name != nullptr ? gProcLoader(name) : nullptr;
+}
+
+void* vlOglVisualContext::getGLProcAddress(const char* name) const
+{
+    return getGLProcAddress(_windowInfo, name);
+}
+
+void vlOglVisualContext::userAllocateFields(bool fromFile)
+{
+    vlVisualContext::userAllocateFields(fromFile);
+    internalCreateWindowInfo();
+    _pDLists = new ArrayList<void*>(kDisplayListSlots);
+}
+
+void vlOglVisualContext::userDeallocateFields()
+{
+    delete static_cast<ArrayList<void*>*>(_pDLists);
+    _pDLists = nullptr;
+    delete glProc();
+    _glProc = nullptr;
+    delete glExt();
+    _glExt = nullptr;
+    delete glWindowExt();
+    _glWindowExt = nullptr;
+    internalDestroyWindowInfo();
+    vlVisualContext::userDeallocateFields();
+}
+
+void vlOglVisualContext::userConstruct()
+{
+    vlVisualContext::userConstruct();
+    _materialColorMode = VL_GFX_MATERIAL_COMPONENT_NONE;
+    initModes();
+    initRenderDestinations();
+    initLighting();
+    Core::vlObject::release(_pVertexArray);
+    _pVertexArray = nullptr;
+    Core::vlObject::release(_pIndexArray);
+    _pIndexArray = nullptr;
+    Core::vlObject::release(_pStripLengthArray);
+    _pStripLengthArray = nullptr;
+    _vMask = 0xFFFFFFFFu;
+    _currentColor = 0xFFFFFFFFu;
+    initMatrixStacks();
+    _currentDListHandle = -1;
+    initScissorExtension();
+    for (unsigned unit = 0; unit < 8; ++unit)
+        _textureSamplerTable[unit] = unit;
+}
+
+void vlOglVisualContext::userDestruct()
+{
+    uninitLighting();
+    uninitRenderDestinations();
+    uninitPBuffer();
+    internalDestroyContext();
+    vlVisualContext::userDestruct();
+}
+
+void vlOglVisualContext::internalCreateWindowInfo()
+{
+    if (_windowInfo == nullptr)
+        _windowInfo = new vlOglWindowInfo();
+}
+
+void vlOglVisualContext::internalDestroyWindowInfo()
+{
+    delete getWindowInfo();
+    _windowInfo = nullptr;
+}
+
+void vlOglVisualContext::internalDestroyContext()
+{
+    vlOglWindowInfo* info = getWindowInfo();
+    if (info == nullptr || info->context == nullptr)
+        return;
+    // A context deleted while current would leave GL calls going to a dead context.
+    if (wglGetCurrentContext() == info->context)
+        wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(info->context);
+    info->context = nullptr;
+    _current = false;
+}
+
+void vlOglVisualContext::internalMakeCurrent()
+{
+    vlOglWindowInfo* info = getWindowInfo();
+    if (info != nullptr && info->context != nullptr)
+        _current = wglMakeCurrent(info->dc, info->context) != FALSE;
+}
+
+Core::vlResult vlOglVisualContext::makeCurrent()
+{
+    vlOglWindowInfo* info = getWindowInfo();
+    if (info == nullptr || info->context == nullptr)
+        return Core::kFailure;
+    internalMakeCurrent();
+    return _current ? Core::kSuccess : Core::kFailure;
+}
+
+void vlOglVisualContext::internalSwapBuffers()
+{
+    if (vlOglWindowInfo* info = getWindowInfo())
+        SwapBuffers(info->dc);
+}
+
+void vlOglVisualContext::setNativeWindowHandle(void* window)
+{
+    getWindowInfo()->window = static_cast<HWND>(window);
+}
+
+void* vlOglVisualContext::getNativeWindowHandle() const
+{
+    return getWindowInfo()->window;
+}
+
+void vlOglVisualContext::setNativeDeviceHandle(void* device)
+{
+    getWindowInfo()->dc = static_cast<HDC>(device);
+}
+
+void* vlOglVisualContext::getNativeDeviceHandle() const
+{
+    return getWindowInfo()->dc;
+}
+
+void vlOglVisualContext::setNativeRenderContextHandle(void* renderContext)
+{
+    getWindowInfo()->context = static_cast<HGLRC>(renderContext);
+}
+
+void* vlOglVisualContext::getNativeRenderContextHandle() const
+{
+    return getWindowInfo()->context;
+}
+
+void vlOglVisualContext::outputText(int x, int y, const char* text)
+{
+    vlOglWindowInfo* info = getWindowInfo();
+    if (info == nullptr || info->dc == nullptr || text == nullptr)
+        return;
+    // A Windows colour value (0x00BBGGRR): yellow.
+    constexpr COLORREF kYellow = 0x0000FFFF;
+    SetTextColor(info->dc, kYellow);
+    SetBkMode(info->dc, TRANSPARENT);
+    ExtTextOutA(info->dc, x, y, 0, nullptr, text, static_cast<UINT>(std::strlen(text)), nullptr);
+}
+
+void vlOglVisualContext::flushDraw()
+{
+    glFinish();
 }
 
 } // namespace Vor::Gfx

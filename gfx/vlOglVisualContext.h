@@ -1,9 +1,20 @@
 #pragma once
 
-// The render context on OpenGL.
+// The render context on OpenGL: the only concrete render context of the library, drawing
+// through the WGL layer. Construction makes no GL call; open chooses the window's pixel
+// format, creates (or adopts) the GL rendering context, reads the driver's extensions and
+// entry points and issues the whole default state. Handles of destinations, lights and the
+// other objects are slot indexes of its tables; -1 means none or failure.
 
+#include "gfx/vlOglRecords.h"
 #include "gfx/vlGfxClassBase.h"
+#include "gfx/vlOglExtensionRecords.h"
+#include "gfx/vlOglPixelFormat.h"
+#include "gfx/vlRenderDestinationFormat.h"
 #include "gfx/vlVisualContext.h"
+#include "platform/engine/VLCore/vlDriverVersion.h"
+
+#include <vector>
 
 namespace Vor::Gfx
 {
@@ -283,6 +294,50 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     // vlPlaceholderAnswer.
     VL_VISUAL_CONTEXT_OPERATIONS(VL_VC_PLACEHOLDER_)
 
+    // Hooks of vlObject and vlContext.
+    void userAllocateFields(bool fromFile) override;
+    void userDeallocateFields() override;
+    void userConstruct() override;
+    void userDestruct() override;
+    Core::vlResult makeCurrent() override;
+    void detectDriverDatabaseProperties(Core::vlDriverDatabase* database) override;
+    void activate() override;
+    void deactivate() override;
+
+    // The driver feature records, null until open.
+    GL_Proc* glProc() const { return static_cast<GL_Proc*>(_glProc); }
+    GL_Ext* glExt() const { return static_cast<GL_Ext*>(_glExt); }
+    GL_WindowExt* glWindowExt() const { return static_cast<GL_WindowExt*>(_glWindowExt); }
+    // The window-info record (window, device context, GL rendering context).
+    vlOglWindowInfo* getWindowInfo() const { return static_cast<vlOglWindowInfo*>(_windowInfo); }
+
+    // An entry point by name, through the process's entry-point loader (wglGetProcAddress
+    // unless a test installed another); the window info is not used.
+    void* getGLProcAddress(const char* name) const;
+    static void* getGLProcAddress(void* windowInfo, const char* name);
+    // Replaces the entry-point loader for the whole process; null restores wglGetProcAddress.
+    // Tests refuse names with it, since GLX answers every name.
+    static void setGLProcLoader(vlGLProcLoader loader);
+
+    // The swap interval: before open only stored; after open applied, failing to 0.
+    int getSwapInterval() const { return _iSwapInterval; }
+    Core::vlResult setSwapInterval(int interval);
+
+    // The class-wide light count, set by open to GL_MAX_LIGHTS (at most 64).
+    static int getMaxLightCount();
+    static constexpr int kMostLights = 64;
+    // The "dumpShaderConstants" setting as open read it.
+    static bool dumpShaderConstants();
+
+    // The library's GL error helpers: clearing forgets the remembered error and reads the
+    // errors away; the last error is the remembered one, else one read of glGetError.
+    static void clearGLErrors();
+    static unsigned getLastGLError();
+
+    // The driver version after "Mesa " in a GL_VERSION string; false (all parts 0) without.
+    static bool parseMesaVersion(const char* glVersion, Core::vlDriverVersion& version);
+
+
 #define vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(X)                                        \
     X(VL_GFX_BLENDING_EQUATION_ADD, 0)                                                             \
     X(VL_GFX_BLENDING_EQUATION_SUBTRACT, 1)                                                        \
@@ -425,6 +480,64 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     };
     static Core::vlMetaEnum* getVL_GFX_OGL_TEXTURE_STAGESMetaEnum();
 
+protected:
+    // Slot 24: yellow text on a transparent background at a window position.
+    void outputText(int x, int y, const char* text) override;
+    // Slots 315 and 316.
+    virtual bool isNativeCapabilitySupported(VL_GFX_DRIVER_CAPABILITY capability) const;
+    virtual bool isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY capability) const;
+
+    unsigned sampler(unsigned unit) const { return unit < 8 ? _textureSamplerTable[unit] : unit; }
+
+    void initRenderDestinations();
+    void uninitRenderDestinations();
+    void initPBuffer();
+    void uninitPBuffer();
+    void applyClampedViewport();
+    void applyClampedScissor();
+    // Re-issues the cached state after a change of GL context or framebuffer.
+    void reapplyState();
+    vlRenderDestinationTable* destinations() const
+    {
+        return static_cast<vlRenderDestinationTable*>(_pBufList);
+    }
+    RenderDestination* destination(int handle) const;
+
+private:
+    void initGLExtensions();
+    void initGLWindowExtensions();
+    void initGLProcs();
+    const char* getGLWindowExtensionsString() const;
+    void internalCreateWindowInfo();
+    void internalDestroyWindowInfo();
+    void internalCreateContext();
+    void internalDestroyContext();
+    void internalMakeCurrent();
+    void internalSwapBuffers();
+    void internalGetDriverVersion(Core::vlDriverVersion* version);
+    bool setDisplayMode(int destination);
+    bool createOrAdopt(vlOglWindowInfo& info, RenderDestination& destination,
+                       std::vector<vlMultiSampleFormat>& list);
+    bool chooseWindowPixelFormat(HDC dc, RenderDestination& destination,
+                                 const std::vector<vlMultiSampleFormat>& list);
+    bool internalCreateFBO(RenderDestination& destination);
+    void internalDestroyFBO(RenderDestination& destination);
+    // Fetches an entry of GL_Proc by name; null when the loader refuses it.
+    void* fetchProc(int entry, const char* name);
+    void readOpenSettings();
+
+    // The state of the fixed-function, lighting and matrix parts: set up at construction,
+    // re-issued after a change of GL context or framebuffer.
+    void initModes();
+    void makeModesCurrent();
+    void initLighting();
+    void uninitLighting();
+    void makeLightingCurrent();
+    void initMatrixStacks();
+    void makeMatrixsCurrent();
+    void initScissorExtension();
+
+public:
     VL_GFX_FIELD_KEYS(vlOglVisualContext)
 
 protected:

@@ -55,36 +55,36 @@ inline void vlUnusedArguments(const T&...)
 
 // clang-format off
 #define VL_VISUAL_CONTEXT_OPERATIONS(X) \
-    X(26, PURE, Core::vlResult, open, (), (), , ) \
+    X(26, OGL, Core::vlResult, open, (), (), , ) \
     X(27, NOOP, void, activate, (), (), , ) \
     X(28, NOOP, void, deactivate, (), (), , ) \
     X(29, NOOP, VL_GFX_CONTEXT_ERROR, getLastError, (), (), , VL_GFX_CONTEXT_ERROR_NONE) \
-    X(30, PURE, int, getCapability, (VL_GFX_CAPABILITY capability), (capability), const, ) \
-    X(31, PURE, void, setNativeWindowHandle, (void* window), (window), , ) \
-    X(32, PURE, void*, getNativeWindowHandle, (), (), const, ) \
-    X(33, PURE, void, setNativeDeviceHandle, (void* device), (device), , ) \
-    X(34, PURE, void*, getNativeDeviceHandle, (), (), const, ) \
-    X(35, PURE, void, setNativeRenderContextHandle, (void* renderContext), (renderContext), , ) \
-    X(36, PURE, void*, getNativeRenderContextHandle, (), (), const, ) \
+    X(30, OGL, int, getCapability, (VL_GFX_CAPABILITY capability), (capability), const, ) \
+    X(31, OGL, void, setNativeWindowHandle, (void* window), (window), , ) \
+    X(32, OGL, void*, getNativeWindowHandle, (), (), const, ) \
+    X(33, OGL, void, setNativeDeviceHandle, (void* device), (device), , ) \
+    X(34, OGL, void*, getNativeDeviceHandle, (), (), const, ) \
+    X(35, OGL, void, setNativeRenderContextHandle, (void* renderContext), (renderContext), , ) \
+    X(36, OGL, void*, getNativeRenderContextHandle, (), (), const, ) \
     X(37, NOOP, void, setNativeVisualInfo, (void* visualInfo), (visualInfo), , ) \
     X(38, NOOP, void*, getNativeVisualInfo, (), (), const, nullptr) \
     X(39, NOOP, void, setNativeScreenHandle, (void* screen), (screen), , ) \
     X(40, NOOP, void*, getNativeScreenHandle, (), (), const, nullptr) \
-    X(41, PURE, int, createRenderDestination, (vlRenderDestinationFormat* format), (format), , ) \
-    X(42, PURE, void, deleteRenderDestination, (int destination), (destination), , ) \
-    X(43, PURE, void, setRenderDestination, (int destination, int* texture, VL_GFX_BUFFER_SELECT buffer), (destination, texture, buffer), , ) \
-    X(44, PURE, void, setRenderDestination, (int destination, VL_GFX_BUFFER_SELECT buffer), (destination, buffer), , ) \
-    X(45, PURE, int, getCurrentRenderDestination, (), (), const, ) \
-    X(46, PURE, VL_GFX_RENDERDESTINATION_TYPE, getRenderDestinationType, (int destination), (destination), , ) \
-    X(47, PURE, bool, setRenderDestinationSize, (int destination, int width, int height), (destination, width, height), , ) \
-    X(48, PURE, void, getRenderDestinationSize, (int destination, int* width, int* height), (destination, width, height), const, ) \
-    X(49, PURE, int, getColorBitsPerPixel, (int destination), (destination), const, ) \
-    X(50, PURE, int, getAlphaBitsPerPixel, (int destination), (destination), const, ) \
-    X(51, PURE, int, getDepthBitsPerPixel, (int destination), (destination), const, ) \
-    X(52, PURE, int, getStencilBitsPerPixel, (int destination), (destination), const, ) \
-    X(53, PURE, float, getPixelAspectRatio, (int destination), (destination), const, ) \
-    X(54, PURE, int, getMultiSampleFlags, (int destination), (destination), const, ) \
-    X(55, PURE, int, getMultiSampleQuality, (int destination), (destination), const, ) \
+    X(41, OGL, int, createRenderDestination, (vlRenderDestinationFormat* format), (format), , ) \
+    X(42, OGL, void, deleteRenderDestination, (int destination), (destination), , ) \
+    X(43, OGL, void, setRenderDestination, (int destination, int* texture, VL_GFX_BUFFER_SELECT buffer), (destination, texture, buffer), , ) \
+    X(44, OGL, void, setRenderDestination, (int destination, VL_GFX_BUFFER_SELECT buffer), (destination, buffer), , ) \
+    X(45, OGL, int, getCurrentRenderDestination, (), (), const, ) \
+    X(46, OGL, VL_GFX_RENDERDESTINATION_TYPE, getRenderDestinationType, (int destination), (destination), , ) \
+    X(47, OGL, bool, setRenderDestinationSize, (int destination, int width, int height), (destination, width, height), , ) \
+    X(48, OGL, void, getRenderDestinationSize, (int destination, int* width, int* height), (destination, width, height), const, ) \
+    X(49, OGL, int, getColorBitsPerPixel, (int destination), (destination), const, ) \
+    X(50, OGL, int, getAlphaBitsPerPixel, (int destination), (destination), const, ) \
+    X(51, OGL, int, getDepthBitsPerPixel, (int destination), (destination), const, ) \
+    X(52, OGL, int, getStencilBitsPerPixel, (int destination), (destination), const, ) \
+    X(53, OGL, float, getPixelAspectRatio, (int destination), (destination), const, ) \
+    X(54, OGL, int, getMultiSampleFlags, (int destination), (destination), const, ) \
+    X(55, OGL, int, getMultiSampleQuality, (int destination), (destination), const, ) \
     X(56, BASE, void, setVertexArray, (vlVertexArray2* array, unsigned stream), (array, stream), , ) \
     X(57, PURE, void, setVertexArray, (vlVertexArray* array), (array), , ) \
     X(58, PURE, void, setIndexArray, (vlIndexArray* array), (array), , ) \
@@ -222,26 +222,26 @@ inline void vlUnusedArguments(const T&...)
     X(190, PURE, void, setStencilWriteMask, (unsigned mask), (mask), , ) \
     X(191, PURE, unsigned, getStencilWriteMask, (), (), , ) \
     X(192, PURE, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
-    X(193, PURE, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
-    X(194, PURE, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
+    X(193, OGL, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
+    X(194, OGL, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
     X(195, PURE, bool, beginDraw, (), (), , ) \
     X(196, PURE, void, endDraw, (), (), , ) \
-    X(197, PURE, void, flushDraw, (), (), , ) \
-    X(198, PURE, void, clearRenderDestination, (unsigned bits), (bits), , ) \
-    X(199, PURE, void, setClearColor, (unsigned color), (color), , ) \
-    X(200, PURE, void, setClearColor, (const Math::vlVec4f& color), (color), , ) \
-    X(201, PURE, unsigned, getClearColor, (), (), const, ) \
-    X(202, PURE, void, getClearColor, (Math::vlVec4f& color), (color), const, ) \
-    X(203, PURE, void, setClearDepth, (float depth), (depth), , ) \
-    X(204, PURE, float, getClearDepth, (), (), const, ) \
-    X(205, PURE, void, setClearStencil, (unsigned value), (value), , ) \
-    X(206, PURE, unsigned, getClearStencil, (), (), const, ) \
-    X(207, PURE, void, setViewport, (int x, int y, int width, int height, float nearZ, float farZ), (x, y, width, height, nearZ, farZ), , ) \
-    X(208, PURE, void, getViewport, (int& x, int& y, int& width, int& height, float& nearZ, float& farZ), (x, y, width, height, nearZ, farZ), const, ) \
-    X(209, PURE, void, getViewport, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
-    X(210, PURE, void, setScissor, (int x, int y, int width, int height), (x, y, width, height), , ) \
-    X(211, PURE, void, getScissor, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
-    X(212, PURE, void, setScissorType, (VL_GFX_SCISSOR_TYPE type), (type), , ) \
+    X(197, OGL, void, flushDraw, (), (), , ) \
+    X(198, OGL, void, clearRenderDestination, (unsigned bits), (bits), , ) \
+    X(199, OGL, void, setClearColor, (unsigned color), (color), , ) \
+    X(200, OGL, void, setClearColor, (const Math::vlVec4f& color), (color), , ) \
+    X(201, OGL, unsigned, getClearColor, (), (), const, ) \
+    X(202, OGL, void, getClearColor, (Math::vlVec4f& color), (color), const, ) \
+    X(203, OGL, void, setClearDepth, (float depth), (depth), , ) \
+    X(204, OGL, float, getClearDepth, (), (), const, ) \
+    X(205, OGL, void, setClearStencil, (unsigned value), (value), , ) \
+    X(206, OGL, unsigned, getClearStencil, (), (), const, ) \
+    X(207, OGL, void, setViewport, (int x, int y, int width, int height, float nearZ, float farZ), (x, y, width, height, nearZ, farZ), , ) \
+    X(208, OGL, void, getViewport, (int& x, int& y, int& width, int& height, float& nearZ, float& farZ), (x, y, width, height, nearZ, farZ), const, ) \
+    X(209, OGL, void, getViewport, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
+    X(210, OGL, void, setScissor, (int x, int y, int width, int height), (x, y, width, height), , ) \
+    X(211, OGL, void, getScissor, (int& x, int& y, int& width, int& height), (x, y, width, height), const, ) \
+    X(212, OGL, void, setScissorType, (VL_GFX_SCISSOR_TYPE type), (type), , ) \
     X(213, BASE, VL_GFX_SCISSOR_TYPE, getScissorType, (), (), , ) \
     X(214, NOOP, void, setSubWindow, (int x, int y, int width, int height), (x, y, width, height), , ) \
     X(215, PURE, int, createRenderList, (), (), , ) \
@@ -317,8 +317,8 @@ inline void vlUnusedArguments(const T&...)
     X(285, NOOP, void, endQuery, (), (), , ) \
     X(286, NOOP, bool, getQueryResultAvailable, (int query), (query), , false) \
     X(287, NOOP, int, getQueryResult, (int query), (query), , -1) \
-    X(288, PURE, Core::vlResult, setVideoMode, (vlVideoFormat* format), (format), , ) \
-    X(289, PURE, void, getVideoMode, (vlVideoFormat* format), (format), , ) \
+    X(288, OGL, Core::vlResult, setVideoMode, (vlVideoFormat* format), (format), , ) \
+    X(289, OGL, void, getVideoMode, (vlVideoFormat* format), (format), , ) \
     X(290, PURE, bool, setStatistic, (VL_GFX_STATISTIC statistic, bool enable), (statistic, enable), , ) \
     X(291, PURE, void, getStatistic, (), (), , ) \
     X(292, PURE, bool, getStatistic, (VL_GFX_STATISTIC statistic), (statistic), , ) \

@@ -201,6 +201,10 @@ extern "C"
     TARVIO_WGL_API BOOL wglSwapIntervalEXT(int interval);
     TARVIO_WGL_API int wglGetSwapIntervalEXT();
 
+    // The version of the driver behind the current context (major, minor, patch), from
+    // GLX_MESA_query_renderer; FALSE when the server lacks it or nothing is current.
+    TARVIO_WGL_API BOOL wglGetCurrentDriverVersion(UINT version[3]);
+
     // One display mode, the screen's own: index 0 or ENUM_CURRENT_SETTINGS describe it, other
     // indexes fail; changes to another mode are refused.
     TARVIO_WGL_API BOOL EnumDisplaySettingsA(const char* device, DWORD index, DEVMODEA* mode);

@@ -393,6 +393,24 @@ extern "C"
         return reinterpret_cast<PROC>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
     }
 
+    BOOL wglGetCurrentDriverVersion(UINT version[3])
+    {
+        if (version == nullptr || display() == nullptr || glXGetCurrentContext() == nullptr ||
+            !hasGlxExtension("GLX_MESA_query_renderer"))
+            return FALSE;
+        // GLX_RENDERER_VERSION_MESA: three values, the driver's own version.
+        constexpr int kRendererVersion = 0x8185;
+        using Query = Bool (*)(int, unsigned int*);
+        auto query = reinterpret_cast<Query>(glXGetProcAddressARB(
+            reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
+        unsigned int values[3] = {};
+        if (query == nullptr || !query(kRendererVersion, values))
+            return FALSE;
+        for (int i = 0; i < 3; ++i)
+            version[i] = values[i];
+        return TRUE;
+    }
+
     BOOL EnumDisplaySettingsA(const char*, DWORD index, DEVMODEA* mode)
     {
         if (mode == nullptr || (index != 0 && index != ENUM_CURRENT_SETTINGS))
