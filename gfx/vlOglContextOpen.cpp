@@ -8,7 +8,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-
 #include <algorithm>
 
 namespace Vor::Gfx
@@ -221,7 +220,8 @@ Core::vlResult vlOglVisualContext::open()
 
     // 10: texture stages.
     const int wantedStages = settingInt("maxTexStages", 0);
-    const bool multitexture = isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE);
+    const bool multitexture =
+        isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_MULTI_TEXTURE);
     if (multitexture)
     {
         fetchProc(GL_Proc::kActiveTexture, "glActiveTextureARB");
@@ -265,9 +265,8 @@ Core::vlResult vlOglVisualContext::open()
     _forceFullMipMapPyramid = !ext.has(kTextureLod);
 
     // 12 and 13: vertex arrays and buffer objects.
-    _bVertexArraySupport =
-        isNativeCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS) ||
-        isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS);
+    _bVertexArraySupport = isNativeCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS) ||
+                           isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY_VERTEX_ARRAYS);
     if (settingBool("disableVertexArrays", false))
         _bVertexArraySupport = false;
     _bVBOSupport = false;
@@ -343,13 +342,12 @@ Core::vlResult vlOglVisualContext::open()
         _bFBOSupport = true;
         for (int i = 0; i < GL_Proc::kFramebufferEntryCount; ++i)
             fetchProc(i, GL_Proc::kFramebufferNames[i]);
-        const int needed[] = {
-            GL_Proc::kBindRenderbuffer,     GL_Proc::kDeleteRenderbuffers,
-            GL_Proc::kGenRenderbuffers,     GL_Proc::kRenderbufferStorage,
-            GL_Proc::kGetRenderbufferParameteriv, GL_Proc::kBindFramebuffer,
-            GL_Proc::kDeleteFramebuffers,   GL_Proc::kGenFramebuffers,
-            GL_Proc::kCheckFramebufferStatus, GL_Proc::kFramebufferTexture2D,
-            GL_Proc::kFramebufferRenderbuffer, GL_Proc::kGenerateMipmap};
+        const int needed[] = {GL_Proc::kBindRenderbuffer,           GL_Proc::kDeleteRenderbuffers,
+                              GL_Proc::kGenRenderbuffers,           GL_Proc::kRenderbufferStorage,
+                              GL_Proc::kGetRenderbufferParameteriv, GL_Proc::kBindFramebuffer,
+                              GL_Proc::kDeleteFramebuffers,         GL_Proc::kGenFramebuffers,
+                              GL_Proc::kCheckFramebufferStatus,     GL_Proc::kFramebufferTexture2D,
+                              GL_Proc::kFramebufferRenderbuffer,    GL_Proc::kGenerateMipmap};
         for (int entry : needed)
             if (procs.entries[entry] == nullptr)
                 _bFBOSupport = false;

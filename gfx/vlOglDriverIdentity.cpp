@@ -6,7 +6,6 @@
 #include "platform/engine/VLCore/vlDriverDatabase.h"
 
 #include <GL/gl.h>
-
 #include <algorithm>
 #include <cstring>
 

@@ -405,22 +405,14 @@ void GL_WindowExt::detect(const char* extensions, vlExtensionDisabled disabled)
 }
 
 const char* const GL_Proc::kFramebufferNames[GL_Proc::kFramebufferEntryCount] = {
-    "glIsRenderbufferEXT",
-    "glBindRenderbufferEXT",
-    "glDeleteRenderbuffersEXT",
-    "glGenRenderbuffersEXT",
-    "glRenderbufferStorageEXT",
-    "glGetRenderbufferParameterivEXT",
-    "glIsFramebufferEXT",
-    "glBindFramebufferEXT",
-    "glDeleteFramebuffersEXT",
-    "glGenFramebuffersEXT",
-    "glCheckFramebufferStatusEXT",
-    "glFramebufferTexture1DEXT",
-    "glFramebufferTexture2DEXT",
-    "glFramebufferTexture3DEXT",
-    "glFramebufferRenderbufferEXT",
-    "glGetFramebufferAttachmentParameterivEXT",
+    "glIsRenderbufferEXT",          "glBindRenderbufferEXT",
+    "glDeleteRenderbuffersEXT",     "glGenRenderbuffersEXT",
+    "glRenderbufferStorageEXT",     "glGetRenderbufferParameterivEXT",
+    "glIsFramebufferEXT",           "glBindFramebufferEXT",
+    "glDeleteFramebuffersEXT",      "glGenFramebuffersEXT",
+    "glCheckFramebufferStatusEXT",  "glFramebufferTexture1DEXT",
+    "glFramebufferTexture2DEXT",    "glFramebufferTexture3DEXT",
+    "glFramebufferRenderbufferEXT", "glGetFramebufferAttachmentParameterivEXT",
     "glGenerateMipmapEXT",
 };
 

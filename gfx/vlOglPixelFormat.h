@@ -42,8 +42,8 @@ using vlMultiSampleQuery = std::function<vlMultiSampleFormat(int samples)>;
 // The multisample formats of a window, most samples first, each format once with the sample
 // count it really has: requests start at 32 samples and halve until one is answered, then go
 // down by one.
-VL_GFX_API std::vector<vlMultiSampleFormat> vlEnumerateMultiSampleFormats(
-    const vlMultiSampleQuery& query);
+VL_GFX_API std::vector<vlMultiSampleFormat>
+vlEnumerateMultiSampleFormats(const vlMultiSampleQuery& query);
 
 // The entry to use for a wanted sample count (negative: 4): the exact count when listed, else
 // the smallest count above it, else the largest; -1 for an empty list.

@@ -8,7 +8,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-
 #include <algorithm>
 
 namespace Vor::Gfx
@@ -139,8 +138,8 @@ int vlOglVisualContext::createRenderDestination(vlRenderDestinationFormat* forma
     case VL_GFX_RENDERDESTINATION_SINGLE_BUFFERED_VISUAL:
         break;
     case VL_GFX_RENDERDESTINATION_OFFSCREEN:
-        created = _bFBOSupport && format->width > 0 && format->height > 0 &&
-                  internalCreateFBO(record);
+        created =
+            _bFBOSupport && format->width > 0 && format->height > 0 && internalCreateFBO(record);
         break;
     default:
         // Texture destinations need the texture tables; an unknown type is refused.
@@ -168,8 +167,8 @@ bool vlOglVisualContext::internalCreateFBO(RenderDestination& record)
     auto genRenderbuffers = entry<PFNGLGENRENDERBUFFERSEXTPROC>(procs, GL_Proc::kGenRenderbuffers);
     auto bindRenderbuffer = entry<PFNGLBINDRENDERBUFFEREXTPROC>(procs, GL_Proc::kBindRenderbuffer);
     auto storage = entry<PFNGLRENDERBUFFERSTORAGEEXTPROC>(procs, GL_Proc::kRenderbufferStorage);
-    auto parameter = entry<PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC>(
-        procs, GL_Proc::kGetRenderbufferParameteriv);
+    auto parameter =
+        entry<PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC>(procs, GL_Proc::kGetRenderbufferParameteriv);
     auto attach =
         entry<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>(procs, GL_Proc::kFramebufferRenderbuffer);
     auto status =
@@ -482,7 +481,8 @@ bool vlOglVisualContext::copyRenderDestinationToMemoryEx(int handle, vlImage* im
     clearGLErrors();
     auto bind = entry<PFNGLBINDFRAMEBUFFEREXTPROC>(glProc(), GL_Proc::kBindFramebuffer);
     const RenderDestination* current = destination(_currentBuf);
-    const vlOglFramebufferRecord* currentFbo = current != nullptr ? current->framebuffer() : nullptr;
+    const vlOglFramebufferRecord* currentFbo =
+        current != nullptr ? current->framebuffer() : nullptr;
     const GLuint remembered = currentFbo != nullptr ? currentFbo->framebuffer : 0;
     const vlOglFramebufferRecord* fbo = record->framebuffer();
     if (fbo != nullptr)
@@ -652,10 +652,9 @@ void vlOglVisualContext::applyClampedScissor()
         return;
     const bool independent = _scissorType == VL_GFX_SCISSOR_TYPE_INDEPENDENT;
     const vlClampedRectangle r =
-        independent
-            ? vlClampRectangle(_scissorX, _scissorY, _scissorW, _scissorH, record->width,
-                               record->height)
-            : vlClampRectangle(_vpX, _vpY, _vpW, _vpH, record->width, record->height);
+        independent ? vlClampRectangle(_scissorX, _scissorY, _scissorW, _scissorH, record->width,
+                                       record->height)
+                    : vlClampRectangle(_vpX, _vpY, _vpW, _vpH, record->width, record->height);
     glScissor(r.x, r.y, r.width, r.height);
 }
 
@@ -671,7 +670,10 @@ void vlOglVisualContext::initPBuffer()
         return;
     auto* pb = new vlOglPbufferInterface();
     const auto fetch = [this](auto& function, const char* name)
-    { function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(getGLProcAddress(name)); };
+    {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(getGLProcAddress(name));
+    };
     fetch(pb->createPbuffer, "wglCreatePbufferARB");
     fetch(pb->getPbufferDC, "wglGetPbufferDCARB");
     fetch(pb->releasePbufferDC, "wglReleasePbufferDCARB");

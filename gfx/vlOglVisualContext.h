@@ -6,10 +6,10 @@
 // entry points and issues the whole default state. Handles of destinations, lights and the
 // other objects are slot indexes of its tables; -1 means none or failure.
 
-#include "gfx/vlOglRecords.h"
 #include "gfx/vlGfxClassBase.h"
 #include "gfx/vlOglExtensionRecords.h"
 #include "gfx/vlOglPixelFormat.h"
+#include "gfx/vlOglRecords.h"
 #include "gfx/vlRenderDestinationFormat.h"
 #include "gfx/vlVisualContext.h"
 #include "platform/engine/VLCore/vlDriverVersion.h"
@@ -337,7 +337,6 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     // The driver version after "Mesa " in a GL_VERSION string; false (all parts 0) without.
     static bool parseMesaVersion(const char* glVersion, Core::vlDriverVersion& version);
 
-
 #define vlOglVisualContext_VL_GFX_BLENDING_EQUATION_LIST(X)                                        \
     X(VL_GFX_BLENDING_EQUATION_ADD, 0)                                                             \
     X(VL_GFX_BLENDING_EQUATION_SUBTRACT, 1)                                                        \
@@ -487,7 +486,10 @@ protected:
     virtual bool isNativeCapabilitySupported(VL_GFX_DRIVER_CAPABILITY capability) const;
     virtual bool isExtensionCapabilitySupported(VL_GFX_DRIVER_CAPABILITY capability) const;
 
-    unsigned sampler(unsigned unit) const { return unit < 8 ? _textureSamplerTable[unit] : unit; }
+    unsigned sampler(unsigned unit) const
+    {
+        return unit < 8 ? _textureSamplerTable[unit] : unit;
+    }
 
     void initRenderDestinations();
     void uninitRenderDestinations();

@@ -142,9 +142,8 @@ bool vlOglVisualContext::chooseWindowPixelFormat(HDC dc, RenderDestination& dest
         const DWORD needed = PFD_DOUBLEBUFFER | PFD_SUPPORT_OPENGL;
         if ((pfd.dwFlags & needed) != needed || (pfd.dwFlags & (PFD_STEREO | PFD_GENERIC_FORMAT)))
             continue;
-        candidates.push_back(
-            {index, pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits, pfd.cAlphaBits, pfd.cDepthBits,
-             pfd.cStencilBits});
+        candidates.push_back({index, pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits, pfd.cAlphaBits,
+                              pfd.cDepthBits, pfd.cStencilBits});
     }
     PIXELFORMATDESCRIPTOR pfd = requestDescriptor(destination);
     int format = 0;
