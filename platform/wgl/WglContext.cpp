@@ -167,6 +167,8 @@ std::vector<void*> formatsOf(HDC dc)
     }
     if (!isWindow(dc->window))
         return formats;
+    if (dc->formatsKnown)
+        return dc->formats;
     const int depth = windowDepth(dc->window);
     int count = 0;
     GLXFBConfig* configs = glXGetFBConfigs(display(), DefaultScreen(display()), &count);
@@ -181,6 +183,8 @@ std::vector<void*> formatsOf(HDC dc)
     }
     if (configs != nullptr)
         XFree(configs);
+    dc->formats = formats;
+    dc->formatsKnown = true;
     return formats;
 }
 

@@ -23,6 +23,9 @@ struct HDC__
     unsigned long drawable = 0;    // the X window or the GLX pbuffer
     COLORREF textColor = 0;
     int backgroundMode = OPAQUE;
+    // A window's formats, read once: a pixel-format walk describes every format in turn.
+    std::vector<void*> formats;
+    bool formatsKnown = false;
 };
 
 struct HGLRC__

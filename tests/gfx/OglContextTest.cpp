@@ -375,6 +375,7 @@ TEST_F(OglContext, FrameRateTextIsYellowOnTheWindow)
 {
     ASSERT_EQ(openOnWindow(), kSuccess);
     const auto output = &TextOutput::outputText;
+    window_.raise();
     (context().*output)(0, 0, "##########");
     int yellow = 0;
     for (int y = 0; y < 16; ++y)

@@ -21,6 +21,9 @@ public:
     unsigned long xWindow() const { return xWindow_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Puts the window above the other test windows of the shared display, so what is drawn
+    // on it and read from the screen is its own.
+    void raise() const;
     // The window's pixels as 0x00RRGGBB, read from the X server (what the window shows).
     unsigned long pixelAt(int x, int y) const;
 
