@@ -465,8 +465,7 @@ bool vlOglVisualContext::copyRenderDestinationToMemoryEx(int handle, vlImage* im
     ReadFormat read{};
     if (!readFormatOf(image->getPixelFormat(), read))
         readFormatOf(readFormatFor(*record), read);
-    if (image->getData() == nullptr || image->getWidth() != width ||
-        image->getHeight() != height ||
+    if (image->getData() == nullptr || image->getWidth() != width || image->getHeight() != height ||
         image->getPixelFormat() != read.format ||
         image->getComponentOrder() != VL_GFX_IMAGE_ORDER_OGL)
     {
