@@ -20,13 +20,12 @@
 
 namespace orlend::model
 {
+class CMaterial;
 class CTarvioModel;
-}
+} // namespace orlend::model
 
 namespace orlend::appearance
 {
-
-class CMaterial;
 
 // Class version of the archived form.
 inline constexpr uint32_t kRenderingOptionsSchema = 36;
@@ -276,8 +275,8 @@ public:
 
     // The first transparent and the first textured material applied to the model's
     // geometry switch material transparency and textures on, once each.
-    void OnTransparentMaterialUsed(const CMaterial* material);
-    void OnTexturedMaterialUsed(const CMaterial* material, bool force);
+    void OnTransparentMaterialUsed(const model::CMaterial* material);
+    void OnTexturedMaterialUsed(const model::CMaterial* material, bool force);
 
 private:
     // The setter rule: compare, store, post.
