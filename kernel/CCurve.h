@@ -1,0 +1,146 @@
+#pragma once
+
+// A chain of edges drawn, picked and edited as one polyline, and the arc curve, whose chain
+// approximates an arc or a full circle and which keeps the exact arc beside its edges. Each
+// edge of the chain names its curve and caches which way it runs along it; the curve keeps
+// its first and last edge and the number of edges naming it, and erases itself when that
+// count falls from 1 to 0. The chain is not stored as a list: walks go from the first edge
+// through the vertices, taking at each vertex the other edge of the same curve. Every walk
+// is bounded by the edge count, so a corrupt chain that loops still ends.
+
+#include "geometry/CArc3d.h"
+#include "geometry/CPlane3d.h"
+#include "kernel/CEntity.h"
+
+#include <set>
+#include <vector>
+
+namespace orlend::model
+{
+
+class CEdge;
+class COctree;
+class CVertex;
+class IEntityContainer;
+
+class CCurve : public CEntity
+{
+    ORLEND_DECLARE_SERIAL(CCurve)
+
+public:
+    CCurve() = default;
+    CCurve(const CCurve& other);
+    CCurve& operator=(const CCurve&) = delete;
+    ~CCurve() override = default;
+
+    // The entity part, then by the save version: the straight-edge flag and the edge count
+    // (4000 on), with the first and last edge before them for 3000. Reading by the stored
+    // version: 4 flag and count, 3 first and last edge too, 2 the flag, 1 nothing, 0 two
+    // edge references that are dropped.
+    void Serialize(mfc::CArchive& archive) override;
+    // Collects every edge of the chain as well.
+    bool CollectDependents(CEntitySet& set) override;
+    CEntity* Clone() const override { return new CCurve(*this); }
+    void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return etCurve; }
+
+    // 0 not in order, 1 the edge runs with the curve, 2 against it.
+    virtual int32_t ComputeEdgeDirection(const CEdge* edge) const;
+    virtual bool IsClosed(bool geometric) const;
+    virtual void UpdateGeometry(bool /*allowFullMarker*/, bool /*radiusFromStart*/) {}
+    virtual double GetLength() const;
+    virtual bool IsArc() const { return false; }
+    // A new empty curve of the same kind and flag.
+    virtual CCurve* CreateEmptyLike() const;
+
+    CEdge* GetFirstEdge() const { return m_firstEdge; }
+    CEdge* GetLastEdge() const { return m_lastEdge; }
+    void SetFirstEdge(CEdge* edge) { m_firstEdge = edge; }
+    void SetLastEdge(CEdge* edge) { m_lastEdge = edge; }
+    int32_t GetEdgeCount() const { return m_edgeCount; }
+    void SetEdgeCount(int32_t count) { m_edgeCount = count; }
+    void AddEdgeRef();
+    // Erases the curve when the count was 1.
+    void ReleaseEdgeRef();
+    bool HasStraightEdgeFlag() const { return m_straightEdges; }
+    void SetStraightEdgeFlag(bool on);
+
+    // The curve-start vertex of the first edge; the curve-end vertex of the last edge.
+    CVertex* GetStartVertex() const;
+    CVertex* GetEndVertex() const;
+    // The first edge at the vertex, other than the given one, that names this curve.
+    CEdge* FindOtherEdgeAt(const CVertex* vertex, const CEdge* edge) const;
+    // The same when it is the only one; null for none or several.
+    CEdge* FindUniqueOtherEdgeAt(const CVertex* vertex, const CEdge* edge) const;
+    int32_t GetEdges(std::vector<CEdge*>& edges) const;
+    int32_t GetVertices(std::vector<CVertex*>& vertices) const;
+    int32_t CountChainEdges() const;
+    // Every edge of this curve reachable from the vertex along edges of this curve; an
+    // explicit stack, not recursion.
+    int32_t CollectEdgesAt(CVertex* vertex, std::set<CEdge*>& edges) const;
+
+    // Finds the first and last edge again from an edge of the chain.
+    void RecomputeEnds(CEdge* edge);
+    // Rebuilds the chain from an edge and expects count edges: the count found, 0 when the
+    // chain does not hold exactly that many.
+    int32_t RebuildChain(CEdge* edge, int32_t count);
+    // Splits the curve at a vertex between its edges a and b.
+    void SplitAtVertex(CVertex* vertex, CEdge* a, CEdge* b);
+    // Every edge leaves the curve (back references hear event 5), then it erases itself.
+    void Dissolve();
+
+protected:
+    // The curve-start vertex of an edge of this curve.
+    CVertex* CurveStartOf(CEdge* edge) const;
+    CVertex* CurveEndOf(CEdge* edge) const;
+
+    CEdge* m_firstEdge = nullptr;
+    CEdge* m_lastEdge = nullptr;
+    int32_t m_edgeCount = 0;
+    bool m_straightEdges = false;
+};
+
+class CArcCurve : public CCurve
+{
+    ORLEND_DECLARE_SERIAL(CArcCurve)
+
+public:
+    CArcCurve() = default;
+    CArcCurve(const geometry::CPoint3d& center, const geometry::CVector3d& xAxis,
+              const geometry::CVector3d& normal, double startAngle, double endAngle);
+    CArcCurve(const CArcCurve& other) = default;
+    CArcCurve& operator=(const CArcCurve&) = delete;
+    ~CArcCurve() override = default;
+
+    // The curve part, then the arc's 14 doubles; the y axis is read for stored versions
+    // above 0 and made from the normal and x axis otherwise.
+    void Serialize(mfc::CArchive& archive) override;
+    void Transform(const geometry::CTransformation& transformation) override;
+    CEntity* Clone() const override { return new CArcCurve(*this); }
+    void Swap(CEntity* other) override;
+    int32_t GetEntityType() const override { return etArcCurve; }
+
+    int32_t ComputeEdgeDirection(const CEdge* edge) const override;
+    bool IsClosed(bool geometric) const override { return m_arc.IsFullCircle(geometric); }
+    void UpdateGeometry(bool allowFullMarker, bool radiusFromStart) override;
+    double GetLength() const override;
+    bool IsArc() const override { return true; }
+    CCurve* CreateEmptyLike() const override;
+
+    const geometry::CArc3d& GetArc() const { return m_arc; }
+    void SetArc(const geometry::CArc3d& arc) { m_arc = arc; }
+
+    // A new arc curve over [a, b] of this arc with count edges between the octree's vertices,
+    // each edge added to the container; null when the two end points coincide.
+    CArcCurve* CreateSubArc(double a, double b, int32_t count, IEntityContainer* component,
+                            COctree& octree) const;
+
+private:
+    geometry::CArc3d m_arc;
+};
+
+// The curve is an arc curve whose circle is circular.
+bool IsCircularArcCurve(const CCurve* curve);
+
+} // namespace orlend::model

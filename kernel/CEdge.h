@@ -1,0 +1,181 @@
+#pragma once
+
+// The straight segment between two vertices, and a drawing element of its component. An
+// edge holds its vertices (not owned; they list the edge in turn), the curve it belongs to
+// (not owned), which way it runs along that curve (worked out on first use), and one member
+// of the ring of edge uses along it (the uses own the ring and set this field). Flag bits of
+// the drawing element that edges give a meaning: 0 hidden, 3 soft, 4 smooth, 5 locked,
+// 6 highlighted.
+
+#include "geometry/CLine3d.h"
+#include "geometry/CPoint3d.h"
+#include "kernel/CTopologyElement.h"
+
+#include <vector>
+
+namespace orlend::geometry
+{
+class CPlane3d;
+}
+
+namespace orlend::model
+{
+
+class CArcCurve;
+class CCurve;
+class CEdgeUse;
+class CEnumEdgeUseEdge;
+class CEnumFaceEdge;
+class CEnumLoopEdge;
+class CFace;
+class CLoop;
+class CVertex;
+
+// What an edge offers as a line.
+class ILineProvider
+{
+public:
+    virtual ~ILineProvider() = default;
+    virtual geometry::CLine3d GetLine() const = 0;
+};
+
+class CEdge : public CTopologyElement, public ILineProvider
+{
+    ORLEND_DECLARE_SERIAL(CEdge)
+
+public:
+    CEdge() = default;
+    // Adds itself to the start vertex and then to the end vertex (each when not null); with
+    // splitCurve a curve running through either vertex is split there.
+    CEdge(CVertex* start, CVertex* end, bool splitCurve);
+    // The same pointers; neither the vertices nor the ring of uses are told.
+    CEdge(const CEdge& other);
+    CEdge& operator=(const CEdge&) = delete;
+    ~CEdge() override = default;
+
+    // The drawing-element part, then start vertex, end vertex and curve as object
+    // references. Reading attaches the edge to its vertices and enters its curve in the
+    // curve load list; a vertex whose list is full fails the load (cause 1).
+    void Serialize(mfc::CArchive& archive) override;
+    void Erase() override;
+    bool CollectDependents(CEntitySet& set) override;
+    // The vertices move by themselves; the faces along the edge lose their cached bounds.
+    void Transform(const geometry::CTransformation& transformation) override;
+    CEntity* Clone() const override { return new CEdge(*this); }
+    void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return etEdge; }
+    void GetTransformedBounds(const geometry::CTransformation& transformation,
+                              geometry::CBoundingBox3d& box) const override;
+    void GetBounds(geometry::CBoundingBox3d& box) const override;
+
+    // The line through the start towards the end; the +z line through the origin when a
+    // vertex is missing.
+    geometry::CLine3d GetLine() const override;
+
+    CVertex* GetStartVertex() const { return m_start; }
+    CVertex* GetEndVertex() const { return m_end; }
+    CVertex* GetVertex(bool atEnd) const { return atEnd ? m_end : m_start; }
+    CVertex* GetOppositeVertex(bool atEnd) const { return atEnd ? m_start : m_end; }
+    geometry::CPoint3d GetStartPosition() const;
+    geometry::CPoint3d GetEndPosition() const;
+    // The end vertex for the start vertex, else the start vertex (the argument is not
+    // tested).
+    CVertex* GetOtherVertex(const CVertex* vertex) const
+    {
+        return vertex == m_start ? m_end : m_start;
+    }
+    bool HasVertex(const CVertex* vertex) const { return vertex == m_start || vertex == m_end; }
+    CVertex* GetCommonVertex(const CEdge* other) const;
+    // Moves the edge's end to another vertex: detaches from the old one (with arc merging,
+    // erasing it when it is left without edges) and attaches to the new one. False when the
+    // new vertex's list is full (the edge then has no vertex at that end).
+    bool SetStartVertex(CVertex* vertex, bool splitCurve);
+    bool SetEndVertex(CVertex* vertex, bool splitCurve);
+    bool ReplaceVertex(CVertex* oldVertex, CVertex* newVertex);
+    // Nulls the ends equal to the vertex, nothing else (a vertex's erasure uses it).
+    void DetachVertex(const CVertex* vertex);
+
+    double GetLength() const;
+    geometry::CPoint3d GetMidpoint() const;
+    bool IsPointOnEdge(const geometry::CPoint3d& point) const;
+
+    CEdgeUse* GetFirstEdgeUse() const { return m_firstUse; }
+    bool HasEdgeUses() const { return m_firstUse != nullptr; }
+    void SetFirstEdgeUse(CEdgeUse* use);
+    // The uses of the ring, counted without passing the first use twice.
+    int32_t GetUseCount() const;
+    CEdgeUse* FindEdgeUseInLoop(const CLoop* loop) const;
+    bool IsUsedByLoop(const CLoop* loop) const { return FindEdgeUseInLoop(loop) != nullptr; }
+    CEdgeUse* FindEdgeUseOnFace(const CFace* face) const;
+    bool IsUsedByFace(const CFace* face) const { return FindEdgeUseOnFace(face) != nullptr; }
+    CLoop* FindLoopOnFace(const CFace* face) const;
+    bool IsFirstFace(const CFace* face) const;
+    CFace* FindCommonFace(const CEdge* other) const;
+    bool FindCoplanarFaces(CFace*& face1, CFace*& face2, bool sameOrientation) const;
+    int32_t CountUsesInPlane(const geometry::CPlane3d& plane) const;
+    // Erases uses until the edge has none.
+    void EraseEdgeUses();
+    CEnumEdgeUseEdge* NewEdgeUseEnumerator() const;
+    CEnumLoopEdge* NewLoopEnumerator() const;
+    CEnumFaceEdge* NewFaceEnumerator() const;
+
+    // The flag bits (the rendering options' switches that can turn them off apply where
+    // the edges are drawn).
+    bool IsSoft() const { return (GetFlags() & kFlagSoft) != 0; }
+    bool IsSmooth() const { return (GetFlags() & kFlagSmooth) != 0; }
+    void SetSoftAndSmooth(bool soft, bool smooth);
+
+    CCurve* GetCurve() const { return m_curve; }
+    // Joins the curve (or none): notifies back references (event 5), resets the orientation
+    // and raises the new curve's count. The old curve's count is the caller's to release.
+    void SetCurve(CCurve* curve);
+    // 0 unknown, 1 with the curve, 2 against it; asked of the curve on first use.
+    int32_t GetCurveOrientation();
+    bool IsReversedInCurve() { return GetCurveOrientation() == 2; }
+    void ResetCurveOrientation() { m_curveOrientation = 0; }
+    CArcCurve* GetArcCurve() const;
+    // Clears the curve and the orientation, nothing else (a curve dissolved after a load).
+    void ClearCurveOnLoad()
+    {
+        m_curve = nullptr;
+        m_curveOrientation = 0;
+    }
+    // Dissolves the whole curve the edge belongs to; its edges become plain edges.
+    void DetachCurve();
+    int32_t GetCurveEdges(std::vector<CEdge*>& edges) const;
+    bool HasFreeEnd() const;
+
+    int16_t GetShadowCount() const { return m_shadowCount; }
+    void SetShadowCount(int16_t count) { m_shadowCount = count; }
+
+private:
+    bool AttachToVertices(bool splitCurve);
+
+    CVertex* m_start = nullptr;
+    CVertex* m_end = nullptr;
+    CCurve* m_curve = nullptr;
+    int32_t m_curveOrientation = 0;
+    CEdgeUse* m_firstUse = nullptr;
+    int16_t m_shadowCount = 0;
+};
+
+// ReadObject with the CEdge record.
+CEdge* ArchiveReadEdge(mfc::CArchive& archive);
+
+// The two end positions of an edge (optionally transformed) with the edge.
+class CEdgeSegment
+{
+public:
+    CEdgeSegment() = default;
+    explicit CEdgeSegment(const CEdge* edge,
+                          const geometry::CTransformation* transformation = nullptr);
+    void Refresh();
+    geometry::CBoundingBox3d GetBoundingBox() const;
+
+    geometry::CPoint3d m_start;
+    geometry::CPoint3d m_end;
+    const CEdge* m_edge = nullptr;
+};
+
+} // namespace orlend::model

@@ -1,0 +1,89 @@
+#pragma once
+
+// Builders of small topologies for the tests and benchmarks of the kernel, the ring
+// invariant checker run after every operation, and a text form of a topology that two
+// topologies are compared by.
+
+#include "geometry/CPoint3d.h"
+#include "kernel/CArchive.h"
+#include "kernel/CEntity.h"
+#include "model/IEntityContainer.h"
+
+#include <string>
+#include <vector>
+
+namespace orlend::model
+{
+class CEdge;
+class CFace;
+class CLoop;
+class CVertex;
+} // namespace orlend::model
+
+namespace kerneltest
+{
+
+// A stand-in for a component: an entity of the component type that holds entities as their
+// parent, so owner-component lookups and entity counts work in topology tests.
+class CTestComponent : public orlend::model::CEntity, public orlend::model::IEntityContainer
+{
+public:
+    int32_t GetEntityType() const override { return orlend::model::etComponent; }
+    int32_t GetCount() const override { return static_cast<int32_t>(m_items.size()); }
+    bool Contains(const orlend::model::CEntity* entity) const override;
+    bool Add(orlend::model::CEntity* entity) override;
+    bool Remove(orlend::model::CEntity* entity) override;
+    void RemoveAll() override { m_items.clear(); }
+    orlend::model::CEntity* GetAt(int32_t index) const override;
+    orlend::model::IEntityIterator* CreateIterator() override { return nullptr; }
+
+    std::vector<orlend::model::CEntity*> m_items;
+};
+
+// Faces and edges that the topology owns; the destructor erases them (faces first, so the
+// edges are free of uses when they go).
+struct Topology
+{
+    Topology() = default;
+    Topology(Topology&& other) noexcept;
+    Topology& operator=(Topology&& other) noexcept;
+    Topology(const Topology&) = delete;
+    ~Topology();
+
+    // Erases everything now.
+    void Release();
+    std::vector<orlend::model::CLoop*> Loops() const;
+
+    // Puts every face and edge into the component (their parent from then on).
+    void AddTo(CTestComponent& component) const;
+
+    std::vector<orlend::model::CFace*> faces;
+    std::vector<orlend::model::CEdge*> edges;
+};
+
+// The unit cube: 8 vertices, 12 edges, 6 square faces with outward normals, each built
+// from its edge array.
+Topology BuildCube();
+// An n x n grid of unit squares in the plane z = 0 (normal +z).
+Topology BuildGrid(int n);
+
+// Empty when every ring invariant holds, else what failed: loop rings close with previous
+// the inverse of next, consecutive uses share their vertex and name their loop; partner
+// rings close and name their edge; every edge is listed once by each of its vertices and
+// every listed edge ends at its vertex.
+std::string CheckRings(const std::vector<orlend::model::CLoop*>& loops,
+                       const std::vector<orlend::model::CEdge*>& edges);
+std::string CheckRings(const Topology& topology);
+
+// The rings as text: per loop its uses (start position, end position, reversed) in ring
+// order, per edge the positions of its ends and its uses in partner order (loop index, use
+// index).
+std::string Describe(const Topology& topology);
+
+// The topology's faces as a record of their own (count; per face the plane and its loops
+// as objects): what a component will write, for round trips.
+void WriteFaces(orlend::mfc::CArchive& archive, const Topology& topology);
+// Reads the record back; the edges are those the loops reached, in first-use order.
+Topology ReadFaces(orlend::mfc::CArchive& archive);
+
+} // namespace kerneltest

@@ -1,0 +1,272 @@
+// The validity messages of vertices, edges, loops and curves in the three modes: what is
+// reported, what the check answers, and what a fix leaves behind.
+
+#include "geometry/CPlane3d.h"
+#include "kernel/CCurve.h"
+#include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "kernel/ValidityReport.h"
+#include "tests/kernel/TopologyBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace kerneltest
+{
+namespace
+{
+
+using namespace orlend::model;
+using orlend::geometry::CPlane3d;
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+
+std::string D(const CEntity* entity)
+{
+    return CEntity::GetDescription(entity).ToUtf8();
+}
+
+// A damaged topology, the entity to check, the message its damage reports, and a test of
+// what a fix left.
+struct Case
+{
+    std::unique_ptr<CTestComponent> component = std::make_unique<CTestComponent>();
+    Topology topology;
+    CEntity* checked = nullptr;
+    std::string message;
+    std::function<bool()> repaired = [] { return true; };
+    // Undoes what a check that did not fix left, so the topology erases cleanly.
+    std::function<void()> cleanup = [] {};
+};
+
+struct ValidityRow
+{
+    const char* name;
+    std::function<void(Case&)> build;
+    int32_t mode;
+    int32_t result;
+    // The report: the message alone, with " - fixed\n", or nothing.
+    enum Report
+    {
+        kMessage,
+        kFixed,
+        kSilent,
+    } report;
+};
+
+void SharedEdgeListedTwice(Case& c)
+{
+    c.topology = BuildCube();
+    CEdge* edge = c.topology.edges[0];
+    CVertex* vertex = edge->GetStartVertex();
+    vertex->AddEdge(edge, false);
+    c.checked = vertex;
+    c.message = D(vertex) + " references " + D(edge) + " more than once";
+    c.repaired = [vertex] { return vertex->GetEdgeCount() == 3; };
+    c.cleanup = [vertex, edge]
+    {
+        if (vertex->GetEdgeCount() == 4)
+        {
+            vertex->RemoveEdge(edge, false);
+        }
+    };
+}
+
+void VertexWithParent(Case& c)
+{
+    c.topology = BuildCube();
+    CVertex* vertex = c.topology.edges[0]->GetStartVertex();
+    SetEntityParent(vertex, c.component.get());
+    c.checked = vertex;
+    c.message = "The parent for " + D(vertex) + " is not NULL";
+}
+
+void VertexNotANumber(Case& c)
+{
+    c.topology = BuildCube();
+    CVertex* vertex = c.topology.edges[0]->GetStartVertex();
+    vertex->SetPosition(CPoint3d(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    c.checked = vertex;
+    c.message = "The position for " + D(vertex) + " is not valid";
+    c.repaired = [vertex] { return vertex->GetPosition() == CPoint3d(); };
+}
+
+void EdgeMissingFromItsVertex(Case& c)
+{
+    c.topology = BuildCube();
+    CEdge* edge = c.topology.edges[0];
+    edge->GetStartVertex()->RemoveEdge(edge, false);
+    c.checked = edge;
+    c.message = D(edge) + " is not referenced by " + D(edge->GetStartVertex());
+    c.repaired = [edge] { return edge->GetStartVertex()->HasEdge(edge); };
+}
+
+void EdgeOfZeroLength(Case& c)
+{
+    c.topology = BuildCube();
+    CEdge* edge = c.topology.edges[0];
+    edge->GetEndVertex()->SetPosition(edge->GetStartPosition() + CVector3d(0.0005, 0, 0));
+    c.checked = edge;
+    c.message = "The start and end vertices are identical for " + D(edge) + "\n";
+}
+
+void EdgeWithoutEnd(Case& c)
+{
+    auto* edge = new CEdge(new CVertex(CPoint3d()), nullptr, false);
+    c.topology.edges.push_back(edge);
+    c.checked = edge;
+    c.message = "One of the vertices for " + D(edge) + " is NULL.\n";
+}
+
+// A face bounded by two edges between the same two vertices.
+void LoopOfTwoUses(Case& c)
+{
+    auto* a = new CVertex(CPoint3d(0, 0, 0));
+    auto* b = new CVertex(CPoint3d(1, 0, 0));
+    CEdge* edges[2] = {new CEdge(a, b, false), new CEdge(b, a, false)};
+    c.topology.edges.assign(edges, edges + 2);
+    auto* loop = new CLoop(CVector3d(0, 0, 1), 2, edges);
+    auto* face = new CFace(CPlane3d(CPoint3d(), CVector3d(0, 0, 1)), loop);
+    c.topology.faces.push_back(face);
+    c.topology.AddTo(*c.component);
+    c.checked = loop;
+    c.message = D(loop) + " for " + D(face) + " has too few edges\n";
+}
+
+void OuterLoopClockwise(Case& c)
+{
+    c.topology = BuildCube();
+    c.topology.AddTo(*c.component);
+    CFace* face = c.topology.faces[0];
+    face->ReversePlane();
+    c.checked = face->GetOuterLoop();
+    c.message = D(face->GetOuterLoop()) + " for " + D(face) + " is oriented wrong";
+    const CVector3d wrong = face->GetNormal();
+    c.repaired = [face, wrong] { return face->GetNormal() == -wrong; };
+}
+
+void LoopWithoutFace(Case& c)
+{
+    c.topology = BuildCube();
+    CLoop* loop = c.topology.faces[0]->GetOuterLoop();
+    loop->SetFace(nullptr);
+    c.checked = loop;
+    c.message = "The face for " + D(loop) + " is not a CFace\n";
+    CFace* face = c.topology.faces[0];
+    c.cleanup = [loop, face] { loop->SetFace(face); };
+}
+
+void CurveWithoutEnds(Case& c)
+{
+    c.topology = BuildCube();
+    c.topology.AddTo(*c.component);
+    auto* curve = new CCurve;
+    CEdge* edge = c.topology.edges[0];
+    edge->SetCurve(curve);
+    c.checked = curve;
+    c.message = "The start or end edge for " + D(curve) + " is NULL";
+    c.repaired = [edge] { return edge->GetCurve() == nullptr; };
+    c.cleanup = [edge] { edge->DetachCurve(); };
+}
+
+const ValidityRow kRows[] = {
+    {"VertexDuplicateCheck", SharedEdgeListedTwice, kCheckOnly, kProblemsLeft,
+     ValidityRow::kMessage},
+    {"VertexDuplicateFix", SharedEdgeListedTwice, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"VertexDuplicateLight", SharedEdgeListedTwice, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"VertexParentCheck", VertexWithParent, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"VertexParentLight", VertexWithParent, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"VertexPositionFix", VertexNotANumber, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"VertexPositionLight", VertexNotANumber, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"EdgeNotListedCheck", EdgeMissingFromItsVertex, kCheckOnly, kProblemsLeft,
+     ValidityRow::kMessage},
+    {"EdgeNotListedFix", EdgeMissingFromItsVertex, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"EdgeNotListedLight", EdgeMissingFromItsVertex, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"EdgeZeroLengthCheck", EdgeOfZeroLength, kCheckOnly, kMustErase, ValidityRow::kMessage},
+    {"EdgeZeroLengthFix", EdgeOfZeroLength, kCheckAndFix, kMustErase, ValidityRow::kMessage},
+    {"EdgeZeroLengthLight", EdgeOfZeroLength, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"EdgeWithoutEndCheck", EdgeWithoutEnd, kCheckOnly, kMustErase, ValidityRow::kMessage},
+    {"EdgeWithoutEndLight", EdgeWithoutEnd, kCheckSkipSome, kMustErase, ValidityRow::kMessage},
+    {"LoopTooFewCheck", LoopOfTwoUses, kCheckOnly, kMustErase, ValidityRow::kMessage},
+    {"LoopTooFewLight", LoopOfTwoUses, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"LoopOrientationCheck", OuterLoopClockwise, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"LoopOrientationFix", OuterLoopClockwise, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"LoopOrientationLight", OuterLoopClockwise, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"LoopWithoutFaceCheck", LoopWithoutFace, kCheckOnly, kNotFixable, ValidityRow::kMessage},
+    {"LoopWithoutFaceLight", LoopWithoutFace, kCheckSkipSome, kNotFixable, ValidityRow::kMessage},
+    {"CurveEndsCheck", CurveWithoutEnds, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"CurveEndsFix", CurveWithoutEnds, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"CurveEndsLight", CurveWithoutEnds, kCheckSkipSome, kValid, ValidityRow::kSilent},
+};
+
+class TopologyValidity : public ::testing::TestWithParam<ValidityRow>
+{
+};
+
+TEST_P(TopologyValidity, ReportsAnswersAndRepairs)
+{
+    const ValidityRow& row = GetParam();
+    Case c;
+    row.build(c);
+    SkipValidityChecksScope checks(true);
+    ClearValidityReport();
+    ValidityResultMap results;
+    EXPECT_EQ(c.checked->CheckValidity(row.mode, &results), row.result);
+    std::string expected;
+    if (row.report == ValidityRow::kMessage)
+    {
+        // A message that a fix could have followed ends its line when none did.
+        expected = c.message.back() == '\n' ? c.message : c.message + "\n";
+    }
+    else if (row.report == ValidityRow::kFixed)
+    {
+        expected = c.message + " - fixed\n";
+    }
+    const std::string report = GetValidityReport().ToUtf8();
+    if (row.report == ValidityRow::kMessage && c.message.back() != '\n')
+    {
+        EXPECT_EQ(report.substr(0, c.message.size()), c.message);
+    }
+    else
+    {
+        EXPECT_EQ(report, expected);
+    }
+    if (row.report == ValidityRow::kFixed)
+    {
+        EXPECT_TRUE(c.repaired());
+    }
+    c.cleanup();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, TopologyValidity, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<ValidityRow>& row)
+                         { return std::string(row.param.name); });
+
+TEST(TopologyValidityReport, ACleanCubeReportsNothingInEveryMode)
+{
+    CTestComponent component;
+    Topology cube = BuildCube();
+    cube.AddTo(component);
+    SkipValidityChecksScope checks(true);
+    for (const int32_t mode : {kCheckOnly, kCheckAndFix, kCheckSkipSome})
+    {
+        ClearValidityReport();
+        ValidityResultMap results;
+        for (CLoop* loop : cube.Loops())
+        {
+            EXPECT_EQ(loop->CheckValidity(mode, &results), kValid);
+        }
+        EXPECT_EQ(GetValidityReport().ToUtf8(), "") << mode;
+    }
+}
+
+} // namespace
+} // namespace kerneltest
