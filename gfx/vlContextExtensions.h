@@ -56,6 +56,11 @@ class VL_GFX_API vlScissorExt : public Core::vlContextExt
 {
     VL_ENGINE_ABSTRACT_CLASS(vlScissorExt)
     VL_ENGINE_CLASS_FIELDS
+
+    virtual void setState(bool enable) = 0;
+    virtual bool getState() const = 0;
+    virtual void setWindow(int x, int y, int width, int height) = 0;
+    virtual void getWindow(int& x, int& y, int& width, int& height) const = 0;
 };
 
 class VL_GFX_API vlMultiTextureExt : public Core::vlContextExt
@@ -112,6 +117,10 @@ class VL_GFX_API vlLineWidthExt : public Core::vlContextExt
     VL_ENGINE_ABSTRACT_CLASS(vlLineWidthExt)
     VL_ENGINE_CLASS_FIELDS
 
+    void setContext(Core::vlContext* context) override = 0;
+    virtual void setLineWidth(float width) = 0;
+    virtual float getLineWidth() = 0;
+
     VL_GFX_FIELD_KEYS(vlLineWidthExt)
 
 protected:
@@ -137,6 +146,18 @@ class VL_GFX_API vlBlendEquationExt : public Core::vlContextExt
         vlBlendEquationExt_BLEND_EQUATION_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getBLEND_EQUATIONMetaEnum();
+
+    // Applies the stored equation to the context.
+    virtual void applyEquation() = 0;
+    // Stores only; applyEquation makes it take effect.
+    void setEquation(int equation)
+    {
+        _equation = equation;
+    }
+    int getEquation() const
+    {
+        return _equation;
+    }
 
     VL_GFX_FIELD_KEYS(vlBlendEquationExt)
 

@@ -21,6 +21,55 @@ void vlOglScissorExt::arkRegisterInitialize()
     VL_GFX_REGISTER_CLASS_FIELDS(vlOglScissorExt);
 }
 
+void vlOglScissorExt::setContext(Core::vlContext* context)
+{
+    if (_context == nullptr)
+        _context = vlOglVisualContext::dynamicCast(context);
+}
+
+void vlOglScissorExt::setState(bool enable)
+{
+    _scissorEnable = enable;
+    if (_context == nullptr)
+        return;
+    if (enable)
+    {
+        _context->setScissorType(VL_GFX_SCISSOR_TYPE_INDEPENDENT);
+        _context->setScissor(_scissorOrgX, _scissorOrgY, _scissorWidth, _scissorHeight);
+    }
+    else
+        _context->setScissorType(VL_GFX_SCISSOR_TYPE_EQUALS_VIEWPORT);
+}
+
+bool vlOglScissorExt::getState() const
+{
+    return _scissorEnable;
+}
+
+void vlOglScissorExt::setWindow(int x, int y, int width, int height)
+{
+    _scissorOrgX = x;
+    _scissorOrgY = y;
+    _scissorWidth = width;
+    _scissorHeight = height;
+    if (_scissorEnable && _context != nullptr)
+        _context->setScissor(x, y, width, height);
+}
+
+void vlOglScissorExt::getWindow(int& x, int& y, int& width, int& height) const
+{
+    x = _scissorOrgX;
+    y = _scissorOrgY;
+    width = _scissorWidth;
+    height = _scissorHeight;
+}
+
+void vlOglScissorExt::applyAll_Ogl()
+{
+    setWindow(_scissorOrgX, _scissorOrgY, _scissorWidth, _scissorHeight);
+    setState(_scissorEnable);
+}
+
 namespace
 {
 const Core::vlArkRegisterCall kvlOglMultiTextureExtDependencies[] = {
@@ -55,6 +104,25 @@ void vlOglLineWidthExt::arkRegisterInitialize()
     VL_GFX_REGISTER_CLASS_FIELDS(vlOglLineWidthExt);
 }
 
+void vlOglLineWidthExt::setContext(Core::vlContext* context)
+{
+    if (_context == nullptr)
+        _context = vlOglVisualContext::dynamicCast(context);
+}
+
+void vlOglLineWidthExt::setLineWidth(float width)
+{
+    if (_context == nullptr)
+        return;
+    _context->setLineWidth_OGL(width);
+    _fWidth = width;
+}
+
+float vlOglLineWidthExt::getLineWidth()
+{
+    return _fWidth;
+}
+
 namespace
 {
 const Core::vlArkRegisterCall kvlOglBlendEquationExtDependencies[] = {
@@ -73,6 +141,26 @@ Core::vlMetaEnum* vlOglBlendEquationExt::getBLEND_EQUATIONMetaEnum()
 void vlOglBlendEquationExt::arkRegisterInitialize()
 {
     VL_GFX_REGISTER_CLASS_FIELDS(vlOglBlendEquationExt);
+}
+
+bool vlOglBlendEquationExt::checkContextRequirements(Core::vlContext* context)
+{
+    const vlOglVisualContext* ogl = vlOglVisualContext::dynamicCast(context);
+    return ogl != nullptr && ogl->isOpen() && ogl->glProc() != nullptr &&
+           ogl->glProc()->entries[GL_Proc::kBlendEquation] != nullptr;
+}
+
+void vlOglBlendEquationExt::setContext(Core::vlContext* context)
+{
+    if (_context == nullptr)
+        _context = vlOglVisualContext::dynamicCast(context);
+}
+
+void vlOglBlendEquationExt::applyEquation()
+{
+    if (_context != nullptr)
+        _context->setBlendingEquation_OGL(
+            static_cast<vlOglVisualContext::VL_GFX_BLENDING_EQUATION>(_equation));
 }
 
 } // namespace Vor::Gfx

@@ -23,6 +23,18 @@ class VL_GFX_API vlOglScissorExt : public vlScissorExt
     VL_ENGINE_CLASS(vlOglScissorExt)
     VL_ENGINE_CLASS_FIELDS
 
+    // Keeps the first OpenGL context given; later calls change nothing.
+    void setContext(Core::vlContext* context) override;
+    // On: the context's scissor becomes independent, with this window; off: it follows the
+    // viewport again (the scissor test itself stays on).
+    void setState(bool enable) override;
+    bool getState() const override;
+    // Stores the window; while enabled the context's scissor takes it at once.
+    void setWindow(int x, int y, int width, int height) override;
+    void getWindow(int& x, int& y, int& width, int& height) const override;
+    // Re-issues the stored window and state.
+    void applyAll_Ogl();
+
     VL_GFX_FIELD_KEYS(vlOglScissorExt)
 
 protected:
@@ -70,6 +82,11 @@ class VL_GFX_API vlOglLineWidthExt : public vlLineWidthExt
     VL_ENGINE_CLASS(vlOglLineWidthExt)
     VL_ENGINE_CLASS_FIELDS
 
+    void setContext(Core::vlContext* context) override;
+    // Without a context nothing happens, and the stored width stays.
+    void setLineWidth(float width) override;
+    float getLineWidth() override;
+
     VL_GFX_FIELD_KEYS(vlOglLineWidthExt)
 
 protected:
@@ -94,6 +111,11 @@ class VL_GFX_API vlOglBlendEquationExt : public vlBlendEquationExt
         vlOglBlendEquationExt_BLEND_EQUATION_LIST(VL_GFX_ENUMERATOR)
     };
     static Core::vlMetaEnum* getBLEND_EQUATIONMetaEnum();
+
+    // True for an opened OpenGL context with a blend-equation entry point.
+    bool checkContextRequirements(Core::vlContext* context) override;
+    void setContext(Core::vlContext* context) override;
+    void applyEquation() override;
 
     VL_GFX_FIELD_KEYS(vlOglBlendEquationExt)
 

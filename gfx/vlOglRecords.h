@@ -5,6 +5,9 @@
 // interface.
 
 #include "gfx/vlArrayList.h"
+#include "gfx/vlGfxEnums.h"
+#include "platform/engine/VLMath/vlMatrix44f.h"
+#include "platform/engine/VLMath/vlVec4f.h"
 #include "platform/wgl/Wgl.h"
 
 #include <cstdint>
@@ -80,6 +83,40 @@ struct RenderDestination
 };
 
 using vlRenderDestinationTable = ArrayList<RenderDestination>;
+
+// One engine light: its colours, its position and direction as set and as captured in eye
+// space (under the model-view current when they were set), its spot and attenuation values,
+// and the OpenGL light slot it was given while enabled.
+struct InternalLightObj
+{
+    int32_t glSlot = -1;
+    Math::vlMatrix44f matrix;
+    Math::vlVec4f diffuse{1, 1, 1, 1};
+    Math::vlVec4f ambient{0.6f, 0.6f, 0.6f, 1};
+    Math::vlVec4f specular{0, 0, 0, 1};
+    Math::vlVec4f position{0, 0, 0, 1};
+    Math::vlVec4f direction{0, 0, 1, 0}; // negated for a directional light: towards the light
+    Math::vlVec4f eyePosition{0, 0, 0, 1};
+    Math::vlVec4f eyeDirection{0, 0, 1, 0};
+    float cutoffAngle = 180.0f; // degrees
+    float falloffRate = 0.0f;   // 0 to 1; the GL exponent is 128 times it
+    float attenuation[3] = {1, 0, 0};
+    bool enabled = false;
+    bool hasSpecular = false;
+    int32_t type = 0; // VL_GFX_LIGHT_TYPE
+};
+
+using vlLightTable = ArrayList<InternalLightObj>;
+
+// A material: the front or the back one.
+struct vlOglMaterial
+{
+    Math::vlVec4f diffuse{0, 0, 0, 1};
+    Math::vlVec4f ambient{0, 0, 0, 1};
+    Math::vlVec4f specular{0, 0, 0, 1};
+    Math::vlVec4f emissive{0, 0, 0, 1};
+    float shininess = 0;
+};
 
 // The pbuffer entry points and the main window's contexts, set up once per context.
 struct vlOglPbufferInterface

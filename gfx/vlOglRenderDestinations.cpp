@@ -3,6 +3,7 @@
 // state, reading pixels back into an image, the clear values, and the viewport and scissor
 // clamped to the current destination. The pbuffer interface is set up for later users.
 
+#include "gfx/vlColorPacking.h"
 #include "gfx/vlGfxClasses.h"
 #include "gfx/vlOglVisualContext.h"
 
@@ -73,10 +74,6 @@ VL_GFX_TEXTURE_FORMAT readFormatFor(const RenderDestination& destination)
                                       : VL_GFX_TEXTURE_FORMAT_RGBA_4444_16;
 }
 
-uint8_t toByte(float value)
-{
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 } // namespace
 
 void vlOglVisualContext::initRenderDestinations()
@@ -534,10 +531,7 @@ void vlOglVisualContext::clearRenderDestination(unsigned bits)
 
 void vlOglVisualContext::setClearColor(unsigned color)
 {
-    _clearColor = Math::vlVec4f(static_cast<float>(color & 0xFF) / 255.0f,
-                                static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                                static_cast<float>((color >> 16) & 0xFF) / 255.0f,
-                                static_cast<float>((color >> 24) & 0xFF) / 255.0f);
+    _clearColor = vlUnpackColor(color);
 }
 
 void vlOglVisualContext::setClearColor(const Math::vlVec4f& color)
@@ -548,10 +542,7 @@ void vlOglVisualContext::setClearColor(const Math::vlVec4f& color)
 
 unsigned vlOglVisualContext::getClearColor() const
 {
-    return static_cast<unsigned>(toByte(_clearColor[0])) |
-           static_cast<unsigned>(toByte(_clearColor[1])) << 8 |
-           static_cast<unsigned>(toByte(_clearColor[2])) << 16 |
-           static_cast<unsigned>(toByte(_clearColor[3])) << 24;
+    return vlPackColor(_clearColor);
 }
 
 void vlOglVisualContext::getClearColor(Math::vlVec4f& color) const

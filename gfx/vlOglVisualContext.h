@@ -319,6 +319,9 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     // Tests refuse names with it, since GLX answers every name.
     static void setGLProcLoader(vlGLProcLoader loader);
 
+    // Whether open has run.
+    bool isOpen() const { return _contextOpen; }
+
     // The swap interval: before open only stored; after open applied, failing to 0.
     int getSwapInterval() const { return _iSwapInterval; }
     Core::vlResult setSwapInterval(int interval);
@@ -479,6 +482,68 @@ class VL_GFX_API vlOglVisualContext : public vlVisualContext
     };
     static Core::vlMetaEnum* getVL_GFX_OGL_TEXTURE_STAGESMetaEnum();
 
+public:
+    // Base operations with the OpenGL context's own forms (fixed-function state).
+    void setLineWidth(float width) override;
+    float getLineWidth() const override;
+    void setPointSmoothEnable(bool enable) override;
+    bool getPointSmoothEnable() const override;
+    void setLineSmoothEnable(bool enable) override;
+    bool getLineSmoothEnable() const override;
+    void setLineStippleState(bool enable) override;
+    void setLineStipple(int factor, unsigned short pattern) override;
+    void setPointSize(float size) override;
+    float getPointSize() const override;
+    void setPolygonStippleState(bool enable) override;
+    bool getPolygonStippleState() override;
+    void setPolygonStipplePattern(const unsigned char* pattern) override;
+    const unsigned char* getPolygonStipplePattern() override;
+    void setDitherState(bool enable) override;
+    void resetToDefault(VL_GFX_DEFAULT_STATE flags) override;
+    void setPolygonOffsetState(bool enable) override;
+    void setPolygonOffset(float slope, float constant) override;
+    void setClipPlane(int plane, const Math::vlVec4f& equation) override;
+    void setClipPlaneState(int plane, bool enable) override;
+    int createQuery() override;
+    void destroyQuery(int query) override;
+    bool isQuery(int query) override;
+    void beginQuery(int query) override;
+    void endQuery() override;
+    bool getQueryResultAvailable(int query) override;
+    int getQueryResult(int query) override;
+
+    // Slots 319 to 322.
+    virtual void setPointSize_OGL(float size);
+    virtual float getPointSize_OGL() const;
+    virtual void setLineWidth_OGL(float width);
+    virtual float getLineWidth_OGL() const;
+
+    // The blend equation (through the entry point open fetched; stored in every case), the
+    // polygon-mode side and the face that material calls address.
+    void setBlendingEquation_OGL(VL_GFX_BLENDING_EQUATION equation);
+    VL_GFX_BLENDING_EQUATION getBlendingEquation_OGL() const;
+    void setRenderSide_OGL(VL_GFX_RENDER_SIDE side);
+    VL_GFX_RENDER_SIDE getRenderSide_OGL() const;
+    void setMaterialSide_OGL(VL_GFX_MATERIAL_SIDE side);
+    int getMaterialSide_OGL() const;
+
+    // The library-wide statistics counters, which drawing, texture and particle code adds to.
+    enum vlStatisticCounter
+    {
+        kCounterFrames,
+        kCounterVertices,
+        kCounterTriangles,
+        kCounterDrawCalls,
+        kCounterTextures,
+        kCounterTextureBytes,
+        kCounterParticles,
+        kCounterParticleUpdates,
+        kCounterCount
+    };
+    static void addStatistic(vlStatisticCounter counter, uint64_t amount);
+    // Zeroes every counter and sample (tests; a new process starts at zero).
+    static void resetStatistics();
+
 protected:
     // Slot 24: yellow text on a transparent background at a window position.
     void outputText(int x, int y, const char* text) override;
@@ -538,6 +603,25 @@ private:
     void initMatrixStacks();
     void makeMatrixsCurrent();
     void initScissorExtension();
+
+    // Lights.
+    void applyLight(int glSlot);
+    void applyLightModel(bool separate);
+    void applyLightModel();
+    vlLightTable* lights() const
+    {
+        return static_cast<vlLightTable*>(_pLightList);
+    }
+    InternalLightObj* light(int handle) const;
+    vlOglMaterial& material(int face) const
+    {
+        return *static_cast<vlOglMaterial*>(_currentMaterial[face]);
+    }
+    // Matrices.
+    const Math::vlMatrix44f& getCurrentProjectionMatrix() const;
+    Utils::vlMatrixStack* stack(int which) const;
+    void loadStackTop(int which);
+    void initOcclusionQueries();
 
 public:
     VL_GFX_FIELD_KEYS(vlOglVisualContext)

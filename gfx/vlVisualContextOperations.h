@@ -92,10 +92,10 @@ inline void vlUnusedArguments(const T&...)
     X(60, PURE, vlVertexArray*, getVertexArray, (), (), const, ) \
     X(61, PURE, vlIndexArray*, getIndexArray, (), (), const, ) \
     X(62, PURE, void, setPrimLengthArray, (vlPrimLengthArray* array), (array), , ) \
-    X(63, PURE, void, setColor, (unsigned int color), (color), , ) \
-    X(64, PURE, void, setColor, (const Math::vlVec4f& color), (color), , ) \
-    X(65, PURE, unsigned int, getColor, (), (), const, ) \
-    X(66, PURE, void, getColor, (Math::vlVec4f& color), (color), const, ) \
+    X(63, OGL, void, setColor, (unsigned int color), (color), , ) \
+    X(64, OGL, void, setColor, (const Math::vlVec4f& color), (color), , ) \
+    X(65, OGL, unsigned int, getColor, (), (), const, ) \
+    X(66, OGL, void, getColor, (Math::vlVec4f& color), (color), const, ) \
     X(67, NOOP, void, setLineWidth, (float width), (width), , ) \
     X(68, NOOP, float, getLineWidth, (), (), const, 1.0f) \
     X(69, NOOP, void, setPointSmoothEnable, (bool enable), (enable), , ) \
@@ -116,48 +116,48 @@ inline void vlUnusedArguments(const T&...)
     X(84, BASE, void, drawIndexed, (VL_GFX_DRAW type, int count, int offset, int first, int last), (type, count, offset, first, last), , ) \
     X(85, BASE, void, drawNonIndexed, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
     X(86, PURE, void, drawMultiple, (VL_GFX_DRAW_MULTIPLE type, int strips, int offset, int skipped), (type, strips, offset, skipped), , ) \
-    X(87, PURE, void, setLightingState, (bool enable), (enable), , ) \
-    X(88, PURE, bool, getLightingState, (), (), const, ) \
-    X(89, PURE, int, createLight, (VL_GFX_LIGHT_TYPE type), (type), , ) \
-    X(90, PURE, void, deleteLight, (int light), (light), , ) \
-    X(91, PURE, bool, setLightState, (int light, bool enable), (light, enable), , ) \
-    X(92, PURE, bool, getLightState, (int light), (light), const, ) \
-    X(93, PURE, VL_GFX_LIGHT_TYPE, getLightType, (int light), (light), , ) \
-    X(94, PURE, void, setLightDiffuse, (int light, const Math::vlVec4f& color), (light, color), , ) \
-    X(95, PURE, void, getLightDiffuse, (int light, Math::vlVec4f& color), (light, color), , ) \
-    X(96, PURE, void, setLightAmbient, (int light, const Math::vlVec4f& color), (light, color), , ) \
-    X(97, PURE, void, getLightAmbient, (int light, Math::vlVec4f& color), (light, color), , ) \
-    X(98, PURE, void, setLightSpecular, (int light, const Math::vlVec4f& color), (light, color), , ) \
-    X(99, PURE, void, getLightSpecular, (int light, Math::vlVec4f& color), (light, color), , ) \
-    X(100, PURE, void, setLightPosition, (int light, const Math::vlVec3f& position), (light, position), , ) \
-    X(101, PURE, void, getLightPosition, (int light, Math::vlVec3f& position), (light, position), , ) \
-    X(102, PURE, void, setLightDirection, (int light, const Math::vlVec3f& direction), (light, direction), , ) \
-    X(103, PURE, void, getLightDirection, (int light, Math::vlVec3f& direction), (light, direction), , ) \
-    X(104, PURE, void, setLightCutoffAngle, (int light, float angle), (light, angle), , ) \
-    X(105, PURE, float, getLightCutoffAngle, (int light), (light), , ) \
-    X(106, PURE, void, setLightFalloffRate, (int light, float rate), (light, rate), , ) \
-    X(107, PURE, float, getLightFalloffRate, (int light), (light), , ) \
-    X(108, PURE, void, setLightAttenuation, (int light, const Math::vlVec3f& attenuation), (light, attenuation), , ) \
-    X(109, PURE, void, getLightAttenuation, (int light, Math::vlVec3f& attenuation), (light, attenuation), , ) \
-    X(110, PURE, void, setMaterialShininess, (float shininess), (shininess), , ) \
-    X(111, PURE, float, getMaterialShininess, (), (), const, ) \
-    X(112, PURE, void, setMaterialColorMode, (VL_GFX_MATERIAL_COMPONENT component), (component), , ) \
-    X(113, PURE, VL_GFX_MATERIAL_COMPONENT, getMaterialColorMode, (), (), , ) \
-    X(114, PURE, void, setMaterialDiffuse, (const Math::vlVec4f& color), (color), , ) \
-    X(115, PURE, void, getMaterialDiffuse, (Math::vlVec4f& color), (color), , ) \
-    X(116, PURE, void, setMaterialEmissive, (const Math::vlVec4f& color), (color), , ) \
-    X(117, PURE, void, getMaterialEmissive, (Math::vlVec4f& color), (color), , ) \
-    X(118, PURE, void, setMaterialAmbient, (const Math::vlVec4f& color), (color), , ) \
-    X(119, PURE, void, getMaterialAmbient, (Math::vlVec4f& color), (color), , ) \
-    X(120, PURE, void, setMaterialSpecular, (const Math::vlVec4f& color), (color), , ) \
-    X(121, PURE, void, getMaterialSpecular, (Math::vlVec4f& color), (color), , ) \
-    X(122, PURE, void, setMaterialSpecularState, (bool enable), (enable), , ) \
-    X(123, PURE, bool, getMaterialSpecularState, (), (), const, ) \
-    X(124, PURE, void, setMaterial, (const Math::vlVec4f& ambient, const Math::vlVec4f& diffuse, const Math::vlVec4f& specular, const Math::vlVec4f& emissive, float shininess), (ambient, diffuse, specular, emissive, shininess), , ) \
-    X(125, PURE, void, setNormalizeNormalsState, (bool enable), (enable), , ) \
-    X(126, PURE, bool, getNormalizeNormalsState, (), (), const, ) \
-    X(127, PURE, void, setSceneAmbient, (const Math::vlVec4f& color), (color), , ) \
-    X(128, PURE, void, getSceneAmbient, (Math::vlVec4f& color), (color), const, ) \
+    X(87, OGL, void, setLightingState, (bool enable), (enable), , ) \
+    X(88, OGL, bool, getLightingState, (), (), const, ) \
+    X(89, OGL, int, createLight, (VL_GFX_LIGHT_TYPE type), (type), , ) \
+    X(90, OGL, void, deleteLight, (int light), (light), , ) \
+    X(91, OGL, bool, setLightState, (int light, bool enable), (light, enable), , ) \
+    X(92, OGL, bool, getLightState, (int light), (light), const, ) \
+    X(93, OGL, VL_GFX_LIGHT_TYPE, getLightType, (int light), (light), , ) \
+    X(94, OGL, void, setLightDiffuse, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(95, OGL, void, getLightDiffuse, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(96, OGL, void, setLightAmbient, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(97, OGL, void, getLightAmbient, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(98, OGL, void, setLightSpecular, (int light, const Math::vlVec4f& color), (light, color), , ) \
+    X(99, OGL, void, getLightSpecular, (int light, Math::vlVec4f& color), (light, color), , ) \
+    X(100, OGL, void, setLightPosition, (int light, const Math::vlVec3f& position), (light, position), , ) \
+    X(101, OGL, void, getLightPosition, (int light, Math::vlVec3f& position), (light, position), , ) \
+    X(102, OGL, void, setLightDirection, (int light, const Math::vlVec3f& direction), (light, direction), , ) \
+    X(103, OGL, void, getLightDirection, (int light, Math::vlVec3f& direction), (light, direction), , ) \
+    X(104, OGL, void, setLightCutoffAngle, (int light, float angle), (light, angle), , ) \
+    X(105, OGL, float, getLightCutoffAngle, (int light), (light), , ) \
+    X(106, OGL, void, setLightFalloffRate, (int light, float rate), (light, rate), , ) \
+    X(107, OGL, float, getLightFalloffRate, (int light), (light), , ) \
+    X(108, OGL, void, setLightAttenuation, (int light, const Math::vlVec3f& attenuation), (light, attenuation), , ) \
+    X(109, OGL, void, getLightAttenuation, (int light, Math::vlVec3f& attenuation), (light, attenuation), , ) \
+    X(110, OGL, void, setMaterialShininess, (float shininess), (shininess), , ) \
+    X(111, OGL, float, getMaterialShininess, (), (), const, ) \
+    X(112, OGL, void, setMaterialColorMode, (VL_GFX_MATERIAL_COMPONENT component), (component), , ) \
+    X(113, OGL, VL_GFX_MATERIAL_COMPONENT, getMaterialColorMode, (), (), , ) \
+    X(114, OGL, void, setMaterialDiffuse, (const Math::vlVec4f& color), (color), , ) \
+    X(115, OGL, void, getMaterialDiffuse, (Math::vlVec4f& color), (color), , ) \
+    X(116, OGL, void, setMaterialEmissive, (const Math::vlVec4f& color), (color), , ) \
+    X(117, OGL, void, getMaterialEmissive, (Math::vlVec4f& color), (color), , ) \
+    X(118, OGL, void, setMaterialAmbient, (const Math::vlVec4f& color), (color), , ) \
+    X(119, OGL, void, getMaterialAmbient, (Math::vlVec4f& color), (color), , ) \
+    X(120, OGL, void, setMaterialSpecular, (const Math::vlVec4f& color), (color), , ) \
+    X(121, OGL, void, getMaterialSpecular, (Math::vlVec4f& color), (color), , ) \
+    X(122, OGL, void, setMaterialSpecularState, (bool enable), (enable), , ) \
+    X(123, OGL, bool, getMaterialSpecularState, (), (), const, ) \
+    X(124, OGL, void, setMaterial, (const Math::vlVec4f& ambient, const Math::vlVec4f& diffuse, const Math::vlVec4f& specular, const Math::vlVec4f& emissive, float shininess), (ambient, diffuse, specular, emissive, shininess), , ) \
+    X(125, OGL, void, setNormalizeNormalsState, (bool enable), (enable), , ) \
+    X(126, OGL, bool, getNormalizeNormalsState, (), (), const, ) \
+    X(127, OGL, void, setSceneAmbient, (const Math::vlVec4f& color), (color), , ) \
+    X(128, OGL, void, getSceneAmbient, (Math::vlVec4f& color), (color), const, ) \
     X(129, PURE, void, setTextureStageState, (int stage, bool enable), (stage, enable), , ) \
     X(130, PURE, bool, getTextureStageState, (int stage), (stage), const, ) \
     X(131, PURE, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode), (width, height, format, source, mode), , ) \
@@ -202,25 +202,25 @@ inline void vlUnusedArguments(const T&...)
     X(170, PURE, VL_GFX_TEXTURE_FUNCTION, getTextureStageFunc, (int stage), (stage), , ) \
     X(171, PURE, void, setTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE source, int coordinateSet), (stage, source, coordinateSet), , ) \
     X(172, PURE, void, getTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE& source, int& coordinateSet), (stage, source, coordinateSet), const, ) \
-    X(173, PURE, void, setBlendingState, (bool enable), (enable), , ) \
-    X(174, PURE, bool, getBlendingState, (), (), const, ) \
-    X(175, PURE, void, setBlendingSource, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
-    X(176, PURE, VL_GFX_BLENDING_FUNCTION, getBlendingSource, (), (), , ) \
-    X(177, PURE, void, setBlendingDestination, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
-    X(178, PURE, VL_GFX_BLENDING_FUNCTION, getBlendingDestination, (), (), , ) \
-    X(179, PURE, void, setBlendingSourceDestination, (VL_GFX_BLENDING_FUNCTION source, VL_GFX_BLENDING_FUNCTION destination), (source, destination), , ) \
-    X(180, PURE, void, setStencilState, (bool enable), (enable), , ) \
-    X(181, PURE, bool, getStencilState, (), (), const, ) \
-    X(182, PURE, void, setStencilRefVal, (unsigned value), (value), , ) \
-    X(183, PURE, unsigned, getStencilRefVal, (), (), const, ) \
-    X(184, PURE, void, setStencilFunc, (VL_GFX_STENCIL_FUNCTION function), (function), , ) \
-    X(185, PURE, VL_GFX_STENCIL_FUNCTION, getStencilFunc, (), (), , ) \
-    X(186, PURE, void, setStencilOps, (VL_GFX_STENCIL_OPERATION stencilFail, VL_GFX_STENCIL_OPERATION depthPass, VL_GFX_STENCIL_OPERATION depthFail), (stencilFail, depthPass, depthFail), , ) \
-    X(187, PURE, void, getStencilOps, (VL_GFX_STENCIL_OPERATION* stencilFail, VL_GFX_STENCIL_OPERATION* depthPass, VL_GFX_STENCIL_OPERATION* depthFail), (stencilFail, depthPass, depthFail), const, ) \
-    X(188, PURE, void, setStencilReadMask, (unsigned mask), (mask), , ) \
-    X(189, PURE, unsigned, getStencilReadMask, (), (), , ) \
-    X(190, PURE, void, setStencilWriteMask, (unsigned mask), (mask), , ) \
-    X(191, PURE, unsigned, getStencilWriteMask, (), (), , ) \
+    X(173, OGL, void, setBlendingState, (bool enable), (enable), , ) \
+    X(174, OGL, bool, getBlendingState, (), (), const, ) \
+    X(175, OGL, void, setBlendingSource, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
+    X(176, OGL, VL_GFX_BLENDING_FUNCTION, getBlendingSource, (), (), , ) \
+    X(177, OGL, void, setBlendingDestination, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
+    X(178, OGL, VL_GFX_BLENDING_FUNCTION, getBlendingDestination, (), (), , ) \
+    X(179, OGL, void, setBlendingSourceDestination, (VL_GFX_BLENDING_FUNCTION source, VL_GFX_BLENDING_FUNCTION destination), (source, destination), , ) \
+    X(180, OGL, void, setStencilState, (bool enable), (enable), , ) \
+    X(181, OGL, bool, getStencilState, (), (), const, ) \
+    X(182, OGL, void, setStencilRefVal, (unsigned value), (value), , ) \
+    X(183, OGL, unsigned, getStencilRefVal, (), (), const, ) \
+    X(184, OGL, void, setStencilFunc, (VL_GFX_STENCIL_FUNCTION function), (function), , ) \
+    X(185, OGL, VL_GFX_STENCIL_FUNCTION, getStencilFunc, (), (), , ) \
+    X(186, OGL, void, setStencilOps, (VL_GFX_STENCIL_OPERATION stencilFail, VL_GFX_STENCIL_OPERATION depthPass, VL_GFX_STENCIL_OPERATION depthFail), (stencilFail, depthPass, depthFail), , ) \
+    X(187, OGL, void, getStencilOps, (VL_GFX_STENCIL_OPERATION* stencilFail, VL_GFX_STENCIL_OPERATION* depthPass, VL_GFX_STENCIL_OPERATION* depthFail), (stencilFail, depthPass, depthFail), const, ) \
+    X(188, OGL, void, setStencilReadMask, (unsigned mask), (mask), , ) \
+    X(189, OGL, unsigned, getStencilReadMask, (), (), , ) \
+    X(190, OGL, void, setStencilWriteMask, (unsigned mask), (mask), , ) \
+    X(191, OGL, unsigned, getStencilWriteMask, (), (), , ) \
     X(192, PURE, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
     X(193, OGL, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
     X(194, OGL, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
@@ -251,63 +251,63 @@ inline void vlUnusedArguments(const T&...)
     X(219, PURE, bool, executeRenderList, (int list), (list), , ) \
     X(220, BASE, void, setBlendingMatrices, (unsigned count, const Math::vlMatrix44f* matrices), (count, matrices), , ) \
     X(221, BASE, int, getBlendingMatricesCount, (), (), , ) \
-    X(222, PURE, void, setStackSize, (VL_GFX_MATRIX_STACK stack, int size), (stack, size), , ) \
-    X(223, PURE, int, getStackSize, (VL_GFX_MATRIX_STACK stack), (stack), const, ) \
-    X(224, PURE, void, pushMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
-    X(225, PURE, void, popMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
-    X(226, PURE, void, setMatrix, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
-    X(227, PURE, void, pushPreMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
-    X(228, PURE, void, pushPostMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
-    X(229, PURE, void, preMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
-    X(230, PURE, void, postMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
-    X(231, PURE, void, getMatrix, (VL_GFX_MATRIX_STACK stack, Math::vlMatrix44f& matrix), (stack, matrix), const, ) \
-    X(232, PURE, void, setTextureMatrixState, (int stage, bool enable), (stage, enable), , ) \
-    X(233, PURE, bool, getTextureMatrixState, (int stage), (stage), const, ) \
-    X(234, PURE, void, setVertexBlendingState, (bool enable), (enable), , ) \
-    X(235, PURE, bool, getVertexBlendingState, (), (), const, ) \
+    X(222, OGL, void, setStackSize, (VL_GFX_MATRIX_STACK stack, int size), (stack, size), , ) \
+    X(223, OGL, int, getStackSize, (VL_GFX_MATRIX_STACK stack), (stack), const, ) \
+    X(224, OGL, void, pushMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
+    X(225, OGL, void, popMatrix, (VL_GFX_MATRIX_STACK stack), (stack), , ) \
+    X(226, OGL, void, setMatrix, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(227, OGL, void, pushPreMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(228, OGL, void, pushPostMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(229, OGL, void, preMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(230, OGL, void, postMultiply, (VL_GFX_MATRIX_STACK stack, const Math::vlMatrix44f& matrix), (stack, matrix), , ) \
+    X(231, OGL, void, getMatrix, (VL_GFX_MATRIX_STACK stack, Math::vlMatrix44f& matrix), (stack, matrix), const, ) \
+    X(232, OGL, void, setTextureMatrixState, (int stage, bool enable), (stage, enable), , ) \
+    X(233, OGL, bool, getTextureMatrixState, (int stage), (stage), const, ) \
+    X(234, OGL, void, setVertexBlendingState, (bool enable), (enable), , ) \
+    X(235, OGL, bool, getVertexBlendingState, (), (), const, ) \
     X(236, BASE, void, setViewMatrixHint, (const Math::vlMatrix44f& matrix), (matrix), , ) \
     X(237, BASE, void, getViewMatrixHint, (Math::vlMatrix44f& matrix), (matrix), const, ) \
     X(238, BASE, void, getViewMatrixInverse, (Math::vlMatrix44f& matrix), (matrix), , ) \
     X(239, BASE, void, resetToDefault, (VL_GFX_DEFAULT_STATE flags), (flags), , ) \
-    X(240, PURE, void, setAlphaTestState, (bool enable), (enable), , ) \
-    X(241, PURE, bool, getAlphaTestState, (), (), const, ) \
-    X(242, PURE, void, setAlphaFunc, (VL_GFX_ALPHA_FUNCTION function), (function), , ) \
-    X(243, PURE, VL_GFX_ALPHA_FUNCTION, getAlphaFunc, (), (), , ) \
-    X(244, PURE, void, setAlphaRefValue, (float value), (value), , ) \
-    X(245, PURE, float, getAlphaRefValue, (), (), const, ) \
-    X(246, PURE, void, setViewportClippingState, (bool enable), (enable), , ) \
-    X(247, PURE, bool, getViewportClippingState, (), (), const, ) \
-    X(248, PURE, void, setColorMask, (bool red, bool green, bool blue, bool alpha), (red, green, blue, alpha), , ) \
-    X(249, PURE, void, getColorMask, (bool& red, bool& green, bool& blue, bool& alpha), (red, green, blue, alpha), const, ) \
-    X(250, PURE, void, setShadingMode, (VL_GFX_SHADING_MODE mode), (mode), , ) \
-    X(251, PURE, VL_GFX_SHADING_MODE, getShadingMode, (), (), , ) \
-    X(252, PURE, void, setCullFaceState, (bool enable), (enable), , ) \
-    X(253, PURE, bool, getCullFaceState, (), (), const, ) \
-    X(254, PURE, void, setCullFaceMode, (VL_GFX_CULL_FACE_MODE mode), (mode), , ) \
-    X(255, PURE, VL_GFX_CULL_FACE_MODE, getCullFaceMode, (), (), , ) \
-    X(256, PURE, void, setFrontFaceWindingOrder, (VL_GFX_WINDING_ORDER order), (order), , ) \
-    X(257, PURE, void, setDepthTestState, (bool enable), (enable), , ) \
-    X(258, PURE, bool, getDepthTestState, (), (), const, ) \
-    X(259, PURE, void, setDepthTestFunction, (VL_GFX_DEPTH_TEST_FUNCTION function), (function), , ) \
-    X(260, PURE, VL_GFX_DEPTH_TEST_FUNCTION, getDepthTestFunction, (), (), , ) \
-    X(261, PURE, void, setDepthWriteState, (bool enable), (enable), , ) \
-    X(262, PURE, bool, getDepthWriteState, (), (), const, ) \
-    X(263, PURE, void, setRenderMode, (VL_GFX_RENDER_MODE mode), (mode), , ) \
-    X(264, PURE, VL_GFX_RENDER_MODE, getRenderMode, (), (), , ) \
+    X(240, OGL, void, setAlphaTestState, (bool enable), (enable), , ) \
+    X(241, OGL, bool, getAlphaTestState, (), (), const, ) \
+    X(242, OGL, void, setAlphaFunc, (VL_GFX_ALPHA_FUNCTION function), (function), , ) \
+    X(243, OGL, VL_GFX_ALPHA_FUNCTION, getAlphaFunc, (), (), , ) \
+    X(244, OGL, void, setAlphaRefValue, (float value), (value), , ) \
+    X(245, OGL, float, getAlphaRefValue, (), (), const, ) \
+    X(246, OGL, void, setViewportClippingState, (bool enable), (enable), , ) \
+    X(247, OGL, bool, getViewportClippingState, (), (), const, ) \
+    X(248, OGL, void, setColorMask, (bool red, bool green, bool blue, bool alpha), (red, green, blue, alpha), , ) \
+    X(249, OGL, void, getColorMask, (bool& red, bool& green, bool& blue, bool& alpha), (red, green, blue, alpha), const, ) \
+    X(250, OGL, void, setShadingMode, (VL_GFX_SHADING_MODE mode), (mode), , ) \
+    X(251, OGL, VL_GFX_SHADING_MODE, getShadingMode, (), (), , ) \
+    X(252, OGL, void, setCullFaceState, (bool enable), (enable), , ) \
+    X(253, OGL, bool, getCullFaceState, (), (), const, ) \
+    X(254, OGL, void, setCullFaceMode, (VL_GFX_CULL_FACE_MODE mode), (mode), , ) \
+    X(255, OGL, VL_GFX_CULL_FACE_MODE, getCullFaceMode, (), (), , ) \
+    X(256, OGL, void, setFrontFaceWindingOrder, (VL_GFX_WINDING_ORDER order), (order), , ) \
+    X(257, OGL, void, setDepthTestState, (bool enable), (enable), , ) \
+    X(258, OGL, bool, getDepthTestState, (), (), const, ) \
+    X(259, OGL, void, setDepthTestFunction, (VL_GFX_DEPTH_TEST_FUNCTION function), (function), , ) \
+    X(260, OGL, VL_GFX_DEPTH_TEST_FUNCTION, getDepthTestFunction, (), (), , ) \
+    X(261, OGL, void, setDepthWriteState, (bool enable), (enable), , ) \
+    X(262, OGL, bool, getDepthWriteState, (), (), const, ) \
+    X(263, OGL, void, setRenderMode, (VL_GFX_RENDER_MODE mode), (mode), , ) \
+    X(264, OGL, VL_GFX_RENDER_MODE, getRenderMode, (), (), , ) \
     X(265, NOOP, void, setPolygonOffsetState, (bool enable), (enable), , ) \
     X(266, NOOP, void, setPolygonOffset, (float slope, float constant), (slope, constant), , ) \
-    X(267, PURE, void, setFogState, (bool enable), (enable), , ) \
-    X(268, PURE, bool, getFogState, (), (), const, ) \
-    X(269, PURE, void, setFogDensity, (float density), (density), , ) \
-    X(270, PURE, float, getFogDensity, (), (), const, ) \
-    X(271, PURE, void, setFogMode, (VL_GFX_FOG_MODE mode), (mode), , ) \
-    X(272, PURE, VL_GFX_FOG_MODE, getFogMode, (), (), , ) \
-    X(273, PURE, void, setFogColor, (const Math::vlVec4f& color), (color), , ) \
-    X(274, PURE, void, getFogColor, (Math::vlVec4f& color), (color), const, ) \
-    X(275, PURE, void, setFogNear, (float distance), (distance), , ) \
-    X(276, PURE, float, getFogNear, (), (), const, ) \
-    X(277, PURE, void, setFogFar, (float distance), (distance), , ) \
-    X(278, PURE, float, getFogFar, (), (), const, ) \
+    X(267, OGL, void, setFogState, (bool enable), (enable), , ) \
+    X(268, OGL, bool, getFogState, (), (), const, ) \
+    X(269, OGL, void, setFogDensity, (float density), (density), , ) \
+    X(270, OGL, float, getFogDensity, (), (), const, ) \
+    X(271, OGL, void, setFogMode, (VL_GFX_FOG_MODE mode), (mode), , ) \
+    X(272, OGL, VL_GFX_FOG_MODE, getFogMode, (), (), , ) \
+    X(273, OGL, void, setFogColor, (const Math::vlVec4f& color), (color), , ) \
+    X(274, OGL, void, getFogColor, (Math::vlVec4f& color), (color), const, ) \
+    X(275, OGL, void, setFogNear, (float distance), (distance), , ) \
+    X(276, OGL, float, getFogNear, (), (), const, ) \
+    X(277, OGL, void, setFogFar, (float distance), (distance), , ) \
+    X(278, OGL, float, getFogFar, (), (), const, ) \
     X(279, NOOP, void, setClipPlane, (int plane, const Math::vlVec4f& equation), (plane, equation), , ) \
     X(280, NOOP, void, setClipPlaneState, (int plane, bool enable), (plane, enable), , ) \
     X(281, NOOP, int, createQuery, (), (), , -1) \
@@ -319,11 +319,11 @@ inline void vlUnusedArguments(const T&...)
     X(287, NOOP, int, getQueryResult, (int query), (query), , -1) \
     X(288, OGL, Core::vlResult, setVideoMode, (vlVideoFormat* format), (format), , ) \
     X(289, OGL, void, getVideoMode, (vlVideoFormat* format), (format), , ) \
-    X(290, PURE, bool, setStatistic, (VL_GFX_STATISTIC statistic, bool enable), (statistic, enable), , ) \
-    X(291, PURE, void, getStatistic, (), (), , ) \
-    X(292, PURE, bool, getStatistic, (VL_GFX_STATISTIC statistic), (statistic), , ) \
-    X(293, PURE, bool, getStatisticCapability, (VL_GFX_STATISTIC statistic), (statistic), , ) \
-    X(294, PURE, float, getStatisticValue, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(290, OGL, bool, setStatistic, (VL_GFX_STATISTIC statistic, bool enable), (statistic, enable), , ) \
+    X(291, OGL, void, getStatistic, (), (), , ) \
+    X(292, OGL, bool, getStatistic, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(293, OGL, bool, getStatisticCapability, (VL_GFX_STATISTIC statistic), (statistic), , ) \
+    X(294, OGL, float, getStatisticValue, (VL_GFX_STATISTIC statistic), (statistic), , ) \
     X(295, BASE, int, getShaderParameterNameHandle, (const char* name), (name), , ) \
     X(296, BASE, void, setShaderParameterData, (int handle, const void* data, VL_GFX_SHADER_CONSTANT_DATA_TYPE type, unsigned count), (handle, data, type, count), , ) \
     X(297, NOOP, vlGfxShaderConstant*, getShaderConstantByParameterName, (const char* name), (name), , nullptr) \

@@ -33,6 +33,8 @@ TEST_F(OglVersion, FeaturesFollowTheVersion)
 
     const bool blendEquation = ext.has("GL_ARB_imaging") || number >= 1.2;
     EXPECT_EQ(context().glProc()->entries[GL_Proc::kBlendEquation] != nullptr, blendEquation);
+    EXPECT_EQ(context().getExt("vlOglBlendEquationExt") != nullptr, blendEquation)
+        << "the blend-equation extension needs the entry point";
     // Below 1.3 no texture-unit count is asked for: one stage.
     const int stages = context().getCapability(VL_GFX_CAPABILITY_MAX_TEXTURE_STAGES);
     if (number < 1.3)
