@@ -141,6 +141,8 @@ CAttribute* CAttribute::Duplicate() const
     // The copy constructor leaves the identifier 0; a duplicate is a new entity of its own,
     // numbered before the open operation hears of it, as a newly made entity is.
     copy->m_id = TakeNextEntityIdentifier();
+    // Nothing holds the new attribute yet: the container that takes it counts the first use.
+    copy->m_referenceCount = 0;
     if (CUndoOperation* operation = GetRecordingOperation())
     {
         operation->RecordCreate(copy);

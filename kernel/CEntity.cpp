@@ -1,5 +1,6 @@
 #include "kernel/CEntity.h"
 
+#include "components/CAttribute.h"
 #include "components/CEntitySet.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/LocalizedString.h"
@@ -8,6 +9,7 @@
 #include "kernel/CArchiveException.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/ValidityReport.h"
+#include "model/CAttributeContainer.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/CUndoOperation.h"
@@ -27,16 +29,9 @@ namespace
 {
 int32_t s_nextIdentifier = 1;
 
-// Dictionaries of the entity are objects of this class (registered by the attribute code).
-const mfc::CRuntimeClass* AttributeContainerClass()
-{
-    return mfc::CRuntimeClass::FromName("CAttributeContainer");
-}
-
 bool IsAttributeContainer(const CEntity* entity)
 {
-    const mfc::CRuntimeClass* record = AttributeContainerClass();
-    return record != nullptr && entity->IsKindOf(record);
+    return entity->IsKindOf(CAttributeContainer::GetThisClass());
 }
 
 // The address in full, as hexadecimal text.
@@ -96,21 +91,16 @@ void CEntity::Serialize(mfc::CArchive& archive)
     {
         return;
     }
-    const mfc::CRuntimeClass* record = AttributeContainerClass();
-    mfc::CObject* object = mfc::ReadObject(archive, record != nullptr ? record : GetThisClass());
-    if (object == nullptr)
+    CAttributeContainer* container = ArchiveReadAttributeContainer(archive);
+    // A container belongs to one entity: one that another entity holds already would be
+    // erased twice, and one that holds this entity, directly or further down, would make the
+    // parent chain a ring.
+    if (container != nullptr && (container->GetParent() != nullptr || IsDescendantOf(container)))
     {
-        m_attributes = nullptr;
-        return;
+        mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
+                                   static_cast<int64_t>(archive.GetStreamPosition()));
     }
-    // Without the attribute classes no object can be a container; any other entity here is
-    // damage.
-    if (record == nullptr)
-    {
-        delete object;
-        mfc::ThrowArchiveException(mfc::CArchiveException::badClass, archive.GetFileName());
-    }
-    m_attributes = static_cast<CEntity*>(object);
+    m_attributes = container;
     SetEntityParent(m_attributes, this);
 }
 
@@ -118,7 +108,7 @@ void CEntity::Erase()
 {
     if (m_attributes != nullptr)
     {
-        CEntity* attributes = m_attributes;
+        CAttributeContainer* attributes = m_attributes;
         m_attributes = nullptr;
         attributes->Erase();
     }
@@ -285,6 +275,85 @@ int32_t CEntity::CheckValidity(int32_t mode, ValidityResultMap* results)
         return RecordValidityResult(remembered, results);
     }
     return kValid;
+}
+
+int32_t CEntity::AddAttribute(CAttribute* attribute)
+{
+    if (m_attributes == nullptr)
+    {
+        MarkChanged(true);
+        m_attributes = new CAttributeContainer;
+        SetEntityParent(m_attributes, this);
+    }
+    return m_attributes->Add(attribute);
+}
+
+CAttribute* CEntity::FindAttributeOfType(int32_t type) const
+{
+    return m_attributes != nullptr ? m_attributes->FindAttributeOfType(type) : nullptr;
+}
+
+CAttribute* CEntity::FindAttribute(int32_t type, const utils::orlend_ustring& name) const
+{
+    return m_attributes != nullptr ? m_attributes->FindDictionary(type, name) : nullptr;
+}
+
+void CEntity::RemoveAttribute(CAttribute* attribute)
+{
+    if (m_attributes == nullptr)
+    {
+        return;
+    }
+    m_attributes->RemoveDictionary(attribute);
+    if (m_attributes->GetCount() == 0)
+    {
+        MarkChanged(true);
+        CAttributeContainer* container = m_attributes;
+        m_attributes = nullptr;
+        container->Erase();
+    }
+}
+
+void CEntity::CopyAttributes(const CEntity* source, bool share)
+{
+    if (source == nullptr || source->m_attributes == nullptr || source == this)
+    {
+        return;
+    }
+    // Adding may grow this entity's container; the source's is read by index.
+    const CAttributeContainer* from = source->m_attributes;
+    for (int32_t index = 0; index < from->GetCount(); ++index)
+    {
+        CAttribute* attribute = from->GetDictionary(index);
+        if (!share)
+        {
+            attribute = attribute->Duplicate();
+        }
+        if (attribute != nullptr)
+        {
+            AddAttribute(attribute);
+        }
+    }
+}
+
+void CEntity::TakeOverAttributes(CEntity* source)
+{
+    if (source == nullptr || source == this)
+    {
+        return;
+    }
+    CopyAttributes(source, true);
+    if (source->m_attributes != nullptr)
+    {
+        source->m_attributes->ReleaseShared();
+    }
+    if (m_attributes != nullptr)
+    {
+        for (int32_t index = 0; index < m_attributes->GetCount(); ++index)
+        {
+            SetEntityParent(m_attributes->GetDictionary(index), m_attributes);
+        }
+    }
 }
 
 void CEntity::MarkChanged(bool takeCopy)

@@ -22,6 +22,8 @@ class CTransformation;
 namespace orlend::model
 {
 
+class CAttribute;
+class CAttributeContainer;
 class CEntity;
 class CEntitySet;
 class CTarvioModel;
@@ -161,7 +163,21 @@ public:
     int32_t GetId() const { return m_id; }
     // Negates the identifier (the erased-into-undo mark) and returns the new value.
     int32_t NegateId();
-    CEntity* GetAttributeContainer() const { return m_attributes; }
+    CAttributeContainer* GetAttributeContainer() const { return m_attributes; }
+
+    // Attribute dictionaries. AddAttribute makes the container on first use (recording the
+    // change) and answers the attribute's new use count.
+    int32_t AddAttribute(CAttribute* attribute);
+    // The first attribute of the type (and name); null without a container.
+    CAttribute* FindAttributeOfType(int32_t type) const;
+    CAttribute* FindAttribute(int32_t type, const utils::orlend_ustring& name) const;
+    // Removes one use of the attribute; a container left empty is erased and forgotten.
+    void RemoveAttribute(CAttribute* attribute);
+    // Adds every attribute of the source, shared or, without share, as duplicates.
+    void CopyAttributes(const CEntity* source, bool share);
+    // Shares the source's attributes, then lets the source's container drop its uses, so
+    // that this entity's container holds them alone and is their parent.
+    void TakeOverAttributes(CEntity* source);
 
     bool IsDescendantOf(const CEntity* entity) const;
     bool IsAncestorOf(const CEntity* entity) const;
@@ -177,7 +193,7 @@ public:
 protected:
     friend void SetEntityParent(CEntity* entity, CEntity* parent);
 
-    CEntity* m_attributes = nullptr;
+    CAttributeContainer* m_attributes = nullptr;
     int32_t m_id = 0;
     CEntity* m_parent = nullptr;
 };
