@@ -118,23 +118,6 @@ bool vlImage::swapComponentOrderAux()
     return false;
 }
 
-bool vlImage::swapComponentOrder()
-{
-    // Exchanging red and blue is defined for the byte-per-component colour formats.
-    if (_pfmt == VL_GFX_TEXTURE_FORMAT_RGB_888_24 || _pfmt == VL_GFX_TEXTURE_FORMAT_RGBA_8888_32)
-    {
-        const int step = _pfmt == VL_GFX_TEXTURE_FORMAT_RGB_888_24 ? 3 : 4;
-        unsigned char* data = getData();
-        for (int y = 0; data != nullptr && y < getHeight(); ++y)
-        {
-            unsigned char* row = data + size_t(y) * _bytesPerRow;
-            for (int x = 0; x < getWidth(); ++x)
-                std::swap(row[x * step], row[x * step + 2]);
-        }
-    }
-    return swapComponentOrderAux();
-}
-
 void* vlImage::ImageMalloc(size_t size)
 {
     return Core::vlMemory::vlMallocAligned(size, kImageAlignment);

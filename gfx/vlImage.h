@@ -9,8 +9,18 @@
 #include "platform/engine/VLCore/vlObjectList.h"
 #include "platform/engine/VLCore/vlString.h"
 
+#include <functional>
+
+namespace Vor::Utils
+{
+class vlIntHistogram;
+} // namespace Vor::Utils
+
 namespace Vor::Gfx
 {
+
+class TextureCodec;
+class vlImageConvert;
 
 #define vlImageMetaData_FIELDS(X)                                                                  \
     X(model, int32_t, Core::vlIntMetaField)                                                        \
@@ -108,9 +118,16 @@ class VL_GFX_API vlImage : public Core::vlObject
     // Virtual operations, in slot order.
     virtual bool copy(const vlImage* source, bool deep);
     // The image becomes the width x height region of source whose first pixel is (x, y).
-    // Formats whose pixels fill whole bytes only; false (and the image unchanged) for other
-    // formats and for a region that does not lie inside the source.
+    // False, and the image unchanged, for a region not inside the source or a packed format
+    // without converters. A compressed source is cut in whole blocks: a region off the
+    // block grid leaves the image with the new size and an unfilled (zero) buffer, false.
     virtual bool copySubImage(const vlImage* source, int x, int y, int width, int height);
+    // Nearest-neighbour scaling to width x height (source null: the image itself).
+    virtual void scale(int width, int height, vlImage* source);
+    // Halving, the mipmap step: averages of 2x2 pixels (pairs along a side of 1 pixel),
+    // point sampling for indexed formats; compressed formats through their compressor
+    // (an odd count of block rows or columns above 1 leaves the image as it was).
+    virtual void reduce(vlImage* source);
     virtual void setData(void* data, int size);
     // Sides and component count of 0 to 65535; larger values are refused (false) and leave
     // the image unchanged.
@@ -128,10 +145,14 @@ class VL_GFX_API vlImage : public Core::vlObject
     virtual bool swapComponentOrder();
     virtual bool setNumComponents(int count);
     virtual void setPixel(int x, int y, const unsigned char* bytes);
+    virtual void reduceAux(vlImage* source, int pointSampling);
     virtual bool platformLoad(Core::vlFile* file, vlImageMetaDataList* metaData);
     virtual bool platformLoadDds(Core::vlFile* file, int level);
     virtual bool platformLoadVQM(Core::vlFile* file);
     virtual bool platformSaveVQM(Core::vlFile* file);
+    // Offered every conversion first; true when the platform did it (the image class does
+    // none).
+    virtual bool platformConvert(VL_GFX_TEXTURE_FORMAT format, const vlImage* source);
     virtual void correctBytesPerRow(int& bytesPerRow) const;
     virtual bool oldVqmLoad(Core::vlFile* file);
     virtual bool swapComponentOrderAux();
@@ -237,9 +258,39 @@ class VL_GFX_API vlImage : public Core::vlObject
     static int getNumberOfLevelsInFile(Core::vlFile* file);
     static int getNumberOfLevelsInFile(const char* path);
 
-    // Bytes per pixel of a format whose pixels fill whole bytes; 0 for the others (packed,
-    // compressed, uninterpreted and tiled formats).
+    // Bytes per pixel of a format whose pixels fill whole bytes in plain rows; 0 for the
+    // others (sub-byte, compressed, uninterpreted and tiled formats).
     static uint32_t getWholeBytesPerPixel(VL_GFX_TEXTURE_FORMAT format);
+
+    // Pixel-format conversion. A source of null means the image itself; another source is
+    // left unchanged and the image becomes the result. Failures are false results that
+    // leave the image as it was.
+    bool canConvert(VL_GFX_TEXTURE_FORMAT format, vlImageConvert* converter) const;
+    bool canConvert(VL_GFX_TEXTURE_FORMAT format) const;
+    bool convert(VL_GFX_TEXTURE_FORMAT format, const vlImage* source = nullptr);
+    // A packed format converted to the format it is worked on in; others unchanged (true).
+    bool unpack(const vlImage* source = nullptr);
+
+    // Transforms (source null: the image itself). Packed formats are worked on unpacked;
+    // those without converters leave the image as it was.
+    void flipH(const vlImage* source = nullptr);
+    void flipV(const vlImage* source = nullptr);
+    // Quarter turns (90 turns the picture clockwise as seen); other angles copy the source.
+    void rotate(const vlImage* source, float degrees);
+    // Pastes all of source with its first pixel at (x, y); the region must lie inside.
+    bool setSubRegion(const vlImage* source, int x, int y);
+    // Compressed images only: a larger image repeating the edge pixels.
+    bool pad(int paddedWidth, int paddedHeight, const vlImage* source = nullptr);
+    // Compresses RGB_888_24 into RGB_DXT1 or ETC1_RGB8_OES, or RGBA_8888_32 into RGBA_DXT5,
+    // padded to at least paddedWidth x paddedHeight.
+    bool convertAndPad(VL_GFX_TEXTURE_FORMAT format, int paddedWidth, int paddedHeight,
+                       const vlImage* source = nullptr);
+
+    // Components: the image becomes the component of source as L_8 (A_8 for alpha); the
+    // image's component set from one byte per pixel of source; a histogram of a component.
+    bool extractComponent(const vlImage* source, VL_GFX_IMAGE_CMPNT component);
+    bool setComponent(const vlImage* source, VL_GFX_IMAGE_CMPNT component);
+    bool computeHistogram(VL_GFX_IMAGE_CMPNT component, Utils::vlIntHistogram& histogram) const;
 
 protected:
     friend class vlImageLoader;
@@ -257,6 +308,23 @@ protected:
     // Takes a block this image owns from now on (the old data is freed first).
     void adoptImageData(void* data);
     void resetExifPosition(double value);
+
+    // Conversion and transform helpers. The re-layout of linear rows into the tiles of a
+    // tiled format; whether a packed format has both pack converters; work done on an
+    // unpacked copy of src and packed into this image; whether the data holds the image's
+    // rows of whole-byte pixels; the image made the result of a transform of src with a new
+    // buffer it takes over; a zeroed buffer for a format and size.
+    bool relayoutIntoTiles();
+    static bool hasPackConverters(const vlImage* image);
+    bool transformUnpacked(const vlImage* src, const std::function<bool(vlImage&)>& work);
+    bool holdsPixelRows() const;
+    bool replaceWith(const vlImage* src, int width, int height, unsigned char* data);
+    unsigned char* allocateFor(int format, int width, int height, int& rowBytes);
+    // A zeroed buffer for a compressed picture of width x height (its size in size), and
+    // the image made such a picture over it (description of src, OpenGL order).
+    unsigned char* allocateBlocks(TextureCodec& codec, int width, int height, size_t& size);
+    void adoptBlocks(const vlImage* src, VL_GFX_TEXTURE_FORMAT format, int width, int height,
+                     unsigned char* data, size_t size);
 
     VL_GFX_FIELD_MEMBERS(vlImage)
 };

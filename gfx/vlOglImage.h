@@ -38,6 +38,9 @@ class VL_GFX_API vlOglImage : public vlMemoryImage
     // Rows of the row formats are raised to a multiple of 4 bytes (OpenGL's unpack rule).
     void correctBytesPerRow(int& bytesPerRow) const override;
     bool swapComponentOrderAux() override;
+    // Prepares the DDS header for a conversion of RGBA_8888_32 into a DXT format and
+    // leaves the conversion itself to the converters (false).
+    bool platformConvert(VL_GFX_TEXTURE_FORMAT format, const vlImage* source) override;
 
     const uint8_t* getDdsHeader() const { return _ddsHeader; }
 
@@ -48,6 +51,8 @@ protected:
                                vlImageMetaDataList* metaData);
     // The GPS position and the tag list from a FreeImage bitmap (FIBITMAP*).
     void parseFreeImageEXIFTags(void* freeImageBitmap);
+    // The header of a one-level DDS file of a DXT format (13 to 16) and size.
+    void fillDdsHeader(int format, uint32_t width, uint32_t height);
 
 public:
 protected:

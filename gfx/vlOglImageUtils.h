@@ -17,6 +17,23 @@ class vlOglImageConvert : public vlImageConvert
     // The converter has no abstract form of its own to switch to.
     void makeAbstract(Core::vlMetaObject* abstractMeta) override;
     void makeConcrete(Core::vlMetaObject* concreteMeta) override;
+
+    RowConverter getPackConverter(int order, int format, bool unpack) override;
+    // Conversions to and from compressed formats need widths and heights below 4 or
+    // multiples of 4.
+    RowConverter getConverter(int order, int from, int to, int width, int height) override;
+    void swapRedBlue32(void* data, int count, int* order) override;
+    void swapRedBlue24(void* data, int count, int* order) override;
+    // 16-bit words rotated between the red-first and the alpha-first bit layouts: right by
+    // 1 (or 4) bits from OGL, left from DX.
+    void reorder5551(void* data, int count, int* order) override;
+    void reorder4444(void* data, int count, int* order) override;
+    void reorderKeep0(void* data, int count, int* order) override;
+    void reorderKeep1(void* data, int count, int* order) override;
+    void reorderKeep2(void* data, int count, int* order) override;
+    void reorderKeep3(void* data, int count, int* order) override;
+    void swapNibbles(void* data, int count, int* order) override;
+    void reorderKeep4(void* data, int count, int* order) override;
 };
 
 class vlOglImageUtils : public Core::vlObject
