@@ -1,6 +1,8 @@
 #include "appearance/AppearanceLibrary.h"
 
 #include "appearance/CDib.h"
+#include "appearance/CMaterial.h"
+#include "appearance/CTexture.h"
 #include "model/CTarvioModel.h"
 #include "xml/DocumentImageServices.h"
 #include "xml/XMLLibrary.h"
@@ -45,6 +47,8 @@ void InitializeAppearance()
     InitXMLLibrary();
     static DibImageServices services;
     SetDocumentImageServices(&services);
+    (void)model::CTexture::ClassRegistration();
+    (void)model::CMaterial::ClassRegistration();
 }
 
 } // namespace orlend::appearance
