@@ -37,10 +37,10 @@ AngleSettings AngleSettingsFromOptions(const IUnitsOptions* options);
 
 // Degrees in the user's notation (after an optional "~") into radians; a text with ":"
 // after its first character is a slope. False when the text holds no number.
-bool ParseAngle(const orlend_ustring& text, double& radians);
+[[nodiscard]] bool ParseAngle(const orlend_ustring& text, double& radians);
 // "rise:run" into atan2(rise, run); both read in the user's notation, a part without a
 // number counting as 0. False unless ":" stands after the first character.
-bool ParseSlopeAngle(const orlend_ustring& text, double& radians);
+[[nodiscard]] bool ParseSlopeAngle(const orlend_ustring& text, double& radians);
 
 // The value rounded to the decimals (halves away from zero) with "%.*f", or as a whole
 // number for 0 decimals; "~ " in front when that rounds it by more than 1e-7; every "."

@@ -115,7 +115,7 @@ public:
     static CColor Random();
     // A colour name (any case) or three or six hexadecimal digits after any number of "#";
     // false, colour unchanged, for anything else.
-    bool SetFromString(const orlend_ustring& text);
+    [[nodiscard]] bool SetFromString(const orlend_ustring& text);
 
     bool operator==(const CColor& other) const { return GetPacked() == other.GetPacked(); }
     bool operator!=(const CColor& other) const { return !(*this == other); }
@@ -131,6 +131,6 @@ static_assert(sizeof(CColor) == 4, "CColor is four bytes");
 
 // After any number of leading "#": three hexadecimal digits (each doubled) or six, either
 // case; the colour becomes them with alpha 255. False, colour unchanged, otherwise.
-bool ParseHexColor(const orlend_ustring& text, CColor& color);
+[[nodiscard]] bool ParseHexColor(const orlend_ustring& text, CColor& color);
 
 } // namespace orlend::utils

@@ -31,7 +31,7 @@ public:
 
     // Opens the file and finds its encoding. False when it cannot be opened or holds fewer
     // than two bytes.
-    bool Open(const orlend_ustring& path);
+    [[nodiscard]] bool Open(const orlend_ustring& path);
     // The next line (or piece of one); false at the end of the file. A line that is not
     // well-formed UTF-8 gives the empty text (the call still succeeds).
     bool ReadLine(orlend_ustring& line);

@@ -19,7 +19,7 @@ constexpr int kFormatBuffer = 100;
 LONG TimeZoneWest()
 {
     LONG west = 0;
-    _get_timezone(&west);
+    static_cast<void>(_get_timezone(&west));
     return west;
 }
 
@@ -54,7 +54,7 @@ int64_t WithLocalField(int64_t time, int tm::*field, int value)
 int LocalField(int64_t time, int tm::*field)
 {
     struct tm fields = {};
-    _localtime64_s(&fields, &time);
+    static_cast<void>(_localtime64_s(&fields, &time));
     return fields.*field;
 }
 

@@ -80,7 +80,7 @@ public:
 
     // Reads an RFC 1123 date ("Sun, 06 Nov 1994 08:49:37 GMT"). False, with the value set
     // to the current time, when the text is empty or not such a date.
-    bool ParseHttpDate(const orlend_ustring& text);
+    [[nodiscard]] bool ParseHttpDate(const orlend_ustring& text);
 
     bool operator==(const DateTime& other) const = default;
 

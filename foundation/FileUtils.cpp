@@ -122,7 +122,7 @@ bool MakeWritable(const orlend_ustring& path)
     if (!IsWritable(path))
     {
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        static_cast<void>(SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY));
     }
     return true;
 }
@@ -136,8 +136,8 @@ bool MakeReadOnly(const orlend_ustring& path)
     if (IsWritable(path))
     {
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        SetFileAttributesW(path.c_str(),
-                           (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_READONLY);
+        static_cast<void>(SetFileAttributesW(path.c_str(), (attributes & ~FILE_ATTRIBUTE_NORMAL) |
+                                                               FILE_ATTRIBUTE_READONLY));
     }
     return true;
 }
@@ -151,7 +151,7 @@ int DeleteFileAt(const orlend_ustring& path)
     }
     if (path.empty() || !IsWritable(path))
     {
-        MakeWritable(path);
+        static_cast<void>(MakeWritable(path));
     }
     if (IsFile(path) && !DeleteFileW(path.c_str()))
     {
@@ -193,12 +193,12 @@ bool CopyFileCreatingFolder(const orlend_ustring& source, const orlend_ustring& 
     const orlend_ustring folder = GetFolderFromPath(destination);
     if (!IsDirectory(folder))
     {
-        CreateDirectoryPath(folder);
+        static_cast<void>(CreateDirectoryPath(folder));
     }
     if (!failIfExists)
     {
         // An overwrite replaces a read-only copy too.
-        MakeWritable(destination);
+        static_cast<void>(MakeWritable(destination));
     }
     return CopyFileW(source.c_str(), destination.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
 }

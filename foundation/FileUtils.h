@@ -33,8 +33,8 @@ DateTime GetFileModificationTime(const orlend_ustring& path);
 DateTime GetFileCreationTime(const orlend_ustring& path);
 
 // False when the path is not an existing file; else clears (or sets) the read-only state.
-bool MakeWritable(const orlend_ustring& path);
-bool MakeReadOnly(const orlend_ustring& path);
+[[nodiscard]] bool MakeWritable(const orlend_ustring& path);
+[[nodiscard]] bool MakeReadOnly(const orlend_ustring& path);
 // Deletes a file (or a symbolic link, never what it points to), clearing its read-only
 // state first. 0 when no file is left, else the Windows error code.
 int DeleteFileAt(const orlend_ustring& path);
@@ -42,18 +42,19 @@ int DeleteFileAt(const orlend_ustring& path);
 int MoveToRecycleBin(const orlend_ustring& path);
 // Moves an existing file over the destination (across file systems by copy and delete).
 // True on success; on failure both files stay as they were.
-bool MoveFileReplacing(const orlend_ustring& source, const orlend_ustring& destination);
+[[nodiscard]] bool MoveFileReplacing(const orlend_ustring& source,
+                                     const orlend_ustring& destination);
 // Moves the file to the same name with the given extension ("." added unless given).
-bool ChangeFileExtension(const orlend_ustring& path, const orlend_ustring& extension);
+[[nodiscard]] bool ChangeFileExtension(const orlend_ustring& path, const orlend_ustring& extension);
 // Copies a file, first making the destination's folder chain when it is missing.
-bool CopyFileCreatingFolder(const orlend_ustring& source, const orlend_ustring& destination,
-                            bool failIfExists);
+[[nodiscard]] bool CopyFileCreatingFolder(const orlend_ustring& source,
+                                          const orlend_ustring& destination, bool failIfExists);
 
 // Replaces the file with the bytes: written to a temporary file in the same folder,
 // flushed and renamed over it (a read-only file is replaced too). A device or other
 // non-regular file is written in place. True when every byte reached the file; on failure
 // the old file is untouched.
-bool WriteWholeFile(const void* bytes, uint32_t count, const orlend_ustring& path);
+[[nodiscard]] bool WriteWholeFile(const void* bytes, uint32_t count, const orlend_ustring& path);
 // The whole file in an array from new[] (free with delete[]), with a zero byte after the
 // data; byteCount receives the size. Null when the file cannot be opened or read.
 uint8_t* ReadWholeFile(const orlend_ustring& path, uint32_t* byteCount = nullptr);

@@ -84,7 +84,7 @@ orlend_ustring ProductFolderBelow(const orlend_ustring& base, const orlend_ustri
     const orlend_ustring folder = AppendPathComponent(AppendPathComponent(base, product), subPath);
     if (folder.empty() || !IsDirectory(folder))
     {
-        CreateDirectoryPath(folder);
+        static_cast<void>(CreateDirectoryPath(folder));
     }
     return NormalizePath(folder);
 }
@@ -156,8 +156,8 @@ bool DeleteFolder(const orlend_ustring& folder, bool recursive)
                          const orlend_ustring entry = folder + u"/" + data.cFileName;
                          if (IsFolderEntry(data))
                          {
-                             DeleteFolder(entry, true);
-                             _wrmdir(entry.c_str());
+                             static_cast<void>(DeleteFolder(entry, true));
+                             static_cast<void>(_wrmdir(entry.c_str()));
                          }
                          else
                          {
@@ -166,7 +166,7 @@ bool DeleteFolder(const orlend_ustring& folder, bool recursive)
                          return true;
                      });
     }
-    _wrmdir(folder.c_str());
+    static_cast<void>(_wrmdir(folder.c_str()));
     return !IsDirectory(folder);
 }
 
@@ -201,7 +201,7 @@ bool MoveFolderReplacing(const orlend_ustring& source, const orlend_ustring& des
     {
         if (moved)
         {
-            DeleteFolder(aside, true);
+            static_cast<void>(DeleteFolder(aside, true));
         }
         else
         {
@@ -315,7 +315,7 @@ bool CreateUniqueFolder(const orlend_ustring& parent, orlend_ustring& prefix)
     const orlend_ustring folder = GetFolderFromPath(candidate);
     if (!folder.empty() && !IsDirectory(folder))
     {
-        CreateDirectoryPath(folder);
+        static_cast<void>(CreateDirectoryPath(folder));
     }
     // mkdir fails on any existing name, links included, so the folder is always a new one
     // of this process, private to the user.

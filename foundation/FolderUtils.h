@@ -18,13 +18,14 @@ namespace orlend::utils
 
 // Makes the folder and every missing parent, outermost first. False for an empty path, a
 // single relative name (it has no parent) or a chain that cannot be made.
-bool CreateDirectoryPath(const orlend_ustring& path);
+[[nodiscard]] bool CreateDirectoryPath(const orlend_ustring& path);
 // Deletes the folder; with recursive first everything inside it (read-only files too). A
 // symbolic link given as the folder is removed as a link. True when no folder is left.
-bool DeleteFolder(const orlend_ustring& folder, bool recursive);
+[[nodiscard]] bool DeleteFolder(const orlend_ustring& folder, bool recursive);
 // Moves the folder to the destination, replacing a folder there. True when the source now
 // stands at the destination; on failure an old destination folder is kept.
-bool MoveFolderReplacing(const orlend_ustring& source, const orlend_ustring& destination);
+[[nodiscard]] bool MoveFolderReplacing(const orlend_ustring& source,
+                                       const orlend_ustring& destination);
 // Appends the folder's entries to the list in the file system's order. With recursive,
 // subfolders are descended into (and not listed themselves).
 void ListFolderEntries(const orlend_ustring& folder, std::list<orlend_ustring>& entries,
@@ -39,7 +40,7 @@ orlend_ustring FindOnNetworkOrCdDrives(const orlend_ustring& relative);
 // hour, minute, second) in the parent; when that name is taken, digits 0, 1, 2... are
 // appended in turn. The folder is made exclusively (a name that appears in the meantime
 // is skipped, never reused). The prefix receives the path; true when it is a folder.
-bool CreateUniqueFolder(const orlend_ustring& parent, orlend_ustring& prefix);
+[[nodiscard]] bool CreateUniqueFolder(const orlend_ustring& parent, orlend_ustring& prefix);
 // The user's temporary folder ($TMPDIR, default /tmp).
 void GetTempFolderPath(orlend_ustring& folder);
 // Creates a new, empty, private file in the folder, named from the first three units of

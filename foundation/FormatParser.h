@@ -58,6 +58,7 @@ struct Spec
 // kinds receives the type of each argument in argument order. False for a format that
 // cannot be formatted: mixed positional and ordered arguments, an argument number out of
 // range or used with two types, an unknown conversion (%n among them), a cut-off one.
-bool Parse(const std::u16string& format, std::vector<Spec>& pieces, std::vector<ArgKind>& kinds);
+[[nodiscard]] bool Parse(const std::u16string& format, std::vector<Spec>& pieces,
+                         std::vector<ArgKind>& kinds);
 
 } // namespace orlend::utils::format

@@ -91,7 +91,7 @@ std::string GuidValue::ToString64() const
     for (int i = 0; i < 6; ++i)
     {
         char digits[5];
-        EncodeBase64Digits(numbers[i], digits, i == 0 ? 3 : 5);
+        static_cast<void>(EncodeBase64Digits(numbers[i], digits, i == 0 ? 3 : 5));
         text += digits;
     }
     return text;
@@ -109,7 +109,7 @@ std::string GuidValue::ToString85() const
     for (uint32_t number : numbers)
     {
         char digits[6];
-        EncodeBase85Digits(number, digits, 6);
+        static_cast<void>(EncodeBase85Digits(number, digits, 6));
         text += digits;
     }
     return text;

@@ -36,54 +36,54 @@ struct GuidValue
     std::string ToString85() const;
 
     // The parses of the free functions below with this value as the out value.
-    bool FromText(const char* text);
-    bool FromText(const std::string& text);
-    bool FromText(const orlend_ustring& text);
-    bool FromHexText(const char* text);
-    bool FromHexText(const std::string& text);
-    bool FromHexText(const orlend_ustring& text);
-    bool FromString64(const char* text);
-    bool FromString64(const std::string& text);
-    bool FromString64(const orlend_ustring& text);
-    bool FromString85(const char* text);
-    bool FromString85(const std::string& text);
-    bool FromString85(const orlend_ustring& text);
+    [[nodiscard]] bool FromText(const char* text);
+    [[nodiscard]] bool FromText(const std::string& text);
+    [[nodiscard]] bool FromText(const orlend_ustring& text);
+    [[nodiscard]] bool FromHexText(const char* text);
+    [[nodiscard]] bool FromHexText(const std::string& text);
+    [[nodiscard]] bool FromHexText(const orlend_ustring& text);
+    [[nodiscard]] bool FromString64(const char* text);
+    [[nodiscard]] bool FromString64(const std::string& text);
+    [[nodiscard]] bool FromString64(const orlend_ustring& text);
+    [[nodiscard]] bool FromString85(const char* text);
+    [[nodiscard]] bool FromString85(const std::string& text);
+    [[nodiscard]] bool FromString85(const orlend_ustring& text);
 };
 
 // Fills the value with a new random (version 4) GUID from the system's random source;
 // S_OK, or E_FAIL with the value unchanged when the source fails.
-HRESULT CreateGuid(GuidValue& value);
+[[nodiscard]] HRESULT CreateGuid(GuidValue& value);
 
 // The hexadecimal form, with or without braces; each field may have fewer digits than its
 // width, and text after the last field is ignored.
-bool ParseGuidHexText(const char* text, GuidValue& value);
-bool ParseGuidHexText(const std::string& text, GuidValue& value);
-bool ParseGuidHexText(const orlend_ustring& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidHexText(const char* text, GuidValue& value);
+[[nodiscard]] bool ParseGuidHexText(const std::string& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidHexText(const orlend_ustring& text, GuidValue& value);
 // Exactly 22 characters of the base-64 alphabet.
-bool ParseGuidBase64(const char* text, GuidValue& value);
-bool ParseGuidBase64(const std::string& text, GuidValue& value);
-bool ParseGuidBase64(const orlend_ustring& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase64(const char* text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase64(const std::string& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase64(const orlend_ustring& text, GuidValue& value);
 // Exactly 20 characters of the base-85 alphabet.
-bool ParseGuidBase85(const char* text, GuidValue& value);
-bool ParseGuidBase85(const std::string& text, GuidValue& value);
-bool ParseGuidBase85(const orlend_ustring& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase85(const char* text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase85(const std::string& text, GuidValue& value);
+[[nodiscard]] bool ParseGuidBase85(const orlend_ustring& text, GuidValue& value);
 // The hexadecimal form, else the base-64 one, else the base-85 one.
-bool ParseGuid(const char* text, GuidValue& value);
-bool ParseGuid(const std::string& text, GuidValue& value);
-bool ParseGuid(const orlend_ustring& text, GuidValue& value);
+[[nodiscard]] bool ParseGuid(const char* text, GuidValue& value);
+[[nodiscard]] bool ParseGuid(const std::string& text, GuidValue& value);
+[[nodiscard]] bool ParseGuid(const orlend_ustring& text, GuidValue& value);
 bool IsGuidText(const char* text);
 bool IsGuidText(const std::string& text);
 bool IsGuidText(const orlend_ustring& text);
 
 // Writes bufferSize - 1 base-64 digits (at most 4), most significant first, and a
 // terminator; false when the buffer is too large or the number does not fit.
-bool EncodeBase64Digits(uint32_t number, char* buffer, int bufferSize);
+[[nodiscard]] bool EncodeBase64Digits(uint32_t number, char* buffer, int bufferSize);
 // Writes exactly 5 base-85 digits, filled on the left with "0", and a terminator; false
 // when the buffer has fewer than 6 characters.
-bool EncodeBase85Digits(uint32_t number, char* buffer, int bufferSize);
+[[nodiscard]] bool EncodeBase85Digits(uint32_t number, char* buffer, int bufferSize);
 // At most 4 base-64 digits, first most significant.
-bool DecodeBase64Digits(const char* text, uint32_t& number);
+[[nodiscard]] bool DecodeBase64Digits(const char* text, uint32_t& number);
 // At most 5 base-85 digits, last least significant; false when they exceed 32 bits.
-bool DecodeBase85Digits(const char* text, uint32_t& number);
+[[nodiscard]] bool DecodeBase85Digits(const char* text, uint32_t& number);
 
 } // namespace orlend::utils

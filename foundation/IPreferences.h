@@ -22,33 +22,35 @@ public:
                            const utils::orlend_ustring& key) = 0;
     virtual bool SectionExists(const utils::orlend_ustring& section) = 0;
     // False when the section does not exist; otherwise removes it and answers true.
-    virtual bool DeleteSection(const utils::orlend_ustring& section) = 0;
+    [[nodiscard]] virtual bool DeleteSection(const utils::orlend_ustring& section) = 0;
     // False when the value does not exist; otherwise removes it from the store.
-    virtual bool DeleteKey(const utils::orlend_ustring& section,
-                           const utils::orlend_ustring& key) = 0;
+    [[nodiscard]] virtual bool DeleteKey(const utils::orlend_ustring& section,
+                                         const utils::orlend_ustring& key) = 0;
 
     virtual int32_t GetInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                            int32_t defaultValue) = 0;
-    virtual bool SetInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                        int32_t value) = 0;
+    [[nodiscard]] virtual bool SetInt(const utils::orlend_ustring& section,
+                                      const utils::orlend_ustring& key, int32_t value) = 0;
     virtual double GetDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                              double defaultValue) = 0;
-    virtual bool SetDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                           double value) = 0;
+    [[nodiscard]] virtual bool SetDouble(const utils::orlend_ustring& section,
+                                         const utils::orlend_ustring& key, double value) = 0;
     virtual utils::orlend_ustring GetString(const utils::orlend_ustring& section,
                                             const utils::orlend_ustring& key,
                                             const utils::orlend_ustring& defaultValue) = 0;
-    virtual bool SetString(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                           const utils::orlend_ustring& value) = 0;
+    [[nodiscard]] virtual bool SetString(const utils::orlend_ustring& section,
+                                         const utils::orlend_ustring& key,
+                                         const utils::orlend_ustring& value) = 0;
     virtual bool GetBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                          bool defaultValue) = 0;
-    virtual bool SetBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                         bool value) = 0;
+    [[nodiscard]] virtual bool SetBool(const utils::orlend_ustring& section,
+                                       const utils::orlend_ustring& key, bool value) = 0;
     virtual std::vector<uint8_t> GetBinary(const utils::orlend_ustring& section,
                                            const utils::orlend_ustring& key,
                                            const std::vector<uint8_t>& defaultValue) = 0;
-    virtual bool SetBinary(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                           const std::vector<uint8_t>& value) = 0;
+    [[nodiscard]] virtual bool SetBinary(const utils::orlend_ustring& section,
+                                         const utils::orlend_ustring& key,
+                                         const std::vector<uint8_t>& value) = 0;
 
 protected:
     ~IPreferences() = default;

@@ -21,6 +21,6 @@ char16_t GetDecimalSeparator();
 // or the text (after the blanks) begins with '0'; so "-0" and "abc" are false, with 0.
 // Hexadecimal numbers, infinities, NaN and values beyond the range of a double are not
 // numbers here (false, 0).
-bool ParseLocaleDouble(const orlend_ustring& text, double& value);
+[[nodiscard]] bool ParseLocaleDouble(const orlend_ustring& text, double& value);
 
 } // namespace orlend::utils

@@ -46,7 +46,7 @@ bool LookupLocalizedString(const char* utf8, orlend_ustring& text)
 orlend_ustring GetLocalizedString(const char* utf8)
 {
     orlend_ustring text;
-    LookupLocalizedString(utf8, text);
+    static_cast<void>(LookupLocalizedString(utf8, text));
     return text;
 }
 

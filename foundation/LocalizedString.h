@@ -21,7 +21,7 @@ orlend_ustring GetLocalizedString(const char* utf8);
 // The translation of the key, else the fallback.
 orlend_ustring GetLocalizedStringOr(const char* key, const char* fallback);
 // As GetLocalizedString; whether a translation was found.
-bool LookupLocalizedString(const char* utf8, orlend_ustring& text);
+[[nodiscard]] bool LookupLocalizedString(const char* utf8, orlend_ustring& text);
 
 // Replaces the unit abbreviations of area and volume labels by their translations ("in",
 // "ft", "mm", "cm" and "m" untranslated). Called once by the application's start-up.

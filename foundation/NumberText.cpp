@@ -20,7 +20,7 @@ char16_t GetListSeparator()
 double ToLocaleDouble(const orlend_ustring& text)
 {
     double value = 0.0;
-    ParseLocaleDouble(text, value);
+    static_cast<void>(ParseLocaleDouble(text, value));
     return value;
 }
 

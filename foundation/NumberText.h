@@ -17,7 +17,7 @@ char16_t GetListSeparator();
 // The number at the start of the text in the user's notation; 0 when there is none.
 double ToLocaleDouble(const orlend_ustring& text);
 // ParseLocaleDouble after removing one leading "~".
-bool ParseLocaleNumber(const orlend_ustring& text, double& value);
+[[nodiscard]] bool ParseLocaleNumber(const orlend_ustring& text, double& value);
 
 // Every occurrence of one character replaced by another.
 void ReplaceChar(orlend_ustring& text, char16_t from, char16_t to);

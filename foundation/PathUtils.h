@@ -36,7 +36,7 @@ int ComparePathsNoCase(const orlend_ustring& left, const orlend_ustring& right);
 bool IsRelativePath(const orlend_ustring& path);
 orlend_ustring ToWindowsSeparators(const orlend_ustring& path);
 // The runtime library's status of the path; false for an empty path or a failed call.
-bool StatPath(const orlend_ustring& path, struct _stat64i32& status);
+[[nodiscard]] bool StatPath(const orlend_ustring& path, struct _stat64i32& status);
 
 // A path in the folder that does not exist yet: name.ext, else name(2).ext, name(3).ext
 // and so on. Nothing is created, so use it only where nobody else can make files (a
@@ -51,7 +51,7 @@ orlend_ustring MakeTempFilePath(const orlend_ustring& name, const orlend_ustring
 // Copies every file below the source folder (into subfolders too with recursive) to the
 // same relative place below the destination, making folders as needed. True when every
 // copy succeeded; a failed copy does not stop the others.
-bool CopyFolderFiles(const orlend_ustring& source, const orlend_ustring& destination,
-                     bool failIfExists, bool recursive);
+[[nodiscard]] bool CopyFolderFiles(const orlend_ustring& source, const orlend_ustring& destination,
+                                   bool failIfExists, bool recursive);
 
 } // namespace orlend::utils

@@ -25,53 +25,57 @@ public:
 
     int32_t GetInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                    int32_t defaultValue) override;
-    bool SetInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                int32_t value) override;
+    [[nodiscard]] bool SetInt(const utils::orlend_ustring& section,
+                              const utils::orlend_ustring& key, int32_t value) override;
     double GetDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                      double defaultValue) override;
-    bool SetDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                   double value) override;
+    [[nodiscard]] bool SetDouble(const utils::orlend_ustring& section,
+                                 const utils::orlend_ustring& key, double value) override;
     utils::orlend_ustring GetString(const utils::orlend_ustring& section,
                                     const utils::orlend_ustring& key,
                                     const utils::orlend_ustring& defaultValue) override;
-    bool SetString(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                   const utils::orlend_ustring& value) override;
+    [[nodiscard]] bool SetString(const utils::orlend_ustring& section,
+                                 const utils::orlend_ustring& key,
+                                 const utils::orlend_ustring& value) override;
     bool GetBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                  bool defaultValue) override;
-    bool SetBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                 bool value) override;
+    [[nodiscard]] bool SetBool(const utils::orlend_ustring& section,
+                               const utils::orlend_ustring& key, bool value) override;
     // Bytes bypass the cache.
     std::vector<uint8_t> GetBinary(const utils::orlend_ustring& section,
                                    const utils::orlend_ustring& key,
                                    const std::vector<uint8_t>& defaultValue) override;
-    bool SetBinary(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                   const std::vector<uint8_t>& value) override;
+    [[nodiscard]] bool SetBinary(const utils::orlend_ustring& section,
+                                 const utils::orlend_ustring& key,
+                                 const std::vector<uint8_t>& value) override;
 
     virtual ~PreferencesBase() = default;
 
     // The store primitives.
     virtual int32_t ReadInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                             int32_t defaultValue) = 0;
-    virtual bool WriteInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                          int32_t value) = 0;
+    [[nodiscard]] virtual bool WriteInt(const utils::orlend_ustring& section,
+                                        const utils::orlend_ustring& key, int32_t value) = 0;
     virtual double ReadDouble(const utils::orlend_ustring& section,
                               const utils::orlend_ustring& key, double defaultValue) = 0;
-    virtual bool WriteDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                             double value) = 0;
+    [[nodiscard]] virtual bool WriteDouble(const utils::orlend_ustring& section,
+                                           const utils::orlend_ustring& key, double value) = 0;
     virtual utils::orlend_ustring ReadString(const utils::orlend_ustring& section,
                                              const utils::orlend_ustring& key,
                                              const utils::orlend_ustring& defaultValue) = 0;
-    virtual bool WriteString(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                             const utils::orlend_ustring& value) = 0;
+    [[nodiscard]] virtual bool WriteString(const utils::orlend_ustring& section,
+                                           const utils::orlend_ustring& key,
+                                           const utils::orlend_ustring& value) = 0;
     virtual bool ReadBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                           bool defaultValue) = 0;
-    virtual bool WriteBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                           bool value) = 0;
+    [[nodiscard]] virtual bool WriteBool(const utils::orlend_ustring& section,
+                                         const utils::orlend_ustring& key, bool value) = 0;
     virtual std::vector<uint8_t> ReadBinary(const utils::orlend_ustring& section,
                                             const utils::orlend_ustring& key,
                                             const std::vector<uint8_t>& defaultValue) = 0;
-    virtual bool WriteBinary(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                             const std::vector<uint8_t>& value) = 0;
+    [[nodiscard]] virtual bool WriteBinary(const utils::orlend_ustring& section,
+                                           const utils::orlend_ustring& key,
+                                           const std::vector<uint8_t>& value) = 0;
 
     // Runs as the last step of a store's construction; nothing to do here.
     virtual void Initialize() {}

@@ -26,31 +26,34 @@ public:
 
     bool KeyExists(const utils::orlend_ustring& section, const utils::orlend_ustring& key) override;
     bool SectionExists(const utils::orlend_ustring& section) override;
-    bool DeleteSection(const utils::orlend_ustring& section) override;
-    bool DeleteKey(const utils::orlend_ustring& section, const utils::orlend_ustring& key) override;
+    [[nodiscard]] bool DeleteSection(const utils::orlend_ustring& section) override;
+    [[nodiscard]] bool DeleteKey(const utils::orlend_ustring& section,
+                                 const utils::orlend_ustring& key) override;
 
     int32_t ReadInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                     int32_t defaultValue) override;
-    bool WriteInt(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                  int32_t value) override;
+    [[nodiscard]] bool WriteInt(const utils::orlend_ustring& section,
+                                const utils::orlend_ustring& key, int32_t value) override;
     double ReadDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                       double defaultValue) override;
-    bool WriteDouble(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                     double value) override;
+    [[nodiscard]] bool WriteDouble(const utils::orlend_ustring& section,
+                                   const utils::orlend_ustring& key, double value) override;
     utils::orlend_ustring ReadString(const utils::orlend_ustring& section,
                                      const utils::orlend_ustring& key,
                                      const utils::orlend_ustring& defaultValue) override;
-    bool WriteString(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                     const utils::orlend_ustring& value) override;
+    [[nodiscard]] bool WriteString(const utils::orlend_ustring& section,
+                                   const utils::orlend_ustring& key,
+                                   const utils::orlend_ustring& value) override;
     bool ReadBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
                   bool defaultValue) override;
-    bool WriteBool(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                   bool value) override;
+    [[nodiscard]] bool WriteBool(const utils::orlend_ustring& section,
+                                 const utils::orlend_ustring& key, bool value) override;
     std::vector<uint8_t> ReadBinary(const utils::orlend_ustring& section,
                                     const utils::orlend_ustring& key,
                                     const std::vector<uint8_t>& defaultValue) override;
-    bool WriteBinary(const utils::orlend_ustring& section, const utils::orlend_ustring& key,
-                     const std::vector<uint8_t>& value) override;
+    [[nodiscard]] bool WriteBinary(const utils::orlend_ustring& section,
+                                   const utils::orlend_ustring& key,
+                                   const std::vector<uint8_t>& value) override;
 
     const utils::orlend_ustring& GetRoot() const { return m_root; }
     void SetRoot(const utils::orlend_ustring& root) { m_root = root; }

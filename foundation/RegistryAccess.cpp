@@ -172,7 +172,7 @@ bool DeleteRegistrySubKey(HKEY hive, const orlend_ustring& root, const orlend_us
     {
         return false;
     }
-    RegDeleteTreeW(hive, JoinRegistryPath(root, subkey).c_str());
+    static_cast<void>(RegDeleteTreeW(hive, JoinRegistryPath(root, subkey).c_str()));
     return true;
 }
 
@@ -188,7 +188,7 @@ bool DeleteRegistryValue(HKEY hive, const orlend_ustring& root, const orlend_ust
     {
         return false;
     }
-    RegDeleteValueW(key.Get(), name.c_str());
+    static_cast<void>(RegDeleteValueW(key.Get(), name.c_str()));
     return true;
 }
 

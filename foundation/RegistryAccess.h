@@ -46,36 +46,37 @@ bool RegistryValueExists(HKEY hive, const utils::orlend_ustring& root,
 
 // False when root\subkey does not open; otherwise removes it with everything below it and
 // answers true.
-bool DeleteRegistrySubKey(HKEY hive, const utils::orlend_ustring& root,
-                          const utils::orlend_ustring& subkey);
+[[nodiscard]] bool DeleteRegistrySubKey(HKEY hive, const utils::orlend_ustring& root,
+                                        const utils::orlend_ustring& subkey);
 // The same operation under the name the window code uses.
-inline bool DeleteRegistryKey(HKEY hive, const utils::orlend_ustring& root,
-                              const utils::orlend_ustring& subkey)
+[[nodiscard]] inline bool DeleteRegistryKey(HKEY hive, const utils::orlend_ustring& root,
+                                            const utils::orlend_ustring& subkey)
 {
     return DeleteRegistrySubKey(hive, root, subkey);
 }
 // False when the value does not exist; otherwise deletes it and answers true (false when
 // the subkey no longer opens).
-bool DeleteRegistryValue(HKEY hive, const utils::orlend_ustring& root,
-                         const utils::orlend_ustring& subkey, const utils::orlend_ustring& name);
+[[nodiscard]] bool DeleteRegistryValue(HKEY hive, const utils::orlend_ustring& root,
+                                       const utils::orlend_ustring& subkey,
+                                       const utils::orlend_ustring& name);
 
 // The data as a little-endian 32-bit integer, whatever the value's type. Data of more than
 // four bytes gives the default; shorter data is completed with zero bytes.
 int32_t ReadRegistryDword(HKEY hive, const utils::orlend_ustring& root,
                           const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
                           int32_t defaultValue);
-bool WriteRegistryDword(HKEY hive, const utils::orlend_ustring& root,
-                        const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                        int32_t value);
+[[nodiscard]] bool WriteRegistryDword(HKEY hive, const utils::orlend_ustring& root,
+                                      const utils::orlend_ustring& subkey,
+                                      const utils::orlend_ustring& name, int32_t value);
 
 // As ReadRegistryDword; true when not 0.
-bool ReadRegistryBool(HKEY hive, const utils::orlend_ustring& root,
-                      const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                      bool defaultValue);
+[[nodiscard]] bool ReadRegistryBool(HKEY hive, const utils::orlend_ustring& root,
+                                    const utils::orlend_ustring& subkey,
+                                    const utils::orlend_ustring& name, bool defaultValue);
 // REG_DWORD 1 or 0.
-bool WriteRegistryBool(HKEY hive, const utils::orlend_ustring& root,
-                       const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                       bool value);
+[[nodiscard]] bool WriteRegistryBool(HKEY hive, const utils::orlend_ustring& root,
+                                     const utils::orlend_ustring& subkey,
+                                     const utils::orlend_ustring& name, bool value);
 
 // The stored UTF-16 units up to the first zero unit or the end of the data, whatever the
 // value's type.
@@ -84,9 +85,10 @@ utils::orlend_ustring ReadRegistryString(HKEY hive, const utils::orlend_ustring&
                                          const utils::orlend_ustring& name,
                                          const utils::orlend_ustring& defaultValue);
 // REG_SZ with the terminating zero: (length + 1) * 2 bytes.
-bool WriteRegistryString(HKEY hive, const utils::orlend_ustring& root,
-                         const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                         const utils::orlend_ustring& value);
+[[nodiscard]] bool WriteRegistryString(HKEY hive, const utils::orlend_ustring& root,
+                                       const utils::orlend_ustring& subkey,
+                                       const utils::orlend_ustring& name,
+                                       const utils::orlend_ustring& value);
 
 // The text read as for ReadRegistryString; its leading number as "%lf" reads it, or the
 // default when the text is empty or holds no number.
@@ -94,17 +96,18 @@ double ReadRegistryDouble(HKEY hive, const utils::orlend_ustring& root,
                           const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
                           double defaultValue);
 // The number as text with 17 significant digits ("%.17g"), so it reads back exactly.
-bool WriteRegistryDouble(HKEY hive, const utils::orlend_ustring& root,
-                         const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                         double value);
+[[nodiscard]] bool WriteRegistryDouble(HKEY hive, const utils::orlend_ustring& root,
+                                       const utils::orlend_ustring& subkey,
+                                       const utils::orlend_ustring& name, double value);
 
 RegistryBytes ReadRegistryBinary(HKEY hive, const utils::orlend_ustring& root,
                                  const utils::orlend_ustring& subkey,
                                  const utils::orlend_ustring& name,
                                  const RegistryBytes& defaultValue);
 // REG_BINARY of the bytes.
-bool WriteRegistryBinary(HKEY hive, const utils::orlend_ustring& root,
-                         const utils::orlend_ustring& subkey, const utils::orlend_ustring& name,
-                         const RegistryBytes& value);
+[[nodiscard]] bool WriteRegistryBinary(HKEY hive, const utils::orlend_ustring& root,
+                                       const utils::orlend_ustring& subkey,
+                                       const utils::orlend_ustring& name,
+                                       const RegistryBytes& value);
 
 } // namespace orlend::prefs

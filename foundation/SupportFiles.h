@@ -17,10 +17,10 @@ orlend_ustring FindSupportFile(const orlend_ustring& name, const orlend_ustring&
 
 // The relative folder inside the per-user (all-users) product data folder; whether it is an
 // existing folder. Nothing is made.
-bool GetUserDataSubfolder(const orlend_ustring& relative, orlend_ustring& path);
-bool GetCommonDataSubfolder(const orlend_ustring& relative, orlend_ustring& path);
+[[nodiscard]] bool GetUserDataSubfolder(const orlend_ustring& relative, orlend_ustring& path);
+[[nodiscard]] bool GetCommonDataSubfolder(const orlend_ustring& relative, orlend_ustring& path);
 // The relative folder beside the program; whether it is an existing folder.
-bool GetProgramSubfolder(const orlend_ustring& relative, orlend_ustring& path);
+[[nodiscard]] bool GetProgramSubfolder(const orlend_ustring& relative, orlend_ustring& path);
 
 // The folder of the running program's file; empty when it cannot be had.
 orlend_ustring GetProgramFolder();

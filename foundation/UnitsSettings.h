@@ -84,10 +84,11 @@ public:
     // Reads a length typed in this record's format (and unit, for the decimal format) into
     // inches: an optional "~" and "-", feet before a "'", then the inches or units (see
     // ParseLengthValue). The empty text is 0.
-    bool ParseLength(const orlend_ustring& text, double& length) const;
-    bool ParseLength(const orlend_ustring& text, double& length, int format, int unit) const;
+    [[nodiscard]] bool ParseLength(const orlend_ustring& text, double& length) const;
+    [[nodiscard]] bool ParseLength(const orlend_ustring& text, double& length, int format,
+                                   int unit) const;
     // ParseLengthValue with this record's format (and unit, for the decimal format).
-    bool ParseValue(const orlend_ustring& text, double& length) const;
+    [[nodiscard]] bool ParseValue(const orlend_ustring& text, double& length) const;
     // Reads up to count lengths separated by the list separator into lengths; an empty piece
     // leaves its length untouched. Returns the number of pieces handled before the first
     // that is no length or the end of the text, plus one when the text ends with the list
@@ -122,6 +123,7 @@ UnitsSettings UnitsSettingsFromOptions(const IUnitsOptions* options);
 // then sets the unit: a whole number ("-" allowed), a number with the decimal separator, a
 // fraction "n/d", and a whole number, blanks and a fraction. Anything else fails, as do a
 // zero denominator and a blank run that no fraction or unit follows.
-bool ParseLengthValue(const orlend_ustring& text, double& length, int format, int unit);
+[[nodiscard]] bool ParseLengthValue(const orlend_ustring& text, double& length, int format,
+                                    int unit);
 
 } // namespace orlend::utils

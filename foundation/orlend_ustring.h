@@ -57,7 +57,7 @@ public:
 
     // Replaces the contents with the UTF-8 bytes; false (and the empty text) when they are
     // cut off or ill-formed. A count of 0 empties the text.
-    bool AssignUtf8(const char* bytes, int32_t byteCount);
+    [[nodiscard]] bool AssignUtf8(const char* bytes, int32_t byteCount);
     // Null-terminated narrow text in the "C" code page: each byte becomes the code unit of
     // the same value.
     void AssignAnsi(const char* text);

@@ -31,15 +31,15 @@ public:
     bool operator=(const CompressedImage& other);
     bool IsEqual(const CompressedImage* other) const;
     // With take, the array (from array new) becomes the record's; otherwise it is copied.
-    bool SetBytes(int length, uint8_t* bytes, bool take, int quality);
-    bool LoadFile(const orlend::utils::orlend_ustring& path);
-    bool Encode(const ImageRep& image, ImageFileType type, int quality);
+    [[nodiscard]] bool SetBytes(int length, uint8_t* bytes, bool take, int quality);
+    [[nodiscard]] bool LoadFile(const orlend::utils::orlend_ustring& path);
+    [[nodiscard]] bool Encode(const ImageRep& image, ImageFileType type, int quality);
     // Writes the bytes unchanged when the path's extension names the record's type (or no
     // type); never transcodes.
-    bool WriteToFile(const orlend::utils::orlend_ustring& path) const;
+    [[nodiscard]] bool WriteToFile(const orlend::utils::orlend_ustring& path) const;
     bool MatchesExtension(const orlend::utils::orlend_ustring& extension) const;
     // Decodes once to learn width, height and bytes per pixel.
-    bool ReadHeader();
+    [[nodiscard]] bool ReadHeader();
     int GetWidth();
     int GetHeight();
     int GetBytesPerPixel();

@@ -37,11 +37,11 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
 // The bitmap as a standard bitmap of 24 or 32 bits: the given one, or a new one.
 FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap);
 // The image size that the header of the bytes declares; false when it cannot be read.
-bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
-                         int& height);
+[[nodiscard]] bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type,
+                                       int& width, int& height);
 // The same with the bits per pixel of the decoded image the header announces.
-bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
-                         int& height, unsigned& bitsPerPixel);
+[[nodiscard]] bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type,
+                                       int& width, int& height, unsigned& bitsPerPixel);
 // Whether an image of the size and bits per pixel may be decoded (both caps above).
 bool DecodeSizeAcceptable(int width, int height, unsigned bitsPerPixel);
 

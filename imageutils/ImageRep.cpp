@@ -303,8 +303,7 @@ bool ImageRep::CreateSolid(int width, int height, uint32_t color)
     CColor opaque(color);
     opaque.SetAlpha(255);
     ApplyColor filter(opaque);
-    ApplyFilter(filter);
-    return IsValid();
+    return ApplyFilter(filter) && IsValid();
 }
 
 int ImageRep::GetImageSize() const
@@ -355,7 +354,7 @@ bool ImageRep::AttachRow(int row, PixelRGB* cursor)
         return false;
     }
     int count = GetBytesPerPixel() > 0 ? GetRowStride() / GetBytesPerPixel() : 0;
-    cursor->Attach(GetRowPointer(row), count);
+    static_cast<void>(cursor->Attach(GetRowPointer(row), count));
     return true;
 }
 
@@ -368,7 +367,7 @@ bool ImageRep::AttachRowUnchecked(int row, PixelRGB* cursor)
     int count = GetBytesPerPixel() > 0 ? GetRowStride() / GetBytesPerPixel() : 0;
     uint8_t* start =
         GetPixels() ? GetPixels() + static_cast<ptrdiff_t>(row) * GetRowStride() : nullptr;
-    cursor->Attach(start, count);
+    static_cast<void>(cursor->Attach(start, count));
     return true;
 }
 

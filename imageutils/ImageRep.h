@@ -66,28 +66,31 @@ public:
     virtual ~ImageRep();
     virtual bool IsValid() const;
     // Save with quality 70 for "jpg"/"jpeg", 4 for "png", 0 otherwise.
-    virtual bool SaveWithDefaultQuality(const orlend::utils::orlend_ustring& path);
+    [[nodiscard]] virtual bool SaveWithDefaultQuality(const orlend::utils::orlend_ustring& path);
     // Writes the file in the format its extension names; quality is a JPEG percentage or a
     // PNG compression setting.
-    virtual bool Save(const orlend::utils::orlend_ustring& path, int quality);
-    virtual bool CopyFrom(const ImageRep& source);
-    virtual bool CopyScaled(const ImageRep& source, int width, int height);
-    virtual bool Load(const orlend::utils::orlend_ustring& path);
-    virtual bool LoadCompressed(const CompressedImage& image);
-    virtual bool LoadFromMemory(const uint8_t* bytes, int length);
+    [[nodiscard]] virtual bool Save(const orlend::utils::orlend_ustring& path, int quality);
+    [[nodiscard]] virtual bool CopyFrom(const ImageRep& source);
+    [[nodiscard]] virtual bool CopyScaled(const ImageRep& source, int width, int height);
+    [[nodiscard]] virtual bool Load(const orlend::utils::orlend_ustring& path);
+    [[nodiscard]] virtual bool LoadCompressed(const CompressedImage& image);
+    [[nodiscard]] virtual bool LoadFromMemory(const uint8_t* bytes, int length);
     // Loads, then fits the image into the box (enlarging too) when both sides are non-zero.
-    virtual bool LoadToFit(const orlend::utils::orlend_ustring& path, int maxWidth, int maxHeight);
-    virtual bool LoadCompressedToFit(const CompressedImage& image, int maxWidth, int maxHeight);
+    [[nodiscard]] virtual bool LoadToFit(const orlend::utils::orlend_ustring& path, int maxWidth,
+                                         int maxHeight);
+    [[nodiscard]] virtual bool LoadCompressedToFit(const CompressedImage& image, int maxWidth,
+                                                   int maxHeight);
     // Decodes into an image of exactly the box size, the picture fitted into its top-left
     // corner and the rest zero; decodedWidth and decodedHeight receive the picture's size.
-    virtual bool DecodeIntoBox(const CompressedImage& image, int boxWidth, int boxHeight,
-                               bool wantAlpha, int& decodedWidth, int& decodedHeight);
+    [[nodiscard]] virtual bool DecodeIntoBox(const CompressedImage& image, int boxWidth,
+                                             int boxHeight, bool wantAlpha, int& decodedWidth,
+                                             int& decodedHeight);
     // Replaces the image by width x height pixels of the type, rows of width times bytes per
     // pixel plus padding bytes; the rows are copied from source (padding included) or zeroed.
-    virtual bool CreateFrom(int width, int height, PixelType type, int rowPadding,
-                            const uint8_t* source);
+    [[nodiscard]] virtual bool CreateFrom(int width, int height, PixelType type, int rowPadding,
+                                          const uint8_t* source);
     // Replaces the image by zeroed width x height pixels without padding.
-    virtual bool Create(int width, int height, PixelType type);
+    [[nodiscard]] virtual bool Create(int width, int height, PixelType type);
     virtual int GetHeight() const { return m_height; }
     virtual int GetWidth() const { return m_width; }
     virtual int GetBytesPerPixel() const { return m_bytesPerPixel; }
@@ -96,42 +99,42 @@ public:
     virtual uint8_t* GetPixels() { return m_pixels; }
     virtual const uint8_t* GetPixels() const { return m_pixels; }
     virtual PixelType GetPixelType() const { return m_pixelType; }
-    virtual bool FlipVertical();
-    virtual bool RemoveRowPadding();
+    [[nodiscard]] virtual bool FlipVertical();
+    [[nodiscard]] virtual bool RemoveRowPadding();
     // Releases the block and sets every size to 0; the pixel type stays.
     virtual void FreePixels();
 
     // --- buffer ---
-    bool CopyAsRGBA(const ImageRep& source);
-    bool ConvertToRGBA();
-    bool ConvertToRGB();
+    [[nodiscard]] bool CopyAsRGBA(const ImageRep& source);
+    [[nodiscard]] bool ConvertToRGBA();
+    [[nodiscard]] bool ConvertToRGB();
     // Opaque width x height image of the packed colour (0xAABBGGRR; alpha forced to 255).
-    bool CreateSolid(int width, int height, uint32_t color);
+    [[nodiscard]] bool CreateSolid(int width, int height, uint32_t color);
     int GetImageSize() const;
     // Copies the whole block (padding included); false when length is too short.
-    bool CopyPixelsTo(void* destination, unsigned length) const;
+    [[nodiscard]] bool CopyPixelsTo(void* destination, unsigned length) const;
     bool IsRGBA() const { return GetPixelType() == kPixelRGBA; }
     bool IsRGB() const { return GetPixelType() == kPixelRGB; }
     bool IsGray() const { return GetPixelType() == kPixelGray; }
     int VisitPixels();
     uint8_t* GetRowPointer(int row);
     const uint8_t* GetRowPointer(int row) const;
-    bool AttachRow(int row, PixelRGB* cursor);
+    [[nodiscard]] bool AttachRow(int row, PixelRGB* cursor);
     bool AttachRowUnchecked(int row, PixelRGB* cursor);
-    bool Resize(int width, int height);
-    bool FitInBox(int boxWidth, int boxHeight);
-    bool Scale(double factor);
+    [[nodiscard]] bool Resize(int width, int height);
+    [[nodiscard]] bool FitInBox(int boxWidth, int boxHeight);
+    [[nodiscard]] bool Scale(double factor);
 
     // --- filters and colour adjustment ---
-    bool ApplyFilter(Filter& filter);
-    bool ApplyBlendIntoBackground(const CColor& background);
-    bool AdjustHLS(double hueShift, double lightnessShift, double saturationShift,
-                   bool relativeHue);
+    [[nodiscard]] bool ApplyFilter(Filter& filter);
+    [[nodiscard]] bool ApplyBlendIntoBackground(const CColor& background);
+    [[nodiscard]] bool AdjustHLS(double hueShift, double lightnessShift, double saturationShift,
+                                 bool relativeHue);
     void Fade(double amount);
     static void FadeDiagonal(ImageRep& target, uint8_t amount);
     void MakeDisabledLook(const CColor& background);
-    bool MakeAlphaMask();
-    bool MakeWhiteWithDarknessAlpha();
+    [[nodiscard]] bool MakeAlphaMask();
+    [[nodiscard]] bool MakeWhiteWithDarknessAlpha();
 
     // --- pixel queries, sampling and compositing ---
     CColor GetPixelColor(int x, int y) const;
@@ -139,44 +142,46 @@ public:
     CColor Sample(double u, double v, bool bilinear, bool clamp) const;
     // Fills this image from the source through the projective quadrilateral of the corners
     // (x, y, w each): q0 top-left, q1 top-right, q2 bottom-left, q3 bottom-right.
-    bool MapQuad(const ImageRep& source, const double q0[3], const double q1[3], const double q2[3],
-                 const double q3[3], bool bilinear, bool clamp);
+    [[nodiscard]] bool MapQuad(const ImageRep& source, const double q0[3], const double q1[3],
+                               const double q2[3], const double q3[3], bool bilinear, bool clamp);
     CColor GetAverageColor(int x0, int y0, int x1, int y1) const;
     CColor GetAverageColor() const;
     void GetAlphaStatistics(int& opaque, int& transparent, int& partial) const;
     bool IsEqual(const ImageRep* other) const;
-    bool Paste(const ImageRep* source, int x, int y, bool flipSource);
-    bool DrawImageAt(const ImageRep* source, int x, int y);
-    bool DrawImage(const ImageRep* source);
+    [[nodiscard]] bool Paste(const ImageRep* source, int x, int y, bool flipSource);
+    [[nodiscard]] bool DrawImageAt(const ImageRep* source, int x, int y);
+    [[nodiscard]] bool DrawImage(const ImageRep* source);
     CColor GetAverageColorAlongLine(int x0, int y0, int x1, int y1) const;
-    bool ResizeBySampling(int width, int height);
-    bool GetRGBAPixelAt(int x, int y, PixelRGBA& cursor);
-    bool GetRGBPixelAt(int x, int y, PixelRGB& cursor);
+    [[nodiscard]] bool ResizeBySampling(int width, int height);
+    [[nodiscard]] bool GetRGBAPixelAt(int x, int y, PixelRGBA& cursor);
+    [[nodiscard]] bool GetRGBPixelAt(int x, int y, PixelRGB& cursor);
 
     // --- files ---
     static bool CanSaveExtension(const orlend::utils::orlend_ustring& extension);
     // Takes a copy of a library bitmap's pixels, rows turned top-down.
-    bool SetFromBitmap(FIBITMAP* bitmap);
+    [[nodiscard]] bool SetFromBitmap(FIBITMAP* bitmap);
     void NormaliseAfterLoad(bool dropEmptyAlpha);
     // The libjpeg decoder, reducing by 1/2, 1/4 or 1/8 so that the picture fits the box where
     // it can; with pad the image is box-sized when the picture fits.
-    bool DecodeJpegMemory(const CompressedImage& image, int boxWidth, int boxHeight, bool pad,
-                          bool wantAlpha, int& decodedWidth, int& decodedHeight);
-    bool DecodeJpegFile(const orlend::utils::orlend_ustring& path, int boxWidth, int boxHeight,
-                        bool pad, bool wantAlpha, int& decodedWidth, int& decodedHeight);
+    [[nodiscard]] bool DecodeJpegMemory(const CompressedImage& image, int boxWidth, int boxHeight,
+                                        bool pad, bool wantAlpha, int& decodedWidth,
+                                        int& decodedHeight);
+    [[nodiscard]] bool DecodeJpegFile(const orlend::utils::orlend_ustring& path, int boxWidth,
+                                      int boxHeight, bool pad, bool wantAlpha, int& decodedWidth,
+                                      int& decodedHeight);
     // A new library bitmap of the pixels (the caller unloads it), or null.
     FIBITMAP* ToLibraryBitmap() const;
-    bool RescaleBilinear(int width, int height);
-    bool RescaleBox(int width, int height);
+    [[nodiscard]] bool RescaleBilinear(int width, int height);
+    [[nodiscard]] bool RescaleBox(int width, int height);
 
     // --- further operations ---
-    bool Crop(int x0, int y0, int x1, int y1);
+    [[nodiscard]] bool Crop(int x0, int y0, int x1, int y1);
     // A new image (owned by the caller) of the rectangle; corners in reverse order mirror it.
     ImageRep* CopySubImage(int x0, int y0, int x1, int y1) const;
     ImageRep* XorImage(const ImageRep& other) const;
     ImageRep* DifferenceImage(const ImageRep& other) const;
-    bool ConvertToGray();
-    bool CreateFromRGBA(int width, int height, const uint8_t* rgba);
+    [[nodiscard]] bool ConvertToGray();
+    [[nodiscard]] bool CreateFromRGBA(int width, int height, const uint8_t* rgba);
 
 protected:
     // The resampler hands its finished block over instead of copying it.
@@ -196,8 +201,8 @@ int PixelTypeBytes(ImageRep::PixelType type);
 // The byte count of an image block, computed in 64 bits: false when a size is not positive,
 // the padding is negative, the stride does not fit 32 bits or the block exceeds
 // kMaxImageBytes.
-bool ComputeImageBytes(int64_t width, int64_t height, int64_t bytesPerPixel, int64_t rowPadding,
-                       size_t& bytes);
+[[nodiscard]] bool ComputeImageBytes(int64_t width, int64_t height, int64_t bytesPerPixel,
+                                     int64_t rowPadding, size_t& bytes);
 
 // The pixel (red, green, blue, alpha) composited over a COLORREF (0x00BBGGRR) background.
 uint32_t BlendPixelOverColorref(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,

@@ -21,7 +21,7 @@ bool ImageRep::ApplyFilter(Filter& filter)
         PixelRGBA cursor;
         for (int y = 0; y < height; ++y)
         {
-            AttachRow(y, &cursor);
+            static_cast<void>(AttachRow(y, &cursor));
             if (cursor.GetCurrent() == nullptr)
             {
                 break;
@@ -51,7 +51,7 @@ bool ImageRep::ApplyFilter(Filter& filter)
         PixelRGB cursor;
         for (int y = 0; y < height; ++y)
         {
-            AttachRow(y, &cursor);
+            static_cast<void>(AttachRow(y, &cursor));
             if (cursor.GetCurrent() == nullptr)
             {
                 break;
@@ -92,7 +92,11 @@ void ImageRep::Fade(double amount)
     {
         return;
     }
-    ConvertToRGBA();
+    // A failed conversion leaves the image as it was: no fade over its old pixels.
+    if (!ConvertToRGBA())
+    {
+        return;
+    }
     FadeDiagonal(*this, static_cast<uint8_t>(static_cast<int>(amount * 255.0)));
 }
 

@@ -148,7 +148,7 @@ bool ImageRep::LoadToFit(const orlend_ustring& path, int maxWidth, int maxHeight
     FIBITMAP* bitmap = LoadImageFile(path, type);
     if (bitmap != nullptr)
     {
-        SetFromBitmap(bitmap);
+        static_cast<void>(SetFromBitmap(bitmap));
         UnloadBitmap(bitmap);
     }
     NormaliseAfterLoad(type == kImageTypeBMP);
@@ -170,7 +170,7 @@ bool ImageRep::LoadFromMemory(const uint8_t* bytes, int length)
     FIBITMAP* bitmap = LoadImageMemory(static_cast<size_t>(length), bytes, type);
     if (bitmap != nullptr)
     {
-        SetFromBitmap(bitmap);
+        static_cast<void>(SetFromBitmap(bitmap));
         UnloadBitmap(bitmap);
     }
     NormaliseAfterLoad(type == kImageTypeBMP);

@@ -178,8 +178,7 @@ bool ImageRep::CreateFromRGBA(int width, int height, const uint8_t* rgba)
         return false;
     }
     SwapRedAndBlue swap;
-    ApplyFilter(swap);
-    return IsValid();
+    return ApplyFilter(swap) && IsValid();
 }
 
 } // namespace orlend::imageutils

@@ -448,8 +448,11 @@ bool ImageRep::ResizeBySampling(int width, int height)
     static const double q1[3] = {1.0, 0.0, 1.0};
     static const double q2[3] = {0.0, 1.0, 1.0};
     static const double q3[3] = {1.0, 1.0, 1.0};
-    temporary.MapQuad(*this, q0, q1, q2, q3, true, true);
-    CopyFrom(temporary);
+    // A failed mapping keeps the image: it is replaced only by a finished result.
+    if (!temporary.MapQuad(*this, q0, q1, q2, q3, true, true) || !CopyFrom(temporary))
+    {
+        return false;
+    }
     return IsValid();
 }
 

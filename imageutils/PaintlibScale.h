@@ -94,7 +94,7 @@ public:
     virtual ~PaintlibScale() = default;
 
     // Resamples the image (three or four bytes per pixel) in place to the new size.
-    bool Scale(ImageRep& image, int newWidth, int newHeight);
+    [[nodiscard]] bool Scale(ImageRep& image, int newWidth, int newHeight);
 
     // The weights of one pass from sourceSize to destinationSize samples; scale is
     // destinationSize / sourceSize.

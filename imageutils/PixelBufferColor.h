@@ -18,13 +18,14 @@ bool ComputeHlsShift(double& hueShift, double& lightnessShift, double& saturatio
 
 // Sets (or with relativeHue, shifts) the hue and shifts lightness and saturation of every
 // pixel. False, nothing changed, unless bitsPerPixel is 24 or 32.
-bool AdjustPixelBufferHLS(uint8_t* pixels, int width, int height, int bitsPerPixel, int stride,
-                          double hueShift, double lightnessShift, double saturationShift,
-                          bool relativeHue);
+[[nodiscard]] bool AdjustPixelBufferHLS(uint8_t* pixels, int width, int height, int bitsPerPixel,
+                                        int stride, double hueShift, double lightnessShift,
+                                        double saturationShift, bool relativeHue);
 
 // Pixels whose red, green and blue equal the key colour's take the match colour, all others
 // the other colour. False, nothing changed, unless bitsPerPixel is 24 or 32.
-bool RecolorPixelBuffer(uint8_t* pixels, int width, int height, int bitsPerPixel, int stride,
-                        const CColor& key, const CColor& match, const CColor& other);
+[[nodiscard]] bool RecolorPixelBuffer(uint8_t* pixels, int width, int height, int bitsPerPixel,
+                                      int stride, const CColor& key, const CColor& match,
+                                      const CColor& other);
 
 } // namespace orlend::imageutils

@@ -25,7 +25,7 @@ public:
     virtual int PixelSize() const { return 3; }
 
     // Releases an owned run; false (cursor emptied) when count < 1.
-    bool Attach(uint8_t* pixels, int count);
+    [[nodiscard]] bool Attach(uint8_t* pixels, int count);
     // Moves to pixel index of the run; false for a negative index.
     bool Seek(int index);
     // Advances by one pixel; false (and no move) when the run holds one pixel.
@@ -39,7 +39,7 @@ public:
         return true;
     }
     // Releases an owned run and allocates a new one of count pixels.
-    bool Allocate(int count);
+    [[nodiscard]] bool Allocate(int count);
     void Rewind() { m_current = m_start; }
     void ResetChannelOrder();
     // Releases an owned run; the start moves, the current pixel does not.

@@ -33,13 +33,14 @@ SvgDocument* ParseSvgText(const char* text, const char* units, float dpi);
 SvgDocument* ParseSvgFile(const orlend::utils::orlend_ustring& path, float dpi);
 SvgDocument* ParseSvgFileUtf8(const char* path, const char* units, float dpi);
 
-bool RasterizeSvgImage(ImageRep& image, const SvgDocument* document);
-bool RasterizeSvgText(char* text, float dpi, ImageRep& image);
-bool RasterizeSvgFile(const orlend::utils::orlend_ustring& path, float dpi, ImageRep& image);
+[[nodiscard]] bool RasterizeSvgImage(ImageRep& image, const SvgDocument* document);
+[[nodiscard]] bool RasterizeSvgText(char* text, float dpi, ImageRep& image);
+[[nodiscard]] bool RasterizeSvgFile(const orlend::utils::orlend_ustring& path, float dpi,
+                                    ImageRep& image);
 // Parses once and rasterises into each image in order, stopping at the first failure; the
 // result is that of the last image tried (false for an empty list).
-bool RasterizeSvgFileToImages(const orlend::utils::orlend_ustring& path, float dpi,
-                              const std::vector<ImageRep*>& images);
+[[nodiscard]] bool RasterizeSvgFileToImages(const orlend::utils::orlend_ustring& path, float dpi,
+                                            const std::vector<ImageRep*>& images);
 
 // Uniform scale and offsets that fit a document into a raster (single precision).
 void FitSvgToRaster(float documentWidth, float documentHeight, float rasterWidth,

@@ -70,8 +70,8 @@ public:
     virtual utils::orlend_ustring GetFilePath() const;
     virtual void SetFilePath(const utils::orlend_ustring& path);
     // Stores the path, then opens. On failure fills error (when given) and returns false.
-    virtual bool Open(const utils::orlend_ustring& path, uint32_t flags,
-                      CFileException* error = nullptr);
+    [[nodiscard]] virtual bool Open(const utils::orlend_ustring& path, uint32_t flags,
+                                    CFileException* error = nullptr);
     virtual uint64_t Seek(int64_t offset, uint32_t origin);
     // Remembers the position, seeks to the end and back.
     virtual uint64_t GetLength();

@@ -21,8 +21,8 @@ public:
     // With modeCreate the data goes to a new temporary file in the target's folder
     // (OpenTempBeside); GetFilePath still answers the target. Without modeCreate
     // it opens the file itself, as CFile does.
-    bool Open(const utils::orlend_ustring& path, uint32_t flags,
-              CFileException* error = nullptr) override;
+    [[nodiscard]] bool Open(const utils::orlend_ustring& path, uint32_t flags,
+                            CFileException* error = nullptr) override;
     void Write(const void* data, uint32_t count) override;
     void Flush() override;
     // Flushes and closes the temporary file, then renames it over the target. Any failure

@@ -194,7 +194,7 @@ DocumentPersister::~DocumentPersister()
 {
     if (!m_temporaryFolder.empty())
     {
-        utils::DeleteFolder(m_temporaryFolder, true);
+        static_cast<void>(utils::DeleteFolder(m_temporaryFolder, true));
     }
 }
 
@@ -230,7 +230,7 @@ orlend_ustring DocumentPersister::GetReferenceFolder()
     orlend_ustring folder = utils::AppendPathComponent(temporary, u"ref");
     if (!utils::IsDirectory(folder))
     {
-        utils::CreateDirectoryPath(folder);
+        static_cast<void>(utils::CreateDirectoryPath(folder));
     }
     return folder;
 }
@@ -242,7 +242,7 @@ void DocumentPersister::Reset()
     m_loadedImages.clear();
     if (!m_temporaryFolder.empty())
     {
-        utils::DeleteFolder(m_temporaryFolder, true);
+        static_cast<void>(utils::DeleteFolder(m_temporaryFolder, true));
         m_temporaryFolder.clear();
     }
 }
@@ -381,10 +381,10 @@ bool DocumentPersister::ReadDocumentProperties(const orlend_ustring& path)
         ok = false;
     }
     utils::DateTime created = readingBegan;
-    ReadXMLDateTimeElement(input.get(), In(uri, u"created"), &created);
+    static_cast<void>(ReadXMLDateTimeElement(input.get(), In(uri, u"created"), &created));
     m_properties.SetCreated(created);
     utils::DateTime modified = created;
-    ReadXMLDateTimeElement(input.get(), In(uri, u"modified"), &modified);
+    static_cast<void>(ReadXMLDateTimeElement(input.get(), In(uri, u"modified"), &modified));
     m_properties.SetModified(modified);
     // The thumbnail names a part of this package; a name that leads elsewhere is refused.
     ok = input->ReadElement(In(uri, u"thumbnail"), &text) && ok;

@@ -46,8 +46,8 @@ public:
     // Deletes the temporary folder with its contents.
     virtual ~DocumentPersister();
 
-    bool SavePackage(const utils::orlend_ustring& path);
-    bool OpenPackage(const utils::orlend_ustring& path, bool keepTemporaryFolder);
+    [[nodiscard]] bool SavePackage(const utils::orlend_ustring& path);
+    [[nodiscard]] bool OpenPackage(const utils::orlend_ustring& path, bool keepTemporaryFolder);
 
     // The temporary folder, made on first use: a new private folder in the user's temporary
     // folder, named from the main part's prefix and the local date and time; empty when it

@@ -92,7 +92,7 @@ public:
 
     // Enters the first child element of the current element (of the document when none is
     // entered) that has the name.
-    virtual bool EnterElement(const ustring& name) = 0;
+    [[nodiscard]] virtual bool EnterElement(const ustring& name) = 0;
     virtual bool EnterFirstElement() = 0;
     // Leaves the current element whatever the name; nothing when none is entered.
     virtual void LeaveElement(const ustring& name) = 0;
@@ -150,14 +150,15 @@ public:
     // A new object of the registration's class read from the child named by its key; the
     // object is stored through the pointer (also when its read fails) and then belongs to
     // the caller.
-    virtual bool ReadObject(IXMLSerializableObject** object,
-                            const XMLClassRegistration* registration) = 0;
+    [[nodiscard]] virtual bool ReadObject(IXMLSerializableObject** object,
+                                          const XMLClassRegistration* registration) = 0;
     // The object reads itself from the child of the name (its registration key when empty).
-    virtual bool ReadObjectAs(IXMLSerializableObject* object, const ustring& name) = 0;
-    virtual bool ReadObject(IXMLSerializableObject* object) = 0;
+    [[nodiscard]] virtual bool ReadObjectAs(IXMLSerializableObject* object,
+                                            const ustring& name) = 0;
+    [[nodiscard]] virtual bool ReadObject(IXMLSerializableObject* object) = 0;
     // An object of any registered class from the first child element: the class is found
     // by the child's expanded name. The reader is back on the current element afterwards.
-    virtual bool ReadAnyObject(IXMLSerializableObject** object) = 0;
+    [[nodiscard]] virtual bool ReadAnyObject(IXMLSerializableObject** object) = 0;
 
     // Adds conversions for elements entered from now on; an old URI already present keeps
     // its earlier conversion.

@@ -171,7 +171,7 @@ public:
     // be called again after further changes. False, with "Error: Unable to write file" sent to
     // DebugLog, when the file could not be written (the old file then stays as it was) or the
     // stream failed.
-    virtual bool Save() = 0;
+    [[nodiscard]] virtual bool Save() = 0;
 
     // Stored for callers and returned unchanged.
     virtual void SetUserValue(int32_t value) = 0;

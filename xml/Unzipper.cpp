@@ -168,7 +168,7 @@ int Unzipper::ExtractAll()
     m_totalWritten = 0;
     if (!utils::IsDirectory(m_destination))
     {
-        utils::CreateDirectoryPath(m_destination);
+        static_cast<void>(utils::CreateDirectoryPath(m_destination));
         if (!utils::IsDirectory(m_destination))
         {
             Fail(0, "the destination folder cannot be made");
@@ -280,7 +280,7 @@ int Unzipper::ExtractCurrent()
     {
         if (!m_destination.empty() && !utils::IsDirectory(m_destination))
         {
-            utils::CreateDirectoryPath(m_destination);
+            static_cast<void>(utils::CreateDirectoryPath(m_destination));
         }
         std::string folder = isFolder ? relative : FolderPart(relative);
         if (!MakeFoldersBelow(destination, folder))

@@ -60,9 +60,10 @@ public:
     int ExtractAll();
     // Extracts the first entry whose name equals the UTF-8 form of the name, ignoring the case
     // of ASCII letters.
-    bool ExtractEntry(const utils::orlend_ustring& name);
+    [[nodiscard]] bool ExtractEntry(const utils::orlend_ustring& name);
     // The same into the stream: no file is written.
-    bool ExtractEntryToStream(const utils::orlend_ustring& name, std::ostream& stream);
+    [[nodiscard]] bool ExtractEntryToStream(const utils::orlend_ustring& name,
+                                            std::ostream& stream);
     // Extracts the entry at the current position: 0, a negative zip-library code, or one of
     // the codes above.
     int ExtractCurrent();
@@ -88,7 +89,8 @@ private:
 // An Unzipper on the zip and the folder, ExtractAll: the number of entries extracted or 0.
 int UnzipToFolder(const utils::orlend_ustring& zipPath, const utils::orlend_ustring& destination);
 // ExtractEntry of one entry into the folder.
-bool UnzipEntryToFolder(const utils::orlend_ustring& zipPath, const utils::orlend_ustring& name,
-                        const utils::orlend_ustring& destination);
+[[nodiscard]] bool UnzipEntryToFolder(const utils::orlend_ustring& zipPath,
+                                      const utils::orlend_ustring& name,
+                                      const utils::orlend_ustring& destination);
 
 } // namespace orlend::zip

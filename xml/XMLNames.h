@@ -14,8 +14,8 @@ inline constexpr char16_t kXmlPrefix[] = u"xml";
 
 // Splits at the last colon; false, with the whole name as the local name and an empty URI,
 // when there is none.
-bool SplitExpandedName(const orlend::utils::orlend_ustring& name,
-                       orlend::utils::orlend_ustring& namespaceUri,
-                       orlend::utils::orlend_ustring& localName);
+[[nodiscard]] bool SplitExpandedName(const orlend::utils::orlend_ustring& name,
+                                     orlend::utils::orlend_ustring& namespaceUri,
+                                     orlend::utils::orlend_ustring& localName);
 
 } // namespace orlend

@@ -53,20 +53,22 @@ bool WriteXMLDateTimeAttribute(IXMLOutput* output, const utils::orlend_ustring& 
 // "year-month-dayThour:minute:second", as universal time when the text ends in "Z", else as
 // local time. True only when all six numbers read and name a time in the calendar's range;
 // otherwise the time is left unchanged.
-bool ParseXMLDateTime(const utils::orlend_ustring& text, utils::DateTime* time);
+[[nodiscard]] bool ParseXMLDateTime(const utils::orlend_ustring& text, utils::DateTime* time);
 // The element's text or the attribute through ParseXMLDateTime; false when it is missing.
-bool ReadXMLDateTimeElement(IXMLInput* input, const utils::orlend_ustring& name,
-                            utils::DateTime* time);
-bool ReadXMLDateTimeAttribute(IXMLInput* input, const utils::orlend_ustring& name,
-                              utils::DateTime* time);
+[[nodiscard]] bool ReadXMLDateTimeElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                          utils::DateTime* time);
+[[nodiscard]] bool ReadXMLDateTimeAttribute(IXMLInput* input, const utils::orlend_ustring& name,
+                                            utils::DateTime* time);
 
 bool WriteGuidElement(IXMLOutput* output, const utils::orlend_ustring& name,
                       const utils::GuidValue& guid);
 bool WriteGuidAttribute(IXMLOutput* output, const utils::orlend_ustring& name,
                         const utils::GuidValue& guid);
 // False when the text is missing or empty, else whether it parses (ParseGuid).
-bool ReadGuidElement(IXMLInput* input, const utils::orlend_ustring& name, utils::GuidValue* guid);
-bool ReadGuidAttribute(IXMLInput* input, const utils::orlend_ustring& name, utils::GuidValue* guid);
+[[nodiscard]] bool ReadGuidElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                   utils::GuidValue* guid);
+[[nodiscard]] bool ReadGuidAttribute(IXMLInput* input, const utils::orlend_ustring& name,
+                                     utils::GuidValue* guid);
 
 // Open the element, write the coordinates and close it; false when it did not open.
 bool WritePoint3dElement(IXMLOutput* output, const utils::orlend_ustring& name,
@@ -77,19 +79,19 @@ bool WriteUnitVector3dElement(IXMLOutput* output, const utils::orlend_ustring& n
                               const geometry::CUnitVector3d& vector);
 // False only when the element is missing; a coordinate whose attribute is missing or does
 // not read keeps its value (a unit vector is normalised from the three afterwards).
-bool ReadPoint3dElement(IXMLInput* input, const utils::orlend_ustring& name,
-                        geometry::CPoint3d* point);
-bool ReadVector3dElement(IXMLInput* input, const utils::orlend_ustring& name,
-                         geometry::CVector3d* vector);
-bool ReadUnitVector3dElement(IXMLInput* input, const utils::orlend_ustring& name,
-                             geometry::CUnitVector3d* vector);
+[[nodiscard]] bool ReadPoint3dElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                      geometry::CPoint3d* point);
+[[nodiscard]] bool ReadVector3dElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                       geometry::CVector3d* vector);
+[[nodiscard]] bool ReadUnitVector3dElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                           geometry::CUnitVector3d* vector);
 
 bool WriteTransformElement(IXMLOutput* output, const utils::orlend_ustring& name,
                            const geometry::CTransformation& transformation);
 // False, with the transformation unchanged, when the element or any of the sixteen values is
 // missing or does not read, a value is not finite, or "m15" is 0 (w would be infinite).
-bool ReadTransformElement(IXMLInput* input, const utils::orlend_ustring& name,
-                          geometry::CTransformation* transformation);
+[[nodiscard]] bool ReadTransformElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                        geometry::CTransformation* transformation);
 
 bool WritePoint2fElement(IXMLOutput* output, const utils::orlend_ustring& name, float x, float y);
 bool WritePoint2dElement(IXMLOutput* output, const utils::orlend_ustring& name, double x, double y);
@@ -106,8 +108,8 @@ bool WritePointListElement(IXMLOutput* output, const utils::orlend_ustring& name
 // does not read and what was not read is 0 (",5" and "x,2" give 0,0, "1 ,2" gives 1,0). An
 // odd count of numbers or a number beyond the range of a float ends the read with false,
 // keeping the pairs before.
-bool ReadPointListElement(IXMLInput* input, const utils::orlend_ustring& name,
-                          XmlPointList* points);
+[[nodiscard]] bool ReadPointListElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                        XmlPointList* points);
 
 // The format, unit, precision (UnitsInfo::GetPrecision) and the four switches.
 bool WriteUnitsElement(IXMLOutput* output, const utils::orlend_ustring& name,
@@ -115,6 +117,7 @@ bool WriteUnitsElement(IXMLOutput* output, const utils::orlend_ustring& name,
 // Stores what it reads through the notifying setters. A missing or unreadable attribute
 // leaves its setting unchanged and makes the result false, except "suppressDashesDisplay",
 // whose absence sets it to true.
-bool ReadUnitsElement(IXMLInput* input, const utils::orlend_ustring& name, utils::UnitsInfo* units);
+[[nodiscard]] bool ReadUnitsElement(IXMLInput* input, const utils::orlend_ustring& name,
+                                    utils::UnitsInfo* units);
 
 } // namespace orlend

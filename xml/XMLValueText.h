@@ -38,28 +38,28 @@ std::string XmlValueText(unsigned long long value);
 std::string XmlValueText(float value);
 std::string XmlValueText(double value);
 
-bool ScanXmlValue(const std::string& text, bool* value);
-bool ScanXmlValue(const std::string& text, char* value);
-bool ScanXmlValue(const std::string& text, unsigned char* value);
-bool ScanXmlValue(const std::string& text, short* value);
-bool ScanXmlValue(const std::string& text, unsigned short* value);
-bool ScanXmlValue(const std::string& text, int* value);
-bool ScanXmlValue(const std::string& text, unsigned int* value);
-bool ScanXmlValue(const std::string& text, int64_t* value);
-bool ScanXmlValue(const std::string& text, uint64_t* value);
-bool ScanXmlValue(const std::string& text, long long* value);
-bool ScanXmlValue(const std::string& text, unsigned long long* value);
-bool ScanXmlValue(const std::string& text, float* value);
-bool ScanXmlValue(const std::string& text, double* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, bool* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, char* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, unsigned char* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, short* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, unsigned short* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, int* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, unsigned int* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, int64_t* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, uint64_t* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, long long* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, unsigned long long* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, float* value);
+[[nodiscard]] bool ScanXmlValue(const std::string& text, double* value);
 
 // The scans behind ScanXmlValue, for callers that read a number from the middle of a
 // text: they start at text, skip white space and set end behind the number. False (end
 // unchanged) when there is none or it is out of range.
-bool ScanXmlSigned(const char* text, long long minimum, long long maximum, long long& value,
-                   const char*& end);
-bool ScanXmlUnsigned(const char* text, unsigned long long maximum, unsigned long long& value,
-                     const char*& end);
-bool ScanXmlDouble(const char* text, double& value, const char*& end);
-bool ScanXmlFloat(const char* text, float& value, const char*& end);
+[[nodiscard]] bool ScanXmlSigned(const char* text, long long minimum, long long maximum,
+                                 long long& value, const char*& end);
+[[nodiscard]] bool ScanXmlUnsigned(const char* text, unsigned long long maximum,
+                                   unsigned long long& value, const char*& end);
+[[nodiscard]] bool ScanXmlDouble(const char* text, double& value, const char*& end);
+[[nodiscard]] bool ScanXmlFloat(const char* text, float& value, const char*& end);
 
 } // namespace orlend

@@ -67,24 +67,24 @@ tm_zip EntryDate(const orlend_ustring& path)
 
 Zipper::Zipper(const orlend_ustring& zipPath, const orlend_ustring& baseFolder, bool append)
 {
-    Open(zipPath, baseFolder, append);
+    static_cast<void>(Open(zipPath, baseFolder, append));
 }
 
 Zipper::Zipper(const orlend_ustring& zipPath, const orlend_ustring& baseFolder, bool append,
                const Exclusions& exclusions)
     : m_exclusions(exclusions)
 {
-    Open(zipPath, baseFolder, append);
+    static_cast<void>(Open(zipPath, baseFolder, append));
 }
 
 Zipper::~Zipper()
 {
-    Close();
+    static_cast<void>(Close());
 }
 
 bool Zipper::Open(const orlend_ustring& zipPath, const orlend_ustring& baseFolder, bool append)
 {
-    Close();
+    static_cast<void>(Close());
     if (zipPath.empty())
     {
         return false;

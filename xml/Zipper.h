@@ -37,20 +37,20 @@ public:
     // Closes an open zip, then opens the one at the path: extended when append is set and
     // something exists there, else created (replacing a file there). False for an empty path
     // or when the zip cannot be opened.
-    bool Open(const utils::orlend_ustring& zipPath, const utils::orlend_ustring& baseFolder,
-              bool append);
+    [[nodiscard]] bool Open(const utils::orlend_ustring& zipPath,
+                            const utils::orlend_ustring& baseFolder, bool append);
     // Writes the central directory and closes the zip; true when none was open.
-    bool Close();
+    [[nodiscard]] bool Close();
     bool IsOpen() const { return m_zip != nullptr; }
 
     // A file is added with AddFile, a folder with every file below it (false when any of
     // them fails); anything else is ignored with true.
-    bool AddPath(const utils::orlend_ustring& path, bool keepFolders);
+    [[nodiscard]] bool AddPath(const utils::orlend_ustring& path, bool keepFolders);
     // Adds the file as one entry: with keepFolders its path below the base folder (or its
     // whole path without the leading "/" when it does not lie below it; the comparison
     // counts letter case), else its file name alone. An excluded path is skipped with true.
     // False when no zip is open, the file cannot be read or the zip cannot be written.
-    bool AddFile(const utils::orlend_ustring& path, bool keepFolders);
+    [[nodiscard]] bool AddFile(const utils::orlend_ustring& path, bool keepFolders);
     // Whether the exclusions hold the path (compared normalised, ignoring letter case).
     bool IsExcluded(const utils::orlend_ustring& path) const;
 
@@ -64,7 +64,8 @@ private:
 
 // Writes the file or folder at the path into the zip named by the path with ".zip"
 // appended; false when the zip cannot be opened, else the result of AddPath.
-bool ZipPathToArchive(const utils::orlend_ustring& path, const utils::orlend_ustring& baseFolder,
-                      bool append, bool keepFolders);
+[[nodiscard]] bool ZipPathToArchive(const utils::orlend_ustring& path,
+                                    const utils::orlend_ustring& baseFolder, bool append,
+                                    bool keepFolders);
 
 } // namespace orlend::zip

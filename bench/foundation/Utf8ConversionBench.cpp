@@ -14,6 +14,7 @@
 #include <iconv.h>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 using namespace orlend::utils;
@@ -72,10 +73,12 @@ void OursUtf8ToUtf16(benchmark::State& state)
 {
     const std::string& text = MixedText();
     orlend_ustring units;
-    units.AssignUtf8(text.data(), int32_t(text.size())); // touches the storage's pages
+    if (!(units.AssignUtf8(text.data(), int32_t(text.size()))))
+        throw std::runtime_error("benchmark set-up failed"); // touches the storage's pages
     for (auto _ : state)
     {
-        units.AssignUtf8(text.data(), int32_t(text.size()));
+        if (!(units.AssignUtf8(text.data(), int32_t(text.size()))))
+            throw std::runtime_error("benchmark set-up failed");
         benchmark::DoNotOptimize(units.data());
     }
     SetThroughput(state);

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 using namespace orlend::imageutils;
 
 namespace
@@ -18,7 +20,8 @@ const CompressedImage& Photo()
     {
         InitImageLibrary();
         ImageRep image;
-        image.Create(4000, 3000, ImageRep::kPixelRGB);
+        if (!(image.Create(4000, 3000, ImageRep::kPixelRGB)))
+            throw std::runtime_error("benchmark set-up failed");
         for (int y = 0; y < 3000; ++y)
         {
             uint8_t* row = image.GetRowPointer(y);
@@ -30,7 +33,8 @@ const CompressedImage& Photo()
             }
         }
         auto* encoded = new CompressedImage;
-        encoded->Encode(image, kImageTypeJPEG, 90);
+        if (!(encoded->Encode(image, kImageTypeJPEG, 90)))
+            throw std::runtime_error("benchmark set-up failed");
         return encoded;
     }();
     return *record;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 using orlend::imageutils::ImageRep;
@@ -35,7 +36,8 @@ void BM_Resize(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        image.CopyFrom(source);
+        if (!(image.CopyFrom(source)))
+            throw std::runtime_error("benchmark set-up failed");
         state.ResumeTiming();
         bool ok = image.Resize(target, target);
         benchmark::DoNotOptimize(ok);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -213,8 +214,9 @@ void WriteToFile(benchmark::State& state)
     for (auto _ : state)
     {
         CFile file;
-        file.Open(orlend::utils::orlend_ustring(path.c_str()),
-                  CFile::modeCreate | CFile::modeWrite);
+        if (!(file.Open(orlend::utils::orlend_ustring(path.c_str()),
+                        CFile::modeCreate | CFile::modeWrite)))
+            throw std::runtime_error("benchmark set-up failed");
         CArchive archive(&file, CArchive::store, 4096);
         WriteAll(archive, points);
         archive.Close();
@@ -231,8 +233,9 @@ void ReadFromFile(benchmark::State& state)
     const std::string path = TempPath();
     {
         CFile file;
-        file.Open(orlend::utils::orlend_ustring(path.c_str()),
-                  CFile::modeCreate | CFile::modeWrite);
+        if (!(file.Open(orlend::utils::orlend_ustring(path.c_str()),
+                        CFile::modeCreate | CFile::modeWrite)))
+            throw std::runtime_error("benchmark set-up failed");
         file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
         file.Close();
     }
@@ -240,7 +243,8 @@ void ReadFromFile(benchmark::State& state)
     for (auto _ : state)
     {
         CFile file;
-        file.Open(orlend::utils::orlend_ustring(path.c_str()), CFile::modeRead);
+        if (!(file.Open(orlend::utils::orlend_ustring(path.c_str()), CFile::modeRead)))
+            throw std::runtime_error("benchmark set-up failed");
         CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
         ReadAll(archive);
     }

@@ -15,7 +15,7 @@ namespace orlend::imageutils
 
 // The whole regular file in bytes. False (and bytes empty) when the file cannot be opened
 // or read, is not a regular file, or is larger than maxBytes.
-bool ReadImageFileBytes(const orlend::utils::orlend_ustring& path, uint64_t maxBytes,
-                        std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadImageFileBytes(const orlend::utils::orlend_ustring& path, uint64_t maxBytes,
+                                      std::vector<uint8_t>& bytes);
 
 } // namespace orlend::imageutils

@@ -24,7 +24,7 @@ namespace tarvio::win32
 // id, "." and six random characters; the open descriptor, or -1. tempPath receives its path.
 // Temporaries of the same target left by processes that have gone (a save that was killed)
 // are removed first (RemoveStaleTempFiles).
-TARVIO_WIN32_API int OpenTempBeside(const std::string& target, std::string& tempPath);
+[[nodiscard]] TARVIO_WIN32_API int OpenTempBeside(const std::string& target, std::string& tempPath);
 
 // "." + stem + "." where the stem is the file name itself, or, for a name too long to leave
 // room for the rest within the 255-byte limit of a file name, its first bytes (cut between

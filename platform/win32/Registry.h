@@ -65,32 +65,34 @@ extern "C"
 {
 
     // Opens an existing key below the given one (an empty or null subkey opens the key itself).
-    TARVIO_WIN32_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
-                                           PHKEY result);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options,
+                                                         REGSAM access, PHKEY result);
 
     // Opens the key, creating it and every missing key above it. The disposition, when asked
     // for, tells whether the key was created. The class and security arguments are ignored.
-    TARVIO_WIN32_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved,
-                                             LPWSTR keyClass, DWORD options, REGSAM access,
-                                             const void* security, PHKEY result,
-                                             LPDWORD disposition);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved,
+                                                           LPWSTR keyClass, DWORD options,
+                                                           REGSAM access, const void* security,
+                                                           PHKEY result, LPDWORD disposition);
 
     TARVIO_WIN32_API LSTATUS RegCloseKey(HKEY key);
 
     // Reads a value. With no data buffer, gives its type and size in bytes; with a buffer that
     // is too small, gives ERROR_MORE_DATA and the size needed. Data comes back exactly as it
     // was stored: a text stored without its terminating zero has none.
-    TARVIO_WIN32_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved,
-                                              LPDWORD type, LPBYTE data, LPDWORD dataSize);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName,
+                                                            LPDWORD reserved, LPDWORD type,
+                                                            LPBYTE data, LPDWORD dataSize);
 
     // Stores a value of any type with exactly the given bytes; the key needs KEY_SET_VALUE.
-    TARVIO_WIN32_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
-                                            const BYTE* data, DWORD dataSize);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName,
+                                                          DWORD reserved, DWORD type,
+                                                          const BYTE* data, DWORD dataSize);
 
-    TARVIO_WIN32_API LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
 
     // Deletes the subkey with everything below it; with an empty or null subkey, deletes every
     // value and subkey of the key itself but keeps the key.
-    TARVIO_WIN32_API LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+    [[nodiscard]] TARVIO_WIN32_API LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 
 } // extern "C"

@@ -44,9 +44,9 @@ extern "C"
 {
     // Fills the record whose dwOSVersionInfoSize names its size (either record); FALSE with
     // ERROR_INVALID_PARAMETER for a null record or another size.
-    TARVIO_WIN32_API BOOL GetVersionExW(OSVERSIONINFOW* info);
+    [[nodiscard]] TARVIO_WIN32_API BOOL GetVersionExW(OSVERSIONINFOW* info);
     // The pseudo handle of the calling process.
     TARVIO_WIN32_API HANDLE GetCurrentProcess();
     // TRUE with *wow64 = FALSE; FALSE with ERROR_INVALID_PARAMETER for a null out pointer.
-    TARVIO_WIN32_API BOOL IsWow64Process(HANDLE process, BOOL* wow64);
+    [[nodiscard]] TARVIO_WIN32_API BOOL IsWow64Process(HANDLE process, BOOL* wow64);
 }

@@ -43,25 +43,28 @@ extern "C"
 {
 
     // 0, or -1 with errno; follows symbolic links as the Windows call follows reparse points.
-    TARVIO_WIN32_API int _wstat64i32(const WCHAR* path, struct _stat64i32* status);
+    [[nodiscard]] TARVIO_WIN32_API int _wstat64i32(const WCHAR* path, struct _stat64i32* status);
 
     // Opens a stream with a runtime-library mode ("rb", "wt", "a+", ...). Without 'b' a
     // stream opened for reading only is in text mode: a carriage return before a line feed
     // is dropped as it is read (such a stream cannot seek). Writes never translate. Returns 0
     // or the errno value.
-    TARVIO_WIN32_API int _wfopen_s(FILE** stream, const WCHAR* path, const WCHAR* mode);
+    [[nodiscard]] TARVIO_WIN32_API int _wfopen_s(FILE** stream, const WCHAR* path,
+                                                 const WCHAR* mode);
 
-    TARVIO_WIN32_API int _wmkdir(const WCHAR* path);
-    TARVIO_WIN32_API int _wrmdir(const WCHAR* path);
+    [[nodiscard]] TARVIO_WIN32_API int _wmkdir(const WCHAR* path);
+    [[nodiscard]] TARVIO_WIN32_API int _wrmdir(const WCHAR* path);
     // Fails (EACCES) when the new name exists, as on Windows.
-    TARVIO_WIN32_API int _wrename(const WCHAR* from, const WCHAR* to);
-    TARVIO_WIN32_API int _wremove(const WCHAR* path);
+    [[nodiscard]] TARVIO_WIN32_API int _wrename(const WCHAR* from, const WCHAR* to);
+    [[nodiscard]] TARVIO_WIN32_API int _wremove(const WCHAR* path);
 
     // Splits a path into drive ("C:"), folder (up to and including the last separator), file
     // name and extension (from the last '.' of the name). Any out pointer may be null with a
     // size of 0. Returns 0, EINVAL for bad arguments or ERANGE when a part does not fit (every
     // given buffer is then emptied).
-    TARVIO_WIN32_API int _wsplitpath_s(const WCHAR* path, WCHAR* drive, size_t driveSize,
-                                       WCHAR* folder, size_t folderSize, WCHAR* name,
-                                       size_t nameSize, WCHAR* extension, size_t extensionSize);
+    [[nodiscard]] TARVIO_WIN32_API int _wsplitpath_s(const WCHAR* path, WCHAR* drive,
+                                                     size_t driveSize, WCHAR* folder,
+                                                     size_t folderSize, WCHAR* name,
+                                                     size_t nameSize, WCHAR* extension,
+                                                     size_t extensionSize);
 }

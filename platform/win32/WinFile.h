@@ -52,32 +52,33 @@ extern "C"
     TARVIO_WIN32_API HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode,
                                         LPSECURITY_ATTRIBUTES security, DWORD disposition,
                                         DWORD flagsAndAttributes, HANDLE templateFile);
-    TARVIO_WIN32_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
-                                   LPOVERLAPPED overlapped);
-    TARVIO_WIN32_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
-                                    LPOVERLAPPED overlapped);
+    [[nodiscard]] TARVIO_WIN32_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count,
+                                                 LPDWORD read, LPOVERLAPPED overlapped);
+    [[nodiscard]] TARVIO_WIN32_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count,
+                                                  LPDWORD written, LPOVERLAPPED overlapped);
     // Also flushes to the device (fsync).
-    TARVIO_WIN32_API BOOL FlushFileBuffers(HANDLE file);
+    [[nodiscard]] TARVIO_WIN32_API BOOL FlushFileBuffers(HANDLE file);
     TARVIO_WIN32_API DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 
     // Removes a file or a symbolic link; a folder or a read-only file is refused.
-    TARVIO_WIN32_API BOOL DeleteFileW(LPCWSTR name);
+    [[nodiscard]] TARVIO_WIN32_API BOOL DeleteFileW(LPCWSTR name);
     // Fails when the destination exists. Files move across file systems by copy and delete;
     // folders only within one.
-    TARVIO_WIN32_API BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
+    [[nodiscard]] TARVIO_WIN32_API BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
     // With MOVEFILE_REPLACE_EXISTING an existing file is replaced in one step (rename), so it
     // is never lost when the move fails.
-    TARVIO_WIN32_API BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+    [[nodiscard]] TARVIO_WIN32_API BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
     // Copies contents, mode and modification time through a temporary file beside the
     // destination, flushed before it takes the destination's name: a failed copy leaves an
     // existing destination as it was.
-    TARVIO_WIN32_API BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
+    [[nodiscard]] TARVIO_WIN32_API BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 
     TARVIO_WIN32_API DWORD GetFileAttributesW(LPCWSTR name);
     // Only FILE_ATTRIBUTE_READONLY has an effect (clears every write bit, or sets the owner's);
     // on a symbolic link nothing changes.
-    TARVIO_WIN32_API BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
+    [[nodiscard]] TARVIO_WIN32_API BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
 
-    TARVIO_WIN32_API BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES security);
-    TARVIO_WIN32_API BOOL RemoveDirectoryW(LPCWSTR name);
+    [[nodiscard]] TARVIO_WIN32_API BOOL CreateDirectoryW(LPCWSTR name,
+                                                         LPSECURITY_ATTRIBUTES security);
+    [[nodiscard]] TARVIO_WIN32_API BOOL RemoveDirectoryW(LPCWSTR name);
 }

@@ -38,6 +38,6 @@ extern "C"
     // INVALID_HANDLE_VALUE (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND) when nothing matches.
     TARVIO_WIN32_API HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
     // FALSE with ERROR_NO_MORE_FILES at the end.
-    TARVIO_WIN32_API BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+    [[nodiscard]] TARVIO_WIN32_API BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
     TARVIO_WIN32_API BOOL FindClose(HANDLE search);
 }

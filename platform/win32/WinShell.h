@@ -59,13 +59,13 @@ extern "C"
     // Writes the folder (at most MAX_PATH units with the terminator) into path, whether or not
     // it exists yet. With create set (or CSIDL_FLAG_CREATE in the identifier) a missing folder
     // is made. FALSE for an unknown identifier, a path too long or a failed creation.
-    TARVIO_WIN32_API BOOL SHGetSpecialFolderPathW(void* owner, WCHAR* path, int folder,
-                                                  BOOL create);
+    [[nodiscard]] TARVIO_WIN32_API BOOL SHGetSpecialFolderPathW(void* owner, WCHAR* path,
+                                                                int folder, BOOL create);
 
     // Only FO_DELETE: with FOF_ALLOWUNDO every path moves to the trash, else it is deleted
     // (folders with their contents, never following symbolic links). 0 on success, else a
     // Windows error code of the first failure.
-    TARVIO_WIN32_API int SHFileOperationW(SHFILEOPSTRUCTW* operation);
+    [[nodiscard]] TARVIO_WIN32_API int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 
     // The temporary folder with a final '/'; the length without the terminator, or the size
     // needed when the buffer is too small, 0 on failure.

@@ -190,7 +190,7 @@ int64_t _mktime64(struct tm* fields)
         return -1;
     }
     LONG west = 0;
-    _get_timezone(&west);
+    static_cast<void>(_get_timezone(&west));
     // Read the fields in the standard time in force at that moment (zones that changed
     // their standard offset), which the zone data gives as the offset less any daylight
     // saving.

@@ -38,13 +38,13 @@ extern "C"
     // The same for fields in universal time.
     TARVIO_WIN32_API int64_t _mkgmtime64(struct tm* fields);
     // 0, or EINVAL with every field set to -1.
-    TARVIO_WIN32_API int _localtime64_s(struct tm* out, const int64_t* time);
-    TARVIO_WIN32_API int _gmtime64_s(struct tm* out, const int64_t* time);
+    [[nodiscard]] TARVIO_WIN32_API int _localtime64_s(struct tm* out, const int64_t* time);
+    [[nodiscard]] TARVIO_WIN32_API int _gmtime64_s(struct tm* out, const int64_t* time);
     // The same into a record of the calling thread; null on failure.
     TARVIO_WIN32_API struct tm* _localtime64(const int64_t* time);
     TARVIO_WIN32_API struct tm* _gmtime64(const int64_t* time);
     // Seconds west of UTC of the zone's standard time (negative east of Greenwich).
-    TARVIO_WIN32_API int _get_timezone(LONG* seconds);
+    [[nodiscard]] TARVIO_WIN32_API int _get_timezone(LONG* seconds);
     // 1 when the process's zone has daylight-saving rules, else 0.
     TARVIO_WIN32_API int _get_daylight(int* hours);
     // "Wed Jan 02 02:03:55 1980\n" of the local time, in a buffer of the calling thread; null

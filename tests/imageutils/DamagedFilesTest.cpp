@@ -22,7 +22,8 @@ namespace
 Bytes Encoded(ImageFileType type)
 {
     ImageRep image;
-    image.Create(23, 17, type == kImageTypeJPEG ? ImageRep::kPixelRGB : ImageRep::kPixelRGBA);
+    EXPECT_TRUE(
+        image.Create(23, 17, type == kImageTypeJPEG ? ImageRep::kPixelRGB : ImageRep::kPixelRGBA));
     for (int y = 0; y < 17; ++y)
     {
         for (int x = 0; x < 23; ++x)
@@ -79,7 +80,7 @@ TEST_P(DamagedFile, TruncatedAndPatchedNeverCrash)
         }
         EXPECT_EQ(loaded, image.IsValid());
         CompressedImage record;
-        record.SetBytes(static_cast<int>(cutBytes.size()), cutBytes.data(), false, 70);
+        EXPECT_TRUE(record.SetBytes(static_cast<int>(cutBytes.size()), cutBytes.data(), false, 70));
         int width = 0;
         int height = 0;
         bool decoded = image.DecodeIntoBox(record, 8, 8, true, width, height);
@@ -123,7 +124,7 @@ TEST(DamagedSvg, MalformedTextGivesFalse)
     std::string good = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                        "<rect width='10' height='10' fill='red'/></svg>";
     ImageRep image;
-    image.Create(8, 8, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(image.Create(8, 8, ImageRep::kPixelRGBA));
     for (size_t cut : {size_t(0), size_t(5), size_t(30), good.size() / 2})
     {
         std::string text = good.substr(0, cut);

@@ -15,7 +15,7 @@ TEST(Crop, KeepsRectangleInPlace)
     ImageRep image;
     MakePatternImage(image, 4, 3, ImageRep::kPixelRGB, 0);
     ImageRep original;
-    original.CopyFrom(image);
+    EXPECT_TRUE(original.CopyFrom(image));
     ASSERT_TRUE(image.Crop(1, 1, 3, 2));
     EXPECT_EQ(image.GetWidth(), 2);
     EXPECT_EQ(image.GetHeight(), 1);
@@ -57,8 +57,8 @@ TEST(XorAndDifference, CombineBytes)
 
     ImageRep a;
     ImageRep b;
-    a.Create(1, 1, ImageRep::kPixelRGBA);
-    b.Create(1, 1, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(a.Create(1, 1, ImageRep::kPixelRGBA));
+    EXPECT_TRUE(b.Create(1, 1, ImageRep::kPixelRGBA));
     a.SetPixelColor(0, 0, CColor(10, 20, 30, 255));
     b.SetPixelColor(0, 0, CColor(30, 20, 10, 0));
     std::unique_ptr<ImageRep> difference(a.DifferenceImage(b));
@@ -67,8 +67,8 @@ TEST(XorAndDifference, CombineBytes)
 
     ImageRep tall;
     ImageRep wide;
-    tall.Create(10, 11, ImageRep::kPixelRGB);
-    wide.Create(10, 10, ImageRep::kPixelRGB);
+    EXPECT_TRUE(tall.Create(10, 11, ImageRep::kPixelRGB));
+    EXPECT_TRUE(wide.Create(10, 10, ImageRep::kPixelRGB));
     EXPECT_EQ(wide.XorImage(tall), nullptr);
 }
 
@@ -76,7 +76,7 @@ TEST(ConvertToGray, WeightedSum)
 {
     ImageRep image;
     std::vector<uint8_t> bytes = {0, 0, 255, 255, 0, 0, 255, 255, 255};
-    image.CreateFrom(3, 1, ImageRep::kPixelRGB, 0, bytes.data());
+    EXPECT_TRUE(image.CreateFrom(3, 1, ImageRep::kPixelRGB, 0, bytes.data()));
     ASSERT_TRUE(image.ConvertToGray());
     EXPECT_EQ(image.GetPixelType(), ImageRep::kPixelGray);
     EXPECT_EQ(image.GetRowStride(), 3);

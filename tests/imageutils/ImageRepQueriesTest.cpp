@@ -44,14 +44,14 @@ TEST(PixelColor, ReadsEveryKindAndRefusesOutside)
 {
     ImageRep image;
     std::vector<uint8_t> bgr = {1, 2, 3, 4, 5, 6};
-    image.CreateFrom(2, 1, ImageRep::kPixelRGB, 0, bgr.data());
+    EXPECT_TRUE(image.CreateFrom(2, 1, ImageRep::kPixelRGB, 0, bgr.data()));
     EXPECT_EQ(image.GetPixelColor(1, 0), CColor(6, 5, 4, 255));
     EXPECT_EQ(image.GetPixelColor(-1, 0).GetPacked(), 0u);
     EXPECT_EQ(image.GetPixelColor(2, 0).GetPacked(), 0u);
 
     ImageRep grey;
     uint8_t v[2] = {9, 77};
-    grey.CreateFrom(2, 1, ImageRep::kPixelGray, 0, v);
+    EXPECT_TRUE(grey.CreateFrom(2, 1, ImageRep::kPixelGray, 0, v));
     EXPECT_EQ(grey.GetPixelColor(1, 0), CColor(77, 77, 77, 255));
     grey.SetPixelColor(0, 0, grey.GetPixelColor(1, 0));
     EXPECT_EQ(grey.GetPixelColor(0, 0), CColor(77, 77, 77, 255));
@@ -85,7 +85,7 @@ TEST(MapQuad, UnitCornersResampleAndZeroWRefuses)
     ImageRep source;
     MakeRamp(source, 4);
     ImageRep destination;
-    destination.Create(2, 1, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(destination.Create(2, 1, ImageRep::kPixelRGBA));
     const double q0[3] = {0, 0, 1};
     const double q1[3] = {1, 0, 1};
     const double q2[3] = {0, 1, 1};
@@ -97,7 +97,7 @@ TEST(MapQuad, UnitCornersResampleAndZeroWRefuses)
     EXPECT_EQ(destination.GetPixelColor(0, 0).GetRed(), 20);
     EXPECT_EQ(destination.GetPixelColor(1, 0).GetRed(), 40);
     ImageRep rgb;
-    rgb.Create(2, 1, ImageRep::kPixelRGB);
+    EXPECT_TRUE(rgb.Create(2, 1, ImageRep::kPixelRGB));
     EXPECT_FALSE(rgb.MapQuad(source, q0, q1, q2, q3, false, true));
 }
 
@@ -106,7 +106,7 @@ TEST(ResizeBySampling, SamplesSourceCentres)
     ImageRep image;
     MakePatternImage(image, 4, 4, ImageRep::kPixelRGBA);
     ImageRep original;
-    original.CopyFrom(image);
+    EXPECT_TRUE(original.CopyFrom(image));
     ASSERT_TRUE(image.ResizeBySampling(2, 2));
     EXPECT_EQ(image.GetPixelColor(1, 1), original.Sample(0.75, 0.75, true, true));
     EXPECT_EQ(image.GetPixelColor(0, 1), original.Sample(0.25, 0.75, true, true));
@@ -118,13 +118,13 @@ TEST(AverageColor, RectangleAndLine)
 {
     ImageRep image;
     std::vector<uint8_t> bytes = {0, 0, 0, 0, 255, 255, 255, 255};
-    image.CreateFrom(2, 1, ImageRep::kPixelRGBA, 0, bytes.data());
+    EXPECT_TRUE(image.CreateFrom(2, 1, ImageRep::kPixelRGBA, 0, bytes.data()));
     EXPECT_EQ(image.GetAverageColor(), CColor(127, 127, 127, 127));
     EXPECT_EQ(image.GetAverageColor(1, 0, 0, 0).GetPacked(), 0u);
 
     ImageRep rgb;
     std::vector<uint8_t> blackWhite = {0, 0, 0, 255, 255, 255};
-    rgb.CreateFrom(2, 1, ImageRep::kPixelRGB, 0, blackWhite.data());
+    EXPECT_TRUE(rgb.CreateFrom(2, 1, ImageRep::kPixelRGB, 0, blackWhite.data()));
     EXPECT_EQ(rgb.GetAverageColorAlongLine(0, 0, 1, 0), CColor(127, 127, 127, 255));
     // Points outside the image count as colour 0.
     EXPECT_EQ(rgb.GetAverageColorAlongLine(1, 0, 2, 0), CColor(127, 127, 127, 127));
@@ -138,14 +138,14 @@ TEST(AlphaStatistics, CountsKinds)
     int transparent = -1;
     int partial = -1;
     ImageRep rgb;
-    rgb.Create(10, 10, ImageRep::kPixelRGB);
+    EXPECT_TRUE(rgb.Create(10, 10, ImageRep::kPixelRGB));
     rgb.GetAlphaStatistics(opaque, transparent, partial);
     EXPECT_EQ(opaque, 100);
     EXPECT_EQ(transparent, 0);
     EXPECT_EQ(partial, 0);
     ImageRep rgba;
     std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 3};
-    rgba.CreateFrom(3, 1, ImageRep::kPixelRGBA, 0, bytes.data());
+    EXPECT_TRUE(rgba.CreateFrom(3, 1, ImageRep::kPixelRGBA, 0, bytes.data()));
     rgba.GetAlphaStatistics(opaque, transparent, partial);
     EXPECT_EQ(opaque, 1);
     EXPECT_EQ(transparent, 1);
@@ -168,7 +168,7 @@ TEST(IsEqual, IgnoresPaddingNotPixels)
 TEST(Paste, CutsToDestination)
 {
     ImageRep destination;
-    destination.Create(8, 8, ImageRep::kPixelRGB);
+    EXPECT_TRUE(destination.Create(8, 8, ImageRep::kPixelRGB));
     ImageRep source;
     MakePatternImage(source, 10, 10, ImageRep::kPixelRGB, 2);
     ASSERT_TRUE(destination.Paste(&source, 5, 5, false));
@@ -179,16 +179,16 @@ TEST(Paste, CutsToDestination)
     EXPECT_EQ(destination.GetPixelColor(3, 0), source.GetPixelColor(3, 9));
     EXPECT_FALSE(destination.Paste(&source, 9, 0, false));
     ImageRep rgba;
-    rgba.Create(2, 2, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(rgba.Create(2, 2, ImageRep::kPixelRGBA));
     EXPECT_FALSE(destination.Paste(&rgba, 0, 0, false));
 }
 
 TEST(DrawImage, CompositesOverDestination)
 {
     ImageRep destination;
-    destination.CreateSolid(2, 2, 0x00FFFFFFu);
+    EXPECT_TRUE(destination.CreateSolid(2, 2, 0x00FFFFFFu));
     ImageRep red;
-    red.Create(1, 1, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(red.Create(1, 1, ImageRep::kPixelRGBA));
     red.SetPixelColor(0, 0, CColor(255, 0, 0, 128));
     ASSERT_TRUE(destination.DrawImageAt(&red, 1, 1));
     EXPECT_EQ(destination.GetPixelColor(1, 1), CColor(255, 126, 126, 255));
@@ -200,7 +200,7 @@ TEST(DrawImage, CompositesOverDestination)
     EXPECT_EQ(PixelBytes(destination), before);
 
     ImageRep same;
-    same.Create(2, 2, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(same.Create(2, 2, ImageRep::kPixelRGBA));
     same.SetPixelColor(0, 1, CColor(0, 0, 255, 255));
     ASSERT_TRUE(destination.DrawImage(&same));
     EXPECT_EQ(destination.GetPixelColor(0, 1), CColor(0, 0, 255, 255));

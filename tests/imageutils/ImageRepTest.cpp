@@ -105,7 +105,7 @@ TEST(ImageRep, FlipVerticalExchangesOuterRows)
     ImageRep image;
     MakePatternImage(image, 2, 3, ImageRep::kPixelRGB, 2);
     ImageRep original;
-    original.CopyFrom(image);
+    EXPECT_TRUE(original.CopyFrom(image));
     ASSERT_TRUE(image.FlipVertical());
     EXPECT_EQ(std::memcmp(image.GetRowPointer(0), original.GetRowPointer(2), 8), 0);
     EXPECT_EQ(std::memcmp(image.GetRowPointer(1), original.GetRowPointer(1), 8), 0);
@@ -221,7 +221,7 @@ TEST(ImageRep, FitInBoxReducesAndEnlarges)
 TEST(ImageRep, FreePixelsKeepsPixelType)
 {
     ImageRep image;
-    image.Create(2, 2, ImageRep::kPixelGray);
+    EXPECT_TRUE(image.Create(2, 2, ImageRep::kPixelGray));
     image.FreePixels();
     EXPECT_EQ(image.GetPixelType(), ImageRep::kPixelGray);
     EXPECT_EQ(image.GetWidth(), 0);

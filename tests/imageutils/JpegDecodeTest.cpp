@@ -20,7 +20,7 @@ namespace
 void MakeJpeg(CompressedImage& record, int width, int height)
 {
     ImageRep image;
-    image.Create(width, height, ImageRep::kPixelRGB);
+    EXPECT_TRUE(image.Create(width, height, ImageRep::kPixelRGB));
     for (int y = 0; y < height; ++y)
     {
         uint8_t* row = image.GetRowPointer(y);
@@ -93,7 +93,7 @@ TEST(DecodeIntoBox, DirectPathPadsToBox)
 TEST(DecodeIntoBox, PngThroughLibraryPath)
 {
     ImageRep source;
-    source.CreateSolid(40, 20, 0xFF0000FFu);
+    EXPECT_TRUE(source.CreateSolid(40, 20, 0xFF0000FFu));
     CompressedImage record;
     ASSERT_TRUE(record.Encode(source, kImageTypePNG, 4));
     ImageRep image;
@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Denominators, DctScaling, ::testing::Values(1, 2, 4, 8)
 TEST(DecodeJpeg, GreyWithAndWithoutAlpha)
 {
     ImageRep grey;
-    grey.Create(16, 8, ImageRep::kPixelGray);
+    EXPECT_TRUE(grey.Create(16, 8, ImageRep::kPixelGray));
     std::fill(grey.GetPixels(), grey.GetPixels() + 128, 100);
     ImageRep rgb;
-    rgb.CopyFrom(grey);
-    rgb.ConvertToRGB();
+    EXPECT_TRUE(rgb.CopyFrom(grey));
+    EXPECT_TRUE(rgb.ConvertToRGB());
     // An 8-bit grey image encodes as a one-component JPEG.
     CompressedImage record;
     ASSERT_TRUE(record.Encode(grey, kImageTypeJPEG, 95));

@@ -124,7 +124,7 @@ TEST(Resize, HeightOnlyDropsPaddingAndKeepsColumns)
     ImageRep image;
     MakePatternImage(image, 3, 4, ImageRep::kPixelRGB, 3);
     ImageRep copy;
-    copy.CopyFrom(image);
+    EXPECT_TRUE(copy.CopyFrom(image));
     ASSERT_TRUE(image.Resize(3, 2));
     EXPECT_EQ(image.GetRowPadding(), 0);
     EXPECT_EQ(image.GetRowStride(), 9);

@@ -132,7 +132,7 @@ const StrideCase kCases[] = {
      {
          ImageRep other;
          MakePatternImage(other, kWidth, kHeight, ImageRep::kPixelRGB, 0);
-         other.FlipVertical();
+         EXPECT_TRUE(other.FlipVertical());
          KeepResult(i.XorImage(other), out);
      }},
     {"DifferenceImage", ImageRep::kPixelRGB,
@@ -140,7 +140,7 @@ const StrideCase kCases[] = {
      {
          ImageRep other;
          MakePatternImage(other, kWidth, kHeight, ImageRep::kPixelRGB, 0);
-         other.FlipVertical();
+         EXPECT_TRUE(other.FlipVertical());
          KeepResult(i.DifferenceImage(other), out);
      }},
     {"QueriesGray", ImageRep::kPixelGray,
@@ -167,7 +167,7 @@ const StrideCase kCases[] = {
      [](ImageRep& i, Outcome& out)
      {
          ImageRep destination;
-         destination.Create(40, 6, ImageRep::kPixelRGB);
+         EXPECT_TRUE(destination.Create(40, 6, ImageRep::kPixelRGB));
          out.values.push_back(destination.Paste(&i, 2, 1, true));
          Keep(destination, out);
      }},
@@ -175,7 +175,7 @@ const StrideCase kCases[] = {
      [](ImageRep& i, Outcome& out)
      {
          ImageRep destination;
-         destination.CreateSolid(40, 6, 0xFF336699u);
+         EXPECT_TRUE(destination.CreateSolid(40, 6, 0xFF336699u));
          out.values.push_back(destination.DrawImageAt(&i, 1, 1));
          Keep(destination, out);
      }},
@@ -209,8 +209,8 @@ TEST(StrideRgba, FourBytePixelsWithPadding)
     EXPECT_EQ(PixelBytes(padded), PixelBytes(plain));
     ImageRep a;
     ImageRep b;
-    a.CreateSolid(kWidth, kHeight, 0xFF808080u);
-    b.CreateSolid(kWidth, kHeight, 0xFF808080u);
+    EXPECT_TRUE(a.CreateSolid(kWidth, kHeight, 0xFF808080u));
+    EXPECT_TRUE(b.CreateSolid(kWidth, kHeight, 0xFF808080u));
     ASSERT_TRUE(a.DrawImage(&padded));
     ASSERT_TRUE(b.DrawImage(&plain));
     EXPECT_EQ(PixelBytes(a), PixelBytes(b));

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitSvg,
 TEST(RasterizeSvg, RedShapeIsBlueGreenRedAlphaAndClearsOldPixels)
 {
     ImageRep image;
-    image.CreateSolid(20, 10, 0xFF00FF00u);
+    EXPECT_TRUE(image.CreateSolid(20, 10, 0xFF00FF00u));
     std::string text = Svg(10, 10, "<rect x='0' y='0' width='5' height='10' fill='#ff0000'/>");
     ASSERT_TRUE(RasterizeSvgText(text.data(), 96.0f, image));
     // Square document in a 20 x 10 raster: scale 1, centred with x offset 5.
@@ -75,7 +75,7 @@ TEST(RasterizeSvg, RefusesWrongTargets)
 {
     std::string text = Svg(10, 10, "<rect width='10' height='10' fill='red'/>");
     ImageRep rgb;
-    rgb.Create(4, 4, ImageRep::kPixelRGB);
+    EXPECT_TRUE(rgb.Create(4, 4, ImageRep::kPixelRGB));
     EXPECT_FALSE(RasterizeSvgText(text.data(), 96.0f, rgb));
     EXPECT_EQ(rgb.GetPixelColor(0, 0), CColor(0, 0, 0, 255));
     ImageRep empty;
@@ -113,7 +113,7 @@ TEST(RasterizeSvg, MatchesRsvgConvert)
     ASSERT_EQ(reference.GetHeight(), 32);
 
     ImageRep image;
-    image.Create(64, 64, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(image.Create(64, 64, ImageRep::kPixelRGBA));
     ASSERT_TRUE(RasterizeSvgFile(orlend_ustring(folder.File("a.svg")), 96.0f, image));
     int worst = 0;
     for (int y = 0; y < 32; ++y)
@@ -144,9 +144,9 @@ TEST(RasterizeSvg, FileToImagesStopsAtFirstFailure)
     ImageRep first;
     ImageRep second;
     ImageRep third;
-    first.Create(4, 4, ImageRep::kPixelRGBA);
-    second.Create(4, 4, ImageRep::kPixelRGB);
-    third.Create(4, 4, ImageRep::kPixelRGBA);
+    EXPECT_TRUE(first.Create(4, 4, ImageRep::kPixelRGBA));
+    EXPECT_TRUE(second.Create(4, 4, ImageRep::kPixelRGB));
+    EXPECT_TRUE(third.Create(4, 4, ImageRep::kPixelRGBA));
     orlend_ustring path(folder.File("a.svg"));
     EXPECT_FALSE(RasterizeSvgFileToImages(path, 96.0f, {&first, &second, &third}));
     EXPECT_EQ(first.GetPixelColor(1, 1), CColor(255, 0, 0, 255));

@@ -14,7 +14,7 @@ namespace orlend::xmldetail
 // The name made relative and checked: backslashes count as separators, "." and empty
 // components are dropped. False for an absolute name, one that starts with a drive ("C:"),
 // holds a ".." component or comes out empty. isFolder tells whether it ended in a separator.
-bool ConfinedRelativeName(std::string name, std::string& relative, bool& isFolder);
+[[nodiscard]] bool ConfinedRelativeName(std::string name, std::string& relative, bool& isFolder);
 // The same test on a name of a package part.
 bool IsConfinedPartName(const utils::orlend_ustring& name);
 

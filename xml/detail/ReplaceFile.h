@@ -10,7 +10,7 @@
 namespace orlend::xmldetail
 {
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);
+[[nodiscard]] bool ReplaceFileContents(const std::string& path, const std::string& bytes);
 
 // The mode a file written at the path gets: that of the file there, else the default.
 unsigned ModeForReplacing(const std::string& path);

@@ -39,7 +39,7 @@ public:
     // ERROR_SUCCESS or an error code and says whether it modified the tree; only a
     // successful modification is written. A failed write gives its error code and leaves
     // the file as it was (the tree is read from it again at the next call).
-    LONG Modify(const std::function<LONG(RegistryKey& root, bool& modified)>& change);
+    [[nodiscard]] LONG Modify(const std::function<LONG(RegistryKey& root, bool& modified)>& change);
 
     // Drops the tree so the next call reads the file again.
     void Forget();
@@ -60,7 +60,7 @@ private:
     FileIdentity IdentityOnDisk() const;
     void Load(bool lockHeld);
     void SetAsideDamaged(const FileIdentity& damaged, const std::string& reason, bool lockHeld);
-    LONG WriteTree();
+    [[nodiscard]] LONG WriteTree();
 
     bool m_readOnly;
     std::string m_path;

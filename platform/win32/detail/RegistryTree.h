@@ -74,6 +74,6 @@ std::string SerializeRegistry(const RegistryKey& root);
 
 // Reads the text form into root (which it empties first). False when the text is not a
 // hive file; error then says what is wrong and on which line, and root is left empty.
-bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error);
+[[nodiscard]] bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error);
 
 } // namespace tarvio::win32

@@ -56,7 +56,7 @@ protected:
     HKEY Open(const char16_t* path, HKEY parent = HKEY_CURRENT_USER)
     {
         HKEY key = nullptr;
-        RegOpenKeyExW(parent, path, 0, KEY_READ | KEY_SET_VALUE, &key);
+        EXPECT_EQ(RegOpenKeyExW(parent, path, 0, KEY_READ | KEY_SET_VALUE, &key), ERROR_SUCCESS);
         return key;
     }
 
