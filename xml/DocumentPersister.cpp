@@ -162,9 +162,11 @@ void RemoveStalePartFolders(const std::string& parent, const std::string& prefix
         }
     }
     ::closedir(folder);
+    // Cleaning up after dead processes is best effort: a folder that cannot be removed now
+    // is tried again at the next save.
     for (const std::string& path : stale)
     {
-        utils::DeleteFolder(orlend_ustring(path), true);
+        static_cast<void>(utils::DeleteFolder(orlend_ustring(path), true));
     }
 }
 
