@@ -21,9 +21,11 @@ public:
     virtual bool KeyExists(const utils::orlend_ustring& section,
                            const utils::orlend_ustring& key) = 0;
     virtual bool SectionExists(const utils::orlend_ustring& section) = 0;
-    // False when the section does not exist; otherwise removes it and answers true.
+    // False when the section does not exist; otherwise removes it and answers whether the
+    // removal was stored.
     [[nodiscard]] virtual bool DeleteSection(const utils::orlend_ustring& section) = 0;
-    // False when the value does not exist; otherwise removes it from the store.
+    // False when the value does not exist; otherwise removes it from the store and answers
+    // whether that was stored.
     [[nodiscard]] virtual bool DeleteKey(const utils::orlend_ustring& section,
                                          const utils::orlend_ustring& key) = 0;
 

@@ -172,8 +172,7 @@ bool DeleteRegistrySubKey(HKEY hive, const orlend_ustring& root, const orlend_us
     {
         return false;
     }
-    static_cast<void>(RegDeleteTreeW(hive, JoinRegistryPath(root, subkey).c_str()));
-    return true;
+    return RegDeleteTreeW(hive, JoinRegistryPath(root, subkey).c_str()) == ERROR_SUCCESS;
 }
 
 bool DeleteRegistryValue(HKEY hive, const orlend_ustring& root, const orlend_ustring& subkey,
@@ -188,8 +187,7 @@ bool DeleteRegistryValue(HKEY hive, const orlend_ustring& root, const orlend_ust
     {
         return false;
     }
-    static_cast<void>(RegDeleteValueW(key.Get(), name.c_str()));
-    return true;
+    return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 int32_t ReadRegistryDword(HKEY hive, const orlend_ustring& root, const orlend_ustring& subkey,

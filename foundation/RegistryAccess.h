@@ -45,7 +45,7 @@ bool RegistryValueExists(HKEY hive, const utils::orlend_ustring& root,
                          const utils::orlend_ustring& subkey, const utils::orlend_ustring& name);
 
 // False when root\subkey does not open; otherwise removes it with everything below it and
-// answers true.
+// answers whether the removal was stored (a failed write of the hive keeps the key).
 [[nodiscard]] bool DeleteRegistrySubKey(HKEY hive, const utils::orlend_ustring& root,
                                         const utils::orlend_ustring& subkey);
 // The same operation under the name the window code uses.
@@ -54,8 +54,8 @@ bool RegistryValueExists(HKEY hive, const utils::orlend_ustring& root,
 {
     return DeleteRegistrySubKey(hive, root, subkey);
 }
-// False when the value does not exist; otherwise deletes it and answers true (false when
-// the subkey no longer opens).
+// False when the value does not exist; otherwise deletes it and answers whether the
+// deletion was stored (false when the subkey no longer opens or the hive cannot be written).
 [[nodiscard]] bool DeleteRegistryValue(HKEY hive, const utils::orlend_ustring& root,
                                        const utils::orlend_ustring& subkey,
                                        const utils::orlend_ustring& name);

@@ -1,6 +1,7 @@
 #include "foundation/PreferencesRegistry.h"
 
 #include "foundation/RegistryAccess.h"
+#include "platform/win32/RegistryTesting.h"
 #include "tests/foundation/PreferencesStoreFixture.h"
 #include "tests/foundation/TableTest.h"
 #include "tests/support/Utf16Bytes.h"
@@ -185,6 +186,23 @@ TEST_F(PreferencesStoreTest, DeletionsActOnTheRegistryOnly)
     EXPECT_FALSE(Store().SectionExists(u"GLConfig_Display\\Deeper"));
     EXPECT_FALSE(Store().DeleteSection(u"GLConfig_Display"));
     EXPECT_TRUE(Store().SectionExists(kSection));
+}
+
+// A deletion the hive cannot store is a failure: the section and the value are still there.
+TEST_F(PreferencesStoreTest, ADeletionThatCannotBeStoredReportsFalse)
+{
+    ASSERT_TRUE(Store().SetInt(u"GLConfig_Display", u"PixelFormat", 7));
+    // The finished temporary file vanishes before it replaces the hive, so the write fails.
+    TarvioRegistrySetWriteHook([](const char* temporaryPath, const char*)
+                               { static_cast<void>(unlink(temporaryPath)); });
+    const bool keyDeleted = Store().DeleteKey(u"GLConfig_Display", u"PixelFormat");
+    const bool sectionDeleted = Store().DeleteSection(u"GLConfig_Display");
+    TarvioRegistrySetWriteHook(nullptr);
+    EXPECT_FALSE(keyDeleted);
+    EXPECT_FALSE(sectionDeleted);
+    TarvioRegistryForget();
+    EXPECT_TRUE(Store().KeyExists(u"GLConfig_Display", u"PixelFormat"));
+    EXPECT_TRUE(Store().SectionExists(u"GLConfig_Display"));
 }
 
 TEST_F(PreferencesStoreTest, AnEmptySectionIsTheRootItself)

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/win32/RegistryTesting.h"
+#include "platform/win32/WideText.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/support/Utf16Bytes.h"
 
@@ -53,10 +54,14 @@ protected:
         return key;
     }
 
-    HKEY Open(const char16_t* path, HKEY parent = HKEY_CURRENT_USER)
+    // Opens a key below the user hive, checking the status the open is expected to give
+    // (a key that must be gone gives ERROR_FILE_NOT_FOUND and no handle).
+    HKEY Open(const char16_t* path, LSTATUS expected = ERROR_SUCCESS)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyExW(parent, path, 0, KEY_READ | KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ | KEY_SET_VALUE, &key),
+                  expected)
+            << "opening " << tarvio::win32::WideToUtf8(path);
         return key;
     }
 
@@ -221,7 +226,7 @@ TEST_F(Registry, DeletesValuesAndWholeSubtrees)
     EXPECT_EQ(RegDeleteValueW(root, u"Count"), ERROR_FILE_NOT_FOUND);
 
     EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"software\\trays"), ERROR_SUCCESS);
-    EXPECT_EQ(Open(u"Software\\Trays\\Tray-0"), nullptr);
+    EXPECT_EQ(Open(u"Software\\Trays\\Tray-0", ERROR_FILE_NOT_FOUND), nullptr);
     EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Trays"), ERROR_FILE_NOT_FOUND);
     // A handle to a key that is gone reports so, instead of reading stale data.
     DWORD size = 4;
