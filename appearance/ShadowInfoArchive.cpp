@@ -18,7 +18,8 @@ namespace
 int64_t LegacyZoneShiftSeconds()
 {
     LONG west = 0;
-    _get_timezone(&west);
+    // A zone that cannot be read leaves west at 0: universal time, as stored.
+    static_cast<void>(_get_timezone(&west));
     int daylight = 0;
     _get_daylight(&daylight);
     const int64_t hours = -(static_cast<int64_t>(west) / 3600);

@@ -43,7 +43,7 @@ TEST_P(LocalTimeFields, BuildsAndBreaksDownInUniversalTime)
 {
     const FieldsCase& c = GetParam();
     LONG westBefore = 0;
-    _get_timezone(&westBefore);
+    ASSERT_EQ(_get_timezone(&westBefore), 0);
     const char* zone = std::getenv("TZ");
     const std::string zoneBefore = zone != nullptr ? zone : "";
 
@@ -61,7 +61,7 @@ TEST_P(LocalTimeFields, BuildsAndBreaksDownInUniversalTime)
 
     // The process's zone is left as it was.
     LONG westAfter = 0;
-    _get_timezone(&westAfter);
+    ASSERT_EQ(_get_timezone(&westAfter), 0);
     EXPECT_EQ(westAfter, westBefore);
     zone = std::getenv("TZ");
     EXPECT_EQ(zone != nullptr ? std::string(zone) : std::string(), zoneBefore);
