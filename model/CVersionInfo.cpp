@@ -149,4 +149,28 @@ uint32_t CVersionInfo::GetCombinedVersion() const
     return CombineVersion(m_major, m_minor, m_build);
 }
 
+namespace
+{
+CVersionInfo& FileVersionInfo()
+{
+    static CVersionInfo record;
+    return record;
+}
+} // namespace
+
+const CVersionInfo& GetFileVersionInfo()
+{
+    return FileVersionInfo();
+}
+
+void SetFileVersionInfo(const CVersionInfo& record)
+{
+    FileVersionInfo().Assign(record);
+}
+
+void ResetFileVersionInfo()
+{
+    FileVersionInfo().Assign(CVersionInfo());
+}
+
 } // namespace orlend::model

@@ -44,4 +44,12 @@ public:
     int32_t m_build = 0;
 };
 
+// The version record of the model file being read, which classes whose reading depends on the
+// program that wrote the file ask; the model's read sets it after reading the file's header.
+// Outside a read it is the default record of the current save version.
+const CVersionInfo& GetFileVersionInfo();
+void SetFileVersionInfo(const CVersionInfo& record);
+// Back to the default record.
+void ResetFileVersionInfo();
+
 } // namespace orlend::model
