@@ -61,48 +61,53 @@ struct EnumPair
     X(VL_GFX_TEXTURE_FORMAT_CLUT_INDEX_ALPHA_16, 0x10002)
 
 // Group after group, in the order of the lookup.
+// clang-format off
 const EnumPair kPairs[] = {
-    vlParticleFormat_VL_GFX_PARTICLE_COORD_LIST(
-        VL_GFX_ENUM_PAIR_) vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE_LIST(VL_GFX_ENUM_PAIR_)
-        vlPointSpriteExt_VL_GFX_SPRITE_TYPE_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_CAPABILITY_LIST(
-            VL_GFX_ENUM_PAIR_) VL_GFX_STATISTIC_LIST(VL_GFX_ENUM_PAIR_)
-            VL_GFX_RENDERDESTINATION_TYPE_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_BUFFER_SELECT_LIST(
-                VL_GFX_ENUM_PAIR_) VL_GFX_DRAW_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_LIGHT_TYPE_LIST(VL_GFX_ENUM_PAIR_)
-                VL_GFX_LIGHT_ATTENUATION_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_MATERIAL_SIDE_LIST(
-                    VL_GFX_ENUM_PAIR_) VL_GFX_MATERIAL_COMPONENT_LIST(VL_GFX_ENUM_PAIR_)
-                    VL_GFX_IMAGE_ORDER_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_HELPER_TEXTURE_FORMATS_(
-                        VL_GFX_ENUM_PAIR_) VL_GFX_IMAGE_CMPNT_LIST(VL_GFX_ENUM_PAIR_)
-                        VL_GFX_TEXTURE_FILTER_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_TEXTURE_WRAP_LIST(
-                            VL_GFX_ENUM_PAIR_) VL_GFX_TEXTURE_SOURCE_LIST(VL_GFX_ENUM_PAIR_)
-                            VL_GFX_TEXTURE_MEMORY_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_TEXTURE_MODE_LIST(
-                                VL_GFX_ENUM_PAIR_) VL_GFX_TEXTURE_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
-                                VL_GFX_TEXTURE_COORD_SOURCE_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_COLOR_TABLE_FORMAT_LIST(
-                                    VL_GFX_ENUM_PAIR_) VL_GFX_BLENDING_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
-                                    VL_GFX_RENDER_BUFFER_BITS_LIST(
-                                        VL_GFX_ENUM_PAIR_) VL_GFX_MATRIX_STACK_LIST(VL_GFX_ENUM_PAIR_)
-                                        VL_GFX_DEFAULT_STATE_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_ALPHA_FUNCTION_LIST(
-                                            VL_GFX_ENUM_PAIR_) VL_GFX_SHADING_MODE_LIST(VL_GFX_ENUM_PAIR_)
-                                            VL_GFX_CULL_FACE_MODE_LIST(
-                                                VL_GFX_ENUM_PAIR_) VL_GFX_DEPTH_TEST_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
-                                                VL_GFX_RENDER_MODE_LIST(VL_GFX_ENUM_PAIR_) VL_GFX_RENDER_SIDE_LIST(
-                                                    VL_GFX_ENUM_PAIR_) VL_GFX_FOG_MODE_LIST(VL_GFX_ENUM_PAIR_)
-                                                    VL_GFX_STENCIL_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
-                                                        VL_GFX_STENCIL_OPERATION_LIST(
-                                                            VL_GFX_ENUM_PAIR_)
-                                                            VL_GFX_VIDEO_MODE_LIST(
-                                                                VL_GFX_ENUM_PAIR_)
-                                                                VL_GFX_VERTEX_FIELDS_LIST(
-                                                                    VL_GFX_ENUM_PAIR_)
-                                                                    VL_GFX_USAGE_FLAGS_LIST(
-                                                                        VL_GFX_ENUM_PAIR_)
-                                                                        VL_GFX_VERTEX_COMPONENT_LIST(
-                                                                            VL_GFX_ENUM_PAIR_)
-                                                                            VL_GFX_EDIT_FLAGS_LIST(
-                                                                                VL_GFX_ENUM_PAIR_)
-                                                                                VL_GFX_COMMIT_FLAGS_LIST(
-                                                                                    VL_GFX_ENUM_PAIR_)
-                                                                                    VL_GFX_INDEX_DATA_SIZE_LIST(
-                                                                                        VL_GFX_ENUM_PAIR_)};
+    vlParticleFormat_VL_GFX_PARTICLE_COORD_LIST(VL_GFX_ENUM_PAIR_)
+    vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE_LIST(VL_GFX_ENUM_PAIR_)
+    vlPointSpriteExt_VL_GFX_SPRITE_TYPE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_CAPABILITY_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_STATISTIC_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_RENDERDESTINATION_TYPE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_BUFFER_SELECT_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_DRAW_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_LIGHT_TYPE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_LIGHT_ATTENUATION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_MATERIAL_SIDE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_MATERIAL_COMPONENT_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_IMAGE_ORDER_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_HELPER_TEXTURE_FORMATS_(VL_GFX_ENUM_PAIR_)
+    VL_GFX_IMAGE_CMPNT_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_FILTER_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_WRAP_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_SOURCE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_MEMORY_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_TEXTURE_COORD_SOURCE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_COLOR_TABLE_FORMAT_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_BLENDING_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_RENDER_BUFFER_BITS_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_MATRIX_STACK_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_DEFAULT_STATE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_ALPHA_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_SHADING_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_CULL_FACE_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_DEPTH_TEST_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_RENDER_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_RENDER_SIDE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_FOG_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_STENCIL_FUNCTION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_STENCIL_OPERATION_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_VIDEO_MODE_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_VERTEX_FIELDS_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_USAGE_FLAGS_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_VERTEX_COMPONENT_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_EDIT_FLAGS_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_COMMIT_FLAGS_LIST(VL_GFX_ENUM_PAIR_)
+    VL_GFX_INDEX_DATA_SIZE_LIST(VL_GFX_ENUM_PAIR_)
+};
+// clang-format on
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "gfx/vlGfxClasses.h"
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlString.h"
+#include "tests/gfx/GfxTables.h"
 #include "tests/gfx/GfxTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -311,13 +312,84 @@ TEST_F(ImageTest, UtilitiesNamesAndTextLines)
     EXPECT_STREQ(static_cast<vlStringObj*>(list->get(0))->getString(), "alpha");
 }
 
-TEST_F(ImageTest, EnumeratorLookup)
+// The enumerations the lookup holds, in its order; every name of them is checked against the
+// independent name and value table of the enumeration tests.
+const char* const kHelperGroups[] = {
+    "vlParticleFormat_VL_GFX_PARTICLE_COORD",
+    "vlParticleArray_VL_GFX_PARTICLE_ARRAY_LIFE",
+    "vlPointSpriteExt_VL_GFX_SPRITE_TYPE",
+    "VL_GFX_CAPABILITY",
+    "VL_GFX_STATISTIC",
+    "VL_GFX_RENDERDESTINATION_TYPE",
+    "VL_GFX_BUFFER_SELECT",
+    "VL_GFX_DRAW",
+    "VL_GFX_LIGHT_TYPE",
+    "VL_GFX_LIGHT_ATTENUATION",
+    "VL_GFX_MATERIAL_SIDE",
+    "VL_GFX_MATERIAL_COMPONENT",
+    "VL_GFX_IMAGE_ORDER",
+    "VL_GFX_TEXTURE_FORMAT",
+    "VL_GFX_IMAGE_CMPNT",
+    "VL_GFX_TEXTURE_FILTER",
+    "VL_GFX_TEXTURE_WRAP",
+    "VL_GFX_TEXTURE_SOURCE",
+    "VL_GFX_TEXTURE_MEMORY",
+    "VL_GFX_TEXTURE_MODE",
+    "VL_GFX_TEXTURE_FUNCTION",
+    "VL_GFX_TEXTURE_COORD_SOURCE",
+    "VL_GFX_COLOR_TABLE_FORMAT",
+    "VL_GFX_BLENDING_FUNCTION",
+    "VL_GFX_RENDER_BUFFER_BITS",
+    "VL_GFX_MATRIX_STACK",
+    "VL_GFX_DEFAULT_STATE",
+    "VL_GFX_ALPHA_FUNCTION",
+    "VL_GFX_SHADING_MODE",
+    "VL_GFX_CULL_FACE_MODE",
+    "VL_GFX_DEPTH_TEST_FUNCTION",
+    "VL_GFX_RENDER_MODE",
+    "VL_GFX_RENDER_SIDE",
+    "VL_GFX_FOG_MODE",
+    "VL_GFX_STENCIL_FUNCTION",
+    "VL_GFX_STENCIL_OPERATION",
+    "VL_GFX_VIDEO_MODE",
+    "VL_GFX_VERTEX_FIELDS",
+    "VL_GFX_USAGE_FLAGS",
+    "VL_GFX_VERTEX_COMPONENT",
+    "VL_GFX_EDIT_FLAGS",
+    "VL_GFX_COMMIT_FLAGS",
+    "VL_GFX_INDEX_DATA_SIZE",
+};
+
+bool isHelperGroup(const char* label)
 {
-    EXPECT_EQ(vlEnumHelper::getEnumFromString("VL_GFX_TEXTURE_FORMAT_RGBA_8888_32"), 7);
+    for (const char* group : kHelperGroups)
+        if (std::strcmp(group, label) == 0)
+            return true;
+    return false;
+}
+
+// Every name of the held enumerations gives its value; compressed, depth and tiled texture
+// formats (13 to 29) are not held and give 0, like names of other enumerations.
+TEST_F(ImageTest, EnumeratorLookupMatchesTheEnumerations)
+{
+    size_t held = 0;
+    for (size_t i = 0; i < kEnumValueRowCount; ++i)
+    {
+        const EnumValueRow& row = kEnumValueRows[i];
+        if (!isHelperGroup(row.label))
+            continue;
+        const bool absentFormat = std::strcmp(row.label, "VL_GFX_TEXTURE_FORMAT") == 0 &&
+                                  row.value >= 13 && row.value <= 29;
+        EXPECT_EQ(vlEnumHelper::getEnumFromString(row.name), absentFormat ? 0 : row.value)
+            << row.label << " " << row.name;
+        held += absentFormat ? 0 : 1;
+    }
+    EXPECT_EQ(held, vlEnumHelper::getTableSize()) << "the table holds names of no other kind";
     EXPECT_EQ(vlEnumHelper::getEnumFromString("VL_GFX_TEXTURE_FORMAT_RGBA_DXT5"), 0);
-    EXPECT_EQ(vlEnumHelper::getEnumFromString("VL_GFX_TEXTURE_FORMAT_CLUT_INDEX4"), 0x10001);
+    EXPECT_EQ(vlEnumHelper::getEnumFromString("VL_GFX_STATE_MATERIAL_AMBIENT"), 0) << "not held";
     EXPECT_EQ(vlEnumHelper::getEnumFromString("no such name"), 0);
-    EXPECT_EQ(vlEnumHelper::getEnumFromString("VL_GFX_INDEX_SIZE_32_BIT"), 1);
+    EXPECT_EQ(vlEnumHelper::getEnumFromString(""), 0);
+    EXPECT_EQ(vlEnumHelper::getEnumFromString(nullptr), 0);
 }
 
 TEST_F(ImageTest, ExternalEntriesStayInsideTheirFolder)
