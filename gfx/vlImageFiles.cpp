@@ -5,6 +5,7 @@
 #include "gfx/vlImageUtils.h"
 #include "platform/engine/VLCore/vlMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,7 +216,15 @@ int vlImage::getNumberOfLevelsInFile(Core::vlFile* file)
     // Header words after the magic: size, flags, height, width, linear size, depth, count.
     const uint32_t flags = words[2];
     const uint32_t count = words[7];
-    return (flags & kDdsMipMapCountFlag) != 0 && count != 0 ? static_cast<int>(count) : 1;
+    if ((flags & kDdsMipMapCountFlag) == 0 || count == 0)
+        return 1;
+    // A count past the pyramid of the stated sides names levels no load can give: the file
+    // has no usable level (and a huge count never turns negative).
+    uint32_t side = std::max(words[3], words[4]);
+    uint32_t pyramid = 0;
+    for (; side != 0; side >>= 1)
+        ++pyramid;
+    return count <= pyramid ? static_cast<int>(count) : 0;
 }
 
 int vlImage::getNumberOfLevelsInFile(const char* path)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace Vor::Gfx
 {
@@ -117,7 +118,9 @@ int vlImage::estimateImageSize(int format, int width, int height, int& imageSize
         rowBytes = row->layout == Layout::Rows ? w * row->perPixel : (w + 1) / 2;
         if (alignRowsTo4)
             rowBytes = (rowBytes + 3) / 4 * 4;
-        size = rowBytes * h;
+        // Up to 2^33 row bytes times 2^31 rows: an overflow is a size past any limit.
+        if (__builtin_mul_overflow(rowBytes, h, &size))
+            size = INT64_MAX;
         break;
     case Layout::Blocks:
         rowBytes = row->blockRowBytes * bx;

@@ -242,6 +242,16 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         type = FreeImage_GetFIFFromFilename(file->getName());
     // Only the admitted decoders run, and only on a picture whose header gives sides in range.
     bool ok = type != FIF_UNKNOWN && isAdmittedType(type) && file->seek(0, 0) == 0;
+    // FreeImage's TGA decoder reads and writes past its buffers on damaged run-length data: a
+    // TGA file reaches it only after this library's own reader has decoded the whole file.
+    if (ok && type == FIF_TARGA)
+    {
+        file->close();
+        Core::vlSmartPointer<vlImage> scratch(vlImage::_instantiateRef(getMemoryPool()));
+        Core::vlSmartPointer<vlTgaLoader> loader(vlTgaLoader::_instantiateRef(getMemoryPool()));
+        ok = scratch != nullptr && loader != nullptr && loader->load(file, scratch.get()) &&
+             file->open("rb");
+    }
     if (ok)
     {
         FIBITMAP* header = FreeImage_LoadFromHandle(type, &io, file, FIF_LOAD_NOPIXELS);

@@ -27,7 +27,7 @@ struct Source
     {
         if (count > bytes.size() - position)
             return false;
-        std::memcpy(out, &bytes[position], count);
+        std::memcpy(out, bytes.data() + position, count);
         position += count;
         return true;
     }

@@ -3,11 +3,11 @@
 
 #include "gfx/vlGfxClasses.h"
 #include "tests/gfx/GfxTestSupport.h"
+#include "tests/gfx/ImageFixtures.h"
+#include "tests/gfx/fuzz/ImageFileFuzzCheck.h"
 #include "tests/support/TestFiles.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -22,22 +22,12 @@ namespace
 
 std::string fixture(const std::string& name)
 {
-    const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/fixtures/gfx/imagefiles/" + name;
+    return gfx_tests::imageFixture(name);
 }
 
 std::vector<std::string> fixtureNames()
 {
-    std::vector<std::string> names;
-    const std::string folder = fixture("");
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
+    return TempFolder::EntriesOf(fixture(""));
 }
 
 class ImageFileTest : public GfxTest
@@ -105,6 +95,14 @@ TEST_F(ImageFileTest, DdsLevelsFormatsAndRefusals)
     EXPECT_FALSE(image->loadLevelFromFile(fixture("dds_dxt1_9levels.dds").c_str(), 9));
     for (const char* refused : {"dds_cubemap.dds", "dds_volume.dds", "dds_too_many_levels.dds"})
         EXPECT_FALSE(image->loadFile(fixture(refused).c_str())) << refused;
+    // Counts past the pyramid (4 levels of a 4 x 4 file, or one past 2^31) give no level.
+    EXPECT_EQ(vlImage::getNumberOfLevelsInFile(fixture("dds_too_many_levels.dds").c_str()), 0);
+    TempFolder folder;
+    std::string huge = ReadWholeFile(fixture("dds_too_many_levels.dds"));
+    huge.replace(28, 4, "\x03\xFF\xFF\xFF", 4);
+    WriteWholeFile(folder.File("huge.dds"), huge);
+    EXPECT_EQ(vlImage::getNumberOfLevelsInFile(folder.File("huge.dds").c_str()), 0);
+    EXPECT_FALSE(image->loadFile(folder.File("huge.dds").c_str()));
 }
 
 TEST_F(ImageFileTest, DdsFlipsBlockRowsAndBlocks)
@@ -235,14 +233,20 @@ TEST_F(ImageFileTest, CutOwnFormatFilesFail)
     }
 }
 
-// The kept corpus of the file-reader fuzz target: each file loads or fails, never crashes.
+// The kept corpus of the file readers' fuzz target, whole and cut, through the target's own
+// check: each input loads or fails cleanly.
 TEST_F(ImageFileTest, CorpusReplays)
 {
-    for (const std::string& name : fixtureNames())
+    const std::vector<std::string> names = fixtureNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
     {
-        vlSmartPointer<vlImage> image = newImage();
-        const bool loaded = image->loadFile(fixture(name).c_str());
-        EXPECT_EQ(loaded, image->getData() != nullptr) << name;
+        const std::string whole = ReadWholeFile(fixture(name));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(whole.data());
+        EXPECT_TRUE(gfx_tests::CheckImageFileInput(bytes, whole.size())) << name;
+        const size_t step = whole.size() > 2000 ? 211 : 7;
+        for (size_t cut = 0; cut < whole.size(); cut += step)
+            EXPECT_TRUE(gfx_tests::CheckImageFileInput(bytes, cut)) << name << " cut at " << cut;
     }
 }
 
