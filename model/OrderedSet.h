@@ -82,6 +82,9 @@ public:
         return true;
     }
 
+    // False when the set does not hold the entity.
+    bool Remove(T entity) { return Erase(entity); }
+
     bool Erase(T entity)
     {
         const auto found = m_index.find(entity);
@@ -115,6 +118,33 @@ public:
     uint32_t GetCount() const { return static_cast<uint32_t>(m_index.size()); }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
     bool IsWalking() const { return m_depth > 0; }
+    void Reserve(size_t count) { m_slots.reserve(count); }
+    // The entity in that slot (null for a hole); the slot must be below GetSlotCount.
+    T SlotAt(uint32_t slot) const { return m_slots[slot]; }
+    // Compacts first, so indices are dense; null when the index is not below the count.
+    T At(uint32_t index)
+    {
+        if (index >= m_index.size())
+        {
+            return nullptr;
+        }
+        Compact();
+        return m_slots[index];
+    }
+
+    // Holds compaction off for its scope, as a walk does; a compaction that became due
+    // meanwhile runs when the last walk ends.
+    class ScopedWalk
+    {
+    public:
+        explicit ScopedWalk(OrderedSet& set) : m_set(set) { ++m_set.m_depth; }
+        ScopedWalk(const ScopedWalk&) = delete;
+        ScopedWalk& operator=(const ScopedWalk&) = delete;
+        ~ScopedWalk() { m_set.EndWalk(); }
+
+    private:
+        OrderedSet& m_set;
+    };
 
     void Compact()
     {
@@ -150,6 +180,23 @@ public:
             if (T entity = m_slots[position])
             {
                 visit(entity);
+            }
+        }
+    }
+
+    // ForEach from the last slot to the first; entities appended meanwhile are not visited.
+    template <class Visit>
+    void ForEachReverse(Visit visit)
+    {
+        ScopedWalk walk(*this);
+        for (size_t position = m_slots.size(); position-- > 0;)
+        {
+            if (position < m_slots.size())
+            {
+                if (T entity = m_slots[position])
+                {
+                    visit(entity);
+                }
             }
         }
     }

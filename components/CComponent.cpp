@@ -1,0 +1,604 @@
+#include "components/CComponent.h"
+
+#include "foundation/CNotificationCenter.h"
+#include "kernel/CEdge.h"
+#include "kernel/CException.h"
+#include "kernel/CFace.h"
+#include "kernel/FaceEnumerators.h"
+#include "model/CRelationship.h"
+#include "model/CRelationshipMap.h"
+#include "model/CUndoOperation.h"
+#include "model/UndoRecording.h"
+#include "operations/CEntityTransformer.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orlend::model
+{
+
+ORLEND_IMPLEMENT_SERIAL(CComponent, CTopologyElement, mfc::kSchemaVersionable | 11)
+
+namespace
+{
+
+constexpr uint32_t kDefaultReserve = 1024;
+
+// The open operation when undo recording is on, else null.
+CUndoOperation* RecordingOperationOf(const CEntity* entity)
+{
+    return IsUndoRecordingOn() ? entity->GetOpenOperation() : nullptr;
+}
+
+// The element of an entity the component can hold; null for anything else.
+CComponentElement* AsElement(CEntity* entity)
+{
+    if (entity == nullptr || !entity->IsDrawingElement())
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CComponentElement*>(entity);
+}
+
+// The definition an instance, group or image places; null for other entities.
+const CComponent* PlacedDefinitionOf(const CComponentElement* /*element*/)
+{
+    return nullptr;
+}
+
+} // namespace
+
+bool CComponent::IsAnnotatedType(int32_t type)
+{
+    return type == etComponentInstance || type == etDimension || type == etDimensionLinear ||
+           type == etDimensionRadial || type == etGroup || type == etText;
+}
+
+CComponent::CComponent()
+{
+    m_entities.Reserve(kDefaultReserve);
+    m_relationshipMap = new CRelationshipMap;
+    SetEntityParent(m_relationshipMap, this);
+}
+
+CComponent::CComponent(const CComponent& other)
+    : CComponentElement(other), IEntityContainer(), CDBListener(),
+      m_activeSectionPlane(other.m_activeSectionPlane)
+{
+}
+
+CComponent::CComponent(CComponent& source, bool move)
+{
+    m_entities.Reserve(source.m_entities.GetCount());
+    source.m_entities.ForEach(
+        [&](CComponentElement* element)
+        {
+            InsertElement(element);
+            if (move)
+            {
+                SetEntityParent(element, this);
+            }
+        });
+    if (move)
+    {
+        source.m_entities.Clear();
+        source.m_annotatedEntities.Clear();
+    }
+    m_relationshipMap = source.m_relationshipMap;
+    m_definitionList = source.m_definitionList;
+    m_materialManager = source.m_materialManager;
+    m_layerManager = source.m_layerManager;
+    m_activeSectionPlane = source.m_activeSectionPlane;
+    m_smoothNormals = source.m_smoothNormals;
+    if (m_relationshipMap != nullptr && move)
+    {
+        SetEntityParent(m_relationshipMap, this);
+    }
+    for (CEntity* manager : ManagerEntities())
+    {
+        SetEntityParent(manager, this);
+    }
+    if (move)
+    {
+        source.m_relationshipMap = nullptr;
+        source.m_definitionList = nullptr;
+        source.m_materialManager = nullptr;
+        source.m_layerManager = nullptr;
+        source.m_activeSectionPlane = nullptr;
+        source.m_smoothNormals = nullptr;
+        PostEntityChanged(&source);
+    }
+}
+
+CComponent::~CComponent() = default;
+
+std::vector<CEntity*> CComponent::ManagerEntities() const
+{
+    // The definition list, the layer manager and the material manager, in that order, as
+    // their classes join the component.
+    return {};
+}
+
+void CComponent::ResetManagers()
+{
+    if (m_relationshipMap != nullptr)
+    {
+        m_relationshipMap->EraseAll(true);
+    }
+}
+
+void CComponent::Serialize(mfc::CArchive& /*archive*/)
+{
+    // The file form needs the component-level managers, which join later.
+    mfc::ThrowNotSupportedException();
+}
+
+void CComponent::Erase()
+{
+    MarkChanged(true);
+    m_entities.ForEach([](CComponentElement* element) { element->Erase(); });
+    for (CEntity* manager : ManagerEntities())
+    {
+        manager->Erase();
+    }
+    if (m_relationshipMap != nullptr)
+    {
+        m_relationshipMap->Erase();
+    }
+    PostEntityChanged(this);
+    CComponentElement::Erase();
+}
+
+void CComponent::Transform(const geometry::CTransformation& transformation)
+{
+    if (transformation.IsIdentity())
+    {
+        return;
+    }
+    std::vector<CEntity*> entities;
+    CollectEntities(entities);
+    CEntityTransformer transformer(entities);
+    transformer.Apply(transformation);
+    InvalidateBounds();
+}
+
+void CComponent::Swap(CEntity* other)
+{
+    CComponentElement::Swap(other);
+    if (auto* component = dynamic_cast<CComponent*>(other))
+    {
+        std::swap(m_activeSectionPlane, component->m_activeSectionPlane);
+    }
+}
+
+CTarvioModel* CComponent::GetModel() const
+{
+    if (m_model != nullptr)
+    {
+        return m_model;
+    }
+    return CComponentElement::GetModel();
+}
+
+void CComponent::GetTransformedBounds(const geometry::CTransformation& transformation,
+                                      geometry::CBoundingBox3d& box) const
+{
+    auto& entities = const_cast<ElementSet&>(m_entities);
+    entities.ForEach([&](CComponentElement* element)
+                     { element->GetTransformedBounds(transformation, box); });
+}
+
+void CComponent::GetBounds(geometry::CBoundingBox3d& box) const
+{
+    box.Union(GetBounds());
+}
+
+bool CComponent::Contains(const CEntity* entity) const
+{
+    if (entity == nullptr || !entity->IsDrawingElement())
+    {
+        return false;
+    }
+    auto* element = dynamic_cast<CComponentElement*>(const_cast<CEntity*>(entity));
+    return element != nullptr && m_entities.Contains(element);
+}
+
+bool CComponent::InsertElement(CComponentElement* element)
+{
+    const bool inserted = m_entities.Insert(element);
+    if (IsAnnotatedType(element->GetEntityType()))
+    {
+        m_annotatedEntities.Insert(element);
+    }
+    return inserted;
+}
+
+bool CComponent::Add(CEntity* entity)
+{
+    CComponentElement* element = AsElement(entity);
+    if (element == nullptr)
+    {
+        return false;
+    }
+    const bool onlySectionPlanes = HasOnlySectionPlanes();
+    const bool inserted = InsertElement(element);
+    SetEntityParent(element, this);
+    if (onlySectionPlanes)
+    {
+        InvalidateBounds();
+    }
+    else
+    {
+        ReportBounds(element);
+    }
+    if (element->GetEntityType() == etSectionPlane &&
+        std::find(m_sectionPlanes.begin(), m_sectionPlanes.end(), element) == m_sectionPlanes.end())
+    {
+        m_sectionPlanes.push_back(element);
+    }
+    PostEntityChanged(element);
+    return inserted;
+}
+
+bool CComponent::Remove(CEntity* entity)
+{
+    CComponentElement* element = AsElement(entity);
+    if (element == nullptr)
+    {
+        return false;
+    }
+    PostEntityChanged(element);
+    bool removed = false;
+    if (m_entities.Remove(element))
+    {
+        if (IsAnnotatedType(element->GetEntityType()))
+        {
+            m_annotatedEntities.Remove(element);
+        }
+        SetEntityParent(element, nullptr);
+        InvalidateBounds();
+        removed = true;
+    }
+    if (element->GetEntityType() == etSectionPlane)
+    {
+        m_sectionPlanes.erase(std::remove(m_sectionPlanes.begin(), m_sectionPlanes.end(), element),
+                              m_sectionPlanes.end());
+    }
+    return removed;
+}
+
+void CComponent::RemoveAll()
+{
+    m_entities.Clear();
+    m_annotatedEntities.Clear();
+    if (m_relationshipMap != nullptr)
+    {
+        m_relationshipMap->RemoveAll();
+    }
+    m_sectionPlanes.clear();
+    PostEntityChanged(this);
+}
+
+CEntity* CComponent::GetAt(int32_t index) const
+{
+    if (index < 0)
+    {
+        return nullptr;
+    }
+    return const_cast<ElementSet&>(m_entities).At(static_cast<uint32_t>(index));
+}
+
+void CComponent::OnEntityErased(CEntity* entity)
+{
+    std::replace(m_watchedEntities.begin(), m_watchedEntities.end(), entity,
+                 static_cast<CEntity*>(nullptr));
+}
+
+void CComponent::EraseAllEntities()
+{
+    MarkChanged(true);
+    m_annotatedEntities.Clear();
+    {
+        ElementSet::ScopedWalk walk(m_entities);
+        m_entities.ForEachReverse(
+            [this](CComponentElement* element)
+            {
+                if (m_relationshipMap != nullptr)
+                {
+                    m_relationshipMap->EraseRelationshipsOf(element);
+                }
+                if (Remove(element))
+                {
+                    if (CUndoOperation* operation = RecordingOperationOf(this))
+                    {
+                        operation->RecordRemove(element, this);
+                    }
+                }
+                element->Erase();
+            });
+        m_entities.Clear();
+        m_activeSectionPlane = nullptr;
+        InvalidateBounds();
+    }
+}
+
+void CComponent::Reset()
+{
+    MarkChanged(true);
+    m_entities.ForEach([](CComponentElement* element) { element->Erase(); });
+    m_entities.Clear();
+    m_annotatedEntities.Clear();
+    PostEntityChanged(this);
+    InvalidateBounds();
+    ResetManagers();
+    m_sectionPlanes.clear();
+    m_activeSectionPlane = nullptr;
+    m_drawCounter = 0;
+    m_editPending = false;
+}
+
+void CComponent::InvalidateBounds()
+{
+    m_boundsValid = false;
+    m_hasViewDependentContent = false;
+    m_hasSectionPlanes = false;
+}
+
+void CComponent::ReportBounds(CComponentElement* entity)
+{
+    entity->GetBounds(m_bounds);
+}
+
+CEntity* CComponent::AddEntity(CEntity* entity)
+{
+    if (CUndoOperation* operation = RecordingOperationOf(this))
+    {
+        operation->RecordAdd(entity, this);
+    }
+    Add(entity);
+    return entity;
+}
+
+bool CComponent::RemoveEntity(CEntity* entity)
+{
+    const bool removed = Remove(entity);
+    if (removed)
+    {
+        if (CUndoOperation* operation = RecordingOperationOf(this))
+        {
+            operation->RecordRemove(entity, this);
+        }
+    }
+    return removed;
+}
+
+bool CComponent::EraseEntity(CEntity* entity)
+{
+    if (entity == nullptr)
+    {
+        return false;
+    }
+    if (m_relationshipMap != nullptr)
+    {
+        m_relationshipMap->EraseRelationshipsOf(entity);
+    }
+    const bool removed = RemoveEntity(entity);
+    entity->Erase();
+    return removed;
+}
+
+void CComponent::AddEntities(const std::vector<CEntity*>& entities)
+{
+    CUndoOperation* operation = RecordingOperationOf(this);
+    std::set<const CEntity*> handled;
+    const auto addElement = [&](CEntity* entity)
+    {
+        if (!handled.insert(entity).second)
+        {
+            return;
+        }
+        if (operation != nullptr)
+        {
+            operation->RecordAdd(entity, this);
+        }
+        Add(entity);
+    };
+    for (CEntity* entity : entities)
+    {
+        if (entity == nullptr || handled.count(entity) != 0)
+        {
+            continue;
+        }
+        if (entity->GetEntityType() == etRelationship)
+        {
+            handled.insert(entity);
+            if (m_relationshipMap != nullptr)
+            {
+                m_relationshipMap->AddRelationship(static_cast<CRelationship*>(entity));
+            }
+            continue;
+        }
+        if (AsElement(entity) == nullptr)
+        {
+            continue;
+        }
+        addElement(entity);
+        if (entity->GetEntityType() == etFace)
+        {
+            CEnumEdgeFace edges(static_cast<CFace*>(entity));
+            CEdge* edge = nullptr;
+            while (edges.Next(edge))
+            {
+                addElement(edge);
+            }
+        }
+    }
+}
+
+void CComponent::CollectEntities(std::vector<CEntity*>& entities)
+{
+    m_entities.ForEach([&](CComponentElement* element) { entities.push_back(element); });
+}
+
+void CComponent::ComputeBounds() const
+{
+    auto& entities = const_cast<ElementSet&>(m_entities);
+    ElementSet::ScopedWalk walk(entities);
+    m_bounds.SetEmpty();
+    m_secondaryBounds.SetEmpty();
+    m_hasViewDependentContent = false;
+    m_hasSectionPlanes = false;
+    m_sectionPlanes.clear();
+    auto* self = const_cast<CComponent*>(this);
+    entities.ForEach(
+        [&](CComponentElement* element)
+        {
+            const int32_t type = element->GetEntityType();
+            if (type == etSectionPlane)
+            {
+                m_sectionPlanes.push_back(element);
+                m_hasSectionPlanes = true;
+                return;
+            }
+            self->ReportBounds(element);
+            if (!m_hasViewDependentContent)
+            {
+                if (type == etConstructionLine || type == etText)
+                {
+                    m_hasViewDependentContent = true;
+                }
+                else if (const CComponent* definition = PlacedDefinitionOf(element))
+                {
+                    m_hasViewDependentContent = definition->HasViewDependentContent();
+                }
+            }
+            if (!m_hasSectionPlanes)
+            {
+                if (const CComponent* definition = PlacedDefinitionOf(element))
+                {
+                    m_hasSectionPlanes = definition->HasSectionPlanes();
+                }
+            }
+        });
+    if (!m_sectionPlanes.empty())
+    {
+        if (m_bounds.IsEmpty())
+        {
+            m_bounds.Add(geometry::CPoint3d(0.0, 0.0, 0.0));
+        }
+        // Section planes size themselves from the box they are given, so they come last.
+        for (CComponentElement* plane : m_sectionPlanes)
+        {
+            self->ReportBounds(plane);
+        }
+    }
+    m_boundsValid = true;
+}
+
+geometry::CBoundingBox3d CComponent::GetBounds() const
+{
+    if (!m_boundsValid)
+    {
+        ComputeBounds();
+    }
+    return m_bounds;
+}
+
+geometry::CPoint3d CComponent::GetBoundsCenter() const
+{
+    return GetBounds().GetCenter();
+}
+
+geometry::CBoundingBox3d CComponent::GetSecondaryBounds() const
+{
+    if (!m_boundsValid)
+    {
+        ComputeBounds();
+    }
+    return m_secondaryBounds;
+}
+
+bool CComponent::HasViewDependentContent() const
+{
+    if (!m_boundsValid)
+    {
+        ComputeBounds();
+    }
+    return m_hasViewDependentContent;
+}
+
+bool CComponent::HasSectionPlanes() const
+{
+    if (!m_boundsValid)
+    {
+        ComputeBounds();
+    }
+    return m_hasSectionPlanes;
+}
+
+void CComponent::InvalidateBoundsUnlessInside(const geometry::CPoint3d& point)
+{
+    const double t = geometry::kLengthTolerance;
+    const bool inside = !m_bounds.IsEmpty() && point.x > m_bounds.x.GetMin() + t &&
+                        point.x < m_bounds.x.GetMax() - t && point.y > m_bounds.y.GetMin() + t &&
+                        point.y < m_bounds.y.GetMax() - t && point.z > m_bounds.z.GetMin() + t &&
+                        point.z < m_bounds.z.GetMax() - t;
+    if (!inside)
+    {
+        InvalidateBounds();
+    }
+}
+
+bool CComponent::HasOnlySectionPlanes() const
+{
+    bool only = true;
+    auto& entities = const_cast<ElementSet&>(m_entities);
+    entities.ForEach(
+        [&](CComponentElement* element)
+        {
+            if (element->GetEntityType() != etSectionPlane)
+            {
+                only = false;
+            }
+        });
+    return only;
+}
+
+void CComponent::EraseRelationship(CRelationship* relationship)
+{
+    if (relationship == nullptr)
+    {
+        return;
+    }
+    if (m_relationshipMap != nullptr)
+    {
+        m_relationshipMap->Remove(relationship);
+    }
+    relationship->Erase();
+}
+
+void CComponent::DetachContents(bool keep)
+{
+    m_entities.Clear();
+    m_annotatedEntities.Clear();
+    InvalidateBounds();
+    PostEntityChanged(this);
+    if (keep)
+    {
+        return;
+    }
+    for (CEntity* manager : ManagerEntities())
+    {
+        SetEntityParent(manager, nullptr);
+    }
+    m_relationshipMap = nullptr;
+    m_definitionList = nullptr;
+    m_materialManager = nullptr;
+    m_layerManager = nullptr;
+    m_activeSectionPlane = nullptr;
+    m_smoothNormals = nullptr;
+    m_drawCounter = 0;
+    m_editPending = false;
+}
+
+} // namespace orlend::model

@@ -1,0 +1,189 @@
+#pragma once
+
+// The container of drawable entities: the model's root and the body of every component
+// definition. It keeps its entities in insertion order in an ordered set that stays safe to
+// change while it is walked (erasing leaves holes a walk skips), answers the container
+// interface that undo, the topology and the operations use, records additions and removals
+// in the open undo operation, caches its bounds with two content flags, and holds the
+// component-level managers (relationships, definitions, materials, layers). It owns its
+// sets and lists, not its entities or managers: those leave through their own erase.
+
+#include "geometry/CBoundingBox3d.h"
+#include "geometry/CPoint3d.h"
+#include "geometry/CTransformation.h"
+#include "kernel/CDBListener.h"
+#include "kernel/CTopologyElement.h"
+#include "model/IEntityContainer.h"
+#include "model/OrderedSet.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orlend::model
+{
+
+class CDefinitionList;
+class CLayerManager;
+class CMaterialManager;
+class CRelationship;
+class CRelationshipMap;
+class CSmoothNormalCache;
+class CTarvioModel;
+
+// The drawing-element base of the entities a component holds and of the component itself.
+using CComponentElement = CTopologyElement;
+
+class CComponent : public CComponentElement, public IEntityContainer, public CDBListener
+{
+    ORLEND_DECLARE_SERIAL(CComponent)
+
+public:
+    using ElementSet = OrderedSet<CComponentElement*>;
+
+    // Empty sets with room for 1024 entities, a new relationship map; the definition list,
+    // material and layer managers join as their classes provide them.
+    CComponent();
+    // The drawing-element part and the active section plane only: no entities, no managers.
+    CComponent(const CComponent& other);
+    // Takes over the source's entities and managers; with move the source gives them up,
+    // without it both share them until the source is detached (DetachContents).
+    CComponent(CComponent& source, bool move);
+    CComponent& operator=(const CComponent&) = delete;
+    // Frees the component's own lists only, never its entities or managers.
+    ~CComponent() override;
+
+    // CEntity
+    void Erase() override;
+    void Transform(const geometry::CTransformation& transformation) override;
+    CEntity* Clone() const override { return new CComponent(*this); }
+    void Swap(CEntity* other) override;
+    CTarvioModel* GetModel() const override;
+    int32_t GetEntityType() const override { return etComponent; }
+
+    // Drawing-element bounds: every entity under the transformation; the cached box.
+    void GetTransformedBounds(const geometry::CTransformation& transformation,
+                              geometry::CBoundingBox3d& box) const override;
+    void GetBounds(geometry::CBoundingBox3d& box) const override;
+
+    // IEntityContainer
+    int32_t GetCount() const override { return static_cast<int32_t>(m_entities.GetCount()); }
+    bool IsEmpty() const override { return m_entities.GetCount() == 0; }
+    bool Contains(const CEntity* entity) const override;
+    // Inserts (once), re-parents and posts "EntityChanged"; nothing for null or an entity
+    // that is no drawing element.
+    bool Add(CEntity* entity) override;
+    bool Remove(CEntity* entity) override;
+    // Empties the sets and the managers' containers without erasing or re-parenting.
+    void RemoveAll() override;
+    CEntity* GetAt(int32_t index) const override;
+    IEntityIterator* CreateIterator() override { return m_entities.CreateIterator(); }
+
+    // CDBListener: an erased entity leaves the watched list.
+    void OnEntityErased(CEntity* entity) override;
+
+    // The component's own slots.
+    // Erases every entity (last first), recorded for undo.
+    virtual void EraseAllEntities();
+    // Erases the contents without undo records and resets the managers.
+    virtual void Reset();
+    virtual bool CanContainInstanceOf(const CComponent* /*definition*/) const { return true; }
+    virtual void InvalidateBounds();
+    virtual void ReportBounds(CComponentElement* entity);
+
+    // Adding and removing with undo records while an operation is open.
+    CEntity* AddEntity(CEntity* entity);
+    bool RemoveEntity(CEntity* entity);
+    // Erases the entity's relationships, removes it, then erases it even when it was not
+    // held; answers whether it was removed.
+    bool EraseEntity(CEntity* entity);
+    // Drawing elements (and each face's edges) are added, relationships go to the map,
+    // anything else is skipped; each entity once.
+    void AddEntities(const std::vector<CEntity*>& entities);
+    IEntityIterator* CreateEntityIterator() { return m_entities.CreateIterator(); }
+    void CollectEntities(std::vector<CEntity*>& entities);
+    ElementSet& GetEntitySet() { return m_entities; }
+    const ElementSet& GetAnnotatedEntities() const { return m_annotatedEntities; }
+
+    geometry::CBoundingBox3d GetBounds() const;
+    geometry::CPoint3d GetBoundsCenter() const;
+    geometry::CBoundingBox3d GetSecondaryBounds() const;
+    bool HasViewDependentContent() const;
+    bool HasSectionPlanes() const;
+    bool IsBoundsValid() const { return m_boundsValid; }
+    // Vertices call it when they move: the box stays unless the point leaves its inside.
+    void InvalidateBoundsUnlessInside(const geometry::CPoint3d& point);
+    bool HasOnlySectionPlanes() const;
+    // The section planes among the entities (as of the last bounds computation or
+    // addition).
+    const std::vector<CComponentElement*>& GetSectionPlanes() const { return m_sectionPlanes; }
+
+    CRelationshipMap* GetRelationshipMap() const { return m_relationshipMap; }
+    CDefinitionList* GetDefinitionList() const { return m_definitionList; }
+    CMaterialManager* GetMaterialManager() const { return m_materialManager; }
+    CLayerManager* GetLayerManager() const { return m_layerManager; }
+    // Removes the relationship from the map and erases it.
+    void EraseRelationship(CRelationship* relationship);
+
+    // The owning model of a root component.
+    void SetModel(CTarvioModel* model) { m_model = model; }
+
+    void SetEditTransformation(const geometry::CTransformation& transformation)
+    {
+        m_editTransformation = transformation;
+    }
+    void ResetEditTransformation() { m_editTransformation = geometry::CTransformation(); }
+    const geometry::CTransformation& GetEditTransformation() const { return m_editTransformation; }
+    const geometry::CTransformation& GetLegacyTransformation() const
+    {
+        return m_legacyTransformation;
+    }
+    bool IsEditPending() const { return m_editPending; }
+    void SetEditPending(bool pending) { m_editPending = pending; }
+    int32_t GetDrawCounter() const { return m_drawCounter; }
+    void SetDrawCounter(int32_t count) { m_drawCounter = count; }
+
+    // Empties both sets without erasing; without keep also forgets the managers, the active
+    // section plane and the smooth-normal cache (none erased).
+    void DetachContents(bool keep);
+
+    // The edges the coplanar cleanup still has to look at; erased ones become null.
+    std::vector<CEntity*>& GetWatchedEntities() { return m_watchedEntities; }
+
+    // Type codes the annotated set keeps: instances, dimensions, groups and texts.
+    static bool IsAnnotatedType(int32_t type);
+
+    void Serialize(mfc::CArchive& archive) override;
+
+protected:
+    void ComputeBounds() const;
+    // The managers that are entities of their own (not the relationship map).
+    std::vector<CEntity*> ManagerEntities() const;
+    // Empties the managers for Reset.
+    void ResetManagers();
+    // Inserts into both sets as the type asks; false when already held.
+    bool InsertElement(CComponentElement* element);
+
+    ElementSet m_entities;
+    ElementSet m_annotatedEntities;
+    geometry::CTransformation m_legacyTransformation;
+    CRelationshipMap* m_relationshipMap = nullptr;
+    CDefinitionList* m_definitionList = nullptr;
+    mutable geometry::CBoundingBox3d m_bounds;
+    mutable bool m_boundsValid = false;
+    mutable bool m_hasViewDependentContent = false;
+    mutable bool m_hasSectionPlanes = false;
+    CMaterialManager* m_materialManager = nullptr;
+    CLayerManager* m_layerManager = nullptr;
+    geometry::CTransformation m_editTransformation;
+    bool m_editPending = false;
+    mutable geometry::CBoundingBox3d m_secondaryBounds;
+    geometry::CTransformation m_pendingTransformation;
+    CComponentElement* m_activeSectionPlane = nullptr;
+    mutable std::vector<CComponentElement*> m_sectionPlanes;
+    CTarvioModel* m_model = nullptr;
+    int32_t m_drawCounter = 0;
+    std::vector<CEntity*> m_watchedEntities;
+    CSmoothNormalCache* m_smoothNormals = nullptr;
+};
+
+} // namespace orlend::model
