@@ -107,6 +107,7 @@ void CMaterial::CopyFrom(const CMaterial& other)
         SetEntityParent(m_texture, this);
     }
     UpdateTexture();
+    CopyAttributes(&other, false);
 }
 
 double CMaterial::EffectiveTransparency() const

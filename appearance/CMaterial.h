@@ -67,7 +67,9 @@ public:
                                         const double planeT[4]);
     virtual int32_t EndTextureMapping(render::IDrawingHelper& helper);
 
-    // Copies the other's state with a texture of its own; posts nothing, marks nothing.
+    // Copies the other's state with a texture of its own and duplicates of its attribute
+    // dictionaries (added to those it has); posts nothing and marks nothing but the attribute
+    // container it may have to make.
     void CopyFrom(const CMaterial& other);
 
     void SetName(const utils::orlend_ustring& name);
@@ -128,6 +130,8 @@ public:
 
     static const XMLClassRegistration& ClassRegistration();
     const XMLClassRegistration* GetXMLClassRegistration() const override;
+    // The fields, the texture child and the attribute dictionaries (AttributeDictionariesXml.h);
+    // reading replaces the attribute container by the dictionaries read.
     bool WriteXML(IXMLOutput* output) override;
     bool ReadXML(IXMLInput* input) override;
     bool IsWrittenAsElement(const utils::orlend_ustring& /*context*/) override { return true; }

@@ -1,5 +1,6 @@
 // The material's stored form in the model file, its XML form and its validity check.
 
+#include "appearance/AttributeDictionariesXml.h"
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
@@ -9,6 +10,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/ValidityReport.h"
+#include "model/CAttributeContainer.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
 #include "model/UndoRecording.h"
@@ -261,7 +263,7 @@ bool CMaterial::WriteXML(IXMLOutput* output)
     {
         written = output->WriteObject(m_texture) && written;
     }
-    return written;
+    return WriteAttributeDictionariesXml(output, *this) && written;
 }
 
 bool CMaterial::ReadXML(IXMLInput* input)
@@ -313,7 +315,14 @@ bool CMaterial::ReadXML(IXMLInput* input)
         UpdateTexture();
         PostMaterialNotification(this, kMaterialPropertyChanged);
     }
-    return complete;
+    if (m_attributes != nullptr)
+    {
+        MarkChanged(true);
+        CAttributeContainer* attributes = m_attributes;
+        m_attributes = nullptr;
+        attributes->Erase();
+    }
+    return ReadAttributeDictionariesXml(input, *this) && complete;
 }
 
 } // namespace orlend::model

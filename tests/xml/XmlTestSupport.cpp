@@ -4,11 +4,9 @@
 #include "xml/XMLLibrary.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace xml_tests
@@ -47,54 +45,6 @@ std::string SourceFile(const std::string& name)
 {
     const char* root = std::getenv("TARVIO_SOURCE_DIR");
     return std::string(root != nullptr ? root : ".") + "/tests/xml/" + name;
-}
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    {
-        output.append(buffer, count);
-    }
-    int result = ::pclose(pipe);
-    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
-
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-    {
-        if (c == '\'')
-        {
-            quoted += "'\\''";
-        }
-        else
-        {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-std::string XmllintMessages(const std::string& path)
-{
-    int status = 0;
-    std::string output = RunCommand("xmllint --noout " + ShellQuote(path) + " 2>&1", status);
-    if (status != 0 && output.empty())
-    {
-        output = "xmllint failed with status " + std::to_string(status);
-    }
-    return output;
 }
 
 std::string ExpandedNames(const std::string& path)

@@ -1,10 +1,11 @@
 #pragma once
 
 // Helpers of the XML tests: table rows named after their first member, a temporary folder,
-// whole-file reads, and the outside checks of written documents (xmllint and a
-// namespace-aware parse in Python).
+// whole-file reads, and the outside checks of written documents (xmllint, from the shared
+// test support, and a namespace-aware parse in Python).
 
 #include "foundation/orlend_ustring.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +51,9 @@ bool Exists(const std::string& path);
 // The file under tests/xml/ of the source tree.
 std::string SourceFile(const std::string& name);
 
-// Runs a shell command; its standard output, with the exit status in status.
-std::string RunCommand(const std::string& command, int& status);
-// The text quoted for a POSIX shell.
-std::string ShellQuote(const std::string& text);
-
-// xmllint --noout on the file: its messages, empty when the document is well-formed and
-// namespace-well-formed.
-std::string XmllintMessages(const std::string& path);
+using tarvio::testing::RunCommand;
+using tarvio::testing::ShellQuote;
+using tarvio::testing::XmllintMessages;
 // The document's elements and attributes as a namespace-aware parser sees them, one line
 // each in document order: "E {uri}local" and "A {uri}local=value" (the braces left out for
 // names without namespace), with xmlns attributes left out.
