@@ -1,7 +1,11 @@
 #include "model/CTarvioModel.h"
 
+#include "annotations/CDimensionStyle.h"
+#include "annotations/CFontManager.h"
+#include "annotations/CTextStyle.h"
 #include "appearance/CDib.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/CNotificationSuspender.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CEntity.h"
@@ -73,6 +77,43 @@ CTarvioModel::CTarvioModel()
     }
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
     m_undoManager->AddDBListener(this);
+    CreateAnnotationStyles();
+}
+
+void CTarvioModel::CreateAnnotationStyles()
+{
+    // The model's own members are no change of whatever operation may be open, and nothing
+    // to tell observers about.
+    UndoRecordingSuspender suspender;
+    CNotificationSuspender quiet;
+    m_fontManager = new annotations::CFontManager(nullptr);
+    m_dimensionStyle = new annotations::CDimensionStyle(this);
+    m_textStyle = new annotations::CTextStyle(this);
+}
+
+void CTarvioModel::EraseAnnotationStyles()
+{
+    // Observers heard "DeleteModelNotification": the members leave without further news.
+    UndoRecordingSuspender suspender;
+    CNotificationSuspender quiet;
+    if (m_textStyle != nullptr)
+    {
+        m_textStyle->SetFont(nullptr, false);
+        m_textStyle->SetSecondFont(nullptr, false);
+        m_textStyle->Erase();
+        m_textStyle = nullptr;
+    }
+    if (m_dimensionStyle != nullptr)
+    {
+        m_dimensionStyle->SetFont(nullptr, true);
+        m_dimensionStyle->Erase();
+        m_dimensionStyle = nullptr;
+    }
+    if (m_fontManager != nullptr)
+    {
+        m_fontManager->Erase();
+        m_fontManager = nullptr;
+    }
 }
 
 CTarvioModel::~CTarvioModel()
@@ -83,6 +124,7 @@ CTarvioModel::~CTarvioModel()
         m_undoManager->GetListeners().NotifyModelDeleted(this);
         m_undoManager->RemoveDBListener(this);
     }
+    EraseAnnotationStyles();
     m_optionsManager.reset();
     m_undoManager.reset();
     if (s_currentModel == this)

@@ -16,6 +16,13 @@
 
 class CDib;
 
+namespace orlend::annotations
+{
+class CDimensionStyle;
+class CFontManager;
+class CTextStyle;
+} // namespace orlend::annotations
+
 namespace orlend::model
 {
 
@@ -79,13 +86,25 @@ public:
     bool GetMipmapping() const { return m_mipmapping; }
     void SetMipmapping(bool mipmapping);
 
+    // The font table, the text style and the dimension style, made with the model and owned
+    // by it; the styles start with the table's default fonts.
+    annotations::CFontManager* GetFontManager() const { return m_fontManager; }
+    annotations::CTextStyle* GetTextStyle() const { return m_textStyle; }
+    annotations::CDimensionStyle* GetDimensionStyle() const { return m_dimensionStyle; }
+
 private:
+    void CreateAnnotationStyles();
+    void EraseAnnotationStyles();
+
     bool m_suppressChangeNotifications = false;
     bool m_mipmapping = true;
     CVersionInfo m_versionInfo;
     std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
     std::unique_ptr<CBackReferenceMap> m_backReferences;
+    annotations::CFontManager* m_fontManager = nullptr;
+    annotations::CTextStyle* m_textStyle = nullptr;
+    annotations::CDimensionStyle* m_dimensionStyle = nullptr;
     int32_t m_refCount = 1;
 };
 

@@ -1,0 +1,97 @@
+#pragma once
+
+// A font of the model: face name, bold, italic, point size and an optional fixed height in
+// model units (inches). Fonts are shared: texts, dimensions and both styles hold them through
+// AddRef and Release, and the model's font table (CFontManager) lists each once and is the
+// font's parent. The Release that brings the count from 1 to 0 takes the font out of its
+// table and erases it. The GDI fonts and pictures drawn from a font belong to the drawing
+// code; a font holds only its description.
+//
+// File form after the entity part: archive string face name, byte italic, byte bold, int32
+// point size, then from class version 1 (written only for save versions 6000 and later) a
+// byte use-model-height flag and a double model height. The reference count is rebuilt by
+// the users as they load; the font type is set by the dimension style and never stored.
+
+#include "annotations/FontDescription.h"
+#include "foundation/orlend_ustring.h"
+#include "kernel/CEntity.h"
+
+#include <cstdint>
+
+namespace orlend::annotations
+{
+
+class CTvFont : public model::CEntity
+{
+    ORLEND_DECLARE_SERIAL(CTvFont)
+
+public:
+    static constexpr double kDefaultModelHeight = 10.0;
+
+    CTvFont() = default;
+    // Copies the description and the reference count; the copy's font type is 0. Undo keeps
+    // such copies and swaps them with the original, so the count travels with the state.
+    CTvFont(const CTvFont& other);
+    CTvFont& operator=(const CTvFont&) = delete;
+    ~CTvFont() override = default;
+
+    void Serialize(mfc::CArchive& archive) override;
+    // Marks the font changed, then erases it as an entity.
+    void Erase() override;
+    CEntity* Clone() const override;
+    // Exchanges the description and the reference count, not the font type.
+    void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return model::etTvFont; }
+
+    virtual void AddRef();
+    // At the last reference the font leaves its table and erases itself: the caller must not
+    // touch it afterwards.
+    virtual void Release();
+    virtual int32_t GetRefCount() const { return m_refCount; }
+    virtual void SetRefCount(int32_t count);
+
+    // Each setter marks the font changed and assigns only when the value differs.
+    void SetFaceName(const utils::orlend_ustring& faceName);
+    void SetPointSize(int32_t pointSize);
+    void SetBold(bool bold);
+    void SetItalic(bool italic);
+    void SetUseModelHeight(bool use);
+    void SetModelHeight(double height);
+    // Assigns without marking: the font type is run-time state of the dimension style.
+    void SetFontType(int32_t fontType) { m_fontType = fontType; }
+    // Marks the font changed; when any of the six values differs, marks it again and assigns
+    // all of them.
+    void SetDescription(const FontDescription& description, bool useModelHeight,
+                        double modelHeight);
+
+    const utils::orlend_ustring& GetFaceName() const { return m_faceName; }
+    bool IsBold() const { return m_bold; }
+    bool IsItalic() const { return m_italic; }
+    int32_t GetPointSize() const { return m_pointSize; }
+    bool GetUseModelHeight() const { return m_useModelHeight; }
+    double GetModelHeight() const { return m_modelHeight; }
+    int32_t GetFontType() const { return m_fontType; }
+    // The description with the point size as size.
+    FontDescription GetFontDescription() const;
+
+private:
+    utils::orlend_ustring m_faceName;
+    bool m_bold = false;
+    bool m_italic = false;
+    int32_t m_pointSize = 0;
+    bool m_useModelHeight = false;
+    double m_modelHeight = kDefaultModelHeight;
+    int32_t m_refCount = 0;
+    int32_t m_fontType = 0;
+};
+
+// Takes a reference on the new font (null allowed), stores it in the slot and releases the
+// font the slot held; the way every holder replaces a font pointer.
+void ReplaceFontReference(CTvFont*& slot, CTvFont* font);
+
+// Reads an object reference checked against the CTvFont class (cause 6 for another class);
+// null for a null reference. What the users' readers call for their font fields.
+void ArchiveReadFont(mfc::CArchive& archive, CTvFont*& font);
+
+} // namespace orlend::annotations
