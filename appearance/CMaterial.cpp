@@ -422,7 +422,7 @@ bool CMaterial::IsEquivalent(const CMaterial& other) const
 
 void CMaterial::ApplyToView(render::IModelView& view)
 {
-    const int32_t drawMode = view.GetDrawMode();
+    const int32_t drawMode = view.TopEditMode();
     if ((m_type == kTexture || m_type == kColorizedTexture) && GetDecodableImage() != nullptr &&
         (drawMode == 0 || drawMode == 1))
     {

@@ -179,7 +179,7 @@ uint32_t CTexture::UploadTexture(render::IDrawingHelper& helper, bool mipmaps,
     {
         return 0;
     }
-    const uint32_t name = helper.CreateTexture(*prepared, mipmaps, true, true);
+    const uint32_t name = helper.CreateTexture(*prepared, mipmaps ? 1 : 0, 1, 1);
     if (made)
     {
         delete prepared;
@@ -198,19 +198,19 @@ void CTexture::Bind(render::IDrawingHelper& helper, bool mipmaps, bool materialT
         }
         if (m_glTexture != 0)
         {
-            helper.SetTexturingEnabled(true);
+            helper.SetTexture2DEnabled(true);
             helper.BindTexture(m_glTexture);
             return;
         }
     }
     if (m_image == nullptr)
     {
-        helper.SetTexturingEnabled(true);
+        helper.SetTexture2DEnabled(true);
         helper.BindTexture(0);
         return;
     }
     m_glTexture = UploadTexture(helper, mipmaps, materialTransparency, modelTransparency, factor);
-    helper.SetTexturingEnabled(true);
+    helper.SetTexture2DEnabled(true);
     helper.BindTexture(m_glTexture);
 }
 
@@ -229,19 +229,19 @@ bool CTexture::CreateGLTexture(render::IDrawingHelper& helper, bool mipmaps,
 void CTexture::BeginTextureMapping(render::IDrawingHelper& helper, const double planeS[4],
                                    const double planeT[4])
 {
-    helper.SetTextureGen(planeS, planeT);
-    helper.PushMatrix(render::kMatrixTexture);
+    helper.EnableTextureGeneration(planeS, planeT);
+    helper.PushMatrix(render::gl::kTexture);
     // The factors are computed in single precision, as the card takes them.
     const float sx = 1.0f / static_cast<float>(m_xScale);
     const float sy = -1.0f / static_cast<float>(m_yScale);
-    helper.Scale(render::kMatrixTexture, sx, sy, 1.0);
+    helper.Scale(render::gl::kTexture, sx, sy, 1.0);
 }
 
 void CTexture::EndTextureMapping(render::IDrawingHelper& helper)
 {
-    helper.SetTexturingEnabled(false);
-    helper.DisableTextureGen();
-    helper.PopMatrix(render::kMatrixTexture);
+    helper.SetTexture2DEnabled(false);
+    helper.DisableTextureGeneration();
+    helper.PopMatrix(render::gl::kTexture);
 }
 
 int32_t CTexture::WriteImageFile(const utils::orlend_ustring& path,

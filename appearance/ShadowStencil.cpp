@@ -53,7 +53,7 @@ bool DumpStencilBuffer(render::IDrawingHelper& helper, const utils::orlend_ustri
                        int32_t reference)
 {
     int32_t viewport[4] = {0, 0, 0, 0};
-    helper.GetViewport(viewport);
+    helper.GetViewport(&viewport[0], &viewport[1], &viewport[2], &viewport[3]);
     const int32_t width = viewport[2];
     const int32_t height = viewport[3];
     if (width <= 0 || height <= 0 || width > 32768 || height > 32768)

@@ -5,8 +5,10 @@
 // animation on every tick until Step answers false, then ends it with Destroy. Animations
 // run on the interface thread.
 
-// The model view an animation steps in; its interface belongs to the view's layer.
+namespace orlend::render
+{
 class IModelView;
+}
 
 namespace orlend::scenes
 {
@@ -16,7 +18,7 @@ class IAnimation
 public:
     virtual ~IAnimation() = default;
     // Advances one frame in the view; true while the animation runs, false when it ended.
-    virtual bool Step(IModelView* view) = 0;
+    virtual bool Step(render::IModelView* view) = 0;
     // Jumps to the end state at once.
     virtual void Finish() = 0;
     // True pauses the animation's clock, false resumes it.

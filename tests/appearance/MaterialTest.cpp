@@ -14,7 +14,7 @@
 #include "kernel/ValidityReport.h"
 #include "tests/appearance/AppearanceTestSupport.h"
 #include "tests/model/ModelTestBytes.h"
-#include "tests/support/RecordingDrawingHelper.h"
+#include "tests/support/FakeModelView.h"
 #include "xml/IXMLOutput.h"
 
 #include <gtest/gtest.h>
@@ -306,15 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Material, ApplyToView)
 {
-    tarvio::testing::RecordingModelView view;
+    tarvio::testing::FakeModelView view;
     CMaterial material;
     material.ApplyToView(view);
-    EXPECT_TRUE(view.m_helper.Take().empty());
+    EXPECT_TRUE(view.Helper().Take().empty());
     material.SetColor(CColor(100, 110, 120, 255));
     material.SetAlpha(0.25);
     material.SetUseAlpha(true);
     material.ApplyToView(view);
-    EXPECT_EQ(view.m_helper.Take(), (Lines{"color 100,110,120,191"}));
+    EXPECT_EQ(view.Helper().Take(), (Lines{"SetColor(100 110 120 191)"}));
 
     auto* dib = new CDib;
     ASSERT_TRUE(dib->SetImageRep(MakeImage(2, 2, ImageRep::kPixelRGBA).release()));
@@ -322,12 +322,12 @@ TEST(Material, ApplyToView)
     material.SetType(CMaterial::kTexture);
     EXPECT_EQ(material.GetTexture()->GetAlphaByte(), 191);
     material.ApplyToView(view);
-    EXPECT_EQ(view.m_helper.Take(),
-              (Lines{"create 2x2 alpha 191 mipmaps 1", "texturing on", "bind 1"}));
+    EXPECT_EQ(view.Helper().Take(), (Lines{"CreateTexture(2x2 alpha 191, 1, 1, 1)",
+                                           "SetTexture2DEnabled(on)", "BindTexture(1)"}));
     // Outside the edited component the texture is not bound.
-    view.m_drawMode = 3;
+    view.PushEditMode(3);
     material.ApplyToView(view);
-    EXPECT_EQ(view.m_helper.Take(), (Lines{"color 100,110,120,191"}));
+    EXPECT_EQ(view.Helper().Take(), (Lines{"SetColor(100 110 120 191)"}));
     material.DropTexture(false);
 }
 

@@ -68,7 +68,7 @@ TEST_F(TextureTest, DefaultTextureBindsNothing)
     EXPECT_TRUE(texture.IsColorizeRelative());
     EXPECT_EQ(texture.GetImage(), nullptr);
     texture.Bind(m_helper, true, true, false, 1.0);
-    EXPECT_EQ(m_helper.Take(), (Lines{"texturing on", "bind 0"}));
+    EXPECT_EQ(m_helper.Take(), (Lines{"SetTexture2DEnabled(on)", "BindTexture(0)"}));
 }
 
 struct OpacityRow
@@ -134,8 +134,8 @@ TEST_P(TextureUpload, AlphaOfTheUploadedImage)
     texture.SetColorize(CColor(), true, row.transparency);
     texture.Bind(m_helper, false, row.materialTransparency, row.modelTransparency, row.factor);
     EXPECT_EQ(m_helper.Take(),
-              (Lines{"create 4x4 alpha " + std::to_string(row.uploadedAlpha) + " mipmaps 0",
-                     "texturing on", "bind 1"}));
+              (Lines{"CreateTexture(4x4 alpha " + std::to_string(row.uploadedAlpha) + ", 0, 1, 1)",
+                     "SetTexture2DEnabled(on)", "BindTexture(1)"}));
 }
 
 // 1 - 200.5 / 255 gives the opacity byte 200.
@@ -155,20 +155,21 @@ TEST_F(TextureTest, UploadedOnceDeletedAtTheNextBindAfterAChange)
     CTexture texture(u"a.png", Picture(MakeImage(4, 4, ImageRep::kPixelRGB)), 1, 1);
     texture.Bind(m_helper, true, true, false, 1.0);
     texture.Bind(m_helper, true, true, false, 1.0);
-    EXPECT_EQ(m_helper.Take(), (Lines{"create 4x4 alpha 255 mipmaps 1", "texturing on", "bind 1",
-                                      "texturing on", "bind 1"}));
+    EXPECT_EQ(m_helper.Take(),
+              (Lines{"CreateTexture(4x4 alpha 255, 1, 1, 1)", "SetTexture2DEnabled(on)",
+                     "BindTexture(1)", "SetTexture2DEnabled(on)", "BindTexture(1)"}));
     // A change only marks the name; the next bind deletes it through the helper.
     texture.SetColorize(CColor(), true, 0.5);
     EXPECT_TRUE(texture.IsDeletionPending());
     EXPECT_TRUE(m_helper.Take().empty());
     texture.Bind(m_helper, true, true, false, 1.0);
-    EXPECT_EQ(m_helper.Take(),
-              (Lines{"delete 1", "create 4x4 alpha 127 mipmaps 1", "texturing on", "bind 2"}));
+    EXPECT_EQ(m_helper.Take(), (Lines{"DeleteTexture(1)", "CreateTexture(4x4 alpha 127, 1, 1, 1)",
+                                      "SetTexture2DEnabled(on)", "BindTexture(2)"}));
     texture.ReleaseGLTexture(&m_helper);
-    EXPECT_EQ(m_helper.Take(), (Lines{"delete 2"}));
+    EXPECT_EQ(m_helper.Take(), (Lines{"DeleteTexture(2)"}));
     EXPECT_EQ(texture.GetGLTexture(), 0u);
     EXPECT_TRUE(texture.CreateGLTexture(m_helper, false, false, false, 1.0));
-    EXPECT_EQ(m_helper.Take(), (Lines{"create 4x4 alpha 255 mipmaps 0"}));
+    EXPECT_EQ(m_helper.Take(), (Lines{"CreateTexture(4x4 alpha 255, 0, 1, 1)"}));
 }
 
 TEST_F(TextureTest, PreparedImage)
@@ -215,8 +216,10 @@ TEST_F(TextureTest, TextureMapping)
     const double t[4] = {0, 1, 0, 0};
     texture.BeginTextureMapping(m_helper, s, t);
     texture.EndTextureMapping(m_helper);
-    EXPECT_EQ(m_helper.Take(), (Lines{"texgen 1,0,0,0 0,1,0,0", "push 5890", "scale 5890 2,-4,1",
-                                      "texturing off", "texgen off", "pop 5890"}));
+    EXPECT_EQ(m_helper.Take(),
+              (Lines{"EnableTextureGeneration(1, 0, 0, 0, 0, 1, 0, 0)", "PushMatrix(5890)",
+                     "Scale(5890, 2, -4, 1)", "SetTexture2DEnabled(off)",
+                     "DisableTextureGeneration", "PopMatrix(5890)"}));
 }
 
 TEST_F(TextureTest, CopyFromWithoutModelCopiesThePicture)

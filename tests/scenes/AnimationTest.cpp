@@ -93,7 +93,7 @@ class CountingAnimation : public IAnimation
 public:
     explicit CountingAnimation(int* destroyed) : m_destroyed(destroyed) {}
     ~CountingAnimation() override { ++*m_destroyed; }
-    bool Step(IModelView*) override { return ++m_steps < 3; }
+    bool Step(orlend::render::IModelView*) override { return ++m_steps < 3; }
     void Finish() override { m_steps = 3; }
     void Pause(bool) override {}
 
