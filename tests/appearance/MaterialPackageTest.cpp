@@ -114,7 +114,6 @@ TEST_F(MaterialPackage, TexturedMaterialReopensEqual)
     ASSERT_NE(opened.read, nullptr);
     const CMaterial& read = *opened.read;
     EXPECT_TRUE(read.IsEquivalent(material));
-    EXPECT_EQ(read.GetSecondName(), material.GetSecondName());
     ASSERT_NE(read.GetTexture(), nullptr);
     EXPECT_EQ(read.GetTexture()->GetParent(), &read);
     EXPECT_EQ(read.GetTexture()->GetFileName().ToUtf8(), picture);

@@ -21,19 +21,37 @@ namespace
 
 using orlend::utils::orlend_ustring;
 
+// The recording helper with a stencil buffer to read: its bytes are the rows as GL packs
+// them (each padded to 4 bytes, bottom row first).
+class StencilHelper : public tarvio::testing::RecordingDrawingHelper
+{
+public:
+    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
+                    void* data) override
+    {
+        RecordingDrawingHelper::ReadPixels(buffer, x, y, width, height, format, type, data);
+        const size_t size = ((size_t(width) + 3) & ~size_t(3)) * size_t(height);
+        std::copy_n(stencil.begin(), std::min(size, stencil.size()), static_cast<uint8_t*>(data));
+    }
+
+    std::vector<uint8_t> stencil;
+};
+
 TEST(ShadowStencil, DumpShowsTheStencilAgainstTheReference)
 {
     tarvio::testing::TempFolder folder;
-    tarvio::testing::RecordingDrawingHelper helper;
+    StencilHelper helper;
     // Five pixels a row, so each row read is padded to eight bytes; GL gives the bottom row
     // first. The padding bytes must not show.
-    const int32_t viewport[4] = {10, 20, 5, 2};
-    std::copy(viewport, viewport + 4, helper.m_viewport);
-    helper.m_pixels = {0, 1, 2, 3, 4, 99, 99, 99, 10, 20, 30, 40, 200, 99, 99, 99};
+    helper.SetViewport(10, 20, 5, 2);
+    helper.stencil = {0, 1, 2, 3, 4, 99, 99, 99, 10, 20, 30, 40, 200, 99, 99, 99};
+    helper.ClearCalls();
     const int32_t reference = 2;
     const std::string path = folder.File("stencil.bmp");
     ASSERT_TRUE(orlend::appearance::DumpStencilBuffer(helper, orlend_ustring(path), reference));
-    EXPECT_EQ(helper.Take(), (std::vector<std::string>{"read 5x2"}));
+    // The back buffer's stencil indices as bytes.
+    EXPECT_EQ(helper.Calls(),
+              (std::vector<std::string>{"ReadPixels(1029, 0, 0, 5, 2, 6401, 5121)"}));
 
     orlend::imageutils::ImageRep image;
     ASSERT_TRUE(image.Load(orlend_ustring(path)));
@@ -61,11 +79,12 @@ TEST(ShadowStencil, DumpShowsTheStencilAgainstTheReference)
 TEST(ShadowStencil, EmptyViewportSavesNothing)
 {
     tarvio::testing::TempFolder folder;
-    tarvio::testing::RecordingDrawingHelper helper;
-    helper.m_viewport[2] = 4;
+    StencilHelper helper;
+    helper.SetViewport(0, 0, 4, 0);
+    helper.ClearCalls();
     const std::string path = folder.File("stencil.png");
     EXPECT_FALSE(orlend::appearance::DumpStencilBuffer(helper, orlend_ustring(path), 1));
-    EXPECT_TRUE(helper.Take().empty());
+    EXPECT_FALSE(helper.Called("ReadPixels"));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
