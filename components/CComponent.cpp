@@ -1,10 +1,14 @@
 #include "components/CComponent.h"
 
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
 #include "foundation/CNotificationCenter.h"
 #include "kernel/CEdge.h"
 #include "kernel/CException.h"
 #include "kernel/CFace.h"
 #include "kernel/FaceEnumerators.h"
+#include "model/CAttributeContainer.h"
 #include "model/CRelationship.h"
 #include "model/CRelationshipMap.h"
 #include "model/CUndoOperation.h"
@@ -24,6 +28,12 @@ namespace
 
 constexpr uint32_t kDefaultReserve = 1024;
 
+ComponentManagerMakers& Makers()
+{
+    static ComponentManagerMakers makers;
+    return makers;
+}
+
 // The open operation when undo recording is on, else null.
 CUndoOperation* RecordingOperationOf(const CEntity* entity)
 {
@@ -41,12 +51,27 @@ CComponentElement* AsElement(CEntity* entity)
 }
 
 // The definition an instance, group or image places; null for other entities.
-const CComponent* PlacedDefinitionOf(const CComponentElement* /*element*/)
+const CComponent* PlacedDefinitionOf(const CComponentElement* element)
 {
-    return nullptr;
+    const int32_t type = element->GetEntityType();
+    if (type != etComponentInstance && type != etGroup && type != etImage)
+    {
+        return nullptr;
+    }
+    return static_cast<const CComponentInstance*>(element)->GetDefinition();
 }
 
 } // namespace
+
+void SetComponentManagerMakers(const ComponentManagerMakers& makers)
+{
+    Makers() = makers;
+}
+
+const ComponentManagerMakers& GetComponentManagerMakers()
+{
+    return Makers();
+}
 
 bool CComponent::IsAnnotatedType(int32_t type)
 {
@@ -59,6 +84,19 @@ CComponent::CComponent()
     m_entities.Reserve(kDefaultReserve);
     m_relationshipMap = new CRelationshipMap;
     SetEntityParent(m_relationshipMap, this);
+    m_definitionList = new CDefinitionList;
+    if (Makers().makeMaterialManager != nullptr)
+    {
+        m_materialManager = Makers().makeMaterialManager();
+    }
+    if (Makers().makeLayerManager != nullptr)
+    {
+        m_layerManager = Makers().makeLayerManager();
+    }
+    for (CEntity* manager : ManagerEntities())
+    {
+        SetEntityParent(manager, this);
+    }
 }
 
 CComponent::CComponent(const CComponent& other)
@@ -114,23 +152,40 @@ CComponent::~CComponent() = default;
 
 std::vector<CEntity*> CComponent::ManagerEntities() const
 {
-    // The definition list, the layer manager and the material manager, in that order, as
-    // their classes join the component.
-    return {};
+    std::vector<CEntity*> managers;
+    for (CEntity* manager :
+         {static_cast<CEntity*>(m_definitionList), m_layerManager, m_materialManager})
+    {
+        if (manager != nullptr)
+        {
+            managers.push_back(manager);
+        }
+    }
+    return managers;
 }
 
 void CComponent::ResetManagers()
 {
+    if (m_definitionList != nullptr)
+    {
+        m_definitionList->PurgeUnused(false);
+        m_definitionList->EraseAll(true);
+    }
     if (m_relationshipMap != nullptr)
     {
         m_relationshipMap->EraseAll(true);
     }
-}
-
-void CComponent::Serialize(mfc::CArchive& /*archive*/)
-{
-    // The file form needs the component-level managers, which join later.
-    mfc::ThrowNotSupportedException();
+    for (CEntity* manager : {m_layerManager, m_materialManager})
+    {
+        if (manager != nullptr && Makers().resetManager != nullptr)
+        {
+            Makers().resetManager(manager);
+        }
+    }
+    if (CAttributeContainer* attributes = GetAttributeContainer())
+    {
+        attributes->ReleaseAll();
+    }
 }
 
 void CComponent::Erase()
@@ -230,6 +285,11 @@ bool CComponent::Add(CEntity* entity)
     else
     {
         ReportBounds(element);
+        if (m_boundsValid)
+        {
+            // The content flags grow with the box, so that a cache kept valid stays true.
+            NoteContentFlags(element);
+        }
     }
     if (element->GetEntityType() == etSectionPlane &&
         std::find(m_sectionPlanes.begin(), m_sectionPlanes.end(), element) == m_sectionPlanes.end())
@@ -274,6 +334,13 @@ void CComponent::RemoveAll()
     if (m_relationshipMap != nullptr)
     {
         m_relationshipMap->RemoveAll();
+    }
+    for (CEntity* manager : {static_cast<CEntity*>(m_definitionList), m_materialManager})
+    {
+        if (auto* container = dynamic_cast<IEntityContainer*>(manager))
+        {
+            container->RemoveAll();
+        }
     }
     m_sectionPlanes.clear();
     PostEntityChanged(this);
@@ -378,10 +445,7 @@ bool CComponent::EraseEntity(CEntity* entity)
     {
         return false;
     }
-    if (m_relationshipMap != nullptr)
-    {
-        m_relationshipMap->EraseRelationshipsOf(entity);
-    }
+    entity->EraseRelationships();
     const bool removed = RemoveEntity(entity);
     entity->Erase();
     return removed;
@@ -440,6 +504,21 @@ void CComponent::CollectEntities(std::vector<CEntity*>& entities)
     m_entities.ForEach([&](CComponentElement* element) { entities.push_back(element); });
 }
 
+void CComponent::NoteContentFlags(const CComponentElement* element) const
+{
+    const int32_t type = element->GetEntityType();
+    if (type == etConstructionLine || type == etText)
+    {
+        m_hasViewDependentContent = true;
+    }
+    if (const CComponent* definition = PlacedDefinitionOf(element))
+    {
+        m_hasViewDependentContent =
+            m_hasViewDependentContent || definition->HasViewDependentContent();
+        m_hasSectionPlanes = m_hasSectionPlanes || definition->HasSectionPlanes();
+    }
+}
+
 void CComponent::ComputeBounds() const
 {
     auto& entities = const_cast<ElementSet&>(m_entities);
@@ -461,24 +540,7 @@ void CComponent::ComputeBounds() const
                 return;
             }
             self->ReportBounds(element);
-            if (!m_hasViewDependentContent)
-            {
-                if (type == etConstructionLine || type == etText)
-                {
-                    m_hasViewDependentContent = true;
-                }
-                else if (const CComponent* definition = PlacedDefinitionOf(element))
-                {
-                    m_hasViewDependentContent = definition->HasViewDependentContent();
-                }
-            }
-            if (!m_hasSectionPlanes)
-            {
-                if (const CComponent* definition = PlacedDefinitionOf(element))
-                {
-                    m_hasSectionPlanes = definition->HasSectionPlanes();
-                }
-            }
+            NoteContentFlags(element);
         });
     if (!m_sectionPlanes.empty())
     {

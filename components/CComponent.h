@@ -23,8 +23,7 @@ namespace orlend::model
 {
 
 class CDefinitionList;
-class CLayerManager;
-class CMaterialManager;
+class CEntitySet;
 class CRelationship;
 class CRelationshipMap;
 class CSmoothNormalCache;
@@ -32,6 +31,20 @@ class CTarvioModel;
 
 // The drawing-element base of the entities a component holds and of the component itself.
 using CComponentElement = CTopologyElement;
+
+// Makers of the material and layer managers a new component holds and reads itself into.
+// The model installs them at start-up (InitializeModelKernel); without them a component
+// holds none, and its file form cannot be read or written.
+struct ComponentManagerMakers
+{
+    CEntity* (*makeMaterialManager)() = nullptr;
+    CEntity* (*makeLayerManager)() = nullptr;
+    // Empties a manager for the component's reset (the layer manager keeps a new default
+    // layer).
+    void (*resetManager)(CEntity* manager) = nullptr;
+};
+void SetComponentManagerMakers(const ComponentManagerMakers& makers);
+const ComponentManagerMakers& GetComponentManagerMakers();
 
 class CComponent : public CComponentElement, public IEntityContainer, public CDBListener
 {
@@ -58,6 +71,9 @@ public:
     CEntity* Clone() const override { return new CComponent(*this); }
     void Swap(CEntity* other) override;
     CTarvioModel* GetModel() const override;
+    // Its own class, the active section plane, the entities (edges, faces, the rest; their own
+    // checks only with a results map) and the definition list's class.
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etComponent; }
 
     // Drawing-element bounds: every entity under the transformation; the cached box.
@@ -86,6 +102,9 @@ public:
     virtual void EraseAllEntities();
     // Erases the contents without undo records and resets the managers.
     virtual void Reset();
+    // Adds the definitions of the instances, groups and images to the set and, with
+    // recursion, theirs (each definition expanded once, so a cyclic file ends).
+    virtual void CollectDefinitions(CEntitySet& set, bool recursive) const;
     virtual bool CanContainInstanceOf(const CComponent* /*definition*/) const { return true; }
     virtual void InvalidateBounds();
     virtual void ReportBounds(CComponentElement* entity);
@@ -113,14 +132,27 @@ public:
     // Vertices call it when they move: the box stays unless the point leaves its inside.
     void InvalidateBoundsUnlessInside(const geometry::CPoint3d& point);
     bool HasOnlySectionPlanes() const;
+    // False as soon as an instance is met or an edge is not used by exactly two faces; else
+    // true with at least 6 edges and more than 3 faces.
+    bool IsClosedSolid() const;
+    // The radius of the last edge's arc curve, scanning from the last entity; 0 when none.
+    double GetLastArcRadius() const;
+    // Applies a transformation read from an old file to the geometry, here and in every
+    // definition, once.
+    void ApplyLegacyTransformation();
+    // The active section plane; null for none, or when options are given that hide section
+    // cuts, or when the plane is no longer held here.
+    CComponentElement* GetActiveSectionPlane(bool displaySectionCuts = true) const;
+    void SetActiveSectionPlane(CComponentElement* plane);
+
     // The section planes among the entities (as of the last bounds computation or
     // addition).
     const std::vector<CComponentElement*>& GetSectionPlanes() const { return m_sectionPlanes; }
 
     CRelationshipMap* GetRelationshipMap() const { return m_relationshipMap; }
     CDefinitionList* GetDefinitionList() const { return m_definitionList; }
-    CMaterialManager* GetMaterialManager() const { return m_materialManager; }
-    CLayerManager* GetLayerManager() const { return m_layerManager; }
+    CEntity* GetMaterialManager() const { return m_materialManager; }
+    CEntity* GetLayerManager() const { return m_layerManager; }
     // Removes the relationship from the map and erases it.
     void EraseRelationship(CRelationship* relationship);
 
@@ -156,10 +188,20 @@ public:
 
 protected:
     void ComputeBounds() const;
+    // Sets the content flags an element brings: view-dependent for guides and texts, both
+    // flags as a placed definition has them.
+    void NoteContentFlags(const CComponentElement* element) const;
     // The managers that are entities of their own (not the relationship map).
     std::vector<CEntity*> ManagerEntities() const;
     // Empties the managers for Reset.
     void ResetManagers();
+    void ReadEntities(mfc::CArchive& archive);
+    void ReadCurrentForm(mfc::CArchive& archive, uint32_t version);
+    void ReadOldForm(mfc::CArchive& archive, uint32_t version);
+    void WriteCurrentForm(mfc::CArchive& archive);
+    // A manager of the file form: read or written inline; a missing one fails the archive.
+    static void SerializeManager(CEntity* manager, mfc::CArchive& archive);
+    void RemoveDuplicateDictionaries();
     // Inserts into both sets as the type asks; false when already held.
     bool InsertElement(CComponentElement* element);
 
@@ -172,8 +214,8 @@ protected:
     mutable bool m_boundsValid = false;
     mutable bool m_hasViewDependentContent = false;
     mutable bool m_hasSectionPlanes = false;
-    CMaterialManager* m_materialManager = nullptr;
-    CLayerManager* m_layerManager = nullptr;
+    CEntity* m_materialManager = nullptr;
+    CEntity* m_layerManager = nullptr;
     geometry::CTransformation m_editTransformation;
     bool m_editPending = false;
     mutable geometry::CBoundingBox3d m_secondaryBounds;

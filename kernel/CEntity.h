@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace orlend::geometry
 {
@@ -26,6 +27,7 @@ class CAttribute;
 class CAttributeContainer;
 class CEntity;
 class CEntitySet;
+class CRelationship;
 class CTarvioModel;
 class CUndoOperation;
 
@@ -178,6 +180,13 @@ public:
     // Shares the source's attributes, then lets the source's container drop its uses, so
     // that this entity's container holds them alone and is their parent.
     void TakeOverAttributes(CEntity* source);
+
+    // The relationships of every enclosing component whose driving (From) or driven (To)
+    // entity is this one, appended; answers how many were appended.
+    int32_t GetRelationshipsFrom(std::vector<CRelationship*>& found) const;
+    int32_t GetRelationshipsTo(std::vector<CRelationship*>& found) const;
+    // Erases every relationship of the owning component that involves the entity.
+    void EraseRelationships();
 
     bool IsDescendantOf(const CEntity* entity) const;
     bool IsAncestorOf(const CEntity* entity) const;

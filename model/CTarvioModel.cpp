@@ -4,6 +4,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/CTextStyle.h"
 #include "appearance/CDib.h"
+#include "components/CInstancePath.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/CNotificationSuspender.h"
 #include "foundation/NotificationNames.h"
@@ -119,6 +120,7 @@ void CTarvioModel::EraseAnnotationStyles()
 CTarvioModel::~CTarvioModel()
 {
     ::GetNotificationCenter().PostNotification(notifications::kDeleteModelNotification, this);
+    ReleaseRootComponent();
     if (m_undoManager)
     {
         m_undoManager->GetListeners().NotifyModelDeleted(this);

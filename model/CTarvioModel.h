@@ -26,8 +26,10 @@ class CTextStyle;
 namespace orlend::model
 {
 
+class CComponent;
 class COptionsManager;
 class CBackReferenceMap;
+class CInstancePath;
 class CUndoManager;
 class CUnitsOptions;
 
@@ -69,6 +71,19 @@ public:
     // The model's back-reference map, made on first use and freed by Clear.
     CBackReferenceMap& GetBackReferences();
     CBackReferenceMap* FindBackReferences() const { return m_backReferences.get(); }
+    // The root component, holding every top-level entity and the model-level managers; made
+    // on first use. FindRootComponent does not make it.
+    CComponent* GetRootComponent();
+    CComponent* FindRootComponent() const { return m_root; }
+    const CComponent* GetRootComponent() const { return m_root; }
+    // Replaces the root (the loader's): the old one is erased, the new one belongs to the
+    // model from now on.
+    void SetRootComponent(CComponent* root);
+    // The path of the instances whose definitions are open for editing, outermost first;
+    // empty while the root is edited.
+    CInstancePath& GetEditPath();
+    const CInstancePath* FindEditPath() const { return m_editPath.get(); }
+
     // The model's option providers, a copy of the default manager made with the model.
     COptionsManager* GetOptionsManager() const { return m_optionsManager.get(); }
     // The "UnitsOptions" provider of the model's options manager; null for a null model or
@@ -95,6 +110,8 @@ public:
 private:
     void CreateAnnotationStyles();
     void EraseAnnotationStyles();
+    // Erases the root with undo recording suspended; the destructor's.
+    void ReleaseRootComponent();
 
     bool m_suppressChangeNotifications = false;
     bool m_mipmapping = true;
@@ -105,6 +122,8 @@ private:
     annotations::CFontManager* m_fontManager = nullptr;
     annotations::CTextStyle* m_textStyle = nullptr;
     annotations::CDimensionStyle* m_dimensionStyle = nullptr;
+    CComponent* m_root = nullptr;
+    std::unique_ptr<CInstancePath> m_editPath;
     int32_t m_refCount = 1;
 };
 

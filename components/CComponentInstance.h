@@ -1,0 +1,111 @@
+#pragma once
+
+// One placement of a component definition inside a component (the model's root or another
+// definition) under a transformation. The instance holds no geometry: its bounds, drawing
+// and picking go to its definition. The definition's instance list and the instance's
+// definition pointer stay in step through the definition's instance operations.
+//
+// File form (class version 5) after the drawing-element part: the definition as an object
+// reference, the transformation (13 doubles), the name (save formats 5000 on) and the GUID
+// (14000 on). Older class versions: 0 adds an ignored int32 after the transformation, 1 that
+// int32 and a material flag with reference, 2 the material only, 3 neither, 4 the name.
+
+#include "components/CComponent.h"
+#include "foundation/GuidValue.h"
+#include "foundation/orlend_ustring.h"
+#include "geometry/CPlane3d.h"
+#include "geometry/CTransformation.h"
+
+#include <vector>
+
+namespace orlend::render
+{
+class IModelView;
+}
+
+namespace orlend::model
+{
+
+class CComponentDefinition;
+class CEntitySet;
+class CRelationship;
+
+class CComponentInstance : public CComponentElement
+{
+    ORLEND_DECLARE_SERIAL(CComponentInstance)
+
+public:
+    // No definition, the identity, an empty name and a new GUID.
+    CComponentInstance();
+    // The definition pointer, transformation, name and GUID; the copy is not listed by the
+    // definition until whoever places it adds it.
+    CComponentInstance(const CComponentInstance& other);
+    CComponentInstance& operator=(const CComponentInstance&) = delete;
+    ~CComponentInstance() override = default;
+
+    void Serialize(mfc::CArchive& archive) override;
+    // Leaves the definition's instance list first.
+    void Erase() override;
+    // The new transformation applies x after the current one.
+    void Transform(const geometry::CTransformation& x) override;
+    CEntity* Clone() const override { return new CComponentInstance(*this); }
+    void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return etComponentInstance; }
+
+    // Nothing without a definition; otherwise the definition's geometry under x * T.
+    void GetTransformedBounds(const geometry::CTransformation& x,
+                              geometry::CBoundingBox3d& box) const override;
+    // The definition's box (widened for camera-facing ones) mapped by T.
+    void GetBounds(geometry::CBoundingBox3d& box) const override;
+
+    // Orthonormalizes the stored transformation after every change.
+    virtual void NormalizeTransformation();
+    virtual bool IsOnlyInstance() const;
+    // Lets the entities glued to the instance know that their display changed.
+    virtual void InvalidateDependents();
+
+    CComponentDefinition* GetDefinition() const { return m_definition; }
+    // For the definition's instance-list operations only.
+    void SetDefinition(CComponentDefinition* definition);
+    const geometry::CTransformation& GetTransformation() const { return m_transformation; }
+    void SetTransformation(const geometry::CTransformation& transformation);
+    // The transformation as drawn in the view: the stored one (camera-facing turns are the
+    // drawing code's).
+    geometry::CTransformation GetDrawTransform(const render::IModelView* view) const;
+    void MakeAxesPerpendicular();
+    void RemoveScaling();
+    void SetScales(const geometry::CVector3d& scales);
+    void SetUniformScale(double factor) { SetScales(geometry::CVector3d(factor, factor, factor)); }
+    // Projects the instance along the direction from the reference plane onto the target;
+    // false when the line through the origin misses the target.
+    bool ProjectOntoPlane(const geometry::CVector3d& direction, const geometry::CPlane3d& reference,
+                          const geometry::CPlane3d& target);
+
+    const utils::orlend_ustring& GetName() const { return m_name; }
+    // Trimmed of white space at both ends; marks changed only on a change.
+    void SetName(const utils::orlend_ustring& name);
+    const utils::GuidValue& GetGuid() const { return m_guid; }
+    void SetGuid(const utils::GuidValue& guid) { m_guid = guid; }
+
+    bool IsGlued() const;
+    // The plane through the origin normal to the z axis and the entity glued to; false and
+    // the plane z = 0 without glue.
+    bool GetGluePlane(geometry::CPlane3d& plane, CEntity*& entity) const;
+    bool IsSolid(bool ignoreLock) const;
+
+    // The definition's box widened for every turn about its z axis when it faces the camera.
+    static geometry::CBoundingBox3d WidenForCamera(const geometry::CBoundingBox3d& box);
+
+protected:
+    // The four steps that end every change of the transformation.
+    void StoreTransformation(const geometry::CTransformation& transformation);
+    bool FacesCamera() const;
+
+    CComponentDefinition* m_definition = nullptr;
+    geometry::CTransformation m_transformation;
+    utils::orlend_ustring m_name;
+    utils::GuidValue m_guid;
+};
+
+} // namespace orlend::model

@@ -1,0 +1,569 @@
+#include "components/CDefinitionList.h"
+
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CInstancePath.h"
+#include "kernel/CArchive.h"
+#include "kernel/ValidityReport.h"
+#include "model/CTarvioModel.h"
+#include "model/CUndoOperation.h"
+#include "model/UndoRecording.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orlend::model
+{
+
+ORLEND_IMPLEMENT_SERIAL(CDefinitionList, CEntity, mfc::kSchemaVersionable | 0)
+
+namespace
+{
+
+CUndoOperation* RecordingOperationOf(const CEntity* entity)
+{
+    return IsUndoRecordingOn() ? entity->GetOpenOperation() : nullptr;
+}
+
+CComponentDefinition* AsDefinition(const CEntity* entity)
+{
+    if (entity == nullptr || entity->GetEntityType() != etComponentDefinition)
+    {
+        return nullptr;
+    }
+    return static_cast<CComponentDefinition*>(const_cast<CEntity*>(entity));
+}
+
+utils::orlend_ustring UpperCase(const utils::orlend_ustring& text)
+{
+    utils::orlend_ustring upper(text);
+    upper.MakeUpper();
+    return upper;
+}
+
+// Erases the definition's instances from their components, last first.
+void EraseInstancesOf(CComponentDefinition* definition)
+{
+    const std::vector<CComponentInstance*> instances = definition->GetInstances();
+    for (auto it = instances.rbegin(); it != instances.rend(); ++it)
+    {
+        if (auto* component = dynamic_cast<CComponent*>((*it)->GetParent()))
+        {
+            component->EraseEntity(*it);
+        }
+    }
+}
+
+} // namespace
+
+bool CDefinitionIterator::Next(CEntity*& entity)
+{
+    if (m_index >= m_list->GetCount())
+    {
+        entity = nullptr;
+        return false;
+    }
+    entity = m_list->GetDefinitionAt(m_index++);
+    return true;
+}
+
+CDefinitionList* GetModelDefinitionList(const CTarvioModel* model)
+{
+    const CComponent* root = model != nullptr ? model->GetRootComponent() : nullptr;
+    return root != nullptr ? root->GetDefinitionList() : nullptr;
+}
+
+CDefinitionList::CDefinitionList(const CDefinitionList& other)
+    : CEntity(other), IEntityContainer(), m_definitions(other.m_definitions),
+      m_ordering(other.m_ordering), m_nameIndex(other.m_nameIndex)
+{
+}
+
+bool CDefinitionList::Contains(const CEntity* entity) const
+{
+    const CComponentDefinition* definition = AsDefinition(entity);
+    return std::find(m_definitions.begin(), m_definitions.end(), definition) != m_definitions.end();
+}
+
+bool CDefinitionList::Add(CEntity* entity)
+{
+    CComponentDefinition* definition = AsDefinition(entity);
+    if (definition == nullptr || Contains(definition))
+    {
+        return false;
+    }
+    SetEntityParent(definition, this);
+    m_definitions.push_back(definition);
+    PostComponentNotification(kDefinitionAdded, definition);
+    return true;
+}
+
+bool CDefinitionList::Remove(CEntity* entity)
+{
+    const auto found = std::find(m_definitions.begin(), m_definitions.end(), AsDefinition(entity));
+    if (entity == nullptr || found == m_definitions.end())
+    {
+        return false;
+    }
+    CComponentDefinition* definition = *found;
+    m_definitions.erase(found);
+    PostComponentNotification(kDefinitionRemoved, definition);
+    SetEntityParent(definition, nullptr);
+    return true;
+}
+
+CEntity* CDefinitionList::GetAt(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? m_definitions[static_cast<size_t>(index)] : nullptr;
+}
+
+void CDefinitionList::AddDefinition(CComponentDefinition* definition, bool /*attach*/)
+{
+    if (CUndoOperation* operation = RecordingOperationOf(this))
+    {
+        operation->RecordAdd(definition, this);
+    }
+    // Entities join the model's reference bookkeeping as they are read or made, so there is
+    // nothing more to attach here.
+    Add(definition);
+}
+
+bool CDefinitionList::RemoveDefinition(CComponentDefinition* definition)
+{
+    const bool removed = Remove(definition);
+    if (removed)
+    {
+        if (CUndoOperation* operation = RecordingOperationOf(this))
+        {
+            operation->RecordRemove(definition, this);
+        }
+    }
+    return removed;
+}
+
+void CDefinitionList::InsertBefore(CComponentDefinition* definition, CComponentDefinition* other)
+{
+    if (CUndoOperation* operation = RecordingOperationOf(this))
+    {
+        operation->RecordAdd(definition, this);
+    }
+    const auto found = std::find(m_definitions.begin(), m_definitions.end(), other);
+    if (other != nullptr && found != m_definitions.end())
+    {
+        m_definitions.insert(found, definition);
+        return;
+    }
+    Add(definition);
+}
+
+bool CDefinitionList::IsNameUnique(const utils::orlend_ustring& name,
+                                   const CComponentDefinition* except) const
+{
+    if (!m_nameIndex.empty())
+    {
+        return m_nameIndex.count(UpperCase(name)) == 0;
+    }
+    for (const CComponentDefinition* definition : m_definitions)
+    {
+        if (definition != except && definition->GetName().CompareNoCase(name) == 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+utils::orlend_ustring CDefinitionList::MakeUniqueName(const utils::orlend_ustring& name,
+                                                      bool forceNumbering,
+                                                      const CComponentDefinition* except) const
+{
+    if (!forceNumbering && IsNameUnique(name, except))
+    {
+        return name;
+    }
+    utils::orlend_ustring base(name);
+    const size_t hash = base.rfind(u'#');
+    if (hash != utils::orlend_ustring::npos && hash > 0)
+    {
+        const size_t after = hash + 1;
+        if (after == base.size() || (base[after] >= u'0' && base[after] <= u'9'))
+        {
+            while (!base.empty() && base.back() >= u'0' && base.back() <= u'9')
+            {
+                base.pop_back();
+            }
+            while (!base.empty() && base.back() == u'#')
+            {
+                base.pop_back();
+            }
+        }
+    }
+    for (int32_t n = 1;; ++n)
+    {
+        utils::orlend_ustring suffix;
+        suffix.Format(u"#%d", n);
+        const utils::orlend_ustring candidate = base + suffix;
+        if (IsNameUnique(candidate, except))
+        {
+            return candidate;
+        }
+    }
+}
+
+CComponentDefinition* CDefinitionList::FindByGuid(const utils::GuidValue& guid) const
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        if (definition != nullptr && definition->GetGuid() == guid)
+        {
+            return definition;
+        }
+    }
+    return nullptr;
+}
+
+CComponentDefinition* CDefinitionList::FindByName(const utils::orlend_ustring& name) const
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        if (definition->GetName().CompareNoCase(name) == 0)
+        {
+            return definition;
+        }
+    }
+    return nullptr;
+}
+
+CComponentDefinition* CDefinitionList::FindByExtraText(const utils::orlend_ustring& text) const
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        if (definition->GetExtraText().CompareNoCase(text) == 0)
+        {
+            return definition;
+        }
+    }
+    return nullptr;
+}
+
+bool CDefinitionList::HasUnusedDefinitions() const
+{
+    return std::any_of(m_definitions.begin(), m_definitions.end(),
+                       [](const CComponentDefinition* d) { return d->GetInstanceCount() == 0; });
+}
+
+bool CDefinitionList::HasExtraTexts() const
+{
+    return std::any_of(m_definitions.begin(), m_definitions.end(),
+                       [](const CComponentDefinition* d) { return !d->GetExtraText().empty(); });
+}
+
+int32_t CDefinitionList::CountGroups() const
+{
+    return static_cast<int32_t>(std::count_if(m_definitions.begin(), m_definitions.end(),
+                                              [](const CComponentDefinition* d)
+                                              { return d->GetKind() == kDefinitionGroup; }));
+}
+
+int32_t CDefinitionList::CountImages() const
+{
+    return static_cast<int32_t>(std::count_if(m_definitions.begin(), m_definitions.end(),
+                                              [](const CComponentDefinition* d)
+                                              { return d->GetKind() == kDefinitionImage; }));
+}
+
+void CDefinitionList::InvalidateAllBounds()
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        definition->InvalidateBounds();
+    }
+}
+
+void CDefinitionList::ReparentAll()
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        SetEntityParent(definition, this);
+    }
+}
+
+void CDefinitionList::PurgeUnused(bool onlyGroupsAndImages)
+{
+    bool removedAny = true;
+    while (removedAny && !m_definitions.empty())
+    {
+        removedAny = false;
+        for (size_t index = 0; index < m_definitions.size();)
+        {
+            CComponentDefinition* definition = m_definitions[index];
+            const bool qualifies =
+                definition->GetInstanceCount() == 0 &&
+                (!onlyGroupsAndImages || definition->GetKind() != kDefinitionComponent);
+            if (!qualifies)
+            {
+                ++index;
+                continue;
+            }
+            RemoveDefinition(definition);
+            definition->Erase();
+            removedAny = true;
+        }
+    }
+}
+
+void CDefinitionList::EraseDefinition(CComponentDefinition* definition)
+{
+    if (definition == nullptr)
+    {
+        return;
+    }
+    EraseInstancesOf(definition);
+    RemoveDefinition(definition);
+    definition->Erase();
+}
+
+void CDefinitionList::EraseEmptyDefinitions(const CInstancePath* path)
+{
+    const std::vector<CComponentDefinition*> definitions = m_definitions;
+    for (auto it = definitions.rbegin(); it != definitions.rend(); ++it)
+    {
+        CComponentDefinition* definition = *it;
+        if (!definition->IsEmpty())
+        {
+            continue;
+        }
+        bool edited = false;
+        for (int32_t index = 0; path != nullptr && index < path->GetCount(); ++index)
+        {
+            const auto* instance =
+                static_cast<const CComponentInstance*>(path->GetInstanceAt(index));
+            if (instance != nullptr && instance->GetDefinition() == definition)
+            {
+                edited = true;
+            }
+        }
+        if (!edited)
+        {
+            EraseDefinition(definition);
+        }
+    }
+}
+
+void CDefinitionList::EraseAll(bool emptyAfterwards)
+{
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        PostComponentNotification(kDefinitionRemoved, definition);
+    }
+    std::set<const CComponentDefinition*> erased;
+    bool erasedAny = true;
+    while (erasedAny)
+    {
+        erasedAny = false;
+        for (CComponentDefinition* definition : std::vector<CComponentDefinition*>(m_definitions))
+        {
+            if (erased.count(definition) == 0 && definition->GetInstanceCount() == 0)
+            {
+                erased.insert(definition);
+                definition->Erase();
+                erasedAny = true;
+            }
+        }
+    }
+    if (emptyAfterwards)
+    {
+        RemoveAll();
+    }
+}
+
+void CDefinitionList::Erase()
+{
+    EraseAll(false);
+    CEntity::Erase();
+}
+
+void CDefinitionList::MergeFrom(CComponent* otherRoot, bool makeNamesUnique)
+{
+    CDefinitionList* other = otherRoot != nullptr ? otherRoot->GetDefinitionList() : nullptr;
+    if (other == nullptr || other == this)
+    {
+        return;
+    }
+    std::vector<std::pair<CComponentDefinition*, CComponentDefinition*>> pairs;
+    for (CComponentDefinition*& incoming : other->m_definitions)
+    {
+        if (incoming == nullptr)
+        {
+            continue;
+        }
+        if (CComponentDefinition* existing = FindByGuid(incoming->GetGuid()))
+        {
+            pairs.emplace_back(incoming, existing);
+            incoming = nullptr;
+        }
+    }
+    if (!pairs.empty())
+    {
+        for (auto& [incoming, existing] : pairs)
+        {
+            incoming->MoveInstancesTo(existing);
+            SetEntityParent(incoming, nullptr);
+            incoming->Erase();
+        }
+    }
+    for (CComponentDefinition* incoming : other->m_definitions)
+    {
+        if (incoming == nullptr)
+        {
+            continue;
+        }
+        utils::orlend_ustring name = incoming->GetName();
+        if (makeNamesUnique)
+        {
+            name = MakeUniqueName(name, false);
+        }
+        incoming->SetName(name);
+        if (CUndoOperation* operation = RecordingOperationOf(this))
+        {
+            operation->RecordAdd(incoming, this);
+        }
+        Add(incoming);
+    }
+    other->m_definitions.clear();
+}
+
+int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*results*/)
+{
+    m_nameIndex.clear();
+    bool duplicate = false;
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        const utils::orlend_ustring upper = UpperCase(definition->GetName());
+        if (m_nameIndex.insert(upper).second)
+        {
+            continue;
+        }
+        duplicate = true;
+        if (mode == kCheckAndFix)
+        {
+            const utils::orlend_ustring unique = MakeUniqueName(upper, false);
+            m_nameIndex.insert(UpperCase(unique));
+            definition->SetName(unique);
+        }
+    }
+    m_nameIndex.clear();
+    if (!duplicate)
+    {
+        return kValid;
+    }
+    AppendLocalizedValidityMessage("Duplicate component definition names found in the model");
+    return ReportFixed(mode) ? kValid : kProblemsLeft;
+}
+
+void CDefinitionList::OrderForFile(const CComponent* root,
+                                   std::vector<CComponentDefinition*>& definitions)
+{
+    std::vector<const CEntity*> done{root};
+    std::set<const CEntity*> doneSet{root};
+    std::vector<CComponentDefinition*> remaining = definitions;
+    while (true)
+    {
+        std::vector<CComponentDefinition*> pass;
+        for (CComponentDefinition* definition : remaining)
+        {
+            bool qualifies = true;
+            for (const CComponentInstance* instance : definition->GetInstances())
+            {
+                const CEntity* parent = instance->GetParent();
+                if (dynamic_cast<const CComponent*>(parent) != nullptr &&
+                    doneSet.count(parent) == 0)
+                {
+                    qualifies = false;
+                    break;
+                }
+            }
+            if (qualifies)
+            {
+                pass.push_back(definition);
+            }
+        }
+        if (pass.empty())
+        {
+            break;
+        }
+        for (CComponentDefinition* definition : pass)
+        {
+            done.push_back(definition);
+            doneSet.insert(definition);
+            remaining.erase(std::find(remaining.begin(), remaining.end(), definition));
+        }
+    }
+    definitions.clear();
+    for (size_t index = done.size(); index-- > 1;)
+    {
+        definitions.push_back(
+            static_cast<CComponentDefinition*>(const_cast<CEntity*>(done[index])));
+    }
+    // Those that never qualified follow in list order, so the count written still equals the
+    // objects written.
+    definitions.insert(definitions.end(), remaining.begin(), remaining.end());
+}
+
+void CDefinitionList::SortOwnOrder()
+{
+    OrderForFile(dynamic_cast<const CComponent*>(GetParent()), m_definitions);
+}
+
+void CDefinitionList::Serialize(mfc::CArchive& archive)
+{
+    if (archive.IsStoring())
+    {
+        mfc::ArchiveWriteInt32(archive, GetCount());
+        if (m_definitions.empty())
+        {
+            return;
+        }
+        std::vector<CComponentDefinition*> ordered = m_definitions;
+        if (const auto* root = dynamic_cast<const CComponent*>(GetParent());
+            root != nullptr && m_ordering)
+        {
+            OrderForFile(root, ordered);
+        }
+        for (CComponentDefinition* definition : ordered)
+        {
+            mfc::WriteObject(archive, definition);
+        }
+        return;
+    }
+    const int32_t count = mfc::ArchiveReadInt32(archive);
+    m_definitions.clear();
+    if (count > 0)
+    {
+        // Each reference takes at least two bytes.
+        archive.EnsureRemaining(2 * static_cast<uint64_t>(count));
+    }
+    std::set<const CComponentDefinition*> seen;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        auto* definition = static_cast<CComponentDefinition*>(
+            mfc::ReadObject(archive, CComponentDefinition::GetThisClass()));
+        if (definition == nullptr || !seen.insert(definition).second)
+        {
+            continue;
+        }
+        if (definition->GetParent() != nullptr && definition->GetParent() != this)
+        {
+            // Listed by another list already: owning it twice would free it twice.
+            continue;
+        }
+        m_definitions.push_back(definition);
+        SetEntityParent(definition, this);
+    }
+    if (!m_definitions.empty())
+    {
+        BreakCycles();
+    }
+}
+
+} // namespace orlend::model

@@ -1,0 +1,131 @@
+#pragma once
+
+// The component definitions of a model, held by its root component. The list is the parent
+// of each definition; it keeps names unique, orders the definitions for the file so that a
+// reader meets every definition before those that contain it, merges another model's
+// definitions by GUID, purges unused ones and checks itself.
+//
+// File form (class version 0, no entity part): int32 count, then that many definition
+// references in dependency order.
+
+#include "foundation/GuidValue.h"
+#include "foundation/orlend_ustring.h"
+#include "kernel/CEntity.h"
+#include "model/IEntityContainer.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace orlend::model
+{
+
+class CComponent;
+class CComponentDefinition;
+class CDefinitionList;
+class CInstancePath;
+
+class CDefinitionIterator : public IEntityIterator
+{
+public:
+    explicit CDefinitionIterator(const CDefinitionList* list) : m_list(list) {}
+    void Reset() override { m_index = 0; }
+    bool Next(CEntity*& entity) override;
+
+private:
+    const CDefinitionList* m_list;
+    int32_t m_index = 0;
+};
+
+class CDefinitionList : public CEntity, public IEntityContainer
+{
+    ORLEND_DECLARE_SERIAL(CDefinitionList)
+
+public:
+    CDefinitionList() = default;
+    // The definitions (not copied), the ordering flag and the name index.
+    CDefinitionList(const CDefinitionList& other);
+    CDefinitionList& operator=(const CDefinitionList&) = delete;
+    ~CDefinitionList() override = default;
+
+    void Serialize(mfc::CArchive& archive) override;
+    // Erases what no outside instance still places, then the list as an entity.
+    void Erase() override;
+    CEntity* Clone() const override { return new CDefinitionList(*this); }
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return etDefinitionList; }
+
+    int32_t GetCount() const override { return static_cast<int32_t>(m_definitions.size()); }
+    bool Contains(const CEntity* entity) const override;
+    // Parents, appends and posts kind 0; nothing when already listed.
+    bool Add(CEntity* entity) override;
+    // Posts kind 1 and clears the parent; false when not listed.
+    bool Remove(CEntity* entity) override;
+    void RemoveAll() override { m_definitions.clear(); }
+    CEntity* GetAt(int32_t index) const override;
+    IEntityIterator* CreateIterator() override { return new CDefinitionIterator(this); }
+
+    CComponentDefinition* GetDefinitionAt(int32_t index) const
+    {
+        return m_definitions[static_cast<size_t>(index)];
+    }
+    const std::vector<CComponentDefinition*>& GetDefinitions() const { return m_definitions; }
+
+    // With undo records while an operation is open; attach tells the entities that they
+    // joined the model.
+    void AddDefinition(CComponentDefinition* definition, bool attach);
+    bool RemoveDefinition(CComponentDefinition* definition);
+    void InsertBefore(CComponentDefinition* definition, CComponentDefinition* other);
+
+    bool IsNameUnique(const utils::orlend_ustring& name,
+                      const CComponentDefinition* except = nullptr) const;
+    // The name itself when unique (unless forced), else the base followed by "#n" with the
+    // first free n.
+    utils::orlend_ustring MakeUniqueName(const utils::orlend_ustring& name, bool forceNumbering,
+                                         const CComponentDefinition* except = nullptr) const;
+    CComponentDefinition* FindByGuid(const utils::GuidValue& guid) const;
+    CComponentDefinition* FindByName(const utils::orlend_ustring& name) const;
+    CComponentDefinition* FindByExtraText(const utils::orlend_ustring& text) const;
+    bool HasUnusedDefinitions() const;
+    bool HasExtraTexts() const;
+    int32_t CountGroups() const;
+    int32_t CountImages() const;
+    void InvalidateAllBounds();
+    void ReparentAll();
+
+    // Erases definitions without instances (only groups and images when asked) until a pass
+    // finds none.
+    void PurgeUnused(bool onlyGroupsAndImages);
+    // Erases the definition's instances from their components, then the definition.
+    void EraseDefinition(CComponentDefinition* definition);
+    // Erases empty definitions except those the path's instances place.
+    void EraseEmptyDefinitions(const CInstancePath* path);
+    void EraseAll(bool emptyAfterwards);
+    // Takes the other root's definitions: those with a GUID already here hand their
+    // instances over and go; the rest join, renamed unique when asked.
+    void MergeFrom(CComponent* otherRoot, bool makeNamesUnique);
+    int32_t CheckDuplicateNames(int32_t mode, ValidityResultMap* results);
+    // Dependency order: every definition before the definitions that contain its instances.
+    // Definitions that never qualify (placed only from outside the list) follow in list
+    // order, so every definition is written exactly once.
+    static void OrderForFile(const CComponent* root,
+                             std::vector<CComponentDefinition*>& definitions);
+    void SortOwnOrder();
+    bool GetOrdering() const { return m_ordering; }
+    void SetOrdering(bool ordering) { m_ordering = ordering; }
+
+    // After a load: a definition that contains itself through a chain of instances cannot be
+    // drawn or bounded; the instance closing each cycle is taken out and erased, with a line
+    // in the validity report. Answers how many were dropped.
+    int32_t BreakCycles();
+
+private:
+    std::vector<CComponentDefinition*> m_definitions;
+    bool m_ordering = true;
+    std::set<utils::orlend_ustring> m_nameIndex;
+};
+
+// The definition list of the model's root component; null without model or root.
+CDefinitionList* GetModelDefinitionList(const CTarvioModel* model);
+
+} // namespace orlend::model

@@ -1,0 +1,124 @@
+#include "tests/components/ComponentTestSupport.h"
+
+#include "kernel/CArchiveException.h"
+#include "kernel/ValidityReport.h"
+
+namespace componenttest
+{
+
+using namespace orlend::model;
+using orlend::geometry::CBoundingBox3d;
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CTransformation;
+
+int CTestElement::s_live = 0;
+
+CTestElement::CTestElement(int32_t type, CBoundingBox3d box) : m_type(type), m_box(box)
+{
+    ++s_live;
+}
+
+CTestElement::CTestElement(const CTestElement& other)
+    : CTopologyElement(other), m_type(other.m_type), m_box(other.m_box)
+{
+    ++s_live;
+}
+
+CTestElement::~CTestElement()
+{
+    --s_live;
+}
+
+void CTestElement::GetTransformedBounds(const CTransformation& transformation,
+                                        CBoundingBox3d& box) const
+{
+    if (!m_box.IsEmpty())
+    {
+        box.Union(transformation * m_box);
+    }
+}
+
+void CTestElement::GetBounds(CBoundingBox3d& box) const
+{
+    if (m_type == etSectionPlane)
+    {
+        m_given = box;
+        box.Add(CPoint3d(0.0, 0.0, 5.0));
+        return;
+    }
+    CTopologyElement::GetBounds(box);
+}
+
+void CTestManager::Serialize(orlend::mfc::CArchive& archive)
+{
+    if (archive.IsStoring())
+    {
+        orlend::mfc::ArchiveWriteInt32(archive, m_marker);
+        return;
+    }
+    if (orlend::mfc::ArchiveReadInt32(archive) != m_marker)
+    {
+        orlend::mfc::ThrowArchiveException(orlend::mfc::CArchiveException::badSchema);
+    }
+}
+
+CBoundingBox3d Box(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    return CBoundingBox3d(CPoint3d(x0, y0, z0), CPoint3d(x1, y1, z1));
+}
+
+void ActivateMapOf(int32_t saveVersion, const std::string& className, uint32_t classVersion)
+{
+    auto* map = new CVersionMap;
+    for (const auto& [name, version] : SaveVersionTable(saveVersion)->GetEntries())
+    {
+        map->SetVersion(name, version);
+    }
+    if (!className.empty())
+    {
+        map->SetVersion(className, classVersion);
+    }
+    SetActiveVersionMap(map);
+}
+
+void ComponentFixture::SetUp()
+{
+    ComponentManagerMakers makers;
+    makers.makeMaterialManager = [] { return static_cast<CEntity*>(new CTestManager(0x4d41)); };
+    makers.makeLayerManager = [] { return static_cast<CEntity*>(new CTestManager(0x4c41)); };
+    SetComponentManagerMakers(makers);
+    m_model = std::make_unique<CTarvioModel>();
+    SetCurrentModel(m_model.get());
+    SetSkipValidityChecks(false);
+    ClearValidityReport();
+}
+
+void ComponentFixture::TearDown()
+{
+    SetActiveVersionMap(nullptr);
+    SetSaveVersion(kCurrentSaveVersion);
+    SetSkipValidityChecks(true);
+    Manager().Reset();
+    m_model.reset();
+    SetCurrentModel(nullptr);
+    SetComponentManagerMakers({});
+    EXPECT_EQ(CTestElement::s_live, 0);
+}
+
+CComponentDefinition* ComponentFixture::Definition(const char16_t* name)
+{
+    CComponentDefinition* definition = CComponentDefinition::Create(name, kDefinitionComponent);
+    List().AddDefinition(definition, false);
+    return definition;
+}
+
+CComponentInstance* ComponentFixture::Place(CComponentDefinition* definition, CComponent& into,
+                                            const CTransformation& transformation)
+{
+    CComponentInstance* instance = definition->NewInstance();
+    instance->SetTransformation(transformation);
+    into.Add(instance);
+    return instance;
+}
+
+} // namespace componenttest

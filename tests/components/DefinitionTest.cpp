@@ -1,0 +1,324 @@
+// Component definitions: creation and its notifications, the property rules, instance-list
+// operations, placement counts, the cycle rule, transform compensation, bounds climbing
+// through instances, the file form by class version and save format, and the validity check.
+
+#include "components/CAttribute.h"
+#include "components/CComponentBehavior.h"
+#include "components/CEntitySet.h"
+#include "components/CThumbnail.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/IObserver.h"
+#include "kernel/ArchiveValues.h"
+#include "kernel/CTypedValue.h"
+#include "kernel/ValidityReport.h"
+#include "model/ArchiveGuid.h"
+#include "model/CAttributeNamed.h"
+#include "tests/components/ComponentTestSupport.h"
+
+#include <vector>
+
+namespace componenttest
+{
+namespace
+{
+
+using namespace orlend::model;
+using kerneltest::Bytes;
+using kerneltest::Load;
+using kerneltest::Store;
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CTransformation;
+using orlend::geometry::CVector3d;
+using orlend::mfc::CArchive;
+
+class ComponentRecorder : public orlend::IObserver
+{
+public:
+    ComponentRecorder() { GetNotificationCenter().AddObserver(kComponentNotification, this); }
+    ~ComponentRecorder() override { GetNotificationCenter().RemoveObserver(this); }
+    void OnNotification(const char*, void* data) override
+    {
+        const auto* record = static_cast<const ComponentNotification*>(data);
+        kinds.push_back(record->kind);
+        values.push_back(record->value);
+    }
+    std::vector<int32_t> kinds;
+    std::vector<CEntity*> values;
+};
+
+using DefinitionTest = ComponentFixture;
+
+TEST_F(DefinitionTest, CreatePostsOneChangeOnlyForANamedDefinition)
+{
+    ComponentRecorder recorder;
+    std::unique_ptr<CComponentDefinition> unnamed(CComponentDefinition::Create(u"", 0));
+    EXPECT_TRUE(recorder.kinds.empty());
+    EXPECT_FALSE(unnamed->GetGuid().IsNull());
+    EXPECT_NE(unnamed->GetThumbnail(), nullptr);
+    EXPECT_NE(unnamed->GetBehavior(), nullptr);
+
+    CComponentDefinition* door = Definition(u"Door");
+    EXPECT_EQ(recorder.kinds, (std::vector<int32_t>{kDefinitionChanged, kDefinitionAdded}));
+    EXPECT_EQ(door->GetParent(), &List());
+    EXPECT_EQ(door->GetDefinitionList(), &List());
+    UndoRecordingSuspender suspender;
+    unnamed.release()->Erase();
+}
+
+TEST_F(DefinitionTest, PropertiesChangeOnlyBeyondTheirTolerance)
+{
+    CComponentDefinition* definition = Definition(u"Box");
+    definition->SetExtraText(u"Shelf");
+    Manager().StartOperation(0, u"Edit");
+    definition->SetExtraText(u"SHELF");
+    definition->SetInsertionPoint(CPoint3d(0.0005, 0.0, 0.0), false);
+    EXPECT_TRUE(Manager().GetOpenOperation()->IsEmpty());
+    Manager().AbortOperation();
+    EXPECT_EQ(definition->GetExtraText(), u"Shelf");
+    EXPECT_EQ(definition->GetInsertionPoint().x, 0.0);
+
+    // A gluing behaviour flattens the point.
+    definition->GetBehavior()->SetGlued(true);
+    definition->SetInsertionPoint(CPoint3d(1, 2, 3), true);
+    EXPECT_EQ(definition->GetInsertionPoint().z, 0.0);
+}
+
+TEST_F(DefinitionTest, InstanceListOperationsPostTheirKinds)
+{
+    CComponentDefinition* a = Definition(u"A");
+    CComponentDefinition* b = Definition(u"B");
+    ComponentRecorder recorder;
+    CComponentInstance* first = Place(a, Root());
+    CComponentInstance* second = Place(a, Root());
+    EXPECT_EQ(recorder.kinds, (std::vector<int32_t>{kInstanceAdded, kInstanceAdded}));
+    EXPECT_FALSE(first->IsOnlyInstance());
+    EXPECT_EQ(a->CountInstancesIn(&Root()), 2);
+
+    recorder.kinds.clear();
+    a->MoveInstancesTo(b);
+    EXPECT_EQ(recorder.kinds, (std::vector<int32_t>{kInstanceAdded, kInstanceAdded}));
+    EXPECT_EQ(a->GetInstanceCount(), 0);
+    EXPECT_EQ(b->GetInstances(), (std::vector<CComponentInstance*>{first, second}));
+    EXPECT_EQ(second->GetDefinition(), b);
+
+    recorder.kinds.clear();
+    b->RemoveInstance(first);
+    b->RemoveInstance(first);
+    EXPECT_EQ(recorder.kinds, (std::vector<int32_t>{kInstanceRemoved}));
+    EXPECT_EQ(first->GetDefinition(), nullptr);
+    b->AddInstance(first);
+}
+
+TEST_F(DefinitionTest, PlacementsMultiplyThroughNesting)
+{
+    CComponentDefinition* outer = Definition(u"Outer");
+    CComponentDefinition* inner = Definition(u"Inner");
+    for (int i = 0; i < 3; ++i)
+    {
+        Place(outer, Root());
+    }
+    Place(inner, *outer);
+    Place(inner, *outer);
+    EXPECT_EQ(inner->CountPlacements(), 6);
+    EXPECT_EQ(outer->CountPlacements(), 3);
+    EXPECT_TRUE(inner->IsUsedIn(&Root(), true));
+    EXPECT_FALSE(inner->IsUsedIn(&Root(), false));
+    CEntitySet containers;
+    inner->CollectContainers(containers, true);
+    EXPECT_EQ(containers.GetCount(), 2);
+}
+
+TEST_F(DefinitionTest, TheCycleRuleRefusesEveryEnclosingDefinition)
+{
+    CComponentDefinition* top = Definition(u"Top");
+    CComponentDefinition* middle = Definition(u"Middle");
+    CComponentDefinition* bottom = Definition(u"Bottom");
+    CComponentDefinition* other = Definition(u"Other");
+    Place(middle, *top);
+    Place(bottom, *middle);
+    EXPECT_FALSE(bottom->CanContainInstanceOf(bottom));
+    EXPECT_FALSE(bottom->CanContainInstanceOf(top));
+    EXPECT_FALSE(bottom->CanContainInstanceOf(middle));
+    EXPECT_TRUE(top->CanContainInstanceOf(bottom));
+    EXPECT_TRUE(bottom->CanContainInstanceOf(other));
+    EXPECT_TRUE(Root().CanContainInstanceOf(top));
+    EXPECT_FALSE(top->CanBePlacedIn(bottom));
+    EXPECT_TRUE(top->CanBePlacedIn(&Root()));
+}
+
+TEST_F(DefinitionTest, TransformingTheContentsIsCompensatedInEveryInstance)
+{
+    CComponentDefinition* definition = Definition(u"Moved");
+    CComponentInstance* instance = Place(definition, Root(), CTransformation(CVector3d(5, 0, 0)));
+    const CTransformation shift(CVector3d(1, 2, 3));
+    definition->Transform(shift);
+    EXPECT_EQ(definition->GetInsertionPoint(), CPoint3d(1, 2, 3));
+    EXPECT_EQ(instance->GetTransformation().GetOrigin(), CPoint3d(4, -2, -3));
+
+    Manager().StartOperation(0, u"Nothing");
+    definition->Transform(CTransformation());
+    EXPECT_TRUE(Manager().GetOpenOperation()->IsEmpty());
+    Manager().AbortOperation();
+}
+
+TEST_F(DefinitionTest, BoundsChangesClimbThroughInstances)
+{
+    CComponentDefinition* inner = Definition(u"Inner");
+    CComponentDefinition* outer = Definition(u"Outer");
+    inner->Add(new CTestElement(etFace, Box(0, 0, 0, 1, 1, 1)));
+    Place(inner, *outer, CTransformation(CVector3d(10, 0, 0)));
+    Place(outer, Root());
+    EXPECT_EQ(Root().GetBounds().GetMax(), CPoint3d(11, 1, 1));
+    EXPECT_TRUE(Root().IsBoundsValid());
+
+    // Growing the innermost definition reaches the root through both instances.
+    inner->Add(new CTestElement(etFace, Box(0, 0, 0, 2, 2, 2)));
+    EXPECT_FALSE(outer->IsBoundsValid());
+    EXPECT_FALSE(Root().IsBoundsValid());
+    EXPECT_EQ(Root().GetBounds().GetMax(), CPoint3d(12, 2, 2));
+
+    // A text inside the inner definition makes every container view-dependent.
+    inner->Add(new CTestElement(etText));
+    EXPECT_TRUE(Root().HasViewDependentContent());
+}
+
+// The component part of a definition: the drawing-element part, the marker managers, an
+// empty definition list, no entities, an empty relationship map, no section plane.
+void WriteEmptyComponentPart(CArchive& archive)
+{
+    CComponent component;
+    component.CTopologyElement::Serialize(archive);
+    orlend::mfc::ArchiveWriteInt32(archive, 0x4d41);
+    orlend::mfc::ArchiveWriteInt32(archive, 0x4c41);
+    orlend::mfc::ArchiveWriteInt32(archive, 0);
+    orlend::mfc::ArchiveWriteInt32(archive, 0);
+    orlend::mfc::ArchiveWriteInt32(archive, 0);
+    archive.WriteObject(nullptr);
+}
+
+TEST_F(DefinitionTest, AVersion3DefinitionKeepsTheLastExtraTextAndGetsAThumbnail)
+{
+    orlend::utils::GuidValue guid;
+    guid.Data1 = 0x12345678;
+    const Bytes bytes = Store(
+        [&](CArchive& archive)
+        {
+            WriteEmptyComponentPart(archive);
+            ArchiveSerializeGuid(guid, archive);
+            orlend::mfc::ArchiveWriteString(archive, u"Chair");
+            orlend::mfc::ArchiveWriteString(archive, u"A chair");
+            orlend::mfc::ArchiveWriteInt32(archive, 2);
+            orlend::mfc::ArchiveWriteString(archive, u"first");
+            orlend::mfc::ArchiveWriteString(archive, u"second");
+            orlend::mfc::ArchiveWriteTime(archive, -5);
+            orlend::mfc::ArchiveWriteInt32(archive, 0);
+            CComponentBehavior behavior;
+            behavior.Serialize(archive);
+        });
+    ActivateMapOf(16000, "CComponentDefinition", 3);
+    auto* read = new CComponentDefinition;
+    CComponentDefinition& definition = *read;
+    Load(bytes,
+         [&](CArchive& archive)
+         {
+             definition.Serialize(archive);
+             EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+         });
+    SetActiveVersionMap(nullptr);
+    EXPECT_EQ(definition.GetGuid(), guid);
+    EXPECT_EQ(definition.GetName(), u"Chair");
+    EXPECT_EQ(definition.GetExtraText(), u"second");
+    EXPECT_EQ(definition.GetSaveTime(), -5);
+    EXPECT_EQ(definition.GetInsertionPoint(), CPoint3d(0, 0, 0));
+    EXPECT_EQ(definition.GetKind(), 0);
+    ASSERT_NE(definition.GetThumbnail(), nullptr);
+    EXPECT_EQ(definition.GetThumbnail()->GetParent(), &definition);
+    UndoRecordingSuspender suspender;
+    read->Erase();
+}
+
+TEST_F(DefinitionTest, AVersion10FormRoundTrips)
+{
+    CComponentDefinition* written = Definition(u"Table");
+    written->SetDescription(u"Four legs");
+    written->SetExtraText(u"furniture");
+    written->SetEdited(true);
+    written->SetKind(kDefinitionGroup);
+    written->SetInsertionPoint(CPoint3d(1, 2, 3), false);
+    const Bytes bytes = Store([&](CArchive& archive) { written->Serialize(archive); });
+    ActivateMapOf(16000);
+    auto* copy = new CComponentDefinition;
+    CComponentDefinition& read = *copy;
+    Load(bytes, [&](CArchive& archive) { read.Serialize(archive); });
+    SetActiveVersionMap(nullptr);
+    EXPECT_EQ(read.GetGuid(), written->GetGuid());
+    EXPECT_EQ(read.GetName(), u"Table");
+    EXPECT_EQ(read.GetDescription(), u"Four legs");
+    EXPECT_EQ(read.GetExtraText(), u"furniture");
+    EXPECT_TRUE(read.IsEdited());
+    EXPECT_EQ(read.GetKind(), kDefinitionGroup);
+    EXPECT_EQ(read.GetInsertionPoint(), CPoint3d(1, 2, 3));
+    EXPECT_EQ(read.GetSaveTime(), written->GetSaveTime());
+    UndoRecordingSuspender suspender;
+    copy->Erase();
+}
+
+// Schema dictionaries: absent from a 13000 file, present in 14000, back after either.
+TEST_F(DefinitionTest, SchemaDictionariesAreHiddenBelowFormat14000)
+{
+    CComponentDefinition* definition = Definition(u"Wall");
+    auto* types = new CAttributeNamed(u"AppliedSchemaTypes");
+    types->SetValue(u"IFC 2x3", orlend::utils::CTypedValue(int32_t{1}));
+    auto* schema = new CAttributeNamed(u"IFC 2x3");
+    definition->AddAttribute(types);
+    definition->AddAttribute(schema);
+    const auto written = [&](int32_t saveVersion)
+    {
+        SetSaveVersion(saveVersion);
+        const Bytes bytes = Store([&](CArchive& archive) { definition->Serialize(archive); });
+        SetSaveVersion(kCurrentSaveVersion);
+        return bytes;
+    };
+    const Bytes old = written(13000);
+    EXPECT_EQ(definition->FindAttribute(etAttributeNamed, u"AppliedSchemaTypes"), types);
+    EXPECT_EQ(definition->FindAttribute(etAttributeNamed, u"IFC 2x3"), schema);
+    const Bytes current = written(14000);
+    EXPECT_GT(current.size(), old.size());
+    const std::u16string marker = u"AppliedSchemaTypes";
+    const auto contains = [&](const Bytes& bytes)
+    {
+        const auto* begin = reinterpret_cast<const char*>(marker.data());
+        const std::string needle(begin, begin + marker.size() * 2);
+        return std::string(bytes.begin(), bytes.end()).find(needle) != std::string::npos;
+    };
+    EXPECT_FALSE(contains(old));
+    EXPECT_TRUE(contains(current));
+}
+
+TEST_F(DefinitionTest, AnEmptyNameIsRepairedWithANumberedComponentName)
+{
+    CComponentDefinition* definition = Definition(u"");
+    EXPECT_EQ(definition->CheckValidity(kCheckOnly, nullptr), kProblemsLeft);
+    EXPECT_NE(GetValidityReport().find(u"is not valid\n"), std::u16string::npos);
+    ClearValidityReport();
+    EXPECT_EQ(definition->CheckValidity(kCheckAndFix, nullptr), kValid);
+    EXPECT_EQ(definition->GetName(), u"Component#1");
+    EXPECT_NE(GetValidityReport().find(u" - fixed\n"), std::u16string::npos);
+}
+
+TEST_F(DefinitionTest, ADanglingInstanceIsErasedAndTheOthersStayInOrder)
+{
+    CComponentDefinition* definition = Definition(u"Lamp");
+    CComponentInstance* first = Place(definition, Root());
+    CComponentInstance* dangling = definition->NewInstance();
+    CComponentInstance* last = Place(definition, Root());
+    EXPECT_EQ(definition->CheckValidity(kCheckOnly, nullptr), kProblemsLeft);
+    EXPECT_EQ(definition->GetInstanceCount(), 3);
+    UndoRecordingSuspender suspender;
+    EXPECT_EQ(definition->CheckValidity(kCheckAndFix, nullptr), kValid);
+    EXPECT_EQ(definition->GetInstances(), (std::vector<CComponentInstance*>{first, last}));
+    (void)dangling;
+}
+
+} // namespace
+} // namespace componenttest
