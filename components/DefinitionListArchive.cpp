@@ -1,0 +1,217 @@
+// The definition list's merge, duplicate-name check, file order and file form.
+
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "kernel/CArchive.h"
+#include "kernel/ValidityReport.h"
+#include "model/CUndoOperation.h"
+#include "model/UndoRecording.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orlend::model
+{
+
+namespace
+{
+
+CUndoOperation* RecordingOperationOf(const CEntity* entity)
+{
+    return IsUndoRecordingOn() ? entity->GetOpenOperation() : nullptr;
+}
+
+utils::orlend_ustring UpperCase(const utils::orlend_ustring& text)
+{
+    utils::orlend_ustring upper(text);
+    upper.MakeUpper();
+    return upper;
+}
+
+} // namespace
+
+void CDefinitionList::MergeFrom(CComponent* otherRoot, bool makeNamesUnique)
+{
+    CDefinitionList* other = otherRoot != nullptr ? otherRoot->GetDefinitionList() : nullptr;
+    if (other == nullptr || other == this)
+    {
+        return;
+    }
+    std::vector<std::pair<CComponentDefinition*, CComponentDefinition*>> pairs;
+    for (CComponentDefinition*& incoming : other->m_definitions)
+    {
+        if (incoming == nullptr)
+        {
+            continue;
+        }
+        if (CComponentDefinition* existing = FindByGuid(incoming->GetGuid()))
+        {
+            pairs.emplace_back(incoming, existing);
+            incoming = nullptr;
+        }
+    }
+    if (!pairs.empty())
+    {
+        for (auto& [incoming, existing] : pairs)
+        {
+            incoming->MoveInstancesTo(existing);
+            SetEntityParent(incoming, nullptr);
+            incoming->Erase();
+        }
+    }
+    for (CComponentDefinition* incoming : other->m_definitions)
+    {
+        if (incoming == nullptr)
+        {
+            continue;
+        }
+        utils::orlend_ustring name = incoming->GetName();
+        if (makeNamesUnique)
+        {
+            name = MakeUniqueName(name, false);
+        }
+        incoming->SetName(name);
+        if (CUndoOperation* operation = RecordingOperationOf(this))
+        {
+            operation->RecordAdd(incoming, this);
+        }
+        Add(incoming);
+    }
+    other->m_definitions.clear();
+}
+
+int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*results*/)
+{
+    m_nameIndex.clear();
+    bool duplicate = false;
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        const utils::orlend_ustring upper = UpperCase(definition->GetName());
+        if (m_nameIndex.insert(upper).second)
+        {
+            continue;
+        }
+        duplicate = true;
+        if (mode == kCheckAndFix)
+        {
+            const utils::orlend_ustring unique = MakeUniqueName(upper, false);
+            m_nameIndex.insert(UpperCase(unique));
+            definition->SetName(unique);
+        }
+    }
+    m_nameIndex.clear();
+    if (!duplicate)
+    {
+        return kValid;
+    }
+    AppendLocalizedValidityMessage("Duplicate component definition names found in the model");
+    return ReportFixed(mode) ? kValid : kProblemsLeft;
+}
+
+void CDefinitionList::OrderForFile(const CComponent* root,
+                                   std::vector<CComponentDefinition*>& definitions)
+{
+    std::vector<const CEntity*> done{root};
+    std::set<const CEntity*> doneSet{root};
+    std::vector<CComponentDefinition*> remaining = definitions;
+    while (true)
+    {
+        std::vector<CComponentDefinition*> pass;
+        for (CComponentDefinition* definition : remaining)
+        {
+            bool qualifies = true;
+            for (const CComponentInstance* instance : definition->GetInstances())
+            {
+                const CEntity* parent = instance->GetParent();
+                if (dynamic_cast<const CComponent*>(parent) != nullptr &&
+                    doneSet.count(parent) == 0)
+                {
+                    qualifies = false;
+                    break;
+                }
+            }
+            if (qualifies)
+            {
+                pass.push_back(definition);
+            }
+        }
+        if (pass.empty())
+        {
+            break;
+        }
+        for (CComponentDefinition* definition : pass)
+        {
+            done.push_back(definition);
+            doneSet.insert(definition);
+            remaining.erase(std::find(remaining.begin(), remaining.end(), definition));
+        }
+    }
+    definitions.clear();
+    for (size_t index = done.size(); index-- > 1;)
+    {
+        definitions.push_back(
+            static_cast<CComponentDefinition*>(const_cast<CEntity*>(done[index])));
+    }
+    // Those that never qualified follow in list order, so the count written still equals the
+    // objects written.
+    definitions.insert(definitions.end(), remaining.begin(), remaining.end());
+}
+
+void CDefinitionList::SortOwnOrder()
+{
+    OrderForFile(dynamic_cast<const CComponent*>(GetParent()), m_definitions);
+}
+
+void CDefinitionList::Serialize(mfc::CArchive& archive)
+{
+    if (archive.IsStoring())
+    {
+        mfc::ArchiveWriteInt32(archive, GetCount());
+        if (m_definitions.empty())
+        {
+            return;
+        }
+        std::vector<CComponentDefinition*> ordered = m_definitions;
+        if (const auto* root = dynamic_cast<const CComponent*>(GetParent());
+            root != nullptr && m_ordering)
+        {
+            OrderForFile(root, ordered);
+        }
+        for (CComponentDefinition* definition : ordered)
+        {
+            mfc::WriteObject(archive, definition);
+        }
+        return;
+    }
+    const int32_t count = mfc::ArchiveReadInt32(archive);
+    m_definitions.clear();
+    if (count > 0)
+    {
+        // Each reference takes at least two bytes.
+        archive.EnsureRemaining(2 * static_cast<uint64_t>(count));
+    }
+    std::set<const CComponentDefinition*> seen;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        auto* definition = static_cast<CComponentDefinition*>(
+            mfc::ReadObject(archive, CComponentDefinition::GetThisClass()));
+        if (definition == nullptr || !seen.insert(definition).second)
+        {
+            continue;
+        }
+        if (definition->GetParent() != nullptr && definition->GetParent() != this)
+        {
+            // Listed by another list already: owning it twice would free it twice.
+            continue;
+        }
+        m_definitions.push_back(definition);
+        SetEntityParent(definition, this);
+    }
+    if (!m_definitions.empty())
+    {
+        BreakCycles();
+    }
+}
+
+} // namespace orlend::model
