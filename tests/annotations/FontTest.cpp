@@ -327,6 +327,35 @@ TEST(FontTableFile, CountBeyondTheFileFailsBeforeReserving)
     EXPECT_EQ(table.GetCount(), 0);
 }
 
+TEST(FontTableFile, AFontReferenceToAnotherClassFails)
+{
+    FileVersions versions({{"CFontManager", 0}});
+    const Bytes bytes = Fields().I(1).NewObject("CFontManager", 0).I(0).Get();
+    CFontManager table;
+    const kerneltest::Thrown thrown = kerneltest::Catch(
+        [&] { kerneltest::Load(bytes, [&](CArchive& archive) { table.Serialize(archive); }); });
+    EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive);
+    EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::badClass);
+    EXPECT_EQ(table.GetCount(), 0);
+}
+
+TEST_F(FontTable, UndoingTheTablesEraseBringsItsFontsBack)
+{
+    auto* table = new CFontManager(m_root.get());
+    CTvFont* font = table->FindOrCreateFont(u"Georgia", false, false, 9, 0, false, 1.0);
+    model::CUndoManager& undo = *m_model->GetUndoManager();
+    undo.StartOperation(1, u"Erase");
+    table->Erase();
+    undo.CommitOperation();
+    EXPECT_LT(table->GetId(), 0);
+    EXPECT_LT(font->GetId(), 0);
+    undo.Undo();
+    EXPECT_GT(table->GetId(), 0);
+    EXPECT_GT(font->GetId(), 0);
+    EXPECT_EQ(table->GetFont(0), font);
+    table->Erase();
+}
+
 struct FontCheckRow
 {
     const char* name;
