@@ -4,8 +4,8 @@
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferenceServices.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
-#include "model/ValidityCheckStart.h"
 #include "platform/win32/DisplayHook.h"
 
 #include <algorithm>
@@ -577,11 +577,11 @@ void CRenderingOptions::Swap(model::CEntity* other)
 
 int32_t CRenderingOptions::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    int32_t result = model::kValid;
-    if (model::BeginValidityCheck(*this, GetThisClass(), u"CRenderingOptions", mode, results,
-                                  result))
+    if (const auto ended =
+            model::BeginValidityCheck(*this, GetThisClass(), "CRenderingOptions", results,
+                                      [&] { return CEntity::CheckValidity(mode, results); }))
     {
-        return result;
+        return *ended;
     }
     try
     {

@@ -5,9 +5,9 @@
 #include "foundation/Preferences.h"
 #include "geometry/Tolerance.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/TimeZoneFromLongitude.h"
-#include "model/ValidityCheckStart.h"
 #include "platform/win32/WinTime.h"
 #include "scenes/SunPosition.h"
 
@@ -485,10 +485,11 @@ void CShadowInfo::SetNorthAngle(double degrees)
 
 int32_t CShadowInfo::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    int32_t result = model::kValid;
-    if (model::BeginValidityCheck(*this, GetThisClass(), u"CShadowInfo", mode, results, result))
+    if (const auto ended =
+            model::BeginValidityCheck(*this, GetThisClass(), "CShadowInfo", results,
+                                      [&] { return CEntity::CheckValidity(mode, results); }))
     {
-        return result;
+        return *ended;
     }
     try
     {

@@ -10,6 +10,7 @@
 
 #include "geometry/CArc3d.h"
 #include "geometry/CPlane3d.h"
+#include "geometry/CVector3d.h"
 #include "kernel/CEntity.h"
 
 #include <set>
@@ -48,9 +49,38 @@ public:
     // 0 not in order, 1 the edge runs with the curve, 2 against it.
     virtual int32_t ComputeEdgeDirection(const CEdge* edge) const;
     virtual bool IsClosed(bool geometric) const;
+    // The four points a quarter turn apart on the edges of a full circle.
+    virtual bool GetQuadrantPoints(geometry::CPoint3d& /*p1*/, geometry::CPoint3d& /*p2*/,
+                                   geometry::CPoint3d& /*p3*/, geometry::CPoint3d& /*p4*/) const
+    {
+        return false;
+    }
+    // Every face along the curve's edges lies in the arc's plane.
+    virtual bool LiesInFacePlanes() const { return false; }
+    virtual bool ReservedQuery() const { return false; }
     virtual void UpdateGeometry(bool /*allowFullMarker*/, bool /*radiusFromStart*/) {}
+    // Bends an arc so that its chain of edges passes through the point.
+    virtual void ReshapeThrough(const geometry::CPoint3d& /*point*/) {}
+    // Resizes a full circle so that its edges pass through the point, measured along the
+    // direction from the centre towards directionPoint.
+    virtual void ResizeThrough(const geometry::CPoint3d& /*directionPoint*/,
+                               const geometry::CPoint3d& /*point*/)
+    {
+    }
+    // Drags the vertex (an end of the chain) to the position: the chain turns and scales
+    // about its other end. The vertex's old position is written to oldPosition. A closed
+    // curve does not move.
+    virtual void MoveEnd(CVertex* vertex, geometry::CPoint3d& oldPosition,
+                         const geometry::CPoint3d& position);
     virtual double GetLength() const;
+    // The point of the edges halfway along an open arc.
+    virtual bool GetMidPoint(geometry::CPoint3d& /*point*/) const { return false; }
+    virtual bool IsPointOnCurve(const geometry::CPoint3d& /*point*/) const { return false; }
     virtual bool IsArc() const { return false; }
+    // The plane z = 0 for a plain curve.
+    virtual void GetPlane(geometry::CPlane3d& plane) const;
+    // The normal of the least-squares plane through the vertices; +z when none fits.
+    virtual void GetNormal(geometry::CVector3d& normal) const;
     // A new empty curve of the same kind and flag.
     virtual CCurve* CreateEmptyLike() const;
 
@@ -79,6 +109,11 @@ public:
     // Every edge of this curve reachable from the vertex along edges of this curve; an
     // explicit stack, not recursion.
     int32_t CollectEdgesAt(CVertex* vertex, std::set<CEdge*>& edges) const;
+    // At least two edges of this curve meet at the vertex where a hard edge of another
+    // curve, or a hard edge towards an interior vertex of this curve, meets them too.
+    bool IsBreakVertex(const CVertex* vertex) const;
+    // The point is the curve's mid point or one of its quadrant points.
+    bool IsKeyPoint(const geometry::CPoint3d& point) const;
 
     // Finds the first and last edge again from an edge of the chain.
     void RecomputeEnds(CEdge* edge);
@@ -87,10 +122,28 @@ public:
     int32_t RebuildChain(CEdge* edge, int32_t count);
     // Splits the curve at a vertex between its edges a and b.
     void SplitAtVertex(CVertex* vertex, CEdge* a, CEdge* b);
+    // Repairs a curve whose edges do not form one simple chain: they are shared out among
+    // new plain curves, one per simple chain, appended to curves (this curve erases itself
+    // when its last edge leaves). False, with only the edge count set right, when the
+    // edges already form one chain (or a ring) between the first and last edge.
+    bool SplitIntoChains(std::vector<CCurve*>& curves);
     // Every edge leaves the curve (back references hear event 5), then it erases itself.
     void Dissolve();
+    // A new arc curve that takes over every edge when all vertices lie on the circle
+    // through the first, middle and last vertex (this curve then erases itself); else this
+    // curve.
+    CCurve* ConvertToArc();
 
 protected:
+    // The curve's own tests after the protocol's opening; dissolved tells that a fix
+    // dissolved (erased) the curve, which must not be touched afterwards.
+    int32_t CheckCurve(int32_t mode, ValidityResultMap* results, bool& dissolved);
+    // The edges of this curve at the vertex.
+    int32_t CountEdgesAt(const CVertex* vertex) const;
+    // Moves every vertex of the chain by the transformation (the curve's own geometry too).
+    void TransformVertices(const std::vector<CVertex*>& vertices,
+                           const geometry::CTransformation& transformation);
+
     // The curve-start vertex of an edge of this curve.
     CVertex* CurveStartOf(CEdge* edge) const;
     CVertex* CurveEndOf(CEdge* edge) const;
@@ -121,12 +174,41 @@ public:
     void Swap(CEntity* other) override;
     int32_t GetEntityType() const override { return etArcCurve; }
 
+    // The CCurve check, then (outside mode 2, for a curve with edges not made by the open
+    // undo operation) the ends, the radius and the plane against the edges.
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
+
     int32_t ComputeEdgeDirection(const CEdge* edge) const override;
     bool IsClosed(bool geometric) const override { return m_arc.IsFullCircle(geometric); }
+    bool GetQuadrantPoints(geometry::CPoint3d& p1, geometry::CPoint3d& p2, geometry::CPoint3d& p3,
+                           geometry::CPoint3d& p4) const override;
+    bool LiesInFacePlanes() const override;
+    // Regenerates the arc from the chain's ends; an ellipse is worked on as the unit circle
+    // it is the image of.
     void UpdateGeometry(bool allowFullMarker, bool radiusFromStart) override;
+    // Both repeat until the edges pass through the target, at most kMaxFitRounds times, and
+    // stop early when the radial projection onto the edges fails.
+    void ReshapeThrough(const geometry::CPoint3d& point) override;
+    void ResizeThrough(const geometry::CPoint3d& directionPoint,
+                       const geometry::CPoint3d& point) override;
+    // A full circle is resized, an interior vertex bends the arc through it; an end of an
+    // open arc moves as on a plain curve.
+    void MoveEnd(CVertex* vertex, geometry::CPoint3d& oldPosition,
+                 const geometry::CPoint3d& position) override;
     double GetLength() const override;
+    bool GetMidPoint(geometry::CPoint3d& point) const override;
+    bool IsPointOnCurve(const geometry::CPoint3d& point) const override;
     bool IsArc() const override { return true; }
+    void GetPlane(geometry::CPlane3d& plane) const override { plane = m_arc.GetPlane(); }
+    void GetNormal(geometry::CVector3d& normal) const override { normal = m_arc.GetNormal(); }
     CCurve* CreateEmptyLike() const override;
+
+    // Where the ray from the centre through the point (projected onto the arc's plane)
+    // first crosses the chain of edges; false (out = the projected point) when the point
+    // is the centre or the ray misses the edges.
+    bool ProjectRadiallyOntoEdges(const geometry::CPoint3d& point, geometry::CPoint3d& out) const;
+
+    static constexpr int32_t kMaxFitRounds = 100;
 
     const geometry::CArc3d& GetArc() const { return m_arc; }
     void SetArc(const geometry::CArc3d& arc) { m_arc = arc; }
@@ -137,6 +219,9 @@ public:
                             COctree& octree) const;
 
 private:
+    // Sets the first count vertices to the arc's points from the start angle on, step apart.
+    void PlaceVertices(const std::vector<CVertex*>& vertices, size_t count, double step);
+
     geometry::CArc3d m_arc;
 };
 

@@ -14,7 +14,7 @@
 #include "kernel/CVertex.h"
 #include "kernel/CurveLoadList.h"
 #include "kernel/TopologyEnumerators.h"
-#include "kernel/ValidityReport.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/CVersionMap.h"
 
 #include <set>
@@ -595,188 +595,169 @@ bool CEdge::HasFreeEnd() const
 
 int32_t CEdge::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    if (results != nullptr)
-    {
-        const auto stored = results->find(this);
-        if (stored != results->end())
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return stored->second;
-        }
-    }
-    try
-    {
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CEdge");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t base = CTopologyElement::CheckValidity(mode, results);
-        if (base != kValid)
-        {
-            return RecordValidityResult(base, results);
-        }
-        if (m_start == nullptr || m_end == nullptr)
-        {
-            AppendLocalizedValidityMessage("One of the vertices for %s is NULL.\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        if (!m_start->IsKindOf(CVertex::GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("The start vertex for %s is not a CVertex\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kNotFixable, results);
-        }
-        if (!m_end->IsKindOf(CVertex::GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("The end vertex for %s is not a CVertex\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kNotFixable, results);
-        }
-        int32_t result = kValid;
-        auto fold = [&](int32_t child)
-        {
-            if (child == kMustErase || child == kNotFixable)
+            if (const auto ended = BeginValidityCheck(
+                    *this, GetThisClass(), "CEdge", results,
+                    [&] { return CTopologyElement::CheckValidity(mode, results); }))
             {
-                return true;
+                return *ended;
             }
-            if (child == kProblemsLeft)
+            if (m_start == nullptr || m_end == nullptr)
             {
-                result = kProblemsLeft;
-            }
-            return false;
-        };
-        if (results != nullptr)
-        {
-            for (CVertex* vertex : {m_start, m_end})
-            {
-                const int32_t child = vertex->CheckValidity(mode, results);
-                if (fold(child))
-                {
-                    return RecordValidityResult(child, results);
-                }
-            }
-        }
-        if (mode != kCheckSkipSome)
-        {
-            if (m_start == m_end ||
-                m_start->GetPosition().IsEqual(m_end->GetPosition(), geometry::kLengthTolerance))
-            {
-                AppendLocalizedValidityMessage("The start and end vertices are identical for %s\n",
+                AppendLocalizedValidityMessage("One of the vertices for %s is NULL.\n",
                                                GetDescription(this).c_str());
                 return RecordValidityResult(kMustErase, results);
             }
-            for (CVertex* vertex : {m_start, m_end})
+            if (!m_start->IsKindOf(CVertex::GetThisClass()))
             {
-                if (vertex->HasEdge(this))
-                {
-                    continue;
-                }
-                AppendLocalizedValidityMessage("%s is not referenced by %s",
-                                               GetDescription(this).c_str(),
-                                               GetDescription(vertex).c_str());
-                if (ReportFixed(mode))
-                {
-                    MarkChanged(true);
-                    vertex->AddEdge(this, false);
-                }
-                else
-                {
-                    result = kProblemsLeft;
-                }
-            }
-            if (m_curve != nullptr && !m_curve->IsKindOf(CCurve::GetThisClass()))
-            {
-                AppendLocalizedValidityMessage("The curve pointer for %s is not valid",
+                AppendLocalizedValidityMessage("The start vertex for %s is not a CVertex\n",
                                                GetDescription(this).c_str());
-                if (ReportFixed(mode))
+                return RecordValidityResult(kNotFixable, results);
+            }
+            if (!m_end->IsKindOf(CVertex::GetThisClass()))
+            {
+                AppendLocalizedValidityMessage("The end vertex for %s is not a CVertex\n",
+                                               GetDescription(this).c_str());
+                return RecordValidityResult(kNotFixable, results);
+            }
+            int32_t result = kValid;
+            auto fold = [&](int32_t child)
+            {
+                if (child == kMustErase || child == kNotFixable)
                 {
-                    MarkChanged(true);
-                    m_curve = nullptr;
-                    m_curveOrientation = 0;
+                    return true;
                 }
-                else
+                if (child == kProblemsLeft)
                 {
                     result = kProblemsLeft;
                 }
-            }
-            else if (m_curve != nullptr && results != nullptr)
+                return false;
+            };
+            if (results != nullptr)
             {
-                const int32_t child = m_curve->CheckValidity(mode, nullptr);
-                if (fold(child))
+                for (CVertex* vertex : {m_start, m_end})
                 {
-                    return RecordValidityResult(child, results);
-                }
-            }
-            // Merging duplicate edges is the edge-merging code's repair; here they are
-            // reported.
-            for (int32_t i = m_start->GetEdgeCount() - 1; i >= 0; --i)
-            {
-                CEdge* other = m_start->GetEdgeAt(i);
-                if (other != nullptr && other != this && other->GetOtherVertex(m_start) == m_end)
-                {
-                    AppendLocalizedValidityMessage("%s and %s connect the same 2 vertices",
-                                                   GetDescription(this).c_str(),
-                                                   GetDescription(other).c_str());
-                    AppendLocalizedValidityMessage("\n");
-                    result = kProblemsLeft;
-                }
-            }
-        }
-        if (m_firstUse != nullptr)
-        {
-            // Bounded by the ring's own size limit, so a ring that never returns ends too.
-            const int32_t limit = CLoop::kMinStepLimit;
-            CEdgeUse* use = m_firstUse;
-            int32_t steps = 0;
-            do
-            {
-                if (use == nullptr || !use->IsKindOf(CEdgeUse::GetThisClass()))
-                {
-                    AppendLocalizedValidityMessage("An edge use for %s is not a CEdgeUse\n",
-                                                   GetDescription(this).c_str());
-                    if (results != nullptr)
-                    {
-                        (*results)[use] = kNotFixable;
-                    }
-                    return RecordValidityResult(kNotFixable, results);
-                }
-                if (results != nullptr)
-                {
-                    const int32_t child = use->CheckValidity(mode, results);
+                    const int32_t child = vertex->CheckValidity(mode, results);
                     if (fold(child))
                     {
-                        (*results)[use] = child;
                         return RecordValidityResult(child, results);
                     }
                 }
-                if (use->GetEdge() != this)
+            }
+            if (mode != kCheckSkipSome)
+            {
+                if (m_start == m_end || m_start->GetPosition().IsEqual(m_end->GetPosition(),
+                                                                       geometry::kLengthTolerance))
                 {
-                    AppendLocalizedValidityMessage("The edge use (%s) for %s is not valid\n",
-                                                   GetDescription(use).c_str(),
-                                                   GetDescription(this).c_str());
-                    if (results != nullptr)
-                    {
-                        (*results)[use] = kMustErase;
-                    }
+                    AppendLocalizedValidityMessage(
+                        "The start and end vertices are identical for %s\n",
+                        GetDescription(this).c_str());
                     return RecordValidityResult(kMustErase, results);
                 }
-                use = use->GetPartner();
-            } while (use != m_firstUse && ++steps <= limit);
-        }
-        return result == kValid ? kValid : RecordValidityResult(result, results);
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+                for (CVertex* vertex : {m_start, m_end})
+                {
+                    if (vertex->HasEdge(this))
+                    {
+                        continue;
+                    }
+                    AppendLocalizedValidityMessage("%s is not referenced by %s",
+                                                   GetDescription(this).c_str(),
+                                                   GetDescription(vertex).c_str());
+                    if (ReportFixed(mode))
+                    {
+                        MarkChanged(true);
+                        vertex->AddEdge(this, false);
+                    }
+                    else
+                    {
+                        result = kProblemsLeft;
+                    }
+                }
+                if (m_curve != nullptr && !m_curve->IsKindOf(CCurve::GetThisClass()))
+                {
+                    AppendLocalizedValidityMessage("The curve pointer for %s is not valid",
+                                                   GetDescription(this).c_str());
+                    if (ReportFixed(mode))
+                    {
+                        MarkChanged(true);
+                        m_curve = nullptr;
+                        m_curveOrientation = 0;
+                    }
+                    else
+                    {
+                        result = kProblemsLeft;
+                    }
+                }
+                else if (m_curve != nullptr && results != nullptr)
+                {
+                    const int32_t child = m_curve->CheckValidity(mode, nullptr);
+                    if (fold(child))
+                    {
+                        return RecordValidityResult(child, results);
+                    }
+                }
+                // Merging duplicate edges is the edge-merging code's repair; here they are
+                // reported.
+                for (int32_t i = m_start->GetEdgeCount() - 1; i >= 0; --i)
+                {
+                    CEdge* other = m_start->GetEdgeAt(i);
+                    if (other != nullptr && other != this &&
+                        other->GetOtherVertex(m_start) == m_end)
+                    {
+                        AppendLocalizedValidityMessage("%s and %s connect the same 2 vertices",
+                                                       GetDescription(this).c_str(),
+                                                       GetDescription(other).c_str());
+                        AppendLocalizedValidityMessage("\n");
+                        result = kProblemsLeft;
+                    }
+                }
+            }
+            if (m_firstUse != nullptr)
+            {
+                // Bounded by the ring's own size limit, so a ring that never returns ends too.
+                const int32_t limit = CLoop::kMinStepLimit;
+                CEdgeUse* use = m_firstUse;
+                int32_t steps = 0;
+                do
+                {
+                    if (use == nullptr || !use->IsKindOf(CEdgeUse::GetThisClass()))
+                    {
+                        AppendLocalizedValidityMessage("An edge use for %s is not a CEdgeUse\n",
+                                                       GetDescription(this).c_str());
+                        if (results != nullptr)
+                        {
+                            (*results)[use] = kNotFixable;
+                        }
+                        return RecordValidityResult(kNotFixable, results);
+                    }
+                    if (results != nullptr)
+                    {
+                        const int32_t child = use->CheckValidity(mode, results);
+                        if (fold(child))
+                        {
+                            (*results)[use] = child;
+                            return RecordValidityResult(child, results);
+                        }
+                    }
+                    if (use->GetEdge() != this)
+                    {
+                        AppendLocalizedValidityMessage("The edge use (%s) for %s is not valid\n",
+                                                       GetDescription(use).c_str(),
+                                                       GetDescription(this).c_str());
+                        if (results != nullptr)
+                        {
+                            (*results)[use] = kMustErase;
+                        }
+                        return RecordValidityResult(kMustErase, results);
+                    }
+                    use = use->GetPartner();
+                } while (use != m_firstUse && ++steps <= limit);
+            }
+            return FinishValidityCheck(*this, result, results);
+        });
 }
 
 CEdge* ArchiveReadEdge(mfc::CArchive& archive)

@@ -9,6 +9,7 @@
 
 #include "geometry/CLine3d.h"
 #include "geometry/CPoint3d.h"
+#include "geometry/CVector3d.h"
 #include "kernel/CTopologyElement.h"
 
 #include <vector>
@@ -16,6 +17,11 @@
 namespace orlend::geometry
 {
 class CPlane3d;
+}
+
+namespace orlend::appearance
+{
+class CRenderingOptions;
 }
 
 namespace orlend::model
@@ -120,10 +126,10 @@ public:
     CEnumLoopEdge* NewLoopEnumerator() const;
     CEnumFaceEdge* NewFaceEnumerator() const;
 
-    // The flag bits (the rendering options' switches that can turn them off apply where
-    // the edges are drawn).
-    bool IsSoft() const { return (GetFlags() & kFlagSoft) != 0; }
-    bool IsSmooth() const { return (GetFlags() & kFlagSmooth) != 0; }
+    // The flag bits; with rendering options whose soft-edge (smooth-edge) switch is off no
+    // edge counts as soft (smooth).
+    bool IsSoft(const appearance::CRenderingOptions* options = nullptr) const;
+    bool IsSmooth(const appearance::CRenderingOptions* options = nullptr) const;
     void SetSoftAndSmooth(bool soft, bool smooth);
 
     CCurve* GetCurve() const { return m_curve; }
@@ -144,7 +150,24 @@ public:
     // Dissolves the whole curve the edge belongs to; its edges become plain edges.
     void DetachCurve();
     int32_t GetCurveEdges(std::vector<CEdge*>& edges) const;
+    CEdge* GetCurveFirstEdge() const;
+    CEdge* GetCurveLastEdge() const;
+    bool IsFirstInCurve() const { return m_curve != nullptr && GetCurveFirstEdge() == this; }
+    bool IsLastInCurve() const { return m_curve != nullptr && GetCurveLastEdge() == this; }
+    // Sets the curve's straight-edge flag when it is clear.
+    void MarkCurveFlag();
+    // The curve's key point that lies on this edge and is not one of its ends: 1 the mid
+    // point of an open curve, 2 to 5 the first of the quadrant points of a closed one; 0
+    // (point untouched) when there is none.
+    int32_t GetCurveKeyPoint(geometry::CPoint3d& point) const;
+    // The direction of the edge (the arc's tangent there for an arc drawn as an arc),
+    // reversed when the point is the edge's end (for an arc, the curve's end).
+    geometry::CVector3d GetDirectionFrom(const geometry::CPoint3d& point) const;
     bool HasFreeEnd() const;
+    // Moves the free end (the end vertex when only this edge meets it, else the start
+    // vertex when only this edge meets that) to the given distance from the other end,
+    // along the edge. Answers the moved vertex, or null when neither end is free.
+    CVertex* SetLengthAtFreeEnd(double length);
 
     int16_t GetShadowCount() const { return m_shadowCount; }
     void SetShadowCount(int16_t count) { m_shadowCount = count; }

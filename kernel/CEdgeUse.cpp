@@ -5,7 +5,7 @@
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
-#include "kernel/ValidityReport.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/CVersionMap.h"
 
 namespace orlend::model
@@ -263,102 +263,81 @@ CEnumEdgeUsePartners* CEdgeUse::NewPartnerEnumerator() const
 
 int32_t CEdgeUse::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    if (results != nullptr)
-    {
-        const auto stored = results->find(this);
-        if (stored != results->end())
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return stored->second;
-        }
-    }
-    try
-    {
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CEdgeUse");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t base = CEntity::CheckValidity(mode, results);
-        if (base != kValid)
-        {
-            return RecordValidityResult(base, results);
-        }
-        auto fatal = [&](const char* message, CEntity* object)
-        {
-            AppendLocalizedValidityMessage(message, GetDescription(this).c_str());
-            if (results != nullptr)
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CEdgeUse", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                (*results)[object] = kNotFixable;
+                return *ended;
             }
-            return RecordValidityResult(kNotFixable, results);
-        };
-        if (m_edge == nullptr || !m_edge->IsKindOf(CEdge::GetThisClass()))
-        {
-            return fatal("The edge for %s is not valid\n", m_edge);
-        }
-        if (m_loop == nullptr || !m_loop->IsKindOf(CLoop::GetThisClass()))
-        {
-            return fatal("The loop for %s is not valid\n", m_loop);
-        }
-        for (CEdgeUse* neighbour : {m_previous, m_next})
-        {
-            if (neighbour == nullptr || !neighbour->IsKindOf(GetThisClass()))
+            auto fatal = [&](const char* message, CEntity* object)
             {
-                return fatal("The previous or next edge use for %s is not valid\n", neighbour);
-            }
-        }
-        int32_t result = kValid;
-        auto checkNeighbour = [&](CEdgeUse* neighbour)
-        {
-            const int32_t child = neighbour->CheckValidity(mode, nullptr);
-            if (child == kMustErase || child == kNotFixable)
+                AppendLocalizedValidityMessage(message, GetDescription(this).c_str());
+                if (results != nullptr)
+                {
+                    (*results)[object] = kNotFixable;
+                }
+                return RecordValidityResult(kNotFixable, results);
+            };
+            if (m_edge == nullptr || !m_edge->IsKindOf(CEdge::GetThisClass()))
             {
-                return child;
+                return fatal("The edge for %s is not valid\n", m_edge);
             }
-            if (child == kProblemsLeft)
+            if (m_loop == nullptr || !m_loop->IsKindOf(CLoop::GetThisClass()))
             {
-                result = kProblemsLeft;
+                return fatal("The loop for %s is not valid\n", m_loop);
             }
-            return static_cast<int32_t>(kValid);
-        };
-        if (results != nullptr)
-        {
             for (CEdgeUse* neighbour : {m_previous, m_next})
             {
-                if (neighbour == this)
+                if (neighbour == nullptr || !neighbour->IsKindOf(GetThisClass()))
                 {
-                    continue;
+                    return fatal("The previous or next edge use for %s is not valid\n", neighbour);
                 }
-                if (const int32_t child = checkNeighbour(neighbour))
+            }
+            int32_t result = kValid;
+            auto checkNeighbour = [&](CEdgeUse* neighbour)
+            {
+                const int32_t child = neighbour->CheckValidity(mode, nullptr);
+                if (child == kMustErase || child == kNotFixable)
+                {
+                    return child;
+                }
+                if (child == kProblemsLeft)
+                {
+                    result = kProblemsLeft;
+                }
+                return static_cast<int32_t>(kValid);
+            };
+            if (results != nullptr)
+            {
+                for (CEdgeUse* neighbour : {m_previous, m_next})
+                {
+                    if (neighbour == this)
+                    {
+                        continue;
+                    }
+                    if (const int32_t child = checkNeighbour(neighbour))
+                    {
+                        return RecordValidityResult(child, results);
+                    }
+                }
+            }
+            if (m_partner == nullptr || !m_partner->IsKindOf(GetThisClass()))
+            {
+                return fatal("The partner for %s is not valid\n", m_partner);
+            }
+            if (results != nullptr && m_partner != this)
+            {
+                if (const int32_t child = checkNeighbour(m_partner))
                 {
                     return RecordValidityResult(child, results);
                 }
             }
-        }
-        if (m_partner == nullptr || !m_partner->IsKindOf(GetThisClass()))
-        {
-            return fatal("The partner for %s is not valid\n", m_partner);
-        }
-        if (results != nullptr && m_partner != this)
-        {
-            if (const int32_t child = checkNeighbour(m_partner))
-            {
-                return RecordValidityResult(child, results);
-            }
-        }
-        return result == kValid ? kValid : RecordValidityResult(result, results);
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            return FinishValidityCheck(*this, result, results);
+        });
 }
 
 CEnumEdgeUsePartners::CEnumEdgeUsePartners(const CEdgeUse* start) : m_start(start)

@@ -66,9 +66,57 @@ int32_t COctree::Octant(const geometry::CPoint3d& node, const geometry::CPoint3d
     return (node.x <= point.x ? 4 : 0) | (node.y <= point.y ? 2 : 0) | (node.z <= point.z ? 1 : 0);
 }
 
+namespace
+{
+
+COctree* g_liveTrees = nullptr;
+
+} // namespace
+
+COctree::COctree() : m_nextLive(g_liveTrees)
+{
+    if (g_liveTrees != nullptr)
+    {
+        g_liveTrees->m_previousLive = this;
+    }
+    g_liveTrees = this;
+}
+
 COctree::~COctree()
 {
     Clear();
+    if (m_previousLive != nullptr)
+    {
+        m_previousLive->m_nextLive = m_nextLive;
+    }
+    else
+    {
+        g_liveTrees = m_nextLive;
+    }
+    if (m_nextLive != nullptr)
+    {
+        m_nextLive->m_previousLive = m_previousLive;
+    }
+}
+
+void COctree::VertexDestroyed(const CVertex* vertex)
+{
+    for (COctree* tree = g_liveTrees; tree != nullptr; tree = tree->m_nextLive)
+    {
+        const auto found = tree->m_nodeOfVertex.find(vertex);
+        if (found != tree->m_nodeOfVertex.end())
+        {
+            tree->ReplaceVertex(found->second, vertex->GetPosition());
+        }
+    }
+}
+
+void COctree::ReplaceVertex(Node* node, const geometry::CPoint3d& position)
+{
+    m_nodeOfVertex.erase(node->vertex);
+    node->vertex = new CVertex(position);
+    node->created = true;
+    m_nodeOfVertex[node->vertex] = node;
 }
 
 COctree::Node* COctree::FindBelow(Node* start, const geometry::CPoint3d& point)
@@ -113,6 +161,7 @@ COctree::Node* COctree::Search(const geometry::CPoint3d& point, bool create, CVe
         node->vertex = insert != nullptr ? insert : new CVertex(point);
         node->parent = parent;
         m_nodes.push_back(node);
+        m_nodeOfVertex[node->vertex] = node;
         return node;
     };
     if (m_root == nullptr)
@@ -229,6 +278,8 @@ void COctree::Clear()
     std::vector<Node*> nodes;
     nodes.swap(m_nodes);
     m_root = nullptr;
+    // Emptied first, so the erasures below find nothing of this tree to replace.
+    m_nodeOfVertex.clear();
     for (Node* node : nodes)
     {
         if (node->created && !node->vertex->HasEdges())
@@ -246,11 +297,10 @@ void COctree::OnEntityErased(CEntity* entity)
         return;
     }
     auto* vertex = static_cast<CVertex*>(entity);
-    auto* node = const_cast<Node*>(FindVertexNode(vertex));
-    if (node != nullptr && node->vertex == vertex)
+    const auto found = m_nodeOfVertex.find(vertex);
+    if (found != m_nodeOfVertex.end())
     {
-        node->vertex = new CVertex(vertex->GetPosition());
-        node->created = true;
+        ReplaceVertex(found->second, vertex->GetPosition());
     }
 }
 

@@ -9,12 +9,18 @@
 //
 // The tree owns its nodes, and the vertices it created until an edge uses them: Clear (and
 // the destructor) erases those that are still unused.
+//
+// A vertex erased while undo recording is off is deleted at once, and no listener hears of
+// it. So every live tree is also told by the vertex's destructor (VertexDestroyed), finds
+// the node by the vertex pointer and puts a fresh vertex there: no node ever holds a
+// deleted vertex.
 
 #include "geometry/CPoint3d.h"
 #include "kernel/CDBListener.h"
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::geometry
@@ -40,7 +46,7 @@ public:
         bool created = false;
     };
 
-    COctree() = default;
+    COctree();
     COctree(const COctree&) = delete;
     COctree& operator=(const COctree&) = delete;
     ~COctree() override;
@@ -59,6 +65,8 @@ public:
     bool IsEmpty() const { return m_root == nullptr; }
 
     void OnEntityErased(CEntity* entity) override;
+    // Called by every vertex's destructor: each live tree holding the vertex replaces it.
+    static void VertexDestroyed(const CVertex* vertex);
 
     // The octant of a position relative to a node's position: 4 upper x, 2 upper y, 1 upper
     // z, a coordinate equal to the node's counting as upper.
@@ -71,8 +79,16 @@ private:
     // The first node coinciding with the point below start, without creating.
     static Node* FindBelow(Node* start, const geometry::CPoint3d& point);
 
+    // Gives the node a fresh vertex at the position of the one it loses.
+    void ReplaceVertex(Node* node, const geometry::CPoint3d& position);
+
     Node* m_root = nullptr;
     std::vector<Node*> m_nodes;
+    // The node of every vertex in the tree.
+    std::unordered_map<const CVertex*, Node*> m_nodeOfVertex;
+    // The list of live trees (a plain linked list, so it needs no destruction at exit).
+    COctree* m_nextLive = nullptr;
+    COctree* m_previousLive = nullptr;
 };
 
 // The octree registered for an owner entity, made empty, registered and added to the

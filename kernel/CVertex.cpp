@@ -10,8 +10,9 @@
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "kernel/COctree.h"
 #include "kernel/TopologyEnumerators.h"
-#include "kernel/ValidityReport.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/IEntityContainer.h"
 
 #include <cmath>
@@ -38,6 +39,11 @@ void CVertex::Serialize(mfc::CArchive& archive)
     {
         mfc::ArchiveReadPoint3d(archive, m_position);
     }
+}
+
+CVertex::~CVertex()
+{
+    COctree::VertexDestroyed(this);
 }
 
 void CVertex::Erase()
@@ -455,120 +461,77 @@ void CVertex::CompactEdges()
 
 int32_t CVertex::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    if (results != nullptr)
-    {
-        const auto stored = results->find(this);
-        if (stored != results->end())
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return stored->second;
-        }
-    }
-    try
-    {
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CVertex");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t base = CEntity::CheckValidity(mode, results);
-        if (base != kValid)
-        {
-            return RecordValidityResult(base, results);
-        }
-        int32_t result = kValid;
-        if (mode != kCheckSkipSome)
-        {
-            if (m_parent != nullptr)
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CVertex", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                AppendLocalizedValidityMessage("The parent for %s is not NULL",
-                                               GetDescription(this).c_str());
-                if (ReportFixed(mode))
+                return *ended;
+            }
+            int32_t result = kValid;
+            if (mode != kCheckSkipSome)
+            {
+                if (m_parent != nullptr)
+                {
+                    AppendLocalizedValidityMessage("The parent for %s is not NULL",
+                                                   GetDescription(this).c_str());
+                    if (ReportFixed(mode))
+                    {
+                        MarkChanged(true);
+                        SetEntityParent(this, nullptr);
+                    }
+                    else
+                    {
+                        result = kProblemsLeft;
+                    }
+                }
+                if (!std::isfinite(m_position.x) || !std::isfinite(m_position.y) ||
+                    !std::isfinite(m_position.z))
+                {
+                    AppendLocalizedValidityMessage("The position for %s is not valid",
+                                                   GetDescription(this).c_str());
+                    if (ReportFixed(mode))
+                    {
+                        MarkChanged(true);
+                        m_position = geometry::CPoint3d();
+                    }
+                    else
+                    {
+                        result = kProblemsLeft;
+                    }
+                }
+            }
+            bool emptied = false;
+            bool marked = false;
+            auto empty = [&](int32_t index)
+            {
+                if (!marked)
                 {
                     MarkChanged(true);
-                    SetEntityParent(this, nullptr);
+                    marked = true;
                 }
-                else
-                {
-                    result = kProblemsLeft;
-                }
-            }
-            if (!std::isfinite(m_position.x) || !std::isfinite(m_position.y) ||
-                !std::isfinite(m_position.z))
-            {
-                AppendLocalizedValidityMessage("The position for %s is not valid",
-                                               GetDescription(this).c_str());
-                if (ReportFixed(mode))
-                {
-                    MarkChanged(true);
-                    m_position = geometry::CPoint3d();
-                }
-                else
-                {
-                    result = kProblemsLeft;
-                }
-            }
-        }
-        bool emptied = false;
-        bool marked = false;
-        auto empty = [&](int32_t index)
-        {
-            if (!marked)
-            {
-                MarkChanged(true);
-                marked = true;
-            }
-            m_edges.SetAt(index, nullptr);
-            emptied = true;
-        };
-        for (int32_t i = 0; i < m_edges.GetCount(); ++i)
-        {
-            CEdge* edge = m_edges.GetAt(i);
-            if (edge == nullptr || !edge->IsKindOf(CEdge::GetThisClass()))
-            {
-                AppendLocalizedValidityMessage("Edge %d attached to %s not a CEdge\n", i,
-                                               GetDescription(this).c_str());
-                if (results != nullptr)
-                {
-                    (*results)[edge] = kNotFixable;
-                }
-                return RecordValidityResult(kNotFixable, results);
-            }
-            if (results != nullptr && mode != kCheckSkipSome && !edge->HasVertex(this))
-            {
-                AppendLocalizedValidityMessage("%s references %s that does not use it",
-                                               GetDescription(this).c_str(),
-                                               GetDescription(edge).c_str());
-                if (ReportFixed(mode))
-                {
-                    empty(i);
-                }
-                else
-                {
-                    result = kProblemsLeft;
-                }
-            }
-        }
-        if (mode != kCheckSkipSome)
-        {
-            for (int32_t i = 1; i < m_edges.GetCount(); ++i)
+                m_edges.SetAt(index, nullptr);
+                emptied = true;
+            };
+            for (int32_t i = 0; i < m_edges.GetCount(); ++i)
             {
                 CEdge* edge = m_edges.GetAt(i);
-                if (edge == nullptr)
+                if (edge == nullptr || !edge->IsKindOf(CEdge::GetThisClass()))
                 {
-                    continue;
-                }
-                for (int32_t j = 0; j < i; ++j)
-                {
-                    if (m_edges.GetAt(j) != edge)
+                    AppendLocalizedValidityMessage("Edge %d attached to %s not a CEdge\n", i,
+                                                   GetDescription(this).c_str());
+                    if (results != nullptr)
                     {
-                        continue;
+                        (*results)[edge] = kNotFixable;
                     }
-                    AppendLocalizedValidityMessage("%s references %s more than once",
+                    return RecordValidityResult(kNotFixable, results);
+                }
+                if (results != nullptr && mode != kCheckSkipSome && !edge->HasVertex(this))
+                {
+                    AppendLocalizedValidityMessage("%s references %s that does not use it",
                                                    GetDescription(this).c_str(),
                                                    GetDescription(edge).c_str());
                     if (ReportFixed(mode))
@@ -579,22 +542,44 @@ int32_t CVertex::CheckValidity(int32_t mode, ValidityResultMap* results)
                     {
                         result = kProblemsLeft;
                     }
-                    break;
                 }
             }
-        }
-        if (emptied)
-        {
-            CompactEdges();
-        }
-        return result == kValid ? kValid : RecordValidityResult(result, results);
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            if (mode != kCheckSkipSome)
+            {
+                for (int32_t i = 1; i < m_edges.GetCount(); ++i)
+                {
+                    CEdge* edge = m_edges.GetAt(i);
+                    if (edge == nullptr)
+                    {
+                        continue;
+                    }
+                    for (int32_t j = 0; j < i; ++j)
+                    {
+                        if (m_edges.GetAt(j) != edge)
+                        {
+                            continue;
+                        }
+                        AppendLocalizedValidityMessage("%s references %s more than once",
+                                                       GetDescription(this).c_str(),
+                                                       GetDescription(edge).c_str());
+                        if (ReportFixed(mode))
+                        {
+                            empty(i);
+                        }
+                        else
+                        {
+                            result = kProblemsLeft;
+                        }
+                        break;
+                    }
+                }
+            }
+            if (emptied)
+            {
+                CompactEdges();
+            }
+            return FinishValidityCheck(*this, result, results);
+        });
 }
 
 CVertex* ArchiveReadVertex(mfc::CArchive& archive)

@@ -43,7 +43,8 @@ public:
     // their cached bounds.
     CVertex(const CVertex& other);
     CVertex& operator=(const CVertex&) = delete;
-    ~CVertex() override = default;
+    // Tells the live vertex octrees, so that none keeps the deleted vertex.
+    ~CVertex() override;
 
     // The entity part, then the position (three doubles). The edge list is not stored.
     void Serialize(mfc::CArchive& archive) override;

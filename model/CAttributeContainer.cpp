@@ -4,9 +4,9 @@
 #include "components/CEntitySet.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/CAttributeNamed.h"
 #include "model/SaveVersion.h"
-#include "model/detail/ValidityProtocol.h"
 
 #include <algorithm>
 #include <utility>
@@ -261,13 +261,13 @@ void CAttributeContainer::ReleaseShared()
 
 int32_t CAttributeContainer::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
-            if (const auto ended = detail::BeginValidityCheck(
-                    *this, GetThisClass(), "CAttributeContainer", results,
-                    [&] { return CEntity::CheckValidity(mode, results); }))
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CAttributeContainer", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
                 return *ended;
             }

@@ -2,9 +2,9 @@
 
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
-#include "model/detail/ValidityProtocol.h"
 
 #include <utility>
 
@@ -179,13 +179,13 @@ utils::CTypedValue CAttributeNamed::RemoveValue(const utils::orlend_ustring& key
 
 int32_t CAttributeNamed::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
-            if (const auto ended = detail::BeginValidityCheck(
-                    *this, GetThisClass(), "CAttributeNamed", results,
-                    [&] { return CAttribute::CheckValidity(mode, results); }))
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CAttributeNamed", results,
+                                       [&] { return CAttribute::CheckValidity(mode, results); }))
             {
                 return *ended;
             }

@@ -1,7 +1,7 @@
 #include "model/CRelationship.h"
 
 #include "kernel/CArchive.h"
-#include "model/detail/ValidityProtocol.h"
+#include "kernel/ValidityProtocol.h"
 
 #include <utility>
 
@@ -67,13 +67,13 @@ void CRelationship::SetDriven(CEntity* entity)
 
 int32_t CRelationship::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
-            if (const auto ended = detail::BeginValidityCheck(
-                    *this, GetThisClass(), "CRelationship", results,
-                    [&] { return CEntity::CheckValidity(mode, results); }))
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CRelationship", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
                 return *ended;
             }

@@ -1,10 +1,10 @@
 #include "model/CRelationshipMap.h"
 
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "model/CRelationship.h"
 #include "model/CUndoOperation.h"
 #include "model/UndoRecording.h"
-#include "model/detail/ValidityProtocol.h"
 
 #include <algorithm>
 
@@ -235,13 +235,13 @@ void CRelationshipMap::EraseAll(bool emptyList)
 
 int32_t CRelationshipMap::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
-            if (const auto ended = detail::BeginValidityCheck(
-                    *this, GetThisClass(), "CRelationshipMap", results,
-                    [&] { return CEntity::CheckValidity(mode, results); }))
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), "CRelationshipMap", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
                 return *ended;
             }

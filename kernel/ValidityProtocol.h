@@ -1,0 +1,92 @@
+#pragma once
+
+// The steps that every class's validity check takes around its own tests, in their fixed
+// order: 0 while checks are skipped, the stored result of an entity already checked, 3 for
+// an object of the wrong class, then the base class's check, whose non-zero result is
+// stored and ends the check; and any exception inside becoming 3 with the
+// "Unknown Error while validating %s\n" line. A class's check reads:
+//
+//     return GuardValidityCheck(*this, results, [&]() -> int32_t {
+//         if (const auto ended = BeginValidityCheck(*this, GetThisClass(), "CEdge", results,
+//                 [&] { return Base::CheckValidity(mode, results); }))
+//         {
+//             return *ended;
+//         }
+//         ... the class's own tests ...
+//     });
+
+#include "foundation/orlend_ustring.h"
+#include "kernel/CEntity.h"
+#include "kernel/CException.h"
+#include "kernel/CRuntimeClass.h"
+#include "kernel/ValidityReport.h"
+
+#include <optional>
+
+namespace orlend::model
+{
+
+// The result that ends the check before the class's own tests, or nothing when they follow.
+// baseCheck runs the base class's check.
+template <typename BaseCheck>
+std::optional<int32_t> BeginValidityCheck(const CEntity& entity, const mfc::CRuntimeClass* record,
+                                          const char* className, ValidityResultMap* results,
+                                          BaseCheck&& baseCheck)
+{
+    if (GetSkipValidityChecks())
+    {
+        return kValid;
+    }
+    if (results != nullptr)
+    {
+        const auto stored = results->find(&entity);
+        if (stored != results->end())
+        {
+            return stored->second;
+        }
+    }
+    if (!entity.IsKindOf(record))
+    {
+        AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
+                                       CEntity::GetDescription(&entity).c_str(),
+                                       utils::orlend_ustring(className).c_str());
+        return entity.RecordValidityResult(kNotFixable, results);
+    }
+    const int32_t base = baseCheck();
+    if (base != kValid)
+    {
+        return entity.RecordValidityResult(base, results);
+    }
+    return std::nullopt;
+}
+
+// Runs the check; an exception inside appends "Unknown Error while validating %s\n" and
+// gives 3, stored for the entity. A kernel exception (thrown as a pointer) is deleted.
+template <typename Check>
+int32_t GuardValidityCheck(const CEntity& entity, ValidityResultMap* results, Check&& check)
+{
+    try
+    {
+        return check();
+    }
+    catch (mfc::CException* exception)
+    {
+        exception->Delete();
+    }
+    catch (...)
+    {
+    }
+    AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
+                                   CEntity::GetDescription(&entity).c_str());
+    return entity.RecordValidityResult(kNotFixable, results);
+}
+
+// The stored form of a finished check: 0 is answered without recording, any other result is
+// recorded and answered.
+inline int32_t FinishValidityCheck(const CEntity& entity, int32_t result,
+                                   ValidityResultMap* results)
+{
+    return result == kValid ? kValid : entity.RecordValidityResult(result, results);
+}
+
+} // namespace orlend::model
