@@ -89,6 +89,38 @@ TEST(Octree, AnErasedVertexIsReplacedInItsNode)
     SetCurrentModel(nullptr);
 }
 
+// With recording off an erased vertex is deleted at once and no listener hears of it: the
+// tree still must not keep it.
+TEST(Octree, AVertexDeletedWithRecordingOffIsReplaced)
+{
+    UndoRecordingSuspender off;
+    ASSERT_FALSE(IsUndoRecordingOn());
+    COctree tree;
+    COctree other;
+    auto* placed = new CVertex(CPoint3d(1, 0, 0));
+    ASSERT_EQ(tree.Insert(placed), placed);
+    ASSERT_EQ(other.Insert(placed), placed);
+    CVertex* made = tree.FindOrCreateVertex(CPoint3d(0, 1, 0));
+    // An edge takes up the tree's vertex; erasing the edge erases the vertex it leaves bare.
+    auto* edge = new CEdge(made, placed, false);
+    edge->Erase();
+    for (COctree* holder : {&tree, &other})
+    {
+        const COctree::Node* node = holder->FindNode(CPoint3d(1, 0, 0));
+        ASSERT_NE(node, nullptr);
+        EXPECT_NE(node->vertex, placed);
+        EXPECT_EQ(node->vertex->GetPosition(), CPoint3d(1, 0, 0));
+        EXPECT_TRUE(node->created);
+        EXPECT_EQ(holder->FindOrCreateVertex(CPoint3d(1, 0, 0)), node->vertex);
+    }
+    const COctree::Node* node = tree.FindNode(CPoint3d(0, 1, 0));
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(node->vertex, made);
+    EXPECT_EQ(tree.GetNodeCount(), 2);
+    EXPECT_EQ(other.GetNodeCount(), 1);
+    // The replacements belong to their trees, which erase them when cleared.
+}
+
 TEST(Octree, CollectInBoxIncludesTheBounds)
 {
     COctree tree;

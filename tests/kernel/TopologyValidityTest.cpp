@@ -2,12 +2,14 @@
 // reported, what the check answers, and what a fix leaves behind.
 
 #include "geometry/CPlane3d.h"
+#include "kernel/CArchiveException.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "tests/kernel/TopologyBuilders.h"
 
@@ -17,6 +19,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace kerneltest
@@ -177,6 +181,124 @@ void CurveWithoutEnds(Case& c)
     c.cleanup = [edge] { edge->DetachCurve(); };
 }
 
+// Edges between the points, in the case's component and topology.
+std::vector<CEdge*> Edges(Case& c, const std::vector<CPoint3d>& points,
+                          const std::vector<std::pair<int, int>>& pairs)
+{
+    std::vector<CVertex*> vertices;
+    for (const CPoint3d& p : points)
+    {
+        vertices.push_back(new CVertex(p));
+    }
+    std::vector<CEdge*> edges;
+    for (const auto& [a, b] : pairs)
+    {
+        edges.push_back(
+            new CEdge(vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)], false));
+        c.component->Add(edges.back());
+        c.topology.edges.push_back(edges.back());
+    }
+    return edges;
+}
+
+CCurve* Join(CCurve* curve, const std::vector<CEdge*>& edges, CEdge* first, CEdge* last)
+{
+    for (CEdge* edge : edges)
+    {
+        edge->SetCurve(curve);
+    }
+    curve->SetFirstEdge(first);
+    curve->SetLastEdge(last);
+    curve->UpdateGeometry(true, false);
+    return curve;
+}
+
+// Three chains of one curve meet at a vertex.
+void CurveBranch(Case& c)
+{
+    const std::vector<CEdge*> edges =
+        Edges(c, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {-1, 1, 0}, {-1, -1, 0}},
+              {{1, 2}, {0, 1}, {0, 3}, {0, 4}});
+    CCurve* curve = Join(new CCurve, edges, edges[0], edges[2]);
+    c.checked = curve;
+    c.message = "The connectivity for " + D(curve) + " is bad";
+    c.repaired = [edges, curve]
+    {
+        std::set<CCurve*> curves;
+        for (CEdge* edge : edges)
+        {
+            if (edge->GetCurve() == nullptr || edge->GetCurve() == curve)
+            {
+                return false;
+            }
+            curves.insert(edge->GetCurve());
+        }
+        for (CCurve* chain : curves)
+        {
+            if (chain->CheckValidity(kCheckOnly, nullptr) != kValid)
+            {
+                return false;
+            }
+        }
+        return curves.size() == 3;
+    };
+}
+
+// A hard edge of another curve meets the chain at an interior vertex.
+void CurveBreak(Case& c)
+{
+    const std::vector<CEdge*> edges =
+        Edges(c, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 2, 0}},
+              {{0, 1}, {1, 2}, {1, 3}, {3, 4}});
+    CCurve* curve = Join(new CCurve, {edges[0], edges[1]}, edges[0], edges[1]);
+    Join(new CCurve, {edges[2], edges[3]}, edges[2], edges[3]);
+    c.checked = curve;
+    c.message = "The connectivity for " + D(curve) + " is bad";
+    c.repaired = [edges]
+    { return edges[0]->GetCurve() == nullptr && edges[1]->GetCurve() == nullptr; };
+}
+
+// A quarter arc of radius 2 over three edges, damaged by the change.
+template <typename Damage>
+CArcCurve* QuarterArc(Case& c, Damage&& damage)
+{
+    std::vector<CPoint3d> points;
+    for (int i = 0; i <= 3; ++i)
+    {
+        points.push_back({2 * std::cos(i * M_PI / 6), 2 * std::sin(i * M_PI / 6), 0});
+    }
+    const std::vector<CEdge*> edges = Edges(c, points, {{0, 1}, {1, 2}, {2, 3}});
+    auto* arc = static_cast<CArcCurve*>(
+        Join(new CArcCurve(CPoint3d(0, 0, 0), CVector3d(2, 0, 0), CVector3d(0, 0, 1), 0, 2 * M_PI),
+             edges, edges.front(), edges.back()));
+    orlend::geometry::CArc3d changed = arc->GetArc();
+    damage(changed);
+    arc->SetArc(changed);
+    c.checked = arc;
+    CEdge* edge = edges.front();
+    c.repaired = [edge] { return edge->GetCurve() == nullptr; };
+    return arc;
+}
+
+void ArcRadius(Case& c)
+{
+    CArcCurve* arc =
+        QuarterArc(c,
+                   [](orlend::geometry::CArc3d& a)
+                   {
+                       // The x axis grows without the radius following.
+                       a.SetCenterAndAxes(a.GetCenter(), a.GetXAxis() * 1.5, a.GetYAxis());
+                   });
+    c.message = "The curve radius for " + D(arc) + " is not valid";
+}
+
+void ArcEnds(Case& c)
+{
+    CArcCurve* arc =
+        QuarterArc(c, [](orlend::geometry::CArc3d& a) { a.SetAngles(0.2, a.GetEndAngle()); });
+    c.message = "The start or end vertex for " + D(arc) + " is not valid";
+}
+
 const ValidityRow kRows[] = {
     {"VertexDuplicateCheck", SharedEdgeListedTwice, kCheckOnly, kProblemsLeft,
      ValidityRow::kMessage},
@@ -205,6 +327,16 @@ const ValidityRow kRows[] = {
     {"CurveEndsCheck", CurveWithoutEnds, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
     {"CurveEndsFix", CurveWithoutEnds, kCheckAndFix, kValid, ValidityRow::kFixed},
     {"CurveEndsLight", CurveWithoutEnds, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"CurveBranchCheck", CurveBranch, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"CurveBranchFix", CurveBranch, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"CurveBranchLight", CurveBranch, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"CurveBreakCheck", CurveBreak, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"CurveBreakFix", CurveBreak, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"ArcRadiusCheck", ArcRadius, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"ArcRadiusFix", ArcRadius, kCheckAndFix, kValid, ValidityRow::kFixed},
+    {"ArcRadiusLight", ArcRadius, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"ArcEndsCheck", ArcEnds, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
+    {"ArcEndsFix", ArcEnds, kCheckAndFix, kValid, ValidityRow::kFixed},
 };
 
 class TopologyValidity : public ::testing::TestWithParam<ValidityRow>
@@ -265,6 +397,47 @@ TEST(TopologyValidityReport, ACleanCubeReportsNothingInEveryMode)
             EXPECT_EQ(loop->CheckValidity(mode, &results), kValid);
         }
         EXPECT_EQ(GetValidityReport().ToUtf8(), "") << mode;
+    }
+}
+
+TEST(TopologyValidityReport, ACleanArcReportsNothingInEveryMode)
+{
+    Case c;
+    QuarterArc(c, [](orlend::geometry::CArc3d&) {});
+    SkipValidityChecksScope checks(true);
+    for (const int32_t mode : {kCheckOnly, kCheckAndFix, kCheckSkipSome})
+    {
+        ClearValidityReport();
+        ValidityResultMap results;
+        EXPECT_EQ(c.checked->CheckValidity(mode, &results), kValid) << mode;
+        EXPECT_EQ(GetValidityReport().ToUtf8(), "") << mode;
+    }
+}
+
+// A kernel exception (thrown as a pointer) inside a check gives 3 and is deleted.
+TEST(TopologyValidityReport, AnExceptionInsideACheckGivesThree)
+{
+    CVertex vertex(CPoint3d(0, 0, 0));
+    SkipValidityChecksScope checks(true);
+    for (const bool kernelException : {true, false})
+    {
+        ClearValidityReport();
+        ValidityResultMap results;
+        const int32_t result =
+            GuardValidityCheck(vertex, &results,
+                               [&]() -> int32_t
+                               {
+                                   if (kernelException)
+                                   {
+                                       throw new orlend::mfc::CArchiveException(
+                                           orlend::mfc::CArchiveException::genericException);
+                                   }
+                                   throw std::runtime_error("inside");
+                               });
+        EXPECT_EQ(result, kNotFixable);
+        EXPECT_EQ(results[&vertex], kNotFixable);
+        EXPECT_EQ(GetValidityReport().ToUtf8(),
+                  "Unknown Error while validating " + D(&vertex) + "\n");
     }
 }
 
