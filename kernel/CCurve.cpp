@@ -4,7 +4,6 @@
 #include "geometry/CTransformation.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
-#include "kernel/CBackReferenceMap.h"
 #include "kernel/CEdge.h"
 #include "kernel/CVertex.h"
 #include "model/CVersionMap.h"
@@ -476,23 +475,52 @@ void CCurve::SplitAtVertex(CVertex* vertex, CEdge* a, CEdge* b)
     part->UpdateGeometry(false, false);
 }
 
-void CCurve::Dissolve()
+void CCurve::ClearFromEdges(IEntityContainer* component)
 {
-    // The edges that name the curve: those of its component, and those along its chain.
-    std::set<CEdge*> edges;
-    if (const auto* component = dynamic_cast<const IEntityContainer*>(m_parent))
+    if (component == nullptr)
     {
-        for (int32_t i = 0; i < component->GetCount(); ++i)
+        return;
+    }
+    // Nested containers are walked from an explicit list, each once.
+    std::vector<IEntityContainer*> pending{component};
+    std::set<IEntityContainer*> seen{component};
+    while (!pending.empty())
+    {
+        IEntityContainer* container = pending.back();
+        pending.pop_back();
+        for (int32_t i = 0; i < container->GetCount(); ++i)
         {
-            CEntity* entity = component->GetAt(i);
-            if (entity != nullptr && entity->GetEntityType() == etEdge &&
-                static_cast<CEdge*>(entity)->GetCurve() == this)
+            CEntity* entity = container->GetAt(i);
+            if (entity == nullptr)
             {
-                edges.insert(static_cast<CEdge*>(entity));
+                continue;
+            }
+            if (entity->GetEntityType() == etEdge)
+            {
+                auto* edge = static_cast<CEdge*>(entity);
+                if (edge->GetCurve() == this)
+                {
+                    edge->MarkChanged(true);
+                    edge->SetCurve(nullptr);
+                }
+            }
+            else if (auto* nested = dynamic_cast<IEntityContainer*>(entity))
+            {
+                if (seen.insert(nested).second)
+                {
+                    pending.push_back(nested);
+                }
             }
         }
     }
-    if (m_firstEdge != nullptr)
+}
+
+void CCurve::Dissolve()
+{
+    ClearFromEdges(dynamic_cast<IEntityContainer*>(m_parent));
+    // Edges along the chain that no container of the curve's parent holds.
+    std::set<CEdge*> edges;
+    if (m_firstEdge != nullptr && m_firstEdge->GetCurve() == this)
     {
         CollectEdgesAt(m_firstEdge->GetStartVertex(), edges);
         CollectEdgesAt(m_firstEdge->GetEndVertex(), edges);
@@ -501,8 +529,7 @@ void CCurve::Dissolve()
     for (CEdge* edge : edges)
     {
         edge->MarkChanged(true);
-        NotifyBackReferences(edge, kBackReferenceCurveChanged, nullptr);
-        edge->ClearCurveOnLoad();
+        edge->SetCurve(nullptr);
     }
     m_edgeCount = 0;
     Erase();

@@ -127,7 +127,11 @@ public:
     // when its last edge leaves). False, with only the edge count set right, when the
     // edges already form one chain (or a ring) between the first and last edge.
     bool SplitIntoChains(std::vector<CCurve*>& curves);
-    // Every edge leaves the curve (back references hear event 5), then it erases itself.
+    // Every edge of this curve in the component, and in the containers nested in it, is
+    // marked changed and leaves the curve; the count is not released.
+    void ClearFromEdges(IEntityContainer* component);
+    // Every edge leaves the curve (back references hear event 5): those of the parent
+    // container and those along the chain. Then the count becomes 0 and it erases itself.
     void Dissolve();
     // A new arc curve that takes over every edge when all vertices lie on the circle
     // through the first, middle and last vertex (this curve then erases itself); else this

@@ -6,14 +6,58 @@
 #include "kernel/ValidityProtocol.h"
 #include "model/UndoRecording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace orlend::model
 {
 
+namespace
+{
+
+// The curves whose check is running. The check of a curve's end edge checks the edge's
+// curve again; that inner check answers 0 at once, so that it neither reports twice nor
+// repairs (and so erases) the curve under the outer check, which does the work. The guard
+// keeps only the pointer value: the curve may be gone when it ends.
+class CurveCheckScope
+{
+public:
+    explicit CurveCheckScope(const CCurve* curve) : m_curve(curve) { Running().push_back(curve); }
+    ~CurveCheckScope()
+    {
+        std::vector<const CCurve*>& running = Running();
+        running.erase(std::find(running.begin(), running.end(), m_curve));
+    }
+    CurveCheckScope(const CurveCheckScope&) = delete;
+    CurveCheckScope& operator=(const CurveCheckScope&) = delete;
+
+    static bool IsRunning(const CCurve* curve)
+    {
+        const std::vector<const CCurve*>& running = Running();
+        return std::find(running.begin(), running.end(), curve) != running.end();
+    }
+
+private:
+    static std::vector<const CCurve*>& Running()
+    {
+        static std::vector<const CCurve*> running;
+        return running;
+    }
+
+    const CCurve* m_curve;
+};
+
+} // namespace
+
 int32_t CCurve::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
+    if (CurveCheckScope::IsRunning(this))
+    {
+        return kValid;
+    }
+    const CurveCheckScope scope(this);
     return GuardValidityCheck(*this, results,
                               [&]() -> int32_t
                               {
@@ -167,6 +211,11 @@ int32_t CCurve::CheckCurve(int32_t mode, ValidityResultMap* results, bool& disso
 
 int32_t CArcCurve::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
+    if (CurveCheckScope::IsRunning(this))
+    {
+        return kValid;
+    }
+    const CurveCheckScope scope(this);
     return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t

@@ -376,6 +376,27 @@ TEST(Curve, SplitIntoChainsOnlySplitsWhatIsNotOneChain)
     }
 }
 
+// Edges of the curve that its chain does not reach are found in the parent container and
+// in the containers nested in it.
+TEST(Curve, DissolveReachesEdgesOfNestedContainers)
+{
+    CTestComponent outer;
+    CTestComponent inner;
+    outer.Add(&inner);
+    Chain near({{0, 0, 0}, {1, 0, 0}}, false, &outer);
+    Chain far({{5, 0, 0}, {6, 0, 0}}, false, &inner);
+    auto* curve = new CCurve;
+    // The last edge to join gives the curve its parent.
+    far.edges[0]->SetCurve(curve);
+    near.edges[0]->SetCurve(curve);
+    curve->SetFirstEdge(near.edges[0]);
+    curve->SetLastEdge(near.edges[0]);
+    ASSERT_EQ(curve->GetParent(), &outer);
+    curve->Dissolve();
+    EXPECT_EQ(near.edges[0]->GetCurve(), nullptr);
+    EXPECT_EQ(far.edges[0]->GetCurve(), nullptr);
+}
+
 TEST(Curve, ConvertToArcTakesOverEdgesOnACircle)
 {
     Chain quarter(ArcPoints(2, 0, kHalfPi, 4), false);
