@@ -6,12 +6,11 @@
 #include "appearance/CTexture.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CLayerManager.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
-#include "model/ValidityCheckStart.h"
-#include "model/detail/ValidityProtocol.h"
 
 #include <utility>
 
@@ -292,12 +291,13 @@ bool CLayer::IsDefaultLayer(const CLayer* layer)
 
 int32_t CLayer::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    int32_t result = kValid;
-    if (BeginValidityCheck(*this, GetThisClass(), u"CLayer", mode, results, result))
+    if (const auto ended =
+            BeginValidityCheck(*this, GetThisClass(), "CLayer", results,
+                               [&] { return CEntity::CheckValidity(mode, results); }))
     {
-        return result;
+        return *ended;
     }
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
