@@ -258,6 +258,20 @@ void CurveBreak(Case& c)
     { return edges[0]->GetCurve() == nullptr && edges[1]->GetCurve() == nullptr; };
 }
 
+// The curve names as its first edge an edge of another curve: dissolving it must leave
+// that edge to its own curve.
+void CurveEndOnAnotherCurve(Case& c)
+{
+    const std::vector<CEdge*> edges =
+        Edges(c, {{0, 0, 0}, {1, 0, 0}, {0, 5, 0}, {1, 5, 0}}, {{0, 1}, {2, 3}});
+    CCurve* other = Join(new CCurve, {edges[0]}, edges[0], edges[0]);
+    CCurve* curve = Join(new CCurve, {edges[1]}, edges[0], edges[1]);
+    c.checked = curve;
+    c.message = "The start or end edge for " + D(curve) + " is not on the curve";
+    c.repaired = [edges, other]
+    { return edges[0]->GetCurve() == other && edges[1]->GetCurve() == nullptr; };
+}
+
 // A quarter arc of radius 2 over three edges, damaged by the change.
 template <typename Damage>
 CArcCurve* QuarterArc(Case& c, Damage&& damage)
@@ -327,6 +341,9 @@ const ValidityRow kRows[] = {
     {"CurveEndsCheck", CurveWithoutEnds, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
     {"CurveEndsFix", CurveWithoutEnds, kCheckAndFix, kValid, ValidityRow::kFixed},
     {"CurveEndsLight", CurveWithoutEnds, kCheckSkipSome, kValid, ValidityRow::kSilent},
+    {"CurveEndElsewhereCheck", CurveEndOnAnotherCurve, kCheckOnly, kProblemsLeft,
+     ValidityRow::kMessage},
+    {"CurveEndElsewhereFix", CurveEndOnAnotherCurve, kCheckAndFix, kValid, ValidityRow::kFixed},
     {"CurveBranchCheck", CurveBranch, kCheckOnly, kProblemsLeft, ValidityRow::kMessage},
     {"CurveBranchFix", CurveBranch, kCheckAndFix, kValid, ValidityRow::kFixed},
     {"CurveBranchLight", CurveBranch, kCheckSkipSome, kValid, ValidityRow::kSilent},
