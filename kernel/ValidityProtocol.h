@@ -30,8 +30,8 @@ namespace orlend::model
 // baseCheck runs the base class's check.
 template <typename BaseCheck>
 std::optional<int32_t> BeginValidityCheck(const CEntity& entity, const mfc::CRuntimeClass* record,
-                                          const char* className, ValidityResultMap* results,
-                                          BaseCheck&& baseCheck)
+                                          const utils::orlend_ustring& className,
+                                          ValidityResultMap* results, BaseCheck&& baseCheck)
 {
     if (GetSkipValidityChecks())
     {
@@ -48,8 +48,7 @@ std::optional<int32_t> BeginValidityCheck(const CEntity& entity, const mfc::CRun
     if (!entity.IsKindOf(record))
     {
         AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                       CEntity::GetDescription(&entity).c_str(),
-                                       utils::orlend_ustring(className).c_str());
+                                       CEntity::GetDescription(&entity).c_str(), className.c_str());
         return entity.RecordValidityResult(kNotFixable, results);
     }
     const int32_t base = baseCheck();
@@ -58,6 +57,22 @@ std::optional<int32_t> BeginValidityCheck(const CEntity& entity, const mfc::CRun
         return entity.RecordValidityResult(base, results);
     }
     return std::nullopt;
+}
+
+// The same for a class whose base is CEntity: true when the check ends here, with its
+// answer in result; false when the class's own tests follow.
+inline bool BeginValidityCheck(CEntity& entity, const mfc::CRuntimeClass* record,
+                               const char16_t* className, int32_t mode, ValidityResultMap* results,
+                               int32_t& result)
+{
+    const std::optional<int32_t> ended =
+        BeginValidityCheck(entity, record, className, results,
+                           [&] { return entity.CEntity::CheckValidity(mode, results); });
+    if (ended)
+    {
+        result = *ended;
+    }
+    return ended.has_value();
 }
 
 // Runs the check; an exception inside appends "Unknown Error while validating %s\n" and
