@@ -85,6 +85,8 @@ public:
     void SetSecondName(const utils::orlend_ustring& name);
     void AddUse(bool notify);
     void RemoveUse(bool notify);
+    // The count goes back to 0 before it is rebuilt; the caller marks the change.
+    void ClearUseCount() { m_useCount = 0; }
 
     const utils::orlend_ustring& GetName() const { return m_name; }
     utils::orlend_ustring GetDisplayName() const;

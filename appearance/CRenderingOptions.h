@@ -378,4 +378,8 @@ bool GetUseNewComponentHighlight();
 // ReadObject with the CRenderingOptions record (another class throws the bad-class cause).
 CRenderingOptions* ArchiveReadRenderingOptions(mfc::CArchive& archive);
 
+// Makes materials drawn for a model read their transparency options from the model's set
+// (once; a model without a set gives the defaults).
+void InstallMaterialDrawOptionsReader();
+
 } // namespace orlend::appearance

@@ -4,6 +4,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/CTextStyle.h"
 #include "appearance/CDib.h"
+#include "appearance/CRenderingOptions.h"
 #include "components/CInstancePath.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/CNotificationSuspender.h"
@@ -33,6 +34,21 @@ void PostSwitch(CTarvioModel* previous, CTarvioModel* current)
     ::GetNotificationCenter().PostNotification(notifications::kModelSwitchedNotification, &data);
 }
 } // namespace
+
+void CTarvioModel::SetRenderingOptions(appearance::CRenderingOptions* options)
+{
+    if (options == m_renderingOptions.get())
+    {
+        return;
+    }
+    // Materials drawn for this model read their transparency options from the set.
+    appearance::InstallMaterialDrawOptionsReader();
+    m_renderingOptions.reset(options);
+    if (options != nullptr)
+    {
+        options->SetOwnerModel(this);
+    }
+}
 
 CTarvioModel* SetCurrentModel(CTarvioModel* model)
 {
@@ -129,6 +145,8 @@ CTarvioModel::~CTarvioModel()
     EraseAnnotationStyles();
     m_optionsManager.reset();
     m_undoManager.reset();
+    // After the undo records, which may name the set.
+    m_renderingOptions.reset();
     if (s_currentModel == this)
     {
         s_currentModel = nullptr;

@@ -23,6 +23,11 @@ class CFontManager;
 class CTextStyle;
 } // namespace orlend::annotations
 
+namespace orlend::appearance
+{
+class CRenderingOptions;
+}
+
 namespace orlend::model
 {
 
@@ -100,6 +105,10 @@ public:
     // "ModelMipmapChangedNotification" with the model.
     bool GetMipmapping() const { return m_mipmapping; }
     void SetMipmapping(bool mipmapping);
+    // The rendering options the model is drawn with (owned), null while it has none. A new
+    // set becomes the model's (its owner is this model) and the previous one is deleted.
+    appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions.get(); }
+    void SetRenderingOptions(appearance::CRenderingOptions* options);
 
     // The font table, the text style and the dimension style, made with the model and owned
     // by it; the styles start with the table's default fonts.
@@ -124,6 +133,7 @@ private:
     annotations::CDimensionStyle* m_dimensionStyle = nullptr;
     CComponent* m_root = nullptr;
     std::unique_ptr<CInstancePath> m_editPath;
+    std::unique_ptr<appearance::CRenderingOptions> m_renderingOptions;
     int32_t m_refCount = 1;
 };
 
