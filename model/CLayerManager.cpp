@@ -163,10 +163,15 @@ bool CLayerManager::Add(CEntity* entity)
         return true;
     }
     layer->AssignName(MakeUniqueLayerName(layer->GetName()));
+    Append(layer);
+    return true;
+}
+
+void CLayerManager::Append(CLayer* layer)
+{
     SetEntityParent(layer, this);
     m_layers.push_back(layer);
     Post(kLayerAdded, layer);
-    return true;
 }
 
 bool CLayerManager::Remove(CEntity* entity)

@@ -157,6 +157,8 @@ private:
     // Posts "Layer Changed" while the notify switch is on.
     void Post(int32_t code, CLayer* layer);
     bool IsListed(const CLayer* layer) const;
+    // Becomes the parent of a layer not yet listed and appends it (code 0).
+    void Append(CLayer* layer);
     // The reading steps after the entity part; see the file form above.
     void ReadLayers(mfc::CArchive& archive);
     void RecordAddForUndo(CLayer* layer);

@@ -9,6 +9,10 @@
 #include "model/CLayerManager.h"
 #include "model/CVersionMap.h"
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace orlend::model
 {
 
@@ -18,6 +22,45 @@ namespace
 constexpr uint64_t kMinReferenceBytes = 2;
 
 const char16_t kOldDefaultLayerName[] = u"Default";
+
+// The names a load has given out, so that each layer read gets its unique name without
+// another walk over the list: the names compared as the list compares them (upper case, up
+// to a zero unit), and per name the next counter to try. Names are only added while a load
+// runs, so every counter below the stored one stays taken.
+class LoadedNames
+{
+public:
+    utils::orlend_ustring MakeUnique(const utils::orlend_ustring& name)
+    {
+        const utils::orlend_ustring key = Key(name);
+        if (m_taken.insert(key).second)
+        {
+            return name;
+        }
+        int32_t& counter = m_next[key];
+        for (;; ++counter)
+        {
+            utils::orlend_ustring candidate;
+            (void)candidate.Format(u"%s%d", name.c_str(), counter);
+            if (m_taken.insert(Key(candidate)).second)
+            {
+                ++counter;
+                return candidate;
+            }
+        }
+    }
+
+private:
+    static utils::orlend_ustring Key(const utils::orlend_ustring& name)
+    {
+        utils::orlend_ustring key(name.c_str());
+        key.MakeUpper();
+        return key;
+    }
+
+    std::unordered_set<std::u16string> m_taken;
+    std::unordered_map<std::u16string, int32_t> m_next;
+};
 
 // A layer read as the current one that the list does not hold goes, with its material, to
 // the archive, which deletes them after the load. The manager stays its parent, so that a
@@ -79,6 +122,8 @@ void CLayerManager::ReadLayers(mfc::CArchive& archive)
     {
         RemoveAll();
     }
+    LoadedNames names;
+    std::unordered_set<const CLayer*> listed;
     for (int32_t index = 0; index < count; ++index)
     {
         const int64_t offset = static_cast<int64_t>(archive.GetStreamPosition());
@@ -94,7 +139,12 @@ void CLayerManager::ReadLayers(mfc::CArchive& archive)
         {
             layer->AssignName(GetDefaultLayerName());
         }
-        Add(layer);
+        // As Add does: a unique name, then appended once.
+        if (listed.insert(layer).second)
+        {
+            layer->AssignName(names.MakeUnique(layer->GetName()));
+            Append(layer);
+        }
     }
 
     utils::orlend_ustring currentName;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace modeltest
 {
@@ -196,6 +197,35 @@ TEST_F(LayerArchiveTest, DamagedCountsAndReferencesFail)
     const Thrown cut = Catch([&] { Read(Prefix(good, good.size() - 1)); });
     EXPECT_EQ(cut.kind, Thrown::archive);
     EXPECT_EQ(cut.cause, 3);
+}
+
+TEST_F(LayerArchiveTest, RepeatedNamesGetTheNumbersAddWouldGive)
+{
+    LoadedVersions versions{{"CLayerManager", 4}, {"CLayer", 2}};
+    // Layer0, then "a", "A", "A0", "a" and 2000 more "A": the names Add would give one by
+    // one, ignoring case.
+    const std::vector<std::string> stored = {"Layer0", "a", "A", "A0", "a"};
+    Bytes bytes = Concat({UInt32Bytes(static_cast<uint32_t>(stored.size() + 2000)),
+                          NewClass("CLayer", 2), LayerFields(2, stored[0], false)});
+    for (size_t i = 1; i < stored.size(); ++i)
+    {
+        bytes = Concat({bytes, Tag(0x8001), LayerFields(2, stored[i], false)});
+    }
+    for (int i = 0; i < 2000; ++i)
+    {
+        bytes = Concat({bytes, Tag(0x8001), LayerFields(2, "A", false)});
+    }
+    bytes = Concat({bytes, Tag(2)});
+    Read(bytes);
+    ASSERT_EQ(m_manager->GetCount(), 2005);
+    EXPECT_EQ(Name(1), u"a");
+    EXPECT_EQ(Name(2), u"A0");
+    EXPECT_EQ(Name(3), u"A00");
+    EXPECT_EQ(Name(4), u"a1");
+    EXPECT_EQ(Name(5), u"A2");
+    EXPECT_EQ(Name(2004), u"A2001");
+    // Asked afterwards, the manager agrees on what is free.
+    EXPECT_EQ(m_manager->MakeUniqueLayerName(u"A"), u"A2002");
 }
 
 class LayerRoundTripTest : public LayerArchiveTest, public ::testing::WithParamInterface<int32_t>
