@@ -14,7 +14,7 @@
 #include "model/UndoRecording.h"
 #include "tests/appearance/AppearanceTestSupport.h"
 #include "tests/appearance/NotificationRecorder.h"
-#include "tests/support/RecordingDrawingHelper.h"
+#include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +117,8 @@ TEST(RenderingOptionsMaterial, ForcedWithoutAMaterial)
 
 TEST_F(OptionsOfAModel, TexturedDrawingReadsTheModelsTransparencyOptions)
 {
-    tarvio::testing::RecordingModelView view;
-    view.m_model = &model;
+    tarvio::testing::FakeModelView view;
+    view.answers.model = &model;
     CMaterial material;
     material.SetColor(CColor(100, 110, 120, 255));
     material.SetAlpha(0.25);
@@ -128,21 +128,21 @@ TEST_F(OptionsOfAModel, TexturedDrawingReadsTheModelsTransparencyOptions)
     // Material transparency off: the texture is uploaded opaque.
     options->SetMaterialTransparency(false);
     material.ApplyToView(view);
-    EXPECT_EQ(view.m_helper.Take().front(), "create 2x2 alpha 255 mipmaps 1");
+    EXPECT_EQ(view.Helper().Take().front(), "CreateTexture(2x2 alpha 255, 1, 1, 1)");
     // Model transparency scales the material's opacity by the factor (0.5 by default).
-    material.GetTexture()->ReleaseGLTexture(&view.m_helper);
-    view.m_helper.Take();
+    material.GetTexture()->ReleaseGLTexture(&view.Helper());
+    view.Helper().Take();
     options->SetModelTransparency(true);
     material.ApplyToView(view);
-    EXPECT_EQ(view.m_helper.Take().front(), "create 2x2 alpha 95 mipmaps 1");
+    EXPECT_EQ(view.Helper().Take().front(), "CreateTexture(2x2 alpha 95, 1, 1, 1)");
     material.DropTexture(false);
 }
 
 TEST_F(OptionsOfAModel, TextureQualityChangesReloadTheListedTextures)
 {
     UndoRecordingSuspender noUndo;
-    tarvio::testing::RecordingModelView view;
-    view.m_model = &model;
+    tarvio::testing::FakeModelView view;
+    view.answers.model = &model;
     auto* materials = new CMaterialManager;
     auto* listed = new CMaterial;
     GiveTexture(*listed, 255);
