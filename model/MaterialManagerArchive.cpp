@@ -3,12 +3,11 @@
 #include "appearance/CMaterial.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CLayer.h"
 #include "model/CMaterialManager.h"
 #include "model/CVersionMap.h"
-#include "model/ValidityCheckStart.h"
-#include "model/detail/ValidityProtocol.h"
 
 namespace orlend::model
 {
@@ -87,12 +86,13 @@ void CMaterialManager::Serialize(mfc::CArchive& archive)
 
 int32_t CMaterialManager::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    int32_t result = kValid;
-    if (BeginValidityCheck(*this, GetThisClass(), u"CMaterialManager", mode, results, result))
+    if (const auto ended =
+            BeginValidityCheck(*this, GetThisClass(), "CMaterialManager", results,
+                               [&] { return CEntity::CheckValidity(mode, results); }))
     {
-        return result;
+        return *ended;
     }
-    return detail::GuardValidityCheck(
+    return GuardValidityCheck(
         *this, results,
         [&]() -> int32_t
         {
