@@ -90,6 +90,46 @@ void vlOglMultiTextureExt::arkRegisterInitialize()
     VL_GFX_REGISTER_CLASS_FIELDS(vlOglMultiTextureExt);
 }
 
+void vlOglMultiTextureExt::setContext(Core::vlContext* context)
+{
+    if (_context == nullptr)
+        _context = vlOglVisualContext::dynamicCast(context);
+}
+
+void vlOglMultiTextureExt::setTextureStageType(int, TEXTURE_STAGE_TYPE) {}
+
+void vlOglMultiTextureExt::setTextureStageFunction(int stage, TEXTURE_FUNCTION_TYPE type,
+                                                   int function)
+{
+    if (_context == nullptr)
+        return;
+    const auto value = static_cast<vlOglVisualContext::VL_GFX_TEXTURE_STAGE_FUNC>(function);
+    if (type == VL_MULTITEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA)
+    {
+        _context->setTextureStageFunc_Ogl(
+            stage, vlOglVisualContext::VL_GFX_TEXTURE_FUNCTION_TYPE_COLOR, value);
+        _context->setTextureStageFunc_Ogl(
+            stage, vlOglVisualContext::VL_GFX_TEXTURE_FUNCTION_TYPE_ALPHA, value);
+        return;
+    }
+    _context->setTextureStageFunc_Ogl(
+        stage, static_cast<vlOglVisualContext::VL_GFX_TEXTURE_FUNCTION_TYPE>(type), value);
+}
+
+void vlOglMultiTextureExt::setTextureStageArgument(int stage, TEXTURE_FUNCTION_TYPE type,
+                                                   int argument, TEXTURE_ARGUMENT source,
+                                                   bool complement)
+{
+    if (_context == nullptr || type < VL_MULTITEXTURE_FUNCTION_TYPE_COLOR ||
+        type > VL_MULTITEXTURE_FUNCTION_TYPE_COLOR_AND_ALPHA)
+        return;
+    // The extension's argument values share the context's source map: SPECULAR (2) lands on
+    // the constant colour.
+    _context->setTextureStageArgument_Ogl(
+        stage, static_cast<vlOglVisualContext::VL_GFX_TEXTURE_FUNCTION_TYPE>(type), argument,
+        static_cast<vlOglVisualContext::VL_GFX_TEXTURE_ARGUMENT>(source), complement);
+}
+
 namespace
 {
 const Core::vlArkRegisterCall kvlOglLineWidthExtDependencies[] = {&vlOglVisualContext::arkRegister,

@@ -66,6 +66,17 @@ class VL_GFX_API vlOglMultiTextureExt : public vlMultiTextureExt
     };
     static Core::vlMetaEnum* getTEXTURE_FUNCTION_OGLMetaEnum();
 
+    // Keeps the first OpenGL context given.
+    void setContext(Core::vlContext* context) override;
+    // Stage types need nothing on OpenGL.
+    virtual void setTextureStageType(int stage, TEXTURE_STAGE_TYPE type);
+    // A combiner function (TEXTURE_FUNCTION_OGL) for the colour, the alpha or both parts.
+    virtual void setTextureStageFunction(int stage, TEXTURE_FUNCTION_TYPE type, int function);
+    // A combiner argument (TEXTURE_ARGUMENT; SPECULAR takes the constant colour) of the
+    // colour, the alpha or both parts.
+    virtual void setTextureStageArgument(int stage, TEXTURE_FUNCTION_TYPE type, int argument,
+                                         TEXTURE_ARGUMENT source, bool complement);
+
     VL_GFX_FIELD_KEYS(vlOglMultiTextureExt)
 
 protected:

@@ -8,6 +8,7 @@
 #include "platform/engine/VLUtils/vlMatrixStack.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <array>
 
 namespace Vor::Gfx
@@ -212,19 +213,6 @@ void vlOglVisualContext::makeMatrixsCurrent()
         setTextureMatrixState(stage, _texMatrixEnable[stage]);
 }
 
-void vlOglVisualContext::setTextureMatrixState(int stage, bool enable)
-{
-    // The texture stages load their matrices with the texture state; until then the state is
-    // kept for them.
-    if (stage >= 0 && stage < kTextureStages)
-        _texMatrixEnable[stage] = enable;
-}
-
-bool vlOglVisualContext::getTextureMatrixState(int stage) const
-{
-    return stage >= 0 && stage < kTextureStages && _texMatrixEnable[stage];
-}
-
 void vlOglVisualContext::setClipPlane(int plane, const Math::vlVec4f& equation)
 {
     if (!isValidClipPlaneIndex(plane))
@@ -281,6 +269,12 @@ void vlOglVisualContext::addStatistic(vlStatisticCounter counter, uint64_t amoun
 {
     if (counter >= 0 && counter < kCounterCount)
         gStatistics.running[counter] += amount;
+}
+
+void vlOglVisualContext::subtractStatistic(vlStatisticCounter counter, uint64_t amount)
+{
+    if (counter >= 0 && counter < kCounterCount)
+        gStatistics.running[counter] -= std::min(amount, gStatistics.running[counter]);
 }
 
 void vlOglVisualContext::resetStatistics()

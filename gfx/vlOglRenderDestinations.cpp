@@ -1,7 +1,8 @@
-// Render destinations of the OpenGL context: the window (single- or double-buffered) and
-// off-screen framebuffer objects, switching between them with the re-issue of the cached
-// state, reading pixels back into an image, the clear values, and the viewport and scissor
-// clamped to the current destination. The pbuffer interface is set up for later users.
+// Render destinations of the OpenGL context: the window (single- or double-buffered),
+// off-screen framebuffer objects and texture destinations (their own part is in
+// vlOglTextureDestinations.cpp), switching between them with the re-issue of the cached
+// state, reading pixels back into an image, the clear values, the viewport and scissor
+// clamped to the current destination, and the pbuffer interface.
 
 #include "gfx/vlColorPacking.h"
 #include "gfx/vlGfxClasses.h"
@@ -18,6 +19,34 @@ namespace
 {
 // The table of destinations starts with, and grows by, this many slots.
 constexpr int kDestinationSlots = 4;
+
+// The colour and alpha bits a destination texture of a format holds.
+void textureBitsOf(VL_GFX_TEXTURE_FORMAT format, int& colour, int& alpha)
+{
+    switch (format)
+    {
+    case VL_GFX_TEXTURE_FORMAT_RGBA_8888_32:
+        colour = 24;
+        alpha = 8;
+        break;
+    case VL_GFX_TEXTURE_FORMAT_RGBA_5551_16:
+        colour = 15;
+        alpha = 1;
+        break;
+    case VL_GFX_TEXTURE_FORMAT_RGBA_4444_16:
+        colour = 12;
+        alpha = 4;
+        break;
+    case VL_GFX_TEXTURE_FORMAT_RGB_565_16:
+        colour = 16;
+        alpha = 0;
+        break;
+    default:
+        colour = 24;
+        alpha = 0;
+        break;
+    }
+}
 
 template <class F>
 F entry(const GL_Proc* procs, int index)
@@ -138,16 +167,30 @@ int vlOglVisualContext::createRenderDestination(vlRenderDestinationFormat* forma
         created =
             _bFBOSupport && format->width > 0 && format->height > 0 && internalCreateFBO(record);
         break;
+    case VL_GFX_RENDERDESTINATION_TEXTURE:
+        if (format->width <= 0 || format->height <= 0)
+            created = false;
+        else if (_bFBOSupport)
+            created = internalCreateFBO(record);
+        else if (_bPbufferSupport)
+        {
+            record.implKind = kRenderDestinationImplPbuffer;
+            record.impl = new vlOglPbufferRecord();
+            created = internalCreatePbuffer(record);
+        }
+        else
+            created = false;
+        break;
     default:
-        // Texture destinations need the texture tables; an unknown type is refused.
         created = false;
         break;
     }
     if (!created)
     {
-        internalDestroyFBO(record);
-        delete record.pbuffer();
-        record.impl = nullptr;
+        internalDestroyFBO(*table->get(handle));
+        internalDestroyPbuffer(*table->get(handle));
+        delete table->get(handle)->pbuffer();
+        table->get(handle)->impl = nullptr;
         table->freeElement(handle);
         return -1;
     }
@@ -185,18 +228,33 @@ bool vlOglVisualContext::internalCreateFBO(RenderDestination& record)
     genFramebuffers(1, &fbo->framebuffer);
     bindFramebuffer(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
 
-    genRenderbuffers(1, &fbo->colorRenderbuffer);
-    bindRenderbuffer(GL_RENDERBUFFER_EXT, fbo->colorRenderbuffer);
-    storage(GL_RENDERBUFFER_EXT, colorStorage(record), record.width, record.height);
-    attach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-           fbo->colorRenderbuffer);
-    GLint red = 0, green = 0, blue = 0, alpha = 0;
-    parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_RED_SIZE_EXT, &red);
-    parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_GREEN_SIZE_EXT, &green);
-    parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_BLUE_SIZE_EXT, &blue);
-    parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_ALPHA_SIZE_EXT, &alpha);
-    record.colorBits = red + green + blue;
-    record.alphaBits = alpha;
+    if (record.type == VL_GFX_RENDERDESTINATION_TEXTURE)
+    {
+        const VL_GFX_TEXTURE_FORMAT format = computeRenderDestinationTextureFormat(
+            record.colorBits, record.alphaBits, _bPackedTexture);
+        const int made = createDestinationTexture(record, record.nonPowerOfTwo);
+        if (made >= 0)
+        {
+            fbo->ownsTexture = true;
+            attachDestinationTexture(*fbo, made);
+        }
+        textureBitsOf(format, record.colorBits, record.alphaBits);
+    }
+    else
+    {
+        genRenderbuffers(1, &fbo->colorRenderbuffer);
+        bindRenderbuffer(GL_RENDERBUFFER_EXT, fbo->colorRenderbuffer);
+        storage(GL_RENDERBUFFER_EXT, colorStorage(record), record.width, record.height);
+        attach(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+               fbo->colorRenderbuffer);
+        GLint red = 0, green = 0, blue = 0, alpha = 0;
+        parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_RED_SIZE_EXT, &red);
+        parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_GREEN_SIZE_EXT, &green);
+        parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_BLUE_SIZE_EXT, &blue);
+        parameter(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_ALPHA_SIZE_EXT, &alpha);
+        record.colorBits = red + green + blue;
+        record.alphaBits = alpha;
+    }
 
     bool complete = status(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
     if (complete)
@@ -245,6 +303,8 @@ void vlOglVisualContext::internalDestroyFBO(RenderDestination& record)
         entry<PFNGLDELETERENDERBUFFERSEXTPROC>(procs, GL_Proc::kDeleteRenderbuffers);
     auto deleteFramebuffers =
         entry<PFNGLDELETEFRAMEBUFFERSEXTPROC>(procs, GL_Proc::kDeleteFramebuffers);
+    if (fbo->ownsTexture && fbo->texture >= 0)
+        deleteTexture(fbo->texture);
     if (deleteRenderbuffers != nullptr && fbo->colorRenderbuffer != 0)
         deleteRenderbuffers(1, &fbo->colorRenderbuffer);
     if (deleteRenderbuffers != nullptr && fbo->hasDepthStencil)
@@ -267,6 +327,12 @@ void vlOglVisualContext::deleteRenderDestination(int handle)
         if (auto bind = entry<PFNGLBINDFRAMEBUFFEREXTPROC>(glProc(), GL_Proc::kBindFramebuffer))
             bind(GL_FRAMEBUFFER_EXT, 0);
     }
+    if (vlOglPbufferRecord* pb = record->pbuffer())
+    {
+        if (pb->texture >= 0)
+            deleteTexture(pb->texture);
+        internalDestroyPbuffer(*record);
+    }
     internalDestroyFBO(*record);
     delete record->pbuffer();
     record->impl = nullptr;
@@ -275,15 +341,11 @@ void vlOglVisualContext::deleteRenderDestination(int handle)
         _currentBuf = -1;
 }
 
-void vlOglVisualContext::setRenderDestination(int, int*, VL_GFX_BUFFER_SELECT)
-{
-    // Only texture destinations are switched here, and none can be created yet.
-}
-
 void vlOglVisualContext::reapplyState()
 {
     makeModesCurrent();
     makeMatrixsCurrent();
+    makeTexModesCurrent();
     makeLightingCurrent();
     _iVAEnabled = false;
     _iCAEnabled = false;
@@ -315,12 +377,24 @@ void vlOglVisualContext::setRenderDestination(int handle, VL_GFX_BUFFER_SELECT)
             applyClampedScissor();
         }
         return;
+    case VL_GFX_RENDERDESTINATION_TEXTURE:
+        if (vlOglPbufferRecord* pb = record->pbuffer())
+            setRenderDestination(handle, &pb->texture, VL_GFX_BUFFER_SELECT_BACK_BUFFER);
+        else if (vlOglFramebufferRecord* fbo = record->framebuffer())
+        {
+            setRenderDestination(handle, &fbo->texture, VL_GFX_BUFFER_SELECT_BACK_BUFFER);
+            applyClampedViewport();
+            applyClampedScissor();
+        }
+        return;
     case VL_GFX_RENDERDESTINATION_SINGLE_BUFFERED_VISUAL:
     case VL_GFX_RENDERDESTINATION_DOUBLE_BUFFERED_VISUAL:
     {
-        const RenderDestination* left = destination(_currentBuf);
+        RenderDestination* left = destination(_currentBuf);
         const bool hadImplementation =
             left != nullptr && left->implKind != kRenderDestinationImplNone;
+        if (left != nullptr && left->pbuffer() != nullptr)
+            leavePbufferDestination(*left);
         if (left != nullptr && left->framebuffer() != nullptr && bind != nullptr)
             bind(GL_FRAMEBUFFER_EXT, 0);
         _currentBuf = handle;
@@ -367,6 +441,14 @@ bool vlOglVisualContext::setRenderDestinationSize(int handle, int width, int hei
             return false;
         }
         return true;
+    case VL_GFX_RENDERDESTINATION_TEXTURE:
+        if (record->pbuffer() != nullptr && _bPbufferSupport)
+        {
+            internalDestroyPbuffer(*record);
+            return internalCreatePbuffer(*record);
+        }
+        // A framebuffer object keeps its texture and buffers at their size.
+        return false;
     case VL_GFX_RENDERDESTINATION_OFFSCREEN:
         if (vlOglFramebufferRecord* fbo = record->framebuffer())
         {
@@ -488,6 +570,9 @@ bool vlOglVisualContext::copyRenderDestinationToMemoryEx(int handle, vlImage* im
         bind(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     }
+    else if (record->pbuffer() != nullptr)
+        glReadBuffer(GL_BACK); // pbuffers are drawn in their back buffer
+
     else
     {
         // The window is read from its own framebuffer, whichever destination is current; a

@@ -159,6 +159,7 @@ void vlOglVisualContext::userConstruct()
     _materialColorMode = VL_GFX_MATERIAL_COMPONENT_NONE;
     initModes();
     initRenderDestinations();
+    initTextures();
     initLighting();
     Core::vlObject::release(_pVertexArray);
     _pVertexArray = nullptr;
@@ -179,6 +180,7 @@ void vlOglVisualContext::userDestruct()
 {
     uninitLighting();
     uninitRenderDestinations();
+    uninitTextures();
     uninitPBuffer();
     internalDestroyContext();
     vlVisualContext::userDestruct();

@@ -10,6 +10,7 @@
 #include "gfx/vlOglExtensionRecords.h"
 #include "gfx/vlOglPixelFormat.h"
 #include "gfx/vlOglRecords.h"
+#include "gfx/vlOglTexture.h"
 #include "gfx/vlRenderDestinationFormat.h"
 #include "gfx/vlVisualContext.h"
 #include "platform/engine/VLCore/vlDriverVersion.h"
@@ -512,6 +513,51 @@ public:
     bool getQueryResultAvailable(int query) override;
     int getQueryResult(int query) override;
 
+    // Texture operations with the OpenGL context's own forms.
+    void setTextureRegion(int texture, int level, int x, int y, int width, int height,
+                          vlImage* image) override;
+    void annihilateTexture(int texture) override;
+    void setTextureMaxAnisotropy(int texture, float anisotropy) override;
+    float getTextureMaxAnisotropy(int texture) const override;
+    unsigned computeEstimatedTexturePoolSizeInBytes() const override;
+    void clearTexturePool() override;
+
+    // Slots 313 and 314: cube maps (-1 or false without cube-map support); the six images of a
+    // face set come in the order +X, -X, +Y, -Y, +Z, -Z.
+    virtual int createTextureCubeEnvMap(int width, int height, VL_GFX_TEXTURE_FORMAT format,
+                                        VL_GFX_TEXTURE_SOURCE source, unsigned mode,
+                                        unsigned mipmapLevels);
+    virtual bool setTextureSourceCubeEnvMap(int texture, vlImage** images, int level);
+    // Slots 317 and 318.
+    virtual int createTexture_OGL(int width, int height, VL_GFX_TEXTURE_FORMAT format,
+                                  VL_GFX_TEXTURE_SOURCE source, unsigned mode,
+                                  unsigned mipmapLevels);
+    virtual int createTexture_OGL(int width, int height, VL_GFX_TEXTURE_FORMAT format,
+                                  VL_GFX_TEXTURE_SOURCE source, unsigned mode);
+
+    // Texture details: the GL name (Texture::kNoName when none), palette ids, and the format
+    // of a render-destination texture.
+    unsigned getTextureID_OGL(int texture) const;
+    unsigned getNextUnusedPaletteId_Ogl();
+    static VL_GFX_TEXTURE_FORMAT computeRenderDestinationTextureFormat(int colorBits, int alphaBits,
+                                                                       bool prefer16Bit);
+    // The record of a texture handle; null for a handle the table did not hand out.
+    const Texture* getTextureRecord(int texture) const;
+
+    // Texture stages: the combiner (functions and arguments of a colour or alpha part), the
+    // projective flag of the texture matrices, the map of stages to GL texture units, and the
+    // re-issue of every stage.
+    void setTextureStageFunc_Ogl(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type,
+                                 VL_GFX_TEXTURE_STAGE_FUNC function);
+    void setTextureStageArgument_Ogl(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type, int argument,
+                                     VL_GFX_TEXTURE_ARGUMENT source, bool complement);
+    void setTextureMatrixProjectiveState_OGL(int stage, bool projective);
+    bool getTextureMatrixProjectiveState_OGL(int stage) const;
+    bool isNormalNeededByTexGen() const;
+    void changeTextureSamplerTable(const vlTextureSamplerSourceList* samplers);
+    void refreshTextureSamplers();
+    void makeTexModesCurrent();
+
     // Slots 319 to 322.
     virtual void setPointSize_OGL(float size);
     virtual float getPointSize_OGL() const;
@@ -541,6 +587,8 @@ public:
         kCounterCount
     };
     static void addStatistic(vlStatisticCounter counter, uint64_t amount);
+    // Takes an amount back (not below 0): texture memory when a texture is unloaded.
+    static void subtractStatistic(vlStatisticCounter counter, uint64_t amount);
     // Zeroes every counter and sample (tests; a new process starts at zero).
     static void resetStatistics();
 
@@ -555,6 +603,9 @@ protected:
     {
         return unit < 8 ? _textureSamplerTable[unit] : unit;
     }
+
+    // Applies the stored combiner or texture function of a stage.
+    void applyTextureEnvironment(int stage);
 
     void initRenderDestinations();
     void uninitRenderDestinations();
@@ -622,6 +673,46 @@ private:
     Utils::vlMatrixStack* stack(int which) const;
     void loadStackTop(int which);
     void initOcclusionQueries();
+
+    // Textures.
+    vlTextureTable* textures() const
+    {
+        return static_cast<vlTextureTable*>(_pTexList);
+    }
+    Texture* texture(int handle) const;
+    void initTextures();
+    void uninitTextures();
+    void readTexturePoolSettings();
+    int internalCreateTexture(int width, int height, VL_GFX_TEXTURE_FORMAT format,
+                              VL_GFX_TEXTURE_SOURCE source, unsigned mode, unsigned mipmapLevels,
+                              bool cubeMap);
+    bool internalSetTextureSource(int handle, vlImage* image, int level, int face);
+    void computeGLFormats(Texture& record) const;
+    void defTexture(Texture& record);
+    // Uploads one level; true when image data went up (false: storage only).
+    bool uploadLevel(Texture& record, unsigned target, int level, vlImage* image);
+    // The image in the form GL takes for a level (the image itself when it is in that form);
+    // null when it cannot be brought into it.
+    Core::vlSmartPointer<vlImage> prepareUploadImage(Texture& record, vlImage* image, int level);
+    void updateGeneratedMipMapLevels(Texture& record, unsigned target, int level,
+                                     vlImage* uploaded);
+    bool levelsMadeInSoftware(const Texture& record, int level) const;
+    void fullLevelRegion(Texture& record, int level, int x, int y, int width, int height,
+                         vlImage* image);
+    void applyTextureParameters(Texture& record);
+    // Applies the record's filters, addressing and anisotropy at every stage it is bound at.
+    void applyToBoundStages(Texture& record);
+    void bindTextureName(const Texture& record);
+    void selectTextureUnit(int stage) const;
+    void applyCombinerPart(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type);
+    void applyCombinerArgument(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type, int argument);
+    // Texture render destinations.
+    int createDestinationTexture(const RenderDestination& record, bool nonPowerOfTwo);
+    bool attachDestinationTexture(vlOglFramebufferRecord& fbo, int texture);
+    bool internalCreatePbuffer(RenderDestination& record);
+    void internalDestroyPbuffer(RenderDestination& record);
+    void makePbufferCurrent(RenderDestination& record);
+    void leavePbufferDestination(RenderDestination& record);
 
 public:
     VL_GFX_FIELD_KEYS(vlOglVisualContext)

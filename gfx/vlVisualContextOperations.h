@@ -158,39 +158,39 @@ inline void vlUnusedArguments(const T&...)
     X(126, OGL, bool, getNormalizeNormalsState, (), (), const, ) \
     X(127, OGL, void, setSceneAmbient, (const Math::vlVec4f& color), (color), , ) \
     X(128, OGL, void, getSceneAmbient, (Math::vlVec4f& color), (color), const, ) \
-    X(129, PURE, void, setTextureStageState, (int stage, bool enable), (stage, enable), , ) \
-    X(130, PURE, bool, getTextureStageState, (int stage), (stage), const, ) \
-    X(131, PURE, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode), (width, height, format, source, mode), , ) \
-    X(132, PURE, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode, unsigned mipmapLevels), (width, height, format, source, mode, mipmapLevels), , ) \
-    X(133, PURE, void, getTextureInfo, (int texture, int& width, int& height, int& format, int& source, unsigned& mode, unsigned& mipmapLevels), (texture, width, height, format, source, mode, mipmapLevels), const, ) \
+    X(129, OGL, void, setTextureStageState, (int stage, bool enable), (stage, enable), , ) \
+    X(130, OGL, bool, getTextureStageState, (int stage), (stage), const, ) \
+    X(131, OGL, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode), (width, height, format, source, mode), , ) \
+    X(132, OGL, int, createTexture, (int width, int height, VL_GFX_TEXTURE_FORMAT format, VL_GFX_TEXTURE_SOURCE source, unsigned mode, unsigned mipmapLevels), (width, height, format, source, mode, mipmapLevels), , ) \
+    X(133, OGL, void, getTextureInfo, (int texture, int& width, int& height, int& format, int& source, unsigned& mode, unsigned& mipmapLevels), (texture, width, height, format, source, mode, mipmapLevels), const, ) \
     X(134, BASE, void, getTextureInfo, (int texture, int& width, int& height, int& format, int& source, unsigned& mode), (texture, width, height, format, source, mode), const, ) \
     X(135, BASE, void, setTextureRegion, (int texture, int level, int sourceX, int sourceY, int x, int y, int width, int height, vlImage* image), (texture, level, sourceX, sourceY, x, y, width, height, image), , ) \
     X(136, BASE, void, setTextureRegion, (int texture, int level, int x, int y, int width, int height, vlImage* image), (texture, level, x, y, width, height, image), , ) \
-    X(137, PURE, void, setTextureRegion, (int texture, int x, int y, int width, int height, vlImage* image), (texture, x, y, width, height, image), , ) \
+    X(137, OGL, void, setTextureRegion, (int texture, int x, int y, int width, int height, vlImage* image), (texture, x, y, width, height, image), , ) \
     X(138, NOOP, bool, setTextureComponentSize, (int texture, unsigned colorBits, unsigned alphaBits, bool exact, bool apply), (texture, colorBits, alphaBits, exact, apply), , false) \
-    X(139, PURE, bool, setTextureComponentSize, (int texture, unsigned redBits, unsigned greenBits, unsigned blueBits, unsigned alphaBits, bool exact, bool apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), , ) \
+    X(139, OGL, bool, setTextureComponentSize, (int texture, unsigned redBits, unsigned greenBits, unsigned blueBits, unsigned alphaBits, bool exact, bool apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), , ) \
     X(140, NOOP, bool, getTextureComponentSize, (int texture, unsigned& colorBits, unsigned& alphaBits, bool& exact, bool& apply), (texture, colorBits, alphaBits, exact, apply), const, false) \
-    X(141, PURE, bool, getTextureComponentSize, (int texture, unsigned& redBits, unsigned& greenBits, unsigned& blueBits, unsigned& alphaBits, bool& exact, bool& apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), const, ) \
-    X(142, PURE, bool, setTexture, (int texture, int stage), (texture, stage), , ) \
-    X(143, PURE, bool, loadTexture, (int texture), (texture), , ) \
-    X(144, PURE, int, getCurrentTexture, (int stage), (stage), const, ) \
-    X(145, PURE, void, unloadTexture, (int texture), (texture), , ) \
-    X(146, PURE, void, deleteTexture, (int texture), (texture), , ) \
+    X(141, OGL, bool, getTextureComponentSize, (int texture, unsigned& redBits, unsigned& greenBits, unsigned& blueBits, unsigned& alphaBits, bool& exact, bool& apply), (texture, redBits, greenBits, blueBits, alphaBits, exact, apply), const, ) \
+    X(142, OGL, bool, setTexture, (int texture, int stage), (texture, stage), , ) \
+    X(143, OGL, bool, loadTexture, (int texture), (texture), , ) \
+    X(144, OGL, int, getCurrentTexture, (int stage), (stage), const, ) \
+    X(145, OGL, void, unloadTexture, (int texture), (texture), , ) \
+    X(146, OGL, void, deleteTexture, (int texture), (texture), , ) \
     X(147, NOOP, void, annihilateTexture, (int texture), (texture), , ) \
     X(148, NOOP, bool, setTextureSource, (int texture, void* source), (texture, source), , false) \
-    X(149, PURE, bool, setTextureSource, (int texture, int source), (texture, source), , ) \
-    X(150, PURE, bool, setTextureSource, (int texture, vlImage* image, unsigned level), (texture, image, level), , ) \
-    X(151, PURE, bool, setTextureSource, (int texture, vlImage* image), (texture, image), , ) \
-    X(152, PURE, vlImage*, getTextureImage, (int texture), (texture), const, ) \
-    X(153, PURE, void, setTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP s, VL_GFX_TEXTURE_WRAP t), (texture, s, t), , ) \
-    X(154, PURE, void, getTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP& s, VL_GFX_TEXTURE_WRAP& t), (texture, s, t), const, ) \
-    X(155, PURE, void, setTextureMinificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
-    X(156, PURE, VL_GFX_TEXTURE_FILTER, getTextureMinificationFilter, (int texture), (texture), const, ) \
-    X(157, PURE, void, setTextureMagnificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
-    X(158, PURE, VL_GFX_TEXTURE_FILTER, getTextureMagnificationFilter, (int texture), (texture), const, ) \
+    X(149, OGL, bool, setTextureSource, (int texture, int source), (texture, source), , ) \
+    X(150, OGL, bool, setTextureSource, (int texture, vlImage* image, unsigned level), (texture, image, level), , ) \
+    X(151, OGL, bool, setTextureSource, (int texture, vlImage* image), (texture, image), , ) \
+    X(152, OGL, vlImage*, getTextureImage, (int texture), (texture), const, ) \
+    X(153, OGL, void, setTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP s, VL_GFX_TEXTURE_WRAP t), (texture, s, t), , ) \
+    X(154, OGL, void, getTextureAddressingMode, (int texture, VL_GFX_TEXTURE_WRAP& s, VL_GFX_TEXTURE_WRAP& t), (texture, s, t), const, ) \
+    X(155, OGL, void, setTextureMinificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
+    X(156, OGL, VL_GFX_TEXTURE_FILTER, getTextureMinificationFilter, (int texture), (texture), const, ) \
+    X(157, OGL, void, setTextureMagnificationFilter, (int texture, VL_GFX_TEXTURE_FILTER filter), (texture, filter), , ) \
+    X(158, OGL, VL_GFX_TEXTURE_FILTER, getTextureMagnificationFilter, (int texture), (texture), const, ) \
     X(159, NOOP, void, setTextureMaxAnisotropy, (int texture, float anisotropy), (texture, anisotropy), , ) \
     X(160, NOOP, float, getTextureMaxAnisotropy, (int texture), (texture), const, 1.0f) \
-    X(161, PURE, int, getAvailableTextureMemory, (VL_GFX_TEXTURE_MEMORY kind), (kind), const, ) \
+    X(161, OGL, int, getAvailableTextureMemory, (VL_GFX_TEXTURE_MEMORY kind), (kind), const, ) \
     X(162, NOOP, unsigned, computeEstimatedTexturePoolSizeInBytes, (), (), const, 0u) \
     X(163, NOOP, void, clearTexturePool, (), (), , ) \
     X(164, NOOP, void, setVertexPipelineMode, (VL_GFX_VERTEX_PIPELINE_MODE mode), (mode), , ) \
@@ -198,10 +198,10 @@ inline void vlUnusedArguments(const T&...)
     X(166, BASE, void, setDitherState, (bool enable), (enable), , ) \
     X(167, NOOP, void, setPixelPipelineMode, (VL_GFX_PIXEL_PIPELINE_MODE mode), (mode), , ) \
     X(168, NOOP, VL_GFX_PIXEL_PIPELINE_MODE, getPixelPipelineMode, (), (), , VL_GFX_PIXEL_PIPELINE_MODE_DEFAULT) \
-    X(169, PURE, void, setTextureStageFunc, (int stage, VL_GFX_TEXTURE_FUNCTION function), (stage, function), , ) \
-    X(170, PURE, VL_GFX_TEXTURE_FUNCTION, getTextureStageFunc, (int stage), (stage), , ) \
-    X(171, PURE, void, setTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE source, int coordinateSet), (stage, source, coordinateSet), , ) \
-    X(172, PURE, void, getTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE& source, int& coordinateSet), (stage, source, coordinateSet), const, ) \
+    X(169, OGL, void, setTextureStageFunc, (int stage, VL_GFX_TEXTURE_FUNCTION function), (stage, function), , ) \
+    X(170, OGL, VL_GFX_TEXTURE_FUNCTION, getTextureStageFunc, (int stage), (stage), , ) \
+    X(171, OGL, void, setTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE source, int coordinateSet), (stage, source, coordinateSet), , ) \
+    X(172, OGL, void, getTextureStageCoordSource, (int stage, VL_GFX_TEXTURE_COORD_SOURCE& source, int& coordinateSet), (stage, source, coordinateSet), const, ) \
     X(173, OGL, void, setBlendingState, (bool enable), (enable), , ) \
     X(174, OGL, bool, getBlendingState, (), (), const, ) \
     X(175, OGL, void, setBlendingSource, (VL_GFX_BLENDING_FUNCTION function), (function), , ) \
@@ -221,7 +221,7 @@ inline void vlUnusedArguments(const T&...)
     X(189, OGL, unsigned, getStencilReadMask, (), (), , ) \
     X(190, OGL, void, setStencilWriteMask, (unsigned mask), (mask), , ) \
     X(191, OGL, unsigned, getStencilWriteMask, (), (), , ) \
-    X(192, PURE, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
+    X(192, OGL, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
     X(193, OGL, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
     X(194, OGL, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
     X(195, PURE, bool, beginDraw, (), (), , ) \
