@@ -121,6 +121,8 @@ void vlOglVisualContext::uninitRenderDestinations()
         for (int handle = 0; handle < table->size(); ++handle)
             if (RenderDestination* record = table->get(handle))
             {
+                // Pbuffers and their contexts are the window system's, not the GL context's.
+                internalDestroyPbuffer(*record);
                 delete record->framebuffer();
                 delete record->pbuffer();
                 record->impl = nullptr;

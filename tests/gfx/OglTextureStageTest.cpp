@@ -364,6 +364,12 @@ TEST_F(OglTextureDestination, FramebufferTextureIsDrawnIntoAndRead)
     int second = -1;
     context().setRenderDestination(destination, &second, VL_GFX_BUFFER_SELECT_BACK_BUFFER);
     EXPECT_EQ(second, first);
+    int attached = -2;
+    context().setRenderDestination(destination, &attached, VL_GFX_BUFFER_SELECT_BACK_BUFFER);
+    EXPECT_EQ(attached, first);
+    // Its buffers keep their size.
+    EXPECT_FALSE(context().setRenderDestinationSize(destination, 64, 64));
+    context().setRenderDestinationSize(destination, 32, 32);
     const auto pixels = drawRedAndRead(destination, first);
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[0], 255);

@@ -1,7 +1,10 @@
 // Textures of the OpenGL context on the test display: what GL holds after the engine's
 // creation, sources, definition, regions, binding and deletion, read back from GL.
 
+#include "gfx/vlClut.h"
 #include "tests/gfx/OglTextureTestSupport.h"
+
+#include <utility>
 
 using namespace Vor::Gfx;
 using namespace texture_test;
@@ -399,6 +402,68 @@ TEST_F(OglTexture, KeptOriginalIsTheCallersImage)
     auto image = makeImage(8, 8);
     const int handle = textureOf(image.get());
     EXPECT_EQ(context().getTextureImage(handle), image.get());
+}
+
+// Without paletted textures an indexed picture goes up as 8-bit RGBA stored 5-5-5-1, in an
+// internal format the driver has (not the colour-index one of the texture's format).
+TEST_F(OglTexture, IndexedPictureIsExpandedThroughItsPalette)
+{
+    open();
+    vlSmartPointer<vlImage> image(vlImage::_instantiateRef());
+    image->setWidth(4);
+    image->setHeight(4);
+    image->setPixelFormat(VL_GFX_TEXTURE_FORMAT_X_8);
+    image->setComponentOrder(VL_GFX_IMAGE_ORDER_OGL);
+    ASSERT_TRUE(image->allocateImageMemory());
+    for (int i = 0; i < 16; ++i)
+        image->getData()[i] = static_cast<unsigned char>(i % 2);
+    const unsigned char colours[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    vlSmartPointer<vlClut> clut(vlClut::_instantiateRef());
+    ASSERT_TRUE(clut->load(VL_GFX_TEXTURE_FORMAT_RGBA_8888_32, 2, colours));
+    image->setClut(clut.get());
+    const int handle =
+        context().createTexture(4, 4, VL_GFX_TEXTURE_FORMAT_X_8, VL_GFX_TEXTURE_SOURCE_IMAGE, 0, 1);
+    ASSERT_TRUE(context().setTextureSource(handle, image.get()));
+    EXPECT_EQ(record(handle).format, VL_GFX_TEXTURE_FORMAT_RGBA_5551_16);
+    EXPECT_EQ(record(handle).glInternalFormat, static_cast<uint32_t>(GL_RGB5_A1));
+    ASSERT_TRUE(context().setTexture(handle, 0));
+    int width = 0, height = 0;
+    const auto held = levelPixels(GL_TEXTURE_2D, 0, width, height);
+    ASSERT_EQ(width, 4);
+    EXPECT_EQ(held[0], 255);
+    EXPECT_EQ(held[2], 0);
+    EXPECT_EQ(held[3], 0);
+    EXPECT_EQ(held[5], 255);
+}
+
+// Blue-first pixels are put into GL's order, and a picture in another format than the
+// texture's is described to GL by its own format (so GL reads its bytes and no more).
+TEST_F(OglTexture, PicturesAreTakenInTheirOwnOrderAndFormat)
+{
+    open();
+    auto image = makeImage(4, 4);
+    auto blueFirst = makeImage(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            unsigned char* pixel = blueFirst->getData() + y * blueFirst->getBytesPerRow() + x * 3;
+            std::swap(pixel[0], pixel[2]);
+        }
+    blueFirst->setComponentOrder(VL_GFX_IMAGE_ORDER_DX);
+    const int reordered = context().createTexture(4, 4, VL_GFX_TEXTURE_FORMAT_RGB_888_24,
+                                                  VL_GFX_TEXTURE_SOURCE_IMAGE, 0, 1);
+    ASSERT_TRUE(context().setTextureSource(reordered, blueFirst.get()));
+    ASSERT_TRUE(context().setTexture(reordered, 0));
+    int width = 0, height = 0;
+    EXPECT_EQ(levelPixels(GL_TEXTURE_2D, 0, width, height), imagePixels(*image));
+    // The caller's picture itself is left as it was.
+    EXPECT_EQ(blueFirst->getComponentOrder(), VL_GFX_IMAGE_ORDER_DX);
+
+    const int rgba = context().createTexture(4, 4, VL_GFX_TEXTURE_FORMAT_RGBA_8888_32,
+                                             VL_GFX_TEXTURE_SOURCE_IMAGE, 0, 1);
+    ASSERT_TRUE(context().setTextureSource(rgba, image.get()));
+    ASSERT_TRUE(context().setTexture(rgba, 0));
+    EXPECT_EQ(levelPixels(GL_TEXTURE_2D, 0, width, height), imagePixels(*image));
 }
 
 TEST_F(OglTexture, InvalidHandlesDoNothing)
