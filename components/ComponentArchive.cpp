@@ -2,6 +2,7 @@
 // definitions placed, the solid test, arc radius, the legacy transformation and
 // the active section plane.
 
+#include "annotations/CFontManager.h"
 #include "components/CAttribute.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
@@ -129,9 +130,14 @@ void CComponent::ReadCurrentForm(mfc::CArchive& archive, uint32_t version)
     }
     if (version == 10)
     {
-        // The model's font table followed here in this version; a model without one
-        // cannot place the bytes.
-        mfc::ThrowArchiveException(mfc::CArchiveException::badSchema, archive.GetFileName());
+        // The model's font table followed here in this version; without a current model
+        // holding one the bytes cannot be placed.
+        annotations::CFontManager* fonts = annotations::GetCurrentFontManager();
+        if (fonts == nullptr)
+        {
+            mfc::ThrowArchiveException(mfc::CArchiveException::badSchema, archive.GetFileName());
+        }
+        fonts->Serialize(archive);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
 #include "components/CInstancePath.h"
+#include "components/ComponentServices.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/CNotificationSuspender.h"
 #include "foundation/NotificationNames.h"
@@ -83,6 +84,7 @@ CurrentModelScope::~CurrentModelScope()
 void InitializeModelKernel()
 {
     RegisterModelOptionsProviders();
+    InstallComponentServices();
 }
 
 CTarvioModel::CTarvioModel()

@@ -256,8 +256,11 @@ TEST_F(RootFileTest, AVersion10ComponentFailsCleanlyWithoutAFontTable)
     SetCurrentModel(m_second.get());
     ActivateMapOf(16000, "CComponent", 10);
     auto* root = new CComponent;
+    // No current model, so no font table to read into.
+    SetCurrentModel(nullptr);
     const kerneltest::Thrown thrown = kerneltest::Catch(
         [&] { Load(bytes, [&](CArchive& archive) { root->Serialize(archive); }); });
+    SetCurrentModel(m_second.get());
     SetActiveVersionMap(nullptr);
     EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive);
     UndoRecordingSuspender suspender;

@@ -1,0 +1,68 @@
+#include "components/ComponentServices.h"
+
+#include "annotations/ModelComponentHooks.h"
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CDefinitionList.h"
+#include "model/CLayerManager.h"
+#include "model/CTarvioModel.h"
+
+namespace orlend::model
+{
+
+namespace
+{
+
+// A new component's layer list starts with its default layer current.
+CEntity* MakeLayerManager()
+{
+    auto* manager = new CLayerManager;
+    manager->CreateDefaultLayer();
+    return manager;
+}
+
+// The component's reset: the layers go and a new default layer is made.
+void ResetManager(CEntity* manager)
+{
+    if (auto* layers = dynamic_cast<CLayerManager*>(manager))
+    {
+        layers->EraseAllLayers();
+        layers->CreateDefaultLayer();
+    }
+}
+
+// The root component first, then every definition of its list in list order.
+void ListContainers(CTarvioModel& model, std::vector<IEntityContainer*>& containers)
+{
+    CComponent* root = model.FindRootComponent();
+    if (root == nullptr)
+    {
+        return;
+    }
+    containers.push_back(root);
+    const CDefinitionList* list = root->GetDefinitionList();
+    if (list == nullptr)
+    {
+        return;
+    }
+    for (int32_t index = 0; index < list->GetCount(); ++index)
+    {
+        if (CComponentDefinition* definition = list->GetDefinitionAt(index))
+        {
+            containers.push_back(definition);
+        }
+    }
+}
+
+} // namespace
+
+void InstallComponentServices()
+{
+    ComponentManagerMakers makers;
+    makers.makeLayerManager = &MakeLayerManager;
+    makers.resetManager = &ResetManager;
+    SetComponentManagerMakers(makers);
+    annotations::SetModelContainersLister(&ListContainers);
+}
+
+} // namespace orlend::model

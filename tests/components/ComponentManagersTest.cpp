@@ -1,0 +1,149 @@
+// The managers the kernel's start-up gives every component: a component with layers writes
+// and reads back through an archive in several save formats, a reset keeps a new default
+// layer, the annotations list the model's containers, and a version-10 component reads the
+// model's font table that follows it.
+
+#include "annotations/CFontManager.h"
+#include "annotations/ModelComponentHooks.h"
+#include "model/CLayer.h"
+#include "model/CLayerManager.h"
+#include "tests/components/ComponentTestSupport.h"
+
+namespace componenttest
+{
+namespace
+{
+
+using namespace orlend::model;
+using kerneltest::Bytes;
+using kerneltest::Load;
+using kerneltest::Store;
+using orlend::mfc::CArchive;
+
+class ComponentManagersTest : public ::testing::TestWithParam<int32_t>
+{
+protected:
+    void SetUp() override
+    {
+        InitializeModelKernel();
+        ComponentManagerMakers makers = GetComponentManagerMakers();
+        if (makers.makeMaterialManager == nullptr)
+        {
+            // Until the kernel makes material lists, a marker stands in for one.
+            makers.makeMaterialManager = []
+            { return static_cast<CEntity*>(new CTestManager(0x4d41)); };
+            SetComponentManagerMakers(makers);
+        }
+        m_model = std::make_unique<CTarvioModel>();
+        SetCurrentModel(m_model.get());
+    }
+    void TearDown() override
+    {
+        SetActiveVersionMap(nullptr);
+        SetSaveVersion(kCurrentSaveVersion);
+        m_second.reset();
+        m_model.reset();
+        SetCurrentModel(nullptr);
+        SetComponentManagerMakers({});
+        orlend::annotations::SetModelContainersLister(nullptr);
+    }
+    static CLayerManager* Layers(CComponent& component)
+    {
+        return dynamic_cast<CLayerManager*>(component.GetLayerManager());
+    }
+    // Writes the root in the save format and reads it into the root of a second model.
+    CComponent& RoundTrip(int32_t saveVersion, const std::string& className = {},
+                          uint32_t classVersion = 0)
+    {
+        SetSaveVersion(saveVersion);
+        const Bytes bytes = Store(
+            [&](CArchive& archive)
+            {
+                m_model->GetRootComponent()->Serialize(archive);
+                if (classVersion == 10)
+                {
+                    m_model->GetFontManager()->Serialize(archive);
+                }
+            });
+        SetSaveVersion(kCurrentSaveVersion);
+        m_second = std::make_unique<CTarvioModel>();
+        SetCurrentModel(m_second.get());
+        ActivateMapOf(saveVersion, className, classVersion);
+        CComponent& root = *m_second->GetRootComponent();
+        UndoRecordingSuspender suspender;
+        Load(bytes,
+             [&](CArchive& archive)
+             {
+                 root.Serialize(archive);
+                 EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+             });
+        SetActiveVersionMap(nullptr);
+        return root;
+    }
+
+    std::unique_ptr<CTarvioModel> m_model;
+    std::unique_ptr<CTarvioModel> m_second;
+};
+
+TEST_F(ComponentManagersTest, ANewComponentHoldsALayerListWithItsDefaultLayer)
+{
+    CComponent& root = *m_model->GetRootComponent();
+    CLayerManager* layers = Layers(root);
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->GetParent(), &root);
+    ASSERT_EQ(layers->GetCount(), 1);
+    EXPECT_EQ(layers->GetCurrentLayer(), layers->GetDefaultLayer());
+
+    UndoRecordingSuspender suspender;
+    layers->AddLayer(u"Walls");
+    root.Reset();
+    ASSERT_EQ(layers->GetCount(), 1);
+    EXPECT_NE(layers->GetCurrentLayer(), nullptr);
+}
+
+TEST_F(ComponentManagersTest, TheAnnotationsListTheRootThenTheDefinitions)
+{
+    CComponent& root = *m_model->GetRootComponent();
+    CComponentDefinition* door = CComponentDefinition::Create(u"Door", kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(door, false);
+    std::vector<IEntityContainer*> containers;
+    orlend::annotations::ListModelContainers(*m_model, containers);
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_EQ(containers[0], static_cast<IEntityContainer*>(&root));
+    EXPECT_EQ(containers[1], static_cast<IEntityContainer*>(door));
+}
+
+TEST_P(ComponentManagersTest, LayersWriteAndReadBack)
+{
+    {
+        UndoRecordingSuspender suspender;
+        CLayerManager* layers = Layers(*m_model->GetRootComponent());
+        layers->AddLayer(u"Walls");
+        CLayer* roof = layers->AddLayer(u"Roof");
+        layers->SetCurrentLayer(roof);
+    }
+    CComponent& root = RoundTrip(GetParam());
+    CLayerManager* layers = Layers(root);
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->GetParent(), &root);
+    ASSERT_EQ(layers->GetCount(), 3);
+    EXPECT_EQ(layers->GetLayerAt(1)->GetName(), u"Walls");
+    EXPECT_EQ(layers->GetLayerAt(2)->GetName(), u"Roof");
+    EXPECT_EQ(layers->GetCurrentLayer(), layers->GetLayerAt(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFormats, ComponentManagersTest,
+                         ::testing::Values(16000, 13000, 8000, 5000));
+
+TEST_F(ComponentManagersTest, AVersion10ComponentReadsTheFontTableThatFollowsIt)
+{
+    UndoRecordingSuspender suspender;
+    m_model->GetFontManager()->FindOrCreateFont(u"Gentium", true, false, 12, 0, false, 0.0);
+    const int32_t fonts = m_model->GetFontManager()->GetCount();
+    CComponent& root = RoundTrip(kCurrentSaveVersion, "CComponent", 10);
+    EXPECT_EQ(Layers(root)->GetCount(), 1);
+    EXPECT_EQ(m_second->GetFontManager()->GetCount(), fonts);
+}
+
+} // namespace
+} // namespace componenttest
