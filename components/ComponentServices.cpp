@@ -5,6 +5,7 @@
 #include "components/CComponentDefinition.h"
 #include "components/CDefinitionList.h"
 #include "model/CLayerManager.h"
+#include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
 
 namespace orlend::model
@@ -12,6 +13,11 @@ namespace orlend::model
 
 namespace
 {
+
+CEntity* MakeMaterialManager()
+{
+    return new CMaterialManager;
+}
 
 // A new component's layer list starts with its default layer current.
 CEntity* MakeLayerManager()
@@ -21,9 +27,13 @@ CEntity* MakeLayerManager()
     return manager;
 }
 
-// The component's reset: the layers go and a new default layer is made.
+// The component's reset: the materials go; the layers go and a new default layer is made.
 void ResetManager(CEntity* manager)
 {
+    if (auto* materials = dynamic_cast<CMaterialManager*>(manager))
+    {
+        materials->EraseAllMaterials();
+    }
     if (auto* layers = dynamic_cast<CLayerManager*>(manager))
     {
         layers->EraseAllLayers();
@@ -59,6 +69,7 @@ void ListContainers(CTarvioModel& model, std::vector<IEntityContainer*>& contain
 void InstallComponentServices()
 {
     ComponentManagerMakers makers;
+    makers.makeMaterialManager = &MakeMaterialManager;
     makers.makeLayerManager = &MakeLayerManager;
     makers.resetManager = &ResetManager;
     SetComponentManagerMakers(makers);

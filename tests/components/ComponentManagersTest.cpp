@@ -5,8 +5,10 @@
 
 #include "annotations/CFontManager.h"
 #include "annotations/ModelComponentHooks.h"
+#include "appearance/CMaterial.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
+#include "model/CMaterialManager.h"
 #include "tests/components/ComponentTestSupport.h"
 
 namespace componenttest
@@ -26,14 +28,6 @@ protected:
     void SetUp() override
     {
         InitializeModelKernel();
-        ComponentManagerMakers makers = GetComponentManagerMakers();
-        if (makers.makeMaterialManager == nullptr)
-        {
-            // Until the kernel makes material lists, a marker stands in for one.
-            makers.makeMaterialManager = []
-            { return static_cast<CEntity*>(new CTestManager(0x4d41)); };
-            SetComponentManagerMakers(makers);
-        }
         m_model = std::make_unique<CTarvioModel>();
         SetCurrentModel(m_model.get());
     }
@@ -46,6 +40,10 @@ protected:
         SetCurrentModel(nullptr);
         SetComponentManagerMakers({});
         orlend::annotations::SetModelContainersLister(nullptr);
+    }
+    static CMaterialManager* Materials(CComponent& component)
+    {
+        return dynamic_cast<CMaterialManager*>(component.GetMaterialManager());
     }
     static CLayerManager* Layers(CComponent& component)
     {
@@ -99,6 +97,7 @@ TEST_F(ComponentManagersTest, ANewComponentHoldsALayerListWithItsDefaultLayer)
     root.Reset();
     ASSERT_EQ(layers->GetCount(), 1);
     EXPECT_NE(layers->GetCurrentLayer(), nullptr);
+    ASSERT_NE(Materials(root), nullptr);
 }
 
 TEST_F(ComponentManagersTest, TheAnnotationsListTheRootThenTheDefinitions)
@@ -121,6 +120,9 @@ TEST_P(ComponentManagersTest, LayersWriteAndReadBack)
         layers->AddLayer(u"Walls");
         CLayer* roof = layers->AddLayer(u"Roof");
         layers->SetCurrentLayer(roof);
+        auto* brick = new CMaterial;
+        brick->SetName(u"Brick");
+        Materials(*m_model->GetRootComponent())->Add(brick);
     }
     CComponent& root = RoundTrip(GetParam());
     CLayerManager* layers = Layers(root);
@@ -130,6 +132,11 @@ TEST_P(ComponentManagersTest, LayersWriteAndReadBack)
     EXPECT_EQ(layers->GetLayerAt(1)->GetName(), u"Walls");
     EXPECT_EQ(layers->GetLayerAt(2)->GetName(), u"Roof");
     EXPECT_EQ(layers->GetCurrentLayer(), layers->GetLayerAt(2));
+    CMaterialManager* materials = Materials(root);
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->GetParent(), &root);
+    ASSERT_EQ(materials->GetCount(), 1);
+    EXPECT_EQ(materials->GetMaterial(0)->GetName(), u"Brick");
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFormats, ComponentManagersTest,
