@@ -1,5 +1,5 @@
-// The managers the kernel's start-up gives every component: a component with layers writes
-// and reads back through an archive in several save formats, a reset keeps a new default
+// The managers the kernel's start-up gives every component: a component with layers and materials
+// writes and reads back through an archive in several save formats, a reset keeps a new default
 // layer, the annotations list the model's containers, and a version-10 component reads the
 // model's font table that follows it.
 
