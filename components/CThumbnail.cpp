@@ -1,6 +1,7 @@
 #include "components/CThumbnail.h"
 
 #include "appearance/CDib.h"
+#include "components/LoadedObjects.h"
 #include "foundation/CNotificationCenter.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
@@ -21,19 +22,6 @@ namespace
 void PostThumbnailCleared(CThumbnail* thumbnail)
 {
     GetNotificationCenter().PostNotification("Thumbnail Cleared", thumbnail);
-}
-
-// Whether the object was made by the last read: it is among the load entries added since.
-bool WasReadSince(const mfc::CArchive& archive, uint32_t before, const mfc::CObject* object)
-{
-    for (uint32_t index = before; index < archive.GetLoadedCount(); ++index)
-    {
-        if (archive.GetLoadedObject(index) == object)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
