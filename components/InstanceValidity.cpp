@@ -5,6 +5,7 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "components/CInstancePath.h"
+#include "components/ComponentCheckSteps.h"
 #include "kernel/CFace.h"
 #include "kernel/ValidityReport.h"
 #include "model/CRelationship.h"
@@ -18,59 +19,7 @@
 namespace orlend::model
 {
 
-namespace
-{
-
-// The start every check shares; true when the check ends with result.
-bool BeginCheck(CEntity& entity, const mfc::CRuntimeClass* wanted, const char16_t* className,
-                ValidityResultMap* results, int32_t& result)
-{
-    if (results != nullptr)
-    {
-        const auto stored = results->find(&entity);
-        if (stored != results->end())
-        {
-            result = stored->second;
-            return true;
-        }
-    }
-    if (!entity.IsKindOf(wanted))
-    {
-        AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                       CEntity::GetDescription(&entity).c_str(), className);
-        result = entity.RecordValidityResult(kNotFixable, results);
-        return true;
-    }
-    return false;
-}
-
-// Ends a line left open: " - fixed\n" and true in fix mode, else "\n" and false.
-bool EndLine(const CEntity& entity, int32_t mode)
-{
-    if (entity.ReportFixed(mode))
-    {
-        return true;
-    }
-    AppendValidityMessage(u"\n");
-    return false;
-}
-
-int32_t Failed(CEntity& entity, ValidityResultMap* results)
-{
-    AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                   CEntity::GetDescription(&entity).c_str());
-    return entity.RecordValidityResult(kNotFixable, results);
-}
-
-void Record(CEntity* entity, int32_t result, ValidityResultMap* results)
-{
-    if (results != nullptr)
-    {
-        (*results)[entity] = result;
-    }
-}
-
-} // namespace
+using namespace component_checks;
 
 int32_t CComponentInstance::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
