@@ -1,10 +1,9 @@
 #include "geometry/CPolygon2d.h"
 #include "geometry/SegmentTests.h"
+#include "tests/support/ReferencePolygons.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -128,72 +127,24 @@ TEST(Polygon2d, ClearAndCopy)
     EXPECT_EQ(copy.GetVertices().size(), 4u);
 }
 
-struct ReferencePolygon
-{
-    std::string name;
-    double area = 0;
-    CPolygon2d polygon;
-    std::vector<std::pair<CPoint2d, int>> queries;
-};
-
-// Reads the exact answers written by tests/generators/polygon_points.py.
-std::vector<ReferencePolygon> ReadReference()
-{
-    std::vector<ReferencePolygon> result;
-    const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    if (root == nullptr)
-    {
-        return result;
-    }
-    std::ifstream in(std::string(root) + "/tests/fixtures/geometry/polygon_points.txt");
-    in.imbue(std::locale::classic());
-    std::string word;
-    while (in >> word)
-    {
-        if (word == "#")
-        {
-            std::getline(in, word);
-            continue;
-        }
-        if (word != "polygon")
-        {
-            break;
-        }
-        ReferencePolygon reference;
-        int count = 0;
-        in >> reference.name >> count >> reference.area;
-        for (int i = 0; i < count; ++i)
-        {
-            CPoint2d p;
-            in >> p.x >> p.y;
-            reference.polygon.AddVertex(p);
-        }
-        int queries = 0;
-        in >> word >> queries;
-        for (int i = 0; i < queries; ++i)
-        {
-            CPoint2d q;
-            int code = 0;
-            in >> q.x >> q.y >> code;
-            reference.queries.emplace_back(q, code);
-        }
-        result.push_back(reference);
-    }
-    return result;
-}
-
 TEST(Polygon2dReference, MatchesExactRationalAnswers)
 {
-    const std::vector<ReferencePolygon> references = ReadReference();
+    const std::vector<tarvio::testing::ReferencePolygon> references =
+        tarvio::testing::ReadReferencePolygons();
     ASSERT_EQ(references.size(), 60u) << "fixture missing or incomplete (TARVIO_SOURCE_DIR?)";
-    for (const ReferencePolygon& reference : references)
+    for (const tarvio::testing::ReferencePolygon& reference : references)
     {
-        EXPECT_NEAR(reference.polygon.SignedArea(), reference.area,
+        CPolygon2d polygon;
+        for (const auto& p : reference.points)
+        {
+            polygon.AddVertex(CPoint2d(p.x, p.y));
+        }
+        EXPECT_NEAR(polygon.SignedArea(), reference.area,
                     1e-12 * std::max(1.0, std::fabs(reference.area)))
             << reference.name;
         for (const auto& [q, code] : reference.queries)
         {
-            EXPECT_EQ(reference.polygon.Classify(q), code)
+            EXPECT_EQ(polygon.Classify(CPoint2d(q.x, q.y)), code)
                 << reference.name << " (" << q.x << ", " << q.y << ")";
         }
     }

@@ -8,12 +8,10 @@
 #include "kernel/CEdgeUse.h"
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
+#include "tests/support/ReferencePolygons.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,73 +143,26 @@ TEST(LoopGeometry, RayThroughAVertexWithNeighboursAbove)
     EXPECT_EQ(vee->ClassifyPoint(CPoint3d(2, 0.5, 0), 0.001, 0), kPointInside);
 }
 
-struct ReferencePolygon
-{
-    std::string name;
-    double area = 0;
-    std::vector<CPoint3d> points;
-    std::vector<std::pair<CPoint3d, int>> queries;
-};
-
-// The exact answers of tests/generators/polygon_points.py (code 1 inside, 8 outside).
-std::vector<ReferencePolygon> ReadReference()
-{
-    std::vector<ReferencePolygon> result;
-    const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    if (root == nullptr)
-    {
-        return result;
-    }
-    std::ifstream in(std::string(root) + "/tests/fixtures/geometry/polygon_points.txt");
-    in.imbue(std::locale::classic());
-    std::string word;
-    while (in >> word)
-    {
-        if (word == "#")
-        {
-            std::getline(in, word);
-            continue;
-        }
-        if (word != "polygon")
-        {
-            break;
-        }
-        ReferencePolygon reference;
-        int count = 0;
-        in >> reference.name >> count >> reference.area;
-        for (int i = 0; i < count; ++i)
-        {
-            CPoint3d p;
-            in >> p.x >> p.y;
-            reference.points.push_back(p);
-        }
-        int queries = 0;
-        in >> word >> queries;
-        for (int i = 0; i < queries; ++i)
-        {
-            CPoint3d q;
-            int code = 0;
-            in >> q.x >> q.y >> code;
-            reference.queries.emplace_back(q, code);
-        }
-        result.push_back(reference);
-    }
-    return result;
-}
-
 TEST(LoopGeometry, RandomPolygonsMatchExactAnswers)
 {
-    const std::vector<ReferencePolygon> references = ReadReference();
+    const std::vector<tarvio::testing::ReferencePolygon> references =
+        tarvio::testing::ReadReferencePolygons();
     ASSERT_EQ(references.size(), 60u) << "fixture missing or incomplete (TARVIO_SOURCE_DIR?)";
-    for (const ReferencePolygon& reference : references)
+    for (const tarvio::testing::ReferencePolygon& reference : references)
     {
-        Polygon polygon(reference.points);
+        std::vector<CPoint3d> points;
+        for (const auto& p : reference.points)
+        {
+            points.emplace_back(p.x, p.y, 0);
+        }
+        Polygon polygon(points);
         EXPECT_NEAR(polygon->GetSignedArea(kUp), reference.area,
                     1e-9 * std::max(1.0, std::fabs(reference.area)))
             << reference.name;
         for (const auto& [q, code] : reference.queries)
         {
-            EXPECT_EQ(polygon->ClassifyPoint(q, 0.001, 0), code == 1 ? kPointInside : kPointOutside)
+            EXPECT_EQ(polygon->ClassifyPoint(CPoint3d(q.x, q.y, 0), 0.001, 0),
+                      code == 1 ? kPointInside : kPointOutside)
                 << reference.name << " (" << q.x << ", " << q.y << ")";
         }
         orlend::geometry::CPolygon2d flat;
