@@ -17,9 +17,8 @@ public:
 
     bool IsValid() const override { return m_texture != 0; }
     void Release(render::IDrawingHelper* helper) override;
-    void CreateAlphaTexture(render::IDrawingHelper* helper, int width, int height,
-                            uint8_t* pixels, int bitsPerPixel, int rowBytes, bool flip,
-                            double scale) override;
+    void CreateAlphaTexture(render::IDrawingHelper* helper, int width, int height, uint8_t* pixels,
+                            int bitsPerPixel, int rowBytes, bool flip, double scale) override;
     bool HasValidScale() const override { return ScaleIsValid(); }
     void Draw(render::IDrawingHelper* helper) override;
 

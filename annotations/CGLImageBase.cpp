@@ -41,8 +41,8 @@ void CGLImageBase::Render(IDrawingHelper* helper)
     helper->SetDepthMask(true);
 }
 
-void DrawTexturedQuad(IDrawingHelper& helper, double x0, double y0, double x1, double y1,
-                      double s0, double t0, double s1, double t1)
+void DrawTexturedQuad(IDrawingHelper& helper, double x0, double y0, double x1, double y1, double s0,
+                      double t0, double s1, double t1)
 {
     helper.Normal(geometry::CVector3d(0.0, 0.0, 1.0));
     helper.Begin(gl::kQuads);

@@ -136,7 +136,8 @@ bool CGLTiledImage::CutIntoTiles(int width, int height)
     return m_rowCount >= 1 && m_columnCount >= 1;
 }
 
-template <typename MakeTile> void CGLTiledImage::MakeTiles(MakeTile&& makeTile)
+template <typename MakeTile>
+void CGLTiledImage::MakeTiles(MakeTile&& makeTile)
 {
     std::vector<uint32_t> names;
     names.reserve(static_cast<size_t>(m_rowCount) * m_columnCount);
@@ -197,16 +198,18 @@ void CGLTiledImage::CreateAlphaTexture(IDrawingHelper* helper, int width, int he
     {
         return;
     }
-    MakeTiles([&](int x, int y, int tileWidth, int tileHeight) {
-        CopyTilePixels(pixels, width, height, rowBytes, x, y, x + tileWidth, y + tileHeight,
-                       bitsPerPixel == 24 ? 24 : 32, bytesPerPixel * 8, 255, copy.get());
-        const size_t count = static_cast<size_t>(tileWidth) * tileHeight;
-        for (size_t i = 0; i < count; ++i)
+    MakeTiles(
+        [&](int x, int y, int tileWidth, int tileHeight)
         {
-            alphas[i] = AlphaOfPixel(copy.get() + i * bytesPerPixel);
-        }
-        return CreateAlphaTextureOf(*helper, tileWidth, tileHeight, alphas.get(), m_smooth);
-    });
+            CopyTilePixels(pixels, width, height, rowBytes, x, y, x + tileWidth, y + tileHeight,
+                           bitsPerPixel == 24 ? 24 : 32, bytesPerPixel * 8, 255, copy.get());
+            const size_t count = static_cast<size_t>(tileWidth) * tileHeight;
+            for (size_t i = 0; i < count; ++i)
+            {
+                alphas[i] = AlphaOfPixel(copy.get() + i * bytesPerPixel);
+            }
+            return CreateAlphaTextureOf(*helper, tileWidth, tileHeight, alphas.get(), m_smooth);
+        });
 }
 
 void CGLTiledImage::Create(IDrawingHelper* helper, int width, int height, const uint8_t* pixels,
@@ -233,22 +236,24 @@ void CGLTiledImage::Create(IDrawingHelper* helper, int width, int height, const 
         return;
     }
     const int outputBytes = withAlpha ? 4 : 3;
-    const auto type = withAlpha ? imageutils::ImageRep::kPixelRGBA : imageutils::ImageRep::kPixelRGB;
-    const size_t tileBytes =
-        static_cast<size_t>(m_columnWidths[0]) * m_rowHeights[0] * outputBytes;
+    const auto type =
+        withAlpha ? imageutils::ImageRep::kPixelRGBA : imageutils::ImageRep::kPixelRGB;
+    const size_t tileBytes = static_cast<size_t>(m_columnWidths[0]) * m_rowHeights[0] * outputBytes;
     auto tile = NewBuffer(tileBytes);
     if (!tile)
     {
         return;
     }
     std::memset(tile.get(), 0, tileBytes);
-    MakeTiles([&](int x, int y, int tileWidth, int tileHeight) {
-        CopyTilePixels(pixels, width, height, rowBytes, x, y, x + tileWidth, y + tileHeight,
-                       bitsPerPixel == 24 ? 24 : 32, outputBytes * 8, fill, tile.get());
-        imageutils::ImageBitmapRep image;
-        image.SetPixels(tileWidth, tileHeight, type, 0, tile.get());
-        return helper->CreateTexture(image, 0, m_smooth ? 1 : 0, 0);
-    });
+    MakeTiles(
+        [&](int x, int y, int tileWidth, int tileHeight)
+        {
+            CopyTilePixels(pixels, width, height, rowBytes, x, y, x + tileWidth, y + tileHeight,
+                           bitsPerPixel == 24 ? 24 : 32, outputBytes * 8, fill, tile.get());
+            imageutils::ImageBitmapRep image;
+            image.SetPixels(tileWidth, tileHeight, type, 0, tile.get());
+            return helper->CreateTexture(image, 0, m_smooth ? 1 : 0, 0);
+        });
 }
 
 void CGLTiledImage::Draw(IDrawingHelper* helper)

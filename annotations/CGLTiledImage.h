@@ -28,8 +28,7 @@ int ComputeTileSizes(int size, std::array<int32_t, kMaxTiles>& sizes, int32_t& c
 // a four-byte source or else the fill byte; pixels beyond the picture are the fill byte in
 // every channel.
 void CopyTilePixels(const uint8_t* pixels, int width, int height, int rowBytes, int x0, int y0,
-                    int x1, int y1, int sourceBits, int outputBits, uint8_t fill,
-                    uint8_t* buffer);
+                    int x1, int y1, int sourceBits, int outputBits, uint8_t fill, uint8_t* buffer);
 
 class CGLTiledImage : public CGLImageBase
 {
@@ -40,9 +39,8 @@ public:
 
     bool IsValid() const override { return !m_textures.empty(); }
     void Release(render::IDrawingHelper* helper) override;
-    void CreateAlphaTexture(render::IDrawingHelper* helper, int width, int height,
-                            uint8_t* pixels, int bitsPerPixel, int rowBytes, bool flip,
-                            double scale) override;
+    void CreateAlphaTexture(render::IDrawingHelper* helper, int width, int height, uint8_t* pixels,
+                            int bitsPerPixel, int rowBytes, bool flip, double scale) override;
     bool HasValidScale() const override { return ScaleIsValid(); }
     void Draw(render::IDrawingHelper* helper) override;
 
@@ -67,7 +65,8 @@ private:
     // The tile grid of the picture; false when an axis cannot be cut.
     bool CutIntoTiles(int width, int height);
     // Runs the maker over every tile (row by row, each from the left) and keeps the names.
-    template <typename MakeTile> void MakeTiles(MakeTile&& makeTile);
+    template <typename MakeTile>
+    void MakeTiles(MakeTile&& makeTile);
 
     std::array<int32_t, kMaxTiles> m_rowHeights{};
     std::array<int32_t, kMaxTiles> m_columnWidths{};

@@ -98,12 +98,12 @@ TEST(GLImageTest, OnePixelPictureMakesATwoByTwoTexture)
 
     helper.ClearCalls();
     image.Draw(&helper);
-    EXPECT_EQ(helper.Calls(), (std::vector<std::string>{
-                                  "SetTexture2DEnabled(on)", "BindTexture(1)", "Normal(0, 0, 1)",
-                                  "Begin(7)", "TexCoord(0, 0)", "Vertex(0, 0, 0)",
-                                  "TexCoord(0.5, 0)", "Vertex(3, 0, 0)", "TexCoord(0.5, 0.5)",
-                                  "Vertex(3, 3, 0)", "TexCoord(0, 0.5)", "Vertex(0, 3, 0)", "End",
-                                  "SetTexture2DEnabled(off)"}));
+    EXPECT_EQ(helper.Calls(),
+              (std::vector<std::string>{"SetTexture2DEnabled(on)", "BindTexture(1)",
+                                        "Normal(0, 0, 1)", "Begin(7)", "TexCoord(0, 0)",
+                                        "Vertex(0, 0, 0)", "TexCoord(0.5, 0)", "Vertex(3, 0, 0)",
+                                        "TexCoord(0.5, 0.5)", "Vertex(3, 3, 0)", "TexCoord(0, 0.5)",
+                                        "Vertex(0, 3, 0)", "End", "SetTexture2DEnabled(off)"}));
 }
 
 TEST(GLImageTest, TextureSidesArePowersOfTwoAndRowsFlip)
@@ -181,8 +181,8 @@ TEST(GLImageTest, ScaleValidity)
 {
     CapturingDrawingHelper helper;
     uint8_t pixel[3] = {0, 0, 0};
-    for (double scale : {0.0, std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()})
+    for (double scale :
+         {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
     {
         CGLImage image;
         image.CreateAlphaTexture(&helper, 1, 1, pixel, 24, 0, false, scale);
@@ -238,11 +238,11 @@ TEST(GLTiledImageTest, TilesOfAPictureAndTheirQuads)
 
     helper.ClearCalls();
     image.Draw(&helper);
-    EXPECT_EQ(Matching(helper.Calls(), "Vertex"),
-              (std::vector<std::string>{"Vertex(0, 0, 0)", "Vertex(2000, 0, 0)",
-                                        "Vertex(2000, 512, 0)", "Vertex(0, 512, 0)",
-                                        "Vertex(0, 512, 0)", "Vertex(2000, 512, 0)",
-                                        "Vertex(2000, 600, 0)", "Vertex(0, 600, 0)"}));
+    EXPECT_EQ(
+        Matching(helper.Calls(), "Vertex"),
+        (std::vector<std::string>{"Vertex(0, 0, 0)", "Vertex(2000, 0, 0)", "Vertex(2000, 512, 0)",
+                                  "Vertex(0, 512, 0)", "Vertex(0, 512, 0)", "Vertex(2000, 512, 0)",
+                                  "Vertex(2000, 600, 0)", "Vertex(0, 600, 0)"}));
     EXPECT_EQ(Matching(helper.Calls(), "TexCoord")[6], "TexCoord(0.976562, 0.6875)");
 }
 
@@ -307,9 +307,9 @@ TEST(GLTiledImageTest, ColourTilesFillBeyondThePicture)
     const auto& tile = helper.textures[0];
     EXPECT_EQ(tile.width, 32);
     EXPECT_EQ(tile.bytesPerPixel, 4);
-    EXPECT_EQ((std::vector<int>{tile.At(0, 0, 0), tile.At(0, 0, 1), tile.At(0, 0, 2),
-                                tile.At(0, 0, 3)}),
-              (std::vector<int>{10, 20, 30, 255}));
+    EXPECT_EQ(
+        (std::vector<int>{tile.At(0, 0, 0), tile.At(0, 0, 1), tile.At(0, 0, 2), tile.At(0, 0, 3)}),
+        (std::vector<int>{10, 20, 30, 255}));
     EXPECT_EQ(tile.At(1, 0, 0), 255);
 
     const uint8_t rgba[4] = {1, 2, 3, 4};

@@ -1,4 +1,5 @@
 #include "imageutils/ImageBitmapRep.h"
+
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
