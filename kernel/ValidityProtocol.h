@@ -104,4 +104,29 @@ inline int32_t FinishValidityCheck(const CEntity& entity, int32_t result,
     return result == kValid ? kValid : entity.RecordValidityResult(result, results);
 }
 
+// Folds the result of a held entity's own check into its holder's: kProblemsLeft is kept in
+// found, and kMustErase or kNotFixable, kept in found too, answer true because they end the
+// holder's check.
+inline bool HeldCheckEnds(int32_t own, int32_t& found)
+{
+    if (own == kMustErase || own == kNotFixable)
+    {
+        found = own;
+        return true;
+    }
+    if (own == kProblemsLeft)
+    {
+        found = kProblemsLeft;
+    }
+    return false;
+}
+
+// Checks an entity the one being checked holds, with the results map, folding its result
+// into found; without a results map the held entity is not checked.
+inline bool HeldEntityCheckEnds(CEntity* held, int32_t mode, ValidityResultMap* results,
+                                int32_t& found)
+{
+    return results != nullptr && HeldCheckEnds(CheckValidityOf(held, mode, results), found);
+}
+
 } // namespace orlend::model

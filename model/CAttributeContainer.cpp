@@ -294,18 +294,9 @@ int32_t CAttributeContainer::CheckValidity(int32_t mode, ValidityResultMap* resu
                         continue;
                     }
                 }
-                if (results == nullptr)
+                if (HeldEntityCheckEnds(attribute, mode, results, result))
                 {
-                    continue;
-                }
-                const int32_t own = CheckValidityOf(attribute, mode, results);
-                if (own == kMustErase || own == kNotFixable)
-                {
-                    return RecordValidityResult(own, results);
-                }
-                if (own == kProblemsLeft)
-                {
-                    result = kProblemsLeft;
+                    return RecordValidityResult(result, results);
                 }
             }
             return result != kValid ? RecordValidityResult(result, results) : kValid;

@@ -315,17 +315,9 @@ int32_t CLayer::CheckValidity(int32_t mode, ValidityResultMap* results)
                                                description.c_str());
                 return RecordValidityResult(kNotFixable, results);
             }
-            if (results != nullptr)
+            if (HeldEntityCheckEnds(m_material, mode, results, found))
             {
-                const int32_t own = CheckValidityOf(m_material, mode, results);
-                if (own == kMustErase || own == kNotFixable)
-                {
-                    return RecordValidityResult(own, results);
-                }
-                if (own == kProblemsLeft)
-                {
-                    found = kProblemsLeft;
-                }
+                return RecordValidityResult(found, results);
             }
             if (mode != kCheckSkipSome && (m_behavior & ~kLayerBehaviorMask) != 0)
             {

@@ -264,15 +264,10 @@ int32_t CRelationshipMap::CheckValidity(int32_t mode, ValidityResultMap* results
                     continue;
                 }
                 // The relationship's own check runs without the results map.
-                const int32_t own = CheckValidityOf(entry, mode, nullptr);
-                if (own == kMustErase || own == kNotFixable)
+                if (HeldCheckEnds(CheckValidityOf(entry, mode, nullptr), result))
                 {
-                    (*results)[entry] = own;
-                    return RecordValidityResult(own, results);
-                }
-                if (own == kProblemsLeft)
-                {
-                    result = kProblemsLeft;
+                    (*results)[entry] = result;
+                    return RecordValidityResult(result, results);
                 }
             }
             if (result != kValid)

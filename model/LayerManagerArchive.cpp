@@ -207,26 +207,6 @@ int32_t CLayerManager::CheckValidity(int32_t mode, ValidityResultMap* results)
         {
             const utils::orlend_ustring description = GetDescription(this);
             int32_t found = kValid;
-            // The check of a listed layer or the current one: 1 is remembered, 2 and 3 end
-            // the check.
-            const auto checkOwn = [&](CEntity* entry) -> bool
-            {
-                if (results == nullptr)
-                {
-                    return true;
-                }
-                const int32_t own = CheckValidityOf(entry, mode, results);
-                if (own == kMustErase || own == kNotFixable)
-                {
-                    found = own;
-                    return false;
-                }
-                if (own == kProblemsLeft)
-                {
-                    found = kProblemsLeft;
-                }
-                return true;
-            };
             const auto notALayer = [](const CEntity* entry)
             { return entry == nullptr || !entry->IsKindOf(CLayer::GetThisClass()); };
             for (int32_t index = GetCount() - 1; index >= 0; --index)
@@ -242,7 +222,7 @@ int32_t CLayerManager::CheckValidity(int32_t mode, ValidityResultMap* results)
                     }
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (!checkOwn(entry))
+                if (HeldEntityCheckEnds(entry, mode, results, found))
                 {
                     return RecordValidityResult(found, results);
                 }
@@ -253,7 +233,7 @@ int32_t CLayerManager::CheckValidity(int32_t mode, ValidityResultMap* results)
                                                description.c_str());
                 return RecordValidityResult(kNotFixable, results);
             }
-            if (!checkOwn(m_current))
+            if (HeldEntityCheckEnds(m_current, mode, results, found))
             {
                 return RecordValidityResult(found, results);
             }

@@ -98,26 +98,6 @@ int32_t CMaterialManager::CheckValidity(int32_t mode, ValidityResultMap* results
         {
             const utils::orlend_ustring description = GetDescription(this);
             int32_t found = kValid;
-            // A material's own check with the results map: 1 is remembered, 2 and 3 end the
-            // check.
-            const auto checkOwn = [&](CEntity* material) -> bool
-            {
-                if (results == nullptr)
-                {
-                    return true;
-                }
-                const int32_t own = CheckValidityOf(material, mode, results);
-                if (own == kMustErase || own == kNotFixable)
-                {
-                    found = own;
-                    return false;
-                }
-                if (own == kProblemsLeft)
-                {
-                    found = kProblemsLeft;
-                }
-                return true;
-            };
             for (int32_t index = GetCount() - 1; index >= 0; --index)
             {
                 CEntity* entry = m_materials[static_cast<size_t>(index)];
@@ -131,7 +111,7 @@ int32_t CMaterialManager::CheckValidity(int32_t mode, ValidityResultMap* results
                     }
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (!checkOwn(entry))
+                if (HeldEntityCheckEnds(entry, mode, results, found))
                 {
                     return RecordValidityResult(found, results);
                 }
@@ -148,7 +128,7 @@ int32_t CMaterialManager::CheckValidity(int32_t mode, ValidityResultMap* results
                     }
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (!checkOwn(m_front))
+                if (HeldEntityCheckEnds(m_front, mode, results, found))
                 {
                     return RecordValidityResult(found, results);
                 }
