@@ -2,10 +2,31 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+// The display server refuses connections in a burst of test processes starting at once:
+// a refused connection is tried again a few times before the test gives up.
+Display* OpenDisplayWithRetries()
+{
+    constexpr int kAttempts = 10;
+    for (int attempt = 1;; ++attempt)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr || attempt == kAttempts || XDisplayName(nullptr)[0] == '\0')
+            return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+    }
+}
+
+} // namespace
 
 GlTestContext::GlTestContext()
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplayWithRetries();
     display_ = display;
     if (display == nullptr)
         return;
