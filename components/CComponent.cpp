@@ -21,7 +21,7 @@
 namespace orlend::model
 {
 
-ORLEND_IMPLEMENT_SERIAL(CComponent, CTopologyElement, mfc::kSchemaVersionable | 11)
+ORLEND_IMPLEMENT_SERIAL(CComponent, CDrawingElement, mfc::kSchemaVersionable | 11)
 
 namespace
 {
@@ -41,13 +41,13 @@ CUndoOperation* RecordingOperationOf(const CEntity* entity)
 }
 
 // The element of an entity the component can hold; null for anything else.
-CComponentElement* AsElement(CEntity* entity)
+CDrawingElement* AsElement(CEntity* entity)
 {
     if (entity == nullptr || !entity->IsDrawingElement())
     {
         return nullptr;
     }
-    return dynamic_cast<CComponentElement*>(entity);
+    return dynamic_cast<CDrawingElement*>(entity);
 }
 
 } // namespace
@@ -89,7 +89,7 @@ CComponent::CComponent()
 }
 
 CComponent::CComponent(const CComponent& other)
-    : CComponentElement(other), IEntityContainer(), CDBListener(),
+    : CDrawingElement(other), IEntityContainer(), CDBListener(),
       m_activeSectionPlane(other.m_activeSectionPlane)
 {
 }
@@ -98,7 +98,7 @@ CComponent::CComponent(CComponent& source, bool move)
 {
     m_entities.Reserve(source.m_entities.GetCount());
     source.m_entities.ForEach(
-        [&](CComponentElement* element)
+        [&](CDrawingElement* element)
         {
             InsertElement(element);
             if (move)
@@ -180,7 +180,7 @@ void CComponent::ResetManagers()
 void CComponent::Erase()
 {
     MarkChanged(true);
-    m_entities.ForEach([](CComponentElement* element) { element->Erase(); });
+    m_entities.ForEach([](CDrawingElement* element) { element->Erase(); });
     for (CEntity* manager : ManagerEntities())
     {
         manager->Erase();
@@ -190,7 +190,7 @@ void CComponent::Erase()
         m_relationshipMap->Erase();
     }
     PostEntityChanged(this);
-    CComponentElement::Erase();
+    CDrawingElement::Erase();
 }
 
 void CComponent::Transform(const geometry::CTransformation& transformation)
@@ -208,7 +208,7 @@ void CComponent::Transform(const geometry::CTransformation& transformation)
 
 void CComponent::Swap(CEntity* other)
 {
-    CComponentElement::Swap(other);
+    CDrawingElement::Swap(other);
     if (auto* component = dynamic_cast<CComponent*>(other))
     {
         std::swap(m_activeSectionPlane, component->m_activeSectionPlane);
@@ -221,14 +221,14 @@ CTarvioModel* CComponent::GetModel() const
     {
         return m_model;
     }
-    return CComponentElement::GetModel();
+    return CDrawingElement::GetModel();
 }
 
 void CComponent::GetTransformedBounds(const geometry::CTransformation& transformation,
                                       geometry::CBoundingBox3d& box) const
 {
     auto& entities = const_cast<ElementSet&>(m_entities);
-    entities.ForEach([&](CComponentElement* element)
+    entities.ForEach([&](CDrawingElement* element)
                      { element->GetTransformedBounds(transformation, box); });
 }
 
@@ -243,11 +243,11 @@ bool CComponent::Contains(const CEntity* entity) const
     {
         return false;
     }
-    auto* element = dynamic_cast<CComponentElement*>(const_cast<CEntity*>(entity));
+    auto* element = dynamic_cast<CDrawingElement*>(const_cast<CEntity*>(entity));
     return element != nullptr && m_entities.Contains(element);
 }
 
-bool CComponent::InsertElement(CComponentElement* element)
+bool CComponent::InsertElement(CDrawingElement* element)
 {
     const bool inserted = m_entities.Insert(element);
     if (IsAnnotatedType(element->GetEntityType()))
@@ -259,7 +259,7 @@ bool CComponent::InsertElement(CComponentElement* element)
 
 bool CComponent::Add(CEntity* entity)
 {
-    CComponentElement* element = AsElement(entity);
+    CDrawingElement* element = AsElement(entity);
     if (element == nullptr)
     {
         return false;
@@ -291,7 +291,7 @@ bool CComponent::Add(CEntity* entity)
 
 bool CComponent::Remove(CEntity* entity)
 {
-    CComponentElement* element = AsElement(entity);
+    CDrawingElement* element = AsElement(entity);
     if (element == nullptr)
     {
         return false;
@@ -357,7 +357,7 @@ void CComponent::EraseAllEntities()
     {
         ElementSet::ScopedWalk walk(m_entities);
         m_entities.ForEachReverse(
-            [this](CComponentElement* element)
+            [this](CDrawingElement* element)
             {
                 if (m_relationshipMap != nullptr)
                 {
@@ -381,7 +381,7 @@ void CComponent::EraseAllEntities()
 void CComponent::Reset()
 {
     MarkChanged(true);
-    m_entities.ForEach([](CComponentElement* element) { element->Erase(); });
+    m_entities.ForEach([](CDrawingElement* element) { element->Erase(); });
     m_entities.Clear();
     m_annotatedEntities.Clear();
     PostEntityChanged(this);
@@ -400,7 +400,7 @@ void CComponent::InvalidateBounds()
     m_hasSectionPlanes = false;
 }
 
-void CComponent::ReportBounds(CComponentElement* entity)
+void CComponent::ReportBounds(CDrawingElement* entity)
 {
     entity->GetBounds(m_bounds);
 }
@@ -490,7 +490,7 @@ void CComponent::AddEntities(const std::vector<CEntity*>& entities)
 
 void CComponent::CollectEntities(std::vector<CEntity*>& entities)
 {
-    m_entities.ForEach([&](CComponentElement* element) { entities.push_back(element); });
+    m_entities.ForEach([&](CDrawingElement* element) { entities.push_back(element); });
 }
 
 void CComponent::EraseRelationship(CRelationship* relationship)

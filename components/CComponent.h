@@ -8,11 +8,11 @@
 // component-level managers (relationships, definitions, materials, layers). It owns its
 // sets and lists, not its entities or managers: those leave through their own erase.
 
+#include "components/CDrawingElement.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CTransformation.h"
 #include "kernel/CDBListener.h"
-#include "kernel/CTopologyElement.h"
 #include "model/IEntityContainer.h"
 #include "model/OrderedSet.h"
 
@@ -29,9 +29,6 @@ class CRelationshipMap;
 class CSmoothNormalCache;
 class CTarvioModel;
 
-// The drawing-element base of the entities a component holds and of the component itself.
-using CComponentElement = CTopologyElement;
-
 // Makers of the material and layer managers a new component holds and reads itself into.
 // The model installs them at start-up (InitializeModelKernel); without them a component
 // holds none, and its file form cannot be read or written.
@@ -46,12 +43,12 @@ struct ComponentManagerMakers
 void SetComponentManagerMakers(const ComponentManagerMakers& makers);
 const ComponentManagerMakers& GetComponentManagerMakers();
 
-class CComponent : public CComponentElement, public IEntityContainer, public CDBListener
+class CComponent : public CDrawingElement, public IEntityContainer, public CDBListener
 {
     ORLEND_DECLARE_SERIAL(CComponent)
 
 public:
-    using ElementSet = OrderedSet<CComponentElement*>;
+    using ElementSet = OrderedSet<CDrawingElement*>;
 
     // Empty sets with room for 1024 entities, a new relationship map; the definition list,
     // material and layer managers join as their classes provide them.
@@ -107,7 +104,7 @@ public:
     virtual void CollectDefinitions(CEntitySet& set, bool recursive) const;
     virtual bool CanContainInstanceOf(const CComponent* /*definition*/) const { return true; }
     virtual void InvalidateBounds();
-    virtual void ReportBounds(CComponentElement* entity);
+    virtual void ReportBounds(CDrawingElement* entity);
 
     // Adding and removing with undo records while an operation is open.
     CEntity* AddEntity(CEntity* entity);
@@ -142,12 +139,12 @@ public:
     void ApplyLegacyTransformation();
     // The active section plane; null for none, or when options are given that hide section
     // cuts, or when the plane is no longer held here.
-    CComponentElement* GetActiveSectionPlane(bool displaySectionCuts = true) const;
-    void SetActiveSectionPlane(CComponentElement* plane);
+    CDrawingElement* GetActiveSectionPlane(bool displaySectionCuts = true) const;
+    void SetActiveSectionPlane(CDrawingElement* plane);
 
     // The section planes among the entities (as of the last bounds computation or
     // addition).
-    const std::vector<CComponentElement*>& GetSectionPlanes() const { return m_sectionPlanes; }
+    const std::vector<CDrawingElement*>& GetSectionPlanes() const { return m_sectionPlanes; }
 
     CRelationshipMap* GetRelationshipMap() const { return m_relationshipMap; }
     CDefinitionList* GetDefinitionList() const { return m_definitionList; }
@@ -190,7 +187,7 @@ protected:
     void ComputeBounds() const;
     // Sets the content flags an element brings: view-dependent for guides and texts, both
     // flags as a placed definition has them.
-    void NoteContentFlags(const CComponentElement* element) const;
+    void NoteContentFlags(const CDrawingElement* element) const;
     // The managers that are entities of their own (not the relationship map).
     std::vector<CEntity*> ManagerEntities() const;
     // Empties the managers for Reset.
@@ -203,7 +200,7 @@ protected:
     static void SerializeManager(CEntity* manager, mfc::CArchive& archive);
     void RemoveDuplicateDictionaries();
     // Inserts into both sets as the type asks; false when already held.
-    bool InsertElement(CComponentElement* element);
+    bool InsertElement(CDrawingElement* element);
 
     ElementSet m_entities;
     ElementSet m_annotatedEntities;
@@ -220,8 +217,8 @@ protected:
     bool m_editPending = false;
     mutable geometry::CBoundingBox3d m_secondaryBounds;
     geometry::CTransformation m_pendingTransformation;
-    CComponentElement* m_activeSectionPlane = nullptr;
-    mutable std::vector<CComponentElement*> m_sectionPlanes;
+    CDrawingElement* m_activeSectionPlane = nullptr;
+    mutable std::vector<CDrawingElement*> m_sectionPlanes;
     CTarvioModel* m_model = nullptr;
     int32_t m_drawCounter = 0;
     std::vector<CEntity*> m_watchedEntities;

@@ -184,7 +184,7 @@ void CComponentDefinition::InvalidateBounds()
     InvalidateContainerBounds();
 }
 
-void CComponentDefinition::ReportBounds(CComponentElement* entity)
+void CComponentDefinition::ReportBounds(CDrawingElement* entity)
 {
     CComponent::ReportBounds(entity);
     entity->GetTransformedBounds(m_editTransformation.Inverse(), m_secondaryBounds);

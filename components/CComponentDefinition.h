@@ -90,7 +90,7 @@ public:
     bool CanContainInstanceOf(const CComponent* definition) const override;
     // Only while valid: the component's invalidation, then the containers'.
     void InvalidateBounds() override;
-    void ReportBounds(CComponentElement* entity) override;
+    void ReportBounds(CDrawingElement* entity) override;
     virtual bool CanBePlacedIn(const CComponent* component) const;
     // Passed on to every instance.
     virtual void InvalidateDependents();

@@ -19,7 +19,7 @@
 namespace orlend::model
 {
 
-ORLEND_IMPLEMENT_SERIAL(CComponentInstance, CTopologyElement, mfc::kSchemaVersionable | 5)
+ORLEND_IMPLEMENT_SERIAL(CComponentInstance, CDrawingElement, mfc::kSchemaVersionable | 5)
 
 using geometry::CBoundingBox3d;
 using geometry::CPoint3d;
@@ -49,14 +49,14 @@ CComponentInstance::CComponentInstance()
 }
 
 CComponentInstance::CComponentInstance(const CComponentInstance& other)
-    : CComponentElement(other), m_definition(other.m_definition),
+    : CDrawingElement(other), m_definition(other.m_definition),
       m_transformation(other.m_transformation), m_name(other.m_name), m_guid(other.m_guid)
 {
 }
 
 void CComponentInstance::Serialize(mfc::CArchive& archive)
 {
-    CComponentElement::Serialize(archive);
+    CDrawingElement::Serialize(archive);
     if (archive.IsStoring())
     {
         mfc::WriteObject(archive, m_definition);
@@ -115,7 +115,7 @@ void CComponentInstance::Erase()
     {
         m_definition->RemoveInstance(this);
     }
-    CComponentElement::Erase();
+    CDrawingElement::Erase();
 }
 
 void CComponentInstance::Transform(const CTransformation& x)
@@ -125,7 +125,7 @@ void CComponentInstance::Transform(const CTransformation& x)
 
 void CComponentInstance::Swap(CEntity* other)
 {
-    CComponentElement::Swap(other);
+    CDrawingElement::Swap(other);
     auto* instance = dynamic_cast<CComponentInstance*>(other);
     if (instance == nullptr)
     {

@@ -30,7 +30,7 @@ class CComponentDefinition;
 class CEntitySet;
 class CRelationship;
 
-class CComponentInstance : public CComponentElement
+class CComponentInstance : public CDrawingElement
 {
     ORLEND_DECLARE_SERIAL(CComponentInstance)
 

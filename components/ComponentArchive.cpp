@@ -48,7 +48,7 @@ void CComponent::SerializeManager(CEntity* manager, mfc::CArchive& archive)
 
 void CComponent::Serialize(mfc::CArchive& archive)
 {
-    CComponentElement::Serialize(archive);
+    CDrawingElement::Serialize(archive);
     if (archive.IsStoring())
     {
         WriteCurrentForm(archive);
@@ -77,7 +77,7 @@ void CComponent::WriteCurrentForm(mfc::CArchive& archive)
     SerializeManager(m_layerManager, archive);
     SerializeManager(m_definitionList, archive);
     mfc::ArchiveWriteInt32(archive, GetCount());
-    m_entities.ForEach([&](CComponentElement* element) { mfc::WriteObject(archive, element); });
+    m_entities.ForEach([&](CDrawingElement* element) { mfc::WriteObject(archive, element); });
     SerializeManager(m_relationshipMap, archive);
     mfc::WriteObject(archive, m_activeSectionPlane);
 }
@@ -102,7 +102,7 @@ void CComponent::ReadEntities(mfc::CArchive& archive)
             continue;
         }
         auto* element =
-            entity->IsDrawingElement() ? dynamic_cast<CComponentElement*>(entity) : nullptr;
+            entity->IsDrawingElement() ? dynamic_cast<CDrawingElement*>(entity) : nullptr;
         if (element == nullptr)
         {
             // Not an element a component can hold; skipped like a reference.
@@ -123,7 +123,7 @@ void CComponent::ReadCurrentForm(mfc::CArchive& archive, uint32_t version)
     SerializeManager(m_relationshipMap, archive);
     CObject* plane = mfc::ReadObject(archive, CEntity::GetThisClass());
     m_activeSectionPlane = nullptr;
-    if (auto* element = dynamic_cast<CComponentElement*>(plane);
+    if (auto* element = dynamic_cast<CDrawingElement*>(plane);
         element != nullptr && element->GetEntityType() == etSectionPlane)
     {
         m_activeSectionPlane = element;
@@ -176,7 +176,7 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
     if (version >= 8)
     {
         CObject* plane = mfc::ReadObject(archive, CEntity::GetThisClass());
-        auto* element = dynamic_cast<CComponentElement*>(plane);
+        auto* element = dynamic_cast<CDrawingElement*>(plane);
         m_activeSectionPlane =
             element != nullptr && element->GetEntityType() == etSectionPlane ? element : nullptr;
     }
@@ -220,7 +220,7 @@ void CComponent::CollectDefinitions(CEntitySet& set, bool recursive) const
         pending.pop_back();
         const_cast<ElementSet&>(component->m_entities)
             .ForEach(
-                [&](CComponentElement* element)
+                [&](CDrawingElement* element)
                 {
                     const int32_t type = element->GetEntityType();
                     if (type != etComponentInstance && type != etGroup && type != etImage)
@@ -249,7 +249,7 @@ bool CComponent::IsClosedSolid() const
     bool solid = true;
     const_cast<ElementSet&>(m_entities)
         .ForEach(
-            [&](CComponentElement* element)
+            [&](CDrawingElement* element)
             {
                 if (!solid)
                 {
@@ -281,7 +281,7 @@ double CComponent::GetLastArcRadius() const
     const ElementSet& entities = m_entities;
     for (uint32_t slot = entities.GetSlotCount(); slot-- > 0;)
     {
-        CComponentElement* element = entities.SlotAt(slot);
+        CDrawingElement* element = entities.SlotAt(slot);
         if (element == nullptr || element->GetEntityType() != etEdge)
         {
             continue;
@@ -326,7 +326,7 @@ void CComponent::ApplyLegacyTransformation()
     }
 }
 
-CComponentElement* CComponent::GetActiveSectionPlane(bool displaySectionCuts) const
+CDrawingElement* CComponent::GetActiveSectionPlane(bool displaySectionCuts) const
 {
     if (m_activeSectionPlane == nullptr || !displaySectionCuts)
     {
@@ -335,7 +335,7 @@ CComponentElement* CComponent::GetActiveSectionPlane(bool displaySectionCuts) co
     return m_activeSectionPlane->GetParent() == this ? m_activeSectionPlane : nullptr;
 }
 
-void CComponent::SetActiveSectionPlane(CComponentElement* plane)
+void CComponent::SetActiveSectionPlane(CDrawingElement* plane)
 {
     if (plane == m_activeSectionPlane)
     {

@@ -11,7 +11,7 @@ namespace
 {
 
 // The definition an instance, group or image places; null for other entities.
-const CComponent* PlacedDefinitionOf(const CComponentElement* element)
+const CComponent* PlacedDefinitionOf(const CDrawingElement* element)
 {
     const int32_t type = element->GetEntityType();
     if (type != etComponentInstance && type != etGroup && type != etImage)
@@ -23,7 +23,7 @@ const CComponent* PlacedDefinitionOf(const CComponentElement* element)
 
 } // namespace
 
-void CComponent::NoteContentFlags(const CComponentElement* element) const
+void CComponent::NoteContentFlags(const CDrawingElement* element) const
 {
     const int32_t type = element->GetEntityType();
     if (type == etConstructionLine || type == etText)
@@ -49,7 +49,7 @@ void CComponent::ComputeBounds() const
     m_sectionPlanes.clear();
     auto* self = const_cast<CComponent*>(this);
     entities.ForEach(
-        [&](CComponentElement* element)
+        [&](CDrawingElement* element)
         {
             const int32_t type = element->GetEntityType();
             if (type == etSectionPlane)
@@ -68,7 +68,7 @@ void CComponent::ComputeBounds() const
             m_bounds.Add(geometry::CPoint3d(0.0, 0.0, 0.0));
         }
         // Section planes size themselves from the box they are given, so they come last.
-        for (CComponentElement* plane : m_sectionPlanes)
+        for (CDrawingElement* plane : m_sectionPlanes)
         {
             self->ReportBounds(plane);
         }
@@ -135,7 +135,7 @@ bool CComponent::HasOnlySectionPlanes() const
     bool only = true;
     auto& entities = const_cast<ElementSet&>(m_entities);
     entities.ForEach(
-        [&](CComponentElement* element)
+        [&](CDrawingElement* element)
         {
             if (element->GetEntityType() != etSectionPlane)
             {

@@ -39,7 +39,7 @@ int32_t CComponent::CheckValidity(int32_t mode, ValidityResultMap* results)
         {
             return result;
         }
-        result = CComponentElement::CheckValidity(mode, results);
+        result = CDrawingElement::CheckValidity(mode, results);
         if (result != kValid)
         {
             return RecordValidityResult(result, results);
@@ -50,7 +50,7 @@ int32_t CComponent::CheckValidity(int32_t mode, ValidityResultMap* results)
                                            GetDescription(this).c_str());
             if (ReportFixed(mode))
             {
-                CComponentElement* plane = m_activeSectionPlane;
+                CDrawingElement* plane = m_activeSectionPlane;
                 m_activeSectionPlane = nullptr;
                 plane->Erase();
             }
@@ -76,7 +76,7 @@ int32_t CComponent::CheckValidity(int32_t mode, ValidityResultMap* results)
             }
             for (CEntity* held : entities)
             {
-                if (!held->IsDrawingElement() || dynamic_cast<CComponentElement*>(held) == nullptr)
+                if (!held->IsDrawingElement() || dynamic_cast<CDrawingElement*>(held) == nullptr)
                 {
                     AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
                                                    GetDescription(held).c_str(),

@@ -35,7 +35,7 @@ int32_t CComponentInstance::CheckValidity(int32_t mode, ValidityResultMap* resul
         {
             return result;
         }
-        result = CComponentElement::CheckValidity(mode, results);
+        result = CDrawingElement::CheckValidity(mode, results);
         if (result != kValid)
         {
             return RecordValidityResult(result, results);
@@ -241,7 +241,7 @@ int32_t CDefinitionList::BreakCycles()
     const auto instancesOf = [](CComponentDefinition* definition)
     {
         std::vector<CComponentInstance*> instances;
-        for (CComponentElement* element : definition->GetEntitySet().Items())
+        for (CDrawingElement* element : definition->GetEntitySet().Items())
         {
             if (CInstancePath::IsInstanceType(element->GetEntityType()))
             {

@@ -1,7 +1,7 @@
 #include "kernel/CBoxOctree.h"
 
+#include "components/CDrawingElement.h"
 #include "components/CEntitySet.h"
-#include "kernel/CTopologyElement.h"
 
 namespace orlend::model
 {
@@ -45,7 +45,7 @@ geometry::CBoundingBox3d CBoxOctree::ChildBox(const geometry::CBoundingBox3d& bo
     return child;
 }
 
-bool CBoxOctree::Insert(CTopologyElement* element)
+bool CBoxOctree::Insert(CDrawingElement* element)
 {
     geometry::CBoundingBox3d box;
     element->GetBoundingBox(box);
@@ -86,7 +86,7 @@ int32_t CBoxOctree::CollectIntersecting(const geometry::CBoundingBox3d& box, CEn
         {
             const auto [cell, cellBox] = stack.back();
             stack.pop_back();
-            for (CTopologyElement* element : cell->elements)
+            for (CDrawingElement* element : cell->elements)
             {
                 geometry::CBoundingBox3d elementBox;
                 element->GetBoundingBox(elementBox);

@@ -15,7 +15,7 @@
 namespace orlend::model
 {
 
-class CTopologyElement;
+class CDrawingElement;
 class CEntitySet;
 
 class CBoxOctree
@@ -26,7 +26,7 @@ public:
     explicit CBoxOctree(const geometry::CBoundingBox3d& bounds) : m_bounds(bounds) {}
 
     // Always true.
-    bool Insert(CTopologyElement* element);
+    bool Insert(CDrawingElement* element);
     // Adds every element whose box meets the query within kLengthTolerance; the set's size.
     int32_t CollectIntersecting(const geometry::CBoundingBox3d& box, CEntitySet& out) const;
     void Clear() { m_root.reset(); }
@@ -37,7 +37,7 @@ public:
 
     struct Cell
     {
-        std::vector<CTopologyElement*> elements;
+        std::vector<CDrawingElement*> elements;
         std::array<std::unique_ptr<Cell>, 8> children;
     };
     const Cell* GetRoot() const { return m_root.get(); }

@@ -22,7 +22,7 @@
 namespace orlend::model
 {
 
-ORLEND_IMPLEMENT_SERIAL(CEdge, CTopologyElement, mfc::kSchemaVersionable | 2)
+ORLEND_IMPLEMENT_SERIAL(CEdge, CDrawingElement, mfc::kSchemaVersionable | 2)
 
 CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_end(end)
 {
@@ -30,7 +30,7 @@ CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_
 }
 
 CEdge::CEdge(const CEdge& other)
-    : CTopologyElement(other), ILineProvider(other), m_start(other.m_start), m_end(other.m_end),
+    : CDrawingElement(other), ILineProvider(other), m_start(other.m_start), m_end(other.m_end),
       m_curve(other.m_curve), m_curveOrientation(other.m_curveOrientation),
       m_firstUse(other.m_firstUse)
 {
@@ -52,7 +52,7 @@ bool CEdge::AttachToVertices(bool splitCurve)
 
 void CEdge::Serialize(mfc::CArchive& archive)
 {
-    CTopologyElement::Serialize(archive);
+    CDrawingElement::Serialize(archive);
     if (archive.IsStoring())
     {
         mfc::WriteObject(archive, m_start);
@@ -119,7 +119,7 @@ void CEdge::Erase()
         }
     }
     EraseEdgeUses();
-    CTopologyElement::Erase();
+    CDrawingElement::Erase();
 }
 
 bool CEdge::CollectDependents(CEntitySet& set)
@@ -154,7 +154,7 @@ void CEdge::Transform(const geometry::CTransformation& /*transformation*/)
 
 void CEdge::Swap(CEntity* other)
 {
-    CTopologyElement::Swap(other);
+    CDrawingElement::Swap(other);
     auto* edge = static_cast<CEdge*>(other);
     std::swap(m_start, edge->m_start);
     std::swap(m_end, edge->m_end);
@@ -601,7 +601,7 @@ int32_t CEdge::CheckValidity(int32_t mode, ValidityResultMap* results)
         {
             if (const auto ended = BeginValidityCheck(
                     *this, GetThisClass(), "CEdge", results,
-                    [&] { return CTopologyElement::CheckValidity(mode, results); }))
+                    [&] { return CDrawingElement::CheckValidity(mode, results); }))
             {
                 return *ended;
             }

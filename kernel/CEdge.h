@@ -7,10 +7,10 @@
 // the drawing element that edges give a meaning: 0 hidden, 3 soft, 4 smooth, 5 locked,
 // 6 highlighted.
 
+#include "components/CDrawingElement.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
-#include "kernel/CTopologyElement.h"
 
 #include <vector>
 
@@ -45,7 +45,7 @@ public:
     virtual geometry::CLine3d GetLine() const = 0;
 };
 
-class CEdge : public CTopologyElement, public ILineProvider
+class CEdge : public CDrawingElement, public ILineProvider
 {
     ORLEND_DECLARE_SERIAL(CEdge)
 

@@ -13,7 +13,7 @@
 namespace orlend::model
 {
 
-ORLEND_IMPLEMENT_SERIAL(CFace, CTopologyElement, mfc::kSchemaVersionable | 3)
+ORLEND_IMPLEMENT_SERIAL(CFace, CDrawingElement, mfc::kSchemaVersionable | 3)
 
 CFace::CFace() = default;
 
@@ -33,7 +33,7 @@ CFace::CFace(int32_t count, CEdge* const* edges, const geometry::CPlane3d& plane
 }
 
 CFace::CFace(const CFace& other)
-    : CTopologyElement(other), m_plane(other.m_plane), m_loops(other.m_loops),
+    : CDrawingElement(other), m_plane(other.m_plane), m_loops(other.m_loops),
       m_reversedSide(other.m_reversedSide)
 {
 }
@@ -52,7 +52,7 @@ void CFace::Erase()
         m_loops.RemoveAt(m_loops.GetCount() - 1);
         loop->Erase();
     }
-    CTopologyElement::Erase();
+    CDrawingElement::Erase();
 }
 
 bool CFace::CollectDependents(CEntitySet& set)
@@ -77,7 +77,7 @@ void CFace::Transform(const geometry::CTransformation& transformation)
 
 void CFace::Swap(CEntity* other)
 {
-    CTopologyElement::Swap(other);
+    CDrawingElement::Swap(other);
     auto* face = static_cast<CFace*>(other);
     std::swap(m_plane, face->m_plane);
     m_loops.Swap(face->m_loops);

@@ -7,10 +7,10 @@
 // splitting and drawing belong to the face's own operations and are not part of this class
 // yet: Serialize throws the not-supported exception rather than write a partial record.
 
+#include "components/CDrawingElement.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPlane3d.h"
 #include "kernel/CTopologyArray.h"
-#include "kernel/CTopologyElement.h"
 
 namespace orlend::model
 {
@@ -22,7 +22,7 @@ class CEnumLoopArray;
 class CEnumVertexFace;
 class CLoop;
 
-class CFace : public CTopologyElement
+class CFace : public CDrawingElement
 {
     ORLEND_DECLARE_SERIAL(CFace)
 

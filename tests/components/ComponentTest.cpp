@@ -28,7 +28,7 @@ using orlend::geometry::CPoint3d;
 using orlend::geometry::CTransformation;
 
 // A drawing element of any type code that occupies a fixed box and counts its live objects.
-class CTestElement : public CTopologyElement
+class CTestElement : public CDrawingElement
 {
 public:
     explicit CTestElement(int32_t type = etEdge, CBoundingBox3d box = {}) : m_type(type), m_box(box)
@@ -36,7 +36,7 @@ public:
         ++s_live;
     }
     CTestElement(const CTestElement& other)
-        : CTopologyElement(other), m_type(other.m_type), m_box(other.m_box)
+        : CDrawingElement(other), m_type(other.m_type), m_box(other.m_box)
     {
         ++s_live;
     }
@@ -60,7 +60,7 @@ public:
             box.Add(CPoint3d(0.0, 0.0, 5.0));
             return;
         }
-        CTopologyElement::GetBounds(box);
+        CDrawingElement::GetBounds(box);
     }
 
     static int s_live;
@@ -224,9 +224,9 @@ TEST_F(ComponentTest, AnnotatedEntitiesFollowTheEntitySet)
     CTestElement* text = Added(etText);
     Added(etEdge);
     EXPECT_EQ(m_component->GetAnnotatedEntities().Items(),
-              (std::vector<CComponentElement*>{instance, text}));
+              (std::vector<CDrawingElement*>{instance, text}));
     m_component->Remove(instance);
-    EXPECT_EQ(m_component->GetAnnotatedEntities().Items(), (std::vector<CComponentElement*>{text}));
+    EXPECT_EQ(m_component->GetAnnotatedEntities().Items(), (std::vector<CDrawingElement*>{text}));
     delete instance;
 }
 
@@ -264,7 +264,7 @@ TEST_F(ComponentTest, SectionPlanesComeLastAroundTheOrigin)
     EXPECT_FALSE(m_component->IsBoundsValid());
     EXPECT_EQ(m_component->GetBounds().GetMin(), CPoint3d(-2, -2, -2));
     EXPECT_EQ(plane->m_given.GetMin(), CPoint3d(-2, -2, -2));
-    EXPECT_EQ(m_component->GetSectionPlanes(), (std::vector<CComponentElement*>{plane}));
+    EXPECT_EQ(m_component->GetSectionPlanes(), (std::vector<CDrawingElement*>{plane}));
 }
 
 TEST_F(ComponentTest, ConstructionLinesAndTextsAreViewDependent)
@@ -356,7 +356,7 @@ TEST_F(ComponentTest, ErasingDuringAWalkLeavesAHoleTheWalkSkips)
     std::vector<CEntity*> seen;
     UndoRecordingSuspender suspender;
     m_component->GetEntitySet().ForEach(
-        [&](CComponentElement* element)
+        [&](CDrawingElement* element)
         {
             seen.push_back(element);
             if (element == a)
@@ -377,7 +377,7 @@ TEST_F(ComponentTest, TakeOverMovesOrSharesTheContents)
     EXPECT_EQ(m_component->GetCount(), 0);
     EXPECT_EQ(m_component->GetRelationshipMap(), nullptr);
     EXPECT_EQ(moved->GetCount(), 2);
-    EXPECT_EQ(moved->GetAnnotatedEntities().Items(), (std::vector<CComponentElement*>{text}));
+    EXPECT_EQ(moved->GetAnnotatedEntities().Items(), (std::vector<CDrawingElement*>{text}));
     EXPECT_EQ(moved->GetRelationshipMap(), map);
     EXPECT_EQ(a->GetParent(), moved.get());
     EXPECT_FALSE(moved->IsBoundsValid());

@@ -19,7 +19,7 @@ CTestElement::CTestElement(int32_t type, CBoundingBox3d box) : m_type(type), m_b
 }
 
 CTestElement::CTestElement(const CTestElement& other)
-    : CTopologyElement(other), m_type(other.m_type), m_box(other.m_box)
+    : CDrawingElement(other), m_type(other.m_type), m_box(other.m_box)
 {
     ++s_live;
 }
@@ -46,7 +46,7 @@ void CTestElement::GetBounds(CBoundingBox3d& box) const
         box.Add(CPoint3d(0.0, 0.0, 5.0));
         return;
     }
-    CTopologyElement::GetBounds(box);
+    CDrawingElement::GetBounds(box);
 }
 
 void CTestManager::Serialize(orlend::mfc::CArchive& archive)

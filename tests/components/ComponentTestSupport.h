@@ -26,7 +26,7 @@ namespace componenttest
 {
 
 // A drawing element of any type code that occupies a fixed box and counts its live objects.
-class CTestElement : public orlend::model::CTopologyElement
+class CTestElement : public orlend::model::CDrawingElement
 {
 public:
     explicit CTestElement(int32_t type = orlend::model::etEdge,

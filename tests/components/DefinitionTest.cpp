@@ -187,7 +187,7 @@ TEST_F(DefinitionTest, BoundsChangesClimbThroughInstances)
 void WriteEmptyComponentPart(CArchive& archive)
 {
     CComponent component;
-    component.CTopologyElement::Serialize(archive);
+    component.CDrawingElement::Serialize(archive);
     orlend::mfc::ArchiveWriteInt32(archive, 0x4d41);
     orlend::mfc::ArchiveWriteInt32(archive, 0x4c41);
     orlend::mfc::ArchiveWriteInt32(archive, 0);

@@ -58,7 +58,7 @@ TEST_P(InstanceLadder, ReadsTheFieldsOfItsVersion)
         [&](CArchive& archive)
         {
             CComponentInstance prefix;
-            prefix.CTopologyElement::Serialize(archive);
+            prefix.CDrawingElement::Serialize(archive);
             archive.WriteObject(nullptr);
             orlend::mfc::ArchiveWriteTransformation(archive, placed);
             if (row.ignoredInt)

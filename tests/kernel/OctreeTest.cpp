@@ -201,7 +201,7 @@ TEST(Octree, SortedPointsBuildAChainWithoutRecursion)
 }
 
 // A drawing element with a box of its own.
-class Boxed : public CTopologyElement
+class Boxed : public CDrawingElement
 {
 public:
     explicit Boxed(const CBoundingBox3d& box) : m_box(box) {}
