@@ -3,6 +3,7 @@
 #include "gfx/vlGfxClasses.h"
 #include "gfx/vlGfxSupport.h"
 #include "gfx/vlOglImageUtils.h"
+#include "platform/engine/VLCore/vlString.h"
 
 namespace Vor::Gfx
 {
@@ -14,6 +15,8 @@ void vlCustomState::arkRegisterInitialize()
 {
     VL_GFX_REGISTER_CLASS_FIELDS(vlCustomState);
 }
+
+void vlCustomState::update(vlVisualContext*) {}
 
 VL_GFX_IMPLEMENT_CLASS(vlCustomVectorState, vlCustomState,
                        &vlCustomVectorState::arkRegisterInitialize, nullptr, nullptr)
@@ -39,6 +42,14 @@ void vlCustomStateField::arkRegisterInitialize()
     VL_GFX_REGISTER_CLASS_FIELDS(vlCustomStateField);
 }
 
+void vlCustomStateField::setStateField(Core::vlMetaField* field)
+{
+    Core::vlObject::ref(field);
+    Core::vlMetaField* old = _stateField;
+    _stateField = field;
+    Core::vlObject::release(old);
+}
+
 namespace
 {
 const Core::vlArkRegisterCall kvlCustomStateCollectionDependencies[] = {&vlCustomState::arkRegister,
@@ -58,6 +69,11 @@ Core::vlMetaEnum* vlCustomStateCollection::getVL_CUSTOM_STATE_COLLECTION_FLAGSMe
 void vlCustomStateCollection::arkRegisterInitialize()
 {
     VL_GFX_REGISTER_CLASS_FIELDS(vlCustomStateCollection);
+}
+
+void vlCustomStateCollection::setName(const char* name)
+{
+    _name = Core::vlInternalStringPool::getDefault()->setString(name);
 }
 
 namespace

@@ -19,6 +19,11 @@ class VL_GFX_API vlCustomState : public Core::vlNamedObject
 
     VL_GFX_FIELD_KEYS(vlCustomState)
 
+    void setDirty(bool dirty) { _dirty = dirty; }
+    bool getDirty() const { return _dirty; }
+    // Refreshes the state's value before the shaders that read it draw; nothing here.
+    virtual void update(vlVisualContext* context);
+
 protected:
     VL_GFX_FIELD_MEMBERS(vlCustomState)
 };
@@ -34,6 +39,13 @@ class VL_GFX_API vlCustomVectorState : public vlCustomState
 
     VL_GFX_FIELD_KEYS(vlCustomVectorState)
 
+    const Math::vlVec4f& getValue() const { return _value; }
+    void setValue(const Math::vlVec4f& value)
+    {
+        _value = value;
+        setDirty(true);
+    }
+
 protected:
     VL_GFX_FIELD_MEMBERS(vlCustomVectorState)
 };
@@ -46,6 +58,13 @@ class VL_GFX_API vlCustomMatrixState : public vlCustomState
     VL_ENGINE_CLASS_FIELDS
 
     VL_GFX_FIELD_KEYS(vlCustomMatrixState)
+
+    const Math::vlMatrix44f& getValue() const { return _value; }
+    void setValue(const Math::vlMatrix44f& value)
+    {
+        _value = value;
+        setDirty(true);
+    }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlCustomMatrixState)
@@ -62,6 +81,12 @@ class VL_GFX_API vlCustomStateField : public Core::vlNamedObject
     VL_ENGINE_CLASS_FIELDS
 
     VL_GFX_FIELD_KEYS(vlCustomStateField)
+
+    void setStateCollectionHandle(uint32_t handle) { _stateCollectionHandle = handle; }
+    uint32_t getStateCollectionHandle() const { return _stateCollectionHandle; }
+    // Keeps a counted reference to the member's meta field.
+    void setStateField(Core::vlMetaField* field);
+    Core::vlMetaField* getStateField() const { return _stateField; }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlCustomStateField)
@@ -85,6 +110,21 @@ class VL_GFX_API vlCustomStateCollection : public Core::vlTObjectList<vlCustomSt
     static Core::vlMetaEnum* getVL_CUSTOM_STATE_COLLECTION_FLAGSMetaEnum();
 
     VL_GFX_FIELD_KEYS(vlCustomStateCollection)
+
+    // The name is interned in the engine's default string pool.
+    void setName(const char* name);
+    const char* getName() const
+    {
+        return _name;
+    }
+    void setFlags(uint32_t flags)
+    {
+        _flags = flags;
+    }
+    uint32_t getFlags() const
+    {
+        return _flags;
+    }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlCustomStateCollection)

@@ -47,10 +47,46 @@ class VL_GFX_API vlGfxShaderConstant : public Core::vlNamedObject
 
     VL_GFX_FIELD_KEYS(vlGfxShaderConstant)
 
+    void setDataType(VL_GFX_SHADER_CONSTANT_DATA_TYPE type) { _dataType = type; }
+    VL_GFX_SHADER_CONSTANT_DATA_TYPE getDataType() const { return _dataType; }
+    void setBaseRegister(uint32_t value) { _baseRegister = value; }
+    uint32_t getBaseRegister() const { return _baseRegister; }
+    // The name is interned in the engine's default string pool.
+    void setParameterName(const char* name);
+    const char* getParameterName() const { return _parameterName; }
+    void setElementSize(uint32_t value) { _elementSize = value; }
+    uint32_t getElementSize() const { return _elementSize; }
+    void setVectorWidth(uint32_t value) { _vectorWidth = value; }
+    uint32_t getVectorWidth() const { return _vectorWidth; }
+    void setElementIndex(uint32_t value) { _elementIndex = value; }
+    uint32_t getElementIndex() const { return _elementIndex; }
+    void setElementCount(uint32_t value) { _elementCount = value; }
+    uint32_t getElementCount() const { return _elementCount; }
+    void setReserved(uint32_t value) { _reserved = value; }
+    uint32_t getReserved() const { return _reserved; }
+    void setParameterNameHandle(int32_t handle) { _parameterNameHandle = handle; }
+    int32_t getParameterNameHandle() const { return _parameterNameHandle; }
+    // Keeps a counted reference to the list (null: none).
+    void setModifiers(vlGfxStateModifierList* modifiers);
+    vlGfxStateModifierList* getModifiers() const { return _modifiers; }
+
+    bool getCachingEnabled() const { return _cachingEnabled; }
+    // The state field that feeds the constant: the cached handle, else (with a context) the
+    // context's handle of the constant's name, remembered.
+    int getStateFieldHandle(vlVisualContext* context);
+    // A cache of `bytes` bytes, zeroed. It holds no value yet: the first value is always
+    // sent, since a program's parameters may start from initialisers or defaults.
+    void enableCaching(unsigned bytes);
+    void disableCaching();
+    // Whether the value must be sent: always without caching; with caching, false when the
+    // bytes equal the value last sent, else the cache takes them and the answer is true.
+    bool updateCachedValue(const void* data, unsigned bytes);
     const Core::vlUnsignedIntList* getCachedValue() const { return _cachedValue; }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlGfxShaderConstant)
+    // Whether the cache holds a value that was sent.
+    bool _cacheHoldsValue = false;
 };
 
 #define vlGfxShaderDefine_FIELDS(X)                                                                \
@@ -68,6 +104,8 @@ class VL_GFX_API vlGfxShaderDefine : public Core::vlNamedObject
     // Stores the value (a reference on the new one, the old one released).
     void setValue(Core::vlObject* value);
     Core::vlObject* getValue() const { return _value; }
+    void setEnabledState(bool enabled) { _enabledState = enabled; }
+    bool getEnabledState() const { return _enabledState; }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlGfxShaderDefine)
@@ -89,6 +127,8 @@ class VL_GFX_API vlTextureSamplerSource : public Core::vlNamedObject
     uint32_t getTextureUnit() const { return _textureUnit; }
     void setSamplerNumber(uint32_t sampler) { _samplerNumber = sampler; }
     uint32_t getSamplerNumber() const { return _samplerNumber; }
+    void setReserved(uint32_t value) { _reserved = value; }
+    uint32_t getReserved() const { return _reserved; }
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlTextureSamplerSource)

@@ -359,6 +359,11 @@ Core::vlResult vlOglVisualContext::open()
     resetToDefault(VL_GFX_DEFAULT_STATE_ALL);
     initPBuffer();
     gDumpShaderConstants = settingBool("dumpShaderConstants", false);
+    initGL2Program();
+    initVertexShader();
+    initPixelShader();
+    initArbProgram();
+    initCg();
     _bOcclusionQuerySupport = false;
     initClipPlanes();
 

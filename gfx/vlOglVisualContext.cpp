@@ -178,6 +178,7 @@ void vlOglVisualContext::userConstruct()
 
 void vlOglVisualContext::userDestruct()
 {
+    uninitShaders();
     uninitLighting();
     uninitRenderDestinations();
     uninitTextures();

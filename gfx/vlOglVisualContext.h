@@ -10,6 +10,7 @@
 #include "gfx/vlOglExtensionRecords.h"
 #include "gfx/vlOglPixelFormat.h"
 #include "gfx/vlOglRecords.h"
+#include "gfx/vlOglShaders.h"
 #include "gfx/vlOglTexture.h"
 #include "gfx/vlRenderDestinationFormat.h"
 #include "gfx/vlVisualContext.h"
@@ -592,6 +593,119 @@ public:
     // Zeroes every counter and sample (tests; a new process starts at zero).
     static void resetStatistics();
 
+    // Shaders (handles of the vertex and pixel shader tables; -1 none or failure). Creation by
+    // language; the first shader created of a kind is selected.
+    virtual int createVertexShader_Cg(const char* source, const vlGfxShaderConstantList* constants,
+                                      const char* entry, const char* profile,
+                                      const vlGfxShaderDefineList* defines);
+    virtual int createVertexShader_ARB(const char* source, const vlVertexDataList* inputs,
+                                       const vlGfxShaderConstantList* constants);
+    virtual int createVertexShader_GL2(const char* source, const vlVertexDataList* inputs,
+                                       const vlGfxShaderConstantList* constants);
+    // The language read from the source's marker (ARB when it has none).
+    virtual int createVertexShader_OGL(const char* source, const vlVertexDataList* inputs,
+                                       const vlGfxShaderConstantList* constants, const char* entry,
+                                       const char* arguments, const vlGfxShaderDefineList* defines);
+    virtual int createVertexShader_OGL(const char* source, VL_GFX_SHADER_LANGUAGE language,
+                                       const vlVertexDataList* inputs,
+                                       const vlGfxShaderConstantList* constants, const char* entry,
+                                       const char* arguments, const vlGfxShaderDefineList* defines);
+    virtual void deleteVertexShader_OGL(int shader);
+    virtual void setVertexShader_OGL(int shader);
+    virtual int getVertexShader_OGL();
+    virtual int createPixelShader_Cg(const char* source, const vlTextureSamplerSourceList* samplers,
+                                     const vlGfxShaderConstantList* constants, const char* entry,
+                                     const char* profile, const vlGfxShaderDefineList* defines);
+    virtual int createPixelShader_ARB(const char* source,
+                                      const vlTextureSamplerSourceList* samplers,
+                                      const vlGfxShaderConstantList* constants);
+    virtual int createPixelShader_GL2(const char* source,
+                                      const vlTextureSamplerSourceList* samplers,
+                                      const vlGfxShaderConstantList* constants);
+    virtual int createPixelShader_OGL(const char* source, VL_GFX_SHADER_LANGUAGE language,
+                                      const vlTextureSamplerSourceList* samplers,
+                                      const vlGfxShaderConstantList* constants, const char* entry,
+                                      const char* arguments, const vlGfxShaderDefineList* defines);
+    virtual int createPixelShader_OGL(const char* source,
+                                      const vlTextureSamplerSourceList* samplers,
+                                      const vlGfxShaderConstantList* constants, const char* entry,
+                                      const char* arguments, const vlGfxShaderDefineList* defines);
+    virtual void deletePixelShader_OGL(int shader);
+    virtual void setPixelShader_OGL(int shader);
+    virtual int getPixelShader_OGL();
+
+    void setVertexPipelineMode(VL_GFX_VERTEX_PIPELINE_MODE mode) override;
+    VL_GFX_VERTEX_PIPELINE_MODE getVertexPipelineMode() override;
+    void setPixelPipelineMode(VL_GFX_PIXEL_PIPELINE_MODE mode) override;
+    VL_GFX_PIXEL_PIPELINE_MODE getPixelPipelineMode() override;
+    vlGfxShaderConstant* getShaderConstantByParameterName(const char* name) override;
+    const vlGfxShaderConstantList* getUserShaderConstantList(int shader) override;
+    void linkCurrentVertexAndPixelShaders() override;
+    void resetVertexShader() override;
+    void resetPixelShader() override;
+
+    bool getDrawUsingGL2Shader() const
+    {
+        return _drawUsingGL2Shader;
+    }
+    void setDrawUsingGL2Shader(bool on)
+    {
+        _drawUsingGL2Shader = on;
+    }
+    void setDefaultVertexShaderHandle(int shader)
+    {
+        _defaultVertexShaderHandle = shader;
+    }
+    int getDefaultVertexShaderHandle() const
+    {
+        return _defaultVertexShaderHandle;
+    }
+    void setDefaultPixelShaderHandle(int shader)
+    {
+        _defaultPixelShaderHandle = shader;
+    }
+    int getDefaultPixelShaderHandle() const
+    {
+        return _defaultPixelShaderHandle;
+    }
+    // The shader objects of handles; null for handles the tables did not hand out.
+    Shader* getVertexShaderObject(int shader) const;
+    Shader* getPixelShaderObject(int shader) const;
+
+    // The shader steps of the draw path, in this order before each draw.
+    void bindDefaultPixelAndVertexShadersIfNecessary();
+    void updatePixelPipeline();
+    // `hasColorArray`: whether the draw supplies a colour per vertex.
+    void updateVertexPipeline(bool hasColorArray);
+    // Sends the shader's constants that changed.
+    void updateShaderConstants(Shader& shader);
+    // Links (at first use) and binds a GLSL vertex shader; the enable of its class.
+    void enableGL2VertexShader(GL2VertexShader& shader);
+
+    // The values of the render-state fields for shaders.
+    int getStates(unsigned field, unsigned first,
+                  Core::vlSmartPointer<Math::vlMatrix44fList> values,
+                  const vlGfxStateModifierList* modifiers) override;
+    int getStates(unsigned field, unsigned first, Core::vlSmartPointer<Math::vlVec4fList> values,
+                  const vlGfxStateModifierList* modifiers) override;
+
+    // Light-state copies: one vector per enabled light of the type (in GL slot order) from the
+    // first-th on, as many as the list holds; the number of matching lights seen, or -1 when
+    // the list asks for more than the light count allows. `which` picks the colour (0 ambient,
+    // 1 diffuse, 2 specular) or the vector.
+    enum vlLightVector
+    {
+        kLightPosition,
+        kLightDirection
+    };
+    int copyLightsColor(int type, int which, unsigned first, Math::vlVec4fList* out);
+    int copyLightsColorMaterial(int type, int which, const Math::vlVec4f& materialColour,
+                                unsigned first, Math::vlVec4fList* out);
+    int copyLightsVector(int type, int which, unsigned first, Math::vlVec4fList* out, float w);
+    int copyLightsAttenuation(int type, unsigned first, Math::vlVec4fList* out);
+    int copyLightsSpotDirection(unsigned first, Math::vlVec4fList* out);
+    int copyLightsDirectionalHalfAngle(unsigned first, Math::vlVec4fList* out);
+
 protected:
     // Slot 24: yellow text on a transparent background at a window position.
     void outputText(int x, int y, const char* text) override;
@@ -622,6 +736,47 @@ protected:
     RenderDestination* destination(int handle) const;
 
 private:
+    // Shaders.
+    void initGL2Program();
+    void initVertexShader();
+    void initPixelShader();
+    void initArbProgram();
+    void initCg();
+    void uninitShaders();
+    void uninitCg();
+    void bindVertexShaderIfNeeded(int shader);
+    void updatePixelShader(bool off);
+    void createDefaultShaders();
+    void updateDefaultShaderUniforms(bool hasColorArray);
+    int storeShader(void* table, Shader* shader);
+    bool compileGL2Shader(unsigned type, const char* source, unsigned& object);
+    void enumerateGL2Uniforms(GL2VertexShader& shader);
+    void bindGL2AttributeLocations(GL2VertexShader& shader);
+    void collectGL2Attributes(GL2VertexShader& shader);
+    void* compileCgProgram(const char* source, int profile, const char* entry,
+                           const vlGfxShaderDefineList* defines, int blendMatrices);
+    Core::vlSmartPointer<vlGfxShaderConstantList>
+    bindCgConstants(void* program, const vlGfxShaderConstantList* constants);
+    int cgVertexRegisterCount();
+    vlShaderTable* vertexShaders() const
+    {
+        return static_cast<vlShaderTable*>(_pVertexShaders);
+    }
+    vlShaderTable* pixelShaders() const
+    {
+        return static_cast<vlShaderTable*>(_pPixelShaders);
+    }
+
+    // State-field values.
+    Math::vlMatrix44f stateModelMatrix();
+    Math::vlVec4f singleStateValue(unsigned field);
+    int copyLightField(unsigned field, unsigned first, Math::vlVec4fList* out);
+    template <class Make>
+    int copyLights(int type, unsigned first, Math::vlVec4fList* out, Make make);
+    // Applies the modifiers to the values; false for a modifier a vector does not take.
+    bool applyVectorModifiers(Math::vlVec4f* values, int count,
+                              const vlGfxStateModifierList* modifiers);
+
     void initGLExtensions();
     void initGLWindowExtensions();
     void initGLProcs();

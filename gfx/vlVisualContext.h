@@ -156,6 +156,11 @@ public:
     Core::vlSmartPointer<vlVertexDataList> createStandardInputList();
     Core::vlSmartPointer<vlTextureSamplerSourceList> createStandardSamplerList();
 
+    // The custom field of a field handle and the collection of a custom-state handle; null
+    // for built-in fields, handles out of range and empty slots.
+    const vlCustomStateField* findCustomStateField(unsigned fieldHandle) const;
+    const vlCustomStateCollection* findCustomStateCollection(int handle) const;
+
     // The language a shader source is written in, from its first characters; a null source
     // is unknown.
     static VL_GFX_SHADER_LANGUAGE detectShaderLanguage(const char* source);

@@ -331,16 +331,16 @@ inline void vlUnusedArguments(const T&...)
     X(299, NOOP, void, linkCurrentVertexAndPixelShaders, (), (), , ) \
     X(300, NOOP, void, resetVertexShader, (), (), , ) \
     X(301, NOOP, void, resetPixelShader, (), (), , ) \
-    X(302, NOOP, Core::vlMetaObject*, getStateFieldMetaObject, (unsigned fieldHandle), (fieldHandle), , nullptr) \
+    X(302, BASE, Core::vlMetaObject*, getStateFieldMetaObject, (unsigned fieldHandle), (fieldHandle), , nullptr) \
     X(303, NOOP, int, getStates, (unsigned field, unsigned first, Core::vlSmartPointer<Math::vlMatrix44fList> values, const vlGfxStateModifierList* modifiers), (field, first, values, modifiers), , -1) \
     X(304, NOOP, int, getStates, (unsigned field, unsigned first, Core::vlSmartPointer<Math::vlVec4fList> values, const vlGfxStateModifierList* modifiers), (field, first, values, modifiers), , -1) \
-    X(305, NOOP, int, registerCustomState, (vlCustomState** states, unsigned count, const char* name), (states, count, name), , -1) \
-    X(306, NOOP, vlCustomState*, getStateObject, (int handle, unsigned index), (handle, index), , nullptr) \
-    X(307, NOOP, Core::vlResult, deleteCustomState, (int handle), (handle), , Core::kFailure) \
-    X(308, NOOP, void, removeAllCustomStates, (), (), , ) \
-    X(309, NOOP, int, getCustomStateHandle, (const char* name), (name), , -1) \
-    X(310, NOOP, unsigned, getStateFieldHandle, (const char* name), (name), , 0xFFFFFFFFu) \
-    X(311, NOOP, int, getCustomStateHandleFromFieldHandle, (int fieldHandle), (fieldHandle), , -1)
+    X(305, BASE, int, registerCustomState, (vlCustomState** states, unsigned count, const char* name), (states, count, name), , -1) \
+    X(306, BASE, vlCustomState*, getStateObject, (int handle, unsigned index), (handle, index), , nullptr) \
+    X(307, BASE, Core::vlResult, deleteCustomState, (int handle), (handle), , Core::kFailure) \
+    X(308, BASE, void, removeAllCustomStates, (), (), , ) \
+    X(309, BASE, int, getCustomStateHandle, (const char* name), (name), , -1) \
+    X(310, BASE, unsigned, getStateFieldHandle, (const char* name), (name), , 0xFFFFFFFFu) \
+    X(311, BASE, int, getCustomStateHandleFromFieldHandle, (int fieldHandle), (fieldHandle), , -1)
 // clang-format on
 
 // Declarations in vlVisualContext: pure slots stay open, the others are defined by the class.
