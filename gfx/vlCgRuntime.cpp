@@ -127,9 +127,9 @@ std::string vlCgRuntime::compileArguments(const vlGfxShaderDefineList* defines, 
         text += " -D";
         text += define->getName() != nullptr ? define->getName() : "";
         const Core::vlObject* value = define->getValue();
-        const Core::vlMetaField* field =
-            value != nullptr && value->getMeta() != nullptr ? value->getMeta()->getMetaField("_value")
-                                                            : nullptr;
+        const Core::vlMetaField* field = value != nullptr && value->getMeta() != nullptr
+                                             ? value->getMeta()->getMetaField("_value")
+                                             : nullptr;
         if (field != nullptr)
             text += "=" + field->getValueAsString(value);
     }

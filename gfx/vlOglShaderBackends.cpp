@@ -9,35 +9,56 @@
 #include "platform/engine/VLUtils/vlRegistryValue.h"
 
 #include <cstring>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace Vor::Gfx
 {
 
 const char* const kGlslEntryNames[kGlslEntryCount] = {
-    "glUniform1f",          "glUniform2f",
-    "glUniform3f",          "glUniform4f",
-    "glUniform1i",          "glUniform2i",
-    "glUniform3i",          "glUniform4i",
-    "glUniform1fv",         "glUniform2fv",
-    "glUniform3fv",         "glUniform4fv",
-    "glUniform1iv",         "glUniform2iv",
-    "glUniform3iv",         "glUniform4iv",
-    "glUniformMatrix2fv",   "glUniformMatrix3fv",
-    "glUniformMatrix4fv",   "glAttachShader",
-    "glBindAttribLocation", "glCompileShader",
-    "glCreateProgram",      "glCreateShader",
-    "glDeleteProgram",      "glDeleteShader",
-    "glDetachShader",       "glGetActiveAttrib",
-    "glGetActiveUniform",   "glGetAttachedShaders",
-    "glGetProgramInfoLog",  "glGetShaderiv",
-    "glGetShaderInfoLog",   "glGetShaderSource",
-    "glGetUniformLocation", "glGetProgramiv",
-    "glLinkProgram",        "glShaderSource",
-    "glUseProgram",         "glVertexAttribPointer",
-    "glEnableVertexAttribArray", "glDisableVertexAttribArray",
+    "glUniform1f",
+    "glUniform2f",
+    "glUniform3f",
+    "glUniform4f",
+    "glUniform1i",
+    "glUniform2i",
+    "glUniform3i",
+    "glUniform4i",
+    "glUniform1fv",
+    "glUniform2fv",
+    "glUniform3fv",
+    "glUniform4fv",
+    "glUniform1iv",
+    "glUniform2iv",
+    "glUniform3iv",
+    "glUniform4iv",
+    "glUniformMatrix2fv",
+    "glUniformMatrix3fv",
+    "glUniformMatrix4fv",
+    "glAttachShader",
+    "glBindAttribLocation",
+    "glCompileShader",
+    "glCreateProgram",
+    "glCreateShader",
+    "glDeleteProgram",
+    "glDeleteShader",
+    "glDetachShader",
+    "glGetActiveAttrib",
+    "glGetActiveUniform",
+    "glGetAttachedShaders",
+    "glGetProgramInfoLog",
+    "glGetShaderiv",
+    "glGetShaderInfoLog",
+    "glGetShaderSource",
+    "glGetUniformLocation",
+    "glGetProgramiv",
+    "glLinkProgram",
+    "glShaderSource",
+    "glUseProgram",
+    "glVertexAttribPointer",
+    "glEnableVertexAttribArray",
+    "glDisableVertexAttribArray",
     "glReleaseShaderCompiler",
 };
 
@@ -63,33 +84,44 @@ T setting(const char* name, T defaultValue)
 // The immediate vertex attribute functions of the ARB vertex program extension, then the
 // program functions, in fetch order.
 const char* const kArbAttributeNames[] = {
-    "glVertexAttrib1sARB",  "glVertexAttrib1fARB",   "glVertexAttrib1dARB",
-    "glVertexAttrib2sARB",  "glVertexAttrib2fARB",   "glVertexAttrib2dARB",
-    "glVertexAttrib3sARB",  "glVertexAttrib3fARB",   "glVertexAttrib3dARB",
-    "glVertexAttrib4sARB",  "glVertexAttrib4fARB",   "glVertexAttrib4dARB",
-    "glVertexAttrib4NubARB", "glVertexAttrib1svARB", "glVertexAttrib1fvARB",
-    "glVertexAttrib1dvARB", "glVertexAttrib2svARB",  "glVertexAttrib2fvARB",
-    "glVertexAttrib2dvARB", "glVertexAttrib3svARB",  "glVertexAttrib3fvARB",
-    "glVertexAttrib3dvARB", "glVertexAttrib4bvARB",  "glVertexAttrib4svARB",
-    "glVertexAttrib4ivARB", "glVertexAttrib4ubvARB", "glVertexAttrib4usvARB",
-    "glVertexAttrib4uivARB", "glVertexAttrib4fvARB", "glVertexAttrib4dvARB",
-    "glVertexAttrib4NbvARB", "glVertexAttrib4NsvARB", "glVertexAttrib4NivARB",
-    "glVertexAttrib4NubvARB", "glVertexAttrib4NusvARB", "glVertexAttrib4NuivARB",
+    "glVertexAttrib1sARB",      "glVertexAttrib1fARB",          "glVertexAttrib1dARB",
+    "glVertexAttrib2sARB",      "glVertexAttrib2fARB",          "glVertexAttrib2dARB",
+    "glVertexAttrib3sARB",      "glVertexAttrib3fARB",          "glVertexAttrib3dARB",
+    "glVertexAttrib4sARB",      "glVertexAttrib4fARB",          "glVertexAttrib4dARB",
+    "glVertexAttrib4NubARB",    "glVertexAttrib1svARB",         "glVertexAttrib1fvARB",
+    "glVertexAttrib1dvARB",     "glVertexAttrib2svARB",         "glVertexAttrib2fvARB",
+    "glVertexAttrib2dvARB",     "glVertexAttrib3svARB",         "glVertexAttrib3fvARB",
+    "glVertexAttrib3dvARB",     "glVertexAttrib4bvARB",         "glVertexAttrib4svARB",
+    "glVertexAttrib4ivARB",     "glVertexAttrib4ubvARB",        "glVertexAttrib4usvARB",
+    "glVertexAttrib4uivARB",    "glVertexAttrib4fvARB",         "glVertexAttrib4dvARB",
+    "glVertexAttrib4NbvARB",    "glVertexAttrib4NsvARB",        "glVertexAttrib4NivARB",
+    "glVertexAttrib4NubvARB",   "glVertexAttrib4NusvARB",       "glVertexAttrib4NuivARB",
     "glVertexAttribPointerARB", "glEnableVertexAttribArrayARB", "glDisableVertexAttribArrayARB",
 };
 const char* const kArbProgramNames[] = {
-    "glProgramStringARB",          "glBindProgramARB",
-    "glDeleteProgramsARB",         "glGenProgramsARB",
-    "glProgramEnvParameter4dARB",  "glProgramEnvParameter4dvARB",
-    "glProgramEnvParameter4fARB",  "glProgramEnvParameter4fvARB",
-    "glProgramLocalParameter4dARB", "glProgramLocalParameter4dvARB",
-    "glProgramLocalParameter4fARB", "glProgramLocalParameter4fvARB",
-    "glGetProgramEnvParameterdvARB", "glGetProgramEnvParameterfvARB",
-    "glGetProgramLocalParameterdvARB", "glGetProgramLocalParameterfvARB",
-    "glGetProgramivARB",           "glGetProgramStringARB",
+    "glProgramStringARB",
+    "glBindProgramARB",
+    "glDeleteProgramsARB",
+    "glGenProgramsARB",
+    "glProgramEnvParameter4dARB",
+    "glProgramEnvParameter4dvARB",
+    "glProgramEnvParameter4fARB",
+    "glProgramEnvParameter4fvARB",
+    "glProgramLocalParameter4dARB",
+    "glProgramLocalParameter4dvARB",
+    "glProgramLocalParameter4fARB",
+    "glProgramLocalParameter4fvARB",
+    "glGetProgramEnvParameterdvARB",
+    "glGetProgramEnvParameterfvARB",
+    "glGetProgramLocalParameterdvARB",
+    "glGetProgramLocalParameterfvARB",
+    "glGetProgramivARB",
+    "glGetProgramStringARB",
 };
 const char* const kArbVertexQueryNames[] = {
-    "glGetVertexAttribdvARB", "glGetVertexAttribfvARB", "glGetVertexAttribivARB",
+    "glGetVertexAttribdvARB",
+    "glGetVertexAttribfvARB",
+    "glGetVertexAttribivARB",
     "glGetVertexAttribPointervARB",
 };
 
@@ -264,11 +296,11 @@ void vlOglVisualContext::uninitCg()
 // --- Cg
 
 void* vlOglVisualContext::compileCgProgram(const char* source, int profile, const char* entry,
-                                           const vlGfxShaderDefineList* defines,
-                                           int blendMatrices)
+                                           const vlGfxShaderDefineList* defines, int blendMatrices)
 {
-    auto create = vlCgRuntime::call<void* (*)(void*, int, const char*, int, const char*,
-                                              const char**)>(k_cgCreateProgram);
+    auto create =
+        vlCgRuntime::call<void* (*)(void*, int, const char*, int, const char*, const char**)>(
+            k_cgCreateProgram);
     if (create == nullptr)
         return nullptr;
     const std::string arguments = vlCgRuntime::compileArguments(defines, blendMatrices);
@@ -293,11 +325,10 @@ int vlOglVisualContext::cgVertexRegisterCount()
     return kFallbackCgRegisters;
 }
 
-Core::vlSmartPointer<vlGfxShaderConstantList> vlOglVisualContext::bindCgConstants(
-    void* program, const vlGfxShaderConstantList* constants)
+Core::vlSmartPointer<vlGfxShaderConstantList>
+vlOglVisualContext::bindCgConstants(void* program, const vlGfxShaderConstantList* constants)
 {
-    Core::vlSmartPointer<vlGfxShaderConstantList> bound =
-        vlShallowCopy(constants, getMemoryPool());
+    Core::vlSmartPointer<vlGfxShaderConstantList> bound = vlShallowCopy(constants, getMemoryPool());
     auto named = vlCgRuntime::call<void* (*)(void*, const char*)>(k_cgGetNamedParameter);
     auto variability = vlCgRuntime::call<int (*)(void*)>(k_cgGetParameterVariability);
     auto type = vlCgRuntime::call<int (*)(void*)>(k_cgGetParameterType);
@@ -451,7 +482,8 @@ int vlOglVisualContext::createVertexShader_Cg(const char* source,
     shader->setConstantList(this, bound.get());
     shader->program = reinterpret_cast<uintptr_t>(program);
     auto programProfile = vlCgRuntime::call<int (*)(void*)>(k_cgGetProgramProfile);
-    shader->target = static_cast<uintptr_t>(programProfile != nullptr ? programProfile(program) : profile);
+    shader->target =
+        static_cast<uintptr_t>(programProfile != nullptr ? programProfile(program) : profile);
     vlCgRuntime::noError();
     return storeShader(_pVertexShaders, shader);
 }
@@ -504,7 +536,8 @@ int vlOglVisualContext::createPixelShader_Cg(const char* source,
         shader->setSamplerList(createStandardSamplerList().get());
     shader->program = reinterpret_cast<uintptr_t>(program);
     auto programProfile = vlCgRuntime::call<int (*)(void*)>(k_cgGetProgramProfile);
-    shader->target = static_cast<uintptr_t>(programProfile != nullptr ? programProfile(program) : profile);
+    shader->target =
+        static_cast<uintptr_t>(programProfile != nullptr ? programProfile(program) : profile);
     vlCgRuntime::noError();
     return storeShader(_pPixelShaders, shader);
 }
@@ -611,8 +644,7 @@ bool vlOglVisualContext::compileGL2Shader(unsigned type, const char* source, uns
     return compiled;
 }
 
-int vlOglVisualContext::createPixelShader_GL2(const char* source,
-                                              const vlTextureSamplerSourceList*,
+int vlOglVisualContext::createPixelShader_GL2(const char* source, const vlTextureSamplerSourceList*,
                                               const vlGfxShaderConstantList* constants)
 {
     unsigned object = 0;
@@ -650,7 +682,8 @@ void vlOglVisualContext::bindGL2AttributeLocations(GL2VertexShader& shader)
 {
     auto bindLocation = glslEntry<PFNGLBINDATTRIBLOCATIONPROC>(glProc(), kGlslBindAttribLocation);
     const vlVertexDataList* inputs = shader.vertexInputs.get();
-    for (uint32_t i = 0; bindLocation != nullptr && inputs != nullptr && i < inputs->getCount(); ++i)
+    for (uint32_t i = 0; bindLocation != nullptr && inputs != nullptr && i < inputs->getCount();
+         ++i)
     {
         const vlVertexData* input = inputs->get(i);
         if (input == nullptr || input->getName() == nullptr || *input->getName() == '\0')

@@ -15,8 +15,8 @@ namespace Vor::Gfx
 
 void vlOglVisualContext::updateShaderConstants(Shader& shader)
 {
-    for (uint32_t i = 0; shader.customStateHandles.get() != nullptr &&
-                         i < shader.customStateHandles->getCount();
+    for (uint32_t i = 0;
+         shader.customStateHandles.get() != nullptr && i < shader.customStateHandles->getCount();
          ++i)
     {
         const int handle = static_cast<int>(shader.customStateHandles->get(i));
@@ -55,8 +55,7 @@ void vlOglVisualContext::updateShaderConstants(Shader& shader)
             if (bytes != 0 && !constant->updateCachedValue(_vectorScratch->getData(), bytes))
                 continue;
             shader.setVectorConstant(constant->getReserved(), constant->getBaseRegister(),
-                                     static_cast<unsigned>(n),
-                                     &(*_vectorScratch->getData())[0]);
+                                     static_cast<unsigned>(n), &(*_vectorScratch->getData())[0]);
         }
         else if (meta->isOfType(Math::vlMatrix44fMetaField::getClassType()))
         {
@@ -74,7 +73,8 @@ void vlOglVisualContext::updateShaderConstants(Shader& shader)
     }
 
     const vlGfxShaderConstantList* user = shader.userConstantList.get();
-    const auto* bindings = static_cast<const vlShaderParameterBindings*>(_namedParameterDataBindings);
+    const auto* bindings =
+        static_cast<const vlShaderParameterBindings*>(_namedParameterDataBindings);
     const GL_Proc* procs = glProc();
     for (uint32_t i = 0; user != nullptr && i < user->getCount(); ++i)
     {
@@ -129,7 +129,8 @@ void vlOglVisualContext::updateShaderConstants(Shader& shader)
 vlGfxShaderConstant* vlOglVisualContext::getShaderConstantByParameterName(const char* name)
 {
     const Shader* shader = getVertexShaderObject(getVertexShader_OGL());
-    const vlGfxShaderConstantList* user = shader != nullptr ? shader->userConstantList.get() : nullptr;
+    const vlGfxShaderConstantList* user =
+        shader != nullptr ? shader->userConstantList.get() : nullptr;
     for (uint32_t i = 0; user != nullptr && name != nullptr && i < user->getCount(); ++i)
     {
         vlGfxShaderConstant* constant = user->get(i);

@@ -33,10 +33,10 @@ Core::vlSmartPointer<T> vlShallowCopy(const T* list, Core::vlMemoryPool* pool)
 }
 template Core::vlSmartPointer<vlVertexDataList> vlShallowCopy(const vlVertexDataList*,
                                                               Core::vlMemoryPool*);
-template Core::vlSmartPointer<vlGfxShaderConstantList> vlShallowCopy(
-    const vlGfxShaderConstantList*, Core::vlMemoryPool*);
-template Core::vlSmartPointer<vlTextureSamplerSourceList> vlShallowCopy(
-    const vlTextureSamplerSourceList*, Core::vlMemoryPool*);
+template Core::vlSmartPointer<vlGfxShaderConstantList> vlShallowCopy(const vlGfxShaderConstantList*,
+                                                                     Core::vlMemoryPool*);
+template Core::vlSmartPointer<vlTextureSamplerSourceList>
+vlShallowCopy(const vlTextureSamplerSourceList*, Core::vlMemoryPool*);
 
 // --- Shader
 
@@ -276,8 +276,7 @@ void GL2Shader::releaseProgram()
 
 void GL2Shader::bind() {}
 
-void GL2Shader::setVectorConstant(uintptr_t parameter, unsigned, unsigned count,
-                                  const float* data)
+void GL2Shader::setVectorConstant(uintptr_t parameter, unsigned, unsigned count, const float* data)
 {
     if (count == 0 || context() == nullptr)
         return;
@@ -285,8 +284,8 @@ void GL2Shader::setVectorConstant(uintptr_t parameter, unsigned, unsigned count,
         uniform(static_cast<GLint>(parameter), static_cast<GLsizei>(count), data);
 }
 
-void GL2Shader::setMatrixConstant(uintptr_t parameter, unsigned, unsigned, unsigned,
-                                  unsigned count, const float* data)
+void GL2Shader::setMatrixConstant(uintptr_t parameter, unsigned, unsigned, unsigned, unsigned count,
+                                  const float* data)
 {
     if (count == 0 || context() == nullptr)
         return;

@@ -383,8 +383,8 @@ void vlOglVisualContext::updateDefaultShaderUniforms(bool hasColorArray)
     _has_color_parameter_storage = hasColorArray ? 1.0f : 0.0f;
     setShaderParameterData(_has_color_parameter_handle, &_has_color_parameter_storage, kFloat, 4);
     getColor(_global_color_parameter_storage);
-    setShaderParameterData(_global_color_parameter_handle, &_global_color_parameter_storage,
-                           kFloat, 16);
+    setShaderParameterData(_global_color_parameter_handle, &_global_color_parameter_storage, kFloat,
+                           16);
     _has_texture_parameter_storage = getTextureStageState(0) ? 1.0f : 0.0f;
     setShaderParameterData(_has_texture_parameter_handle, &_has_texture_parameter_storage, kFloat,
                            4);

@@ -181,7 +181,8 @@ int vlOglVisualContext::getStates(unsigned field, unsigned first,
         data[0] = singleStateValue(field);
         written = 1;
     }
-    else if (field >= VL_GFX_STATE_LIGHT_POINT_AMBIENT && field <= VL_GFX_STATE_LIGHT_SPOT_SPECULARMATERIAL)
+    else if (field >= VL_GFX_STATE_LIGHT_POINT_AMBIENT &&
+             field <= VL_GFX_STATE_LIGHT_SPOT_SPECULARMATERIAL)
     {
         const int seen = copyLightField(field, first, out);
         if (seen < 0)
@@ -200,10 +201,10 @@ int vlOglVisualContext::getStates(unsigned field, unsigned first,
 Math::vlVec4f vlOglVisualContext::singleStateValue(unsigned field)
 {
     const vlOglMaterial& front = material(kFront);
-    const Math::vlVec4f sceneMaterial(
-        _sceneAmbient[0] * front.ambient[0] + front.emissive[0],
-        _sceneAmbient[1] * front.ambient[1] + front.emissive[1],
-        _sceneAmbient[2] * front.ambient[2] + front.emissive[2], front.diffuse[3]);
+    const Math::vlVec4f sceneMaterial(_sceneAmbient[0] * front.ambient[0] + front.emissive[0],
+                                      _sceneAmbient[1] * front.ambient[1] + front.emissive[1],
+                                      _sceneAmbient[2] * front.ambient[2] + front.emissive[2],
+                                      front.diffuse[3]);
     switch (field)
     {
     case VL_GFX_STATE_CONSTANT_BLENDHELPER:
@@ -338,8 +339,8 @@ int vlOglVisualContext::copyLightsColor(int type, int which, unsigned first, Mat
 }
 
 int vlOglVisualContext::copyLightsColorMaterial(int type, int which,
-                                                const Math::vlVec4f& materialColour,
-                                                unsigned first, Math::vlVec4fList* out)
+                                                const Math::vlVec4f& materialColour, unsigned first,
+                                                Math::vlVec4fList* out)
 {
     return copyLights(type, first, out,
                       [which, materialColour](const InternalLightObj& r)
@@ -358,7 +359,8 @@ int vlOglVisualContext::copyLightsVector(int type, int which, unsigned first,
                       {
                           // A directional light's direction is kept negated already: it points
                           // towards the light.
-                          const Math::vlVec4f& v = which == kLightPosition ? r.position : r.direction;
+                          const Math::vlVec4f& v =
+                              which == kLightPosition ? r.position : r.direction;
                           return Math::vlVec4f(v[0], v[1], v[2], w);
                       });
 }
@@ -366,10 +368,9 @@ int vlOglVisualContext::copyLightsVector(int type, int which, unsigned first,
 int vlOglVisualContext::copyLightsAttenuation(int type, unsigned first, Math::vlVec4fList* out)
 {
     return copyLights(type, first, out,
-                      [](const InternalLightObj& r)
-                      {
-                          return Math::vlVec4f(r.attenuation[0], r.attenuation[1],
-                                               r.attenuation[2], r.falloffRate);
+                      [](const InternalLightObj& r) {
+                          return Math::vlVec4f(r.attenuation[0], r.attenuation[1], r.attenuation[2],
+                                               r.falloffRate);
                       });
 }
 

@@ -154,7 +154,7 @@ Core::vlMetaObject* vlVisualContext::getStateFieldMetaObject(unsigned fieldHandl
         return Math::vlMatrix44fMetaField::getClassTypeSafe();
     const vlCustomStateField* field = findCustomStateField(fieldHandle);
     return field != nullptr && field->getStateField() != nullptr ? field->getStateField()->getMeta()
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 const vlCustomStateField* vlVisualContext::findCustomStateField(unsigned fieldHandle) const

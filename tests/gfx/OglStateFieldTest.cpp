@@ -185,9 +185,9 @@ TEST_F(StateFieldTest, PerLightFieldsFollowTheEnabledLights)
     expectVector(one->get(0), 0, 0, 1, 0);
     EXPECT_EQ(context().getStates(VL_GFX_STATE_LIGHT_DIRECTIONAL_HALF, 0, one, nullptr), 1);
     expectVector(one->get(0), 0, 0, 1, 1);
-    EXPECT_EQ(context().getStates(VL_GFX_STATE_LIGHT_DIRECTIONAL_DIRECTION, 0, one,
-                                  modifierList({VL_GFX_STATE_MODIFIER_NEGATE3,
-                                                VL_GFX_STATE_MODIFIER_W_ONE})),
+    EXPECT_EQ(context().getStates(
+                  VL_GFX_STATE_LIGHT_DIRECTIONAL_DIRECTION, 0, one,
+                  modifierList({VL_GFX_STATE_MODIFIER_NEGATE3, VL_GFX_STATE_MODIFIER_W_ONE})),
               1);
     expectVector(one->get(0), 0, 0, -1, 1);
     EXPECT_EQ(context().getStates(VL_GFX_STATE_LIGHT_POINT_DIFFUSE, 0, one,
@@ -197,8 +197,7 @@ TEST_F(StateFieldTest, PerLightFieldsFollowTheEnabledLights)
     const unsigned most = unsigned(vlOglVisualContext::getMaxLightCount());
     EXPECT_EQ(context().copyLightsColor(VL_GFX_LIGHT_TYPE_POINT, 1, 0, vectors(most + 1).get()),
               -1);
-    EXPECT_EQ(context().copyLightsColor(VL_GFX_LIGHT_TYPE_POINT, 1, 1, vectors(most + 1).get()),
-              2);
+    EXPECT_EQ(context().copyLightsColor(VL_GFX_LIGHT_TYPE_POINT, 1, 1, vectors(most + 1).get()), 2);
     EXPECT_EQ(context().copyLightsColor(VL_GFX_LIGHT_TYPE_POINT, 1, 0, vectors(most).get()), 2);
 }
 
@@ -238,9 +237,9 @@ TEST_F(StateFieldTest, MatrixFieldsAgainstIndependentProducts)
     EXPECT_EQ(context().getStates(VL_GFX_STATE_MATERIAL_DIFFUSE, 0, one, nullptr), -1);
 
     const int stages = context().getCapability(VL_GFX_CAPABILITY_MAX_TEXTURE_STAGES);
-    EXPECT_EQ(context().getStates(VL_GFX_STATE_MATRIX_TEXTURE, 0, matrices(unsigned(stages)),
-                                  nullptr),
-              stages);
+    EXPECT_EQ(
+        context().getStates(VL_GFX_STATE_MATRIX_TEXTURE, 0, matrices(unsigned(stages)), nullptr),
+        stages);
     EXPECT_EQ(context().getStates(VL_GFX_STATE_MATRIX_TEXTURE, unsigned(stages), one, nullptr), -1);
 
     // A point through the model matrix, as a vector modifier.
