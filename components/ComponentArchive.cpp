@@ -9,6 +9,7 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "components/CEntitySet.h"
+#include "components/CSectionPlane.h"
 #include "foundation/CNotificationCenter.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -340,6 +341,13 @@ void CComponent::SetActiveSectionPlane(CDrawingElement* plane)
     if (plane == m_activeSectionPlane)
     {
         return;
+    }
+    for (CDrawingElement* changed : {m_activeSectionPlane, plane})
+    {
+        if (auto* sectionPlane = mfc::DynamicDownCast<CSectionPlane>(changed))
+        {
+            sectionPlane->DeleteSlice();
+        }
     }
     MarkChanged(true);
     m_activeSectionPlane = plane;

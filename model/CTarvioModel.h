@@ -35,6 +35,7 @@ class CComponent;
 class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
+class CSectionPlane;
 class CUndoManager;
 class CUnitsOptions;
 
@@ -88,6 +89,11 @@ public:
     // empty while the root is edited.
     CInstancePath& GetEditPath();
     const CInstancePath* FindEditPath() const { return m_editPath.get(); }
+    // The active section plane of the active component (the definition of the innermost
+    // instance of the edit path, else the root), null when none; the setter drops the slices
+    // of the old and the new plane.
+    CSectionPlane* GetActiveSectionPlane() const;
+    void SetActiveSectionPlane(CSectionPlane* plane);
 
     // The model's option providers, a copy of the default manager made with the model.
     COptionsManager* GetOptionsManager() const { return m_optionsManager.get(); }
