@@ -263,3 +263,60 @@ TEST_F(StateFieldTest, MatrixFieldsAgainstIndependentProducts)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ShaderConstantCache, FirstValueIsAlwaysSentThenOnlyChanges)
+{
+    Vor::libVLGfx_arkRegister();
+    vlSmartPointer<vlGfxShaderConstant> constant = vlGfxShaderConstant::_instantiateRef();
+    const float zeros[4] = {};
+    const float ones[4] = {1, 1, 1, 1};
+    EXPECT_TRUE(constant->updateCachedValue(zeros, 16)) << "without caching, always";
+    EXPECT_TRUE(constant->updateCachedValue(zeros, 16));
+    constant->enableCaching(16);
+    EXPECT_TRUE(constant->getCachingEnabled());
+    ASSERT_NE(constant->getCachedValue(), nullptr);
+    EXPECT_EQ(constant->getCachedValue()->getCount(), 4u);
+    EXPECT_TRUE(constant->updateCachedValue(zeros, 16)) << "an all-zero first value is sent";
+    EXPECT_FALSE(constant->updateCachedValue(zeros, 16));
+    EXPECT_TRUE(constant->updateCachedValue(ones, 16));
+    EXPECT_FALSE(constant->updateCachedValue(ones, 12)) << "the compared bytes are unchanged";
+    constant->enableCaching(16);
+    EXPECT_TRUE(constant->updateCachedValue(ones, 16)) << "a new cache holds no value yet";
+    constant->disableCaching();
+    EXPECT_FALSE(constant->getCachingEnabled());
+    EXPECT_EQ(constant->getCachedValue(), nullptr);
+    EXPECT_TRUE(constant->updateCachedValue(ones, 16));
+}
+
+TEST_F(StateFieldTest, ConstantListCollectsTheCustomStatesItReads)
+{
+    const int first = registerVectors("first", 1);
+    const int second = registerVectors("second", 1);
+    vlSmartPointer<vlGfxShaderConstantList> constants = vlGfxShaderConstantList::_instantiateRef();
+    for (const char* name : {"second.value", "material.diffuse", "first.value", "second.value"})
+    {
+        vlSmartPointer<vlGfxShaderConstant> constant = vlGfxShaderConstant::_instantiateRef();
+        constant->setName(name);
+        constants->append(constant.get());
+    }
+    GL2VertexShader shader;
+    shader.reset();
+    shader.setConstantList(&context(), constants.get());
+    ASSERT_EQ(shader.customStateHandles->getCount(), 2u);
+    EXPECT_EQ(int(shader.customStateHandles->get(0)), std::min(first, second));
+    EXPECT_EQ(int(shader.customStateHandles->get(1)), std::max(first, second));
+    EXPECT_EQ(shader.constantList->getCount(), 4u) << "a copy of the caller's list";
+    EXPECT_NE(shader.constantList.get(), constants.get());
+    EXPECT_EQ(constants->get(1)->getStateFieldHandle(nullptr), 3);
+    shader.setConstantList(&context(), nullptr);
+    EXPECT_EQ(shader.constantList->getCount(), 0u);
+    EXPECT_EQ(shader.language, VL_GFX_SHADER_LANGUAGE_GL2);
+    shader.releaseProgram();
+    shader.releaseProgram(); // nothing is left to free
+    EXPECT_EQ(shader.target, 0u);
+}
+
+} // namespace
