@@ -24,6 +24,7 @@ namespace orlend::model
 
 class CDefinitionList;
 class CEntitySet;
+class CMaterial;
 class CRelationship;
 class CRelationshipMap;
 class CSmoothNormalCache;
@@ -72,6 +73,9 @@ public:
     // checks only with a results map) and the definition list's class.
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etComponent; }
+
+    // Every entity, then every definition of the list, lets its GL objects go.
+    void ReleaseGLResources(render::IDrawingHelper* helper) override;
 
     // Drawing-element bounds: every entity under the transformation; the cached box.
     void GetTransformedBounds(const geometry::CTransformation& transformation,
@@ -174,6 +178,23 @@ public:
     // Empties both sets without erasing; without keep also forgets the managers, the active
     // section plane and the smooth-normal cache (none erased).
     void DetachContents(bool keep);
+
+    // Adds a use (notified) of the component's own material, of every element's material
+    // and of every face's back material, here and in every definition of the list.
+    void RecountMaterialUses();
+    // Appends the own material, then each element's material and face back material not yet
+    // listed, then the same for every definition of the list.
+    void CollectUsedMaterials(std::vector<CMaterial*>& materials);
+    // Erases the edges that only separate two coplanar faces of the same front and back
+    // materials and texture mapping (on shown layers); with recursion also in every
+    // definition of the list (allDefinitions) or in the definitions placed here.
+    void RemoveCoplanarEdges(bool allDefinitions, bool recursive);
+
+    // The smoothed vertex normals of the faces, made empty on first use; owned here.
+    CSmoothNormalCache* GetSmoothNormalCache();
+    // Clears every face's work flag 13 and the normal index of each of its edge uses;
+    // answers whether an edge is smooth.
+    bool ResetVertexNormals();
 
     // The edges the coplanar cleanup still has to look at; erased ones become null.
     std::vector<CEntity*>& GetWatchedEntities() { return m_watchedEntities; }

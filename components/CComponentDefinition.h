@@ -26,6 +26,7 @@ class CComponentBehavior;
 class CComponentDefinition;
 class CComponentInstance;
 class CEntitySet;
+class CPerimeterFinder;
 class CThumbnail;
 
 enum DefinitionKind : int32_t
@@ -72,7 +73,7 @@ public:
     // Takes over the component's contents (moved) and its attribute dictionaries.
     explicit CComponentDefinition(CComponent& source);
     CComponentDefinition& operator=(const CComponentDefinition&) = delete;
-    ~CComponentDefinition() override = default;
+    ~CComponentDefinition() override;
 
     // A new definition with the name, the kind, a new GUID, the save time now and an empty
     // thumbnail; not yet in any list.
@@ -128,6 +129,17 @@ public:
     CDefinitionList* GetDefinitionList() const;
 
     // Instances.
+    // The face perimeters in the plane of the edit transformation, computed on first use.
+    CPerimeterFinder* GetPerimeterFinder();
+    // Drops the perimeters and tells the dependents.
+    void DiscardCache();
+    // True when every edge with its faces and every nested instance has a counterpart at
+    // the same place in the other definition. With report every difference is examined,
+    // listed in the text (when given) and this definition's entities are put on the layers
+    // "<name>_same" and "<name>_diff" of the model; without it the first difference ends
+    // the comparison and nothing changes.
+    bool CompareGeometry(CComponentDefinition* other, bool report, utils::orlend_ustring* text);
+
     CComponentInstance* NewInstance();
     void AddInstance(CComponentInstance* instance);
     void RemoveInstance(CComponentInstance* instance);
@@ -173,6 +185,7 @@ private:
     CComponentBehavior* m_behavior = nullptr;
     int32_t m_kind = kDefinitionComponent;
     CThumbnail* m_thumbnail = nullptr;
+    CPerimeterFinder* m_perimeters = nullptr;
     bool m_thumbnailStale = false;
 };
 

@@ -58,6 +58,20 @@ public:
                               geometry::CBoundingBox3d& box) const override;
     // The definition's box (widened for camera-facing ones) mapped by T.
     void GetBounds(geometry::CBoundingBox3d& box) const override;
+    // True without a filter and for definitions holding guides or texts; else the filter's
+    // box test of the placed box (grown by a tenth of its diagonal around section planes).
+    bool PassesFilter(const geometry::IGeomFilter* filter) override;
+    bool CanExplode() const override { return true; }
+    // ExplodeInto with copies and the instance's layer passed on; the context is the view.
+    void Explode(void* context, CEntitySet& entities) override;
+    // Puts the definition's entities (copies, or with move the entities themselves) into
+    // the instance's parent under its transformation, cutting openings into the face it is
+    // glued to; the instance stays (callers erase it). The set receives the new entities.
+    void ExplodeInto(render::IModelView* view, CEntitySet* out, bool move, bool inheritLayer);
+    // The volume of a closed-solid definition placed by x * T (T without x); false for a
+    // definition that is no closed solid.
+    bool ComputeVolume(const geometry::CTransformation* x, double& volume);
+    bool GetVolume(double& volume) { return ComputeVolume(nullptr, volume); }
 
     // Orthonormalizes the stored transformation after every change.
     virtual void NormalizeTransformation();

@@ -2,6 +2,7 @@
 
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
+#include "components/CComponent.h"
 #include "components/LoadedObjects.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CTransformation.h"
@@ -453,6 +454,11 @@ void CDrawingElement::CopyPropertiesFrom(const CDrawingElement* other)
 }
 
 void CDrawingElement::Explode(void*, CEntitySet&) {}
+
+bool CDrawingElement::EraseFrom(CComponent* component)
+{
+    return component != nullptr && component->EraseEntity(this);
+}
 
 void CDrawingElement::InvalidateDisplayCache()
 {

@@ -41,6 +41,7 @@ class IPickHelper;
 namespace orlend::model
 {
 
+class CComponent;
 class CEntitySet;
 class CInstancePath;
 class CLayer;
@@ -133,6 +134,8 @@ public:
     virtual void CopyPropertiesFrom(const CDrawingElement* other);
     // Polylines and instances replace themselves by simpler entities; the base nothing.
     virtual void Explode(void* context, CEntitySet& entities);
+    // Erases the element from the component (CComponent::EraseEntity); false for null.
+    virtual bool EraseFrom(CComponent* component);
     virtual bool CanExplode() const { return false; }
     virtual void InvalidateDisplayCache();
     virtual void InvalidateDependents() {}

@@ -143,7 +143,7 @@ void CSectionPlane::GetDefaultColor(utils::CColor& color,
     }
 }
 
-void CSectionPlane::EraseFrom(CComponent* component)
+bool CSectionPlane::EraseFrom(CComponent* component)
 {
     if (CTarvioModel* model = GetCurrentModel();
         model != nullptr && model->GetActiveSectionPlane() == this)
@@ -152,12 +152,10 @@ void CSectionPlane::EraseFrom(CComponent* component)
     }
     if (component != nullptr)
     {
-        component->EraseEntity(this);
+        return component->EraseEntity(this);
     }
-    else
-    {
-        Erase();
-    }
+    Erase();
+    return false;
 }
 
 CComponent* CSectionPlane::GetComponent() const

@@ -58,7 +58,7 @@ public:
                          const appearance::CRenderingOptions* options) override;
 
     // Clears the model's active section plane first when it is this one, then erases.
-    void EraseFrom(CComponent* component);
+    bool EraseFrom(CComponent* component) override;
 
     const geometry::CPlane3d& GetPlane() const { return m_plane; }
     // Stores the plane as it is (SetSectionPlanePlane compares, marks and notifies).

@@ -4,6 +4,8 @@
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CDefinitionList.h"
+#include "components/CDrawingElement.h"
+#include "model/CLayer.h"
 #include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
@@ -64,7 +66,101 @@ void ListContainers(CTarvioModel& model, std::vector<IEntityContainer*>& contain
     }
 }
 
+// The root component of the element's model, or of the current model when the element has
+// none.
+CComponent* RootOf(const CDrawingElement* element)
+{
+    CTarvioModel* model = element != nullptr ? element->GetModel() : nullptr;
+    if (model == nullptr)
+    {
+        model = GetCurrentModel();
+    }
+    return model != nullptr ? model->FindRootComponent() : nullptr;
+}
+
+CLayerManager* LayersOf(const CDrawingElement* element)
+{
+    CComponent* root = RootOf(element);
+    return root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+}
+
+CMaterial* CurrentColorMaterial(utils::CColor color)
+{
+    CTarvioModel* model = GetCurrentModel();
+    CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
+    auto* materials =
+        root != nullptr ? dynamic_cast<CMaterialManager*>(root->GetMaterialManager()) : nullptr;
+    return materials != nullptr ? materials->FindOrCreateColorMaterial(color) : nullptr;
+}
+
+CLayer* DefaultLayerOf(const CDrawingElement* element)
+{
+    CLayerManager* layers = LayersOf(element);
+    return layers != nullptr ? layers->GetDefaultLayer() : nullptr;
+}
+
+CLayer* CurrentLayerOf(const CDrawingElement* element)
+{
+    CLayerManager* layers = LayersOf(element);
+    return layers != nullptr ? layers->GetCurrentLayer() : nullptr;
+}
+
+// What the element's own model says of a reference; no model, no root or no manager skips
+// the check.
+template <class Manager>
+CDrawingElement::ManagerAnswer AskManager(const CDrawingElement* element, const CEntity* held,
+                                          CEntity* (CComponent::*manager)() const)
+{
+    CDrawingElement::ManagerAnswer answer;
+    CTarvioModel* model = element->GetModel();
+    CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
+    answer.manager = root != nullptr ? (root->*manager)() : nullptr;
+    if (answer.manager == nullptr)
+    {
+        return answer;
+    }
+    const auto* typed = dynamic_cast<const Manager*>(answer.manager);
+    answer.isManager = typed != nullptr;
+    answer.holds = typed != nullptr && typed->Contains(held);
+    return answer;
+}
+
+CDrawingElement::ManagerAnswer AskMaterials(const CDrawingElement* element, const CEntity* held)
+{
+    return AskManager<CMaterialManager>(element, held, &CComponent::GetMaterialManager);
+}
+
+CDrawingElement::ManagerAnswer AskLayers(const CDrawingElement* element, const CEntity* held)
+{
+    return AskManager<CLayerManager>(element, held, &CComponent::GetLayerManager);
+}
+
+// After a font change every entity of the root component lets its GL objects go.
+void ReleaseRootGLResources(CTarvioModel& model)
+{
+    if (CComponent* root = model.FindRootComponent())
+    {
+        root->ReleaseGLResources(nullptr);
+    }
+}
+
 } // namespace
+
+CLayerManager* GetCurrentLayerManager()
+{
+    CTarvioModel* model = GetCurrentModel();
+    CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
+    return root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+}
+
+CMaterial* GetCurrentModelMaterial(bool add)
+{
+    CTarvioModel* model = GetCurrentModel();
+    CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
+    auto* materials =
+        root != nullptr ? dynamic_cast<CMaterialManager*>(root->GetMaterialManager()) : nullptr;
+    return materials != nullptr ? materials->GetFrontMaterial(add) : nullptr;
+}
 
 void InstallComponentServices()
 {
@@ -74,6 +170,9 @@ void InstallComponentServices()
     makers.resetManager = &ResetManager;
     SetComponentManagerMakers(makers);
     annotations::SetModelContainersLister(&ListContainers);
+    annotations::SetRootComponentGLReleaser(&ReleaseRootGLResources);
+    CDrawingElement::SetModelLookups(&CurrentColorMaterial, &DefaultLayerOf, &CurrentLayerOf);
+    CDrawingElement::SetManagerLookups(&AskMaterials, &AskLayers);
 }
 
 } // namespace orlend::model

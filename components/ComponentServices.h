@@ -1,8 +1,10 @@
 #pragma once
 
 // Start-up wiring of the component code: the makers of the managers every new component
-// holds and reads itself into, and the hook through which the annotations reach the
-// model's components. The model kernel's start-up (InitializeModelKernel) installs them.
+// holds and reads itself into, the hooks through which the annotations reach the model's
+// components, and the lookups through the model's root component that drawing elements
+// ask (colour materials, default and current layers, the managers their check consults).
+// The model kernel's start-up (InitializeModelKernel) installs them.
 
 namespace orlend::model
 {

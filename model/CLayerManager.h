@@ -24,6 +24,8 @@ namespace orlend::model
 
 class CLayer;
 class CLayerManager;
+class CComponent;
+class CTarvioModel;
 
 // The codes of "Layer Changed".
 enum LayerChangeCode : int32_t
@@ -140,6 +142,13 @@ public:
     void AdoptLayers();
     // Erases every layer, empties the list (code 3).
     void EraseAllLayers();
+    // The component, an element it holds (not on the default layer), the definition of an
+    // instance it holds or a definition of its list refers to the layer; every definition
+    // is looked at once, so definitions that contain each other end the search.
+    bool IsLayerUsed(const CLayer* layer, CComponent* component) const;
+    // Erases (recorded for undo) every layer but the default one that the model's root
+    // component does not use; answers how many.
+    int32_t PurgeUnusedLayers(CTarvioModel* model);
     // Every textured layer material's texture reloads its graphics texture.
     void InvalidateLayerTextures();
 
@@ -169,5 +178,9 @@ private:
     bool m_notify = false;
     bool m_registered = false;
 };
+
+// The layer manager of the current model's root component; null without a current model
+// (the component code defines it).
+CLayerManager* GetCurrentLayerManager();
 
 } // namespace orlend::model

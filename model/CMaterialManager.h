@@ -163,4 +163,9 @@ private:
     TextureSide* m_frontPositioning = nullptr;
 };
 
+// The current material of the current model's material list (its front material), listed
+// first when add is set; null without a current model or list (the component code defines
+// it).
+CMaterial* GetCurrentModelMaterial(bool add);
+
 } // namespace orlend::model

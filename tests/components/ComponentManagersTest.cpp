@@ -6,6 +6,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/ModelComponentHooks.h"
 #include "appearance/CMaterial.h"
+#include "kernel/ValidityReport.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
@@ -40,6 +41,9 @@ protected:
         SetCurrentModel(nullptr);
         SetComponentManagerMakers({});
         orlend::annotations::SetModelContainersLister(nullptr);
+        orlend::annotations::SetRootComponentGLReleaser(nullptr);
+        CDrawingElement::SetModelLookups(nullptr, nullptr, nullptr);
+        CDrawingElement::SetManagerLookups(nullptr, nullptr);
     }
     static CMaterialManager* Materials(CComponent& component)
     {
@@ -110,6 +114,45 @@ TEST_F(ComponentManagersTest, TheAnnotationsListTheRootThenTheDefinitions)
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_EQ(containers[0], static_cast<IEntityContainer*>(&root));
     EXPECT_EQ(containers[1], static_cast<IEntityContainer*>(door));
+}
+
+TEST_F(ComponentManagersTest, DrawingElementsAskTheModelsRoot)
+{
+    CComponent& root = *m_model->GetRootComponent();
+    EXPECT_EQ(GetCurrentLayerManager(), Layers(root));
+    EXPECT_EQ(GetCurrentModelMaterial(false), Materials(root)->GetFrontMaterial(false));
+    UndoRecordingSuspender suspender;
+    CLayer* walls = Layers(root)->AddLayer(u"Walls");
+    Layers(root)->SetCurrentLayer(walls);
+
+    // A new element takes the current layer; one on the default layer answers the root's.
+    auto* element = new CDrawingElement;
+    EXPECT_EQ(element->GetLayer(), walls);
+    element->SetLayer(nullptr);
+    EXPECT_EQ(element->GetLayer(), Layers(root)->GetDefaultLayer());
+    element->SetMaterialByColor(orlend::utils::CColor(10, 20, 30, 255), false);
+    ASSERT_NE(element->GetMaterial(), nullptr);
+    EXPECT_TRUE(Materials(root)->Contains(element->GetMaterial()));
+
+    // The check asks the root's managers: a material from elsewhere is not the model's.
+    root.Add(element);
+    SkipValidityChecksScope checking(true);
+    ClearValidityReport();
+    ValidityResultMap results;
+    EXPECT_EQ(element->CheckValidity(0, &results), 0);
+    auto* stray = new CMaterial;
+    element->SetMaterial(stray);
+    results.clear();
+    EXPECT_EQ(element->CheckValidity(0, &results), 1);
+    EXPECT_NE(GetValidityReport().find(u"The material for"), std::u16string::npos);
+    element->SetMaterial(nullptr);
+    stray->Erase();
+
+    // No current model, no lookups.
+    SetCurrentModel(nullptr);
+    EXPECT_EQ(GetCurrentLayerManager(), nullptr);
+    EXPECT_EQ(GetCurrentModelMaterial(true), nullptr);
+    SetCurrentModel(m_model.get());
 }
 
 TEST_P(ComponentManagersTest, LayersWriteAndReadBack)

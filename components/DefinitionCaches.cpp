@@ -1,0 +1,33 @@
+// The definition's perimeter cache, read by the cut-opening code of its instances.
+
+#include "components/CComponentDefinition.h"
+#include "model/UndoRecording.h"
+#include "operations/CPerimeterFinder.h"
+
+namespace orlend::model
+{
+
+CComponentDefinition::~CComponentDefinition()
+{
+    delete m_perimeters;
+}
+
+CPerimeterFinder* CComponentDefinition::GetPerimeterFinder()
+{
+    if (m_perimeters == nullptr)
+    {
+        UndoRecordingSuspender suspender;
+        m_perimeters = new CPerimeterFinder;
+        m_perimeters->Compute(*this, GetEditTransformation());
+    }
+    return m_perimeters;
+}
+
+void CComponentDefinition::DiscardCache()
+{
+    delete m_perimeters;
+    m_perimeters = nullptr;
+    InvalidateDependents();
+}
+
+} // namespace orlend::model

@@ -1,0 +1,211 @@
+// The face outline, the face mesh, the clipped loop records, the orientation pass and the
+// faces of edges, on the unit cube.
+
+#include "components/CComponent.h"
+#include "geometry/CPolygonMesh.h"
+#include "geometry/SegmentTests.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
+#include "kernel/CVertex.h"
+#include "operations/CFaceOutline2d.h"
+#include "operations/CFaceToMesh.h"
+#include "operations/CTransparencySorter.h"
+#include "operations/FaceLoopRecords.h"
+#include "operations/FaceShells.h"
+#include "tests/kernel/TopologyBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace orlend;
+using namespace orlend::model;
+using geometry::CPlane3d;
+using geometry::CPoint3d;
+
+namespace
+{
+
+// The face of the cube whose normal is the given one.
+CFace* FaceWithNormal(const kerneltest::Topology& cube, double x, double y, double z)
+{
+    for (CFace* face : cube.faces)
+    {
+        const geometry::CVector3d n = face->GetNormal();
+        if (std::fabs(n.x - x) < 1e-9 && std::fabs(n.y - y) < 1e-9 && std::fabs(n.z - z) < 1e-9)
+        {
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+// The area of a polygon loop record by Newell's rule.
+double LoopArea(const geometry::CPolygonLoops3d& loops, int loop)
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    const int count = loops.LoopVertexCount(loop);
+    for (int i = 0; i < count; ++i)
+    {
+        const CPoint3d& a = loops.VertexPosition(loop, i);
+        const CPoint3d& b = loops.VertexPosition(loop, (i + 1) % count);
+        x += (a.y - b.y) * (a.z + b.z);
+        y += (a.z - b.z) * (a.x + b.x);
+        z += (a.x - b.x) * (a.y + b.y);
+    }
+    return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
+// A component holding the cube; the cube's own release erases the entities.
+struct CubeComponent
+{
+    CubeComponent() : cube(kerneltest::BuildCube())
+    {
+        for (CFace* face : cube.faces)
+        {
+            component->Add(face);
+        }
+        for (CEdge* edge : cube.edges)
+        {
+            component->Add(edge);
+        }
+    }
+    ~CubeComponent()
+    {
+        component->DetachContents(true);
+        component->Erase();
+    }
+    kerneltest::Topology cube;
+    CComponent* component = new CComponent;
+};
+
+} // namespace
+
+TEST(FaceOutline, ClassifiesPointsInTheFacePlane)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    CFaceOutline2d outline(FaceWithNormal(cube, 0, 0, 1));
+    EXPECT_EQ(outline.ClassifyPoint(CPoint3d(0.5, 0.5, 1.0)), geometry::kPointInside);
+    EXPECT_EQ(outline.ClassifyPoint(CPoint3d(2.0, 0.5, 1.0)), geometry::kPointOutside);
+    EXPECT_EQ(outline.ClassifyPoint(CPoint3d(1.0, 0.5, 1.0)), geometry::kPointOnEdge);
+    // The side face x = 1 projects onto its y and z coordinates.
+    CFaceOutline2d side(FaceWithNormal(cube, 1, 0, 0));
+    EXPECT_EQ(side.ClassifyPoint(CPoint3d(1.0, 0.25, 0.75)), geometry::kPointInside);
+    // A loop on the outline itself is not inside it.
+    EXPECT_EQ(outline.ClassifyLoop(outline.GetFace()->GetOuterLoop()), 0);
+}
+
+TEST(FaceToMesh, TrianglesCoverTheFace)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    geometry::CPolygonMesh mesh(0);
+    ASSERT_TRUE(CFaceToMesh(FaceWithNormal(cube, 0, 0, 1), &mesh).Run());
+    ASSERT_EQ(mesh.PolygonCount(), 2);
+    double area = 0.0;
+    int inner = 0;
+    for (int polygon = 1; polygon <= mesh.PolygonCount(); ++polygon)
+    {
+        ASSERT_EQ(mesh.PolygonVertexCount(polygon), 3);
+        const CPoint3d& a = mesh.PolygonPoint(polygon, 1);
+        const CPoint3d& b = mesh.PolygonPoint(polygon, 2);
+        const CPoint3d& c = mesh.PolygonPoint(polygon, 3);
+        area += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        for (int corner = 1; corner <= 3; ++corner)
+        {
+            inner += mesh.PolygonIndex(polygon, corner) < 0 ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(area, 1.0, 1e-12);
+    // The diagonal is inside the face: one corner of each triangle starts it.
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(mesh.PointCount(), 4);
+}
+
+TEST(FaceLoopRecords, ClipKeepsThePositiveSide)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    const CFace* top = FaceWithNormal(cube, 0, 0, 1);
+    struct Case
+    {
+        CPlane3d plane;
+        bool left;
+        bool clipped;
+        double area;
+    };
+    const Case cases[] = {
+        {CPlane3d(1, 0, 0, -0.5), true, true, 0.5},    // half the square stays
+        {CPlane3d(1, 0, 0, 0.0), true, false, 1.0},    // an edge on the plane is kept
+        {CPlane3d(1, 0, 0, 0.0005), true, false, 1.0}, // within the tolerance it is on it
+        {CPlane3d(-1, 0, 0, -2.0), false, true, 0.0},  // everything on the other side
+    };
+    for (const Case& c : cases)
+    {
+        geometry::CPolygonLoops3d loops;
+        ASSERT_TRUE(BuildFaceLoopRecords(top, nullptr, false, loops));
+        ASSERT_EQ(loops.LoopCount(), 1);
+        bool clipped = false;
+        EXPECT_EQ(ClipLoopsByPlane(loops, c.plane, clipped), c.left);
+        EXPECT_EQ(clipped, c.clipped);
+        if (c.left)
+        {
+            EXPECT_NEAR(LoopArea(loops, 0), c.area, 1e-12);
+            EXPECT_DOUBLE_EQ(loops.VertexNormal(0, 0).z, 1.0);
+        }
+    }
+}
+
+TEST(FaceShells, OrientationPassFindsTurnedFaces)
+{
+    CubeComponent holder;
+    FaceSides sides = OrientFaces(*holder.component);
+    ASSERT_EQ(sides.size(), 6u);
+    for (const auto& [face, side] : sides)
+    {
+        EXPECT_EQ(side.shell, 0);
+        EXPECT_FALSE(side.turned);
+    }
+    CFace* top = FaceWithNormal(holder.cube, 0, 0, 1);
+    top->Reverse();
+    sides = OrientFaces(*holder.component);
+    for (const auto& [face, side] : sides)
+    {
+        // The first face met is the reference: either the reversed face alone is turned or
+        // all the others are.
+        EXPECT_EQ(side.turned, (face == top) != sides[holder.cube.faces.front()].turned);
+    }
+}
+
+TEST(FaceShells, FacesOfEdgesAreListedOnce)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    std::vector<CFace*> faces;
+    EXPECT_EQ(FindFacesOfEdges(1, &cube.edges[0], faces), 2);
+    const CFace* top = FaceWithNormal(cube, 0, 0, 1);
+    std::vector<CEdge*> around;
+    for (CEdge* edge : cube.edges)
+    {
+        if (edge->GetStartVertex()->GetPosition().z == 1.0 &&
+            edge->GetEndVertex()->GetPosition().z == 1.0)
+        {
+            around.push_back(edge);
+        }
+    }
+    faces.clear();
+    // The four edges of the top face border it and the four sides.
+    EXPECT_EQ(FindFacesOfEdges(static_cast<int32_t>(around.size()), around.data(), faces), 5);
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), top), 1);
+}
+
+TEST(TransparencySorter, DrawsInTheOrderGiven)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    CTransparencySorter sorter;
+    sorter.Prepare(7, 2, nullptr);
+    sorter.AddFace(cube.faces[1]);
+    sorter.AddFace(cube.faces[0]);
+    EXPECT_EQ(sorter.GetEntities(), (std::vector<CDrawingElement*>{cube.faces[1], cube.faces[0]}));
+    sorter.Prepare(0, 0, nullptr);
+    EXPECT_TRUE(sorter.GetEntities().empty());
+}
