@@ -136,12 +136,12 @@ void vlOglVisualContext::userAllocateFields(bool fromFile)
 {
     vlVisualContext::userAllocateFields(fromFile);
     internalCreateWindowInfo();
-    _pDLists = new ArrayList<void*>(kDisplayListSlots);
+    _pDLists = new vlRenderListTable(kDisplayListSlots);
 }
 
 void vlOglVisualContext::userDeallocateFields()
 {
-    delete static_cast<ArrayList<void*>*>(_pDLists);
+    delete static_cast<vlRenderListTable*>(_pDLists);
     _pDLists = nullptr;
     delete glProc();
     _glProc = nullptr;
@@ -161,6 +161,7 @@ void vlOglVisualContext::userConstruct()
     initRenderDestinations();
     initTextures();
     initLighting();
+    initDrawing();
     Core::vlObject::release(_pVertexArray);
     _pVertexArray = nullptr;
     Core::vlObject::release(_pIndexArray);
@@ -183,6 +184,7 @@ void vlOglVisualContext::userDestruct()
     uninitRenderDestinations();
     uninitTextures();
     uninitPBuffer();
+    uninitDrawing();
     internalDestroyContext();
     vlVisualContext::userDestruct();
 }

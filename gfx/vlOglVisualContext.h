@@ -7,6 +7,7 @@
 // other objects are slot indexes of its tables; -1 means none or failure.
 
 #include "gfx/vlGfxClassBase.h"
+#include "gfx/vlOglDrawRecord.h"
 #include "gfx/vlOglExtensionRecords.h"
 #include "gfx/vlOglPixelFormat.h"
 #include "gfx/vlOglRecords.h"
@@ -706,6 +707,44 @@ public:
     int copyLightsSpotDirection(unsigned first, Math::vlVec4fList* out);
     int copyLightsDirectionalHalfAngle(unsigned first, Math::vlVec4fList* out);
 
+    // Drawing through the current arrays (the array, draw, frame and render-list operations
+    // of the table are among the OpenGL forms above).
+    void drawIndexed(VL_GFX_DRAW type, int count, int offset, int first, int last) override;
+    void draw_OGL(VL_GFX_DRAW_OGL kind, int vertexCount, int offset);
+
+    // Buffer objects of vertex and index arrays; a handle is a slot of the buffer table.
+    bool objectShouldUseVBO(unsigned usage) const;
+    int createVBO();
+    void destroyVBO(int handle);
+    unsigned getNativeVBOHandle(int handle) const;
+    // The current context when it is an OpenGL one (the context arrays draw through).
+    static vlOglVisualContext* current();
+    // Whether an array of the usage flags draws from a buffer in this context.
+    static bool arrayUsesBuffer(const vlOglVisualContext* context, unsigned usage)
+    {
+        return context != nullptr && context->objectShouldUseVBO(usage);
+    }
+    // A new buffer of `bytes` for a GL buffer target (vertex or element array), dynamic for
+    // arrays updated often; -1 when none can be made.
+    int createArrayBuffer(unsigned target, long bytes, unsigned usage);
+    // Sends `bytes` of `data` at byte `offset` of a buffer.
+    void updateArrayBuffer(unsigned target, int handle, long offset, long bytes, const void* data);
+    // Releases an array's buffer (queued for deletion) and sets the handle to -1.
+    static void releaseArrayBuffer(int32_t& handle, unsigned usage);
+    // Queues a buffer name for deletion at the end of the frame (any thread).
+    void submitBufferObjectForDeletion(unsigned name);
+    // Deletes the queued buffer names (drawing thread).
+    void deleteBufferObjects();
+    // Feeds vertex attribute `attribute` (0 position, 1 normal, 2 colour, 3 + i texture set
+    // i) from an array: a GLSL attribute while drawing with GLSL, else the client array.
+    void BindAndEnableVertexPointer(int attribute, int size, unsigned type, bool normalized,
+                                    int stride, const void* pointer);
+    void UnbindAndDisableVertexAttrib(int attribute);
+    // Selects the client texture unit of a stage (when multitexturing is there).
+    void selectClientTextureUnit(int stage) const;
+    // The record of the draw being set up or drawn (tests and the draw path).
+    const DisplayListInfo& getCurrentDisplayListInfo() const;
+
 protected:
     // Slot 24: yellow text on a transparent background at a window position.
     void outputText(int x, int y, const char* text) override;
@@ -720,6 +759,22 @@ protected:
 
     // Applies the stored combiner or texture function of a stage.
     void applyTextureEnvironment(int stage);
+
+    // The steps of a draw: set-up, the GL draw of one primitive run, clean-up.
+    void internalDraw(VL_GFX_DRAW type, int count, int offset, int first, int last);
+    bool preDrawSetup(int offset);
+    void genericDraw(unsigned primitive, int count, int first, int first_index, int last_index);
+    void postDrawCleanup();
+    void bindGLPointers();
+    void unbindGLPointers();
+    void immediateDraw(unsigned primitive, int count, int first);
+    // Render-list steps of every draw.
+    void startDList();
+    void endDList();
+    void updateDListInfo(vlVertexArray* array, int offset);
+    void getVAInfo(DisplayListInfo& info, vlVertexArray* array);
+    void initDrawing();
+    void uninitDrawing();
 
     void initRenderDestinations();
     void uninitRenderDestinations();

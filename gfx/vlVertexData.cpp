@@ -4,6 +4,8 @@
 #include "gfx/vlGfxSupport.h"
 #include "gfx/vlOglImageUtils.h"
 
+#include <utility>
+
 namespace Vor::Gfx
 {
 
@@ -43,6 +45,39 @@ const Core::vlArkRegisterCall kvlVertexDataListDependencies[] = {&vlVertexData::
 VL_GFX_IMPLEMENT_CLASS(vlVertexDataList, Core::vlObjectList, nullptr, nullptr,
                        kvlVertexDataListDependencies)
 
+const vlVertexData* vlVertexDataList::findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TYPE type,
+                                                     unsigned index) const
+{
+    for (uint32_t i = 0; i < getCount(); ++i)
+    {
+        const vlVertexData* data = get(i);
+        if (data != nullptr && data->getComponentType() == type &&
+            data->getComponentIndex() == index)
+            return data;
+    }
+    return nullptr;
+}
+
+vlVertexData* vlVertexDataList::findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TYPE type,
+                                               unsigned index)
+{
+    return const_cast<vlVertexData*>(std::as_const(*this).findVertexData(type, index));
+}
+
+vlVertexData* vlVertexDataList::findVertexDataByUserID(vlVertexData::VL_VERTEX_COMPONENT_TYPE type,
+                                                       unsigned userID, unsigned index)
+{
+    for (uint32_t i = 0; i < getCount(); ++i)
+    {
+        vlVertexData* data = get(i);
+        if (data != nullptr && data->getComponentType() == type &&
+            static_cast<unsigned>(data->getUserID()) == userID &&
+            data->getComponentIndex() == index)
+            return data;
+    }
+    return nullptr;
+}
+
 namespace
 {
 const Core::vlArkRegisterCall kvlVertexStreamDependencies[] = {&vlVertexDataList::arkRegister,
@@ -66,6 +101,24 @@ Core::vlMetaEnum* vlVertexStream::getVL_VERTEX_ACCESS_MODEMetaEnum()
 void vlVertexStream::arkRegisterInitialize()
 {
     VL_GFX_REGISTER_CLASS_FIELDS(vlVertexStream);
+}
+
+void vlVertexStream::getEditableComponent(vlComponentEditInfo2&) {}
+
+void vlVertexStream::commitComponentEdits(const vlComponentEditInfo2&) {}
+
+bool vlVertexStream::configure(Core::vlSmartPointer<vlVertexDataList> list, vlIndexArray*,
+                               vlPrimLengthArray*, vlVisualContext*)
+{
+    list = nullptr;
+    return false;
+}
+
+void vlVertexStream::reset()
+{
+    _isConfigured = false;
+    Core::vlObject::release(_vertexDataList);
+    _vertexDataList = nullptr;
 }
 
 namespace

@@ -6,6 +6,8 @@
 #include "platform/engine/VLCore/vlNamedObject.h"
 #include "platform/engine/VLCore/vlObjectList.h"
 #include "platform/engine/VLCore/vlSmartPointer.h"
+#include "platform/engine/VLMath/vlVec2f.h"
+#include "platform/engine/VLMath/vlVec3f.h"
 
 namespace Vor::Gfx
 {
@@ -64,6 +66,22 @@ class VL_GFX_API vlVertexData : public Core::vlNamedObject
         _componentSize = size;
         _userID = userId;
     }
+    void setComponentType(VL_VERTEX_COMPONENT_TYPE type)
+    {
+        _componentType = type;
+    }
+    void setComponentIndex(uint32_t index)
+    {
+        _componentIndex = index;
+    }
+    void setComponentSize(uint32_t size)
+    {
+        _componentSize = size;
+    }
+    void setUserID(int32_t userId)
+    {
+        _userID = userId;
+    }
     VL_VERTEX_COMPONENT_TYPE getComponentType() const
     {
         return _componentType;
@@ -88,6 +106,52 @@ protected:
 class VL_GFX_API vlVertexDataList : public Core::vlTObjectList<vlVertexData>
 {
     VL_ENGINE_CLASS(vlVertexDataList)
+
+public:
+    // The first element, in list order, of the component type and set index; null when none.
+    vlVertexData* findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TYPE type, unsigned index);
+    const vlVertexData* findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TYPE type,
+                                       unsigned index) const;
+    // The first element whose type, user id and set index all match; null when none.
+    vlVertexData* findVertexDataByUserID(vlVertexData::VL_VERTEX_COMPONENT_TYPE type,
+                                         unsigned userID, unsigned index);
+};
+
+// The edit record of the stream path: component type and set index, first vertex and vertex
+// count (filled by the caller), data address and stride (filled by the stream), and one word
+// of the platform.
+class VL_GFX_API vlComponentEditInfo2
+{
+public:
+    vlComponentEditInfo2() = default;
+    vlComponentEditInfo2(const vlComponentEditInfo2&) = default;
+    vlComponentEditInfo2& operator=(const vlComponentEditInfo2&) = default;
+
+    vlVertexData::VL_VERTEX_COMPONENT_TYPE type = vlVertexData::VL_VERTEX_COMPONENT_POSITION;
+    uint32_t index = 0;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    void* data = nullptr;
+    uint32_t stride = 0;
+    uint32_t platform = 0;
+
+    Math::vlVec3f& getPosition(unsigned i) const { return at<Math::vlVec3f>(i); }
+    Math::vlVec3f& getNormal(unsigned i) const { return at<Math::vlVec3f>(i); }
+    uint32_t& getColor(unsigned i) const { return at<uint32_t>(i); }
+    Math::vlVec2f& getTextureCoord(unsigned i) const { return at<Math::vlVec2f>(i); }
+    Math::vlVec3f& getTangent(unsigned i) const { return at<Math::vlVec3f>(i); }
+    Math::vlVec3f& getBinormal(unsigned i) const { return at<Math::vlVec3f>(i); }
+    float& getBlendWeight(unsigned i) const { return at<float>(i); }
+    unsigned char& getBlendIndex(unsigned i) const { return at<unsigned char>(i); }
+    unsigned char* getDataPtr(unsigned i) const { return &at<unsigned char>(i); }
+
+private:
+    template <class T>
+    T& at(unsigned i) const
+    {
+        return *reinterpret_cast<T*>(static_cast<unsigned char*>(data) +
+                                     static_cast<size_t>(i) * stride);
+    }
 };
 
 #define vlVertexStream_FIELDS(X)                                                                   \
@@ -131,6 +195,49 @@ class VL_GFX_API vlVertexStream : public Core::vlNamedObject
     static Core::vlMetaEnum* getVL_VERTEX_ACCESS_MODEMetaEnum();
 
     VL_GFX_FIELD_KEYS(vlVertexStream)
+
+    void setPrimitive(VL_GFX_DRAW primitive)
+    {
+        _primitive = primitive;
+    }
+    VL_GFX_DRAW getPrimitive() const
+    {
+        return _primitive;
+    }
+    void setStreamMode(VL_VERTEX_STREAM_COMPILE_MODE mode)
+    {
+        _streamMode = mode;
+    }
+    VL_VERTEX_STREAM_COMPILE_MODE getStreamMode() const
+    {
+        return _streamMode;
+    }
+    void setAccessMode(VL_VERTEX_ACCESS_MODE mode)
+    {
+        _accessMode = mode;
+    }
+    VL_VERTEX_ACCESS_MODE getAccessMode() const
+    {
+        return _accessMode;
+    }
+    bool isConfigured() const
+    {
+        return _isConfigured;
+    }
+
+    // The platform's stream; the library has none, so streams stay unconfigured.
+    virtual void* getRawVertexStream()
+    {
+        return _stream;
+    }
+    virtual void getEditableComponent(vlComponentEditInfo2& info);
+    virtual void commitComponentEdits(const vlComponentEditInfo2& info);
+    // Builds the platform stream from the components; false here (no platform stream), and
+    // the reference to the list is dropped.
+    virtual bool configure(Core::vlSmartPointer<vlVertexDataList> list, vlIndexArray* indices,
+                           vlPrimLengthArray* lengths, vlVisualContext* context);
+    // Unconfigured, without components.
+    virtual void reset();
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlVertexStream)

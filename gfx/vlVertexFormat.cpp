@@ -1,5 +1,7 @@
 #include "gfx/vlVertexFormat.h"
 
+#include "gfx/vlComponentEditInfo.h"
+
 namespace Vor::Gfx
 {
 
@@ -48,6 +50,83 @@ unsigned vlVertexFormat::getTextureCoordDimension() const
     }
 }
 
+namespace
+{
+
+// The texture-coordinate type of a dimension: 1 S, 3 STR, 4 STRQ, any other ST.
+VL_GFX_TEXTURE_COORD_TYPE typeOfDimension(unsigned dimension)
+{
+    switch (dimension)
+    {
+    case 1:
+        return VL_GFX_TEXTURE_COORD_TYPE_S;
+    case 3:
+        return VL_GFX_TEXTURE_COORD_TYPE_STR;
+    case 4:
+        return VL_GFX_TEXTURE_COORD_TYPE_STRQ;
+    default:
+        return VL_GFX_TEXTURE_COORD_TYPE_ST;
+    }
+}
+
+// The counts and the type of a combined format: `pick` chooses between the two values.
+template <class Pick>
+vlVertexFormat combineCounts(uint32_t word, const vlVertexFormat& a, const vlVertexFormat& b,
+                             Pick pick)
+{
+    vlVertexFormat result(word);
+    result.setBlendWeightCount(
+        static_cast<unsigned char>(pick(a.getBlendWeightCount(), b.getBlendWeightCount())));
+    result.setBlendIndexCount(
+        static_cast<unsigned char>(pick(a.getBlendIndexCount(), b.getBlendIndexCount())));
+    result.setTextureCoordCount(
+        static_cast<unsigned char>(pick(a.getTextureCoordCount(), b.getTextureCoordCount())));
+    result.setTextureCoordType(
+        typeOfDimension(pick(a.getTextureCoordDimension(), b.getTextureCoordDimension())));
+    return result;
+}
+
+} // namespace
+
+vlVertexFormat vlVertexFormat::operator|(const vlVertexFormat& other) const
+{
+    return combineCounts(_word | other._word, *this, other,
+                         [](unsigned x, unsigned y) { return x > y ? x : y; });
+}
+
+vlVertexFormat vlVertexFormat::operator&(const vlVertexFormat& other) const
+{
+    return combineCounts(_word & other._word, *this, other,
+                         [](unsigned x, unsigned y) { return x < y ? x : y; });
+}
+
+bool vlVertexComponent::isCompatible(const vlVertexFormat& format) const
+{
+    switch (getType())
+    {
+    case VL_GFX_POSITION:
+        return format.hasPositions();
+    case VL_GFX_NORMAL:
+        return format.hasNormals();
+    case VL_GFX_COLOR:
+        return format.hasVertexColors();
+    case VL_GFX_BINORMAL:
+        return format.hasBinormals();
+    case VL_GFX_TANGENT:
+        return format.hasTangents();
+    case VL_GFX_TEXTURE_COORD:
+        return _index < format.getTextureCoordCount();
+    case VL_GFX_BLEND_WEIGHT:
+        return _index < format.getBlendWeightCount();
+    case VL_GFX_BLEND_INDEX:
+        return _index < format.getBlendIndexCount();
+    case VL_GFX_POINT_SPRITE_SIZE:
+        return _index < format.getPointSpriteCoordCount();
+    default:
+        return false;
+    }
+}
+
 vlVertexComponentFilter* vlVertexComponentFilter::_instantiate()
 {
     return makeRecord<vlVertexComponentFilter>(nullptr, false);
@@ -74,6 +153,16 @@ vlVertexComponent* vlVertexComponent::_instantiate(Core::vlMemoryPool* pool)
 }
 
 void vlVertexComponent::release()
+{
+    Core::vlMemory::vlFree(this);
+}
+
+vlComponentEditInfo* vlComponentEditInfo::_instantiate()
+{
+    return makeRecord<vlComponentEditInfo>(nullptr, false);
+}
+
+void vlComponentEditInfo::release()
 {
     Core::vlMemory::vlFree(this);
 }

@@ -32,8 +32,9 @@ public:
     // Returns a format made by _instantiate to the engine allocator.
     void release();
 
-    uint32_t getWord() const { return _word; }
-    void setWord(uint32_t word) { _word = word; }
+    uint32_t getFlags() const { return _word; }
+    void clear() { _word = 0; }
+    bool empty() const { return _word == 0; }
 
     bool hasPositions() const { return bit(0); }
     void setHasPositions(bool on) { setBit(0, on); }
@@ -67,6 +68,13 @@ public:
     bool operator==(const vlVertexFormat& other) const { return _word == other._word; }
     bool operator!=(const vlVertexFormat& other) const { return _word != other._word; }
 
+    // Union: the bits of both, each count the larger of the two, and the texture-coordinate
+    // type of the larger dimension.
+    vlVertexFormat operator|(const vlVertexFormat& other) const;
+    // Intersection: the bits both share, each count the smaller, the type of the smaller
+    // dimension.
+    vlVertexFormat operator&(const vlVertexFormat& other) const;
+
 private:
     bool bit(unsigned n) const { return (_word >> n) & 1u; }
     void setBit(unsigned n, bool on) { _word = on ? (_word | (1u << n)) : (_word & ~(1u << n)); }
@@ -74,11 +82,12 @@ private:
     {
         return static_cast<unsigned char>((_word >> shift) & ((1u << width) - 1u));
     }
-    // Values wider than the field are cut to the field.
+    // The value is not cut to the field: a count too large for its bits spills into the
+    // next field, so callers keep counts within the field.
     void setField(unsigned shift, unsigned width, unsigned char value)
     {
         const uint32_t mask = ((1u << width) - 1u) << shift;
-        _word = (_word & ~mask) | ((static_cast<uint32_t>(value) << shift) & mask);
+        _word = (_word & ~mask) | (static_cast<uint32_t>(value) << shift);
     }
 
     uint32_t _word = 0;
@@ -98,14 +107,23 @@ public:
     static vlVertexComponentFilter* _instantiate(Core::vlMemoryPool* pool);
     void release();
 
-    uint32_t getMask() const { return _mask; }
-    void setMask(uint32_t mask) { _mask = mask; }
-    vlVertexFormat filter(const vlVertexFormat& format) const
+    operator unsigned int() const { return _mask; }
+
+    // Every component passes (true) or none (false).
+    void enableAll(bool on) { _mask = on ? 0xFFFFFFFFu : 0u; }
+    void enablePosition(bool on) { setBit(0, on); }
+    void enableNormals(bool on) { setBit(1, on); }
+    void enableVertexColors(bool on) { setBit(2, on); }
+
+    // The format with only the components the mask lets pass.
+    vlVertexFormat operator<<(const vlVertexFormat& format) const
     {
-        return vlVertexFormat(format.getWord() & _mask);
+        return vlVertexFormat(format.getFlags() & _mask);
     }
 
 private:
+    void setBit(unsigned n, bool on) { _mask = on ? (_mask | (1u << n)) : (_mask & ~(1u << n)); }
+
     uint32_t _mask = 0xFFFFFFFFu;
 };
 
@@ -139,6 +157,9 @@ public:
     {
         return _index == other._index && _type == other._type;
     }
+    // Whether the format holds this component (for sets, whether the index is below the
+    // format's count).
+    bool isCompatible(const vlVertexFormat& format) const;
 
 private:
     uint32_t _index = 0;

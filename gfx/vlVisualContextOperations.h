@@ -86,12 +86,12 @@ inline void vlUnusedArguments(const T&...)
     X(54, OGL, int, getMultiSampleFlags, (int destination), (destination), const, ) \
     X(55, OGL, int, getMultiSampleQuality, (int destination), (destination), const, ) \
     X(56, BASE, void, setVertexArray, (vlVertexArray2* array, unsigned stream), (array, stream), , ) \
-    X(57, PURE, void, setVertexArray, (vlVertexArray* array), (array), , ) \
-    X(58, PURE, void, setIndexArray, (vlIndexArray* array), (array), , ) \
+    X(57, OGL, void, setVertexArray, (vlVertexArray* array), (array), , ) \
+    X(58, OGL, void, setIndexArray, (vlIndexArray* array), (array), , ) \
     X(59, BASE, vlVertexArray2*, getVertexArray, (unsigned stream), (stream), , ) \
-    X(60, PURE, vlVertexArray*, getVertexArray, (), (), const, ) \
-    X(61, PURE, vlIndexArray*, getIndexArray, (), (), const, ) \
-    X(62, PURE, void, setPrimLengthArray, (vlPrimLengthArray* array), (array), , ) \
+    X(60, OGL, vlVertexArray*, getVertexArray, (), (), const, ) \
+    X(61, OGL, vlIndexArray*, getIndexArray, (), (), const, ) \
+    X(62, OGL, void, setPrimLengthArray, (vlPrimLengthArray* array), (array), , ) \
     X(63, OGL, void, setColor, (unsigned int color), (color), , ) \
     X(64, OGL, void, setColor, (const Math::vlVec4f& color), (color), , ) \
     X(65, OGL, unsigned int, getColor, (), (), const, ) \
@@ -110,12 +110,12 @@ inline void vlUnusedArguments(const T&...)
     X(78, NOOP, bool, getPolygonStippleState, (), (), , false) \
     X(79, NOOP, void, setPolygonStipplePattern, (const unsigned char* pattern), (pattern), , ) \
     X(80, NOOP, const unsigned char*, getPolygonStipplePattern, (), (), , nullptr) \
-    X(81, PURE, void, setVertexMask, (vlVertexComponentFilter mask), (mask), , ) \
-    X(82, PURE, vlVertexComponentFilter, getVertexMask, (), (), , ) \
-    X(83, PURE, void, draw, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
+    X(81, OGL, void, setVertexMask, (vlVertexComponentFilter mask), (mask), , ) \
+    X(82, OGL, vlVertexComponentFilter, getVertexMask, (), (), , ) \
+    X(83, OGL, void, draw, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
     X(84, BASE, void, drawIndexed, (VL_GFX_DRAW type, int count, int offset, int first, int last), (type, count, offset, first, last), , ) \
     X(85, BASE, void, drawNonIndexed, (VL_GFX_DRAW type, int count, int offset), (type, count, offset), , ) \
-    X(86, PURE, void, drawMultiple, (VL_GFX_DRAW_MULTIPLE type, int strips, int offset, int skipped), (type, strips, offset, skipped), , ) \
+    X(86, OGL, void, drawMultiple, (VL_GFX_DRAW_MULTIPLE type, int strips, int offset, int skipped), (type, strips, offset, skipped), , ) \
     X(87, OGL, void, setLightingState, (bool enable), (enable), , ) \
     X(88, OGL, bool, getLightingState, (), (), const, ) \
     X(89, OGL, int, createLight, (VL_GFX_LIGHT_TYPE type), (type), , ) \
@@ -224,8 +224,8 @@ inline void vlUnusedArguments(const T&...)
     X(192, OGL, bool, copyRenderDestinationToTexture, (int destination, int texture, int x, int y, int width, int height, int textureX, int textureY), (destination, texture, x, y, width, height, textureX, textureY), , ) \
     X(193, OGL, bool, copyRenderDestinationToMemory, (int destination, vlImage* image, int x, int y, int width, int height), (destination, image, x, y, width, height), , ) \
     X(194, OGL, bool, copyRenderDestinationToMemoryEx, (int destination, vlImage* image, int x, int y, int width, int height, int buffer), (destination, image, x, y, width, height, buffer), , ) \
-    X(195, PURE, bool, beginDraw, (), (), , ) \
-    X(196, PURE, void, endDraw, (), (), , ) \
+    X(195, OGL, bool, beginDraw, (), (), , ) \
+    X(196, OGL, void, endDraw, (), (), , ) \
     X(197, OGL, void, flushDraw, (), (), , ) \
     X(198, OGL, void, clearRenderDestination, (unsigned bits), (bits), , ) \
     X(199, OGL, void, setClearColor, (unsigned color), (color), , ) \
@@ -244,11 +244,11 @@ inline void vlUnusedArguments(const T&...)
     X(212, OGL, void, setScissorType, (VL_GFX_SCISSOR_TYPE type), (type), , ) \
     X(213, BASE, VL_GFX_SCISSOR_TYPE, getScissorType, (), (), , ) \
     X(214, NOOP, void, setSubWindow, (int x, int y, int width, int height), (x, y, width, height), , ) \
-    X(215, PURE, int, createRenderList, (), (), , ) \
-    X(216, PURE, void, deleteRenderList, (int list), (list), , ) \
-    X(217, PURE, void, beginRenderListDraw, (int list), (list), , ) \
-    X(218, PURE, bool, endRenderListDraw, (), (), , ) \
-    X(219, PURE, bool, executeRenderList, (int list), (list), , ) \
+    X(215, OGL, int, createRenderList, (), (), , ) \
+    X(216, OGL, void, deleteRenderList, (int list), (list), , ) \
+    X(217, OGL, void, beginRenderListDraw, (int list), (list), , ) \
+    X(218, OGL, bool, endRenderListDraw, (), (), , ) \
+    X(219, OGL, bool, executeRenderList, (int list), (list), , ) \
     X(220, BASE, void, setBlendingMatrices, (unsigned count, const Math::vlMatrix44f* matrices), (count, matrices), , ) \
     X(221, BASE, int, getBlendingMatricesCount, (), (), , ) \
     X(222, OGL, void, setStackSize, (VL_GFX_MATRIX_STACK stack, int size), (stack, size), , ) \

@@ -1,8 +1,10 @@
 // The plain (non-object) classes: their sizes, initial words and allocation through the
 // engine allocator.
 
+#include "gfx/vlComponentEditInfo.h"
 #include "gfx/vlParticle.h"
 #include "gfx/vlTrackedElement.h"
+#include "gfx/vlVertexData.h"
 #include "gfx/vlVertexFormat.h"
 #include "platform/engine/VLCore/vlArkRegister.h"
 #include "platform/engine/VLCore/vlMemoryPool.h"
@@ -47,9 +49,9 @@ TEST_F(PlainClasses, CreationGivesTheInitialWords)
 {
     vlVertexFormat* format = vlVertexFormat::_instantiate();
     ASSERT_NE(format, nullptr);
-    EXPECT_EQ(format->getWord(), 0u);
+    EXPECT_EQ(format->getFlags(), 0u);
     vlVertexComponentFilter* filter = vlVertexComponentFilter::_instantiate();
-    EXPECT_EQ(filter->getMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<unsigned>(*filter), 0xFFFFFFFFu);
     vlVertexComponent* component = vlVertexComponent::_instantiate();
     EXPECT_EQ(component->getIndex(), 0u);
     EXPECT_EQ(component->getType(), VL_GFX_POSITION);
@@ -99,18 +101,152 @@ TEST_F(PlainClasses, AlignedAndTrackedForms)
 TEST_F(PlainClasses, FormatBitsFollowTheWordLayout)
 {
     vlVertexFormat format;
+    EXPECT_TRUE(format.empty());
     format.setHasPositions(true);
-    format.setHasNormals(true);
-    format.setBlendWeightCount(3);
+    EXPECT_EQ(format.getFlags(), 1u);
+    format.clear();
     format.setTextureCoordCount(2);
-    format.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_STRQ);
-    EXPECT_EQ(format.getWord(), 0x1u | 0x2u | (3u << 4) | (2u << 16) | (3u << 24));
-    EXPECT_EQ(format.getTextureCoordDimension(), 4u);
-    format.setBlendWeightCount(0x1F);
-    EXPECT_EQ(format.getBlendWeightCount(), 0xF) << "cut to its four bits";
-    EXPECT_EQ(format.getBlendIndexCount(), 0) << "the neighbour field is untouched";
-    vlVertexComponentFilter filter(~(0xFu << 4));
-    EXPECT_EQ(filter.filter(format).getBlendWeightCount(), 0);
+    format.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_STR);
+    EXPECT_EQ(format.getFlags(), (1u << 17) | (1u << 25));
+    EXPECT_EQ(format.getTextureCoordDimension(), 3u);
+
+    format.setPointSpriteCoordCount(3);
+    format.setPointSpriteCoordCount(0);
+    EXPECT_EQ(format.getFlags() & (3u << 20), 0u);
+    format.setPointSpriteCoordCount(2);
+    EXPECT_EQ(format.getFlags() & (3u << 20), 1u << 21);
+
+    vlVertexFormat spill;
+    spill.setBlendWeightCount(0x12);
+    EXPECT_EQ(spill.getBlendWeightCount(), 2) << "counts are not cut to their bits";
+    EXPECT_EQ(spill.getBlendIndexCount(), 1) << "a count above 15 spills into the next field";
+}
+
+TEST_F(PlainClasses, UnionAndIntersectionCombineCountsAndTypes)
+{
+    vlVertexFormat a;
+    a.setTextureCoordCount(2);
+    a.setBlendWeightCount(4);
+    a.setHasPositions(true);
+    vlVertexFormat b;
+    b.setTextureCoordCount(1);
+    b.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_STRQ);
+    b.setBlendWeightCount(2);
+    b.setHasNormals(true);
+
+    const vlVertexFormat both = a | b;
+    EXPECT_EQ(both.getTextureCoordCount(), 2);
+    EXPECT_EQ(both.getTextureCoordType(), VL_GFX_TEXTURE_COORD_TYPE_STRQ);
+    EXPECT_EQ(both.getBlendWeightCount(), 4);
+    EXPECT_TRUE(both.hasPositions() && both.hasNormals());
+
+    const vlVertexFormat common = a & b;
+    EXPECT_EQ(common.getTextureCoordCount(), 1);
+    EXPECT_EQ(common.getTextureCoordType(), VL_GFX_TEXTURE_COORD_TYPE_ST);
+    EXPECT_EQ(common.getBlendWeightCount(), 2);
+    EXPECT_FALSE(common.hasPositions() || common.hasNormals());
+
+    vlVertexFormat s;
+    s.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_S);
+    vlVertexFormat str;
+    str.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_STR);
+    EXPECT_EQ((s | str).getTextureCoordType(), VL_GFX_TEXTURE_COORD_TYPE_STR);
+    EXPECT_EQ((s & str).getTextureCoordType(), VL_GFX_TEXTURE_COORD_TYPE_S);
+}
+
+TEST_F(PlainClasses, FilterMasksTheFormatWord)
+{
+    vlVertexComponentFilter filter;
+    filter.enablePosition(false);
+    EXPECT_EQ((filter << vlVertexFormat(7)).getFlags(), 6u);
+    filter.enableAll(false);
+    EXPECT_EQ(static_cast<unsigned>(filter), 0u);
+    filter.enableNormals(true);
+    filter.enableVertexColors(true);
+    EXPECT_EQ((filter << vlVertexFormat(7)).getFlags(), 6u);
+    filter.enableAll(true);
+    EXPECT_EQ(static_cast<unsigned>(filter), 0xFFFFFFFFu);
+}
+
+TEST_F(PlainClasses, ComponentCompatibility)
+{
+    vlVertexFormat one;
+    one.setTextureCoordCount(1);
+    vlVertexFormat two;
+    two.setTextureCoordCount(2);
+    two.setBlendIndexCount(1);
+    two.setPointSpriteCoordCount(1);
+    vlVertexComponent component;
+    component.setType(VL_GFX_TEXTURE_COORD, 1);
+    EXPECT_FALSE(component.isCompatible(one));
+    EXPECT_TRUE(component.isCompatible(two));
+    component.setType(VL_GFX_BLEND_INDEX, 0);
+    EXPECT_TRUE(component.isCompatible(two));
+    component.setType(VL_GFX_BLEND_WEIGHT, 0);
+    EXPECT_FALSE(component.isCompatible(two));
+    component.setType(VL_GFX_POINT_SPRITE_SIZE, 0);
+    EXPECT_TRUE(component.isCompatible(two));
+    component.setType(VL_GFX_TANGENT, 0);
+    EXPECT_FALSE(component.isCompatible(two));
+    two.setHasTangents(true);
+    EXPECT_TRUE(component.isCompatible(two));
+    component.setType(static_cast<VL_GFX_VERTEX_COMPONENT>(9), 0);
+    EXPECT_FALSE(component.isCompatible(vlVertexFormat(0xFFFFFFFFu)));
+}
+
+TEST_F(PlainClasses, EditRecordAccessorsStepByTheStride)
+{
+    float values[20] = {};
+    vlComponentEditInfo info;
+    EXPECT_EQ(info.data, nullptr);
+    info.data = values;
+    info.stride = 16;
+    EXPECT_EQ(static_cast<void*>(&vlGetPosition(info, 0)), static_cast<void*>(values));
+    EXPECT_EQ(static_cast<void*>(&vlGetPosition(info, 3)), static_cast<void*>(values + 12));
+    vlGetBlendWeight(info, 2) = 0.5f;
+    EXPECT_EQ(values[8], 0.5f);
+    vlComponentEditInfo copy;
+    copy = info;
+    EXPECT_EQ(copy.data, info.data);
+    EXPECT_EQ(copy.stride, 16u);
+
+    vlComponentEditInfo2 info2;
+    EXPECT_EQ(info2.type, vlVertexData::VL_VERTEX_COMPONENT_POSITION);
+    info2.data = values;
+    info2.stride = 8;
+    EXPECT_EQ(static_cast<void*>(info2.getDataPtr(2)), static_cast<void*>(values + 4));
+}
+
+TEST_F(PlainClasses, DataListFindsMatchEveryKey)
+{
+    vlVertexDataList* list = vlVertexDataList::_instantiate();
+    vlVertexData* first = vlVertexData::_instantiate();
+    first->setComponent(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD, 1, 2, 7);
+    vlVertexData* second = vlVertexData::_instantiate();
+    second->setComponentType(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD);
+    second->setComponentIndex(1);
+    second->setUserID(9);
+    list->append(first);
+    list->append(second);
+    EXPECT_EQ(list->findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD, 1), first);
+    EXPECT_EQ(list->findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD, 0), nullptr);
+    EXPECT_EQ(list->findVertexDataByUserID(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD, 9, 1),
+              second);
+    EXPECT_EQ(list->findVertexDataByUserID(vlVertexData::VL_VERTEX_COMPONENT_TEXCOORD, 8, 1),
+              nullptr);
+    EXPECT_EQ(list->findVertexDataByUserID(vlVertexData::VL_VERTEX_COMPONENT_NORMAL, 9, 1),
+              nullptr);
+
+    vlVertexStream* stream = vlVertexStream::_instantiate();
+    EXPECT_FALSE(
+        stream->configure(Core::vlSmartPointer<vlVertexDataList>(list), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(stream->isConfigured());
+    stream->reset();
+    EXPECT_EQ(stream->getRawVertexStream(), nullptr);
+    stream->release();
+    first->release();
+    second->release();
+    list->release();
 }
 
 } // namespace

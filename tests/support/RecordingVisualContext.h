@@ -187,7 +187,7 @@ std::string formatArgument(const T& value)
     }
     else if constexpr (std::is_same_v<T, Vor::Gfx::vlVertexComponentFilter>)
     {
-        std::snprintf(buffer, sizeof(buffer), "0x%x", value.getMask());
+        std::snprintf(buffer, sizeof(buffer), "0x%x", static_cast<unsigned>(value));
         return buffer;
     }
     else
