@@ -207,6 +207,7 @@ void CWatermark::Draw(render::IModelView& view, bool backgroundPass)
     helper->SetBlendEnabled(false);
     helper->SetBlendFunc(blendSource, blendDestination);
     helper->SetTextureReplaceMode(false);
+    helper->BindTexture(0);
     helper->SetTexture2DEnabled(false);
     helper->PopMatrix(gl::kModelView);
     helper->PopMatrix(gl::kProjection);
