@@ -1,14 +1,15 @@
 #include "kernel/CFace.h"
 
+#include "appearance/CMaterial.h"
 #include "components/CEntitySet.h"
 #include "geometry/CTransformation.h"
 #include "kernel/CBackReferenceMap.h"
+#include "kernel/CEdgeUse.h"
 #include "kernel/CException.h"
 #include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "kernel/PointProcs.h"
-
-#include <cmath>
 
 namespace orlend::model
 {
@@ -34,24 +35,25 @@ CFace::CFace(int32_t count, CEdge* const* edges, const geometry::CPlane3d& plane
 
 CFace::CFace(const CFace& other)
     : CDrawingElement(other), m_plane(other.m_plane), m_loops(other.m_loops),
-      m_reversedSide(other.m_reversedSide)
+      m_backMaterial(other.m_backMaterial), m_reversedSide(other.m_reversedSide)
 {
-}
-
-void CFace::Serialize(mfc::CArchive& /*archive*/)
-{
-    mfc::ThrowNotSupportedException();
 }
 
 void CFace::Erase()
 {
     MarkChanged(true);
+    if (m_backMaterial != nullptr)
+    {
+        m_backMaterial->RemoveUse(true);
+        m_backMaterial = nullptr;
+    }
     while (!m_loops.IsEmpty())
     {
         CLoop* loop = m_loops.GetAt(m_loops.GetCount() - 1);
         m_loops.RemoveAt(m_loops.GetCount() - 1);
         loop->Erase();
     }
+    m_loops.RemoveAll();
     CDrawingElement::Erase();
 }
 
@@ -71,16 +73,28 @@ bool CFace::CollectDependents(CEntitySet& set)
 void CFace::Transform(const geometry::CTransformation& transformation)
 {
     MarkChanged(true);
-    m_plane = transformation * m_plane;
+    transformation.TransformPlane(m_plane);
+    if (transformation.IsMirrored())
+    {
+        for (CLoop* loop : m_loops)
+        {
+            loop->Reverse();
+        }
+    }
     m_bounds.SetEmpty();
 }
 
 void CFace::Swap(CEntity* other)
 {
+    if (other == nullptr)
+    {
+        return;
+    }
     CDrawingElement::Swap(other);
     auto* face = static_cast<CFace*>(other);
     std::swap(m_plane, face->m_plane);
     m_loops.Swap(face->m_loops);
+    std::swap(m_backMaterial, face->m_backMaterial);
     std::swap(m_reversedSide, face->m_reversedSide);
     m_bounds.SetEmpty();
     face->m_bounds.SetEmpty();
@@ -166,6 +180,57 @@ void CFace::RemoveLoop(CLoop* loop, bool erase)
     }
 }
 
+void CFace::EraseInnerLoops()
+{
+    if (m_loops.GetCount() < 2)
+    {
+        return;
+    }
+    MarkChanged(true);
+    while (m_loops.GetCount() > 1)
+    {
+        CLoop* loop = m_loops.GetAt(m_loops.GetCount() - 1);
+        m_loops.RemoveAt(m_loops.GetCount() - 1);
+        loop->Erase();
+    }
+    m_bounds.SetEmpty();
+}
+
+geometry::CPoint3d CFace::GetFirstVertexPosition() const
+{
+    const CLoop* outer = GetOuterLoop();
+    const CEdgeUse* first = outer != nullptr ? outer->GetFirstEdgeUse() : nullptr;
+    const CVertex* start = first != nullptr ? first->GetStartVertex() : nullptr;
+    return start != nullptr ? start->GetPosition() : geometry::CPoint3d();
+}
+
+void CFace::SetBackMaterial(CMaterial* material)
+{
+    if (material == m_backMaterial)
+    {
+        return;
+    }
+    MarkChanged(true);
+    if (m_backMaterial != nullptr)
+    {
+        m_backMaterial->RemoveUse(true);
+    }
+    m_backMaterial = material;
+    if (material != nullptr)
+    {
+        material->AddUse(true);
+    }
+}
+
+void CFace::CopyPropertiesFrom(const CDrawingElement* other)
+{
+    CDrawingElement::CopyPropertiesFrom(other);
+    if (other != nullptr && other->GetEntityType() == etFace)
+    {
+        SetBackMaterial(static_cast<const CFace*>(other)->GetBackMaterial());
+    }
+}
+
 int32_t CFace::GetEdgeUseCount() const
 {
     int32_t count = 0;
@@ -199,49 +264,6 @@ void CFace::Reverse()
         loop->Reverse();
     }
     NotifyBackReferences(this, kBackReferenceReversed, this);
-}
-
-int32_t CFace::GetProjectionAxis() const
-{
-    const double a = std::fabs(m_plane.a());
-    const double b = std::fabs(m_plane.b());
-    const double c = std::fabs(m_plane.c());
-    if (a >= b && a >= c)
-    {
-        return 1;
-    }
-    return b >= c ? 2 : 0;
-}
-
-int32_t CFace::ClassifyPoint(const geometry::CPoint3d& point, double tolerance) const
-{
-    if (m_loops.IsEmpty())
-    {
-        return kPointNoLoop;
-    }
-    if (m_plane.DistanceTo(point) >= tolerance)
-    {
-        return kPointOffPlane;
-    }
-    const int32_t axis = GetProjectionAxis();
-    const int32_t outer = m_loops.GetAt(0)->ClassifyPoint(point, tolerance, axis);
-    if (outer != kPointInside)
-    {
-        return outer;
-    }
-    for (int32_t i = 1; i < m_loops.GetCount(); ++i)
-    {
-        const int32_t inner = m_loops.GetAt(i)->ClassifyPoint(point, tolerance, axis);
-        if (inner == kPointInside)
-        {
-            return kPointOutside;
-        }
-        if (inner != kPointOutside)
-        {
-            return inner;
-        }
-    }
-    return kPointInside;
 }
 
 CEnumLoopArray* CFace::NewLoopEnumerator() const

@@ -1,11 +1,10 @@
 #pragma once
 
-// A planar face bounded by one outer loop and any number of inner loops (holes). This is
-// the face's data model as the topology walks it: the plane (its normal points to the front
-// side), the loop array (entry 0 the outer loop; the face owns the loops), the reversed
-// marker and the cached bounding box of the outer loop. The file form, the validity check,
-// splitting and drawing belong to the face's own operations and are not part of this class
-// yet: Serialize throws the not-supported exception rather than write a partial record.
+// A planar face bounded by one outer loop and any number of inner loops (holes): the plane
+// (its normal points to the front side), the loop array (entry 0 the outer loop; the face
+// owns the loops), the back material (holding one use while set; the front material is the
+// drawing element's), the reversed marker and the cached bounding box of the outer loop.
+// Flag bits the face gives a meaning: 0 hidden, 6 highlighted, 13 smooth-shaded.
 
 #include "components/CDrawingElement.h"
 #include "geometry/CBoundingBox3d.h"
@@ -15,12 +14,14 @@
 namespace orlend::model
 {
 
+class CComponent;
 class CEdge;
 class CEnumEdgeFace;
 class CEnumEdgeUseFace;
 class CEnumLoopArray;
 class CEnumVertexFace;
 class CLoop;
+class CMaterial;
 
 class CFace : public CDrawingElement
 {
@@ -34,22 +35,31 @@ public:
     CFace(const geometry::CPlane3d& plane, CLoop* outer);
     // One outer loop built from an ordered edge array.
     CFace(int32_t count, CEdge* const* edges, const geometry::CPlane3d& plane);
-    // The same loop pointers (not copies); empty bounds.
+    // The same loop pointers (not copies) and back material (no use added); empty bounds.
     CFace(const CFace& other);
     CFace& operator=(const CFace&) = delete;
     ~CFace() override = default;
 
+    // The drawing-element part, the plane, the loop count and the loops, the back material.
+    // Reading refuses more than 99999 loops and a null loop (cause 1) and follows the class
+    // version for the back material; files written before 7.1 share a transparent material
+    // with the empty side.
     void Serialize(mfc::CArchive& archive) override;
-    // Erases the loops (and so their rings), then the drawing-element part.
+    // Releases the back material's use, erases the loops (and so their rings), then the
+    // drawing-element part.
     void Erase() override;
     bool CollectDependents(CEntitySet& set) override;
+    // The plane follows; a mirroring transformation reverses every loop.
     void Transform(const geometry::CTransformation& transformation) override;
     CEntity* Clone() const override { return new CFace(*this); }
     void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etFace; }
     void GetTransformedBounds(const geometry::CTransformation& transformation,
                               geometry::CBoundingBox3d& box) const override;
     void GetBounds(geometry::CBoundingBox3d& box) const override;
+    // The drawing-element properties and, from another face, its back material.
+    void CopyPropertiesFrom(const CDrawingElement* other) override;
 
     int32_t GetLoopCount() const { return m_loops.GetCount(); }
     // Null out of range.
@@ -59,13 +69,17 @@ public:
     }
     CLoop* GetOuterLoop() const { return GetLoopAt(0); }
     bool HasLoop(const CLoop* loop) const { return m_loops.Find(loop) >= 0; }
-    const CTopologyArray<CLoop>& GetLoops() const { return m_loops; }
+    const CLoopArray& GetLoops() const { return m_loops; }
     void SetOuterLoop(CLoop* loop);
     // Appends an inner loop: clears its outer flag and reverses it when it runs
     // counter-clockwise. False when the array is full.
     bool AddLoop(CLoop* loop);
     void RemoveLoop(CLoop* loop, bool erase);
+    // Erases every loop but the outer one, the last first.
+    void EraseInnerLoops();
     int32_t GetEdgeUseCount() const;
+    // The start of the outer loop's first use; the origin without one.
+    geometry::CPoint3d GetFirstVertexPosition() const;
 
     const geometry::CPlane3d& GetPlane() const { return m_plane; }
     geometry::CVector3d GetNormal() const { return m_plane.GetNormal(); }
@@ -75,11 +89,39 @@ public:
     // back references (event 7).
     void Reverse();
     bool IsReversedSide() const { return m_reversedSide; }
+    // Fits a plane through the outer loop's positions; with apply the face takes it (and
+    // faces the way the outer loop winds). The fitted plane, or the current one when the fit
+    // fails, goes to out.
+    bool RecomputePlane(geometry::CPlane3d* out, bool apply);
     // 1 when |a| is the largest normal component, else 2 when |b| >= |c|, else 0.
     int32_t GetProjectionAxis() const;
+    // Every vertex of every loop lies on the face's plane.
+    bool IsPlanar() const;
+    // The same against the plane (the face's own for null); a lone triangle must also have
+    // the plane's normal within 1e-10.
+    bool LiesOnPlane(const geometry::CPlane3d* plane) const;
+
+    // Outer loops add their area, inner loops subtract theirs.
+    double GetArea(const geometry::CTransformation* transformation = nullptr) const;
+    // The largest distance of an outer-loop vertex from the edge's line.
+    double GetMaxDistanceFromLine(const CEdge* edge) const;
+    // The face's vertex at the point, else an edge passing there (foot strictly inside),
+    // else the face.
+    CEntity* FindElementAt(const geometry::CPoint3d& point) const;
+
     // The point classification of the face's loops: outside the outer loop or inside a
     // hole is outside.
-    int32_t ClassifyPoint(const geometry::CPoint3d& point, double tolerance) const;
+    int32_t ClassifyPoint(const geometry::CPoint3d& point, double tolerance,
+                          bool ignoreOpenings = false) const;
+    // Where a loop lies against the face: 1 inside, 16 outside, 64 across the boundary, 32
+    // off the plane, 0 for a loop without uses.
+    int32_t ClassifyLoop(const CLoop* loop, bool againstOuterOnly,
+                         const geometry::CTransformation* transformation = nullptr) const;
+    CEdge* FindSharedEdge(const CFace* other) const;
+
+    CMaterial* GetBackMaterial() const { return m_backMaterial; }
+    // Moves the back material's use (with notification) to the new material.
+    void SetBackMaterial(CMaterial* material);
 
     // The cached box of the outer loop's positions, computed when empty.
     const geometry::CBoundingBox3d& GetCachedBoundingBox() const;
@@ -91,10 +133,20 @@ public:
     CEnumVertexFace* NewVertexEnumerator() const;
 
 private:
+    // The check of the loops (steps up to the repairs of the removal list); false when the
+    // check ends with result.
+    bool CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result);
+    bool CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result);
+    bool CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result);
+
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
-    CTopologyArray<CLoop> m_loops;
+    CLoopArray m_loops;
+    CMaterial* m_backMaterial = nullptr;
     bool m_reversedSide = false;
     mutable geometry::CBoundingBox3d m_bounds;
 };
+
+// ReadObject with the CFace record.
+CFace* ArchiveReadFace(mfc::CArchive& archive);
 
 } // namespace orlend::model

@@ -35,6 +35,8 @@ enum FacePointClass : int32_t
     kPointOnEdge = 4,
     kPointOutside = 16,
     kPointOffPlane = 32,
+    // Loop classification only: the loop crosses the face's boundary.
+    kLoopCrossesBoundary = 64,
 };
 
 class CLoop : public CEntity

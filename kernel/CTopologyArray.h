@@ -1,7 +1,8 @@
 #pragma once
 
 // The small counted pointer arrays of the topology (a vertex's edges, a face's loops): a
-// 16-bit count, a 16-bit capacity and a heap array of pointers that are not owned. Growth
+// count and a capacity of the given width (16 bits unless said otherwise) and a heap array
+// of pointers that are not owned. Growth
 // adds count / 8 entries, at least 4 and at most 1024, so small arrays stay small and large
 // ones do not reallocate per entry. The count never wraps: an append to a full array is
 // refused.
@@ -9,16 +10,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace orlend::model
 {
 
-template <class T>
+template <class T, class Count = uint16_t>
 class CTopologyArray
 {
 public:
-    static constexpr uint32_t kMaxCount = 0xFFFF;
+    static constexpr uint32_t kMaxCount =
+        std::min<uint64_t>(std::numeric_limits<Count>::max(), std::numeric_limits<int32_t>::max());
 
     CTopologyArray() = default;
     CTopologyArray(const CTopologyArray& other) { CopyFrom(other); }
@@ -32,8 +35,8 @@ public:
     }
     ~CTopologyArray() { delete[] m_items; }
 
-    int32_t GetCount() const { return m_count; }
-    int32_t GetCapacity() const { return m_capacity; }
+    int32_t GetCount() const { return static_cast<int32_t>(m_count); }
+    int32_t GetCapacity() const { return static_cast<int32_t>(m_capacity); }
     bool IsEmpty() const { return m_count == 0; }
     bool IsFull() const { return m_count == kMaxCount; }
     // The index is not range-tested; callers stay below GetCount.
@@ -82,12 +85,12 @@ public:
         }
         delete[] m_items;
         m_items = items;
-        m_capacity = static_cast<uint16_t>(capacity);
+        m_capacity = static_cast<Count>(capacity);
     }
 
     int32_t Find(const T* item) const
     {
-        for (int32_t i = 0; i < m_count; ++i)
+        for (int32_t i = 0; i < GetCount(); ++i)
         {
             if (m_items[i] == item)
             {
@@ -139,9 +142,13 @@ private:
         m_count = other.m_count;
     }
 
-    uint16_t m_count = 0;
-    uint16_t m_capacity = 0;
+    Count m_count = 0;
+    Count m_capacity = 0;
     T** m_items = nullptr;
 };
+
+class CLoop;
+// A face's loops: a 32-bit count, since a file may hold up to 99999 loops.
+using CLoopArray = CTopologyArray<CLoop, uint32_t>;
 
 } // namespace orlend::model

@@ -4,6 +4,7 @@
 // order, and the edge uses, edges and vertices of every loop in turn. A loop without uses
 // is skipped, so that false always means the end of the walk.
 
+#include "kernel/CTopologyArray.h"
 #include "kernel/TopologyEnumerators.h"
 
 namespace orlend::model
@@ -12,19 +13,16 @@ namespace orlend::model
 class CEnumEdgeUseLoop;
 class CFace;
 
-template <class T>
-class CTopologyArray;
-
 class CEnumLoopArray : public CEnumLoop
 {
 public:
-    explicit CEnumLoopArray(const CTopologyArray<CLoop>* loops) : m_loops(loops) {}
+    explicit CEnumLoopArray(const CLoopArray* loops) : m_loops(loops) {}
     explicit CEnumLoopArray(const CFace* face);
     void Reset() override { m_index = 0; }
     bool Next(CLoop*& loop) override;
 
 private:
-    const CTopologyArray<CLoop>* m_loops;
+    const CLoopArray* m_loops;
     int32_t m_index = 0;
 };
 

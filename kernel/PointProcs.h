@@ -9,6 +9,8 @@
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
 
+#include <vector>
+
 namespace orlend::geometry
 {
 class CTransformation;
@@ -47,6 +49,21 @@ public:
 private:
     geometry::CBoundingBox3d* m_box;
     const geometry::CTransformation* m_transformation;
+};
+
+// Keeps the points in the order visited.
+class CCollectPointsProc : public CPointProc
+{
+public:
+    bool Visit(const geometry::CPoint3d& point) override
+    {
+        m_points.push_back(point);
+        return true;
+    }
+    const std::vector<geometry::CPoint3d>& GetPoints() const { return m_points; }
+
+private:
+    std::vector<geometry::CPoint3d> m_points;
 };
 
 // The largest distance of the points from the line through two points.

@@ -209,6 +209,42 @@ Topology BuildGrid(int n)
 namespace
 {
 
+std::vector<CEdge*> PolygonEdges(Topology& topology, const std::vector<CPoint3d>& corners)
+{
+    std::vector<CVertex*> vertices;
+    for (const CPoint3d& corner : corners)
+    {
+        vertices.push_back(new CVertex(corner));
+    }
+    std::vector<CEdge*> edges;
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        edges.push_back(new CEdge(vertices[i], vertices[(i + 1) % vertices.size()], false));
+    }
+    topology.edges.insert(topology.edges.end(), edges.begin(), edges.end());
+    return edges;
+}
+
+} // namespace
+
+CFace* BuildPolygonFace(Topology& topology, const std::vector<CPoint3d>& outer,
+                        const std::vector<std::vector<CPoint3d>>& holes, const CVector3d& normal)
+{
+    std::vector<CEdge*> edges = PolygonEdges(topology, outer);
+    auto* face = new CFace(static_cast<int32_t>(edges.size()), edges.data(),
+                           CPlane3d(outer.front(), normal));
+    for (const std::vector<CPoint3d>& hole : holes)
+    {
+        std::vector<CEdge*> holeEdges = PolygonEdges(topology, hole);
+        face->AddLoop(new CLoop(static_cast<int32_t>(holeEdges.size()), holeEdges.data(), normal));
+    }
+    topology.faces.push_back(face);
+    return face;
+}
+
+namespace
+{
+
 // A ring longer than this is taken as one that does not close.
 constexpr int kRingLimit = 1000000;
 

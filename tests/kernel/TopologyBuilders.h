@@ -5,6 +5,7 @@
 // topologies are compared by.
 
 #include "geometry/CPoint3d.h"
+#include "geometry/CVector3d.h"
 #include "kernel/CArchive.h"
 #include "kernel/CEntity.h"
 #include "model/IEntityContainer.h"
@@ -66,6 +67,13 @@ struct Topology
 Topology BuildCube();
 // An n x n grid of unit squares in the plane z = 0 (normal +z).
 Topology BuildGrid(int n);
+
+// A face with the outer polygon and the holes (corners in order, any winding) in the plane of
+// the normal through the first corner; its vertices and edges are new and join the topology.
+orlend::model::CFace*
+BuildPolygonFace(Topology& topology, const std::vector<orlend::geometry::CPoint3d>& outer,
+                 const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {},
+                 const orlend::geometry::CVector3d& normal = orlend::geometry::CVector3d(0, 0, 1));
 
 // Empty when every ring invariant holds, else what failed: loop rings close with previous
 // the inverse of next, consecutive uses share their vertex and name their loop; partner

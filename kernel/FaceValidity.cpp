@@ -1,0 +1,281 @@
+// The validity check of faces: the outer and inner loops with the removal of bad inner
+// loops, the back material, and the plane with its refit.
+
+#include "appearance/CMaterial.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/PointProcs.h"
+#include "kernel/ValidityProtocol.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orlend::model
+{
+
+namespace
+{
+
+std::vector<geometry::CPoint3d> PositionsOf(const CLoop* loop)
+{
+    CCollectPointsProc collect;
+    loop->ForEachVertexPosition(collect);
+    return collect.GetPoints();
+}
+
+// Every position of the loop classifies as one of the wanted answers against the other.
+bool AllPositionsAre(const CLoop* loop, const CLoop* other, int32_t axis, int32_t wanted)
+{
+    const std::vector<geometry::CPoint3d> positions = PositionsOf(loop);
+    if (positions.empty())
+    {
+        return false;
+    }
+    return std::all_of(
+        positions.begin(), positions.end(),
+        [&](const geometry::CPoint3d& position) {
+            return (other->ClassifyPoint(position, geometry::kLengthTolerance, axis) & wanted) != 0;
+        });
+}
+
+} // namespace
+
+int32_t CFace::CheckValidity(int32_t mode, ValidityResultMap* results)
+{
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
+        {
+            if (const auto ended = BeginValidityCheck(
+                    *this, GetThisClass(), "CFace", results,
+                    [&] { return CDrawingElement::CheckValidity(mode, results); }))
+            {
+                return *ended;
+            }
+            int32_t result = kValid;
+            if (!CheckLoops(mode, results, result))
+            {
+                return result;
+            }
+            if (mode != kCheckSkipSome)
+            {
+                if (!CheckBackMaterial(mode, results, result) || !CheckPlane(mode, results, result))
+                {
+                    return result;
+                }
+            }
+            return FinishValidityCheck(*this, result, results);
+        });
+}
+
+bool CFace::CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result)
+{
+    const utils::orlend_ustring self = GetDescription(this);
+    auto record = [results](const CEntity* entity, int32_t code)
+    {
+        if (results != nullptr && entity != nullptr)
+        {
+            (*results)[entity] = code;
+        }
+    };
+    CLoop* outer = GetOuterLoop();
+    if (outer == nullptr || !outer->IsKindOf(CLoop::GetThisClass()) || !outer->IsOuter())
+    {
+        AppendLocalizedValidityMessage("The outer loop for %s is not valid\n", self.c_str());
+        if (outer == nullptr)
+        {
+            result = RecordValidityResult(kMustErase, results);
+        }
+        else if (!outer->IsKindOf(CLoop::GetThisClass()))
+        {
+            record(outer, kNotFixable);
+            result = RecordValidityResult(kNotFixable, results);
+        }
+        else
+        {
+            record(outer, kMustErase);
+            result = RecordValidityResult(kMustErase, results);
+        }
+        return false;
+    }
+    std::vector<CLoop*> removals;
+    for (int32_t i = 0; i < m_loops.GetCount(); ++i)
+    {
+        CLoop* loop = m_loops.GetAt(i);
+        if (loop == nullptr || !loop->IsKindOf(CLoop::GetThisClass()))
+        {
+            AppendLocalizedValidityMessage("Loop %d for %s is not a CLoop\n", i, self.c_str());
+            record(loop, kNotFixable);
+            result = RecordValidityResult(kNotFixable, results);
+            return false;
+        }
+        if (results == nullptr)
+        {
+            continue;
+        }
+        if (loop->CheckValidity(mode, results) != kValid)
+        {
+            if (i == 0)
+            {
+                AppendLocalizedValidityMessage("Loop %d of %s is an invalid outer loop\n", i,
+                                               self.c_str());
+                result = RecordValidityResult(kMustErase, results);
+                return false;
+            }
+            if (mode != kCheckSkipSome)
+            {
+                AppendLocalizedValidityMessage("Loop %d of %s is an invalid inner loop", i,
+                                               self.c_str());
+                if (ReportFixed(mode))
+                {
+                    removals.push_back(loop);
+                }
+                else
+                {
+                    result = kProblemsLeft;
+                }
+            }
+        }
+        if (mode != kCheckSkipSome && loop->GetFace() != this)
+        {
+            AppendLocalizedValidityMessage("%s does not reference %s", GetDescription(loop).c_str(),
+                                           self.c_str());
+            if (ReportFixed(mode))
+            {
+                result = RecordValidityResult(kMustErase, results);
+                return false;
+            }
+            result = kProblemsLeft;
+        }
+    }
+    if (mode == kCheckSkipSome)
+    {
+        return true;
+    }
+    // Inner loops inside another hole, then inner loops that coincide with another.
+    const int32_t axis = GetProjectionAxis();
+    auto removed = [&](const CLoop* loop)
+    { return std::find(removals.begin(), removals.end(), loop) != removals.end(); };
+    for (const bool coincidence : {false, true})
+    {
+        for (int32_t i = 1; i < m_loops.GetCount(); ++i)
+        {
+            CLoop* loop = m_loops.GetAt(i);
+            if (removed(loop))
+            {
+                continue;
+            }
+            for (int32_t j = 1; j < m_loops.GetCount(); ++j)
+            {
+                const CLoop* other = m_loops.GetAt(j);
+                if (j == i || removed(other))
+                {
+                    continue;
+                }
+                const bool found =
+                    coincidence
+                        ? AllPositionsAre(loop, other, axis, kPointOnVertex | kPointOnEdge) &&
+                              AllPositionsAre(other, loop, axis, kPointOnVertex | kPointOnEdge)
+                        : AllPositionsAre(loop, other, axis, kPointInside);
+                if (!found)
+                {
+                    continue;
+                }
+                AppendLocalizedValidityMessage(coincidence ? "%s coincident with inner loop of %s"
+                                                           : "%s inside hole of %s",
+                                               GetDescription(loop).c_str(), self.c_str());
+                if (ReportFixed(mode))
+                {
+                    removals.push_back(loop);
+                }
+                else
+                {
+                    result = kProblemsLeft;
+                }
+                break;
+            }
+        }
+    }
+    for (CLoop* loop : removals)
+    {
+        loop->MarkChanged(true);
+        RemoveLoop(loop, true);
+    }
+    return true;
+}
+
+bool CFace::CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result)
+{
+    if (m_backMaterial != nullptr && !m_backMaterial->IsKindOf(CMaterial::GetThisClass()))
+    {
+        AppendLocalizedValidityMessage("The back material for %s is not valid",
+                                       GetDescription(this).c_str());
+        if (ReportFixed(mode))
+        {
+            MarkChanged(true);
+            m_backMaterial = nullptr;
+        }
+        else
+        {
+            result = kProblemsLeft;
+        }
+    }
+    if (results != nullptr && m_backMaterial != nullptr)
+    {
+        const int32_t material = m_backMaterial->CheckValidity(mode, results);
+        if (material == kMustErase || material == kNotFixable)
+        {
+            (*results)[m_backMaterial] = material;
+            result = RecordValidityResult(material, results);
+            return false;
+        }
+        if (material == kProblemsLeft)
+        {
+            result = kProblemsLeft;
+        }
+    }
+    return true;
+}
+
+bool CFace::CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result)
+{
+    const utils::orlend_ustring self = GetDescription(this);
+    if (m_loops.IsEmpty())
+    {
+        AppendLocalizedValidityMessage("%s has no Loops\n", self.c_str());
+        result = RecordValidityResult(kMustErase, results);
+        return false;
+    }
+    if (!m_plane.IsValid())
+    {
+        AppendLocalizedValidityMessage("The plane for %s is not valid\n", self.c_str());
+        result = RecordValidityResult(kMustErase, results);
+        return false;
+    }
+    if (IsPlanar())
+    {
+        return true;
+    }
+    AppendLocalizedValidityMessage("The plane equation for %s is not valid", self.c_str());
+    geometry::CPlane3d fitted(0.0, 0.0, 1.0, 0.0);
+    if (RecomputePlane(&fitted, mode == kCheckAndFix) && LiesOnPlane(&fitted))
+    {
+        if (!ReportFixed(mode))
+        {
+            result = kProblemsLeft;
+        }
+        return true;
+    }
+    if (!ReportFixed(mode))
+    {
+        result = kProblemsLeft;
+        return true;
+    }
+    // No fitted plane holds every vertex and the face cannot be split here: its owner is
+    // to erase it.
+    AppendLocalizedValidityMessage("\n");
+    result = RecordValidityResult(kMustErase, results);
+    return false;
+}
+
+} // namespace orlend::model
