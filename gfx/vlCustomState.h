@@ -50,7 +50,8 @@ protected:
     VL_GFX_FIELD_MEMBERS(vlCustomVectorState)
 };
 
-#define vlCustomMatrixState_FIELDS(X) X(value, Math::vlMatrix44f, Math::vlMatrix44fMetaField)
+#define vlCustomMatrixState_FIELDS(X)                                                              \
+    X(value, Math::vlMatrix44f, Math::vlMatrix44fMetaField, f->setDefault(Math::vlMatrix44f()))
 
 class VL_GFX_API vlCustomMatrixState : public vlCustomState
 {

@@ -253,7 +253,7 @@ const DefaultRow kDefaultRows[] = {
      "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"},
     {"vlCustomVectorState", "_dirty", "true"},
     {"vlCustomVectorState", "_value", "0 0 0 0"},
-    {"vlCustomMatrixState", "_value", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+    {"vlCustomMatrixState", "_value", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
     {"vlCustomStateField", "_stateCollectionHandle", "0"},
     {"vlCustomStateField", "_stateField", "null"},
     {"vlCustomStateCollection", "_name", "\"\""},

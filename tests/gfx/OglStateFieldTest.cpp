@@ -291,6 +291,19 @@ TEST(ShaderConstantCache, FirstValueIsAlwaysSentThenOnlyChanges)
     EXPECT_TRUE(constant->updateCachedValue(ones, 16));
 }
 
+TEST(CustomStates, MatrixStartsAsIdentityAndSettingMarksDirty)
+{
+    Vor::libVLGfx_arkRegister();
+    vlSmartPointer<vlCustomMatrixState> state = vlCustomMatrixState::_instantiateRef();
+    EXPECT_EQ(state->getValue(), vlMatrix44f());
+    state->setDirty(false);
+    vlMatrix44f moved;
+    moved.makeTranslation(1, 2, 3);
+    state->setValue(moved);
+    EXPECT_TRUE(state->getDirty());
+    EXPECT_EQ(state->getValue(), moved);
+}
+
 TEST_F(StateFieldTest, ConstantListCollectsTheCustomStatesItReads)
 {
     const int first = registerVectors("first", 1);
