@@ -89,6 +89,16 @@ bool CBackgroundImage::EnsureUploaded(render::IDrawingHelper* helper)
     {
         return false;
     }
+    // The tiles take 24- and 32-bit pictures: a grey one is uploaded from an RGB copy.
+    imageutils::ImageRep colour;
+    if (image->GetBytesPerPixel() == 1)
+    {
+        if (!colour.CopyFrom(*image) || !colour.ConvertToRGB())
+        {
+            return false;
+        }
+        image = &colour;
+    }
     m_glImage.Create(helper, image->GetWidth(), image->GetHeight(), image->GetPixels(),
                      image->GetBytesPerPixel() * 8, image->GetRowStride(), true, 255);
     return true;

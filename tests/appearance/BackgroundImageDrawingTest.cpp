@@ -339,6 +339,19 @@ TEST_F(BackgroundDrawing, FogAndHiddenLayersDrawNothing)
     EXPECT_TRUE(HelperCalls().empty());
 }
 
+TEST_F(BackgroundDrawing, GreyPictureIsUploadedInColour)
+{
+    auto* grey = new CDib;
+    ASSERT_TRUE(grey->SetImageRep(MakeImage(20, 10, ImageRep::kPixelGray).release()));
+    ASSERT_EQ(grey->GetImageRep()->GetBytesPerPixel(), 1);
+    CBackgroundImage picture;
+    picture.SetImage(grey);
+    EXPECT_TRUE(picture.EnsureUploaded(&m_view.Helper()));
+    EXPECT_TRUE(picture.GetGLImage().IsValid());
+    picture.ReleaseTextures(&m_view.Helper());
+    EXPECT_TRUE(m_view.Helper().LiveTextures().empty());
+}
+
 TEST_F(BackgroundDrawing, PictureWithoutSizeDrawsNothing)
 {
     CBackgroundImage picture;

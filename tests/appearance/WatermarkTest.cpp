@@ -3,12 +3,14 @@
 // comparison, the stored form, the validity check, and scene transitions.
 
 #include "appearance/CDib.h"
+#include "appearance/CRenderingOptions.h"
 #include "appearance/CWatermark.h"
 #include "appearance/CWatermarkTransition.h"
 #include "appearance/WatermarkNotification.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityReport.h"
+#include "model/CTarvioModel.h"
 #include "scenes/CViewDefinition.h"
 #include "tests/appearance/AppearanceTestSupport.h"
 #include "tests/appearance/NotificationRecorder.h"
@@ -220,11 +222,21 @@ TEST_F(WatermarkDrawing, IntensityForAlphaFiltersACopy)
     watermark.SetImage(Picture(8, 8));
     watermark.SetIntensityForAlpha(true);
     ASSERT_TRUE(watermark.EnsureTexture(&m_view.Helper(), false, 1.0));
-    const Lines made = Textures(m_view.Helper().Take());
-    ASSERT_EQ(made.size(), 1u);
+    // The first pixel's brightest channel is 60: alpha about 255 - 60.
+    EXPECT_EQ(Textures(m_view.Helper().Take()), (Lines{"CreateTexture(8x8 alpha 194, 0, 1, 1)"}));
     // The prepared copy keeps the picture's own alpha.
     ASSERT_NE(watermark.GetPreparedImage(), nullptr);
     EXPECT_EQ(watermark.GetPreparedImage()->GetPixels()[3], 255);
+    // With a current model the filter takes its background colour; the alpha stays.
+    CTarvioModel model;
+    model.SetRenderingOptions(new orlend::appearance::CRenderingOptions);
+    CurrentModelScope current(&model);
+    watermark.ReleaseTexture(&m_view.Helper());
+    ASSERT_TRUE(watermark.EnsureTexture(&m_view.Helper(), true, 0.5));
+    const Lines remade = Textures(m_view.Helper().Take());
+    ASSERT_EQ(remade.size(), 2u);
+    EXPECT_EQ(remade[1], "CreateTexture(8x8 alpha 97, 0, 1, 1)");
+    watermark.ReleaseTexture(&m_view.Helper());
 }
 
 TEST_F(WatermarkDrawing, WithoutHelperTexturesAreOnlyMarked)
