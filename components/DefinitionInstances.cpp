@@ -5,6 +5,7 @@
 #include "components/CComponentInstance.h"
 #include "components/CEntitySet.h"
 #include "components/CGroup.h"
+#include "components/CImage.h"
 
 #include <algorithm>
 
@@ -22,9 +23,11 @@ CComponentInstance* CComponentDefinition::NewInstance()
     case kDefinitionGroup:
         instance = new CGroup;
         break;
+    case kDefinitionImage:
+        instance = new CImage;
+        break;
     default:
-        // Images are placed by their own class, which the image code provides; a kind that
-        // no validity repair has mended yet places nothing.
+        // A kind that no validity repair has mended yet places nothing.
         return nullptr;
     }
     MarkChanged(true);
