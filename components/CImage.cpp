@@ -369,8 +369,9 @@ CMaterial* CImage::FindMaterial() const
 {
     CMaterial* material = GetImageMaterial();
     const CTexture* texture = material != nullptr ? material->GetTexture() : nullptr;
-    auto* manager =
-        material != nullptr ? mfc::DynamicDownCast<CMaterialManager>(material->GetParent()) : nullptr;
+    auto* manager = material != nullptr
+                        ? mfc::DynamicDownCast<CMaterialManager>(material->GetParent())
+                        : nullptr;
     const CDib* picture = texture != nullptr ? texture->GetImage() : nullptr;
     if (manager == nullptr || picture == nullptr)
     {
@@ -428,6 +429,5 @@ CMaterial* CImage::MakeMaterial() const
     manager->Add(material);
     return material;
 }
-
 
 } // namespace orlend::model

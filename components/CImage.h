@@ -42,6 +42,10 @@ public:
     bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
                        double& farDistance) override;
     bool CanHaveMaterial() const override { return false; }
+    // The picture becomes an ordinary face of the parent painted with a textured material
+    // (a shared definition is made the image's own first).
+    void Explode(void* context, CEntitySet& entities) override;
+    bool CanExplode() const override { return true; }
     // The z scale forced to 1 with the z axis perpendicular to x and y.
     void NormalizeTransformation() override;
 
@@ -79,6 +83,13 @@ public:
     CMaterial* FindMaterial() const;
     // A new textured material for the exploded picture, added to that manager.
     CMaterial* MakeMaterial() const;
+
+    // How an exploded face gets its texture coordinates: an attribute of the face whose front
+    // and back texture transformations are the matrix (16 values, column order), projected
+    // along (0, 0, 1) on both sides. The face texture code installs it; without it the
+    // exploded face keeps the material's default mapping.
+    using TextureMappingMaker = void (*)(CFace* face, const double matrix[16]);
+    static void SetTextureMappingMaker(TextureMappingMaker maker);
 
 private:
     void ReleaseOwnMaterial();

@@ -8,15 +8,17 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
+#include "components/CEntitySet.h"
 #include "components/CImage.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CVertex.h"
+#include "kernel/ValidityReport.h"
 #include "model/CMaterialManager.h"
-#include "scenes/CCamera.h"
 #include "model/UndoRecording.h"
+#include "scenes/CCamera.h"
 #include "tests/components/SectionTestSupport.h"
 #include "tests/support/FakeModelView.h"
 #include "tests/support/FakePickHelper.h"
@@ -51,10 +53,7 @@ struct ChangeCounter : orlend::IObserver
 {
     const CEntity* watched = nullptr;
     int changes = 0;
-    void OnNotification(const char*, void* data) override
-    {
-        changes += data == watched ? 1 : 0;
-    }
+    void OnNotification(const char*, void* data) override { changes += data == watched ? 1 : 0; }
 };
 
 class ImageTest : public componenttest::ComponentFixture
@@ -303,7 +302,7 @@ TEST_F(ImageTest, DrawingForcesOptionsAndRestoresThem)
         EXPECT_EQ(m_options.GetEdgeDisplayMode(), row.edgeMode);
         EXPECT_EQ(m_view.BalanceReport(), "");
         EXPECT_EQ(m_view.CountCalls(row.purpose == 1 ? "SetLightingEnabled(off)"
-                                                      : "SetLightingEnabled(on)"),
+                                                     : "SetLightingEnabled(on)"),
                   1);
     }
 }
@@ -365,6 +364,41 @@ TEST_F(ImageTest, MaterialsForTheExplodedPicture)
     EXPECT_NEAR(made->GetTexture()->GetYScale(), 96, 1e-12);
     EXPECT_EQ(made->GetTexture()->GetImage(), m_picture);
     EXPECT_EQ(made->GetParent(), m_manager);
+}
+
+// The mapping handed to the face texture code, per face.
+std::vector<std::pair<CFace*, std::vector<double>>> g_mappings;
+
+TEST_F(ImageTest, ExplodeLeavesATexturedFaceInTheParent)
+{
+    CImage::SetTextureMappingMaker(
+        [](CFace* face, const double matrix[16])
+        { g_mappings.emplace_back(face, std::vector<double>(matrix, matrix + 16)); });
+    g_mappings.clear();
+    CMaterial* photo = Texture(64, 32);
+    const std::vector<uint8_t> pixels(16 * 8 * 3, 0x80);
+    ASSERT_TRUE(m_picture->CreateFromPixels(16, 8, 24, pixels.data(), 1.0));
+    m_image->SetPlacement(CPoint3d(5, 0, 0), CUnitVector3d(CVector3d(0, 0, 1)), 0, 2, 2);
+    CEntitySet entities;
+    m_image->Explode(&m_view, entities);
+    ASSERT_EQ(g_mappings.size(), 1u);
+    CFace* exploded = g_mappings[0].first;
+    EXPECT_EQ(exploded->GetMaterial(), photo);
+    // Inverse(Scaling(64 / 16, 32 / 8, 1)) in column order.
+    EXPECT_NEAR(g_mappings[0].second[0], 0.25, 1e-12);
+    EXPECT_NEAR(g_mappings[0].second[5], 0.25, 1e-12);
+    EXPECT_NEAR(g_mappings[0].second[10], 1.0, 1e-12);
+    EXPECT_EQ(exploded->GetParent(), &Root());
+    EXPECT_TRUE(entities.Contains(exploded));
+    CImage::SetTextureMappingMaker(nullptr);
+}
+
+TEST_F(ImageTest, ImageDefinitionsPlaceImages)
+{
+    EXPECT_NE(dynamic_cast<CImage*>(m_image), nullptr);
+    EXPECT_EQ(m_image->GetEntityType(), etImage);
+    SetSkipValidityChecks(false);
+    EXPECT_EQ(m_image->CheckValidity(kCheckOnly, nullptr), kValid);
 }
 
 } // namespace
