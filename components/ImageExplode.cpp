@@ -4,7 +4,6 @@
 #include "appearance/CTexture.h"
 #include "components/CComponentDefinition.h"
 #include "components/CImage.h"
-#include "components/detail/FaceBackMaterial.h"
 #include "kernel/CFace.h"
 #include "operations/CComponentController.h"
 
@@ -44,7 +43,7 @@ void CImage::Explode(void* context, CEntitySet& entities)
         return;
     }
     face->SetMaterial(material);
-    SetFaceBackMaterial(face, material);
+    face->SetBackMaterial(material);
     const CTexture* texture = material->GetTexture();
     if (texture == nullptr)
     {

@@ -4,12 +4,14 @@
 // polygon offset by facing, the depth range, the frame's hidden flag, finding and making the
 // material of an exploded picture, and the definition kind that places images.
 
+#include "annotations/ModelComponentHooks.h"
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
 #include "components/CEntitySet.h"
 #include "components/CImage.h"
+#include "components/ComponentServices.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "kernel/CEdge.h"
@@ -62,6 +64,10 @@ protected:
     void SetUp() override
     {
         ComponentFixture::SetUp();
+        // Real managers in the root, so that materials are the model's.
+        InstallComponentServices();
+        m_manager = dynamic_cast<CMaterialManager*>(Root().GetMaterialManager());
+        ASSERT_NE(m_manager, nullptr);
         m_view.answers.renderingOptions = &m_options;
         m_definition = Definition(u"Picture");
         m_definition->SetKind(kDefinitionImage);
@@ -85,19 +91,19 @@ protected:
 
     void TearDown() override
     {
-        if (m_manager != nullptr)
-        {
-            m_face->SetMaterial(nullptr);
-        }
+        m_face->SetMaterial(nullptr);
         ComponentFixture::TearDown();
+        CDrawingElement::SetModelLookups(nullptr, nullptr, nullptr);
+        CDrawingElement::SetManagerLookups(nullptr, nullptr);
+        orlend::annotations::SetModelContainersLister(nullptr);
+        orlend::annotations::SetRootComponentGLReleaser(nullptr);
     }
 
     // A textured material of the face, width 64 and height 32, in a manager of its own.
     CMaterial* Texture(double width, double height, const char16_t* file = u"pics/Photo.png")
     {
-        if (m_manager == nullptr)
+        if (m_picture == nullptr)
         {
-            m_manager = new CMaterialManager;
             m_picture = new CDib;
         }
         auto* material = new CMaterial;
@@ -379,11 +385,20 @@ TEST_F(ImageTest, ExplodeLeavesATexturedFaceInTheParent)
     const std::vector<uint8_t> pixels(16 * 8 * 3, 0x80);
     ASSERT_TRUE(m_picture->CreateFromPixels(16, 8, 24, pixels.data(), 1.0));
     m_image->SetPlacement(CPoint3d(5, 0, 0), CUnitVector3d(CVector3d(0, 0, 1)), 0, 2, 2);
+    // A second image keeps the shared definition as it was.
+    CComponentInstance* other = m_definition->NewInstance();
+    Root().Add(other);
     CEntitySet entities;
     m_image->Explode(&m_view, entities);
+    EXPECT_EQ(other->GetDefinition(), m_definition);
+    EXPECT_NE(m_image->GetDefinition(), m_definition);
+    EXPECT_EQ(m_face->GetMaterial(), photo);
+    EXPECT_EQ(m_face->GetBackMaterial(), nullptr);
     ASSERT_EQ(g_mappings.size(), 1u);
     CFace* exploded = g_mappings[0].first;
+    EXPECT_NE(exploded, m_face);
     EXPECT_EQ(exploded->GetMaterial(), photo);
+    EXPECT_EQ(exploded->GetBackMaterial(), photo);
     // Inverse(Scaling(64 / 16, 32 / 8, 1)) in column order.
     EXPECT_NEAR(g_mappings[0].second[0], 0.25, 1e-12);
     EXPECT_NEAR(g_mappings[0].second[5], 0.25, 1e-12);
