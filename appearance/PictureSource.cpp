@@ -136,8 +136,12 @@ void PictureSource::SetFullImage(CDib* image)
         return;
     }
     HoldDib(m_fullImage, image);
-    m_width = image != nullptr ? image->GetWidth() : 0;
-    m_height = image != nullptr ? image->GetHeight() : 0;
+    // The size of the last image set stays recorded when the image is dropped.
+    if (image != nullptr)
+    {
+        m_width = image->GetWidth();
+        m_height = image->GetHeight();
+    }
 }
 
 void PictureSource::SetReducedImage(CDib* image)

@@ -47,7 +47,7 @@ public:
     // -1 counts as 0; 2 makes the reduced copy of the full image, any other mode drops it.
     void SetStorageMode(int32_t mode);
     void Set(const utils::orlend_ustring& path, CDib* image, int32_t mode);
-    // Replaces the full image (referenced) and records its size.
+    // Replaces the full image (referenced) and records its size; null keeps the size.
     void SetFullImage(CDib* image);
     void SetReducedImage(CDib* image);
     // True when no size is recorded or the picture has the recorded size.

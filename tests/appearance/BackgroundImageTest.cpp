@@ -504,7 +504,8 @@ TEST_F(BackgroundImageTest, EmbeddingMakesAndDropsTheReducedCopy)
     // The recorded size outlives the image.
     picture.SetImage(nullptr);
     EXPECT_EQ(picture.GetImage(), nullptr);
-    EXPECT_EQ(picture.GetWidth(), 0);
+    EXPECT_EQ(picture.GetWidth(), 100);
+    EXPECT_EQ(picture.GetHeight(), 400);
 }
 
 TEST_F(BackgroundImageTest, ReleaseToZeroErases)
