@@ -196,6 +196,16 @@ void CFace::EraseInnerLoops()
     m_bounds.SetEmpty();
 }
 
+CLoop* CFace::CleanUpLoops()
+{
+    CLoop* last = nullptr;
+    for (CLoop* loop : m_loops)
+    {
+        last = loop->RemoveDegenerateUses();
+    }
+    return last;
+}
+
 geometry::CPoint3d CFace::GetFirstVertexPosition() const
 {
     const CLoop* outer = GetOuterLoop();

@@ -77,6 +77,8 @@ public:
     void RemoveLoop(CLoop* loop, bool erase);
     // Erases every loop but the outer one, the last first.
     void EraseInnerLoops();
+    // Removes the degenerate uses of every loop; the last loop, null without loops.
+    CLoop* CleanUpLoops();
     int32_t GetEdgeUseCount() const;
     // The start of the outer loop's first use; the origin without one.
     geometry::CPoint3d GetFirstVertexPosition() const;

@@ -129,12 +129,56 @@ public:
     CEnumVertex* NewVertexEnumerator() const;
     class CEnumEdgeLoop* NewEdgeEnumerator() const;
 
+    // Ring editing. Each keeps both rings closed and every use starting where the one before
+    // it ends; all but RemoveBacktracks mark the loop changed first.
+    //
+    // New uses for the edges in array order (InsertEdgesAfterReversed: from the last edge),
+    // the first after the use; each runs reversed when its edge ends where the use before it
+    // ends. Answers the last new use (the given one for no edges).
+    CEdgeUse* InsertEdgesAfter(CEdgeUse* use, int32_t count, CEdge* const* edges);
+    CEdgeUse* InsertEdgesAfterReversed(CEdgeUse* use, int32_t count, CEdge* const* edges);
+    // New uses along the chain that leaves the vertex by the first edge and goes on by the
+    // other edge at each vertex until the last edge.
+    CEdgeUse* InsertEdgeChainAfter(CEdgeUse* use, CVertex* vertex, CEdge* first, CEdge* last);
+    // Exchanges the rings of the two loops; every use follows its ring.
+    void SwapRings(CLoop* other);
+    // Removes the pairs of consecutive uses that run there and back along one edge, starting
+    // at the use; answers the number of pairs.
+    int32_t RemoveBacktracks(CEdgeUse* use);
+    // Removes zero-length and repeated edges (reported to the validity report), merging the
+    // vertices a removal leaves side by side; answers this loop.
+    CLoop* RemoveDegenerateUses();
+    // Replaces the uses from first to last by reversed uses of the run from runEnd back to
+    // runStart (another loop's); answers the new convex flag. The loop has a face.
+    bool ReplaceRun(CEdgeUse* first, CEdgeUse* last, CEdgeUse* runEnd, CEdgeUse* runStart);
+    // Cuts the loop where it runs along the edge twice; the new loop, or null.
+    CLoop* SplitAtEdge(CEdge* edge);
+    // Cuts the loop along a chain of edges from one of its vertices to another; the new loop
+    // (without face), or null.
+    CLoop* SplitAlongEdges(int32_t count, CEdge* const* edges);
+    // Joins the other loop's ring into this one along their run of shared edges, which goes;
+    // the other loop keeps nothing the merged ring needs, and its caller erases it.
+    void MergeWith(CLoop* other, CEdge* shared);
+    // Joins the other loop's ring in through the bridge chain from the vertex (on this loop)
+    // to the other vertex (on the other loop), travelled there and back; the other loop is
+    // left empty.
+    bool JoinWith(CVertex* vertex, CEdge* firstBridge, CVertex* otherVertex, CEdge* lastBridge,
+                  CLoop* other);
+
 private:
+    // The face's normal, +z without a face.
+    geometry::CVector3d GetFaceNormal() const;
+
     CFace* m_face = nullptr;
     CEdgeUse* m_firstUse = nullptr;
     bool m_outer = true;
     bool m_convex = true;
 };
+
+// The run of consecutive shared edges around p (a use of one loop) and q (a use of the same
+// edge in another loop). On return p to r (along next) is the run in p's loop and s to q
+// (along next when the two run in opposite directions) the matching run; answers its length.
+int32_t ExtendSharedRun(CEdgeUse*& p, CEdgeUse*& q, CEdgeUse*& r, CEdgeUse*& s);
 
 // The loop's uses: forward along next, or with forward false backward along previous, from
 // the first use until the ring would return to it. Stores null before each step. The walk

@@ -201,6 +201,10 @@ bool CFace::CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result
         loop->MarkChanged(true);
         RemoveLoop(loop, true);
     }
+    if (mode == kCheckAndFix)
+    {
+        CleanUpLoops();
+    }
     return true;
 }
 
