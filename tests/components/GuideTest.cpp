@@ -32,6 +32,7 @@ using orlend::geometry::CLine3d;
 using orlend::geometry::CLineInterval;
 using orlend::geometry::CPlane3d;
 using orlend::geometry::CPoint3d;
+using orlend::geometry::CTransformation;
 using orlend::geometry::CVector3d;
 using orlend::utils::CColor;
 using sectiontest::Bytes;
@@ -395,6 +396,38 @@ TEST_F(GuideTest, ValidityOfLinesAndPoints)
     }
     CConstructionPoint good(CPoint3d(1, 2, 3));
     EXPECT_EQ(good.CheckValidity(kCheckOnly, nullptr), kValid);
+}
+
+TEST_F(GuideTest, SectionsCutGuidesInsideNestedInstances)
+{
+    // The section keeps z >= 0 of the model; the guides sit in an instance moved up by 5 and,
+    // inside it, one moved along x by 2 (which changes nothing for this plane).
+    CSectionPlane plane;
+    plane.StorePlane(CPlane3d(0, 0, 1, 0));
+    CSectionClipPlanes clip;
+    clip.PushSectionPlane(&plane);
+    FakePickHelper picker;
+    picker.answers.point.standing = 1;
+    picker.answers.line.standing = 1;
+    picker.InstallClipPlanes(&clip);
+    const CTransformation up(CVector3d(0, 0, 5));
+    const CTransformation along(CVector3d(2, 0, 0));
+    picker.PushTransform(up, false);
+    clip.PushTransform(up);
+    picker.PushTransform(along, false);
+    clip.PushTransform(along);
+    CConstructionPoint kept(CPoint3d(0, 0, -4));
+    CConstructionPoint cut(CPoint3d(0, 0, -6));
+    EXPECT_EQ(kept.Pick(&picker), 1);
+    EXPECT_EQ(cut.Pick(&picker), 2);
+    CConstructionLine vertical(CPoint3d(0, 0, -10), CPoint3d(0, 0, 0));
+    EXPECT_EQ(vertical.Pick(&picker), 1);
+    EXPECT_EQ(picker.Tests().back(), "TestLine(0 0 -10, 5, 10)");
+    clip.PopTransform();
+    picker.PopTransform(false);
+    clip.PopTransform();
+    picker.PopTransform(false);
+    EXPECT_EQ(kept.Pick(&picker), 2);
 }
 
 } // namespace

@@ -414,4 +414,22 @@ TEST_F(SectionTransitionTest, PlanesPairByComponent)
     EXPECT_TRUE(transitions.empty());
 }
 
+TEST_F(SectionPlaneTest, CutsAreDrawnOnlyWithTheirEdgesShown)
+{
+    CSectionPlane* plane = PlaneInRoot(CPlane3d(0, 0, 1, 0));
+    m_options.SetSectionCutDrawEdges(false);
+    plane->DrawCut(&m_view);
+    EXPECT_EQ(plane->GetSlice(), nullptr);
+    EXPECT_TRUE(m_view.Calls().empty());
+    m_options.SetSectionCutDrawEdges(true);
+    m_options.SetSectionCutWidth(3);
+    plane->DrawCut(&m_view);
+    ASSERT_NE(plane->GetSlice(), nullptr);
+    EXPECT_EQ(plane->GetSlice()->GetComponent(), &Root());
+    ASSERT_GE(m_view.Calls().size(), 2u);
+    EXPECT_EQ(m_view.Calls().front(), "SetLineWidth(3)");
+    EXPECT_EQ(m_view.Calls().back(), "SetLineWidth(1)");
+    EXPECT_EQ(m_view.CountCalls("SetLightingEnabled(off)"), 1);
+}
+
 } // namespace
