@@ -75,12 +75,16 @@ public:
         m_options->SetDisplayColorByLayer(false);
         m_options->SetRenderMode(2);
     }
-    ~ForcedImageOptions()
+    ~ForcedImageOptions() { Restore(); }
+    // Sets the options back, once, in the order Texture, DisplayColorByLayer, RenderMode,
+    // EdgeDisplayMode, DrawSilhouettes.
+    void Restore()
     {
-        if (m_options == nullptr)
+        if (m_options == nullptr || m_restored)
         {
             return;
         }
+        m_restored = true;
         m_options->SetTexture(m_texture);
         m_options->SetDisplayColorByLayer(m_colorByLayer);
         m_options->SetRenderMode(m_renderMode);
@@ -100,13 +104,16 @@ private:
     int32_t m_renderMode = 0;
     bool m_silhouettes = false;
     int32_t m_edgeDisplayMode = 0;
+    bool m_restored = false;
 };
 
-// The view state an image draw pushes, popped on every exit.
+// The view state an image draw pushes, popped on every exit: the polygon offset, then the
+// options, then the detail flags.
 class ImageDrawState
 {
 public:
-    ImageDrawState(render::IModelView& view, bool forIds) : m_view(view), m_forIds(forIds)
+    ImageDrawState(render::IModelView& view, bool forIds, ForcedImageOptions& options)
+        : m_view(view), m_options(options), m_forIds(forIds)
     {
         if (!m_forIds)
         {
@@ -124,6 +131,7 @@ public:
         {
             m_view.PopPolygonOffset();
         }
+        m_options.Restore();
         if (!m_forIds)
         {
             m_view.PopDetailFlags();
@@ -134,6 +142,7 @@ public:
 
 private:
     render::IModelView& m_view;
+    ForcedImageOptions& m_options;
     bool m_forIds;
     bool m_offsetPushed = false;
 };
@@ -349,7 +358,7 @@ void CImage::Draw(render::IModelView* view)
     {
         options->SetTexture(!forIds);
     }
-    ImageDrawState state(*view, forIds);
+    ImageDrawState state(*view, forIds, options);
     view->SetLightingEnabled(!forIds);
 
     view->PushTransform(m_transformation, true);
