@@ -78,7 +78,7 @@ public:
     // is left.
     bool ClipLineInterval(geometry::CLineInterval& line) const;
     // False (the points as they were) for a segment shorter than 0.001 or one cut away
-    // entirely; else the points become the kept piece's ends.
+    // entirely; else the points become the ends of what is kept.
     bool ClipSegment(geometry::CPoint3d& start, geometry::CPoint3d& end) const;
     // Cuts the loops by every current plane; false as soon as nothing is left. clipped is
     // set false first and true when anything was cut away.

@@ -21,7 +21,7 @@ using geometry::CPoint3d;
 
 constexpr uint16_t kHiddenStipple = 0x3333;
 
-// The pieces of each side: a long dash, three short dashes in the middle and a long dash.
+// The dashes of each side: a long one, three short ones in the middle and a long one.
 constexpr std::array<std::array<double, 2>, 5> kDashes = {
     {{0.0, 0.4125}, {0.4375, 0.4625}, {0.4875, 0.5125}, {0.5375, 0.5625}, {0.5875, 1.0}}};
 

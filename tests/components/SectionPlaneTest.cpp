@@ -241,7 +241,7 @@ TEST_F(SectionPlaneTest, PicksCornersAndTellsSidesFromInside)
     inside.AddHit(plane, false, true);
     EXPECT_EQ(inside.Hits().back().kind, orlend::shadows::kHitInterior);
 
-    // Under a section that cuts the rectangle, the kept pieces of the sides are tested.
+    // Under a section that cuts the rectangle, what is kept of the sides is tested.
     CSectionPlane cut;
     cut.StorePlane(CPlane3d(1, 0, 0, 0));
     CSectionClipPlanes clip;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the section-plane, guide, polyline and image tests share: the bytes of stored
+// What the section-plane, guide, polyline and image tests share: the bytes of stored
 // values, the drawing-element part as the current format writes it, and reading an element
 // as a file of a save format with one class's version replaced.
 
