@@ -3,6 +3,7 @@
 // changed constants only, and the built-in GLSL pair against the fixed-function pipeline.
 
 #include "gfx/vlOglShaderProcs.h"
+#include "gfx/vlVertexArray.h"
 #include "tests/gfx/OglContextTestSupport.h"
 
 #include <GL/gl.h>
@@ -425,6 +426,44 @@ TEST_F(OglDefaultShaders, PairWithoutAlphaTestKeepsEveryFragment)
     context().setAlphaTestState(true);
     context().setAlphaRefValue(0.5f);
     EXPECT_EQ(drawWithShaders(0).c[0], 255);
+}
+
+// A quad of four vertices (x and y from -0.5 to 0.5), with a colour per vertex when given.
+Vor::Core::vlSmartPointer<vlVertexArray> quadArray(const vlVec4f* colour)
+{
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setHasVertexColors(colour != nullptr);
+    Vor::Core::vlSmartPointer<vlVertexArray> array(vlVertexArray::_instantiateRef());
+    array->configure(format, 4, 0, nullptr);
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (unsigned i = 0; i < 4; ++i)
+    {
+        array->setPosition(i, Vor::Math::vlVec3f(corners[i][0], corners[i][1], 0));
+        if (colour != nullptr)
+            array->setColor(i, *colour);
+    }
+    return array;
+}
+
+TEST_F(OglDefaultShaders, DrawPathRunsTheBuiltInPair)
+{
+    openEmulating(true);
+    const vlVec4f colour(0.2f, 0.4f, 0.6f, 1.0f);
+    Vor::Core::vlSmartPointer<vlVertexArray> coloured = quadArray(&colour);
+    clear();
+    context().setVertexArray(coloured.get());
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    EXPECT_TRUE(context().getDrawUsingGL2Shader());
+    expectClose(centre(), Pixel{{51, 102, 153, 255}});
+
+    Vor::Core::vlSmartPointer<vlVertexArray> plain = quadArray(nullptr);
+    context().setColor(vlVec4f(0.6f, 0.2f, 0.4f, 1.0f));
+    clear();
+    context().setVertexArray(plain.get());
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    expectClose(centre(), Pixel{{153, 51, 102, 255}});
+    context().setVertexArray(nullptr);
 }
 
 } // namespace
