@@ -44,11 +44,6 @@ void vlVisualContext::updatePrimitiveCountDisplay(float) {}
 
 void vlVisualContext::outputText(int, int, const char*) {}
 
-vlVertexArray* vlVisualContext::softwareBlendVertex(const vlVertexArray*)
-{
-    return nullptr;
-}
-
 void vlVisualContext::resetToDefault(VL_GFX_DEFAULT_STATE flags)
 {
     const auto has = [flags](VL_GFX_DEFAULT_STATE group) { return (flags & group) != 0; };

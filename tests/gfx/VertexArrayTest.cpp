@@ -266,6 +266,68 @@ TEST_F(VertexArrays, AnOlderStoredArrayBecomesAFormat)
     EXPECT_FLOAT_EQ(array->getWeight(0, 1), 0.3f);
 }
 
+TEST_F(VertexArrays, InterleavedStrideIsTheNextTableSize)
+{
+    struct Row
+    {
+        bool colors;
+        bool normals;
+        unsigned sets;
+        VL_GFX_TEXTURE_COORD_TYPE type;
+        int stride;
+    };
+    const Row rows[] = {
+        {false, false, 0, VL_GFX_TEXTURE_COORD_TYPE_ST, 16}, // 12 bytes
+        {false, false, 1, VL_GFX_TEXTURE_COORD_TYPE_ST, 24}, // 20
+        {true, true, 0, VL_GFX_TEXTURE_COORD_TYPE_ST, 32},   // 28
+        {true, true, 1, VL_GFX_TEXTURE_COORD_TYPE_S, 48},    // 32
+    };
+    for (const Row& row : rows)
+    {
+        vlVertexFormat format = positionsAnd(row.sets, row.type);
+        format.setHasVertexColors(row.colors);
+        format.setHasNormals(row.normals);
+        Core::vlSmartPointer<vlVertexArray> array = makeArray(format, 3);
+        auto* ogl = vlOglVertexArray1_1::dynamicCast(array.get());
+        EXPECT_EQ(ogl->getVBOStride(), row.stride);
+        EXPECT_EQ(ogl->getVBODataSize(), 3 * row.stride);
+        EXPECT_EQ(ogl->getVBOPositionOffset(), 0);
+        if (row.sets > 0)
+            EXPECT_EQ(ogl->getVBOTextureOffset(0), 12);
+        if (row.colors)
+        {
+            EXPECT_EQ(ogl->getVBOColorOffset(), 12 + 4 * static_cast<int>(row.sets));
+            EXPECT_EQ(ogl->getVBONormalOffset(), ogl->getVBOColorOffset() + 4);
+        }
+    }
+}
+
+TEST_F(VertexArrays, BlendedPositionsChangeAtTheNextGeneration)
+{
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setBlendWeightCount(1);
+    format.setBlendIndexCount(1);
+    Core::vlSmartPointer<vlVertexArray> array = makeArray(format, 2);
+    auto* ogl = vlOglVertexArray1_1::dynamicCast(array.get());
+    ASSERT_TRUE(ogl->isSoftwareBlended());
+    array->setPosition(1, Math::vlVec3f(1, 2, 3));
+    EXPECT_EQ((*array->getPosition(1))[1], 2.0f) << "read back from the unblended copy";
+    const auto* drawn = static_cast<const Math::vlVec3f*>(
+        array->getRawVertexData()[vlVertexArray::kPositionSlot].data);
+    EXPECT_EQ(drawn[1][1], 0.0f) << "the drawn position waits for the blend";
+    Math::vlMatrix44f move;
+    move(3, 1) = 10.0f;
+    array->setWeight(0, 1, 1.0f);
+    ogl->blendVertices(1, 1, &move, &move);
+    EXPECT_EQ(drawn[1][1], 12.0f);
+    array->setPosition(1, Math::vlVec3f(0, 0, 0));
+    ogl->blendVertices(1, 1, &move, &move);
+    EXPECT_EQ(drawn[1][1], 12.0f) << "same generation, no blend";
+    ogl->blendVertices(2, 1, &move, &move);
+    EXPECT_EQ(drawn[1][1], 10.0f);
+}
+
 // ---- index arrays ----------------------------------------------------------------------------
 
 using IndexArrays = GfxTest;

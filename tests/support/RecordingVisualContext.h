@@ -71,6 +71,7 @@ class RecordingVisualContext : public Vor::Gfx::vlVisualContext
     using vlVisualContext::initClipPlanes;
     using vlVisualContext::loadDefaultDriverDatabase;
     using vlVisualContext::readRegistrySettings;
+    using vlVisualContext::softwareBlendVertex;
     using vlVisualContext::updateFrameRateDisplay;
     bool showFrameRate() const { return _showFrameRate; }
     bool commandLineFrameRate() const { return _commandLineFrameRate; }
