@@ -89,6 +89,45 @@ void* countingLoader(const char* name)
     return reinterpret_cast<void*>(wglGetProcAddress(name));
 }
 
+// glProgramLocalParameter4fvARB through the entry-point loader, counted.
+int& localParameterCalls()
+{
+    static int calls = 0;
+    return calls;
+}
+PFNGLPROGRAMLOCALPARAMETER4FVARBPROC& realLocalParameter()
+{
+    static PFNGLPROGRAMLOCALPARAMETER4FVARBPROC real = nullptr;
+    return real;
+}
+void APIENTRY countingLocalParameter(GLenum target, GLuint index, const GLfloat* value)
+{
+    ++localParameterCalls();
+    realLocalParameter()(target, index, value);
+}
+void* countingArbLoader(const char* name)
+{
+    if (std::string(name) == "glProgramLocalParameter4fvARB")
+    {
+        realLocalParameter() = reinterpret_cast<PFNGLPROGRAMLOCALPARAMETER4FVARBPROC>(
+            wglGetProcAddress("glProgramLocalParameter4fvARB"));
+        return reinterpret_cast<void*>(&countingLocalParameter);
+    }
+    return reinterpret_cast<void*>(wglGetProcAddress(name));
+}
+
+Vor::Core::vlSmartPointer<vlGfxShaderConstant> stateConstant(const char* field, unsigned base,
+                                                             unsigned width, unsigned count)
+{
+    Vor::Core::vlSmartPointer<vlGfxShaderConstant> constant =
+        vlGfxShaderConstant::_instantiateRef();
+    constant->setName(field);
+    constant->setBaseRegister(base);
+    constant->setVectorWidth(width);
+    constant->setElementCount(count);
+    return constant;
+}
+
 class OglShaders : public OglContextTest
 {
 protected:
@@ -263,6 +302,62 @@ TEST_F(OglShaders, ConstantsAreUploadedOnlyWhenTheyChange)
     EXPECT_EQ(uniform4fvCalls(), 4);
     context().updateVertexPipeline(false);
     EXPECT_EQ(uniform4fvCalls(), 4);
+}
+
+TEST_F(OglShaders, ArbConstantsFollowTheComparisonRules)
+{
+    Context::setGLProcLoader(&countingArbLoader);
+    open();
+    Vor::Core::vlSmartPointer<vlGfxShaderConstantList> constants =
+        vlGfxShaderConstantList::_instantiateRef();
+    // Cached, one value of width 4: sent when it changes.
+    Vor::Core::vlSmartPointer<vlGfxShaderConstant> diffuse =
+        stateConstant("material.diffuse", 0, 4, 1);
+    diffuse->enableCaching(16);
+    constants->append(diffuse.get());
+    // Two values of width 3: no comparison, sent on every draw.
+    Vor::Core::vlSmartPointer<vlGfxShaderConstant> lights =
+        stateConstant("light.point.diffuse", 1, 3, 2);
+    lights->enableCaching(32);
+    constants->append(lights.get());
+    // A matrix: its rows are the columns of the stored matrix.
+    Vor::Core::vlSmartPointer<vlGfxShaderConstant> mvp = stateConstant("matrix.mvp", 4, 4, 1);
+    mvp->setElementSize(4);
+    mvp->enableCaching(64);
+    constants->append(mvp.get());
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const int light = context().createLight(VL_GFX_LIGHT_TYPE_POINT);
+        context().setLightDiffuse(light, vlVec4f(0.1f * float(i + 1), 0, 0, 1));
+        ASSERT_TRUE(context().setLightState(light, true));
+    }
+    vlMatrix44f translation;
+    translation.makeTranslation(1, 2, 3);
+    context().setMatrix(VL_GFX_MATRIX_STACK_MODELVIEW, translation);
+    context().setMatrix(VL_GFX_MATRIX_STACK_PROJECTION, vlMatrix44f());
+
+    const int shader = context().createVertexShader_ARB(kArbVertexSource, nullptr, constants.get());
+    ASSERT_GE(shader, 0);
+    EXPECT_EQ(context().getVertexShader_OGL(), -1) << "only the dispatching creation selects";
+    context().setVertexShader_OGL(shader);
+    context().setVertexPipelineMode(VL_GFX_VERTEX_PIPELINE_MODE_SHADER);
+    localParameterCalls() = 0;
+    context().updateVertexPipeline(false);
+    EXPECT_EQ(localParameterCalls(), 1 + 2 + 4);
+    context().updateVertexPipeline(false);
+    EXPECT_EQ(localParameterCalls(), 7 + 2) << "only the uncompared light colours again";
+
+    auto readLocal = reinterpret_cast<PFNGLGETPROGRAMLOCALPARAMETERFVARBPROC>(
+        wglGetProcAddress("glGetProgramLocalParameterfvARB"));
+    GLfloat value[4] = {};
+    readLocal(GL_VERTEX_PROGRAM_ARB, 2, value);
+    EXPECT_FLOAT_EQ(value[0], 0.2f) << "the second light";
+    readLocal(GL_VERTEX_PROGRAM_ARB, 4, value);
+    EXPECT_FLOAT_EQ(value[3], 1.0f) << "row 0 of the program's matrix ends with the x shift";
+    readLocal(GL_VERTEX_PROGRAM_ARB, 6, value);
+    EXPECT_FLOAT_EQ(value[3], 3.0f);
+    EXPECT_FLOAT_EQ(value[2], 1.0f);
 }
 
 // The built-in GLSL pair with emulation switched on, against fixed-function drawing of the
