@@ -25,6 +25,11 @@
 
 struct FIBITMAP;
 
+namespace gdi
+{
+struct GdiObject;
+}
+
 namespace orlend::imageutils
 {
 
@@ -160,6 +165,9 @@ public:
     static bool CanSaveExtension(const orlend::utils::orlend_ustring& extension);
     // Takes a copy of a library bitmap's pixels, rows turned top-down.
     [[nodiscard]] bool SetFromBitmap(FIBITMAP* bitmap);
+    // Takes a copy of a GDI bitmap's pixels; a null bitmap changes nothing, a failed read
+    // clears the image. True when the image is valid afterwards.
+    [[nodiscard]] bool FromHBITMAP(gdi::GdiObject* bitmap);
     void NormaliseAfterLoad(bool dropEmptyAlpha);
     // The libjpeg decoder, reducing by 1/2, 1/4 or 1/8 so that the picture fits the box where
     // it can; with pad the image is box-sized when the picture fits.

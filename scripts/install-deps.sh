@@ -18,7 +18,7 @@ PACKAGES=(
     # OpenGL
     libglu1-mesa-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
     # fonts
-    libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+    libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-wine fonts-dejavu-core
     # window system
     libwxgtk3.2-dev libgtk-3-dev adwaita-icon-theme shared-mime-info
     # HTTP

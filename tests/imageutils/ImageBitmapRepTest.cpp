@@ -1,5 +1,6 @@
 #include "imageutils/ImageBitmapRep.h"
 
+#include "platform/win32/Gdi.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,38 @@ TEST(ImageBitmapRepTest, SavesThroughAnOwningCopy)
 
     ImageBitmapRep empty;
     EXPECT_FALSE(empty.Save(path, 4));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ImageFromGdiBitmapTest, TakesTheBitmapsRowsTopDown)
+{
+    gdi::HDC screen = gdi::GetDC(nullptr);
+    gdi::HDC memory = gdi::CreateCompatibleDC(screen);
+    gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, 3, 2);
+    gdi::HGDIOBJ previous = gdi::SelectObject(memory, bitmap);
+    gdi::SetBkColor(memory, RGB(200, 100, 50));
+    const gdi::RECT top{0, 0, 3, 1};
+    gdi::ExtTextOutW(memory, 0, 0, ETO_OPAQUE, &top, nullptr, 0, nullptr);
+    gdi::SelectObject(memory, previous);
+
+    ImageRep image;
+    ASSERT_TRUE(image.FromHBITMAP(bitmap));
+    EXPECT_EQ(image.GetWidth(), 3);
+    EXPECT_EQ(image.GetHeight(), 2);
+    const uint8_t* first = image.GetRowPointer(0);
+    EXPECT_EQ((std::vector<int>{first[0], first[1], first[2]}), (std::vector<int>{50, 100, 200}));
+    EXPECT_EQ(image.GetRowPointer(1)[2], 0);
+    // A null bitmap leaves the image as it was; a deleted one clears it.
+    EXPECT_TRUE(image.FromHBITMAP(nullptr));
+    gdi::DeleteObject(bitmap);
+    EXPECT_FALSE(image.FromHBITMAP(bitmap));
+    EXPECT_FALSE(image.IsValid());
+    gdi::DeleteDC(memory);
+    gdi::ReleaseDC(nullptr, screen);
 }
 
 } // namespace
