@@ -21,6 +21,8 @@
 namespace orlend::annotations
 {
 
+class IGLTextCache;
+
 class CTvFont : public model::CEntity
 {
     ORLEND_DECLARE_SERIAL(CTvFont)
@@ -74,6 +76,9 @@ public:
     int32_t GetFontType() const { return m_fontType; }
     // The description with the point size as size.
     FontDescription GetFontDescription() const;
+    // The cache when its kind is the font type, else a new cache of the font type (null for
+    // a type without one) after deleting the given cache.
+    IGLTextCache* EnsureGLTextCacheKind(IGLTextCache* cache) const;
 
 private:
     utils::orlend_ustring m_faceName;

@@ -232,7 +232,6 @@ bool CPolygonTesselator::BeginPolygon(Tesselator::Callback* callback, bool withN
         {
             return false;
         }
-        gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
         gluTessCallback(tess, GLU_TESS_BEGIN_DATA, Handler(OnBegin));
         gluTessCallback(tess, GLU_TESS_VERTEX_DATA, Handler(OnVertex));
         gluTessCallback(tess, GLU_TESS_END_DATA, Handler(OnEnd));
@@ -246,10 +245,20 @@ bool CPolygonTesselator::BeginPolygon(Tesselator::Callback* callback, bool withN
     impl.withNormals = withNormals;
     impl.error = 0;
     impl.contourOpen = false;
-    // The normal of an earlier polygon must not carry over: (0, 0, 0) lets GLU fit one.
+    // The normal and winding rule of an earlier polygon must not carry over: (0, 0, 0) lets
+    // GLU fit a normal.
+    gluTessProperty(impl.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
     gluTessNormal(impl.tess, 0.0, 0.0, 0.0);
     gluTessBeginPolygon(impl.tess, &impl);
     return true;
+}
+
+void CPolygonTesselator::SetOddWinding()
+{
+    if (GLUtesselator* tess = m_impl->Open())
+    {
+        gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    }
 }
 
 void CPolygonTesselator::SetNormal(double x, double y, double z)

@@ -64,6 +64,9 @@ public:
     bool BeginPolygon(Tesselator::Callback* callback, bool withNormals = false);
     // The polygon's normal; when never set it is fitted to the vertices.
     void SetNormal(double x, double y, double z);
+    // Fills the areas of odd winding number instead for the open polygon (glyph outlines,
+    // whose holes may run either way).
+    void SetOddWinding();
     // Nothing when no polygon is open or a contour is already open.
     void BeginContour();
     // Adds a vertex to the open contour (opening one when needed). Ignored when no polygon
