@@ -19,7 +19,8 @@ using geometry::kLengthTolerance;
 
 bool SamePosition(const CVertex* a, const CVertex* b)
 {
-    return a != nullptr && b != nullptr && a->GetPosition().IsEqual(b->GetPosition(), kLengthTolerance);
+    return a != nullptr && b != nullptr &&
+           a->GetPosition().IsEqual(b->GetPosition(), kLengthTolerance);
 }
 
 } // namespace

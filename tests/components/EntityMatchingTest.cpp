@@ -1,5 +1,7 @@
 // Matching entities of two definitions: by class, then by place within 0.001.
 
+#include "components/EntityMatching.h"
+
 #include "components/CComponentInstance.h"
 #include "components/CConstructionLine.h"
 #include "components/CConstructionPoint.h"
@@ -7,7 +9,6 @@
 #include "components/CImage.h"
 #include "components/CPolyline3d.h"
 #include "components/CSectionPlane.h"
-#include "components/EntityMatching.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CVertex.h"
