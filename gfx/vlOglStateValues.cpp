@@ -5,6 +5,7 @@
 #include "gfx/vlGfxClasses.h"
 #include "gfx/vlOglVisualContext.h"
 #include "gfx/vlStateFields.h"
+#include "platform/engine/VLCore/vlMetaObject.h"
 #include "platform/engine/VLUtils/vlMatrixStack.h"
 
 #include <algorithm>
@@ -66,6 +67,19 @@ Math::vlMatrix44f variant(const Math::vlMatrix44f& m, int form)
     else if (form == 2)
         r.invert();
     return r;
+}
+
+// The member of a custom state that a custom field names: null when the state's class does
+// not have it at the same place (a collection may mix classes).
+const void* stateMember(const vlCustomState* state, const Core::vlMetaField* member)
+{
+    const Core::vlMetaObject* meta = state != nullptr ? state->getMeta() : nullptr;
+    const Core::vlMetaField* own =
+        meta != nullptr ? meta->getMetaField(member->getFieldName()) : nullptr;
+    if (own == nullptr || own->getOffset() != member->getOffset() ||
+        own->getMeta() != member->getMeta())
+        return nullptr;
+    return member->getValuePointer(state);
 }
 
 // The fields with a single value.
@@ -167,10 +181,10 @@ int vlOglVisualContext::getStates(unsigned field, unsigned first,
             return -1;
         for (unsigned i = 0; i < wanted; ++i)
         {
-            const vlCustomState* state = collection->get(first + i);
-            if (state == nullptr)
+            const void* value = stateMember(collection->get(first + i), member);
+            if (value == nullptr)
                 return -1;
-            data[i] = *static_cast<const Math::vlVec4f*>(member->getValuePointer(state));
+            data[i] = *static_cast<const Math::vlVec4f*>(value);
         }
         written = static_cast<int>(wanted);
     }
@@ -461,10 +475,10 @@ int vlOglVisualContext::getStates(unsigned field, unsigned first,
             return -1;
         for (; written < wanted; ++written)
         {
-            const vlCustomState* state = collection->get(first + written);
-            if (state == nullptr)
+            const void* value = stateMember(collection->get(first + written), member);
+            if (value == nullptr)
                 return -1;
-            data[written] = *static_cast<const Math::vlMatrix44f*>(member->getValuePointer(state));
+            data[written] = *static_cast<const Math::vlMatrix44f*>(value);
         }
     }
     const uint32_t modifierCount = modifiers != nullptr ? modifiers->getCount() : 0;

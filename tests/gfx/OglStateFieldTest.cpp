@@ -112,6 +112,7 @@ TEST_F(StateFieldTest, LightCollectionGetsItsFieldsAndHandlesAreReused)
     expectVector(two->get(1), 1, 0, 0, 1);
     EXPECT_EQ(context().getStates(field, 1, two, nullptr), -1) << "only one state from 1 on";
     EXPECT_EQ(context().getStates(field, 0, matrices(1), nullptr), -1) << "a vector member";
+    EXPECT_EQ(context().getStates(field, 0, vectors(3), nullptr), -1) << "two states only";
     EXPECT_NE(context().getStateObject(handle, 1), nullptr);
     EXPECT_EQ(context().getStateObject(handle, 2), nullptr);
 
@@ -126,6 +127,18 @@ TEST_F(StateFieldTest, LightCollectionGetsItsFieldsAndHandlesAreReused)
         << "the field slot is reused too";
     context().removeAllCustomStates();
     EXPECT_EQ(context().getCustomStateHandle("other"), -1);
+}
+
+TEST_F(StateFieldTest, MixedCollectionReadsOnlyStatesWithTheMember)
+{
+    vlSmartPointer<vlCustomVectorState> vector = vlCustomVectorState::_instantiateRef();
+    vlSmartPointer<vlCustomMatrixState> matrix = vlCustomMatrixState::_instantiateRef();
+    vlCustomState* states[] = {vector.get(), matrix.get()};
+    ASSERT_GE(context().registerCustomState(states, 2, "mixed"), 0);
+    const unsigned field = context().getStateFieldHandle("mixed.value");
+    EXPECT_EQ(context().getStates(field, 0, vectors(1), nullptr), 1);
+    EXPECT_EQ(context().getStates(field, 1, vectors(1), nullptr), -1)
+        << "the matrix state has no vector member";
 }
 
 TEST_F(StateFieldTest, SingleValueFields)
