@@ -4,6 +4,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
+#include "components/detail/SectionPickFace.h"
 #include "foundation/CNotificationSuspender.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
@@ -143,6 +144,11 @@ int32_t PickSectionRectangle(shadows::IPickHelper& helper, CSectionPlane& plane,
 }
 
 } // namespace
+
+CFace* GetSectionPickFace()
+{
+    return GetTemporaryFace().face;
+}
 
 int32_t CSectionPlane::Pick(shadows::IPickHelper* helper)
 {

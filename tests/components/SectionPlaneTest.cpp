@@ -8,8 +8,11 @@
 #include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
 #include "components/CSectionTransition.h"
+#include "components/detail/SectionPickFace.h"
 #include "foundation/CNotificationCenter.h"
+#include "kernel/CFace.h"
 #include "kernel/ValidityReport.h"
+#include "model/CLayer.h"
 #include "model/UndoRecording.h"
 #include "operations/CSectionPlaneSlice.h"
 #include "scenes/CCamera.h"
@@ -278,8 +281,19 @@ TEST_F(SectionPlaneTest, TheTemporaryFaceLeavesTheOptionsAsTheyWere)
     FakePickHelper picker;
     picker.answers.view = &m_view;
     picker.answers.pickMode = orlend::shadows::kPickPoint;
+    CLayer walls;
+    walls.SetName(u"Walls");
+    plane->SetLayer(&walls);
+    plane->SetHidden(true);
     EXPECT_EQ(plane->Pick(&picker) & 1, 0);
     EXPECT_EQ(m_options.GetRenderMode(), 1);
+    // The face took the plane's hidden flag for the pick, and gives its layer back after it.
+    CFace* face = GetSectionPickFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->HasHiddenFlag());
+    EXPECT_TRUE(face->IsOnDefaultLayer());
+    EXPECT_TRUE(face->GetPlane().IsEqual(CPlane3d(0, 0, 1, 0), false, 1e-9));
+    plane->SetLayer(nullptr);
 }
 
 TEST_F(SectionPlaneTest, ActivationThroughTheComponentAndTheModel)
