@@ -145,23 +145,6 @@ void CFace::SetOuterLoop(CLoop* loop)
     m_bounds.SetEmpty();
 }
 
-bool CFace::AddLoop(CLoop* loop)
-{
-    if (m_loops.IsFull())
-    {
-        return false;
-    }
-    MarkChanged(true);
-    loop->SetOuter(false);
-    if (loop->IsCounterClockwise(GetNormal()))
-    {
-        loop->Reverse();
-    }
-    m_loops.Append(loop);
-    loop->SetFace(this);
-    return true;
-}
-
 void CFace::RemoveLoop(CLoop* loop, bool erase)
 {
     MarkChanged(true);

@@ -11,10 +11,22 @@
 #include "geometry/CPlane3d.h"
 #include "kernel/CTopologyArray.h"
 
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace orlend::geometry
+{
+class CLine3d;
+}
+
 namespace orlend::model
 {
 
 class CComponent;
+class CEdgeUse;
+class CEntitySet;
+class CVertex;
 class CEdge;
 class CEnumEdgeFace;
 class CEnumEdgeUseFace;
@@ -71,8 +83,9 @@ public:
     bool HasLoop(const CLoop* loop) const { return m_loops.Find(loop) >= 0; }
     const CLoopArray& GetLoops() const { return m_loops; }
     void SetOuterLoop(CLoop* loop);
-    // Appends an inner loop: clears its outer flag and reverses it when it runs
-    // counter-clockwise. False when the array is full.
+    // Appends an inner loop, clockwise about the normal. A loop of another face stays there:
+    // this face takes a copy of its ring, and the other face (turned to this face's normal)
+    // takes this face's properties. False when the array is full.
     bool AddLoop(CLoop* loop);
     void RemoveLoop(CLoop* loop, bool erase);
     // Erases every loop but the outer one, the last first.
@@ -121,6 +134,49 @@ public:
                          const geometry::CTransformation* transformation = nullptr) const;
     CEdge* FindSharedEdge(const CFace* other) const;
 
+    // Editing. Splits the loop along a chain of edges through the face; the new face (not
+    // in any component), or null.
+    CFace* SplitByEdges(int32_t count, CEdge* const* edges, CLoop* loop);
+    // Splits the edge's loop on this face where it runs along the edge twice; a split-off
+    // outer loop makes a new face (given out through newFace), an inner one becomes a hole.
+    // The split-off loop, or null.
+    CLoop* SplitAtEdge(CEdge* edge, CFace** newFace = nullptr);
+    // Moves the inner loops that reach outside the outer loop to the other face.
+    void MoveOutsideInnerLoops(CFace* other);
+    // Absorbs the other face across the shared edge: materials and layer by area, the loops
+    // merged along the edge, the other face's remaining holes. The caller erases the other.
+    void MergeWith(CFace* other, CEdge* shared);
+    void InheritMaterials(const CFace* other);
+    void InheritLayer(const CFace* other);
+    // Merges the loops of the two uses of one edge (an inner loop into an outer one); the
+    // survivor.
+    CLoop* MergeLoopsAtEdge(CEdgeUse* use, CEdgeUse* other);
+    // Joins two loops through a bridge chain; the absorbed loop is removed and erased.
+    bool JoinLoops(CVertex* vertex, CEdge* bridge, CLoop* loop, CVertex* otherVertex,
+                   CEdge* otherBridge, CLoop* otherLoop);
+    // Merges loops of the face that share an edge until none do.
+    void MergeTouchingLoops();
+    struct InnerLoopLists
+    {
+        std::vector<CLoop*> outside;
+        std::vector<CLoop*> insideHole;
+        std::vector<CLoop*> coincident;
+    };
+    // Inner loops outside the outer loop (with the outside test), inside another hole, or
+    // with the outline of another hole.
+    void ClassifyInnerLoops(InnerLoopLists& lists, bool withOutside) const;
+    // Erases the inner loops outside the outer loop or inside another hole.
+    void RemoveStrayInnerLoops();
+    // The inner loop of another face in this plane that this face exactly fills, or null.
+    CLoop* FindHoleFilledBy() const;
+    bool HasSelfTouchingLoop() const;
+    // Marks the face visited and turns every unvisited neighbour whose use runs the same way
+    // along a shared edge; the neighbours are queued.
+    void OrientNeighbours(std::deque<CFace*>& queue);
+    // The parameters along the line (in the face's plane) where it enters and leaves the
+    // face, in pairs; false when the line misses the face.
+    bool GetLinePieces(const geometry::CLine3d& line, std::set<double>& result) const;
+
     CMaterial* GetBackMaterial() const { return m_backMaterial; }
     // Moves the back material's use (with notification) to the new material.
     void SetBackMaterial(CMaterial* material);
@@ -147,6 +203,10 @@ private:
     bool m_reversedSide = false;
     mutable geometry::CBoundingBox3d m_bounds;
 };
+
+// The face and the faces reached from it across soft edges with exactly two faces, added to
+// the set; the set's count.
+int32_t CollectFacesAcrossSoftEdges(CFace* face, CEntitySet& set);
 
 // ReadObject with the CFace record.
 CFace* ArchiveReadFace(mfc::CArchive& archive);

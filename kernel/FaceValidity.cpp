@@ -4,7 +4,6 @@
 #include "appearance/CMaterial.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
-#include "kernel/PointProcs.h"
 #include "kernel/ValidityProtocol.h"
 
 #include <algorithm>
@@ -12,33 +11,6 @@
 
 namespace orlend::model
 {
-
-namespace
-{
-
-std::vector<geometry::CPoint3d> PositionsOf(const CLoop* loop)
-{
-    CCollectPointsProc collect;
-    loop->ForEachVertexPosition(collect);
-    return collect.GetPoints();
-}
-
-// Every position of the loop classifies as one of the wanted answers against the other.
-bool AllPositionsAre(const CLoop* loop, const CLoop* other, int32_t axis, int32_t wanted)
-{
-    const std::vector<geometry::CPoint3d> positions = PositionsOf(loop);
-    if (positions.empty())
-    {
-        return false;
-    }
-    return std::all_of(
-        positions.begin(), positions.end(),
-        [&](const geometry::CPoint3d& position) {
-            return (other->ClassifyPoint(position, geometry::kLengthTolerance, axis) & wanted) != 0;
-        });
-}
-
-} // namespace
 
 int32_t CFace::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
@@ -153,46 +125,28 @@ bool CFace::CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result
         return true;
     }
     // Inner loops inside another hole, then inner loops that coincide with another.
-    const int32_t axis = GetProjectionAxis();
     auto removed = [&](const CLoop* loop)
     { return std::find(removals.begin(), removals.end(), loop) != removals.end(); };
-    for (const bool coincidence : {false, true})
+    InnerLoopLists lists;
+    ClassifyInnerLoops(lists, false);
+    for (const bool coincident : {false, true})
     {
-        for (int32_t i = 1; i < m_loops.GetCount(); ++i)
+        for (CLoop* loop : coincident ? lists.coincident : lists.insideHole)
         {
-            CLoop* loop = m_loops.GetAt(i);
             if (removed(loop))
             {
                 continue;
             }
-            for (int32_t j = 1; j < m_loops.GetCount(); ++j)
+            AppendLocalizedValidityMessage(coincident ? "%s coincident with inner loop of %s"
+                                                      : "%s inside hole of %s",
+                                           GetDescription(loop).c_str(), self.c_str());
+            if (ReportFixed(mode))
             {
-                const CLoop* other = m_loops.GetAt(j);
-                if (j == i || removed(other))
-                {
-                    continue;
-                }
-                const bool found =
-                    coincidence
-                        ? AllPositionsAre(loop, other, axis, kPointOnVertex | kPointOnEdge) &&
-                              AllPositionsAre(other, loop, axis, kPointOnVertex | kPointOnEdge)
-                        : AllPositionsAre(loop, other, axis, kPointInside);
-                if (!found)
-                {
-                    continue;
-                }
-                AppendLocalizedValidityMessage(coincidence ? "%s coincident with inner loop of %s"
-                                                           : "%s inside hole of %s",
-                                               GetDescription(loop).c_str(), self.c_str());
-                if (ReportFixed(mode))
-                {
-                    removals.push_back(loop);
-                }
-                else
-                {
-                    result = kProblemsLeft;
-                }
-                break;
+                removals.push_back(loop);
+            }
+            else
+            {
+                result = kProblemsLeft;
             }
         }
     }

@@ -42,25 +42,6 @@ using orlend::geometry::CTransformation;
 using orlend::geometry::CVector3d;
 using orlend::mfc::CArchive;
 
-std::vector<CPoint3d> Square(double from, double to, double z = 0.0)
-{
-    return {CPoint3d(from, from, z), CPoint3d(to, from, z), CPoint3d(to, to, z),
-            CPoint3d(from, to, z)};
-}
-
-// The shoelace area of a polygon in the plane z = 0, without the kernel.
-double ShoelaceArea(const std::vector<CPoint3d>& corners)
-{
-    double twice = 0.0;
-    for (size_t i = 0; i < corners.size(); ++i)
-    {
-        const CPoint3d& a = corners[i];
-        const CPoint3d& b = corners[(i + 1) % corners.size()];
-        twice += a.x * b.y - b.x * a.y;
-    }
-    return std::fabs(twice) / 2.0;
-}
-
 // --- File form ---------------------------------------------------------------------------
 
 // Makes the file being read store the face in the class version, with the version record.
@@ -219,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaceReadRow{"V3TransparentFrontFrom71", 3, 7, 1, true, 3, true, Side::A, Side::None},
         FaceReadRow{"V3OpaqueFrontBefore71", 3, 6, 5, true, 3, false, Side::A, Side::None},
         FaceReadRow{"V3TransparentBackBefore71", 3, 7, 0, false, 2, true, Side::B, Side::B}),
-    [](const ::testing::TestParamInfo<FaceReadRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaceReadRow>& rowInfo)
+    { return std::string(rowInfo.param.name); });
 
 // The count is 32-bit: 99999 loops read, one more (or a negative count) is refused before
 // any loop is read, and so is a null loop.
@@ -293,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyRow{"OnTheOuterEdge", CPoint3d(0, 5, 0), 0.001, kPointOnEdge},
                       ClassifyRow{"OffThePlane", CPoint3d(1, 1, 0.002), 0.001, kPointOffPlane},
                       ClassifyRow{"BeyondTheBox", CPoint3d(20, 20, 0), 0.001, kPointOutside}),
-    [](const ::testing::TestParamInfo<ClassifyRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClassifyRow>& rowInfo)
+    { return std::string(rowInfo.param.name); });
 
 TEST(FaceGeometry, LoopClassification)
 {
@@ -543,8 +526,8 @@ TEST(FaceValidity, NestedAndCoincidentHolesAreRemoved)
         topology.AddTo(component);
         CLoop* second = face->GetLoopAt(2);
         const std::string message =
-            D(coincident ? face->GetLoopAt(1) : second) +
-            (coincident ? " coincident with inner loop of " : " inside hole of ") + D(face);
+            D(second) + (coincident ? " coincident with inner loop of " : " inside hole of ") +
+            D(face);
         const FaceCheck unfixed = Check(face, kCheckOnly);
         EXPECT_EQ(unfixed.result, kProblemsLeft);
         EXPECT_NE(unfixed.report.find(message), std::string::npos) << unfixed.report;

@@ -29,27 +29,6 @@ using orlend::geometry::CVector3d;
 
 const CVector3d kUp(0, 0, 1);
 
-std::vector<CPoint3d> Square(double from, double to)
-{
-    return {CPoint3d(from, from, 0), CPoint3d(to, from, 0), CPoint3d(to, to, 0),
-            CPoint3d(from, to, 0)};
-}
-
-// The vertex of the loop at the position.
-CVertex* VertexAt(const CLoop* loop, const CPoint3d& position)
-{
-    CEnumVertexLoop vertices(loop);
-    CVertex* vertex = nullptr;
-    while (vertices.Next(vertex))
-    {
-        if (vertex->GetPosition().IsEqual(position, 1e-9))
-        {
-            return vertex;
-        }
-    }
-    return nullptr;
-}
-
 // A topology whose edges and loops are all listed for the ring checker.
 struct Rings
 {

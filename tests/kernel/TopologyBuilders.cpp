@@ -10,6 +10,7 @@
 #include "kernel/CVertex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -204,6 +205,38 @@ Topology BuildGrid(int n)
     grid.edges = horizontal;
     grid.edges.insert(grid.edges.end(), vertical.begin(), vertical.end());
     return grid;
+}
+
+std::vector<CPoint3d> Square(double from, double to, double z)
+{
+    return {CPoint3d(from, from, z), CPoint3d(to, from, z), CPoint3d(to, to, z),
+            CPoint3d(from, to, z)};
+}
+
+double ShoelaceArea(const std::vector<CPoint3d>& corners)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const CPoint3d& a = corners[i];
+        const CPoint3d& b = corners[(i + 1) % corners.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+CVertex* VertexAt(const CLoop* loop, const CPoint3d& position)
+{
+    CEnumVertexLoop vertices(loop);
+    CVertex* vertex = nullptr;
+    while (vertices.Next(vertex))
+    {
+        if (vertex->GetPosition().IsEqual(position, 1e-9))
+        {
+            return vertex;
+        }
+    }
+    return nullptr;
 }
 
 namespace

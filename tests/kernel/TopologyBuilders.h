@@ -75,6 +75,15 @@ BuildPolygonFace(Topology& topology, const std::vector<orlend::geometry::CPoint3
                  const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {},
                  const orlend::geometry::CVector3d& normal = orlend::geometry::CVector3d(0, 0, 1));
 
+// The corners of the square from (from, from) to (to, to) at height z, counter-clockwise.
+std::vector<orlend::geometry::CPoint3d> Square(double from, double to, double z = 0.0);
+// The area of a polygon in a plane of constant z by the shoelace formula, without the
+// kernel.
+double ShoelaceArea(const std::vector<orlend::geometry::CPoint3d>& corners);
+// The loop's vertex at the position, or null.
+orlend::model::CVertex* VertexAt(const orlend::model::CLoop* loop,
+                                 const orlend::geometry::CPoint3d& position);
+
 // Empty when every ring invariant holds, else what failed: loop rings close with previous
 // the inverse of next, consecutive uses share their vertex and name their loop; partner
 // rings close and name their edge; every edge is listed once by each of its vertices and
