@@ -4,9 +4,12 @@
 // the validity check naming the last bad point.
 
 #include "appearance/CRenderingOptions.h"
+#include "components/CEntitySet.h"
 #include "components/CPolyline3d.h"
 #include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
+#include "kernel/CEdge.h"
+#include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
 #include "model/UndoRecording.h"
 #include "tests/components/SectionTestSupport.h"
@@ -187,6 +190,39 @@ TEST_F(PolylineTest, ValidityNamesTheLastBadPoint)
     EXPECT_EQ(results[&polyline], kMustErase);
     CPolyline3d good(kZigzag);
     EXPECT_EQ(good.CheckValidity(kCheckOnly, nullptr), kValid);
+}
+
+TEST_F(PolylineTest, ExplodesIntoEdgesOfItsComponent)
+{
+    auto* polyline = new CPolyline3d(kZigzag);
+    polyline->SetHidden(true);
+    polyline->SetCastsShadows(false);
+    Root().Add(polyline);
+    const int32_t before = Root().GetCount();
+    CEntitySet made;
+    polyline->Explode(nullptr, made);
+    EXPECT_EQ(Root().GetCount(), before + 3);
+    int vertices = 0;
+    int edges = 0;
+    for (CEntity* entity : made)
+    {
+        if (auto* edge = dynamic_cast<CEdge*>(entity))
+        {
+            ++edges;
+            EXPECT_EQ(edge->GetParent(), &Root());
+            EXPECT_TRUE(edge->HasHiddenFlag());
+            EXPECT_FALSE(edge->CastsShadows());
+        }
+        vertices += dynamic_cast<CVertex*>(entity) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(vertices, 4);
+    EXPECT_EQ(edges, 3);
+    EXPECT_TRUE(Root().Contains(polyline)) << "the caller erases the polyline";
+
+    CPolyline3d loose(kZigzag);
+    CEntitySet none;
+    loose.Explode(nullptr, none);
+    EXPECT_TRUE(none.IsEmpty());
 }
 
 } // namespace
