@@ -1,10 +1,12 @@
 // Drawing a background picture: its upload into GL tiles, the picture with its veil and
 // frame, and the "Original Image Not Found" message when only the reduced copy is held.
 
+#include "annotations/FontDescription.h"
+#include "annotations/GLTextCache.h"
+#include "annotations/TextToImage.h"
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
-#include "appearance/TextImageCacheHook.h"
 #include "foundation/LocalizedString.h"
 #include "imageutils/ImageRep.h"
 #include "render/api/IDrawingHelper.h"
@@ -25,6 +27,8 @@ namespace gl = render::gl;
 constexpr double kMinimumOpacity = 1.0 / 51.0;
 constexpr int32_t kMessagePoints = 10;
 constexpr char16_t kMessageFont[] = u"Tahoma";
+// Text alignment code for centred lines.
+constexpr int kCentred = 1;
 constexpr char kMessage[] = "Original Image Not Found\n";
 
 void BeginFlatDrawing(IDrawingHelper& helper, double left, double right, double bottom, double top)
@@ -214,13 +218,11 @@ void CBackgroundImage::DrawPicture(render::IModelView& view, render::IDrawingHel
 
 void CBackgroundImage::DrawMessage(render::IModelView& view, render::IDrawingHelper& helper)
 {
-    std::unique_ptr<appearance::IGLTiledTextImageCache> cache = appearance::MakeTextImageCache();
-    if (cache == nullptr)
-    {
-        return;
-    }
     const utils::orlend_ustring text = utils::GetLocalizedString(kMessage);
-    const double textWidth = cache->MeasureText(text, kMessageFont, kMessagePoints, false, false);
+    annotations::FontDescription font{kMessageFont, 0, 0, kMessagePoints};
+    gdi::RECT bounds{0, 0, 0, 0};
+    annotations::MeasureTextWithFont(text, kCentred, font, &bounds);
+    const double textWidth = bounds.right - bounds.left;
     if (!(textWidth > 0.0))
     {
         return;
@@ -229,15 +231,18 @@ void CBackgroundImage::DrawMessage(render::IModelView& view, render::IDrawingHel
     const double viewportWidth = definition->GetViewportWidth();
     const double viewportHeight = definition->GetViewportHeight();
     const double scale = (viewportWidth / 2.0) / textWidth;
-    const auto fontHeight = static_cast<int32_t>(kMessagePoints * scale + 0.5);
-    cache->BuildImage(&helper, text, kMessageFont, fontHeight, false, false);
+    font.size = static_cast<int32_t>(kMessagePoints * scale + 0.5);
+    annotations::CGLTiledTextImageCache cache;
+    cache.Build(&helper, text, kCentred, font);
     helper.LoadIdentity(gl::kProjection);
     helper.Ortho(gl::kProjection, -viewportWidth / 2.0, viewportWidth / 2.0, -viewportHeight / 2.0,
                  viewportHeight / 2.0, -1.0, 1.0);
     helper.Translate(gl::kProjection, -textWidth * scale / 2.0, 0.0, 0.0);
     helper.SetColor(utils::CColor(255, 0, 0, 255));
-    cache->DrawImage(&helper);
-    cache->Release(&helper);
+    cache.Draw(&helper);
+    // The text tiles leave their last texture bound.
+    helper.BindTexture(0);
+    cache.Release(&helper);
 }
 
 } // namespace orlend::model

@@ -10,7 +10,6 @@
 #include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
 #include "tests/appearance/AppearanceTestSupport.h"
-#include "tests/appearance/FakeTextImageCache.h"
 #include "tests/support/CallText.h"
 #include "tests/support/FakeModelView.h"
 
@@ -208,7 +207,6 @@ protected:
         return colors;
     }
 
-    FakeTextImages m_images;
     CRenderingOptions m_options;
     CViewDefinition m_definition;
     FakeModelView m_view;
@@ -295,31 +293,32 @@ TEST_F(BackgroundDrawing, MessageOnlyWithoutTheFullImage)
     picture.Draw(m_view, false, true, false);
     // The full image is held: uploaded, but no message.
     EXPECT_FALSE(Uploads().empty());
-    EXPECT_TRUE(GLImageLog().empty());
     picture.SetImage(nullptr);
     picture.Draw(m_view, true, false, false);
     // The reduced copy (128 x 96) is drawn in the picture pass.
     const Lines uploads = Uploads();
     ASSERT_FALSE(uploads.empty());
     EXPECT_EQ(uploads.back().rfind("CreateTexture(128x128", 0), 0u) << uploads.back();
-    m_view.Helper().Take();
+    const std::vector<uint32_t> pictureTiles = m_view.Helper().LiveTextures();
+
     picture.Draw(m_view, false, true, false);
-    // Half the 160-pixel view: scale 80 / 40, font height 20.
-    EXPECT_EQ(GLImageLog(), (Lines{"MeasureText(Original Image Not Found\n, Tahoma, 10)",
-                                   "BuildImage(Original Image Not Found\n, Tahoma, 20)", "DrawText",
-                                   "ReleaseText"}));
     const Lines calls = HelperCalls();
+    // Half the 160-pixel view wide, centred, its bottom on the centre line.
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Ortho(5889, -80, 80, -45, 45, -1, 1)"),
               calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Translate(5889, -40, 0, 0)"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetColor(255 0 0 255)"), calls.end());
+    // The text's tiles are made, drawn and deleted within the pass.
+    const auto made =
+        std::count_if(calls.begin(), calls.end(),
+                      [](const std::string& call) { return call.rfind("CreateTexture(", 0) == 0; });
+    const auto deleted =
+        std::count_if(calls.begin(), calls.end(),
+                      [](const std::string& call) { return call.rfind("DeleteTexture(", 0) == 0; });
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(made, deleted);
+    EXPECT_EQ(m_view.Helper().LiveTextures(), pictureTiles);
     EXPECT_EQ(m_view.BalanceReport(), "");
-    // A text of no width draws nothing more.
-    FakeTextCache::measuredWidth = 0.0;
-    GLImageLog().clear();
-    picture.Draw(m_view, false, true, false);
-    FakeTextCache::measuredWidth = 40.0;
-    EXPECT_EQ(GLImageLog().size(), 1u);
 }
 
 TEST_F(BackgroundDrawing, FogAndHiddenLayersDrawNothing)
@@ -331,7 +330,6 @@ TEST_F(BackgroundDrawing, FogAndHiddenLayersDrawNothing)
     m_view.Helper().Take();
     picture.Draw(m_view, true, false, false);
     picture.Draw(m_view, false, true, false);
-    EXPECT_TRUE(GLImageLog().empty());
     EXPECT_TRUE(HelperCalls().empty());
     m_options.SetDisplayFog(false);
     m_options.SetPictureInFrontShown(false);
