@@ -5,6 +5,9 @@
 // model, the validity check, and the section transitions between scenes.
 
 #include "appearance/CRenderingOptions.h"
+#include "components/CConstructionLine.h"
+#include "components/CConstructionPoint.h"
+#include "components/CPolyline3d.h"
 #include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
 #include "components/CSectionTransition.h"
@@ -444,6 +447,37 @@ TEST_F(SectionPlaneTest, CutsAreDrawnOnlyWithTheirEdgesShown)
     EXPECT_EQ(m_view.Calls().front(), "SetLineWidth(3)");
     EXPECT_EQ(m_view.Calls().back(), "SetLineWidth(1)");
     EXPECT_EQ(m_view.CountCalls("SetLightingEnabled(off)"), 1);
+}
+
+TEST_F(SectionPlaneTest, DefinitionsReadTheirPlanesGuidesPolylinesAndActivePlane)
+{
+    CComponentDefinition* written = Definition(u"Cut");
+    auto* plane = new CSectionPlane;
+    plane->StorePlane(CPlane3d(0, 1, 0, -4));
+    written->Add(plane);
+    written->Add(new CConstructionLine(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0)));
+    written->Add(new CConstructionPoint(CPoint3d(1, 2, 3)));
+    written->Add(new CPolyline3d({CPoint3d(0, 0, 0), CPoint3d(0, 0, 1)}));
+    written->SetActiveSectionPlane(plane);
+    const Bytes bytes =
+        kerneltest::Store([&](orlend::mfc::CArchive& archive) { written->Serialize(archive); });
+    componenttest::ActivateMapOf(16000);
+    auto* copy = new CComponentDefinition;
+    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive) { copy->Serialize(archive); });
+    SetActiveVersionMap(nullptr);
+    std::vector<int32_t> types;
+    for (int32_t i = 0; i < copy->GetCount(); ++i)
+    {
+        types.push_back(static_cast<CDrawingElement*>(copy->GetAt(i))->GetEntityType());
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{etSectionPlane, etConstructionLine, etConstructionPoint,
+                                           etPolyline3d}));
+    auto* read = dynamic_cast<CSectionPlane*>(copy->GetActiveSectionPlane());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsActive());
+    EXPECT_EQ(read->GetPlane().d(), -4.0);
+    UndoRecordingSuspender suspender;
+    copy->Erase();
 }
 
 } // namespace
