@@ -33,6 +33,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,42 @@ TEST_F(ImageTest, ImageDefinitionsPlaceImages)
     EXPECT_EQ(m_image->GetEntityType(), etImage);
     SetSkipValidityChecks(false);
     EXPECT_EQ(m_image->CheckValidity(kCheckOnly, nullptr), kValid);
+}
+
+// A view whose transform push fails once, in the middle of an image draw.
+class FailingView : public FakeModelView
+{
+public:
+    bool armed = true;
+    void PushTransform(const CTransformation& transform, bool applyToGL) override
+    {
+        if (armed)
+        {
+            armed = false;
+            throw std::runtime_error("no transform");
+        }
+        FakeModelView::PushTransform(transform, applyToGL);
+    }
+};
+
+TEST_F(ImageTest, AFailingDrawStillRestoresTheOptions)
+{
+    FailingView view;
+    view.answers.renderingOptions = &m_options;
+    m_options.SetTexture(false);
+    m_options.SetRenderMode(1);
+    m_options.SetDrawSilhouettes(true);
+    m_options.SetDisplayColorByLayer(true);
+    m_options.SetEdgeDisplayMode(3);
+    view.MarkBalanced();
+    EXPECT_THROW(m_image->Draw(&view), std::runtime_error);
+    EXPECT_FALSE(m_options.GetTexture());
+    EXPECT_EQ(m_options.GetRenderMode(), 1);
+    EXPECT_TRUE(m_options.GetDrawSilhouettes());
+    EXPECT_TRUE(m_options.GetDisplayColorByLayer());
+    EXPECT_EQ(m_options.GetEdgeDisplayMode(), 3);
+    view.Helper().SetLightingEnabled(false);
+    EXPECT_EQ(view.BalanceReport(), "");
 }
 
 } // namespace
