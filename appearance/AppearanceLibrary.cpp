@@ -3,6 +3,7 @@
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
+#include "appearance/NPREdge.h"
 #include "model/CTarvioModel.h"
 #include "xml/DocumentImageServices.h"
 #include "xml/XMLLibrary.h"
@@ -49,6 +50,7 @@ void InitializeAppearance()
     SetDocumentImageServices(&services);
     (void)model::CTexture::ClassRegistration();
     (void)model::CMaterial::ClassRegistration();
+    (void)NPREdge::ClassRegistration();
 }
 
 } // namespace orlend::appearance
