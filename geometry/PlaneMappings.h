@@ -26,6 +26,12 @@ int32_t MapQuadToRect(double ua, double va, double ub, double vb, const CPoint2d
 // coincident, collinear or too short configurations and for more than 4 pairs.
 bool MapFromPointPairs(const PointPair2d* pairs, int count, double tolerance,
                        CTransformation2d& out);
+// The name the kernel's texture positioning fits its pins by: MapFromPointPairs.
+inline bool FitTransformation2d(const PointPair2d* pairs, int count, double tolerance,
+                                CTransformation2d& out)
+{
+    return MapFromPointPairs(pairs, count, tolerance, out);
+}
 // Tries the first count, count - 1, ... pairs until one mapping succeeds; one pair always
 // does, no pairs give the identity.
 bool MapFromPointPairsBestEffort(const PointPair2d* pairs, int count, CTransformation2d& out);

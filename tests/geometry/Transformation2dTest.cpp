@@ -189,6 +189,11 @@ TEST_P(PinMapping, SendsFirstPointsToSecond)
     CTransformation2d out = CTransformation2d::Scaling(3, 3);
     ASSERT_EQ(MapFromPointPairs(row.pairs.data(), static_cast<int>(row.pairs.size()), 1e-10, out),
               row.succeeds);
+    CTransformation2d fitted = CTransformation2d::Scaling(3, 3);
+    EXPECT_EQ(
+        FitTransformation2d(row.pairs.data(), static_cast<int>(row.pairs.size()), 1e-10, fitted),
+        row.succeeds);
+    EXPECT_TRUE(fitted.IsEqual(out, 0));
     if (!row.succeeds)
     {
         EXPECT_TRUE(out.IsIdentity());
