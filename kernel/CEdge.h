@@ -28,6 +28,7 @@ namespace orlend::model
 {
 
 class CArcCurve;
+class CComponent;
 class CCurve;
 class CEdgeUse;
 class CEnumEdgeUseEdge;
@@ -169,11 +170,44 @@ public:
     // along the edge. Answers the moved vertex, or null when neither end is free.
     CVertex* SetLengthAtFreeEnd(double length);
 
+    // Topology changes around the edge.
+    //
+    // Splits the edge at a vertex on it (not one of its ends); the new second part (not in
+    // any component), or null when nothing was done. The uses, the curve and the
+    // appearance follow.
+    CEdge* Split(CVertex* vertex);
+    // Splits at the vertex without testing where it lies, adds the new part to the owner
+    // component and merges either part with an edge that already joins the same vertices.
+    CEdge* SplitAt(CVertex* vertex);
+    // Equal parts from the start, the new ones added to the owner component (and listed).
+    // Edges of arc curves are left as they are.
+    void Divide(int32_t count, std::vector<CEdge*>* edges);
+    // Absorbs an edge that joins the same two vertices: its uses (loops split or merged
+    // where they meet on one face), visibility and curve place. The caller erases it.
+    void MergeWith(CEdge* other, CComponent* component);
+    // Absorbs a plain neighbour that continues it through a vertex where only the two meet;
+    // the neighbour is erased with healing.
+    bool MergeCollinear(CEdge* other, CVertex* shared, CComponent* component, bool heal);
+    // Erases the edge from the component after merging or splitting the faces along it,
+    // removing its holes and the faces it bounds, and healing its vertices. False, with the
+    // edge kept on that layer, while a face on a hidden layer still uses it.
+    bool EraseAndHeal(CComponent* component, bool sameOrientation, bool healVertices);
+    bool EraseFrom(CComponent* component) override { return EraseAndHeal(component, true, true); }
+    void InheritMaterial(const CEdge* other);
+    void InheritLayer(const CEdge* other);
+    // Removes every inner loop that runs along the edge.
+    void RemoveInnerLoops();
+
     int16_t GetShadowCount() const { return m_shadowCount; }
     void SetShadowCount(int16_t count) { m_shadowCount = count; }
 
 private:
     bool AttachToVertices(bool splitCurve);
+    // The split itself; intoComponent adds the new part to the owner component and leaves
+    // the old end with arc merging.
+    CEdge* SplitHere(CVertex* vertex, bool intoComponent);
+    // Splits or merges the loops of one face that meet along the edge.
+    void HealUses(CComponent* component);
 
     CVertex* m_start = nullptr;
     CVertex* m_end = nullptr;

@@ -1,0 +1,220 @@
+// Edge editing: splitting at a vertex, dividing into equal parts, merging a duplicate edge
+// with the loops healed, and erasing with healing (two coplanar faces become one, a hole's
+// edge removes the hole, a face on a hidden layer keeps its edge), each followed by the ring
+// checker with the area kept.
+
+#include "components/CComponent.h"
+#include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "model/CLayer.h"
+#include "tests/kernel/TopologyBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kerneltest
+{
+namespace
+{
+
+using namespace orlend::model;
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+
+// A component that holds the topology's faces and edges and erases what is left of them.
+struct Held
+{
+    explicit Held(Topology&& built) : component(new CComponent)
+    {
+        for (CFace* face : built.faces)
+        {
+            component->AddEntity(face);
+        }
+        for (CEdge* edge : built.edges)
+        {
+            component->AddEntity(edge);
+        }
+        built.faces.clear();
+        built.edges.clear();
+    }
+    ~Held() { component->Erase(); }
+
+    std::vector<CFace*> Faces() const { return Of<CFace>(etFace); }
+    std::vector<CEdge*> Edges() const { return Of<CEdge>(etEdge); }
+    std::string Check() const
+    {
+        std::vector<CLoop*> loops;
+        for (CFace* face : Faces())
+        {
+            for (CLoop* loop : face->GetLoops())
+            {
+                loops.push_back(loop);
+            }
+        }
+        return CheckRings(loops, Edges());
+    }
+    double Area() const
+    {
+        double area = 0.0;
+        for (CFace* face : Faces())
+        {
+            area += face->GetArea();
+        }
+        return area;
+    }
+
+    template <class T>
+    std::vector<T*> Of(int32_t type) const
+    {
+        std::vector<CEntity*> entities;
+        component->CollectEntities(entities);
+        std::vector<T*> found;
+        for (CEntity* entity : entities)
+        {
+            if (entity->GetEntityType() == type)
+            {
+                found.push_back(static_cast<T*>(entity));
+            }
+        }
+        return found;
+    }
+
+    CComponent* component;
+};
+
+TEST(EdgeEditing, SplitOnlyAtAPointOnTheEdge)
+{
+    Topology topology;
+    auto* start = new CVertex(CPoint3d(0, 0, 0));
+    auto* end = new CVertex(CPoint3d(10, 0, 0));
+    auto* edge = new CEdge(start, end, false);
+    topology.edges.push_back(edge);
+    EXPECT_EQ(edge->Split(end), nullptr);
+    auto* off = new CVertex(CPoint3d(5, 0.01, 0));
+    EXPECT_EQ(edge->Split(off), nullptr);
+    EXPECT_EQ(edge->GetEndVertex(), end);
+    off->Erase();
+
+    auto* middle = new CVertex(CPoint3d(4, 0, 0));
+    CEdge* second = edge->Split(middle);
+    ASSERT_NE(second, nullptr);
+    topology.edges.push_back(second);
+    EXPECT_EQ(edge->GetEndVertex(), middle);
+    EXPECT_EQ(second->GetStartVertex(), middle);
+    EXPECT_EQ(second->GetEndVertex(), end);
+    EXPECT_EQ(CheckRings({}, topology.edges), "");
+}
+
+TEST(EdgeEditing, SplitEdgesOfFacesKeepTheRings)
+{
+    Topology grid = BuildGrid(2);
+    CEdge* shared = grid.faces[0]->FindSharedEdge(grid.faces[1]);
+    auto* middle = new CVertex(shared->GetMidpoint());
+    CEdge* second = shared->Split(middle);
+    ASSERT_NE(second, nullptr);
+    grid.edges.push_back(second);
+    EXPECT_EQ(grid.faces[0]->GetOuterLoop()->GetEdgeUseCount(), 5);
+    EXPECT_EQ(grid.faces[1]->GetOuterLoop()->GetEdgeUseCount(), 5);
+    EXPECT_EQ(second->GetUseCount(), 2);
+    EXPECT_EQ(CheckRings(grid), "");
+    EXPECT_NEAR(grid.faces[0]->GetArea() + grid.faces[1]->GetArea(), 2.0, 1e-9);
+}
+
+TEST(EdgeEditing, DivideMakesEqualPartsFromTheStart)
+{
+    Topology topology;
+    auto* edge = new CEdge(new CVertex(CPoint3d(0, 0, 0)), new CVertex(CPoint3d(10, 0, 0)), false);
+    topology.edges.push_back(edge);
+    std::vector<CEdge*> parts;
+    edge->Divide(4, &parts);
+    ASSERT_EQ(parts.size(), 3u);
+    topology.edges.insert(topology.edges.end(), parts.begin(), parts.end());
+    EXPECT_NEAR(edge->GetLength(), 2.5, 1e-12);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        EXPECT_NEAR(parts[i]->GetLength(), 2.5, 1e-12);
+        EXPECT_NEAR(parts[i]->GetStartPosition().x, 2.5 * static_cast<double>(i + 1), 1e-12);
+    }
+    EXPECT_EQ(CheckRings({}, topology.edges), "");
+    edge->Divide(1, &parts);
+    EXPECT_EQ(parts.size(), 3u);
+}
+
+TEST(EdgeEditing, ErasingTheEdgeBetweenCoplanarFacesLeavesOneFace)
+{
+    Held held(BuildGrid(2));
+    const double area = held.Area();
+    std::vector<CFace*> faces = held.Faces();
+    CEdge* shared = faces[0]->FindSharedEdge(faces[1]);
+    EXPECT_TRUE(shared->EraseAndHeal(held.component, true, true));
+    EXPECT_EQ(held.Faces().size(), 3u);
+    EXPECT_EQ(held.Edges().size(), 11u);
+    EXPECT_NEAR(held.Area(), area, 1e-9);
+    EXPECT_EQ(faces[0]->GetOuterLoop()->GetEdgeUseCount(), 6);
+    EXPECT_EQ(held.Check(), "");
+}
+
+TEST(EdgeEditing, ErasingAHolesEdgeRemovesTheHole)
+{
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, Square(0, 10), {Square(4, 6)});
+    CEdge* holeEdge = topology.edges.back();
+    Held held(std::move(topology));
+    EXPECT_TRUE(holeEdge->EraseFrom(held.component));
+    EXPECT_EQ(face->GetLoopCount(), 1);
+    EXPECT_NEAR(face->GetArea(), 100.0, 1e-9);
+    EXPECT_EQ(held.Edges().size(), 7u);
+    EXPECT_EQ(held.Check(), "");
+}
+
+TEST(EdgeEditing, AFaceOnAHiddenLayerKeepsItsEdge)
+{
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, Square(0, 1));
+    CEdge* edge = topology.edges.front();
+    auto* layer = new CLayer;
+    layer->SetHiddenFlag(true);
+    face->SetLayer(layer);
+    Held held(std::move(topology));
+    EXPECT_FALSE(edge->EraseAndHeal(held.component, true, true));
+    EXPECT_EQ(edge->GetLayer(), layer);
+    EXPECT_EQ(held.Edges().size(), 4u);
+    EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 4);
+    EXPECT_EQ(held.Check(), "");
+    face->SetLayer(nullptr);
+    edge->SetLayer(nullptr);
+    layer->Erase();
+}
+
+TEST(EdgeEditing, MergingADuplicateEdgeJoinsTheLoopsAlongIt)
+{
+    // Two unit squares side by side whose common side is two edges between the same
+    // vertices, one for each face.
+    Topology grid = BuildGrid(2);
+    CFace* left = grid.faces[0];
+    CFace* right = grid.faces[1];
+    CEdge* shared = left->FindSharedEdge(right);
+    auto* duplicate = new CEdge(shared->GetEndVertex(), shared->GetStartVertex(), false);
+    grid.edges.push_back(duplicate);
+    CEdgeUse* use = shared->FindEdgeUseOnFace(right);
+    use->SetEdge(duplicate, !use->IsReversed());
+    EXPECT_EQ(shared->GetUseCount(), 1);
+    EXPECT_EQ(CheckRings(grid), "");
+
+    shared->MergeWith(duplicate, nullptr);
+    EXPECT_FALSE(duplicate->HasEdgeUses());
+    EXPECT_EQ(shared->GetUseCount(), 2);
+    std::erase(grid.edges, duplicate);
+    duplicate->Erase();
+    EXPECT_EQ(CheckRings(grid), "");
+    EXPECT_NEAR(left->GetArea() + right->GetArea(), 2.0, 1e-9);
+}
+
+} // namespace
+} // namespace kerneltest
