@@ -164,9 +164,4 @@ void vlVertexArray2Helper::arkRegisterInitialize()
     VL_GFX_REGISTER_CLASS_FIELDS(vlVertexArray2Helper);
 }
 
-bool vlVertexArray2::configure(VL_GFX_DRAW, vlIndexArray*, vlPrimLengthArray*, vlVisualContext*)
-{
-    return false;
-}
-
 } // namespace Vor::Gfx

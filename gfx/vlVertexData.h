@@ -3,11 +3,13 @@
 // The stream path of vertex data: components, streams and stream-based vertex arrays.
 
 #include "gfx/vlGfxClassBase.h"
+#include "gfx/vlVertexFormat.h"
 #include "platform/engine/VLCore/vlNamedObject.h"
 #include "platform/engine/VLCore/vlObjectList.h"
 #include "platform/engine/VLCore/vlSmartPointer.h"
 #include "platform/engine/VLMath/vlVec2f.h"
 #include "platform/engine/VLMath/vlVec3f.h"
+#include "platform/engine/VLMath/vlVec4f.h"
 
 namespace Vor::Gfx
 {
@@ -262,12 +264,23 @@ class VL_GFX_API vlVertexArray2 : public Core::vlNamedObject
 
     // The internal vertex array (one reference added for the caller's smart pointer).
     Core::vlSmartPointer<Core::vlObject> getInternalBuffer() const;
-    // Builds the internal vertex array for a draw type (and, when given, an index array,
-    // strip lengths and the context that draws it). The conversion is not available yet:
-    // false, and no internal array.
-    bool configure(VL_GFX_DRAW type, vlIndexArray* indices, vlPrimLengthArray* lengths,
-                   vlVisualContext* context);
+    // Builds the internal vertex array (the OpenGL array) from the components, so the array
+    // can be drawn; false only when an object cannot be created. The draw type, index array
+    // and strip lengths are not used.
+    virtual bool configure(VL_GFX_DRAW type, vlIndexArray* indices, vlPrimLengthArray* lengths,
+                           vlVisualContext* context);
+    virtual void reset() {}
+    // Vertices of the position data of a set (a vlVec3fList or vlVec4fList); 0 otherwise.
+    virtual unsigned getCount(unsigned index) const;
     Core::vlObjectList* getObjectList() const { return _objList; }
+    void setVertexStream(vlVertexStream* stream);
+    vlVertexStream* getVertexStream() const { return _vertexStream; }
+    // The first component of the type and set index, in order; null when none.
+    vlVertexData* findVertexData(vlVertexData::VL_VERTEX_COMPONENT_TYPE type, unsigned index) const;
+    // Whether the component has data of a class its type accepts (the exact class).
+    bool isVertexDataSupported(const vlVertexData* data) const;
+    // Empties `list` and appends every supported component, in order.
+    void buildVertexDataList(Core::vlSmartPointer<vlVertexDataList> list);
 
 protected:
     VL_GFX_FIELD_MEMBERS(vlVertexArray2)
@@ -289,7 +302,65 @@ class VL_GFX_API vlVertexArray2Helper : public Core::vlNamedObject
 
     VL_GFX_FIELD_KEYS(vlVertexArray2Helper)
 
+    void setVertexArray(vlVertexArray2* array);
+    vlVertexArray2* getVertexArray() const { return _vertexArray; }
+
+    // Makes a new stream array with one component per part of the format, each of `count`
+    // vertices; answers `count`, or 0 when the helper has an array already.
+    virtual unsigned configure(const vlVertexFormat& format, unsigned count, unsigned usageFlags,
+                               vlVisualContext* context);
+    virtual unsigned getWeightCount() const;
+    virtual unsigned getIndexCount() const;
+    // The stream's access mode: write only, or read and write.
+    virtual void setUsageFlags(unsigned flags);
+    virtual unsigned getUsageFlags() const;
+    virtual void setPosition(unsigned vertex, const Math::vlVec3f& value);
+    virtual const Math::vlVec3f* getPosition(unsigned vertex) const;
+    virtual void getPosition(unsigned vertex, Math::vlVec3f& value) const;
+    virtual void setNormal(unsigned vertex, const Math::vlVec3f& value);
+    virtual const Math::vlVec3f* getNormal(unsigned vertex) const;
+    virtual void getNormal(unsigned vertex, Math::vlVec3f& value) const;
+    virtual void setBinormal(unsigned vertex, const Math::vlVec3f& value);
+    virtual const Math::vlVec3f* getBinormal(unsigned vertex) const;
+    virtual void getBinormal(unsigned vertex, Math::vlVec3f& value) const;
+    virtual void setTangent(unsigned vertex, const Math::vlVec3f& value);
+    virtual const Math::vlVec3f* getTangent(unsigned vertex) const;
+    virtual void getTangent(unsigned vertex, Math::vlVec3f& value) const;
+    virtual void setColor(unsigned vertex, const Math::vlVec4f& color);
+    virtual void setColor(unsigned vertex, unsigned color);
+    virtual void getColor(unsigned vertex, Math::vlVec4f& color) const;
+    virtual unsigned getColor(unsigned vertex) const;
+    virtual void setWeight(unsigned weight, unsigned vertex, float value);
+    virtual float getWeight(unsigned weight, unsigned vertex) const;
+    virtual void setBlendMatrixIndex(unsigned index, unsigned vertex, unsigned char value);
+    virtual unsigned char getBlendMatrixIndex(unsigned index, unsigned vertex) const;
+    virtual void setTextureCoord(unsigned set, unsigned vertex, const Math::vlVec2f& value);
+    virtual const Math::vlVec2f* getTextureCoord(unsigned set, unsigned vertex) const;
+    virtual void getTextureCoord(unsigned set, unsigned vertex, Math::vlVec2f& value) const;
+    virtual void setPointSpriteSize(unsigned vertex, Math::vlVec2f& size);
+    virtual void setPointSpriteSize(unsigned vertex, float size);
+    virtual void getPointSpriteSize(unsigned vertex, Math::vlVec2f& size) const;
+    virtual float getPointSpriteSize(unsigned vertex) const;
+    // Lets go of the array.
+    virtual void reset();
+    // Copies the components `components` names of one vertex of a vertex array.
+    virtual void copyVertex(unsigned vertex, const vlVertexArray* source, unsigned sourceVertex,
+                            const vlVertexFormat& components);
+    // Not available for stream arrays: 0, nothing changed.
+    virtual unsigned reconfigure(const vlVertexFormat& format, unsigned count, unsigned usageFlags,
+                                 vlVisualContext* context);
+    // ORs the format of the array's components into `*format`.
+    virtual void getVertexFormat(vlVertexFormat* format) const;
+
+    // Blend weights (or indices) per vertex of a WEIGHT (INDEX) component; 0 for other data.
+    static unsigned getWeightCount(vlVertexData* data);
+    static unsigned getIndexCount(vlVertexData* data);
+
 protected:
+    // The data list of a component when it is of class T exactly.
+    template <class T>
+    T* listOf(vlVertexData::VL_VERTEX_COMPONENT_TYPE type, unsigned index) const;
+
     VL_GFX_FIELD_MEMBERS(vlVertexArray2Helper)
 };
 

@@ -175,8 +175,11 @@ TEST_F(ContextTest, StreamArraysAreHeldPerStreamAndPassedOn)
     context().setVertexArray(array.get(), 3);
     EXPECT_EQ(context().getVertexArray(3u), array.get());
     EXPECT_EQ(array->getRefCount(), 2u) << "the context holds a counted reference";
-    // Its internal buffer is not built yet, so the platform array is detached.
-    EXPECT_EQ(joinCalls(context().callsOf(57)), joinCalls({"setVertexArray(null)"}));
+    // The array is converted on first use, and its internal vertex array is passed on.
+    vlVertexArray* converted = vlVertexArray::dynamicCast(array->getInternalBuffer().get());
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(joinCalls(context().callsOf(57)),
+              joinCalls({"setVertexArray(" + Recording::pointerText(converted) + ")"}));
 
     context().setVertexArray(array.get(), 16);
     EXPECT_EQ(context().getVertexArray(16u), nullptr) << "there are 16 streams";
