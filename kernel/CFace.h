@@ -9,6 +9,7 @@
 #include "components/CDrawingElement.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPlane3d.h"
+#include "kernel/CFaceTextureCoords.h"
 #include "kernel/CTopologyArray.h"
 
 #include <deque>
@@ -26,7 +27,9 @@ namespace orlend::model
 class CComponent;
 class CEdgeUse;
 class CEntitySet;
+class CFaceTextureCoords;
 class CVertex;
+struct TextureSide;
 class CEdge;
 class CEnumEdgeFace;
 class CEnumEdgeUseFace;
@@ -176,6 +179,18 @@ public:
     // The parameters along the line (in the face's plane) where it enters and leaves the
     // face, in pairs; false when the line misses the face.
     bool GetLinePieces(const geometry::CLine3d& line, std::set<double>& result) const;
+
+    // Texture placement per side (true the front).
+    CFaceTextureCoords* GetTextureCoords() const;
+    // Stores the side record, making the attribute when the face has none; the stored side.
+    const TextureSide* SetSideTextureCoords(bool front, const TextureSide& side);
+    // Resets the side; an attribute left empty on both sides is removed.
+    void ResetSideTextureCoords(bool front);
+    // The source's side, when the source has a placement.
+    void CopyTextureCoordsFrom(const CFace* source, bool front);
+    // The mapping of the side: the flat rows along the plane (or the projection direction)
+    // and, for a placed side, its plane-to-texture transformation.
+    TextureMapping GetTextureProjection(bool front) const;
 
     CMaterial* GetBackMaterial() const { return m_backMaterial; }
     // Moves the back material's use (with notification) to the new material.

@@ -245,10 +245,12 @@ void CFace::InheritMaterials(const CFace* other)
     if (GetMaterial() != nullptr && area < otherArea)
     {
         SetMaterial(other->GetMaterial());
+        CopyTextureCoordsFrom(other, true);
     }
     if (m_backMaterial != nullptr && area < otherArea)
     {
         SetBackMaterial(other->GetBackMaterial());
+        CopyTextureCoordsFrom(other, false);
     }
 }
 
