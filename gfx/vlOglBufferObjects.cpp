@@ -190,16 +190,17 @@ int vlOglVisualContext::createVBO()
     auto gen = glEntry<PFNGLGENBUFFERSPROC>(glProc(), GL_Proc::kGenBuffers);
     if (table == nullptr || gen == nullptr)
         return -1;
-    const int handle = table->getFreeElement(kFirstVBOSlots);
     GLuint name = 0;
     gen(1, &name);
     if (name == 0)
     {
         // The driver cannot give buffers: none for the rest of the context's life.
-        table->freeElement(handle);
         _bVBOSupport = false;
         return -1;
     }
+    // Arrays released on other threads give their slots back under the same lock.
+    Core::vlSemaphoreScope lock(_vboMutex);
+    const int handle = table->getFreeElement(kFirstVBOSlots);
     table->get(handle)->name = name;
     return handle;
 }
@@ -207,16 +208,27 @@ int vlOglVisualContext::createVBO()
 void vlOglVisualContext::destroyVBO(int handle)
 {
     vlVBOTable* table = vboTable(_pVBOList);
-    if (table == nullptr || table->get(handle) == nullptr)
+    if (table == nullptr)
         return;
-    submitBufferObjectForDeletion(table->get(handle)->name);
-    table->freeElement(handle);
+    unsigned name = 0;
+    {
+        Core::vlSemaphoreScope lock(_vboMutex);
+        const VBOBlock* block = table->get(handle);
+        if (block == nullptr)
+            return;
+        name = block->name;
+        table->freeElement(handle);
+    }
+    submitBufferObjectForDeletion(name);
 }
 
 unsigned vlOglVisualContext::getNativeVBOHandle(int handle) const
 {
     const vlVBOTable* table = vboTable(_pVBOList);
-    const VBOBlock* block = table != nullptr ? table->get(handle) : nullptr;
+    if (table == nullptr)
+        return 0;
+    Core::vlSemaphoreScope lock(_vboMutex);
+    const VBOBlock* block = table->get(handle);
     return block != nullptr ? block->name : 0;
 }
 

@@ -359,4 +359,79 @@ TEST_F(OglDraw, RenderListReplaysLikeDirectDraws)
     EXPECT_FALSE(context().executeRenderList(list));
 }
 
+TEST_F(OglDraw, ForcedUsageTakesABufferWhenOthersDoNot)
+{
+    registry()->setValue(4, "geometryUsesVBOByDefault", false);
+    open(Path::BufferObjects);
+    auto plain = meshArray();
+    engineDraw(plain.get(), nullptr);
+    EXPECT_EQ(vlOglVertexArray1_1::dynamicCast(plain.get())->getVBOHandle(), -1);
+
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    vlSmartPointer<vlVertexArray> forced(vlVertexArray::_instantiateRef());
+    forced->configure(format, 3, VL_GFX_USAGE_FORCE_VID_MEM_BUFFER, &context());
+    context().setVertexArray(forced.get());
+    context().draw(VL_GFX_DRAW_TRIANGLES, 1, 0);
+    EXPECT_NE(vlOglVertexArray1_1::dynamicCast(forced.get())->getVBOHandle(), -1);
+
+    vlSmartPointer<vlIndexArray> empty(vlIndexArray::_instantiateRef());
+    empty->configure(0, VL_GFX_USAGE_FORCE_VID_MEM_BUFFER, VL_GFX_INDEX_SIZE_16_BIT, &context());
+    auto* indices = vlOglIndexArray::dynamicCast(empty.get());
+    EXPECT_EQ(indices->bindIndexPointer(), nullptr);
+    indices->unbindIndexPointer();
+    EXPECT_EQ(indices->getVBOHandle(), -1) << "a zero-length array never makes a buffer";
+}
+
+TEST_F(OglDraw, TextureSetOneFeedsAttributeFourOrClientUnitOne)
+{
+    open(Path::ClientArrays);
+    auto array = meshArray(2);
+    auto* ogl = vlOglVertexArray1_1::dynamicCast(array.get());
+    auto attribute = reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(
+        Context::getGLProcAddress(nullptr, "glGetVertexAttribiv"));
+    ASSERT_NE(attribute, nullptr);
+    VertexEnables enables;
+    enables.stage[1] = 1;
+
+    context().setDrawUsingGL2Shader(true);
+    ogl->bindPointers(enables, 0, 2, &context());
+    GLint enabled = 0;
+    attribute(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
+    context().UnbindAndDisableVertexAttrib(4);
+    attribute(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
+
+    context().setDrawUsingGL2Shader(false);
+    ogl->bindPointers(enables, 0, 2, &context());
+    context().selectClientTextureUnit(1);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    context().selectClientTextureUnit(0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    context().UnbindAndDisableVertexAttrib(4);
+    context().selectClientTextureUnit(1);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    context().selectClientTextureUnit(0);
+}
+
+TEST_F(OglDraw, SoftwareBlendedDrawsFailTheRecordingButAreRecorded)
+{
+    open(Path::ClientArrays);
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setBlendWeightCount(1);
+    vlSmartPointer<vlVertexArray> array(vlVertexArray::_instantiateRef());
+    array->configure(format, 3, 0, &context());
+    context().setVertexBlendingState(true);
+    context().setVertexArray(array.get());
+    const int list = context().createRenderList();
+    context().beginRenderListDraw(list);
+    context().draw(VL_GFX_DRAW_TRIANGLES, 1, 0);
+    EXPECT_FALSE(context().endRenderListDraw());
+    context().setVertexBlendingState(false);
+    EXPECT_TRUE(context().executeRenderList(list)) << "the draw was still recorded";
+    context().deleteRenderList(list);
+}
+
 } // namespace
