@@ -20,7 +20,8 @@ class VL_GFX_API vlComponentEditInfo
 public:
     VL_GFX_PLAIN_ALLOCATORS
 
-    vlComponentEditInfo() = default;
+    // Every word 0. Out of line: the constructor is one of the library's exports.
+    vlComponentEditInfo();
     vlComponentEditInfo(const vlComponentEditInfo&) = default;
     vlComponentEditInfo& operator=(const vlComponentEditInfo&) = default;
 
@@ -49,41 +50,17 @@ public:
     }
 };
 
-inline Math::vlVec3f& vlGetPosition(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<Math::vlVec3f>(i);
-}
-inline Math::vlVec3f& vlGetNormal(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<Math::vlVec3f>(i);
-}
-inline uint32_t& vlGetColor(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<uint32_t>(i);
-}
-inline float& vlGetBlendWeight(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<float>(i);
-}
+// The value of vertex i of the edited range, at data + i * stride (exported functions).
+VL_GFX_API Math::vlVec3f& vlGetPosition(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API Math::vlVec3f& vlGetNormal(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API uint32_t& vlGetColor(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API float& vlGetBlendWeight(const vlComponentEditInfo& info, unsigned i);
 inline unsigned char& vlGetBlendMatrixIndex(const vlComponentEditInfo& info, unsigned i)
 {
     return info.at<unsigned char>(i);
 }
-inline Math::vlVec2f& vlGetTextureCoord2D(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<Math::vlVec2f>(i);
-}
-inline float& vlGetPointSpriteSize(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<float>(i);
-}
-inline Math::vlVec3f& vlGetBinormal(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<Math::vlVec3f>(i);
-}
-inline Math::vlVec3f& vlGetTangent(const vlComponentEditInfo& info, unsigned i)
-{
-    return info.at<Math::vlVec3f>(i);
-}
-
+VL_GFX_API Math::vlVec2f& vlGetTextureCoord2D(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API float& vlGetPointSpriteSize(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API Math::vlVec3f& vlGetBinormal(const vlComponentEditInfo& info, unsigned i);
+VL_GFX_API Math::vlVec3f& vlGetTangent(const vlComponentEditInfo& info, unsigned i);
 } // namespace Vor::Gfx

@@ -20,6 +20,39 @@ T* makeRecord(Core::vlMemoryPool* pool, bool fromPool)
 
 } // namespace
 
+vlVertexFormat::vlVertexFormat() = default;
+
+void vlVertexFormat::setHasPositions(bool on)
+{
+    setBit(0, on);
+}
+
+void vlVertexFormat::setHasNormals(bool on)
+{
+    setBit(1, on);
+}
+
+void vlVertexFormat::setHasVertexColors(bool on)
+{
+    setBit(2, on);
+}
+
+void vlVertexFormat::setTextureCoordCount(unsigned char count)
+{
+    setField(16, 4, count);
+}
+
+void vlVertexFormat::setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE type)
+{
+    setField(24, 2, static_cast<unsigned char>(type));
+}
+
+void vlVertexComponent::setType(VL_GFX_VERTEX_COMPONENT type, uint32_t index)
+{
+    _type = static_cast<uint32_t>(type);
+    _index = index;
+}
+
 vlVertexFormat* vlVertexFormat::_instantiate()
 {
     return makeRecord<vlVertexFormat>(nullptr, false);
@@ -155,6 +188,48 @@ vlVertexComponent* vlVertexComponent::_instantiate(Core::vlMemoryPool* pool)
 void vlVertexComponent::release()
 {
     Core::vlMemory::vlFree(this);
+}
+
+vlComponentEditInfo::vlComponentEditInfo() = default;
+
+Math::vlVec3f& vlGetPosition(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<Math::vlVec3f>(i);
+}
+
+Math::vlVec3f& vlGetNormal(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<Math::vlVec3f>(i);
+}
+
+uint32_t& vlGetColor(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<uint32_t>(i);
+}
+
+float& vlGetBlendWeight(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<float>(i);
+}
+
+Math::vlVec2f& vlGetTextureCoord2D(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<Math::vlVec2f>(i);
+}
+
+float& vlGetPointSpriteSize(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<float>(i);
+}
+
+Math::vlVec3f& vlGetBinormal(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<Math::vlVec3f>(i);
+}
+
+Math::vlVec3f& vlGetTangent(const vlComponentEditInfo& info, unsigned i)
+{
+    return info.at<Math::vlVec3f>(i);
 }
 
 vlComponentEditInfo* vlComponentEditInfo::_instantiate()

@@ -23,7 +23,9 @@ class VL_GFX_API vlVertexFormat
 public:
     VL_GFX_PLAIN_ALLOCATORS
 
-    vlVertexFormat() = default;
+    // Out of line, as the setters below: the constructor and the setters the viewer uses
+    // are exports of the library.
+    vlVertexFormat();
     explicit vlVertexFormat(uint32_t word) : _word(word) {}
 
     // A format from the engine allocator with its word cleared; null when memory runs out.
@@ -37,17 +39,17 @@ public:
     bool empty() const { return _word == 0; }
 
     bool hasPositions() const { return bit(0); }
-    void setHasPositions(bool on) { setBit(0, on); }
+    void setHasPositions(bool on);
     bool hasNormals() const { return bit(1); }
-    void setHasNormals(bool on) { setBit(1, on); }
+    void setHasNormals(bool on);
     bool hasVertexColors() const { return bit(2); }
-    void setHasVertexColors(bool on) { setBit(2, on); }
+    void setHasVertexColors(bool on);
     unsigned char getBlendWeightCount() const { return field(4, 4); }
     void setBlendWeightCount(unsigned char count) { setField(4, 4, count); }
     unsigned char getBlendIndexCount() const { return field(8, 4); }
     void setBlendIndexCount(unsigned char count) { setField(8, 4, count); }
     unsigned char getTextureCoordCount() const { return field(16, 4); }
-    void setTextureCoordCount(unsigned char count) { setField(16, 4, count); }
+    void setTextureCoordCount(unsigned char count);
     unsigned char getPointSpriteCoordCount() const { return field(20, 2); }
     void setPointSpriteCoordCount(unsigned char count) { setField(20, 2, count); }
     bool hasBinormals() const { return bit(22); }
@@ -58,10 +60,7 @@ public:
     {
         return static_cast<VL_GFX_TEXTURE_COORD_TYPE>(field(24, 2));
     }
-    void setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE type)
-    {
-        setField(24, 2, static_cast<unsigned char>(type));
-    }
+    void setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE type);
     // Floats per texture coordinate: ST 2, S 1, STR 3, STRQ 4.
     unsigned getTextureCoordDimension() const;
 
@@ -146,11 +145,8 @@ public:
     static vlVertexComponent* _instantiate(Core::vlMemoryPool* pool);
     void release();
 
-    void setType(VL_GFX_VERTEX_COMPONENT type, uint32_t index = 0)
-    {
-        _type = static_cast<uint32_t>(type);
-        _index = index;
-    }
+    // Out of line: an export of the library.
+    void setType(VL_GFX_VERTEX_COMPONENT type, uint32_t index = 0);
     VL_GFX_VERTEX_COMPONENT getType() const { return static_cast<VL_GFX_VERTEX_COMPONENT>(_type); }
     uint32_t getIndex() const { return _index; }
     bool operator==(const vlVertexComponent& other) const
