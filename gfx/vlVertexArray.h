@@ -45,8 +45,8 @@ class VL_GFX_API vlVertexArray : public Core::vlObject
     };
     // Texture-coordinate sets an array holds at most (slots 11 to 14).
     static constexpr unsigned kMostTextureSets = 4;
-    // Bytes of the component table.
-    static constexpr unsigned kTableBytes = kSlotCount * sizeof(Core::vlMemoryRef);
+    // Bytes of the component table as configure counts them: its 19 component pointers.
+    static constexpr unsigned kTableBytes = kSlotCount * sizeof(void*);
     // What configure answers when the array cannot take the format (all bits set).
     static constexpr unsigned kConfigureFailed = 0xFFFFFFFFu;
 

@@ -87,10 +87,11 @@ void vlVertexArray1_1::checkVDataSize()
 {
     pool();
     const size_t held = _vdata.data != nullptr ? Core::vlMemory::getBlockSize(_vdata.data) : 0;
-    if (held >= kTableBytes)
+    constexpr size_t kTableBlockBytes = kSlotCount * sizeof(Core::vlMemoryRef);
+    if (held >= kTableBlockBytes)
         return;
     auto* grown = static_cast<Core::vlMemoryRef*>(Core::vlMemory::vlMallocAlignedFromPool(
-        kTableBytes, alignof(Core::vlMemoryRef), getMemoryPool()));
+        kTableBlockBytes, alignof(Core::vlMemoryRef), getMemoryPool()));
     if (grown == nullptr)
         return;
     for (unsigned i = 0; i < kSlotCount; ++i)
