@@ -20,10 +20,12 @@
 #include "platform/win32/Win32Export.h"
 #include "platform/win32/WinTypes.h"
 
+#ifndef RGB
 #define RGB(r, g, b) ((DWORD)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(c) ((BYTE)(c))
 #define GetGValue(c) ((BYTE)(((WORD)(c)) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
+#endif
 
 #define LF_FACESIZE 32
 #define GDI_ERROR 0xFFFFFFFFu

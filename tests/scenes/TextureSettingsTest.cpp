@@ -179,6 +179,25 @@ TEST_F(TextureUploadTest, OddWidthsUploadWithAlignmentOneAndRestoreIt)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+TEST_F(TextureUploadTest, RowsOfSixBytesUploadUnpadded)
+{
+    ImageRep image;
+    ASSERT_TRUE(image.Create(2, 2, ImageRep::kPixelRGB));
+    image.GetRowPointer(1)[3] = 77; // blue of the second row's second pixel
+    const uint32_t name = CreateGLTextureFromImage(&image, false, false, false);
+    ASSERT_NE(name, 0u);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    std::vector<uint8_t> rgb(12, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_EQ(rgb[9 + 2], 77);
+    DeleteGLTexture(name);
+}
+
 TEST_F(TextureUploadTest, OneRowImagesBecomeTwoDimensionalTextures)
 {
     ImageRep image;
