@@ -6,6 +6,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 
 #include "annotations/GLTextCache.h"
+#include "bench/annotations/CountedAllocations.h"
 #include "tests/annotations/GlDrawingHelper.h"
 #include "tests/support/GlTestContext.h"
 
@@ -102,6 +103,7 @@ void BM_LabelsPerFrame(benchmark::State& state)
                                font);
     }
     const long faults = MinorFaults();
+    const long allocations = AllocationCount();
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -114,6 +116,8 @@ void BM_LabelsPerFrame(benchmark::State& state)
     }
     state.counters["faults/frame"] =
         benchmark::Counter(double(MinorFaults() - faults) / double(state.iterations()));
+    state.counters["allocations/frame"] =
+        benchmark::Counter(double(AllocationCount() - allocations) / double(state.iterations()));
     for (auto& label : labels)
     {
         label->Release(&helper);

@@ -148,7 +148,7 @@ TEST(GLTextCacheTest, OutlineCachesMeasureTheirBounds)
         EXPECT_EQ(outline->GetOutline().GetCommandCount(), 0);
     }
     EXPECT_EQ(NewGLTextCache(3), nullptr);
-    EXPECT_EQ(NewGLTextCache(0)->GetKind(), 0);
+    EXPECT_EQ(std::unique_ptr<IGLTextCache>(NewGLTextCache(0))->GetKind(), 0);
 }
 
 TEST(GLTextCacheTest, FontsReplaceCachesOfAnotherKind)
