@@ -3,7 +3,9 @@
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
+#include "appearance/CWatermarkList.h"
 #include "appearance/NPREdge.h"
+#include "appearance/Style.h"
 #include "model/CTarvioModel.h"
 #include "xml/DocumentImageServices.h"
 #include "xml/XMLLibrary.h"
@@ -51,6 +53,8 @@ void InitializeAppearance()
     (void)model::CTexture::ClassRegistration();
     (void)model::CMaterial::ClassRegistration();
     (void)NPREdge::ClassRegistration();
+    (void)model::CWatermarkList::ClassRegistration();
+    (void)Style::ClassRegistration();
 }
 
 } // namespace orlend::appearance

@@ -24,6 +24,8 @@ inline constexpr char kTypes[] = "http://schemas.tarvio.example/schemas/1.0/type
 inline constexpr char kMaterial[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/material";
 inline constexpr char kNpr[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/npr";
 inline constexpr char kStyle[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/style";
+inline constexpr char kStyleDocumentProperties[] =
+    "http://schemas.tarvio.example/schemas/tarvio/1.0/style_document_properties";
 inline constexpr char kWatermarkList[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/wmlist";
 inline constexpr char kMetadata[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/metadata";
 inline constexpr char kClassification[] =

@@ -5,6 +5,7 @@
 #include "annotations/CTextStyle.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CWatermarkManager.h"
 #include "components/CInstancePath.h"
 #include "components/ComponentServices.h"
 #include "foundation/CNotificationCenter.h"
@@ -48,6 +49,32 @@ void CTarvioModel::SetRenderingOptions(appearance::CRenderingOptions* options)
     if (options != nullptr)
     {
         options->SetOwnerModel(this);
+    }
+}
+
+namespace
+{
+// The model's managers leave quietly: nothing is undone and nobody is told.
+template <typename Manager>
+void EraseManager(Manager*& manager)
+{
+    if (manager == nullptr)
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    CNotificationSuspender quiet;
+    manager->Erase();
+    manager = nullptr;
+}
+} // namespace
+
+void CTarvioModel::SetWatermarkManager(CWatermarkManager* manager)
+{
+    if (manager != m_watermarkManager)
+    {
+        EraseManager(m_watermarkManager);
+        m_watermarkManager = manager;
     }
 }
 
@@ -145,6 +172,7 @@ CTarvioModel::~CTarvioModel()
         m_undoManager->RemoveDBListener(this);
     }
     EraseAnnotationStyles();
+    EraseManager(m_watermarkManager);
     m_optionsManager.reset();
     m_undoManager.reset();
     // After the undo records, which may name the set.

@@ -38,6 +38,7 @@ class CInstancePath;
 class CSectionPlane;
 class CUndoManager;
 class CUnitsOptions;
+class CWatermarkManager;
 
 class CTarvioModel : public mfc::CObject, public CDBListener
 {
@@ -115,6 +116,10 @@ public:
     // set becomes the model's (its owner is this model) and the previous one is deleted.
     appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions.get(); }
     void SetRenderingOptions(appearance::CRenderingOptions* options);
+    // The model's watermarks (owned), null while it has none. A new manager becomes the
+    // model's and the previous one is erased.
+    CWatermarkManager* GetWatermarkManager() const { return m_watermarkManager; }
+    void SetWatermarkManager(CWatermarkManager* manager);
 
     // The font table, the text style and the dimension style, made with the model and owned
     // by it; the styles start with the table's default fonts.
@@ -140,6 +145,7 @@ private:
     CComponent* m_root = nullptr;
     std::unique_ptr<CInstancePath> m_editPath;
     std::unique_ptr<appearance::CRenderingOptions> m_renderingOptions;
+    CWatermarkManager* m_watermarkManager = nullptr;
     int32_t m_refCount = 1;
 };
 
