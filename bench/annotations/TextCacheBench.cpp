@@ -147,6 +147,7 @@ void BM_PlainTexturedQuadsPerFrame(benchmark::State& state)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 64, 16, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     const long faults = MinorFaults();
+    const long allocations = AllocationCount();
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -171,6 +172,8 @@ void BM_PlainTexturedQuadsPerFrame(benchmark::State& state)
     }
     state.counters["faults/frame"] =
         benchmark::Counter(double(MinorFaults() - faults) / double(state.iterations()));
+    state.counters["allocations/frame"] =
+        benchmark::Counter(double(AllocationCount() - allocations) / double(state.iterations()));
     glDeleteTextures(1, &texture);
 }
 BENCHMARK(BM_PlainTexturedQuadsPerFrame)->Unit(benchmark::kMillisecond);
