@@ -93,8 +93,8 @@ TEST(FaceOutline, ClassifiesPointsInTheFacePlane)
     // The side face x = 1 projects onto its y and z coordinates.
     CFaceOutline2d side(FaceWithNormal(cube, 1, 0, 0));
     EXPECT_EQ(side.ClassifyPoint(CPoint3d(1.0, 0.25, 0.75)), geometry::kPointInside);
-    // A loop on the outline itself is not inside it.
-    EXPECT_EQ(outline.ClassifyLoop(outline.GetFace()->GetOuterLoop()), 0);
+    // A loop on the outline itself crosses it.
+    EXPECT_EQ(outline.ClassifyLoop(outline.GetFace()->GetOuterLoop()), kLoopCrosses);
 }
 
 TEST(FaceToMesh, TrianglesCoverTheFace)
