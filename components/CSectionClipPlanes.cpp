@@ -3,6 +3,7 @@
 #include "components/CSectionPlane.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CLineInterval.h"
+#include "geometry/CPolygonLoops3d.h"
 #include "geometry/CTransformation.h"
 #include "geometry/Tolerance.h"
 
@@ -129,14 +130,17 @@ bool CSectionClipPlanes::ClipPolygon(geometry::CPolygonLoops3d& loops, bool* cli
     {
         *clipped = false;
     }
-    if (m_suspended || g_polygonClipper == nullptr)
+    if (m_suspended)
     {
         return true;
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i)
     {
         bool cut = false;
-        if (!g_polygonClipper(loops, m_entries[i].GetCurrentPlane(), &cut))
+        const geometry::CPlane3d plane = m_entries[i].GetCurrentPlane();
+        const bool kept = g_polygonClipper != nullptr ? g_polygonClipper(loops, plane, &cut)
+                                                      : loops.ClipByPlane(plane, cut);
+        if (!kept)
         {
             if (clipped != nullptr)
             {

@@ -48,8 +48,7 @@ class CSectionClipPlanes
 public:
     // How a polygon's loops are cut by one plane: the loops are replaced by their parts on
     // the plane's kept side; false when nothing is left. clipped, when given, tells whether
-    // anything was cut away. The polygon code installs it at start-up; without it polygons
-    // are kept whole.
+    // anything was cut away. Without one installed, the loops' own clip by a plane is used.
     using PolygonClipper = bool (*)(geometry::CPolygonLoops3d& loops,
                                     const geometry::CPlane3d& plane, bool* clipped);
     static void SetPolygonClipper(PolygonClipper clipper);

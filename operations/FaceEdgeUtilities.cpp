@@ -221,8 +221,7 @@ bool RemoveOuterLoopSpikes(CFace* face, CComponent* component)
     }
     // Each removal takes at least one use out of the loop, so the loop's length bounds the
     // passes.
-    for (int32_t pass = outer->GetEdgeUseCount(); pass > 0 && outer->GetEdgeUseCount() > 2;
-         --pass)
+    for (int32_t pass = outer->GetEdgeUseCount(); pass > 0 && outer->GetEdgeUseCount() > 2; --pass)
     {
         CEdgeUse* spike = FindSpike(outer);
         if (spike == nullptr)

@@ -1,42 +1,15 @@
 // Six section planes followed six instances deep, with every test of the stack, take no
-// memory from the heap. The executable replaces operator new to count allocations.
+// memory from the heap. The executable links the allocation counter.
 
 #include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
 #include "geometry/CTransformation.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> s_allocations{0};
-}
-
-void* operator new(size_t size)
-{
-    ++s_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -59,7 +32,7 @@ TEST(SectionClipAllocationTest, SixPlanesSixLevelsDeepDoNotAllocate)
     const CTransformation step(CVector3d(1, 2, 3));
     auto clip = std::make_unique<CSectionClipPlanes>();
 
-    const long before = s_allocations.load();
+    const long before = tarvio::testing::AllocationCount();
     for (auto& plane : planes)
     {
         clip->PushSectionPlane(plane.get());
@@ -82,7 +55,7 @@ TEST(SectionClipAllocationTest, SixPlanesSixLevelsDeepDoNotAllocate)
     {
         clip->PopSectionPlane();
     }
-    EXPECT_EQ(s_allocations.load() - before, 0);
+    EXPECT_EQ(tarvio::testing::AllocationCount() - before, 0);
     EXPECT_GT(kept, 0);
     EXPECT_TRUE(clip->IsEmpty());
 }

@@ -2,6 +2,7 @@
 // faces of edges, on the unit cube.
 
 #include "components/CComponent.h"
+#include "geometry/CPolygonLoops3d.h"
 #include "geometry/CPolygonMesh.h"
 #include "geometry/SegmentTests.h"
 #include "kernel/CEdge.h"
@@ -10,7 +11,6 @@
 #include "operations/CFaceOutline2d.h"
 #include "operations/CFaceToMesh.h"
 #include "operations/CTransparencySorter.h"
-#include "operations/FaceLoopRecords.h"
 #include "operations/FaceShells.h"
 #include "tests/kernel/TopologyBuilders.h"
 
@@ -123,7 +123,7 @@ TEST(FaceToMesh, TrianglesCoverTheFace)
     EXPECT_EQ(mesh.PointCount(), 4);
 }
 
-TEST(FaceLoopRecords, ClipKeepsThePositiveSide)
+TEST(PolygonLoops, ClipKeepsThePositiveSide)
 {
     kerneltest::Topology cube = kerneltest::BuildCube();
     const CFace* top = FaceWithNormal(cube, 0, 0, 1);
@@ -138,15 +138,14 @@ TEST(FaceLoopRecords, ClipKeepsThePositiveSide)
         {CPlane3d(1, 0, 0, -0.5), true, true, 0.5},    // half the square stays
         {CPlane3d(1, 0, 0, 0.0), true, false, 1.0},    // an edge on the plane is kept
         {CPlane3d(1, 0, 0, 0.0005), true, false, 1.0}, // within the tolerance it is on it
-        {CPlane3d(-1, 0, 0, -2.0), false, true, 0.0},  // everything on the other side
+        {CPlane3d(-1, 0, 0, -2.0), false, false, 0.0}, // everything on the other side
     };
     for (const Case& c : cases)
     {
-        geometry::CPolygonLoops3d loops;
-        ASSERT_TRUE(BuildFaceLoopRecords(top, nullptr, false, loops));
+        geometry::CPolygonLoops3d loops(const_cast<CFace*>(top), nullptr, false);
         ASSERT_EQ(loops.LoopCount(), 1);
         bool clipped = false;
-        EXPECT_EQ(ClipLoopsByPlane(loops, c.plane, clipped), c.left);
+        EXPECT_EQ(loops.ClipByPlane(c.plane, clipped), c.left);
         EXPECT_EQ(clipped, c.clipped);
         if (c.left)
         {

@@ -54,10 +54,9 @@ TEST(FaceOutline, ClassifiesPointsAgainstLoopsAndHoles)
         int32_t outer;
     };
     const Case cases[] = {
-        {{2, 2, 0}, kIn, kIn},         {{5, 5, 0}, kOut, kIn},
-        {{4, 5, 0}, kEdge, kIn},       {{4, 4, 0}, kVertex, kIn},
-        {{10, 5, 0}, kEdge, kEdge},    {{0, 0, 0}, kVertex, kVertex},
-        {{30, 5, 0}, kOut, kOut},      {{-1, 5, 0}, kOut, kOut},
+        {{2, 2, 0}, kIn, kIn},     {{5, 5, 0}, kOut, kIn},     {{4, 5, 0}, kEdge, kIn},
+        {{4, 4, 0}, kVertex, kIn}, {{10, 5, 0}, kEdge, kEdge}, {{0, 0, 0}, kVertex, kVertex},
+        {{30, 5, 0}, kOut, kOut},  {{-1, 5, 0}, kOut, kOut},
     };
     for (const Case& c : cases)
     {
@@ -100,7 +99,8 @@ TEST(FaceOutline, ComparesOutlines)
     const CFaceOutline2d large(BuildPolygonFace(topology, Square(0, 10)));
     const CFaceOutline2d small(BuildPolygonFace(topology, Square(2, 3)));
     const CFaceOutline2d far(BuildPolygonFace(topology, Square(20, 30)));
-    const CFaceOutline2d neighbour(BuildPolygonFace(topology, {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}}));
+    const CFaceOutline2d neighbour(
+        BuildPolygonFace(topology, {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}}));
     const CFaceOutline2d crossing(BuildPolygonFace(topology, Square(5, 15)));
     CFace* holed = BuildPolygonFace(topology, Square(0, 10), {Square(1, 4)});
     const CFaceOutline2d withHole(holed);
@@ -293,7 +293,7 @@ struct HandBuiltFace
 TEST(FaceOutline, RemovesOuterLoopSpikes)
 {
     // A square with a spike out of its corner C and straight back along one edge.
-    const std::vector<CPoint3d> corners = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
+    const std::vector<CPoint3d> corners = {{0, 0, 0},   {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
                                            {15, 10, 0}, {5, 10, 0}, {5, 15, 0},  {5, 12, 0}};
     {
         HandBuiltFace square({0, 1, 2, 4, 2, 3}, corners);
@@ -305,12 +305,9 @@ TEST(FaceOutline, RemovesOuterLoopSpikes)
         // Out to (5, 15) and back only to (5, 12): the longer leg is split at (5, 12).
         HandBuiltFace notch({0, 1, 2, 5, 6, 7, 3}, corners);
         EXPECT_TRUE(RemoveOuterLoopSpikes(notch.face, notch.component));
-        EXPECT_EQ(notch.OuterCorners(), (std::vector<CPoint3d>{{0, 0, 0},
-                                                               {10, 0, 0},
-                                                               {10, 10, 0},
-                                                               {5, 10, 0},
-                                                               {5, 12, 0},
-                                                               {0, 10, 0}}));
+        EXPECT_EQ(notch.OuterCorners(),
+                  (std::vector<CPoint3d>{
+                      {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}, {5, 12, 0}, {0, 10, 0}}));
     }
     {
         // A triangle folded back on itself keeps two uses.
