@@ -18,6 +18,7 @@
 #include "model/CUndoManager.h"
 #include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
+#include "scenes/SceneOptions.h"
 
 #include <cstdio>
 
@@ -111,6 +112,7 @@ CurrentModelScope::~CurrentModelScope()
 void InitializeModelKernel()
 {
     RegisterModelOptionsProviders();
+    scenes::RegisterSceneOptionsProviders();
     InstallComponentServices();
 }
 
