@@ -18,6 +18,7 @@
 #include "model/CUndoManager.h"
 #include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
+#include "scenes/CPageList.h"
 #include "scenes/SceneOptions.h"
 
 #include <cstdio>
@@ -76,6 +77,15 @@ void CTarvioModel::SetWatermarkManager(CWatermarkManager* manager)
     {
         EraseManager(m_watermarkManager);
         m_watermarkManager = manager;
+    }
+}
+
+void CTarvioModel::SetPageList(CPageList* list)
+{
+    if (list != m_pageList)
+    {
+        EraseManager(m_pageList);
+        m_pageList = list;
     }
 }
 
@@ -175,6 +185,8 @@ CTarvioModel::~CTarvioModel()
     }
     EraseAnnotationStyles();
     EraseManager(m_watermarkManager);
+    // Before the undo manager, which the pages' listeners leave.
+    EraseManager(m_pageList);
     m_optionsManager.reset();
     m_undoManager.reset();
     // After the undo records, which may name the set.

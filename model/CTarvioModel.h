@@ -39,6 +39,7 @@ class CSectionPlane;
 class CUndoManager;
 class CUnitsOptions;
 class CWatermarkManager;
+class CPageList;
 
 class CTarvioModel : public mfc::CObject, public CDBListener
 {
@@ -120,6 +121,10 @@ public:
     // model's and the previous one is erased.
     CWatermarkManager* GetWatermarkManager() const { return m_watermarkManager; }
     void SetWatermarkManager(CWatermarkManager* manager);
+    // The model's scenes (owned), null while it has none. A new list becomes the model's and
+    // the previous one is erased.
+    CPageList* GetPageList() const { return m_pageList; }
+    void SetPageList(CPageList* list);
 
     // The font table, the text style and the dimension style, made with the model and owned
     // by it; the styles start with the table's default fonts.
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<CInstancePath> m_editPath;
     std::unique_ptr<appearance::CRenderingOptions> m_renderingOptions;
     CWatermarkManager* m_watermarkManager = nullptr;
+    CPageList* m_pageList = nullptr;
     int32_t m_refCount = 1;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// "Page Notification": every change of a model's page list is announced to the interface
+// with a code and the page concerned. A process-wide flag suppresses the announcements
+// while pages are changed in bulk.
+
+#include <cstdint>
+
+namespace orlend::model
+{
+
+class CTarvioPage;
+
+enum PageNotificationCode : int32_t
+{
+    kPageAdded = 0,
+    kPageRemoved = 1,
+    kPageMoved = 2,
+    kPageSelected = 3,
+    kPagesCleared = 5,
+    kPageUpdatedFromView = 9,
+};
+
+// The data of "Page Notification".
+struct PageNotificationData
+{
+    int32_t code;
+    CTarvioPage* page;
+    int32_t reserved;
+};
+
+// Posts "Page Notification" (code, page, 0) unless page notifications are suppressed.
+void PostPageNotification(CTarvioPage* page, int32_t code);
+// Posts the record whatever the suppress flag says.
+void PostPageNotificationAlways(CTarvioPage* page, int32_t code);
+// Sets the suppress flag (initially off) and answers its previous value, which the caller
+// restores when done.
+bool SetPageNotificationsSuppressed(bool suppressed);
+bool ArePageNotificationsSuppressed();
+
+} // namespace orlend::model
