@@ -7,6 +7,8 @@
 #include "gfx/vlIndexArray.h"
 #include "gfx/vlVertexArray.h"
 
+#include <vector>
+
 namespace Vor::Gfx
 {
 
@@ -104,7 +106,98 @@ class VL_GFX_API vlPingPongVertexArray : public vlVertexArray
         return _readArray;
     }
 
+    // The component number of a vertex component (type base plus set index).
+    static COMPONENT_TYPE ConvertToComponentType(const vlVertexComponent& component);
+
+    // Every operation keeps the ranges and forwards to the write array. At most
+    // kMostRangeElements vertices: configure and reconfigure refuse more.
+    using vlVertexArray::configure;
+    unsigned configure(const vlVertexFormat& format, unsigned count, unsigned usage,
+                       vlVisualContext* context) override;
+    unsigned configure(unsigned fieldMask, unsigned count, unsigned usage,
+                       vlVisualContext* context) override;
+    unsigned reconfigure(const vlVertexFormat& format, unsigned count, unsigned usage,
+                         vlVisualContext* context) override;
+    vlVertexFormat getVertexFormat() const override;
+    unsigned getCount() const override;
+    unsigned getWeightCount() const override;
+    unsigned getUsageFlags() const override;
+    void getEditableComponent(vlComponentEditInfo* info, unsigned editFlags) override;
+    void commitComponentEdits(const vlComponentEditInfo& info, unsigned commitFlags) override;
+    void setPosition(unsigned vertex, const Math::vlVec3f& value) override;
+    const Math::vlVec3f* getPosition(unsigned vertex) const override;
+    void getPosition(unsigned vertex, Math::vlVec3f& value) const override;
+    void setNormal(unsigned vertex, const Math::vlVec3f& value) override;
+    const Math::vlVec3f* getNormal(unsigned vertex) const override;
+    void getNormal(unsigned vertex, Math::vlVec3f& value) const override;
+    void setBinormal(unsigned vertex, const Math::vlVec3f& value) override;
+    const Math::vlVec3f* getBinormal(unsigned vertex) const override;
+    void getBinormal(unsigned vertex, Math::vlVec3f& value) const override;
+    void setTangent(unsigned vertex, const Math::vlVec3f& value) override;
+    const Math::vlVec3f* getTangent(unsigned vertex) const override;
+    void getTangent(unsigned vertex, Math::vlVec3f& value) const override;
+    void setColor(unsigned vertex, const Math::vlVec4f& color) override;
+    void setColor(unsigned vertex, unsigned color) override;
+    void getColor(unsigned vertex, Math::vlVec4f& color) const override;
+    unsigned getColor(unsigned vertex) const override;
+    void setWeight(unsigned weight, unsigned vertex, float value) override;
+    float getWeight(unsigned weight, unsigned vertex) const override;
+    void validateBlendWeights() override {}
+    void setBlendMatrixIndex(unsigned index, unsigned vertex, unsigned char value) override;
+    unsigned char getBlendMatrixIndex(unsigned index, unsigned vertex) const override;
+    void setTextureCoord(unsigned set, unsigned vertex, const Math::vlVec4f& value) override;
+    void setTextureCoord(unsigned set, unsigned vertex, const Math::vlVec3f& value) override;
+    void setTextureCoord(unsigned set, unsigned vertex, const float& value) override;
+    void setTextureCoord(unsigned set, unsigned vertex, const Math::vlVec2f& value) override;
+    const Math::vlVec2f* getTextureCoord(unsigned set, unsigned vertex) const override;
+    void getTextureCoord(unsigned set, unsigned vertex, Math::vlVec4f& value) const override;
+    void getTextureCoord(unsigned set, unsigned vertex, Math::vlVec3f& value) const override;
+    void getTextureCoord(unsigned set, unsigned vertex, float& value) const override;
+    void getTextureCoord(unsigned set, unsigned vertex, Math::vlVec2f& value) const override;
+    const Math::vlVec2f* getTextureCoordST(unsigned set, unsigned vertex) const override;
+    const float* getTextureCoordS(unsigned set, unsigned vertex) const override;
+    const Math::vlVec3f* getTextureCoordSTR(unsigned set, unsigned vertex) const override;
+    const Math::vlVec4f* getTextureCoordSTRQ(unsigned set, unsigned vertex) const override;
+    void setPointSpriteSize(unsigned vertex, Math::vlVec2f size) override;
+    void setPointSpriteSize(unsigned vertex, float size) override;
+    void getPointSpriteSize(unsigned vertex, Math::vlVec2f& size) const override;
+    float getPointSpriteSize(unsigned vertex) const override;
+    void reset() override {}
+
+    // Makes the write array hold the current data of `count` vertices from `first` of a
+    // component (count < 0: all).
+    void validateRange(int component, int first, int count);
+    // Writes go to the other array from now on; the array written so far becomes the read one.
+    void swapPingPong();
+    // The records of a component (tests and diagnostics).
+    std::vector<vlValidRange> getValidRanges(int component) const;
+
 protected:
+    vlValidRangeArray& rangesOf(int component);
+    int getReadIndex() const
+    {
+        return 1 - _writeIndex;
+    }
+    uint8_t writeMask() const
+    {
+        return static_cast<uint8_t>(1u << _writeIndex);
+    }
+    void validateConfig();
+    void syncConfig();
+    void calcComponentMask();
+    void addValidRange(int component, int start, int count);
+    void addValidRangeAll(int start, int count);
+    void extendValidRangeByOne(int component, unsigned vertex);
+    void flushCurValid(int component);
+    void validateValidRanges(int component)
+    {
+        flushCurValid(component);
+    }
+    void validateRangeAll();
+    void beforeSet(int component, unsigned vertex);
+    void beforeGet(int component, unsigned vertex) const;
+    void copyComponent(int component, unsigned first, unsigned count);
+
     VL_GFX_FIELD_MEMBERS(vlPingPongVertexArray)
 };
 
@@ -136,7 +229,45 @@ class VL_GFX_API vlPingPongIndexArray : public vlIndexArray
     vlIndexArray* getWriteArray() const { return _writeArray; }
     vlIndexArray* getReadArray() const { return _readArray; }
 
+    // At most kMostRangeElements indices: configure and reconfigure refuse more.
+    unsigned configure(unsigned count, unsigned usageFlags, VL_GFX_INDEX_DATA_SIZE size,
+                       vlVisualContext* context) override;
+    unsigned reconfigure(unsigned count, unsigned usageFlags, VL_GFX_INDEX_DATA_SIZE size,
+                         vlVisualContext* context) override;
+    void* getRawIndexData() const override;
+    unsigned getCount() const override;
+    VL_GFX_INDEX_DATA_SIZE getDataSize() override;
+    unsigned getUsageFlags() const override;
+    unsigned short* getEditableIndices16(unsigned editFlags, unsigned first,
+                                         unsigned count) override;
+    unsigned* getEditableIndices32(unsigned editFlags, unsigned first, unsigned count) override;
+    void commitIndexEdits(unsigned int* indices, unsigned commitFlags, unsigned first,
+                          unsigned count) override;
+    void commitIndexEdits(unsigned short* indices, unsigned commitFlags, unsigned first,
+                          unsigned count) override;
+    void setIndex16(unsigned i, unsigned short value) override;
+    void setIndex32(unsigned i, unsigned value) override;
+    void setIndex(unsigned i, unsigned value) override;
+    unsigned short getIndex16(unsigned i) override;
+    unsigned getIndex32(unsigned i) override;
+    unsigned getIndex(unsigned i) override;
+
+    // Makes the write array hold the current data of `count` indices from `first` (count < 0:
+    // all).
+    void validateRange(int first, int count);
+    void swapPingPong();
+    std::vector<vlValidRange> getValidRanges() const;
+
 protected:
+    int getReadIndex() const { return 1 - _writeIndex; }
+    uint8_t writeMask() const { return static_cast<uint8_t>(1u << _writeIndex); }
+    void validateConfig();
+    void syncConfigs();
+    void addValidRange(int start, int count);
+    void extendValidRangeByOne(unsigned index);
+    void flushCurValid();
+    void validateValidRanges() { flushCurValid(); }
+
     VL_GFX_FIELD_MEMBERS(vlPingPongIndexArray)
 };
 

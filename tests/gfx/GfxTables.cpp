@@ -345,7 +345,7 @@ const DefaultRow kDefaultRows[] = {
     {"vlPingPongVertexArray", "_readArray", "null"},
     {"vlPingPongVertexArray", "_writeIndex", "0"},
     {"vlPingPongVertexArray", "_configInvalid", "3"},
-    {"vlPingPongVertexArray", "_validRanges", "null"},
+    {"vlPingPongVertexArray", "_validRanges", "set"},
     {"vlPingPongVertexArray", "_componentMask", "0"},
     {"vlPingPongVertexArray", "_curValidRange",
      "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 "
