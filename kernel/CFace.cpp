@@ -73,6 +73,10 @@ bool CFace::CollectDependents(CEntitySet& set)
 void CFace::Transform(const geometry::CTransformation& transformation)
 {
     MarkChanged(true);
+    if (CFaceTextureCoords* coords = GetTextureCoords())
+    {
+        coords->Transform(transformation, m_plane);
+    }
     transformation.TransformPlane(m_plane);
     if (transformation.IsMirrored())
     {

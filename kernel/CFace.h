@@ -19,7 +19,8 @@
 namespace orlend::geometry
 {
 class CLine3d;
-}
+class CPoint2d;
+} // namespace orlend::geometry
 
 namespace orlend::model
 {
@@ -188,6 +189,12 @@ public:
     void ResetSideTextureCoords(bool front);
     // The source's side, when the source has a placement.
     void CopyTextureCoordsFrom(const CFace* source, bool front);
+    // Pins the texture points (in texture sizes) to the model points (one to four, on the
+    // face's plane) and gives the side the material with the fitted placement. False, with
+    // nothing changed, without a textured material, for another count or when the fit fails.
+    bool PositionTexture(CMaterial* material, bool front, int32_t count,
+                         const geometry::CPoint3d* modelPoints,
+                         const geometry::CPoint2d* texturePoints);
     // The mapping of the side: the flat rows along the plane (or the projection direction)
     // and, for a placed side, its plane-to-texture transformation.
     TextureMapping GetTextureProjection(bool front) const;

@@ -1,5 +1,7 @@
 #include "kernel/CFaceTextureCoords.h"
 
+#include "geometry/CPlane3d.h"
+#include "geometry/CTransformation.h"
 #include "geometry/Tolerance.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -333,6 +335,81 @@ void CFaceTextureCoords::SwapSides()
 {
     MarkChanged(true);
     std::swap(m_front, m_back);
+}
+
+namespace
+{
+
+// The plane frame textures are laid in: origin the plane point nearest the origin, axes
+// perpendicular to the normal.
+struct PlaneFrame
+{
+    explicit PlaneFrame(const geometry::CPlane3d& plane) : origin(plane.GetPointOnPlane())
+    {
+        geometry::CUnitVector3d(plane.GetNormal()).GetArbitraryAxes(xAxis, yAxis);
+    }
+    geometry::CPoint3d origin;
+    geometry::CUnitVector3d xAxis;
+    geometry::CUnitVector3d yAxis;
+};
+
+// The map of plane coordinates in the frame to those of the image point in the image frame.
+geometry::CTransformation2d FrameMapping(const geometry::CTransformation& transformation,
+                                         const geometry::CPlane3d& plane)
+{
+    const PlaneFrame before(plane);
+    geometry::CPlane3d moved = plane;
+    transformation.TransformPlane(moved);
+    const PlaneFrame after(moved);
+    const geometry::CVector3d x = transformation.TransformVector(before.xAxis);
+    const geometry::CVector3d y = transformation.TransformVector(before.yAxis);
+    const geometry::CVector3d o = transformation.TransformPoint(before.origin) - after.origin;
+    const double values[9] = {x.Dot(after.xAxis), x.Dot(after.yAxis), 0.0,
+                              y.Dot(after.xAxis), y.Dot(after.yAxis), 0.0,
+                              o.Dot(after.xAxis), o.Dot(after.yAxis), 1.0};
+    return geometry::CTransformation2d(values);
+}
+
+} // namespace
+
+void CFaceTextureCoords::Transform(const geometry::CTransformation& transformation,
+                                   const geometry::CPlane3d& oldPlane)
+{
+    if (m_front.flags == 0 && m_back.flags == 0)
+    {
+        return;
+    }
+    MarkChanged(true);
+    for (TextureSide* side : {&m_front, &m_back})
+    {
+        if (side->flags == 0)
+        {
+            continue;
+        }
+        const bool projected =
+            (side->flags & TextureSide::kHasDirection) != 0 && side->direction.IsNonZero();
+        const geometry::CPlane3d frame =
+            projected ? geometry::CPlane3d(oldPlane.GetPointOnPlane(), side->direction) : oldPlane;
+        if ((side->flags & TextureSide::kHasTransformation) != 0)
+        {
+            const geometry::CTransformation2d mapping = FrameMapping(transformation, frame);
+            side->SetTransformation(side->transformation * mapping);
+            for (TexturePin& pin : side->pins)
+            {
+                geometry::CPoint3d point(pin.plane.x, pin.plane.y, 1.0);
+                mapping.TransformPoint(point);
+                if (point.z != 0.0)
+                {
+                    pin.plane = geometry::CPoint2d(point.x / point.z, point.y / point.z);
+                }
+            }
+        }
+        if (projected)
+        {
+            side->direction =
+                geometry::CUnitVector3d(transformation.TransformVector(side->direction));
+        }
+    }
 }
 
 geometry::CPoint3d ComputeTextureUV(const geometry::CPoint3d& point, const TextureMapping& mapping)

@@ -13,6 +13,12 @@
 
 #include <vector>
 
+namespace orlend::geometry
+{
+class CPlane3d;
+class CTransformation;
+} // namespace orlend::geometry
+
 namespace orlend::model
 {
 
@@ -83,6 +89,11 @@ public:
     void ClearPins(bool front);
     void SetPins(bool front, const std::vector<TexturePin>& pins);
     void SwapSides();
+    // Follows a transformation of the face (called before its plane changes): every point
+    // of the face keeps its texture coordinates, pins' plane points move with the face and
+    // projection directions turn with it. Nothing while both sides are unflagged.
+    void Transform(const geometry::CTransformation& transformation,
+                   const geometry::CPlane3d& oldPlane);
 
 private:
     TextureSide& SideOf(bool front) { return front ? m_front : m_back; }

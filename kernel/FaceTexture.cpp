@@ -1,6 +1,9 @@
 // The face's texture placement: its texture-coordinate attribute per side and the mapping
 // the drawing code lays a texture with.
 
+#include "appearance/CMaterial.h"
+#include "appearance/CTexture.h"
+#include "geometry/PlaneMappings.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
 
@@ -95,6 +98,48 @@ TextureMapping CFace::GetTextureProjection(bool front) const
         }
     }
     return mapping;
+}
+
+bool CFace::PositionTexture(CMaterial* material, bool front, int32_t count,
+                            const geometry::CPoint3d* modelPoints,
+                            const geometry::CPoint2d* texturePoints)
+{
+    if (material == nullptr || material->GetTexture() == nullptr || count < 1 || count > 4 ||
+        modelPoints == nullptr || texturePoints == nullptr)
+    {
+        return false;
+    }
+    const double width = material->GetTexture()->GetXScale();
+    const double height = material->GetTexture()->GetYScale();
+    const geometry::CPoint3d origin = m_plane.GetPointOnPlane();
+    geometry::CUnitVector3d xAxis;
+    geometry::CUnitVector3d yAxis;
+    geometry::CUnitVector3d(m_plane.GetNormal()).GetArbitraryAxes(xAxis, yAxis);
+    geometry::PointPair2d pairs[4];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const geometry::CVector3d offset = modelPoints[i] - origin;
+        pairs[i].first =
+            geometry::CPoint2d(texturePoints[i].x * width, texturePoints[i].y * height);
+        pairs[i].second = geometry::CPoint2d(offset.Dot(xAxis), offset.Dot(yAxis));
+    }
+    geometry::CTransformation2d fitted;
+    if (!geometry::FitTransformation2d(pairs, count, 1e-10, fitted))
+    {
+        return false;
+    }
+    if (front)
+    {
+        SetMaterial(material);
+    }
+    else
+    {
+        SetBackMaterial(material);
+    }
+    TextureSide side;
+    side.SetTransformation(fitted);
+    SetSideTextureCoords(front, side);
+    return true;
 }
 
 } // namespace orlend::model

@@ -2,10 +2,15 @@
 // before version 4), nothing written below format 4000, copies for a new owner without pins,
 // the validity of sides, and the face's sides and texture mapping.
 
+#include "appearance/CMaterial.h"
+#include "appearance/CTexture.h"
+#include "geometry/CTransformation.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
+#include "kernel/CVertex.h"
+#include "kernel/FaceEnumerators.h"
 #include "kernel/ValidityReport.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -211,6 +216,87 @@ TEST(FaceTexture, SidesAndTheirMapping)
     EXPECT_TRUE(copy->GetTextureCoords()->GetSide(true).transformation.IsEqual(kPlaced, 1e-12));
     face->ResetSideTextureCoords(true);
     EXPECT_EQ(face->GetTextureCoords(), nullptr);
+}
+
+TEST(FaceTexture, AMirroringTransformationKeepsTheTextureOnTheFace)
+{
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, Square(1, 5, 2));
+    TextureSide side;
+    side.SetTransformation(kPlaced);
+    side.pins = {TexturePin{{0, 0}, {2, 3}}};
+    face->SetSideTextureCoords(true, side);
+    const TextureMapping before = face->GetTextureProjection(true);
+    std::vector<CVertex*> vertices;
+    std::vector<CPoint3d> uvBefore;
+    CEnumVertexFace enumerator(face);
+    CVertex* vertex = nullptr;
+    while (enumerator.Next(vertex))
+    {
+        vertices.push_back(vertex);
+        uvBefore.push_back(ComputeTextureUV(vertex->GetPosition(), before));
+    }
+    // The pin's point in space: the frame origin on the plane z = 2 is (0, 0, 2).
+    orlend::geometry::CUnitVector3d xAxis;
+    orlend::geometry::CUnitVector3d yAxis;
+    orlend::geometry::CUnitVector3d(CVector3d(0, 0, 1)).GetArbitraryAxes(xAxis, yAxis);
+    const CPoint3d pinPoint = CPoint3d(0, 0, 2) + xAxis * 2.0 + yAxis * 3.0;
+
+    const orlend::geometry::CTransformation mirror =
+        orlend::geometry::CTransformation::ScalingAbout(CPoint3d(7, 1, 0), -1, 1, 1);
+    ASSERT_TRUE(mirror.IsMirrored());
+    for (CVertex* moved : vertices)
+    {
+        moved->SetPosition(mirror * moved->GetPosition());
+    }
+    face->Transform(mirror);
+    const TextureMapping after = face->GetTextureProjection(true);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const CPoint3d uv = ComputeTextureUV(vertices[i]->GetPosition(), after);
+        EXPECT_NEAR(uv.x, uvBefore[i].x, 1e-9) << i;
+        EXPECT_NEAR(uv.y, uvBefore[i].y, 1e-9) << i;
+    }
+    // The pin's plane point is the moved point's place in the face's new frame.
+    const CPoint3d movedPin = mirror * pinPoint;
+    orlend::geometry::CUnitVector3d(face->GetNormal()).GetArbitraryAxes(xAxis, yAxis);
+    const CVector3d offset = movedPin - face->GetPlane().GetPointOnPlane();
+    const TexturePin& pin = face->GetTextureCoords()->GetSide(true).pins.front();
+    EXPECT_NEAR(pin.plane.x, offset.Dot(xAxis), 1e-9);
+    EXPECT_NEAR(pin.plane.y, offset.Dot(yAxis), 1e-9);
+    EXPECT_EQ(CheckRings(topology), "");
+}
+
+TEST(FaceTexture, PositioningFitsThePins)
+{
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, Square(0, 10));
+    CMaterial plain;
+    CMaterial textured;
+    textured.SetTexture(new CTexture(u"brick.png", nullptr, 5.0, 2.0));
+    const CPoint3d model[5] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 0}};
+    const orlend::geometry::CPoint2d texture[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}};
+    // Refused without a texture, for five pins and for pins that coincide.
+    EXPECT_FALSE(face->PositionTexture(&plain, true, 2, model, texture));
+    EXPECT_FALSE(face->PositionTexture(&textured, true, 5, model, texture));
+    const CPoint3d same[2] = {{1, 1, 0}, {1, 1, 0}};
+    EXPECT_FALSE(face->PositionTexture(&textured, true, 2, same, texture));
+    EXPECT_EQ(face->GetTextureCoords(), nullptr);
+    EXPECT_EQ(face->GetMaterial(), nullptr);
+
+    // Four pins: one texture repeat (5 x 2) stretched over the square.
+    ASSERT_TRUE(face->PositionTexture(&textured, false, 4, model, texture));
+    EXPECT_EQ(face->GetBackMaterial(), &textured);
+    const TextureMapping mapping = face->GetTextureProjection(false);
+    ASSERT_TRUE(mapping.hasTransformation);
+    for (int i = 0; i < 4; ++i)
+    {
+        const CPoint3d uv = ComputeTextureUV(model[i], mapping);
+        EXPECT_NEAR(uv.x, texture[i].x * 5.0, 1e-9) << i;
+        EXPECT_NEAR(uv.y, texture[i].y * 2.0, 1e-9) << i;
+    }
+    face->SetBackMaterial(nullptr);
+    textured.SetTexture(nullptr);
 }
 
 } // namespace
