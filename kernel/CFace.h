@@ -158,6 +158,12 @@ public:
     // Joins two loops through a bridge chain; the absorbed loop is removed and erased.
     bool JoinLoops(CVertex* vertex, CEdge* bridge, CLoop* loop, CVertex* otherVertex,
                    CEdge* otherBridge, CLoop* otherLoop);
+    // Replaces a face that is not planar by planar triangles over its vertices (the new
+    // faces and edges listed, handed to the component with the face's properties); the face
+    // is removed from the component and erased. False, with nothing changed, for a face of
+    // three uses or fewer, or one whose outline cannot be cut over its own vertices.
+    bool SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFace*>& faces,
+                        std::vector<CEdge*>& edges, bool glue);
     // Merges loops of the face that share an edge until none do.
     void MergeTouchingLoops();
     struct InnerLoopLists
@@ -225,6 +231,18 @@ private:
     bool m_reversedSide = false;
     mutable geometry::CBoundingBox3d m_bounds;
 };
+
+// The edge between the vertices, or a new one with the marks (listed when a list is given);
+// null for one vertex twice.
+CEdge* FindOrCreateEdge(CVertex* from, CVertex* to, bool& created, bool soft, bool smooth,
+                        std::vector<CEdge*>* newEdges);
+// A triangle face over found or new edges, appended to the faces.
+bool MakeTriangleFace(std::vector<CEdge*>& newEdges, CVertex* a, CVertex* b, CVertex* c, bool soft,
+                      bool smooth, std::vector<CFace*>& newFaces, const geometry::CPlane3d& plane);
+// New faces take the old face's properties, new edges too (keeping their marks, hidden, no
+// material); both join the component.
+void AddSplitResults(CComponent* component, CFace* oldFace, const std::vector<CFace*>& faces,
+                     const std::vector<CEdge*>& edges);
 
 // The face and the faces reached from it across soft edges with exactly two faces, added to
 // the set; the set's count.

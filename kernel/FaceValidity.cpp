@@ -2,11 +2,13 @@
 // loops, the back material, and the plane with its refit.
 
 #include "appearance/CMaterial.h"
+#include "components/CComponent.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "kernel/ValidityProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace orlend::model
@@ -229,10 +231,32 @@ bool CFace::CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result
         result = kProblemsLeft;
         return true;
     }
-    // No fitted plane holds every vertex and the face cannot be split here: its owner is
-    // to erase it.
-    AppendLocalizedValidityMessage("\n");
-    result = RecordValidityResult(kMustErase, results);
+    auto* component = dynamic_cast<CComponent*>(GetParent());
+    std::vector<CFace*> faces;
+    std::vector<CEdge*> edges;
+    if (!SplitNonPlanar(component, nullptr, faces, edges, true))
+    {
+        AppendLocalizedValidityMessage("\n");
+        result = RecordValidityResult(kMustErase, results);
+        return false;
+    }
+    // The face is gone: the pieces below the area tolerance go too, the others fit their
+    // planes.
+    for (CFace* face : faces)
+    {
+        if (std::fabs(face->GetArea()) < geometry::kLengthTolerance)
+        {
+            if (component != nullptr)
+            {
+                component->RemoveEntity(face);
+            }
+            face->Erase();
+        }
+        else
+        {
+            face->RecomputePlane(nullptr, true);
+        }
+    }
     return false;
 }
 

@@ -3,7 +3,6 @@
 // edge removes the hole, a face on a hidden layer keeps its edge), each followed by the ring
 // checker with the area kept.
 
-#include "components/CComponent.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -26,67 +25,6 @@ namespace
 using namespace orlend::model;
 using orlend::geometry::CPoint3d;
 using orlend::geometry::CVector3d;
-
-// A component that holds the topology's faces and edges and erases what is left of them.
-struct Held
-{
-    explicit Held(Topology&& built) : component(new CComponent)
-    {
-        for (CFace* face : built.faces)
-        {
-            component->AddEntity(face);
-        }
-        for (CEdge* edge : built.edges)
-        {
-            component->AddEntity(edge);
-        }
-        built.faces.clear();
-        built.edges.clear();
-    }
-    ~Held() { component->Erase(); }
-
-    std::vector<CFace*> Faces() const { return Of<CFace>(etFace); }
-    std::vector<CEdge*> Edges() const { return Of<CEdge>(etEdge); }
-    std::string Check() const
-    {
-        std::vector<CLoop*> loops;
-        for (CFace* face : Faces())
-        {
-            for (CLoop* loop : face->GetLoops())
-            {
-                loops.push_back(loop);
-            }
-        }
-        return CheckRings(loops, Edges());
-    }
-    double Area() const
-    {
-        double area = 0.0;
-        for (CFace* face : Faces())
-        {
-            area += face->GetArea();
-        }
-        return area;
-    }
-
-    template <class T>
-    std::vector<T*> Of(int32_t type) const
-    {
-        std::vector<CEntity*> entities;
-        component->CollectEntities(entities);
-        std::vector<T*> found;
-        for (CEntity* entity : entities)
-        {
-            if (entity->GetEntityType() == type)
-            {
-                found.push_back(static_cast<T*>(entity));
-            }
-        }
-        return found;
-    }
-
-    CComponent* component;
-};
 
 TEST(EdgeEditing, SplitOnlyAtAPointOnTheEdge)
 {
@@ -148,7 +86,7 @@ TEST(EdgeEditing, DivideMakesEqualPartsFromTheStart)
 
 TEST(EdgeEditing, ErasingTheEdgeBetweenCoplanarFacesLeavesOneFace)
 {
-    Held held(BuildGrid(2));
+    ComponentTopology held(BuildGrid(2));
     const double area = held.Area();
     std::vector<CFace*> faces = held.Faces();
     CEdge* shared = faces[0]->FindSharedEdge(faces[1]);
@@ -165,7 +103,7 @@ TEST(EdgeEditing, ErasingAHolesEdgeRemovesTheHole)
     Topology topology;
     CFace* face = BuildPolygonFace(topology, Square(0, 10), {Square(4, 6)});
     CEdge* holeEdge = topology.edges.back();
-    Held held(std::move(topology));
+    ComponentTopology held(std::move(topology));
     EXPECT_TRUE(holeEdge->EraseFrom(held.component));
     EXPECT_EQ(face->GetLoopCount(), 1);
     EXPECT_NEAR(face->GetArea(), 100.0, 1e-9);
@@ -181,7 +119,7 @@ TEST(EdgeEditing, AFaceOnAHiddenLayerKeepsItsEdge)
     auto* layer = new CLayer;
     layer->SetHiddenFlag(true);
     face->SetLayer(layer);
-    Held held(std::move(topology));
+    ComponentTopology held(std::move(topology));
     EXPECT_FALSE(edge->EraseAndHeal(held.component, true, true));
     EXPECT_EQ(edge->GetLayer(), layer);
     EXPECT_EQ(held.Edges().size(), 4u);

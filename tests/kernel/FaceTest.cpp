@@ -570,5 +570,53 @@ TEST(FaceValidity, AWrongPlaneIsRefitted)
     EXPECT_TRUE(bare.faceRecorded);
 }
 
+// A quadrilateral with one corner lifted: no plane holds it, so the repair cuts it into two
+// planar triangles over its own vertices.
+TEST(FaceValidity, ANonPlanarFaceIsSplitIntoTriangles)
+{
+    const std::vector<CPoint3d> corners = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 3}};
+    {
+        Topology topology;
+        CFace* face = BuildPolygonFace(topology, corners);
+        ComponentTopology held(std::move(topology));
+        const FaceCheck unfixed = Check(face, kCheckOnly);
+        EXPECT_EQ(unfixed.result, kProblemsLeft);
+        EXPECT_EQ(unfixed.report, "The plane equation for " + D(face) + " is not valid");
+        EXPECT_EQ(held.Faces().size(), 1u);
+    }
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, corners);
+    ComponentTopology held(std::move(topology));
+    const std::string message = "The plane equation for " + D(face) + " is not valid - fixed\n";
+    const FaceCheck fixed = Check(face, kCheckAndFix);
+    EXPECT_EQ(fixed.result, kValid);
+    EXPECT_EQ(fixed.report, message);
+    const std::vector<CFace*> pieces = held.Faces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(held.Edges().size(), 5u);
+    // The area of the two triangles on either diagonal, by cross products.
+    auto triangle = [](const CPoint3d& a, const CPoint3d& b, const CPoint3d& c)
+    { return (b - a).Cross(c - a).Length() / 2.0; };
+    const double alongAC =
+        triangle(corners[0], corners[1], corners[2]) + triangle(corners[0], corners[2], corners[3]);
+    const double alongBD =
+        triangle(corners[0], corners[1], corners[3]) + triangle(corners[1], corners[2], corners[3]);
+    const double area = held.Area();
+    EXPECT_TRUE(std::fabs(area - alongAC) < 1e-9 || std::fabs(area - alongBD) < 1e-9) << area;
+    for (CFace* piece : pieces)
+    {
+        EXPECT_TRUE(piece->IsPlanar());
+        EXPECT_EQ(Check(piece, kCheckOnly).report, "");
+    }
+    // The new diagonal is hidden.
+    int hidden = 0;
+    for (CEdge* edge : held.Edges())
+    {
+        hidden += edge->HasHiddenFlag() ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(held.Check(), "");
+}
+
 } // namespace
 } // namespace kerneltest

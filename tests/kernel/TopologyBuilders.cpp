@@ -1,5 +1,6 @@
 #include "tests/kernel/TopologyBuilders.h"
 
+#include "components/CComponent.h"
 #include "geometry/CPlane3d.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -205,6 +206,79 @@ Topology BuildGrid(int n)
     grid.edges = horizontal;
     grid.edges.insert(grid.edges.end(), vertical.begin(), vertical.end());
     return grid;
+}
+
+ComponentTopology::ComponentTopology(Topology&& built) : component(new CComponent)
+{
+    for (CFace* face : built.faces)
+    {
+        component->AddEntity(face);
+    }
+    for (CEdge* edge : built.edges)
+    {
+        component->AddEntity(edge);
+    }
+    built.faces.clear();
+    built.edges.clear();
+}
+
+ComponentTopology::~ComponentTopology()
+{
+    component->Erase();
+}
+
+namespace
+{
+
+template <class T>
+std::vector<T*> HeldOfType(CComponent* component, int32_t type)
+{
+    std::vector<CEntity*> entities;
+    component->CollectEntities(entities);
+    std::vector<T*> found;
+    for (CEntity* entity : entities)
+    {
+        if (entity->GetEntityType() == type)
+        {
+            found.push_back(static_cast<T*>(entity));
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<CFace*> ComponentTopology::Faces() const
+{
+    return HeldOfType<CFace>(component, etFace);
+}
+
+std::vector<CEdge*> ComponentTopology::Edges() const
+{
+    return HeldOfType<CEdge>(component, etEdge);
+}
+
+std::string ComponentTopology::Check() const
+{
+    std::vector<CLoop*> loops;
+    for (CFace* face : Faces())
+    {
+        for (CLoop* loop : face->GetLoops())
+        {
+            loops.push_back(loop);
+        }
+    }
+    return CheckRings(loops, Edges());
+}
+
+double ComponentTopology::Area() const
+{
+    double area = 0.0;
+    for (CFace* face : Faces())
+    {
+        area += face->GetArea();
+    }
+    return area;
 }
 
 std::vector<CPoint3d> Square(double from, double to, double z)

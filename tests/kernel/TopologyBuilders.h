@@ -15,6 +15,7 @@
 
 namespace orlend::model
 {
+class CComponent;
 class CEdge;
 class CFace;
 class CLoop;
@@ -74,6 +75,24 @@ orlend::model::CFace*
 BuildPolygonFace(Topology& topology, const std::vector<orlend::geometry::CPoint3d>& outer,
                  const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {},
                  const orlend::geometry::CVector3d& normal = orlend::geometry::CVector3d(0, 0, 1));
+
+// A component (a real one) that holds the topology's faces and edges; the destructor
+// erases the component with what is left of them.
+struct ComponentTopology
+{
+    explicit ComponentTopology(Topology&& built);
+    ~ComponentTopology();
+    ComponentTopology(const ComponentTopology&) = delete;
+    ComponentTopology& operator=(const ComponentTopology&) = delete;
+
+    std::vector<orlend::model::CFace*> Faces() const;
+    std::vector<orlend::model::CEdge*> Edges() const;
+    // CheckRings over the held faces' loops and the held edges.
+    std::string Check() const;
+    double Area() const;
+
+    orlend::model::CComponent* component;
+};
 
 // The corners of the square from (from, from) to (to, to) at height z, counter-clockwise.
 std::vector<orlend::geometry::CPoint3d> Square(double from, double to, double z = 0.0);
