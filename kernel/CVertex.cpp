@@ -2,6 +2,7 @@
 
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
+#include "geometry/SegmentTests.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "kernel/CBackReferenceMap.h"
@@ -381,7 +382,7 @@ void CVertex::Merge(CVertex* other)
     }
 }
 
-bool CVertex::RemoveIfRedundant(CComponent* /*component*/, bool /*healCollinear*/)
+bool CVertex::RemoveIfRedundant(CComponent* component, bool healCollinear)
 {
     MarkChanged(true);
     if (m_edges.IsEmpty())
@@ -389,8 +390,23 @@ bool CVertex::RemoveIfRedundant(CComponent* /*component*/, bool /*healCollinear*
         Erase();
         return true;
     }
-    // Healing a collinear vertex merges its two edges, which is the edge-merging code's.
-    return false;
+    if (!healCollinear || m_edges.GetCount() != 2)
+    {
+        return false;
+    }
+    CEdge* first = m_edges.GetAt(0);
+    CEdge* second = m_edges.GetAt(1);
+    const CVertex* ends[2] = {first->GetOtherVertex(this), second->GetOtherVertex(this)};
+    if (ends[0] == nullptr || ends[1] == nullptr || ends[0] == this || ends[1] == this ||
+        ends[0] == ends[1] ||
+        !geometry::IsPointOnSegment(ends[0]->GetPosition(), ends[1]->GetPosition(), m_position,
+                                    geometry::kLengthTolerance))
+    {
+        return false;
+    }
+    // The two edges continue each other: the first takes the second's far end, and this
+    // vertex goes with the second.
+    return first->MergeCollinear(second, this, component, false);
 }
 
 bool CVertex::GetEdgeDirectionInPlane(const geometry::CVector3d& normal,

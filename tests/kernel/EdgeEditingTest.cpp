@@ -92,9 +92,10 @@ TEST(EdgeEditing, ErasingTheEdgeBetweenCoplanarFacesLeavesOneFace)
     CEdge* shared = faces[0]->FindSharedEdge(faces[1]);
     EXPECT_TRUE(shared->EraseAndHeal(held.component, true, true));
     EXPECT_EQ(held.Faces().size(), 3u);
-    EXPECT_EQ(held.Edges().size(), 11u);
+    // The bottom middle vertex is left between two collinear edges, which become one.
+    EXPECT_EQ(held.Edges().size(), 10u);
     EXPECT_NEAR(held.Area(), area, 1e-9);
-    EXPECT_EQ(faces[0]->GetOuterLoop()->GetEdgeUseCount(), 6);
+    EXPECT_EQ(faces[0]->GetOuterLoop()->GetEdgeUseCount(), 5);
     EXPECT_EQ(held.Check(), "");
 }
 
@@ -152,6 +153,37 @@ TEST(EdgeEditing, MergingADuplicateEdgeJoinsTheLoopsAlongIt)
     duplicate->Erase();
     EXPECT_EQ(CheckRings(grid), "");
     EXPECT_NEAR(left->GetArea() + right->GetArea(), 2.0, 1e-9);
+}
+
+// A (0, 0), M (5, 0), B (10, 0) on a line and C (5, 5) off it.
+TEST(EdgeEditing, HealedVerticesMergeTheirTwoCollinearEdges)
+{
+    for (const bool withThirdEdge : {true, false})
+    {
+        Topology topology;
+        auto* a = new CVertex(CPoint3d(0, 0, 0));
+        auto* m = new CVertex(CPoint3d(5, 0, 0));
+        auto* b = new CVertex(CPoint3d(10, 0, 0));
+        auto* am = new CEdge(a, m, false);
+        auto* mb = new CEdge(m, b, false);
+        topology.edges = {am, mb};
+        CEdge* erased = mb;
+        if (withThirdEdge)
+        {
+            erased = new CEdge(m, new CVertex(CPoint3d(5, 5, 0)), false);
+            topology.edges.push_back(erased);
+        }
+        ComponentTopology held(std::move(topology));
+        EXPECT_TRUE(erased->EraseAndHeal(held.component, true, true));
+        const std::vector<CEdge*> left = held.Edges();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left.front(), am);
+        // With the third edge gone, A-M and M-B become one edge A-B; without it the vertex
+        // keeps its one edge.
+        EXPECT_EQ(am->GetEndVertex(), withThirdEdge ? b : m);
+        EXPECT_NEAR(am->GetLength(), withThirdEdge ? 10.0 : 5.0, 1e-12);
+        EXPECT_EQ(held.Check(), "");
+    }
 }
 
 } // namespace
