@@ -24,6 +24,11 @@ namespace orlend::appearance
 class CRenderingOptions;
 }
 
+namespace orlend::render
+{
+class IDrawingBase;
+}
+
 namespace orlend::model
 {
 
@@ -197,6 +202,33 @@ public:
     void InheritLayer(const CEdge* other);
     // Removes every inner loop that runs along the edge.
     void RemoveInnerLoops();
+
+    // Drawing and picking in a model view (EdgeDrawing.cpp). Draw chooses the drawing mode:
+    // 1 plain line only, 2 styled drawing only, 3 plain line then styled drawing.
+    void Draw(render::IModelView* view) override;
+    bool IsShownInView(render::IModelView* view) override;
+    void GetVisibleColor(utils::CColor& color, render::IModelView* view);
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    bool IntersectRay(const geometry::CLineInterval& ray, double scale, geometry::CPoint3d& hit,
+                      CInstancePath* path, bool visibleOnly) override;
+    bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                       double& farDistance) override;
+    void DrawSegment(render::IModelView* view, int mode);
+    void DrawSegmentInView(render::IModelView* view, geometry::CPoint3d start,
+                           geometry::CPoint3d end, int mode);
+    void DrawStyledSegment(const geometry::CPoint3d& start, const geometry::CPoint3d& end,
+                           double width, render::IModelView* view, int style, bool highlight,
+                           bool locked, bool inHighlightedPath);
+    void DrawEffectSegment(const geometry::CPoint3d& start, const geometry::CPoint3d& end,
+                           double width, render::IModelView* view);
+    void DrawJitteredSegment(const geometry::CPoint3d& start, const geometry::CPoint3d& end,
+                             double width, render::IModelView* view);
+    void ExtendEnds(geometry::CPoint3d& start, geometry::CPoint3d& end, render::IModelView* view);
+    // A silhouette: the faces along the edge turn opposite sides to the viewer (the
+    // directions of the view's drawing base, or of the given one).
+    bool IsProfile(render::IModelView* view, render::IDrawingBase* base = nullptr);
+    bool FacesOneSide(const geometry::CVector3d& direction) const;
+    bool IsDrawable(render::IModelView* view);
 
     int16_t GetShadowCount() const { return m_shadowCount; }
     void SetShadowCount(int16_t count) { m_shadowCount = count; }
