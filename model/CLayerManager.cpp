@@ -8,6 +8,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "model/CLayer.h"
+#include "model/CTarvioModel.h"
 #include "model/CUndoOperation.h"
 #include "model/UndoRecording.h"
 
@@ -364,6 +365,13 @@ bool CLayerManager::SetLayerHidden(CLayer* layer, bool hidden)
         return false;
     }
     layer->SetHiddenFlag(hidden);
+    if (hidden)
+    {
+        if (CTarvioModel* model = layer->GetModel())
+        {
+            model->GetSelection().RemoveEntitiesOnLayer(layer);
+        }
+    }
     Post(kLayerVisibilityChanged, layer);
     return true;
 }

@@ -134,6 +134,8 @@ CTarvioModel::CTarvioModel()
         m_optionsManager.reset(CreateModelOptionsManager());
     }
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
+    // The selection of a model tells its observers of every change.
+    m_selection.EndBatch(false);
     m_undoManager->AddDBListener(this);
     CreateAnnotationStyles();
 }

@@ -9,6 +9,7 @@
 #include "foundation/orlend_ustring.h"
 #include "kernel/CDBListener.h"
 #include "kernel/CObject.h"
+#include "model/CSelectionSet.h"
 #include "model/CVersionInfo.h"
 
 #include <cstdint>
@@ -76,6 +77,8 @@ public:
     void SetSuppressChangeNotifications(bool suppress) { m_suppressChangeNotifications = suppress; }
     CUndoManager* GetUndoManager() const { return m_undoManager.get(); }
     CVersionInfo& GetVersionInfo() { return m_versionInfo; }
+    // The selected entities; its observers are told of every change.
+    CSelectionSet& GetSelection() { return m_selection; }
     // The model's back-reference map, made on first use and freed by Clear.
     CBackReferenceMap& GetBackReferences();
     CBackReferenceMap* FindBackReferences() const { return m_backReferences.get(); }
@@ -141,6 +144,7 @@ private:
     bool m_suppressChangeNotifications = false;
     bool m_mipmapping = true;
     CVersionInfo m_versionInfo;
+    CSelectionSet m_selection;
     std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
     std::unique_ptr<CBackReferenceMap> m_backReferences;
