@@ -1,11 +1,10 @@
 #pragma once
 
 // A component's averaged vertex normals for the faces joined by smooth edges. Build fills
-// the cache once (until Clear); the edge uses of the faces index into it, 0 meaning that a
-// use has no averaged normal, and lookups fall back to the face's normal then.
-//
-// This form averages nothing: it resets the component's vertex normals and keeps the list
-// empty, so every use answers its face's normal.
+// the cache once (until Clear): around each vertex the fan of faces joined by smooth edges is
+// averaged, weighted by the faces' corner angles, and every edge use of the fan stores the
+// index of that normal for its start vertex (0 not computed, -1 the face's own normal,
+// k >= 1 normal k - 1). Faces with an averaged normal at some vertex get flag bit 0x2000.
 
 #include "geometry/CVector3d.h"
 
@@ -17,12 +16,16 @@ namespace orlend::model
 
 class CComponent;
 class CEdgeUse;
+class CFace;
 
 class CSmoothNormalCache
 {
 public:
     CSmoothNormalCache() = default;
     virtual ~CSmoothNormalCache() = default;
+
+    // The most entries a fan collects, so that a damaged use ring cannot hang the build.
+    static constexpr int32_t kFanLimit = 1000;
 
     // Resets the component's vertex normals and fills the cache, once until cleared; does
     // nothing while building is blocked.
@@ -34,14 +37,27 @@ public:
     bool IsBuildBlocked() const { return m_buildBlocked; }
     int32_t GetNormalCount() const { return static_cast<int32_t>(m_normals.size()); }
 
-    // The averaged normal at the use's start vertex; the face's normal when the use has
-    // none.
+    // Normal i, or (0, 0, 0) outside the list.
+    const geometry::CVector3d& GetNormal(int32_t index) const;
+    // The normal at the use's start vertex turned towards the front of the use's face.
     geometry::CVector3d GetVertexNormal(const CEdgeUse* use) const;
-    // The same, negated when it points away from the face normal.
+    // The normal at the use's start vertex, negated when it points away from the reference;
+    // the reference itself for a use without an averaged normal.
     geometry::CVector3d GetVertexNormalForSide(const CEdgeUse* use,
                                                const geometry::CVector3d& faceNormal) const;
 
 private:
+    struct FanEntry
+    {
+        CEdgeUse* use;
+        // 1 when the use's face turns like the fan's first face, 0 when reversed.
+        int side;
+    };
+    void AddFace(CFace* face);
+    // 0 a closed fan, 1 the limit reached walking back, 2 open on both sides.
+    int CollectFan(CEdgeUse* first, std::vector<FanEntry>& fan) const;
+    void ComputeFanNormal(const std::vector<FanEntry>& fan, int kind);
+
     std::vector<geometry::CVector3d> m_normals;
     bool m_built = false;
     bool m_buildBlocked = false;
