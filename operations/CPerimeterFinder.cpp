@@ -16,6 +16,7 @@ void CPerimeterFinder::Compute(IEntityContainer& container,
                                const geometry::CTransformation& transformation)
 {
     m_perimeters.clear();
+    m_nested.clear();
     m_edges.clear();
     const geometry::CUnitVector3d z = transformation.ZAxis();
     m_plane = geometry::CPlane3d(transformation.GetOrigin(), geometry::CVector3d(z.x, z.y, z.z));
@@ -46,6 +47,29 @@ CFace* CPerimeterFinder::GetPerimeterAt(int32_t index) const
 {
     return index >= 0 && index < GetPerimeterCount() ? m_perimeters[static_cast<size_t>(index)]
                                                      : nullptr;
+}
+
+CComponentInstance* CPerimeterFinder::GetNestedInstanceAt(int32_t index) const
+{
+    return index >= 0 && index < GetNestedInstanceCount() ? m_nested[static_cast<size_t>(index)]
+                                                          : nullptr;
+}
+
+void CPerimeterFinder::SetPerimeters(std::vector<CFace*> faces,
+                                     std::vector<CComponentInstance*> nested)
+{
+    m_perimeters = std::move(faces);
+    m_nested = std::move(nested);
+    m_edges.clear();
+    for (CFace* face : m_perimeters)
+    {
+        std::unique_ptr<CEnumEdgeFace> edges(face->NewEdgeEnumerator());
+        CEdge* edge = nullptr;
+        while (edges != nullptr && edges->Next(edge))
+        {
+            m_edges[edge] = edge;
+        }
+    }
 }
 
 CEdge* CPerimeterFinder::MapEdge(const CEdge* edge) const

@@ -17,6 +17,7 @@
 namespace orlend::model
 {
 
+class CComponentInstance;
 class CEdge;
 class CFace;
 class IEntityContainer;
@@ -34,11 +35,18 @@ public:
     CFace* GetPerimeterAt(int32_t index) const;
     // The container's edge a perimeter edge stands for; null when it stands for none.
     CEdge* MapEdge(const CEdge* edge) const;
+    // The instances nested in the container whose own perimeters count as well.
+    int32_t GetNestedInstanceCount() const { return static_cast<int32_t>(m_nested.size()); }
+    // Null out of range.
+    CComponentInstance* GetNestedInstanceAt(int32_t index) const;
+    // Lists the given faces and nested instances instead of computing them.
+    void SetPerimeters(std::vector<CFace*> faces, std::vector<CComponentInstance*> nested);
     const geometry::CPlane3d& GetPlane() const { return m_plane; }
 
 private:
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
     std::vector<CFace*> m_perimeters;
+    std::vector<CComponentInstance*> m_nested;
     std::map<const CEdge*, CEdge*> m_edges;
 };
 
