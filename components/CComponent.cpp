@@ -1,5 +1,6 @@
 #include "components/CComponent.h"
 
+#include "appearance/CMaterial.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
@@ -14,6 +15,7 @@
 #include "model/CUndoOperation.h"
 #include "model/UndoRecording.h"
 #include "operations/CEntityTransformer.h"
+#include "operations/CSmoothNormalCache.h"
 
 #include <algorithm>
 #include <set>
@@ -116,7 +118,9 @@ CComponent::CComponent(CComponent& source, bool move)
     m_materialManager = source.m_materialManager;
     m_layerManager = source.m_layerManager;
     m_activeSectionPlane = source.m_activeSectionPlane;
-    m_smoothNormals = source.m_smoothNormals;
+    m_material = source.m_material;
+    // Both share one cache until the source is detached.
+    m_smoothNormals = source.GetSmoothNormalCache();
     if (m_relationshipMap != nullptr && move)
     {
         SetEntityParent(m_relationshipMap, this);
@@ -132,12 +136,16 @@ CComponent::CComponent(CComponent& source, bool move)
         source.m_materialManager = nullptr;
         source.m_layerManager = nullptr;
         source.m_activeSectionPlane = nullptr;
+        source.m_material = nullptr;
         source.m_smoothNormals = nullptr;
         PostEntityChanged(&source);
     }
 }
 
-CComponent::~CComponent() = default;
+CComponent::~CComponent()
+{
+    delete m_smoothNormals;
+}
 
 std::vector<CEntity*> CComponent::ManagerEntities() const
 {
@@ -188,6 +196,10 @@ void CComponent::Erase()
     if (m_relationshipMap != nullptr)
     {
         m_relationshipMap->Erase();
+    }
+    if (m_smoothNormals != nullptr)
+    {
+        m_smoothNormals->Clear();
     }
     PostEntityChanged(this);
     CDrawingElement::Erase();
@@ -388,7 +400,12 @@ void CComponent::Reset()
     InvalidateBounds();
     ResetManagers();
     m_sectionPlanes.clear();
+    delete m_smoothNormals;
+    m_smoothNormals = nullptr;
     m_activeSectionPlane = nullptr;
+    // The material list that held them is gone with the reset.
+    m_layer = nullptr;
+    m_material = nullptr;
     m_drawCounter = 0;
     m_editPending = false;
 }
@@ -524,6 +541,7 @@ void CComponent::DetachContents(bool keep)
     m_definitionList = nullptr;
     m_materialManager = nullptr;
     m_layerManager = nullptr;
+    m_material = nullptr;
     m_activeSectionPlane = nullptr;
     m_smoothNormals = nullptr;
     m_drawCounter = 0;

@@ -3,6 +3,7 @@
 // the active section plane.
 
 #include "annotations/CFontManager.h"
+#include "appearance/CMaterial.h"
 #include "components/CAttribute.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
@@ -18,8 +19,10 @@
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CAttributeContainer.h"
+#include "model/CMaterialManager.h"
 #include "model/CRelationshipMap.h"
 #include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
 
 #include <set>
 
@@ -70,6 +73,17 @@ void CComponent::Serialize(mfc::CArchive& archive)
     }
     InvalidateBounds();
     RemoveDuplicateDictionaries();
+    // Use counts follow what the model now holds.
+    UndoRecordingSuspender suspender;
+    if (auto* materials = dynamic_cast<CMaterialManager*>(m_materialManager))
+    {
+        for (int32_t index = 0; index < materials->GetCount(); ++index)
+        {
+            materials->GetMaterial(index)->MarkChanged(true);
+        }
+        materials->ResetUseCounts();
+    }
+    RecountMaterialUses();
 }
 
 void CComponent::WriteCurrentForm(mfc::CArchive& archive)
@@ -157,14 +171,11 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
     {
         SerializeManager(m_definitionList, archive);
     }
+    CMaterial* ownMaterial = nullptr;
     if (version >= 3 && version <= 5 && mfc::ArchiveReadInt32(archive) != 0)
     {
-        // The component's own material of these versions; the drawing element keeps none
-        // yet, so the archive frees it after the load.
-        if (CObject* material = mfc::ReadObject(archive, CEntity::GetThisClass()))
-        {
-            archive.RegisterForDelete(material);
-        }
+        // The component's own material of these versions.
+        ArchiveReadMaterial(archive, ownMaterial);
     }
     if (version >= 4)
     {
@@ -173,6 +184,20 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
     if (version >= 5)
     {
         SerializeManager(m_layerManager, archive);
+    }
+    if (ownMaterial != nullptr)
+    {
+        // Kept when the material list holds it; a material no list owns would be left
+        // to nobody, so the archive frees it after the load instead.
+        auto* materials = dynamic_cast<IEntityContainer*>(m_materialManager);
+        if (materials != nullptr && materials->Contains(ownMaterial))
+        {
+            m_material = ownMaterial;
+        }
+        else
+        {
+            archive.RegisterForDelete(ownMaterial);
+        }
     }
     if (version >= 8)
     {

@@ -256,6 +256,41 @@ int32_t CComponentDefinition::CheckValidity(int32_t mode, ValidityResultMap* res
                 }
             }
         }
+        // A definition keeps no material or layer of its own: its instances take them.
+        if (m_material != nullptr)
+        {
+            AppendLocalizedValidityMessage("Non-default material found for %s",
+                                           CEntity::GetDescription(this).c_str());
+            if (EndLine(*this, mode))
+            {
+                for (CComponentInstance* instance : m_instances)
+                {
+                    instance->SetMaterial(m_material);
+                }
+                SetMaterial(nullptr);
+            }
+            else
+            {
+                r = kProblemsLeft;
+            }
+        }
+        if (m_layer != nullptr)
+        {
+            AppendLocalizedValidityMessage("Non-default layer found for %s",
+                                           CEntity::GetDescription(this).c_str());
+            if (EndLine(*this, mode))
+            {
+                for (CComponentInstance* instance : m_instances)
+                {
+                    instance->SetLayer(m_layer);
+                }
+                SetLayer(nullptr);
+            }
+            else
+            {
+                r = kProblemsLeft;
+            }
+        }
         return r == kValid ? kValid : RecordValidityResult(r, results);
     }
     catch (...)

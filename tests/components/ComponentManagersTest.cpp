@@ -6,6 +6,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/ModelComponentHooks.h"
 #include "appearance/CMaterial.h"
+#include "components/CDrawingElement.h"
 #include "kernel/ValidityReport.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
@@ -26,24 +27,11 @@ using orlend::mfc::CArchive;
 class ComponentManagersTest : public ::testing::TestWithParam<int32_t>
 {
 protected:
-    void SetUp() override
-    {
-        InitializeModelKernel();
-        m_model = std::make_unique<CTarvioModel>();
-        SetCurrentModel(m_model.get());
-    }
     void TearDown() override
     {
         SetActiveVersionMap(nullptr);
         SetSaveVersion(kCurrentSaveVersion);
         m_second.reset();
-        m_model.reset();
-        SetCurrentModel(nullptr);
-        SetComponentManagerMakers({});
-        orlend::annotations::SetModelContainersLister(nullptr);
-        orlend::annotations::SetRootComponentGLReleaser(nullptr);
-        CDrawingElement::SetModelLookups(nullptr, nullptr, nullptr);
-        CDrawingElement::SetManagerLookups(nullptr, nullptr);
     }
     static CMaterialManager* Materials(CComponent& component)
     {
@@ -83,7 +71,8 @@ protected:
         return root;
     }
 
-    std::unique_ptr<CTarvioModel> m_model;
+    KernelServicesScope m_services;
+    std::unique_ptr<CTarvioModel>& m_model = m_services.m_model;
     std::unique_ptr<CTarvioModel> m_second;
 };
 
@@ -153,6 +142,41 @@ TEST_F(ComponentManagersTest, DrawingElementsAskTheModelsRoot)
     EXPECT_EQ(GetCurrentLayerManager(), nullptr);
     EXPECT_EQ(GetCurrentModelMaterial(true), nullptr);
     SetCurrentModel(m_model.get());
+}
+
+TEST_F(ComponentManagersTest, LayersInUseAreFoundThroughNestedDefinitions)
+{
+    CComponent& root = *m_model->GetRootComponent();
+    UndoRecordingSuspender suspender;
+    CLayer* walls = Layers(root)->AddLayer(u"Walls");
+    CLayer* roof = Layers(root)->AddLayer(u"Roof");
+    CLayer* spare = Layers(root)->AddLayer(u"Spare");
+    CComponentDefinition* house = CComponentDefinition::Create(u"House", kDefinitionComponent);
+    CComponentDefinition* wall = CComponentDefinition::Create(u"Wall", kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(house, false);
+    root.GetDefinitionList()->AddDefinition(wall, false);
+    auto* brick = new CDrawingElement;
+    brick->SetLayer(walls);
+    wall->Add(brick);
+    house->Add(wall->NewInstance());
+    CComponentInstance* placed = house->NewInstance();
+    root.Add(placed);
+    placed->SetLayer(roof);
+    // A definition placed twice is looked at once.
+    house->Add(wall->NewInstance());
+
+    EXPECT_TRUE(Layers(root)->IsLayerUsed(walls, &root));
+    EXPECT_TRUE(Layers(root)->IsLayerUsed(roof, &root));
+    EXPECT_FALSE(Layers(root)->IsLayerUsed(spare, &root));
+    EXPECT_TRUE(Layers(root)->IsLayerUsed(walls, wall));
+    EXPECT_FALSE(Layers(root)->IsLayerUsed(roof, house));
+    // Elements on the default layer refer to none.
+    EXPECT_FALSE(Layers(root)->IsLayerUsed(Layers(root)->GetDefaultLayer(), &root));
+
+    EXPECT_EQ(Layers(root)->PurgeUnusedLayers(m_model.get()), 1);
+    EXPECT_EQ(Layers(root)->FindLayerByName(u"Spare"), nullptr);
+    EXPECT_EQ(Layers(root)->GetCount(), 3);
+    EXPECT_EQ(Layers(root)->PurgeUnusedLayers(nullptr), 0);
 }
 
 TEST_P(ComponentManagersTest, LayersWriteAndReadBack)

@@ -1,5 +1,6 @@
 #include "tests/components/ComponentTestSupport.h"
 
+#include "annotations/ModelComponentHooks.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/ValidityReport.h"
 
@@ -79,6 +80,24 @@ void ActivateMapOf(int32_t saveVersion, const std::string& className, uint32_t c
         map->SetVersion(className, classVersion);
     }
     SetActiveVersionMap(map);
+}
+
+KernelServicesScope::KernelServicesScope()
+{
+    InitializeModelKernel();
+    m_model = std::make_unique<CTarvioModel>();
+    SetCurrentModel(m_model.get());
+}
+
+KernelServicesScope::~KernelServicesScope()
+{
+    m_model.reset();
+    SetCurrentModel(nullptr);
+    SetComponentManagerMakers({});
+    orlend::annotations::SetModelContainersLister(nullptr);
+    orlend::annotations::SetRootComponentGLReleaser(nullptr);
+    CDrawingElement::SetModelLookups(nullptr, nullptr, nullptr);
+    CDrawingElement::SetManagerLookups(nullptr, nullptr);
 }
 
 void ComponentFixture::SetUp()

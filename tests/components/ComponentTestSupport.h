@@ -63,6 +63,19 @@ orlend::geometry::CBoundingBox3d Box(double x0, double y0, double z0, double x1,
 void ActivateMapOf(int32_t saveVersion, const std::string& className = {},
                    uint32_t classVersion = 0);
 
+// The component services of the kernel's start-up for a test: installed with a current
+// model, and taken out again (every hook cleared) when the scope ends.
+class KernelServicesScope
+{
+public:
+    KernelServicesScope();
+    ~KernelServicesScope();
+    KernelServicesScope(const KernelServicesScope&) = delete;
+    KernelServicesScope& operator=(const KernelServicesScope&) = delete;
+
+    std::unique_ptr<orlend::model::CTarvioModel> m_model;
+};
+
 class ComponentFixture : public ::testing::Test
 {
 protected:

@@ -2,6 +2,7 @@
 // operations, placement counts, the cycle rule, transform compensation, bounds climbing
 // through instances, the file form by class version and save format, and the validity check.
 
+#include "appearance/CMaterial.h"
 #include "components/CAttribute.h"
 #include "components/CComponentBehavior.h"
 #include "components/CEntitySet.h"
@@ -13,6 +14,7 @@
 #include "kernel/ValidityReport.h"
 #include "model/ArchiveGuid.h"
 #include "model/CAttributeNamed.h"
+#include "model/CLayer.h"
 #include "tests/components/ComponentTestSupport.h"
 
 #include <vector>
@@ -318,6 +320,38 @@ TEST_F(DefinitionTest, ADanglingInstanceIsErasedAndTheOthersStayInOrder)
     EXPECT_EQ(definition->CheckValidity(kCheckAndFix, nullptr), kValid);
     EXPECT_EQ(definition->GetInstances(), (std::vector<CComponentInstance*>{first, last}));
     (void)dangling;
+}
+
+TEST_F(DefinitionTest, AMaterialOrLayerOnADefinitionPassesToItsInstances)
+{
+    UndoRecordingSuspender suspender;
+    CComponentDefinition* definition = Definition(u"Lamp");
+    CComponentInstance* first = Place(definition, Root());
+    CComponentInstance* second = Place(definition, Root());
+    auto* brass = new CMaterial;
+    auto* lights = new CLayer;
+    lights->AssignName(u"Lights");
+    definition->SetMaterial(brass);
+    definition->SetLayer(lights);
+    EXPECT_EQ(definition->CheckValidity(kCheckOnly, nullptr), kProblemsLeft);
+    EXPECT_NE(GetValidityReport().find(u"Non-default material found for CComponentDefinition ("),
+              std::u16string::npos);
+    EXPECT_NE(GetValidityReport().find(u"Non-default layer found for"), std::u16string::npos);
+    EXPECT_EQ(first->GetMaterial(), nullptr);
+    ClearValidityReport();
+    EXPECT_EQ(definition->CheckValidity(kCheckAndFix, nullptr), kValid);
+    for (CComponentInstance* instance : {first, second})
+    {
+        EXPECT_EQ(instance->GetMaterial(), brass);
+        EXPECT_EQ(instance->GetLayer(), lights);
+        instance->SetMaterial(nullptr);
+        instance->SetLayer(nullptr);
+    }
+    EXPECT_EQ(definition->GetMaterial(), nullptr);
+    EXPECT_TRUE(definition->IsOnDefaultLayer());
+    EXPECT_EQ(brass->GetUseCount(), 0);
+    brass->Erase();
+    lights->Erase();
 }
 
 } // namespace
