@@ -4,6 +4,8 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 
+#include <memory>
+
 namespace orlend::model
 {
 
@@ -132,17 +134,18 @@ void CComponent::InvalidateBoundsUnlessInside(const geometry::CPoint3d& point)
 
 bool CComponent::HasOnlySectionPlanes() const
 {
-    bool only = true;
-    auto& entities = const_cast<ElementSet&>(m_entities);
-    entities.ForEach(
-        [&](CDrawingElement* element)
+    // Every addition asks: the walk stops at the first other entity, so that adding to a
+    // large component does not look at all it holds.
+    std::unique_ptr<IEntityIterator> entities(const_cast<ElementSet&>(m_entities).CreateIterator());
+    CEntity* entity = nullptr;
+    while (entities->Next(entity))
+    {
+        if (entity->GetEntityType() != etSectionPlane)
         {
-            if (element->GetEntityType() != etSectionPlane)
-            {
-                only = false;
-            }
-        });
-    return only;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace orlend::model

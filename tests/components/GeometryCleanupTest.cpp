@@ -288,10 +288,10 @@ TEST_F(CoplanarCleanupTest, TextureMappingsDecide)
         double shift;
         bool kept;
     } cases[] = {
-        {true, false, 0.0, true},    // only one face carries texture coordinates
-        {true, true, 0.0, false},    // the same mapping
-        {true, true, 0.01, true},    // exactly the tolerance apart at one vertex
-        {true, true, 0.009, false},  // within it
+        {true, false, 0.0, true},   // only one face carries texture coordinates
+        {true, true, 0.0, false},   // the same mapping
+        {true, true, 0.01, true},   // exactly the tolerance apart at one vertex
+        {true, true, 0.009, false}, // within it
     };
     for (const auto& c : cases)
     {
