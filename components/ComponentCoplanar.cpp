@@ -5,10 +5,10 @@
 #include "components/CDefinitionList.h"
 #include "components/CEntitySet.h"
 #include "components/FaceTextureMapping.h"
-#include "components/detail/FaceBackMaterial.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
+#include "kernel/CFaceTextureCoords.h"
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
@@ -26,7 +26,18 @@ namespace orlend::model
 namespace
 {
 
-FaceTextureQueries s_textureQueries;
+bool FaceHasTextureCoords(const CFace* face)
+{
+    return face->GetTextureCoords() != nullptr;
+}
+
+geometry::CPoint3d ProjectFacePoint(const CFace* face, int side, const geometry::CPoint3d& point)
+{
+    return ComputeTextureUV(point, face->GetTextureProjection(side == 1));
+}
+
+// The faces' own texture coordinates unless a caller installed other queries.
+FaceTextureQueries s_textureQueries{&FaceHasTextureCoords, &ProjectFacePoint};
 
 // Texture coordinates closer than this are the same.
 constexpr double kTextureTolerance = 0.01;
@@ -51,7 +62,9 @@ bool LayerHidden(const CDrawingElement* element)
 
 void SetFaceTextureQueries(const FaceTextureQueries& queries)
 {
-    s_textureQueries = queries;
+    s_textureQueries.hasTextureCoords =
+        queries.hasTextureCoords != nullptr ? queries.hasTextureCoords : &FaceHasTextureCoords;
+    s_textureQueries.project = queries.project != nullptr ? queries.project : &ProjectFacePoint;
 }
 
 bool TextureMappingsMatchAt(const std::vector<geometry::CPoint3d>& points, const CFace* face,
@@ -113,7 +126,7 @@ void CComponent::RemoveCoplanarEdges(bool allDefinitions, bool recursive)
             CFace* second = nullptr;
             if (edge->GetUseCount() == 2 && edge->FindCoplanarFaces(first, second, true) &&
                 first->GetMaterial() == second->GetMaterial() &&
-                GetFaceBackMaterial(first) == GetFaceBackMaterial(second))
+                first->GetBackMaterial() == second->GetBackMaterial())
             {
                 m_watchedEntities.push_back(edge);
             }

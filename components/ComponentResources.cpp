@@ -6,7 +6,6 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "components/CInstancePath.h"
-#include "components/detail/FaceBackMaterial.h"
 #include "kernel/CFace.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
@@ -113,7 +112,7 @@ void CComponent::RecountMaterialUses()
             AddUse(entity->GetMaterial());
             if (entity->GetEntityType() == etFace)
             {
-                AddUse(GetFaceBackMaterial(static_cast<CFace*>(entity)));
+                AddUse(static_cast<CFace*>(entity)->GetBackMaterial());
             }
         });
     ForEachDefinition(m_definitionList,
@@ -132,7 +131,7 @@ void CComponent::CollectUsedMaterials(std::vector<CMaterial*>& materials)
             AddUnlisted(materials, entity->GetMaterial());
             if (entity->GetEntityType() == etFace)
             {
-                AddUnlisted(materials, GetFaceBackMaterial(static_cast<CFace*>(entity)));
+                AddUnlisted(materials, static_cast<CFace*>(entity)->GetBackMaterial());
             }
         });
     ForEachDefinition(m_definitionList, [&materials](CComponentDefinition& definition)

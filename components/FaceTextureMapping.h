@@ -1,9 +1,9 @@
 #pragma once
 
-// Whether two faces carry the same texture mapping, as the coplanar-edge cleanup asks. The
-// face texture code installs the two queries it rests on: whether a face has a
-// texture-coordinate attribute, and the texture coordinates a side's projection gives a
-// point. Without them no face has texture coordinates.
+// Whether two faces carry the same texture mapping, as the coplanar-edge cleanup asks. It
+// rests on two queries: whether a face has a texture-coordinate attribute, and the texture
+// coordinates a side's projection gives a point. They read the faces' own texture
+// coordinates; a test may install others (a null query restores the face's own).
 
 #include "geometry/CPoint3d.h"
 

@@ -8,7 +8,6 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CEntitySet.h"
-#include "components/detail/FaceBackMaterial.h"
 #include "foundation/IPreferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "kernel/CBackReferenceMap.h"
@@ -270,9 +269,9 @@ void CComponentInstance::ExplodeInto(render::IModelView* view, CEntitySet* out, 
             element->SetMaterial(material);
         }
         if (material != nullptr && element->GetEntityType() == etFace &&
-            GetFaceBackMaterial(static_cast<CFace*>(element)) == nullptr)
+            static_cast<CFace*>(element)->GetBackMaterial() == nullptr)
         {
-            SetFaceBackMaterial(static_cast<CFace*>(element), material);
+            static_cast<CFace*>(element)->SetBackMaterial(material);
         }
         if (inheritLayer && layer != nullptr && CLayer::IsDefaultLayer(element->GetLayer()))
         {

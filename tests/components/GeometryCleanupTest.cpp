@@ -216,10 +216,13 @@ protected:
     }
     void TearDown() override
     {
-        for (CFace* face : m_faces)
+        // The cleanup may have merged faces: the root's entities are the live ones.
+        std::vector<CEntity*> entities;
+        Root().CollectEntities(entities);
+        for (CEntity* entity : entities)
         {
-            face->SetMaterial(nullptr);
-            face->SetLayer(nullptr);
+            static_cast<CDrawingElement*>(entity)->SetMaterial(nullptr);
+            static_cast<CDrawingElement*>(entity)->SetLayer(nullptr);
         }
         for (CMaterial* material : m_materials)
         {

@@ -181,6 +181,7 @@ TEST_F(InstanceOperationsTest, ExplodingMovesTheGeometryIntoTheParent)
         EXPECT_EQ(face->GetParent(), &Root());
         // Elements without a material take the instance's; others keep theirs.
         EXPECT_EQ(face->GetMaterial(), face == m_faces[1] ? blue : red);
+        EXPECT_EQ(face->GetBackMaterial(), red);
         CBoundingBox3d box;
         face->GetBounds(box);
         EXPECT_GE(box.GetMin().x, 10.0 - 1e-9);
@@ -191,6 +192,10 @@ TEST_F(InstanceOperationsTest, ExplodingMovesTheGeometryIntoTheParent)
     for (CEntity* entity : entities)
     {
         static_cast<CDrawingElement*>(entity)->SetMaterial(nullptr);
+        if (entity->GetEntityType() == etFace)
+        {
+            static_cast<CFace*>(entity)->SetBackMaterial(nullptr);
+        }
     }
     red->Erase();
     blue->Erase();
