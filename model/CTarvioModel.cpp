@@ -5,6 +5,7 @@
 #include "annotations/CTextStyle.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CTvoStyleManager.h"
 #include "appearance/CWatermarkManager.h"
 #include "components/CInstancePath.h"
 #include "components/ComponentServices.h"
@@ -86,6 +87,15 @@ void CTarvioModel::SetPageList(CPageList* list)
     {
         EraseManager(m_pageList);
         m_pageList = list;
+    }
+}
+
+void CTarvioModel::SetStyleManager(CTvoStyleManager* manager)
+{
+    if (manager != m_styleManager)
+    {
+        EraseManager(m_styleManager);
+        m_styleManager = manager;
     }
 }
 
@@ -186,6 +196,8 @@ CTarvioModel::~CTarvioModel()
         m_undoManager->RemoveDBListener(this);
     }
     EraseAnnotationStyles();
+    // Styles hold watermarks: the style manager goes first.
+    EraseManager(m_styleManager);
     EraseManager(m_watermarkManager);
     // Before the undo manager, which the pages' listeners leave.
     EraseManager(m_pageList);

@@ -37,6 +37,7 @@ class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
 class CSectionPlane;
+class CTvoStyleManager;
 class CUndoManager;
 class CUnitsOptions;
 class CWatermarkManager;
@@ -120,10 +121,12 @@ public:
     // set becomes the model's (its owner is this model) and the previous one is deleted.
     appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions.get(); }
     void SetRenderingOptions(appearance::CRenderingOptions* options);
-    // The model's watermarks (owned), null while it has none. A new manager becomes the
-    // model's and the previous one is erased.
+    // The model's watermarks and styles (owned), null while it has none. A new manager
+    // becomes the model's and the previous one is erased.
     CWatermarkManager* GetWatermarkManager() const { return m_watermarkManager; }
     void SetWatermarkManager(CWatermarkManager* manager);
+    CTvoStyleManager* GetStyleManager() const { return m_styleManager; }
+    void SetStyleManager(CTvoStyleManager* manager);
     // The model's scenes (owned), null while it has none. A new list becomes the model's and
     // the previous one is erased.
     CPageList* GetPageList() const { return m_pageList; }
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<appearance::CRenderingOptions> m_renderingOptions;
     CWatermarkManager* m_watermarkManager = nullptr;
     CPageList* m_pageList = nullptr;
+    CTvoStyleManager* m_styleManager = nullptr;
     int32_t m_refCount = 1;
 };
 
