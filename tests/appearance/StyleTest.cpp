@@ -296,6 +296,36 @@ TEST_F(ModelFixture, WatermarkListXmlForms)
     EXPECT_EQ(withoutModel.GetCount(), 0);
 }
 
+TEST_F(ModelFixture, StyleXmlReadsWhatItCanAndSkipsItemsWithoutAnId)
+{
+    Style style;
+    style.SetName(u"Ink");
+    style.SetDescription(u"Black & white");
+    style.SetOption(1013, XmlVariant(Strokes()));
+    style.SetOption(1006, XmlVariant(true));
+    const std::string text = WriteXml(&style);
+    EXPECT_NE(text.find("nprEdge"), std::string::npos) << text;
+    Style read;
+    EXPECT_TRUE(ReadXml(text, &read)) << text;
+    EXPECT_EQ(read.GetName().ToUtf8(), "Ink");
+    ASSERT_NE(read.GetNPREdge(), nullptr);
+    EXPECT_TRUE(read.GetNPREdge()->IsEqual(*style.GetNPREdge()));
+    EXPECT_TRUE(read.GetOption(1006).GetBool());
+
+    const std::string styleUri = orlend::xmlns::kStyle;
+    const std::string types = orlend::xmlns::kTypes;
+    const std::string damaged =
+        "<root xmlns:s=\"" + styleUri + "\" xmlns:t=\"" + types + "\"><s:style name=\"D\">" +
+        "<s:item><t:variant type=\"4\">5</t:variant></s:item>" +
+        "<s:item id=\"1005\"><t:variant type=\"4\">9</t:variant></s:item>" +
+        "<s:item id=\"1007\"><t:variant>3</t:variant></s:item></s:style></root>";
+    Style partial;
+    EXPECT_FALSE(ReadXml(damaged, &partial)) << "no desc, an item without id, a value without type";
+    EXPECT_EQ(partial.GetName().ToUtf8(), "D");
+    EXPECT_EQ(partial.GetOption(1005).GetInt(), 9);
+    EXPECT_EQ(partial.GetOption(1007), Style().GetOption(1007)) << "the untyped value is skipped";
+}
+
 class StylePackage : public ModelFixture
 {
 protected:
