@@ -157,8 +157,8 @@ public:
     // GetLoadedSchema reports them; storing writes the form of the save version in
     // progress. Archive errors pass through; the camera is repaired after a read.
     void Serialize(mfc::CArchive& archive) override;
-    // Loading only: the inline form when inlined is true, else an archived CCamera object
-    // whose fields are copied in (the archive deletes the read object).
+    // The inline form when inlined is true, else an archived CCamera object; loading copies
+    // the read object's fields in (the archive deletes the read object).
     void SerializeEmbedded(mfc::CArchive& archive, bool inlined);
     // The older inline form: eye, view direction, up, clip distances, perspective, field of
     // view, ortho height and the auxiliary point.

@@ -100,6 +100,14 @@ void CCamera::SerializeEmbedded(CArchive& archive, bool inlined)
 {
     if (!archive.IsLoading())
     {
+        if (inlined)
+        {
+            WriteInline(archive);
+        }
+        else
+        {
+            mfc::WriteObject(archive, this);
+        }
         return;
     }
     if (inlined)

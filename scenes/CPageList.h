@@ -69,6 +69,15 @@ public:
     // none; the first number from one past the page count that no page has.
     utils::orlend_ustring MakeUniquePageName(const utils::orlend_ustring& base) const;
 
+    // Slideshow timing over the scenes included in animations: the delays of all and the
+    // transitions into all but the first.
+    double GetAnimationDuration() const;
+    // The first animated scene after the page, or the first one for a null page.
+    CTarvioPage* GetNextAnimatedPage(const CTarvioPage* page) const;
+    // The scene shown at the time and, within a transition, the fraction of the way to the
+    // next one (0 outside transitions).
+    CTarvioPage* GetPageAtTime(double time, double& fraction) const;
+
 private:
     std::vector<CTarvioPage*> m_pages;
     CTarvioPage* m_selected = nullptr;

@@ -319,6 +319,7 @@ TEST(PageArchiveTest, FirstEntityVersionStoresPagesWithoutTheirEntityPart)
 
 TEST_F(PageListTest, ValidityChecksEveryPageWithAMap)
 {
+    SkipValidityChecksScope checks(true);
     Add("A");
     m_list.SetSelectedPage(Add("B"));
     ClearValidityReport();
