@@ -14,9 +14,16 @@
 
 #include "annotations/FontDescription.h"
 #include "foundation/orlend_ustring.h"
+#include "geometry/CPoint3d.h"
+#include "geometry/CVector3d.h"
 #include "kernel/CEntity.h"
 
 #include <cstdint>
+
+namespace orlend::render
+{
+class IModelView;
+}
 
 namespace orlend::annotations
 {
@@ -79,6 +86,17 @@ public:
     // The cache when its kind is the font type, else a new cache of the font type (null for
     // a type without one) after deleting the given cache.
     IGLTextCache* EnsureGLTextCacheKind(IGLTextCache* cache) const;
+
+    // Placement of text blocks (TextPlacement.cpp). The offset from the anchor to the
+    // block's origin for the width and height vectors, anchor code and line count.
+    geometry::CVector3d GetAnchorOffset(const geometry::CVector3d& width,
+                                        const geometry::CVector3d& height, int32_t code,
+                                        int32_t lineCount) const;
+    // The size the text renders in at the point: the point size, or the model height in
+    // pixels there for a model-height font; times the view's pixel-size scale.
+    int32_t GetPixelHeight(render::IModelView* view, const geometry::CPoint3d& at) const;
+    // The model height, or the model length of the point size in pixels at the point.
+    double GetHeightInModel(render::IModelView* view, const geometry::CPoint3d& at) const;
 
 private:
     utils::orlend_ustring m_faceName;

@@ -1,0 +1,185 @@
+#include "annotations/TextPlacement.h"
+
+#include "annotations/CTvFont.h"
+#include "foundation/SystemQueries.h"
+#include "geometry/CLine3d.h"
+#include "geometry/CPlane3d.h"
+#include "render/api/IModelView.h"
+#include "scenes/CCamera.h"
+#include "scenes/CViewDefinition.h"
+
+#include <cmath>
+
+namespace orlend::annotations
+{
+
+using geometry::CLine3d;
+using geometry::CPlane3d;
+using geometry::CPoint3d;
+using geometry::CVector3d;
+
+int32_t SplitTextLines(const utils::orlend_ustring& text, std::vector<utils::orlend_ustring>& lines)
+{
+    std::u16string copy(text.begin(), text.end());
+    for (size_t at = copy.find(u"\\n"); at != std::u16string::npos; at = copy.find(u"\\n", at))
+    {
+        copy.replace(at, 2, u"\n");
+        at += 1;
+    }
+    int32_t count = 0;
+    size_t start = 0;
+    for (size_t end = copy.find(u'\n'); end != std::u16string::npos; end = copy.find(u'\n', start))
+    {
+        lines.emplace_back(copy.substr(start, end - start));
+        start = end + 1;
+        ++count;
+    }
+    lines.emplace_back(copy.substr(start));
+    return count + 1;
+}
+
+CVector3d CTvFont::GetAnchorOffset(const CVector3d& width, const CVector3d& height, int32_t code,
+                                   int32_t lineCount) const
+{
+    CVector3d offset(0.0, 0.0, 0.0);
+    if (code == 1 || code == 4 || code == 7)
+    {
+        offset = offset - width * 0.5;
+    }
+    else if (code == 2 || code == 5 || code == 8 || code == 10)
+    {
+        offset = offset - width;
+    }
+    if (code == 3 || code == 4 || code == 5)
+    {
+        offset = offset - height * 0.5;
+    }
+    else if (code == 6 || code == 7 || code == 8)
+    {
+        offset = offset - height;
+    }
+    else if (code == 9 || code == 10)
+    {
+        if (lineCount <= 1)
+        {
+            offset = offset - height * 0.5;
+        }
+        else
+        {
+            const double k = static_cast<int32_t>(m_pointSize * 1.3333) == 0 ? 0.0 : 0.5;
+            offset = offset - height * (1.0 - k / lineCount);
+        }
+    }
+    return offset;
+}
+
+int32_t CTvFont::GetPixelHeight(render::IModelView* view, const CPoint3d& at) const
+{
+    double size = m_pointSize;
+    if (m_useModelHeight && view != nullptr)
+    {
+        const double pixel = view->PixelsToModel(1.0, at);
+        size = pixel > 0.0 ? m_modelHeight / pixel * 72.0 / utils::GetScreenDpi() : 0.0;
+    }
+    const double scale = view != nullptr ? view->GetPixelSizeScale() : 1.0;
+    const double height = size * scale + 0.5;
+    // Clamped before the cast: a vanishing pixel gives no size, not an undefined one.
+    if (!(height > 0.0))
+    {
+        return 0;
+    }
+    return height >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(height);
+}
+
+double CTvFont::GetHeightInModel(render::IModelView* view, const CPoint3d& at) const
+{
+    if (m_useModelHeight)
+    {
+        return m_modelHeight;
+    }
+    if (view == nullptr)
+    {
+        return 0.0;
+    }
+    const int32_t pixels = m_pointSize * utils::GetScreenDpi() / 72;
+    return view->PixelsToModel(pixels, at);
+}
+
+void OrientTextScales(render::IModelView* view, const CPoint3d& anchor, double& xScale,
+                      double& yScale)
+{
+    CPoint3d origin;
+    CPoint3d xEnd;
+    CPoint3d yEnd;
+    view->ModelToScreen(anchor, origin);
+    view->ModelToScreen(anchor + CVector3d(1.0, 0.0, 0.0), xEnd);
+    view->ModelToScreen(anchor + CVector3d(0.0, 1.0, 0.0), yEnd);
+    const CVector3d sx(xEnd.x - origin.x, xEnd.y - origin.y, 0.0);
+    const CVector3d sy(yEnd.x - origin.x, yEnd.y - origin.y, 0.0);
+    // Screen y counts down, so an unmirrored frame has a negative z in its cross product.
+    if (sx.Cross(sy).z > 0.0)
+    {
+        yScale = -yScale;
+    }
+    const bool upsideDown = std::fabs(sx.x) < 0.1 ? sx.y > 0.0 : sx.x < 0.0;
+    if (upsideDown)
+    {
+        xScale = -xScale;
+        yScale = -yScale;
+    }
+}
+
+bool FitTextToPlane(render::IModelView* view, const CPlane3d& plane, const CVector3d& width,
+                    const CVector3d& height, CPoint3d& origin)
+{
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (definition == nullptr)
+    {
+        return false;
+    }
+    const scenes::CCamera& camera = definition->GetCamera();
+    const CPoint3d& eye = camera.GetEye();
+    const CVector3d blockNormal = width.Cross(height);
+    CVector3d normal = plane.GetNormal();
+    if (plane.Evaluate(eye) < 0.0)
+    {
+        normal = normal * -1.0;
+    }
+    const CVector3d down = normal.Cross(blockNormal).Cross(blockNormal);
+    CPoint3d corner = origin;
+    if (width.Dot(down) >= 0.0)
+    {
+        corner = corner + width;
+    }
+    if (height.Dot(down) >= 0.0)
+    {
+        corner = corner + height;
+    }
+    const bool perspective = camera.IsPerspective();
+    const auto lineFrom = [&](const CPoint3d& point)
+    { return perspective ? CLine3d(point, eye) : CLine3d(point, blockNormal); };
+    const CLine3d cornerLine = lineFrom(corner);
+    double t = 0.0;
+    if (!cornerLine.PlaneIntersectionParameter(plane, t))
+    {
+        return false;
+    }
+    if (t <= 0.0)
+    {
+        return true;
+    }
+    // No nearer the eye than the plane facing the camera just past the near distance.
+    const double nearest = definition->GetNearDistance() +
+                           (definition->GetFarDistance() - definition->GetNearDistance()) / 100.0;
+    const CVector3d direction = camera.GetDirection();
+    const CPlane3d limit(eye + direction * nearest, direction);
+    double limitT = 0.0;
+    if (cornerLine.PlaneIntersectionParameter(limit, limitT) && limitT < t)
+    {
+        t = limitT;
+    }
+    origin = lineFrom(origin).PointAt(t);
+    return true;
+}
+
+} // namespace orlend::annotations
