@@ -146,6 +146,46 @@ TEST_F(StreamDraw, ParticleArrayBytesLifeAndStrips)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(StreamDraw, SpriteParticlesWriteThroughTheExtension)
+{
+    Core::vlSmartPointer<vlParticleFormat> format(vlParticleFormat::_instantiateRef());
+    format->setParticlePositionCoord(vlParticleFormat::VL_GFX_PARTICLE_COORD_LINEAR);
+    format->setParticleColorCoord(vlParticleFormat::VL_GFX_PARTICLE_COORD_CONSTANT);
+    format->setParticleWidthCoord(vlParticleFormat::VL_GFX_PARTICLE_COORD_LINEAR);
+    Core::vlSmartPointer<vlParticleArray> particles(vlParticleArray::_instantiateRef());
+    ASSERT_GT(particles->configure(format.get(), 3, 0.0f, 10.0f, &context()), 0u);
+    vlPointSpriteExt* sprites = particles->getPointSpriteInterface();
+    ASSERT_NE(sprites, nullptr);
+    vlVertexArray* vertices = particles->getInternalVertexArray();
+    EXPECT_EQ(vertices->getCount(), 18u) << "six vertices per sprite";
+    for (int i = 0; i < 3; ++i)
+    {
+        vlParticle p;
+        p.reset();
+        p.position[0] = static_cast<float>(i);
+        p.velocity[2] = -1;
+        p.color[0] = p.color[3] = 1;
+        p.size[0] = 2;
+        p.sizeVelocity[0] = 1;
+        particles->appendParticle(&p);
+    }
+    vlParticleArray::VL_GFX_PARTICLE_ARRAY_LIFE life = vlParticleArray::VL_GFX_PARTICLE_ARRAY_DEAD;
+    ASSERT_TRUE(particles->updateParticle(2.0f, 3, 0, &life));
+    EXPECT_EQ(life, vlParticleArray::VL_GFX_PARTICLE_ARRAY_ACTIVE);
+    sprites->setVertexArray(vertices);
+    Math::vlVec3f centre;
+    sprites->getPosition(2, centre);
+    EXPECT_EQ(centre, Math::vlVec3f(2, 0, -2));
+    EXPECT_EQ(sprites->getPointSpriteSize(2), 4.0f);
+    EXPECT_EQ(vertices->getColor(17), 0xFF0000FFu) << "the constant colour on every corner";
+    sprites->setVertexArray(nullptr);
+
+    frameCounts();
+    particles->renderParticle();
+    EXPECT_EQ(frameCounts().first, 6.0f) << "two triangles per sprite";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(StreamDraw, WorldSizedSpritesCoverTheirQuads)
 {
     prepareDrawState();
