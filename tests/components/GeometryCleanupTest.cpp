@@ -230,6 +230,20 @@ protected:
         }
         GeometryCleanupTest::TearDown();
     }
+    // Edges inside the grid's square (the grid's border may be healed into longer edges).
+    static int InnerEdges(CComponent& component)
+    {
+        int inner = 0;
+        for (CEdge* edge : Edges(component))
+        {
+            const CPoint3d a = edge->GetStartVertex()->GetPosition();
+            const CPoint3d b = edge->GetEndVertex()->GetPosition();
+            const double x = (a.x + b.x) / 2.0;
+            const double y = (a.y + b.y) / 2.0;
+            inner += x > 0.01 && x < 1.99 && y > 0.01 && y < 1.99 ? 1 : 0;
+        }
+        return inner;
+    }
     // Whether the edge between the two lower faces is still there.
     bool SharedEdgeKept()
     {
@@ -262,7 +276,8 @@ TEST_F(CoplanarCleanupTest, EdgesBetweenAlikeFacesGo)
     Root().RemoveCoplanarEdges(false, false);
     EXPECT_FALSE(SharedEdgeKept());
     // The four inner edges of the grid are gone, its border stays.
-    EXPECT_EQ(Edges(Root()).size(), 8u);
+    EXPECT_EQ(InnerEdges(Root()), 0);
+    EXPECT_GE(Edges(Root()).size(), 4u);
     EXPECT_TRUE(Root().GetWatchedEntities().empty());
 }
 
@@ -326,10 +341,10 @@ TEST_F(CoplanarCleanupTest, TheCleanupReachesPlacedDefinitions)
     CComponentInstance* placed = tile->NewInstance();
     Root().Add(placed);
     Root().RemoveCoplanarEdges(false, true);
-    EXPECT_EQ(Edges(*tile).size(), 8u);
-    EXPECT_EQ(Edges(*unused).size(), 12u);
+    EXPECT_EQ(InnerEdges(*tile), 0);
+    EXPECT_EQ(InnerEdges(*unused), 4);
     Root().RemoveCoplanarEdges(true, true);
-    EXPECT_EQ(Edges(*unused).size(), 8u);
+    EXPECT_EQ(InnerEdges(*unused), 0);
 }
 
 } // namespace
