@@ -244,6 +244,15 @@ bool MakeTriangleFace(std::vector<CEdge*>& newEdges, CVertex* a, CVertex* b, CVe
 void AddSplitResults(CComponent* component, CFace* oldFace, const std::vector<CFace*>& faces,
                      const std::vector<CEdge*>& edges);
 
+// Lays one repeat of the material's texture over the four corner points (seen along +z) on
+// the front of every face, with the material; false when the material has no texture or
+// the corners give no mapping.
+bool ApplyTextureCorners(const std::vector<CFace*>& faces, CMaterial* material,
+                         const geometry::CPoint3d corners[4]);
+// The same for every face of the component.
+bool ApplyTextureCornersToComponent(CComponent* component, CMaterial* material,
+                                    const geometry::CPoint3d corners[4]);
+
 // The face and the faces reached from it across soft edges with exactly two faces, added to
 // the set; the set's count.
 int32_t CollectFacesAcrossSoftEdges(CFace* face, CEntitySet& set);

@@ -3,6 +3,7 @@
 
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
+#include "components/CComponent.h"
 #include "geometry/PlaneMappings.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
@@ -140,6 +141,65 @@ bool CFace::PositionTexture(CMaterial* material, bool front, int32_t count,
     side.SetTransformation(fitted);
     SetSideTextureCoords(front, side);
     return true;
+}
+
+bool ApplyTextureCorners(const std::vector<CFace*>& faces, CMaterial* material,
+                         const geometry::CPoint3d corners[4])
+{
+    if (material == nullptr || material->GetTexture() == nullptr)
+    {
+        return false;
+    }
+    const double width = material->GetTexture()->GetXScale();
+    const double height = material->GetTexture()->GetYScale();
+    // The corners are placed in the frame of a texture projected along +z.
+    const geometry::CUnitVector3d up(0.0, 0.0, 1.0);
+    geometry::CUnitVector3d xAxis;
+    geometry::CUnitVector3d yAxis;
+    up.GetArbitraryAxes(xAxis, yAxis);
+    const geometry::CPoint2d texture[4] = {
+        {0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}};
+    geometry::PointPair2d pairs[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const geometry::CVector3d offset = corners[i] - geometry::CPoint3d();
+        pairs[i] = {texture[i], geometry::CPoint2d(offset.Dot(xAxis), offset.Dot(yAxis))};
+    }
+    geometry::CTransformation2d fitted;
+    if (!geometry::FitTransformation2d(pairs, 4, 1e-10, fitted))
+    {
+        return false;
+    }
+    TextureSide side;
+    side.SetTransformation(fitted);
+    side.direction = up;
+    side.flags |= TextureSide::kHasDirection;
+    for (CFace* face : faces)
+    {
+        face->SetMaterial(material);
+        face->SetSideTextureCoords(true, side);
+    }
+    return true;
+}
+
+bool ApplyTextureCornersToComponent(CComponent* component, CMaterial* material,
+                                    const geometry::CPoint3d corners[4])
+{
+    if (component == nullptr)
+    {
+        return false;
+    }
+    std::vector<CEntity*> entities;
+    component->CollectEntities(entities);
+    std::vector<CFace*> faces;
+    for (CEntity* entity : entities)
+    {
+        if (entity->GetEntityType() == etFace)
+        {
+            faces.push_back(static_cast<CFace*>(entity));
+        }
+    }
+    return ApplyTextureCorners(faces, material, corners);
 }
 
 } // namespace orlend::model

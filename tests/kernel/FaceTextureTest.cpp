@@ -299,5 +299,30 @@ TEST(FaceTexture, PositioningFitsThePins)
     textured.SetTexture(nullptr);
 }
 
+TEST(FaceTexture, CornersLayOneRepeatOverEveryFace)
+{
+    Topology topology;
+    CFace* first = BuildPolygonFace(topology, Square(0, 10));
+    CFace* second = BuildPolygonFace(topology, Square(10, 20));
+    CMaterial textured;
+    textured.SetTexture(new CTexture(u"tile.png", nullptr, 5.0, 2.0));
+    const CPoint3d corners[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    CMaterial plain;
+    EXPECT_FALSE(ApplyTextureCorners({first, second}, &plain, corners));
+    EXPECT_EQ(first->GetTextureCoords(), nullptr);
+    ASSERT_TRUE(ApplyTextureCorners({first, second}, &textured, corners));
+    for (CFace* face : {first, second})
+    {
+        EXPECT_EQ(face->GetMaterial(), &textured);
+        const TextureSide& side = face->GetTextureCoords()->GetSide(true);
+        EXPECT_EQ(side.flags, TextureSide::kHasTransformation | TextureSide::kHasDirection);
+        const CPoint3d uv = ComputeTextureUV(CPoint3d(20, 20, 0), face->GetTextureProjection(true));
+        EXPECT_NEAR(uv.x, 5.0, 1e-9);
+        EXPECT_NEAR(uv.y, 2.0, 1e-9);
+        face->SetMaterial(nullptr);
+    }
+    textured.SetTexture(nullptr);
+}
+
 } // namespace
 } // namespace kerneltest
