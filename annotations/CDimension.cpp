@@ -1,0 +1,206 @@
+#include "annotations/CDimension.h"
+
+#include "annotations/CDimensionStyle.h"
+#include "annotations/CTvFont.h"
+#include "annotations/GLTextCache.h"
+#include "foundation/CNotificationCenter.h"
+#include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
+#include "kernel/ValidityReport.h"
+#include "model/CTarvioModel.h"
+#include "model/CVersionMap.h"
+#include "model/SaveVersion.h"
+#include "render/api/IDrawingHelper.h"
+
+#include <utility>
+
+namespace orlend::annotations
+{
+
+ORLEND_IMPLEMENT_SERIAL(CDimension, model::CDrawingElement, mfc::kSchemaVersionable | 1)
+
+CDimension::CDimension(const CDimension& other)
+    : model::CDrawingElement(other), m_text(other.m_text), m_font(other.m_font),
+      m_textAligned(other.m_textAligned), m_arrowType(other.m_arrowType)
+{
+}
+
+CDimension::~CDimension()
+{
+    ReleaseTextCache(nullptr);
+    delete m_textCache;
+}
+
+void CDimension::Serialize(mfc::CArchive& archive)
+{
+    model::CDrawingElement::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        mfc::ArchiveWriteString(archive, m_text);
+        if (model::IsSaveVersion6000OrLater(model::GetSaveVersion()))
+        {
+            mfc::WriteObject(archive, m_font);
+            mfc::ArchiveWriteByte(archive, m_textAligned ? 1 : 0);
+            mfc::ArchiveWriteInt32(archive, m_arrowType);
+        }
+        return;
+    }
+    const uint32_t version = model::GetLoadedSchema(GetThisClass());
+    mfc::ArchiveReadString(archive, m_text);
+    m_text.Replace(u"\\n", u"\n");
+    if (version < 1)
+    {
+        return;
+    }
+    CTvFont* font = nullptr;
+    ArchiveReadFont(archive, font);
+    if (font != m_font)
+    {
+        ReplaceFontReference(m_font, font);
+        ReleaseTextCache(nullptr);
+    }
+    m_textAligned = mfc::ArchiveReadByte(archive) != 0;
+    m_arrowType = mfc::ArchiveReadInt32(archive);
+}
+
+void CDimension::Erase()
+{
+    MarkChanged();
+    ReleaseTextCache(nullptr);
+    ReplaceFontReference(m_font, nullptr);
+    model::CDrawingElement::Erase();
+}
+
+void CDimension::Swap(CEntity* other)
+{
+    model::CDrawingElement::Swap(other);
+    auto* dimension = mfc::DynamicDownCast<CDimension>(other);
+    if (dimension == nullptr)
+    {
+        return;
+    }
+    std::swap(m_text, dimension->m_text);
+    std::swap(m_font, dimension->m_font);
+    std::swap(m_textAligned, dimension->m_textAligned);
+    std::swap(m_arrowType, dimension->m_arrowType);
+}
+
+int32_t CDimension::CheckValidity(int32_t mode, model::ValidityResultMap* results)
+{
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
+        {
+            if (const auto ended = model::BeginValidityCheck(
+                    *this, GetThisClass(), u"CDimension", results,
+                    [&] { return CDrawingElement::CheckValidity(mode, results); }))
+            {
+                return *ended;
+            }
+            if (mode == model::kCheckSkipSome)
+            {
+                return model::kValid;
+            }
+            if (m_textCache != nullptr && !m_textCache->CanDraw())
+            {
+                model::AppendLocalizedValidityMessage("The image cache for %s is not valid\n",
+                                                      GetDescription(this).c_str());
+                return RecordValidityResult(model::kMustErase, results);
+            }
+            return model::kValid;
+        });
+}
+
+void CDimension::SetText(const utils::orlend_ustring& text)
+{
+    if (text == m_text)
+    {
+        return;
+    }
+    MarkChanged();
+    m_text = text;
+    ::GetNotificationCenter().PostNotification("Dimension Text Changed", this);
+}
+
+CTvFont* CDimension::GetFont()
+{
+    if (m_font != nullptr)
+    {
+        return m_font;
+    }
+    CDimensionStyle* style = GetDimensionStyle();
+    return style != nullptr ? style->GetFont() : nullptr;
+}
+
+void CDimension::SetFont(CTvFont* font, bool mark)
+{
+    if (font == m_font)
+    {
+        return;
+    }
+    if (mark)
+    {
+        MarkChanged();
+    }
+    ReplaceFontReference(m_font, font);
+    ReleaseTextCache(nullptr);
+}
+
+void CDimension::SetTextAligned(bool aligned)
+{
+    if (aligned == m_textAligned)
+    {
+        return;
+    }
+    MarkChanged();
+    m_textAligned = aligned;
+    ReleaseTextCache(nullptr);
+}
+
+void CDimension::SetArrowType(int32_t type)
+{
+    if (type == m_arrowType)
+    {
+        return;
+    }
+    MarkChanged();
+    m_arrowType = type;
+}
+
+CDimensionStyle* CDimension::GetDimensionStyle() const
+{
+    model::CTarvioModel* model = GetModel();
+    if (model == nullptr)
+    {
+        model = model::GetCurrentModel();
+    }
+    return model != nullptr ? model->GetDimensionStyle() : nullptr;
+}
+
+utils::orlend_ustring CDimension::GetDisplayText(render::IModelView* view, bool& noPlaceholder)
+{
+    utils::orlend_ustring measured = GetMeasuredText(view);
+    noPlaceholder = false;
+    if (m_text.empty())
+    {
+        return measured;
+    }
+    utils::orlend_ustring shown = m_text;
+    noPlaceholder = shown.Replace(u"<>", measured) == 0;
+    return shown;
+}
+
+void CDimension::ReleaseTextCache(render::IDrawingHelper* helper)
+{
+    if (m_textCache == nullptr)
+    {
+        return;
+    }
+    if (helper == nullptr)
+    {
+        helper = render::GetCurrentDrawingHelper();
+    }
+    m_textCache->Release(helper);
+}
+
+} // namespace orlend::annotations

@@ -1,0 +1,99 @@
+#pragma once
+
+// The common base of the model's dimensions (linear and radial): the user text with "<>"
+// standing for the measured value, the dimension's own font (null: the dimension style's),
+// whether the text lies in the dimension's plane, the arrow type of both ends, and the GL
+// drawing of the text, which the dimension owns and never stores or copies.
+//
+// File form after the drawing-element part: the text (backslash-n read as a line break),
+// then from class version 1 (written for save versions 6000 and later) the font reference,
+// the text-aligned byte and the arrow type.
+
+#include "annotations/IFontHolder.h"
+#include "components/CDrawingElement.h"
+#include "foundation/orlend_ustring.h"
+#include "geometry/CPlane3d.h"
+#include "geometry/CPoint3d.h"
+
+#include <cstdint>
+
+namespace orlend::annotations
+{
+
+class CDimensionStyle;
+class CTvFont;
+class IGLTextCache;
+
+// The arrowhead of a dimension end; other values draw nothing.
+enum DimensionArrowType : int32_t
+{
+    kArrowNone = 0,
+    kArrowSlash = 1,
+    kArrowDot = 2,
+    kArrowClosed = 3,
+    kArrowOpen = 4,
+};
+
+class CDimension : public model::CDrawingElement, public IFontHolder
+{
+    ORLEND_DECLARE_SERIAL(CDimension)
+
+public:
+    CDimension() = default;
+    // Shares the font without a reference; the text cache starts empty.
+    CDimension(const CDimension& other);
+    CDimension& operator=(const CDimension&) = delete;
+    // Releases the text cache's GL objects in the current helper and deletes it.
+    ~CDimension() override;
+
+    void Serialize(mfc::CArchive& archive) override;
+    void Erase() override;
+    CEntity* Clone() const override { return new CDimension(*this); }
+    // Exchanges text, font, alignment flag and arrow type; the caches stay.
+    void Swap(CEntity* other) override;
+    int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
+    int32_t GetEntityType() const override { return model::etDimension; }
+    void ReleaseGLResources(render::IDrawingHelper* helper) override { ReleaseTextCache(helper); }
+    bool CanHaveMaterial() const override { return true; }
+
+    // What the kinds override.
+    virtual bool RefersTo(const model::CEntity*) const { return false; }
+    virtual void GetPlane(geometry::CPlane3d& plane) const
+    {
+        plane = geometry::CPlane3d(0.0, 0.0, 1.0, 0.0);
+    }
+    virtual void GetReferencePoint(geometry::CPoint3d& point) const { point = {}; }
+    virtual bool IsAssociated() const { return true; }
+    virtual utils::orlend_ustring GetMeasuredText(render::IModelView*) { return {}; }
+    virtual int32_t GetScreenSize(render::IModelView*) { return 0; }
+
+    const utils::orlend_ustring& GetText() const { return m_text; }
+    // A different text marks the dimension changed and posts "Dimension Text Changed".
+    void SetText(const utils::orlend_ustring& text);
+    // The own font, else the dimension style's.
+    CTvFont* GetFont() override;
+    CTvFont* GetOwnFont() const { return m_font; }
+    void SetFont(CTvFont* font, bool mark = true);
+    bool IsTextAligned() const { return m_textAligned; }
+    void SetTextAligned(bool aligned);
+    int32_t GetArrowType() const { return m_arrowType; }
+    void SetArrowType(int32_t type);
+    // The style of the dimension's model, else of the current model.
+    CDimensionStyle* GetDimensionStyle() const;
+    // The user text with every "<>" replaced by the measured text; the measured text alone
+    // for an empty user text. noPlaceholder tells that a user text held no "<>".
+    utils::orlend_ustring GetDisplayText(render::IModelView* view, bool& noPlaceholder);
+
+    // The text cache's GL objects through the helper (the current one when null).
+    void ReleaseTextCache(render::IDrawingHelper* helper);
+    IGLTextCache* GetTextCache() const { return m_textCache; }
+
+private:
+    utils::orlend_ustring m_text;
+    CTvFont* m_font = nullptr;
+    bool m_textAligned = false;
+    int32_t m_arrowType = kArrowNone;
+    IGLTextCache* m_textCache = nullptr;
+};
+
+} // namespace orlend::annotations
