@@ -1,0 +1,36 @@
+#pragma once
+
+// The drawing pieces that dimensions and leader text share: plain segments and arrowheads.
+// Arrowheads are built in a frame at the tip whose x axis points back along the line and
+// whose z axis is the normal of the plane they lie in.
+
+#include "geometry/CPlane3d.h"
+#include "geometry/CPoint3d.h"
+#include "geometry/CVector3d.h"
+
+#include <cstdint>
+
+namespace orlend::render
+{
+class IDrawingHelper;
+class IModelView;
+} // namespace orlend::render
+
+namespace orlend::annotations
+{
+
+void DrawSegment(render::IDrawingHelper* helper, const geometry::CPoint3d& from,
+                 const geometry::CPoint3d& to);
+
+// One arrowhead of the type (DimensionArrowType) and size in the current frame, tip at the
+// origin; the slash leans the other way when mirrored.
+void DrawArrowHead(render::IDrawingHelper* helper, render::IModelView* view, double lineWidth,
+                   double size, bool filled, int32_t type, bool mirrored);
+
+// One arrowhead at the tip pointing back along the direction, lying in the plane; nothing
+// for type 0, unknown types or a zero direction. The slash keeps its slant on screen.
+void DrawArrow(render::IDrawingHelper* helper, render::IModelView* view,
+               const geometry::CPlane3d& plane, const geometry::CPoint3d& tip,
+               const geometry::CVector3d& direction, int32_t type, double size, int32_t lineWidth);
+
+} // namespace orlend::annotations
