@@ -1,9 +1,12 @@
 #include "annotations/DimensionDrawing.h"
 
 #include "annotations/CDimension.h"
+#include "annotations/CTvFont.h"
+#include "foundation/SystemQueries.h"
 #include "geometry/CTransformation.h"
 #include "render/api/IDrawingHelper.h"
 #include "render/api/IModelView.h"
+#include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
 
 #include <cmath>
@@ -150,6 +153,57 @@ void DrawArrow(render::IDrawingHelper* helper, render::IModelView* view,
     DrawArrowHead(helper, view, lineWidth, size, true, type, mirrored);
     view->PopTransform(true);
     view->PopTransform(true);
+}
+
+CVector3d GetTextHeightOffset(render::IModelView* view, const CTvFont* font, const CPoint3d& point,
+                              int32_t code)
+{
+    const CVector3d zero(0.0, 0.0, 0.0);
+    if (font == nullptr || view == nullptr)
+    {
+        return zero;
+    }
+    const double scale = view->GetPixelSizeScale();
+    const double pixels =
+        scale != 0.0 ? font->GetPixelHeight(view, point) / scale * utils::GetScreenDpi() / 72.0
+                     : 0.0;
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (!(pixels > 0.0) || definition == nullptr)
+    {
+        return zero;
+    }
+    double sign = 0.0;
+    if (code == 3 || code == 9)
+    {
+        sign = 1.0;
+    }
+    else if (code == 5 || code == 10)
+    {
+        sign = -1.0;
+    }
+    const CTransformation current = view->GetTransform();
+    const CPoint3d world = current * point;
+    view->PushTransform(current.Inverse(), false);
+    const CVector3d offset =
+        CVector3d(definition->GetRightAxis()) * (sign * view->PixelsToModel(1.0, world) * pixels);
+    view->PopTransform(false);
+    return offset;
+}
+
+bool IsSeenEdgeOn(const geometry::CPlane3d& plane, const CPoint3d& point, render::IModelView* view,
+                  double tolerance)
+{
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (definition == nullptr)
+    {
+        return false;
+    }
+    const CTransformation& current = view->GetTransform();
+    geometry::CPlane3d worldPlane = plane;
+    current.TransformPlane(worldPlane);
+    const CPoint3d world = current * plane.ProjectPoint(point);
+    const CUnitVector3d sight(definition->GetCamera().GetEye(), world);
+    return std::fabs(worldPlane.GetNormal().Dot(sight)) <= tolerance;
 }
 
 } // namespace orlend::annotations

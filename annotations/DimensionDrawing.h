@@ -19,6 +19,8 @@ class IModelView;
 namespace orlend::annotations
 {
 
+class CTvFont;
+
 void DrawSegment(render::IDrawingHelper* helper, const geometry::CPoint3d& from,
                  const geometry::CPoint3d& to);
 
@@ -32,5 +34,15 @@ void DrawArrowHead(render::IDrawingHelper* helper, render::IModelView* view, dou
 void DrawArrow(render::IDrawingHelper* helper, render::IModelView* view,
                const geometry::CPlane3d& plane, const geometry::CPoint3d& tip,
                const geometry::CVector3d& direction, int32_t type, double size, int32_t lineWidth);
+
+// One text height in model units along the camera's right axis at the point: along it for
+// anchor codes 3 and 9, against it for 5 and 10, zero for other codes or without a font.
+geometry::CVector3d GetTextHeightOffset(render::IModelView* view, const CTvFont* font,
+                                        const geometry::CPoint3d& point, int32_t code);
+
+// Whether the plane, at the point projected onto it, is seen edge-on from the eye: the
+// normal within the tolerance of perpendicular to the line of sight.
+bool IsSeenEdgeOn(const geometry::CPlane3d& plane, const geometry::CPoint3d& point,
+                  render::IModelView* view, double tolerance);
 
 } // namespace orlend::annotations

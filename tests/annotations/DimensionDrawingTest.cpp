@@ -4,6 +4,8 @@
 #include "annotations/DimensionDrawing.h"
 
 #include "annotations/CDimension.h"
+#include "annotations/CTvFont.h"
+#include "foundation/SystemQueries.h"
 #include "geometry/CTransformation.h"
 #include "scenes/CViewDefinition.h"
 #include "tests/support/CallText.h"
@@ -150,6 +152,43 @@ TEST(DimensionDrawing, SlashMirroringFollowsTheFrameAgainstTheScreen)
         EXPECT_EQ(vertices[1], row.mirrored ? V(-1, 1) : V(-1, -1));
         EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
     }
+}
+
+TEST(DimensionDrawing, TextHeightOffsetAlongTheRightAxisPerCode)
+{
+    orlend::scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    CTvFont font;
+    font.SetPointSize(12);
+    const double length = 12.0 * orlend::utils::GetScreenDpi() / 72.0 * view.answers.pixelSize;
+    const struct
+    {
+        int32_t code;
+        double x;
+    } rows[] = {{3, length}, {9, length}, {5, -length}, {10, -length}, {4, 0.0}, {0, 0.0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        const CVector3d offset = GetTextHeightOffset(&view, &font, CPoint3d(1, 2, 0), row.code);
+        EXPECT_NEAR(offset.x, row.x, 1e-12);
+        EXPECT_NEAR(offset.y, 0.0, 1e-12);
+        EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
+    }
+    EXPECT_FALSE(GetTextHeightOffset(&view, nullptr, CPoint3d(), 3).IsNonZero());
+}
+
+TEST(DimensionDrawing, PlanesSeenEdgeOn)
+{
+    orlend::scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    EXPECT_FALSE(IsSeenEdgeOn(CPlane3d(0, 0, 1, 0), CPoint3d(), &view, 0.001));
+    EXPECT_TRUE(IsSeenEdgeOn(CPlane3d(1, 0, 0, 0), CPoint3d(0, 3, 0), &view, 0.001));
+    // The point is projected onto the plane first.
+    EXPECT_TRUE(IsSeenEdgeOn(CPlane3d(1, 0, 0, 0), CPoint3d(5, 0, 0), &view, 0.001));
 }
 
 } // namespace
