@@ -38,6 +38,7 @@ class CEnumLoopArray;
 class CEnumVertexFace;
 class CLoop;
 class CMaterial;
+class CSectionClipPlanes;
 
 class CFace : public CDrawingElement
 {
@@ -102,6 +103,19 @@ public:
 
     const geometry::CPlane3d& GetPlane() const { return m_plane; }
     geometry::CVector3d GetNormal() const { return m_plane.GetNormal(); }
+
+    // Filled drawing in a view (FaceDrawing.cpp): a single convex loop with nothing glued to
+    // the face goes straight to the drawing helper as one primitive, any other face through
+    // the tessellator, and a face cut by the section planes through its clipped loop record.
+    void DrawFill(render::IModelView* view, int side);
+    void DrawSimple(render::IModelView* view, int side);
+    void DrawComplex(render::IModelView* view, int side);
+    // False when the planes keep the whole face (the caller draws it normally).
+    bool DrawClipped(render::IModelView* view, const CSectionClipPlanes& clip);
+    // Smooth shading applies: the face is smooth-shaded and the view does not draw flat.
+    bool DrawsSmooth(render::IModelView* view) const;
+    // The face's normal at the use's start vertex, from the owner's smooth-normal cache.
+    geometry::CVector3d GetVertexNormal(const CEdgeUse* use) const;
     void SetPlane(const geometry::CPlane3d& plane);
     void ReversePlane();
     // Negates the plane, toggles the reversed marker, reverses every loop and tells the
