@@ -187,6 +187,29 @@ TEST_F(StyleModel, ManagerRoundTripsWithItsMembers)
     read->Erase();
 }
 
+TEST_F(StyleModel, AVersionOneManagerHasNoModifiedFlag)
+{
+    Options().SetDrawSilhouettes(!Options().GetDrawSilhouettes());
+    ASSERT_TRUE(Manager().IsModified());
+    const Bytes bytes =
+        kerneltest::Store([&](orlend::mfc::CArchive& archive) { archive.WriteObject(&Manager()); });
+    CTvoStyleManager* read = nullptr;
+    // The current file's versions, the manager's at 1.
+    auto* versions = new CVersionMap;
+    for (const auto& [name, version] : SaveVersionTable(kCurrentSaveVersion)->GetEntries())
+    {
+        versions->SetVersion(name, name == "CTvoStyleManager" ? 1 : version);
+    }
+    SetActiveVersionMap(versions);
+    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive)
+                     { ArchiveReadStyleManager(archive, read); });
+    SetActiveVersionMap(nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetCount(), 1);
+    EXPECT_FALSE(read->IsModified());
+    read->Erase();
+}
+
 TEST_F(StyleModel, AnEmptyListReadsAsTheDefaultStyle)
 {
     const Bytes bytes = kerneltest::Store(
