@@ -14,6 +14,7 @@
 
 #include "annotations/FontDescription.h"
 #include "foundation/orlend_ustring.h"
+#include "geometry/CBoundingBox2d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
 #include "kernel/CEntity.h"
@@ -97,6 +98,11 @@ public:
     int32_t GetPixelHeight(render::IModelView* view, const geometry::CPoint3d& at) const;
     // The model height, or the model length of the point size in pixels at the point.
     double GetHeightInModel(render::IModelView* view, const geometry::CPoint3d& at) const;
+    // The text's box in pixels from (0, 0), measured at the render size at the position;
+    // empty when that size is 0.
+    geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,
+                                                 const utils::orlend_ustring& text,
+                                                 const geometry::CPoint3d& position) const;
 
 private:
     utils::orlend_ustring m_faceName;

@@ -4,6 +4,7 @@
 // Arrowheads are built in a frame at the tip whose x axis points back along the line and
 // whose z axis is the normal of the plane they lie in.
 
+#include "foundation/orlend_ustring.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
@@ -34,6 +35,14 @@ void DrawArrowHead(render::IDrawingHelper* helper, render::IModelView* view, dou
 void DrawArrow(render::IDrawingHelper* helper, render::IModelView* view,
                const geometry::CPlane3d& plane, const geometry::CPoint3d& tip,
                const geometry::CVector3d& direction, int32_t type, double size, int32_t lineWidth);
+
+// The segment with the part inside the text's box (grown by 3 pixels) left out: nothing
+// when an end lies in the box, the whole segment when it passes beside it. The points are in
+// model units when the text lies in the dimension's plane, else they are worked on screen.
+void DrawLineAroundText(render::IDrawingHelper* helper, render::IModelView* view,
+                        const geometry::CPoint3d& from, const geometry::CPoint3d& to,
+                        const geometry::CPoint3d& anchor, const CTvFont* font,
+                        const utils::orlend_ustring& text, int32_t code, bool modelUnits);
 
 // One text height in model units along the camera's right axis at the point: along it for
 // anchor codes 3 and 9, against it for 5 and 10, zero for other codes or without a font.

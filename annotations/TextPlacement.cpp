@@ -1,6 +1,7 @@
 #include "annotations/TextPlacement.h"
 
 #include "annotations/CTvFont.h"
+#include "annotations/TextToImage.h"
 #include "foundation/SystemQueries.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
@@ -103,6 +104,25 @@ double CTvFont::GetHeightInModel(render::IModelView* view, const CPoint3d& at) c
     }
     const int32_t pixels = m_pointSize * utils::GetScreenDpi() / 72;
     return view->PixelsToModel(pixels, at);
+}
+
+geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,
+                                                      const utils::orlend_ustring& text,
+                                                      const CPoint3d& position) const
+{
+    geometry::CBoundingBox2d box;
+    const int32_t size = GetPixelHeight(view, position);
+    if (size <= 0)
+    {
+        return box;
+    }
+    FontDescription description = GetFontDescription();
+    description.size = size;
+    gdi::RECT rect{};
+    MeasureTextWithFont(text, 0, description, &rect);
+    box.Add(geometry::CPoint2d(0.0, 0.0));
+    box.Add(geometry::CPoint2d(rect.right - rect.left, rect.bottom - rect.top));
+    return box;
 }
 
 void OrientTextScales(render::IModelView* view, const CPoint3d& anchor, double& xScale,

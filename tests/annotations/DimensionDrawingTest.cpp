@@ -191,5 +191,42 @@ TEST(DimensionDrawing, PlanesSeenEdgeOn)
     EXPECT_TRUE(IsSeenEdgeOn(CPlane3d(1, 0, 0, 0), CPoint3d(5, 0, 0), &view, 0.001));
 }
 
+TEST(DimensionDrawing, LineAroundTextInsideBesideAndAcross)
+{
+    tarvio::testing::FakeModelView view;
+    CTvFont font;
+    font.SetFaceName(u"Arial");
+    font.SetPointSize(12);
+    const orlend::geometry::CBoundingBox2d bounds =
+        font.GetScreenTextBounds(&view, u"Hi", CPoint3d());
+    ASSERT_GT(bounds.x.Length(), 0.0);
+    // Centred on the origin, in model units of 0.01 a pixel, grown by 3 pixels.
+    const double halfWidth = bounds.x.Length() / 2.0 * 0.01 + 0.03;
+    struct Row
+    {
+        const char* name;
+        CPoint3d from;
+        CPoint3d to;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"an end inside", {0, 0, 0}, {5, 0, 0}, {}},
+        {"beside", {-5, 5, 0}, {5, 5, 0}, {CallText("Begin", 1), V(-5, 5), V(5, 5)}},
+        {"across",
+         {-5, 0, 0},
+         {5, 0, 0},
+         {CallText("Begin", 1), V(-5, 0), V(-halfWidth, 0), CallText("Begin", 1), V(halfWidth, 0),
+          V(5, 0)}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        view.Helper().ClearCalls();
+        DrawLineAroundText(&view.Helper(), &view, row.from, row.to, CPoint3d(), &font, u"Hi", 4,
+                           true);
+        EXPECT_EQ(Vertices(view.Helper().Calls()), row.expected);
+    }
+}
+
 } // namespace
 } // namespace annotationtest
