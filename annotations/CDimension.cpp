@@ -4,6 +4,7 @@
 #include "annotations/CTvFont.h"
 #include "annotations/GLTextCache.h"
 #include "foundation/CNotificationCenter.h"
+#include "geometry/CLine3d.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
@@ -11,6 +12,7 @@
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
 #include "render/api/IDrawingHelper.h"
+#include "shadows/api/IPickHelper.h"
 
 #include <utility>
 
@@ -109,6 +111,25 @@ int32_t CDimension::CheckValidity(int32_t mode, model::ValidityResultMap* result
             }
             return model::kValid;
         });
+}
+
+bool CDimension::GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                               double& farDistance)
+{
+    if (helper == nullptr)
+    {
+        return false;
+    }
+    const geometry::CLine3d& ray = helper->GetPickRay();
+    geometry::CPlane3d plane;
+    GetPlane(plane);
+    geometry::CPoint3d hit;
+    if (!ray.IntersectPlane(plane, hit))
+    {
+        return false;
+    }
+    nearDistance = farDistance = ray.GetPoint().Distance(hit);
+    return true;
 }
 
 void CDimension::SetText(const utils::orlend_ustring& text)

@@ -55,6 +55,9 @@ public:
     int32_t GetEntityType() const override { return model::etDimension; }
     void ReleaseGLResources(render::IDrawingHelper* helper) override { ReleaseTextCache(helper); }
     bool CanHaveMaterial() const override { return true; }
+    // Both depths are the distance along the pick ray to the dimension's plane.
+    bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                       double& farDistance) override;
 
     // What the kinds override.
     virtual bool RefersTo(const model::CEntity*) const { return false; }

@@ -8,6 +8,7 @@
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
 #include "tests/annotations/AnnotationTestSupport.h"
+#include "tests/support/FakePickHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,23 @@ TEST_F(DimensionTest, ADimensionWithoutACacheIsValidInEveryMode)
         orlend::model::ValidityResultMap results;
         EXPECT_EQ(dimension.CheckValidity(mode, &results), 0);
     }
+}
+
+TEST_F(DimensionTest, PickDepthIsTheDistanceToItsPlane)
+{
+    CDimension dimension;
+    tarvio::testing::FakePickHelper helper;
+    helper.SetPickRay(orlend::geometry::CLine3d(orlend::geometry::CPoint3d(1, 2, 7),
+                                                orlend::geometry::CVector3d(0, 0, -1)));
+    double nearDistance = -1.0;
+    double farDistance = -1.0;
+    ASSERT_TRUE(dimension.GetDepthRange(&helper, nearDistance, farDistance));
+    EXPECT_DOUBLE_EQ(nearDistance, 7.0);
+    EXPECT_DOUBLE_EQ(farDistance, 7.0);
+    // A ray along the plane never meets it.
+    helper.SetPickRay(orlend::geometry::CLine3d(orlend::geometry::CPoint3d(0, 0, 1),
+                                                orlend::geometry::CVector3d(1, 0, 0)));
+    EXPECT_FALSE(dimension.GetDepthRange(&helper, nearDistance, farDistance));
 }
 
 } // namespace
