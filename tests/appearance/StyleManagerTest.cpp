@@ -210,6 +210,31 @@ TEST_F(StyleModel, AVersionOneManagerHasNoModifiedFlag)
     read->Erase();
 }
 
+TEST_F(StyleModel, AFileNeverLeavesTheManagerOwningAStyleTwice)
+{
+    // An edit copy that is also a member, and an active style that is none.
+    CTvoStyle* active = Manager().GetActiveStyle();
+    CTvoStyle* copy = Manager().GetEditCopy();
+    Manager().Add(copy);
+    Manager().Remove(active);
+    const Bytes bytes =
+        kerneltest::Store([&](orlend::mfc::CArchive& archive) { archive.WriteObject(&Manager()); });
+    Manager().Remove(copy);
+    Manager().SetActiveStyle(nullptr, false);
+    active->Erase();
+
+    CTvoStyleManager* read = nullptr;
+    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive)
+                     { ArchiveReadStyleManager(archive, read); });
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetCount(), 1);
+    EXPECT_EQ(read->GetActiveStyle(), nullptr) << "the active style must be a member";
+    ASSERT_NE(read->GetEditCopy(), nullptr);
+    EXPECT_FALSE(read->ContainsStyle(read->GetEditCopy())) << "the edit copy is its own";
+    EXPECT_TRUE(read->GetEditCopy()->IsEqual(*read->GetStyles()[0]));
+    read->Erase();
+}
+
 TEST_F(StyleModel, AnEmptyListReadsAsTheDefaultStyle)
 {
     const Bytes bytes = kerneltest::Store(
