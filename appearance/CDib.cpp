@@ -1,5 +1,6 @@
 #include "appearance/CDib.h"
 
+#include "imageutils/CWinBmp.h"
 #include "imageutils/CompressedImage.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CEntity.h"
@@ -16,19 +17,11 @@ ORLEND_IMPLEMENT_SERIAL(CDib, orlend::mfc::CObject, orlend::mfc::kSchemaVersiona
 namespace
 {
 std::atomic<int64_t> s_decodeCount{0};
-WinBmpMaker s_winBmpMaker = nullptr;
-WinBmpDeleter s_winBmpDeleter = nullptr;
 
 // PNG compression parameter 4 selects the library's default level.
 constexpr int32_t kPngDefaultParameter = 4;
 constexpr int32_t kDefaultJpegQuality = 70;
 } // namespace
-
-void SetWinBmpHooks(WinBmpMaker maker, WinBmpDeleter deleter)
-{
-    s_winBmpMaker = maker;
-    s_winBmpDeleter = deleter;
-}
 
 CDib::CDib() = default;
 
@@ -84,10 +77,7 @@ void CDib::Clear()
 {
     m_encoded.reset();
     m_image.reset();
-    if (m_winBmp != nullptr && s_winBmpDeleter != nullptr)
-    {
-        s_winBmpDeleter(m_winBmp);
-    }
+    orlend::bmputils::DeleteWinBmp(m_winBmp);
     m_winBmp = nullptr;
     m_opaqueCount = 0;
     m_transparentCount = 0;
@@ -348,9 +338,9 @@ CWinBmp* CDib::GetWinBmp()
     {
         return nullptr;
     }
-    if (m_winBmp == nullptr && s_winBmpMaker != nullptr)
+    if (m_winBmp == nullptr)
     {
-        m_winBmp = s_winBmpMaker(*image);
+        m_winBmp = image->ToWinBmp();
     }
     return m_winBmp;
 }

@@ -27,8 +27,13 @@ class CompressedImage;
 class ImageRep;
 } // namespace orlend::imageutils
 
-// The device-independent bitmap copy of a picture; made by the window layer.
+namespace orlend::bmputils
+{
 class CWinBmp;
+}
+
+// The four-byte bitmap copy of a picture that the Windows drawing layer takes.
+using CWinBmp = orlend::bmputils::CWinBmp;
 
 class CDib : public orlend::mfc::CObject
 {
@@ -145,11 +150,6 @@ private:
     int32_t m_transparentCount = 0;
     uint32_t m_partialCount = 0;
 };
-
-// The bitmap copy hooks: the window layer installs a maker (null for none) and its deleter.
-using WinBmpMaker = CWinBmp* (*)(const orlend::imageutils::ImageRep& image);
-using WinBmpDeleter = void (*)(CWinBmp* bitmap);
-void SetWinBmpHooks(WinBmpMaker maker, WinBmpDeleter deleter);
 
 // Reads an object reference of class CDib; the caller holds the result (count 0).
 void ArchiveReadDib(orlend::mfc::CArchive& archive, CDib*& dib);

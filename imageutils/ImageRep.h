@@ -30,6 +30,11 @@ namespace gdi
 struct GdiObject;
 }
 
+namespace orlend::bmputils
+{
+class CWinBmp;
+}
+
 namespace orlend::imageutils
 {
 
@@ -112,6 +117,9 @@ public:
     // --- buffer ---
     [[nodiscard]] bool CopyAsRGBA(const ImageRep& source);
     [[nodiscard]] bool ConvertToRGBA();
+    // A new four-byte bitmap copy for the Windows drawing layer, or null when the copy is not
+    // valid; deleted with bmputils::DeleteWinBmp.
+    bmputils::CWinBmp* ToWinBmp() const;
     [[nodiscard]] bool ConvertToRGB();
     // Opaque width x height image of the packed colour (0xAABBGGRR; alpha forced to 255).
     [[nodiscard]] bool CreateSolid(int width, int height, uint32_t color);
