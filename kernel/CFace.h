@@ -223,6 +223,41 @@ public:
     // Moves the back material's use (with notification) to the new material.
     void SetBackMaterial(CMaterial* material);
 
+    // Display and picking in a view (FaceDisplay.cpp). Faces are not shown in wireframe
+    // unless highlighted.
+    void Draw(render::IModelView* view) override;
+    bool IsShownInView(render::IModelView* view) override;
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    bool IntersectRay(const geometry::CLineInterval& ray, double scale, geometry::CPoint3d& hit,
+                      CInstancePath* path, bool skipHidden) override;
+    bool PassesFilter(const geometry::IGeomFilter* filter) override;
+    // The side the camera sees; a face seen exactly edge-on counts as back-facing.
+    bool IsFrontFacing(render::IModelView* view) const;
+    // The side's material and its kind: 0 none (monochrome), 1 the face's own, 3 the layer's,
+    // 4 the view's default; the view may substitute it.
+    CMaterial* GetDisplayMaterial(render::IModelView* view, bool front, int& kind);
+    // The side's colour; its alpha is clamped to 0..255.
+    void GetSideColor(utils::CColor& color, render::IModelView* view, bool front);
+    CMaterial* GetSideMaterialAndColor(render::IModelView* view, bool front, utils::CColor& color,
+                                       int& kind);
+    // What ApplyFaceState changed, for RestoreFaceState.
+    enum FaceStateFlags : uint32_t
+    {
+        kStateTexture = 0x1,
+        kStateDepthWritesOff = 0x2,
+        kStateAlphaTest = 0x4,
+        kStateStipple = 0x8,
+        kStateTextureMatrix = 0x10,
+    };
+    uint32_t ApplyFaceState(render::IModelView* view, bool front, CMaterial* material,
+                            utils::CColor color, int kind);
+    void RestoreFaceState(render::IDrawingHelper* helper, uint32_t flags, CMaterial* material);
+    void DrawHighlighted(render::IModelView* view);
+    bool HasTransparentMaterial(render::IModelView* view, bool front);
+    int32_t PickAtPoint(shadows::IPickHelper* helper);
+    int32_t PickBoundary(shadows::IPickHelper* helper);
+    int32_t PickWindowInside(shadows::IPickHelper* helper);
+
     // The cached box of the outer loop's positions, computed when empty.
     const geometry::CBoundingBox3d& GetCachedBoundingBox() const;
     void InvalidateBounds() { m_bounds.SetEmpty(); }

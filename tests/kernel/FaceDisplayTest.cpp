@@ -1,0 +1,160 @@
+// Face display and picking against the recording view and pick helper: side choice, side
+// colours and alphas, the state set up around the fill and undone after it, wireframe and
+// highlighted faces, ray intersection and window picks.
+
+#include "appearance/CMaterial.h"
+#include "appearance/CRenderingOptions.h"
+#include "geometry/CLineInterval.h"
+#include "kernel/CFace.h"
+#include "scenes/CCamera.h"
+#include "tests/kernel/TopologyBuilders.h"
+#include "tests/support/FakeModelView.h"
+#include "tests/support/FakePickHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using orlend::geometry::CLineInterval;
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+using orlend::model::CFace;
+using orlend::model::CMaterial;
+
+class FaceDisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        face = kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 2));
+        camera.SetEyeDirectionUp(CPoint3d(1, 1, 10), CVector3d(0, 0, -1), CVector3d(0, 1, 0));
+        camera.SetPerspective(false);
+        view.answers.renderingOptions = &options;
+        view.answers.camera = &camera;
+        options.SetRenderMode(2);
+        options.SetModelTransparency(false);
+        options.SetMaterialTransparency(false);
+        options.SetTransparencySort(0);
+        material.SetColor(orlend::utils::CColor(10, 20, 30, 255));
+        material.SetUseAlpha(true);
+        material.SetAlpha(0.5);
+    }
+
+    kerneltest::Topology topology;
+    CFace* face = nullptr;
+    orlend::appearance::CRenderingOptions options;
+    orlend::scenes::CCamera camera;
+    tarvio::testing::FakeModelView view;
+    CMaterial material;
+};
+
+TEST_F(FaceDisplayTest, SideAlphasInXRayAndWithMaterialTransparency)
+{
+    view.answers.defaultMaterial = &material;
+    orlend::utils::CColor color;
+    options.SetModelTransparency(true);
+    face->GetSideColor(color, &view, true);
+    EXPECT_EQ(color.GetAlpha(), 63);
+    EXPECT_EQ(color.GetRed(), 10);
+    options.SetModelTransparency(false);
+    options.SetMaterialTransparency(true);
+    face->GetSideColor(color, &view, true);
+    EXPECT_EQ(color.GetAlpha(), 127);
+    // A material alpha outside 0..1 is clamped instead of wrapping.
+    material.SetAlpha(1.7);
+    face->GetSideColor(color, &view, true);
+    EXPECT_EQ(color.GetAlpha(), 0);
+    material.SetAlpha(-1.0);
+    face->GetSideColor(color, &view, true);
+    EXPECT_EQ(color.GetAlpha(), 255);
+}
+
+TEST_F(FaceDisplayTest, SideFacingAndHiddenLineColours)
+{
+    EXPECT_TRUE(face->IsFrontFacing(&view));
+    camera.SetEyeDirectionUp(CPoint3d(1, 1, -10), CVector3d(0, 0, 1), CVector3d(0, 1, 0));
+    EXPECT_FALSE(face->IsFrontFacing(&view));
+    camera.SetEyeDirectionUp(CPoint3d(-10, 1, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1));
+    EXPECT_FALSE(face->IsFrontFacing(&view)); // edge-on counts as back-facing
+
+    options.SetBackgroundColor(orlend::utils::CColor(200, 201, 202, 255));
+    options.SetRenderMode(1);
+    orlend::utils::CColor color;
+    face->GetSideColor(color, &view, true);
+    EXPECT_EQ(color.GetRed(), 200);
+    options.SetRenderMode(0);
+    EXPECT_FALSE(face->IsShownInView(&view));
+    face->SetSelected(true);
+    EXPECT_TRUE(face->IsShownInView(&view));
+}
+
+TEST_F(FaceDisplayTest, DepthWritesFollowTheDepthModeAndEveryChangeIsUndone)
+{
+    material.SetUseAlpha(false);
+    options.SetTransparencySort(2);
+    view.MarkBalanced();
+    face->Draw(&view);
+    // Without a material: depth writes off for the fill, then on again.
+    EXPECT_EQ(view.Helper().CountCalls("SetDepthMask"), 2);
+    view.answers.defaultMaterial = &material;
+    view.Helper().ClearCalls();
+    face->Draw(&view);
+    EXPECT_EQ(view.Helper().CountCalls("SetDepthMask"), 0); // opaque: depth writes stay on
+    options.SetModelTransparency(true);
+    face->SetHidden(true);
+    options.SetDrawHidden(true);
+    face->Draw(&view);
+    EXPECT_EQ(view.Helper().CountCalls("SetDepthMask"), 2);
+    EXPECT_TRUE(view.Helper().GetDepthMask());
+    EXPECT_EQ(view.Helper().GetPolygonStipple(), nullptr);
+    EXPECT_EQ(view.Helper().CountCalls("Begin(7)"), 2);
+    EXPECT_EQ(view.BalanceReport(), "");
+
+    face->SetHidden(false);
+    face->SetSelected(true);
+    view.Helper().ClearCalls();
+    face->Draw(&view);
+    EXPECT_EQ(view.Helper().CountCalls("Begin(7)"), 2); // filled, then highlighted
+    EXPECT_EQ(view.Helper().GetPolygonStipple(), nullptr);
+    EXPECT_EQ(view.BalanceReport(), "");
+}
+
+TEST_F(FaceDisplayTest, RayHitsWithinTheToleranceBehindItsStart)
+{
+    CPoint3d hit;
+    CLineInterval ray;
+    ray.InitSegment(CPoint3d(1, 1, -0.0005), CPoint3d(1, 1, -5));
+    EXPECT_TRUE(face->IntersectRay(ray, 1.0, hit, nullptr, true));
+    ray.InitSegment(CPoint3d(1, 1, -0.002), CPoint3d(1, 1, -5));
+    EXPECT_FALSE(face->IntersectRay(ray, 1.0, hit, nullptr, true));
+    ray.InitSegment(CPoint3d(3, 1, 5), CPoint3d(3, 1, -5)); // beside the face
+    EXPECT_FALSE(face->IntersectRay(ray, 1.0, hit, nullptr, true));
+    ray.InitSegment(CPoint3d(1, 1, 5), CPoint3d(1, 1, -5));
+    ASSERT_TRUE(face->IntersectRay(ray, 1.0, hit, nullptr, true));
+    EXPECT_NEAR(hit.z, 0.0, 1e-12);
+    face->SetHidden(true);
+    EXPECT_FALSE(face->IntersectRay(ray, 1.0, hit, nullptr, true));
+}
+
+TEST_F(FaceDisplayTest, WindowPickNeedsEveryOuterVertexInside)
+{
+    tarvio::testing::FakePickHelper picker;
+    picker.answers.view = &view;
+    picker.answers.pickMode = orlend::shadows::kPickWindow;
+    picker.answers.point.queued = {1, 1, 1, 0};
+    EXPECT_EQ(face->Pick(&picker), 0);
+    picker.answers.point.standing = 1;
+    EXPECT_EQ(face->Pick(&picker), 1);
+    EXPECT_EQ(picker.Hits().size(), 1u);
+
+    picker.answers.pickMode = orlend::shadows::kPickPoint;
+    picker.SetPickRay(orlend::geometry::CLine3d(CPoint3d(1, 1, 5), CVector3d(0, 0, -1)));
+    EXPECT_EQ(face->Pick(&picker), 1);
+    picker.SetPickRay(orlend::geometry::CLine3d(CPoint3d(5, 5, 5), CVector3d(0, 0, -1)));
+    picker.answers.point.standing = 0;
+    picker.answers.segment.standing = 0;
+    EXPECT_EQ(face->Pick(&picker), 0);
+}
+
+} // namespace
