@@ -113,6 +113,18 @@ int32_t CDimension::CheckValidity(int32_t mode, model::ValidityResultMap* result
         });
 }
 
+void CDimension::ApplyStyle(CDimensionStyle* style)
+{
+    if (style == nullptr)
+    {
+        return;
+    }
+    SetMaterialByColor(style->GetDimensionColor(), true);
+    SetFont(style->GetFont(), true);
+    SetTextAligned(style->GetTextAligned());
+    SetArrowType(style->GetArrowType());
+}
+
 bool CDimension::GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
                                double& farDistance)
 {

@@ -61,6 +61,9 @@ public:
 
     // What the kinds override.
     virtual bool RefersTo(const model::CEntity*) const { return false; }
+    // The style's colour material, font, text alignment and arrow type; a null style
+    // changes nothing.
+    virtual void ApplyStyle(CDimensionStyle* style);
     virtual void GetPlane(geometry::CPlane3d& plane) const
     {
         plane = geometry::CPlane3d(0.0, 0.0, 1.0, 0.0);

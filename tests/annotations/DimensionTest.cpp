@@ -164,6 +164,23 @@ TEST_F(DimensionTest, ADimensionWithoutACacheIsValidInEveryMode)
     }
 }
 
+TEST_F(DimensionTest, ApplyingTheStyleTakesItsFontAlignmentAndArrows)
+{
+    CDimension dimension;
+    dimension.ApplyStyle(nullptr);
+    EXPECT_EQ(dimension.GetOwnFont(), nullptr);
+    DimensionStyle().SetArrowType(kArrowDot);
+    DimensionStyle().SetTextAligned(true);
+    CTvFont* font = DimensionStyle().GetFont();
+    const int32_t before = font->GetRefCount();
+    dimension.ApplyStyle(&DimensionStyle());
+    EXPECT_EQ(dimension.GetOwnFont(), font);
+    EXPECT_EQ(font->GetRefCount(), before + 1);
+    EXPECT_EQ(dimension.GetArrowType(), kArrowDot);
+    EXPECT_TRUE(dimension.IsTextAligned());
+    dimension.SetFont(nullptr);
+}
+
 TEST_F(DimensionTest, PickDepthIsTheDistanceToItsPlane)
 {
     CDimension dimension;
