@@ -15,11 +15,13 @@
 #include "annotations/FontDescription.h"
 #include "foundation/orlend_ustring.h"
 #include "geometry/CBoundingBox2d.h"
+#include "geometry/CBoundingBox3d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
 #include "kernel/CEntity.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace orlend::render
 {
@@ -103,6 +105,15 @@ public:
     geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,
                                                  const utils::orlend_ustring& text,
                                                  const geometry::CPoint3d& position) const;
+    // The same for the lines joined with line breaks.
+    geometry::CBoundingBox2d
+    GetScreenTextBoundsOfLines(render::IModelView* view,
+                               const std::vector<utils::orlend_ustring>& lines,
+                               const geometry::CPoint3d& position) const;
+    // The model box of the block facing the camera at the anchor.
+    geometry::CBoundingBox3d GetTextBounds(render::IModelView* view,
+                                           const utils::orlend_ustring& text,
+                                           const geometry::CPoint3d& anchor, int32_t code) const;
 
 private:
     utils::orlend_ustring m_faceName;

@@ -125,6 +125,43 @@ geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,
     return box;
 }
 
+geometry::CBoundingBox2d
+CTvFont::GetScreenTextBoundsOfLines(render::IModelView* view,
+                                    const std::vector<utils::orlend_ustring>& lines,
+                                    const CPoint3d& position) const
+{
+    return GetScreenTextBounds(view, JoinLines(lines), position);
+}
+
+geometry::CBoundingBox3d CTvFont::GetTextBounds(render::IModelView* view,
+                                                const utils::orlend_ustring& text,
+                                                const CPoint3d& anchor, int32_t code) const
+{
+    std::vector<utils::orlend_ustring> lines;
+    const int32_t count = SplitTextLines(text, lines);
+    const geometry::CBoundingBox2d pixels = GetScreenTextBoundsOfLines(view, lines, anchor);
+    const double width = pixels.x.IsEmpty() ? 0.0 : pixels.x.Length();
+    const double height = pixels.y.IsEmpty() ? 0.0 : pixels.y.Length();
+    const double pixel = view->PixelsToModel(1.0, anchor);
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    CVector3d right(1.0, 0.0, 0.0);
+    CVector3d up(0.0, 1.0, 0.0);
+    if (definition != nullptr)
+    {
+        right = definition->GetRightAxis();
+        up = definition->GetUpAxis();
+    }
+    const CVector3d x = right * (pixel * width);
+    const CVector3d y = up * (pixel * height);
+    const CPoint3d origin = anchor + GetAnchorOffset(x, y, code, count);
+    geometry::CBoundingBox3d box;
+    box.Add(origin);
+    box.Add(origin + x);
+    box.Add(origin + x + y);
+    box.Add(origin + y);
+    return box;
+}
+
 void OrientTextScales(render::IModelView* view, const CPoint3d& anchor, double& xScale,
                       double& yScale)
 {

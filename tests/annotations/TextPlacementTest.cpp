@@ -143,6 +143,31 @@ TEST(TextPlacement, OrientTextScalesUndoesMirroringAndTurning)
     }
 }
 
+TEST(TextPlacement, BoundsOfABlockFacingTheCamera)
+{
+    orlend::scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    CTvFont font;
+    font.SetFaceName(u"Arial");
+    font.SetPointSize(12);
+    const orlend::geometry::CBoundingBox2d pixels =
+        font.GetScreenTextBoundsOfLines(&view, {u"one", u"two"}, CPoint3d());
+    ASSERT_GT(pixels.x.Length(), 0.0);
+    EXPECT_EQ(pixels.x.Length(),
+              font.GetScreenTextBounds(&view, u"one\ntwo", CPoint3d()).x.Length());
+    const orlend::geometry::CBoundingBox3d box =
+        font.GetTextBounds(&view, u"one\\ntwo", CPoint3d(1, 1, 0), 4);
+    EXPECT_NEAR(box.x.Length(), pixels.x.Length() * 0.01, 1e-9);
+    EXPECT_NEAR(box.y.Length(), pixels.y.Length() * 0.01, 1e-9);
+    EXPECT_NEAR(box.x.GetMin() + box.x.GetMax(), 2.0, 1e-9);
+    EXPECT_NEAR(box.y.GetMin() + box.y.GetMax(), 2.0, 1e-9);
+    // Without a size there is nothing to measure.
+    font.SetPointSize(0);
+    EXPECT_TRUE(font.GetScreenTextBounds(&view, u"one", CPoint3d()).x.IsEmpty());
+}
+
 class FitTextToPlaneTest : public ::testing::Test
 {
 protected:
