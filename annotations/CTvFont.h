@@ -25,8 +25,9 @@
 
 namespace orlend::render
 {
+class IDrawingHelper;
 class IModelView;
-}
+} // namespace orlend::render
 
 namespace orlend::annotations
 {
@@ -100,6 +101,11 @@ public:
     int32_t GetPixelHeight(render::IModelView* view, const geometry::CPoint3d& at) const;
     // The model height, or the model length of the point size in pixels at the point.
     double GetHeightInModel(render::IModelView* view, const geometry::CPoint3d& at) const;
+    // Hands the text, justification and the description at the render size at the point to
+    // the cache, which rebuilds only when one of them changed.
+    void BuildTextCache(const utils::orlend_ustring& text, int32_t justification,
+                        render::IModelView* view, render::IDrawingHelper* helper,
+                        const geometry::CPoint3d& at, IGLTextCache* cache) const;
     // The text's box in pixels from (0, 0), measured at the render size at the position;
     // empty when that size is 0.
     geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,

@@ -1,6 +1,7 @@
 #include "annotations/TextPlacement.h"
 
 #include "annotations/CTvFont.h"
+#include "annotations/GLTextCache.h"
 #include "annotations/TextToImage.h"
 #include "foundation/SystemQueries.h"
 #include "geometry/CLine3d.h"
@@ -104,6 +105,19 @@ double CTvFont::GetHeightInModel(render::IModelView* view, const CPoint3d& at) c
     }
     const int32_t pixels = m_pointSize * utils::GetScreenDpi() / 72;
     return view->PixelsToModel(pixels, at);
+}
+
+void CTvFont::BuildTextCache(const utils::orlend_ustring& text, int32_t justification,
+                             render::IModelView* view, render::IDrawingHelper* helper,
+                             const CPoint3d& at, IGLTextCache* cache) const
+{
+    if (cache == nullptr)
+    {
+        return;
+    }
+    FontDescription description = GetFontDescription();
+    description.size = GetPixelHeight(view, at);
+    cache->SetText(helper, text, justification, description);
 }
 
 geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,

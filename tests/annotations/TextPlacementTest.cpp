@@ -4,6 +4,7 @@
 #include "annotations/TextPlacement.h"
 
 #include "annotations/CTvFont.h"
+#include "annotations/GLTextCache.h"
 #include "foundation/SystemQueries.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
@@ -166,6 +167,46 @@ TEST(TextPlacement, BoundsOfABlockFacingTheCamera)
     // Without a size there is nothing to measure.
     font.SetPointSize(0);
     EXPECT_TRUE(font.GetScreenTextBounds(&view, u"one", CPoint3d()).x.IsEmpty());
+}
+
+// A cache that counts its builds.
+class CountingCache : public IGLTextCache
+{
+public:
+    void Draw(orlend::render::IDrawingHelper*) override {}
+    int GetWidth() const override { return 0; }
+    int GetHeight() const override { return 0; }
+    void Build(orlend::render::IDrawingHelper*, const orlend_ustring&, int,
+               const FontDescription& description) override
+    {
+        ++builds;
+        size = description.size;
+    }
+    void Release(orlend::render::IDrawingHelper*) override {}
+    bool CanDraw() const override { return true; }
+    int GetKind() const override { return 0; }
+    void SetSmooth(bool, orlend::render::IDrawingHelper*) override {}
+    int builds = 0;
+    int32_t size = 0;
+};
+
+TEST(TextPlacement, TheCacheIsBuiltAtTheRenderSizeOnlyWhenSomethingChanged)
+{
+    tarvio::testing::FakeModelView view;
+    CTvFont font;
+    font.SetFaceName(u"Arial");
+    font.SetPointSize(12);
+    CountingCache cache;
+    font.BuildTextCache(u"A", 0, &view, &view.Helper(), CPoint3d(), &cache);
+    font.BuildTextCache(u"A", 0, &view, &view.Helper(), CPoint3d(), &cache);
+    EXPECT_EQ(cache.builds, 1);
+    EXPECT_EQ(cache.size, 12);
+    view.answers.pixelSizeScale = 2.0;
+    font.BuildTextCache(u"A", 0, &view, &view.Helper(), CPoint3d(), &cache);
+    EXPECT_EQ(cache.builds, 2);
+    EXPECT_EQ(cache.size, 24);
+    font.BuildTextCache(u"A", 2, &view, &view.Helper(), CPoint3d(), &cache);
+    EXPECT_EQ(cache.builds, 3);
 }
 
 class FitTextToPlaneTest : public ::testing::Test
