@@ -23,6 +23,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace orlend::geometry
+{
+class CPlane3d;
+}
+
 namespace orlend::render
 {
 class IDrawingHelper;
@@ -106,6 +111,15 @@ public:
     void BuildTextCache(const utils::orlend_ustring& text, int32_t justification,
                         render::IModelView* view, render::IDrawingHelper* helper,
                         const geometry::CPoint3d& at, IGLTextCache* cache) const;
+    // Pushes the world-to-block transformation of a block of the size in pixels at the
+    // anchor: screen facing (pulled in front of the plane when one is given) or in the
+    // current frame (kept readable with the orient flag). On true the caller pops twice;
+    // width and height are the block's pixel vectors.
+    bool PushTextTransform(render::IModelView* view, const geometry::CPoint3d& anchor,
+                           const utils::orlend_ustring& text, int32_t code, bool facing,
+                           const geometry::CPlane3d* plane, bool orient, double widthPixels,
+                           double heightPixels, geometry::CVector3d& width,
+                           geometry::CVector3d& height) const;
     // The text's box in pixels from (0, 0), measured at the render size at the position;
     // empty when that size is 0.
     geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,

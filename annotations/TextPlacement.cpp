@@ -6,6 +6,7 @@
 #include "foundation/SystemQueries.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
+#include "geometry/CTransformation.h"
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
@@ -118,6 +119,66 @@ void CTvFont::BuildTextCache(const utils::orlend_ustring& text, int32_t justific
     FontDescription description = GetFontDescription();
     description.size = GetPixelHeight(view, at);
     cache->SetText(helper, text, justification, description);
+}
+
+bool CTvFont::PushTextTransform(render::IModelView* view, const CPoint3d& anchor,
+                                const utils::orlend_ustring& text, int32_t code, bool facing,
+                                const CPlane3d* plane, bool orient, double widthPixels,
+                                double heightPixels, CVector3d& width, CVector3d& height) const
+{
+    using geometry::CTransformation;
+    std::vector<utils::orlend_ustring> lines;
+    const int32_t count = SplitTextLines(text, lines);
+    width = CVector3d(widthPixels, 0.0, 0.0);
+    height = CVector3d(0.0, heightPixels, 0.0);
+    const CVector3d offset = GetAnchorOffset(width, height, code, count);
+    const double pixelScale = view->GetPixelSizeScale();
+    double xScale = pixelScale != 0.0 ? 1.0 / pixelScale : 1.0;
+    double yScale = xScale;
+    if (orient && !facing)
+    {
+        OrientTextScales(view, anchor, xScale, yScale);
+    }
+    const CTransformation current = view->GetTransform();
+    CPoint3d origin = current * anchor;
+    view->PushTransform(current.Inverse(), true);
+
+    CVector3d xAxis = current.XAxis();
+    CVector3d yAxis = current.YAxis();
+    CVector3d zAxis = current.ZAxis();
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (facing && definition != nullptr)
+    {
+        xAxis = definition->GetRightAxis();
+        yAxis = definition->GetUpAxis();
+        zAxis = xAxis.Cross(yAxis);
+    }
+    const auto frameAt = [&](const CPoint3d& at)
+    {
+        const double pixel = view->PixelsToModel(1.0, at);
+        return CTransformation(xAxis, yAxis, zAxis, at) *
+               CTransformation::Scaling(pixel * xScale, pixel * yScale, 1.0);
+    };
+    CTransformation block = frameAt(origin) * CTransformation(offset);
+    if (plane != nullptr && facing)
+    {
+        CPlane3d worldPlane = *plane;
+        current.TransformPlane(worldPlane);
+        origin = block * CPoint3d();
+        if (!FitTextToPlane(view, worldPlane, block * width, block * height, origin))
+        {
+            view->PopTransform(true);
+            return false;
+        }
+        block = frameAt(origin);
+    }
+    if (!block.IsValid() || block.IsSingular())
+    {
+        view->PopTransform(true);
+        return false;
+    }
+    view->PushTransform(block, true);
+    return true;
 }
 
 geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,

@@ -209,6 +209,35 @@ TEST(TextPlacement, TheCacheIsBuiltAtTheRenderSizeOnlyWhenSomethingChanged)
     EXPECT_EQ(cache.builds, 3);
 }
 
+TEST(TextPlacement, PushTextTransformPlacesTheBlockAtItsAnchor)
+{
+    orlend::scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    CTvFont font;
+    font.SetPointSize(12);
+    CVector3d width;
+    CVector3d height;
+    ASSERT_TRUE(font.PushTextTransform(&view, CPoint3d(1, 2, 0), u"A", kAnchorCentre, true, nullptr,
+                                       false, 100, 20, width, height));
+    EXPECT_EQ(width, CVector3d(100, 0, 0));
+    EXPECT_EQ(height, CVector3d(0, 20, 0));
+    const CPoint3d low = view.GetTransform() * CPoint3d(0, 0, 0);
+    const CPoint3d high = view.GetTransform() * CPoint3d(100, 20, 0);
+    EXPECT_NEAR(low.Distance(CPoint3d(0.5, 1.9, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(high.Distance(CPoint3d(1.5, 2.1, 0)), 0.0, 1e-9);
+    view.PopTransform(true);
+    view.PopTransform(true);
+    EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
+
+    // A view whose pixels have no size gives no usable block and pushes nothing.
+    view.answers.pixelSize = 0.0;
+    EXPECT_FALSE(font.PushTextTransform(&view, CPoint3d(1, 2, 0), u"A", kAnchorCentre, true,
+                                        nullptr, false, 100, 20, width, height));
+    EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
+}
+
 class FitTextToPlaneTest : public ::testing::Test
 {
 protected:
