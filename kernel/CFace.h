@@ -236,6 +236,17 @@ public:
     // The side's material and its kind: 0 none (monochrome), 1 the face's own, 3 the layer's,
     // 4 the view's default; the view may substitute it.
     CMaterial* GetDisplayMaterial(render::IModelView* view, bool front, int& kind);
+    // The display material and the colour of the side that faces the view.
+    CMaterial* GetDisplayMaterial(render::IModelView* view) override;
+    void GetVisibleColor(utils::CColor& color, render::IModelView* view);
+    // The side's displayed material has a texture image that is not opaque.
+    bool HasTranslucentDisplayMaterial(render::IModelView* view, bool front);
+    // Fills when the face is shown, has loops and lies in none of the section planes.
+    void DrawFillIfShown(render::IModelView* view, int side);
+    bool IsSmoothShaded(render::IModelView* view) const { return DrawsSmooth(view); }
+    // Unless the model's options draw hidden geometry: one of the face's edges is soft and
+    // has more than one use.
+    bool HasSharedSoftEdge() const;
     // The side's colour; its alpha is clamped to 0..255.
     void GetSideColor(utils::CColor& color, render::IModelView* view, bool front);
     CMaterial* GetSideMaterialAndColor(render::IModelView* view, bool front, utils::CColor& color,
@@ -308,5 +319,8 @@ int32_t CollectFacesAcrossSoftEdges(CFace* face, CEntitySet& set);
 
 // ReadObject with the CFace record.
 CFace* ArchiveReadFace(mfc::CArchive& archive);
+
+// Faces hide what lies behind them: not wireframe, not X-ray and back edges not drawn.
+bool FacesOccludeInView(render::IModelView* view);
 
 } // namespace orlend::model

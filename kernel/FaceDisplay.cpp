@@ -16,6 +16,7 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "model/CLayer.h"
+#include "model/CTarvioModel.h"
 #include "render/api/IDrawingHelper.h"
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
@@ -222,6 +223,77 @@ void CFace::GetSideColor(utils::CColor& color, render::IModelView* view, bool fr
     {
         color.SetAlpha(SideAlpha(*options, material, 127.0));
     }
+}
+
+CMaterial* CFace::GetDisplayMaterial(render::IModelView* view)
+{
+    int kind = 0;
+    return GetDisplayMaterial(view, IsFrontFacing(view), kind);
+}
+
+void CFace::GetVisibleColor(utils::CColor& color, render::IModelView* view)
+{
+    GetSideColor(color, view, IsFrontFacing(view));
+}
+
+bool CFace::HasTranslucentDisplayMaterial(render::IModelView* view, bool front)
+{
+    int kind = 0;
+    const CMaterial* material = GetDisplayMaterial(view, front, kind);
+    return material != nullptr && !material->IsTextureOpaque();
+}
+
+void CFace::DrawFillIfShown(render::IModelView* view, int side)
+{
+    if (!IsShownInView(view) || GetLoopCount() == 0)
+    {
+        return;
+    }
+    const CSectionClipPlanes* clip = view->GetClipSet();
+    // The clip set compares planes in either orientation.
+    if (clip != nullptr && clip->CoincidentPlaneMask(GetPlane()) != 0)
+    {
+        return;
+    }
+    DrawFill(view, side);
+}
+
+bool CFace::HasSharedSoftEdge() const
+{
+    const CTarvioModel* model = GetModel();
+    const appearance::CRenderingOptions* options =
+        model != nullptr ? model->GetRenderingOptions() : nullptr;
+    if (options != nullptr && options->GetDrawHidden())
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < GetLoopCount(); ++i)
+    {
+        const CLoop* loop = GetLoopAt(i);
+        const CEdgeUse* first = loop != nullptr ? loop->GetFirstEdgeUse() : nullptr;
+        for (const CEdgeUse* use = first; use != nullptr;)
+        {
+            const CEdge* edge = use->GetEdge();
+            if (edge != nullptr && edge->IsSoft(options) && edge->GetUseCount() > 1)
+            {
+                return true;
+            }
+            use = use->GetNext();
+            if (use == first)
+            {
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+bool FacesOccludeInView(render::IModelView* view)
+{
+    const appearance::CRenderingOptions* options =
+        view != nullptr ? view->GetRenderingOptions() : nullptr;
+    return options != nullptr && options->GetRenderMode() != kRenderWireframe &&
+           !options->GetModelTransparency() && !options->GetDrawBackEdges();
 }
 
 bool CFace::HasTransparentMaterial(render::IModelView* view, bool front)

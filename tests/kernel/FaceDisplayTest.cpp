@@ -158,3 +158,28 @@ TEST_F(FaceDisplayTest, WindowPickNeedsEveryOuterVertexInside)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FaceDisplayTest, VisibleSideMaterialOcclusionAndSoftEdges)
+{
+    CMaterial back;
+    face->SetBackMaterial(&back);
+    EXPECT_EQ(face->GetDisplayMaterial(&view), nullptr); // front side, no material, no default
+    camera.SetEyeDirectionUp(CPoint3d(1, 1, -10), CVector3d(0, 0, 1), CVector3d(0, 1, 0));
+    EXPECT_EQ(face->GetDisplayMaterial(&view), &back);
+    face->SetBackMaterial(nullptr);
+
+    EXPECT_TRUE(orlend::model::FacesOccludeInView(&view));
+    options.SetModelTransparency(true);
+    EXPECT_FALSE(orlend::model::FacesOccludeInView(&view));
+    EXPECT_FALSE(orlend::model::FacesOccludeInView(nullptr));
+
+    EXPECT_FALSE(face->HasSharedSoftEdge()); // soft edges of a lone face have one use
+    view.Helper().ClearCalls();
+    face->DrawFillIfShown(&view, 1);
+    EXPECT_EQ(view.Helper().CountCalls("Begin(7)"), 1);
+}
+
+} // namespace
