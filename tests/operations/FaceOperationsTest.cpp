@@ -12,7 +12,9 @@
 #include "operations/CFaceToMesh.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/FaceShells.h"
+#include "scenes/CViewDefinition.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
 
@@ -197,14 +199,64 @@ TEST(FaceShells, FacesOfEdgesAreListedOnce)
     EXPECT_EQ(std::count(faces.begin(), faces.end(), top), 1);
 }
 
-TEST(TransparencySorter, DrawsInTheOrderGiven)
+TEST(TransparencySorter, DrawsInTheOrderGivenUnlessSortingByCentres)
 {
     kerneltest::Topology cube = kerneltest::BuildCube();
     CTransparencySorter sorter;
-    sorter.Prepare(7, 2, nullptr);
-    sorter.AddFace(cube.faces[1]);
-    sorter.AddFace(cube.faces[0]);
-    EXPECT_EQ(sorter.GetEntities(), (std::vector<CDrawingElement*>{cube.faces[1], cube.faces[0]}));
+    // Modes other than 1 (and 2, the screen sort still to come) keep the order given.
+    for (const int32_t mode : {0, 2, 3, 7, -1})
+    {
+        sorter.Prepare(mode, 2, nullptr);
+        sorter.AddFace(cube.faces[1]);
+        sorter.AddFace(cube.faces[0]);
+        EXPECT_EQ(sorter.GetEntities(),
+                  (std::vector<CDrawingElement*>{cube.faces[1], cube.faces[0]}))
+            << mode;
+    }
     sorter.Prepare(0, 0, nullptr);
     EXPECT_TRUE(sorter.GetEntities().empty());
+
+    // Mode 1: the eye above the cube looking down draws the bottom face first, the top last;
+    // the four sides share one key and keep the order given.
+    scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0.5, 0.5, 10), CPoint3d(0.5, 0.5, 0),
+                                    geometry::CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    for (const bool perspective : {false, true})
+    {
+        definition.SetPerspective(perspective);
+        sorter.Prepare(1, 6, &view);
+        for (CFace* face : cube.faces)
+        {
+            sorter.Add(face, nullptr);
+        }
+        const std::vector<CDrawingElement*> order = sorter.GetEntities();
+        ASSERT_EQ(order.size(), 6u);
+        EXPECT_EQ(order.front(), FaceWithNormal(cube, 0, 0, -1)) << perspective;
+        EXPECT_EQ(order.back(), FaceWithNormal(cube, 0, 0, 1)) << perspective;
+        std::vector<CDrawingElement*> sides;
+        for (CFace* face : cube.faces)
+        {
+            if (std::fabs(face->GetNormal().z) < 0.5)
+            {
+                sides.push_back(face);
+            }
+        }
+        EXPECT_EQ(std::vector<CDrawingElement*>(order.begin() + 1, order.end() - 1), sides)
+            << perspective;
+    }
+    // A drawing transformation moves the eye into the component's coordinates: lifted by
+    // 20, the cube lies above the eye, and the top is the farthest.
+    geometry::CTransformation lift;
+    lift.SetToTranslation(geometry::CVector3d(0, 0, 20));
+    view.PushTransform(lift, false);
+    definition.SetPerspective(true);
+    sorter.Prepare(1, 6, &view);
+    for (CFace* face : cube.faces)
+    {
+        sorter.Add(face, nullptr);
+    }
+    EXPECT_EQ(sorter.GetEntities().front(), FaceWithNormal(cube, 0, 0, 1));
+    view.PopTransform(false);
 }
