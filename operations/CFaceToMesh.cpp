@@ -1,12 +1,18 @@
 #include "operations/CFaceToMesh.h"
 
+#include "components/CComponent.h"
 #include "geometry/CPolygonMesh.h"
 #include "geometry/CPolygonTesselator.h"
+#include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
+#include "kernel/FaceEnumerators.h"
 #include "kernel/TopologyEnumerators.h"
+#include "operations/CSmoothNormalCache.h"
+#include "operations/OpeningLoops.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,13 +27,18 @@ namespace
 class MeshTriangles : public geometry::Tesselator::Callback
 {
 public:
-    explicit MeshTriangles(geometry::CPolygonMesh& mesh) : m_mesh(mesh) {}
+    MeshTriangles(geometry::CPolygonMesh& mesh, const CFace& face) : m_mesh(mesh), m_face(face) {}
     void Begin() override {}
     void EdgeFlag(bool onBoundary) override { m_boundary = onBoundary; }
     void Vertex(const geometry::CPoint3d& position) override
     {
+        const int before = m_mesh.PointCount();
         const int index = m_mesh.AddPoint(position);
         m_corners[m_count++] = m_boundary ? index : -index;
+        if (index > before && (m_mesh.GetFlags() & kNormalsFlag) != 0)
+        {
+            m_mesh.SetNormal(index, geometry::CUnitVector3d(NormalAt(position)));
+        }
         if (m_count == 3)
         {
             m_mesh.AddPolygon(3, m_corners);
@@ -36,7 +47,37 @@ public:
     }
 
 private:
+    static constexpr int32_t kNormalsFlag = 4;
+
+    // The face normal, or the smooth normal of the first use starting at the point.
+    geometry::CVector3d NormalAt(const geometry::CPoint3d& position) const
+    {
+        auto* component = dynamic_cast<CComponent*>(m_face.GetParent());
+        if (component != nullptr)
+        {
+            std::unique_ptr<CEnumEdgeUseFace> uses(m_face.NewEdgeUseEnumerator());
+            CEdgeUse* use = nullptr;
+            while (uses != nullptr && uses->NextEdgeUse(use))
+            {
+                if (use->GetStartVertex() != nullptr &&
+                    use->GetStartVertex()->GetPosition().IsEqual(position,
+                                                                 geometry::kLengthTolerance))
+                {
+                    const geometry::CVector3d smooth =
+                        component->GetSmoothNormalCache()->GetVertexNormal(use);
+                    if (smooth.IsNonZero())
+                    {
+                        return smooth;
+                    }
+                    break;
+                }
+            }
+        }
+        return m_face.GetNormal();
+    }
+
     geometry::CPolygonMesh& m_mesh;
+    const CFace& m_face;
     int32_t m_corners[3] = {};
     int m_count = 0;
     bool m_boundary = true;
@@ -47,15 +88,22 @@ private:
 CFaceToMesh::CFaceToMesh(const CFace* face, geometry::CPolygonMesh* mesh, int32_t options)
     : m_face(face), m_mesh(mesh), m_options(options)
 {
+    if (face == nullptr || mesh == nullptr)
+    {
+        return;
+    }
+    // A polygon of n vertices with h holes gives n + 2h - 2 triangles (loops = h + 1).
+    const int32_t uses = face->GetEdgeUseCount();
+    mesh->Reserve(std::max(uses, 0), std::max(uses + 2 * face->GetLoopCount() - 4, 0));
 }
 
-bool CFaceToMesh::Run()
+bool CFaceToMesh::Run(render::IModelView* view, bool withOpenings)
 {
     if (m_face == nullptr || m_mesh == nullptr || m_face->GetLoopCount() == 0)
     {
         return false;
     }
-    MeshTriangles triangles(*m_mesh);
+    MeshTriangles triangles(*m_mesh, *m_face);
     geometry::CPolygonTesselator tesselator;
     if (!tesselator.BeginPolygon(&triangles))
     {
@@ -73,6 +121,25 @@ bool CFaceToMesh::Run()
             tesselator.AddVertex(vertex->GetPosition());
         }
         tesselator.EndContour();
+    }
+    if (withOpenings)
+    {
+        std::unique_ptr<CEnumOpeningLoopFace> openings(
+            NewOpeningLoopFaceEnumerator(const_cast<CFace*>(m_face), view));
+        const COpeningLoop* opening = nullptr;
+        std::vector<double> points;
+        while (openings != nullptr && openings->Next(opening))
+        {
+            opening->GetPoints(points, false);
+            const std::size_t count = points.size() / 3;
+            tesselator.BeginContour();
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const std::size_t k = 3 * (opening->reversed ? count - 1 - i : i);
+                tesselator.AddVertex(geometry::CPoint3d(points[k], points[k + 1], points[k + 2]));
+            }
+            tesselator.EndContour();
+        }
     }
     return tesselator.EndPolygon();
 }

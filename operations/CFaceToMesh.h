@@ -2,16 +2,22 @@
 
 // Fills a polygon mesh with the triangles of a face: its loops are tessellated in the
 // face's plane (the outer loop counter-clockwise about the normal, holes clockwise), and an
-// edge inside the face gets a negative index in the mesh.
+// edge inside the face gets a negative index in the mesh. The openings that glued instances
+// cut into the face are holes when asked for. With the mesh's normals flag (bit 2) each new
+// point gets the face normal, or the smooth vertex normal of the component's cache.
 //
-// This form tessellates the face's own loops; openings cut by glued instances and texture
-// coordinates are not added.
+// Texture coordinates (flag bits 0 and 1) are not filled yet.
 
 #include <cstdint>
 
 namespace orlend::geometry
 {
 class CPolygonMesh;
+}
+
+namespace orlend::render
+{
+class IModelView;
 }
 
 namespace orlend::model
@@ -27,8 +33,8 @@ public:
     virtual ~CFaceToMesh() = default;
 
     // Adds the face's triangles; false when the tessellation failed or the face has no
-    // loop.
-    bool Run();
+    // loop. With openings, the openings of the face in the view become holes.
+    bool Run(render::IModelView* view = nullptr, bool withOpenings = false);
 
 private:
     const CFace* m_face;

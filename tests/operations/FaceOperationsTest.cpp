@@ -12,8 +12,10 @@
 #include "operations/CFaceToMesh.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/FaceShells.h"
+#include "operations/TextureFileNames.h"
 #include "scenes/CViewDefinition.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/operations/MeshArea.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -259,4 +261,61 @@ TEST(TransparencySorter, DrawsInTheOrderGivenUnlessSortingByCentres)
     }
     EXPECT_EQ(sorter.GetEntities().front(), FaceWithNormal(cube, 0, 0, 1));
     view.PopTransform(false);
+}
+
+TEST(TextureFileNames, ShortAndNumberedNames)
+{
+    using utils::orlend_ustring;
+    struct Case
+    {
+        const char* path;
+        const char* plain;
+        const char* shortName;
+        const char* numbered;      // number 12, long names
+        const char* shortNumbered; // number 12, short names
+    };
+    const Case cases[] = {
+        {"longtexturename.png", "longtexturename.png", "longtext.png", "longtexturename12.png",
+         "longte12.png"},
+        {"C:\\Textures\\wood.jpeg", "wood.jpeg", "wood.jpg", "wood12.jpeg", "wood12.jpg"},
+        {"/maps/stone.tiff2", "stone.tiff2", "stone.tiff", "stone12.tiff2", "stone12.tiff"},
+        {"mixed/dir\\marble", "marble", "marble", "marble12", "marble12"},
+        {"..", "", "", "12", "12"},
+        {"textures\\.", "", "", "12", "12"},
+        {"", "", "", "12", "12"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetTextureFileName(orlend_ustring(c.path)), orlend_ustring(c.plain)) << c.path;
+        EXPECT_EQ(MakeShortTextureFileName(orlend_ustring(c.path)), orlend_ustring(c.shortName))
+            << c.path;
+        EXPECT_EQ(MakeNumberedTextureFileName(orlend_ustring(c.path), false, 12),
+                  orlend_ustring(c.numbered))
+            << c.path;
+        EXPECT_EQ(
+            MakeNumberedTextureFileName(MakeShortTextureFileName(orlend_ustring(c.path)), true, 12),
+            orlend_ustring(c.shortNumbered))
+            << c.path;
+    }
+    // Two textures named wood.jpeg with short names: wood.jpg, then wood1.jpg.
+    const orlend_ustring base = MakeShortTextureFileName(orlend_ustring("wood.jpeg"));
+    EXPECT_EQ(base, orlend_ustring("wood.jpg"));
+    EXPECT_EQ(MakeNumberedTextureFileName(base, true, 1), orlend_ustring("wood1.jpg"));
+}
+
+TEST(FaceToMesh, HoledFaceWithNormals)
+{
+    kerneltest::Topology topology;
+    CFace* face = kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 10),
+                                               {kerneltest::Square(4, 6)});
+    geometry::CPolygonMesh mesh(4);
+    ASSERT_TRUE(CFaceToMesh(face, &mesh, 4).Run());
+    // 8 corners and one hole: 8 triangles.
+    ASSERT_EQ(mesh.PolygonCount(), 8);
+    EXPECT_EQ(mesh.PointCount(), 8);
+    EXPECT_NEAR(operationstest::MeshAreaZ(mesh), 96.0, 1e-9);
+    for (int point = 1; point <= mesh.PointCount(); ++point)
+    {
+        EXPECT_TRUE(mesh.GetNormal(point).IsEqual(face->GetNormal(), 1e-12)) << point;
+    }
 }

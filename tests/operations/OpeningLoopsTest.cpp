@@ -7,15 +7,18 @@
 #include "components/CComponentBehavior.h"
 #include "geometry/CPolygon2d.h"
 #include "geometry/CPolygonLoops3d.h"
+#include "geometry/CPolygonMesh.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "model/CRelationship.h"
 #include "model/CRelationshipMap.h"
 #include "model/CUndoManager.h"
+#include "operations/CFaceToMesh.h"
 #include "operations/CPerimeterFinder.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/operations/MeshArea.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +202,19 @@ TEST_F(OpeningLoopsTest, OpeningWithoutCuttingFacesIsInsideAnything)
     EXPECT_FALSE(refused.Init(&backwards, nullptr));
     EXPECT_EQ(refused.GetFace(), nullptr);
     EXPECT_TRUE(refused.GetInstanceTransformation().IsIdentity());
+}
+
+TEST_F(OpeningLoopsTest, MeshOfAFaceWithOpeningsLeavesThemOut)
+{
+    CFace* wall = AddFace(Root(), Square(0, 10));
+    CComponentDefinition* window = Cutter(u"Window");
+    List(window, {AddFace(*window, Square(0, 2))});
+    Glue(wall, Place(window, Root(), CTransformation(CVector3d(3, 3, 0))));
+    for (const bool withOpenings : {false, true})
+    {
+        geometry::CPolygonMesh mesh(0);
+        ASSERT_TRUE(CFaceToMesh(wall, &mesh).Run(&m_view, withOpenings));
+        EXPECT_NEAR(operationstest::MeshAreaZ(mesh), withOpenings ? 96.0 : 100.0, 1e-9)
+            << withOpenings;
+    }
 }
