@@ -28,6 +28,11 @@ namespace orlend::geometry
 class CPlane3d;
 }
 
+namespace orlend::utils
+{
+class CColor;
+}
+
 namespace orlend::render
 {
 class IDrawingHelper;
@@ -120,6 +125,12 @@ public:
                            const geometry::CPlane3d* plane, bool orient, double widthPixels,
                            double heightPixels, geometry::CVector3d& width,
                            geometry::CVector3d& height) const;
+    // Builds the text's GL form in the cache (a temporary picture cache when none is given),
+    // places the block and draws its outline and its text.
+    void DrawText(render::IModelView* view, const geometry::CPoint3d& anchor,
+                  const utils::orlend_ustring& text, int32_t code, int32_t justification,
+                  const utils::CColor* color, bool drawOutline, bool drawText, bool facing,
+                  const geometry::CPlane3d* plane, bool orient, IGLTextCache* cache) const;
     // The text's box in pixels from (0, 0), measured at the render size at the position;
     // empty when that size is 0.
     geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,

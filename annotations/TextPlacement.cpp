@@ -7,11 +7,13 @@
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
+#include "render/api/IDrawingHelper.h"
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
 
 #include <cmath>
+#include <memory>
 
 namespace orlend::annotations
 {
@@ -179,6 +181,52 @@ bool CTvFont::PushTextTransform(render::IModelView* view, const CPoint3d& anchor
     }
     view->PushTransform(block, true);
     return true;
+}
+
+void CTvFont::DrawText(render::IModelView* view, const CPoint3d& anchor,
+                       const utils::orlend_ustring& text, int32_t code, int32_t justification,
+                       const utils::CColor* color, bool drawOutline, bool drawText, bool facing,
+                       const CPlane3d* plane, bool orient, IGLTextCache* cache) const
+{
+    render::IDrawingHelper* helper = view->GetDrawingHelper();
+    std::unique_ptr<IGLTextCache> temporary;
+    if (cache == nullptr)
+    {
+        temporary = std::make_unique<CGLTextImageCache>();
+        cache = temporary.get();
+    }
+    BuildTextCache(text, justification, view, helper, anchor, cache);
+    CVector3d width;
+    CVector3d height;
+    if (PushTextTransform(view, anchor, text, code, facing, plane, orient, cache->GetWidth(),
+                          cache->GetHeight(), width, height))
+    {
+        if (drawOutline && helper != nullptr)
+        {
+            helper->Begin(2);
+            helper->Vertex(CPoint3d());
+            helper->Vertex(CPoint3d() + width);
+            helper->Vertex(CPoint3d() + width + height);
+            helper->Vertex(CPoint3d() + height);
+            helper->End();
+        }
+        if (drawText)
+        {
+            if (color != nullptr)
+            {
+                view->SetColor(*color);
+            }
+            view->PushPolygonOffset(true, -2.5, -2.5);
+            cache->Draw(helper);
+            view->PopPolygonOffset();
+        }
+        view->PopTransform(true);
+        view->PopTransform(true);
+    }
+    if (temporary != nullptr)
+    {
+        temporary->Release(helper);
+    }
 }
 
 geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,

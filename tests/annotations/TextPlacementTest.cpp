@@ -9,6 +9,7 @@
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
 #include "scenes/CViewDefinition.h"
+#include "tests/support/CallText.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,29 @@ TEST(TextPlacement, PushTextTransformPlacesTheBlockAtItsAnchor)
     EXPECT_FALSE(font.PushTextTransform(&view, CPoint3d(1, 2, 0), u"A", kAnchorCentre, true,
                                         nullptr, false, 100, 20, width, height));
     EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
+}
+
+TEST(TextPlacement, DrawTextOutlinesAndDrawsTheBlockThroughItsCache)
+{
+    orlend::scenes::CViewDefinition definition;
+    definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    CTvFont font;
+    font.SetFaceName(u"Arial");
+    font.SetPointSize(12);
+    CountingCache cache;
+    font.DrawText(&view, CPoint3d(), u"A", kAnchorCentre, 0, nullptr, true, true, true, nullptr,
+                  false, &cache);
+    EXPECT_EQ(cache.builds, 1);
+    EXPECT_EQ(view.Helper().CountCalls(tarvio::testing::CallText("Begin", 2)), 1);
+    EXPECT_TRUE(view.BalanceReport().empty()) << view.BalanceReport();
+    // Without a cache of its own the text goes through a temporary picture cache, and the
+    // block's transformations are popped again.
+    font.DrawText(&view, CPoint3d(), u"A", kAnchorCentre, 0, nullptr, false, true, true, nullptr,
+                  false, nullptr);
+    EXPECT_FALSE(view.HasTransform());
+    EXPECT_EQ(view.Helper().CountCalls(tarvio::testing::CallText("Begin", 2)), 1);
 }
 
 class FitTextToPlaneTest : public ::testing::Test
