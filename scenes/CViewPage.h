@@ -117,6 +117,8 @@ public:
     appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions; }
     appearance::CShadowInfo* GetShadowInfo() const { return m_shadowInfo; }
     CTvoStyle* GetStyle() const { return m_style; }
+    // The style the scene's rendering options came from; not owned.
+    void SetStyle(CTvoStyle* style) { m_style = style; }
     const HiddenSet& GetHiddenEntities() const { return m_hidden; }
     const std::vector<CLayer*>& GetLayers() const { return m_layers; }
     const std::vector<CSectionPlane*>& GetSectionPlanes() const { return m_sectionPlanes; }

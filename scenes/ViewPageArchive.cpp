@@ -4,6 +4,7 @@
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "appearance/CTvoStyle.h"
 #include "components/CDrawingElement.h"
 #include "components/CSectionPlane.h"
 #include "imageutils/ImageRep.h"
@@ -74,8 +75,7 @@ void CViewPage::WriteParts(mfc::CArchive& archive, int32_t saveVersion)
         m_renderingOptions->Serialize(archive);
         if (saveVersion >= kStyleSave)
         {
-            // Styles are written by the style code; until then a scene names none.
-            mfc::WriteObject(archive, static_cast<const mfc::CObject*>(nullptr));
+            mfc::WriteObject(archive, m_style);
         }
     }
     if (Stores(kStoreShadowInfo))
@@ -151,11 +151,7 @@ void CViewPage::ReadParts(mfc::CArchive& archive, uint32_t version)
         m_renderingOptions->Serialize(archive);
         if (version >= 10)
         {
-            // Styles are read by the style code; until then only a missing style reads.
-            if (mfc::ReadObject(archive, nullptr) != nullptr)
-            {
-                mfc::ThrowArchiveException(mfc::CArchiveException::badClass);
-            }
+            ArchiveReadStyle(archive, m_style);
         }
     }
     if (Stores(kStoreShadowInfo))

@@ -4,6 +4,7 @@
 
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "appearance/CTvoStyle.h"
 #include "geometry/CPlane3d.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CArchive.h"
@@ -341,6 +342,42 @@ TEST(ViewPageTest, ClipSegmentToPlane)
     EXPECT_NEAR(r0.z, 0.0, 1e-12);
     EXPECT_NEAR(r0.x, 1.0, 1e-12);
     EXPECT_DOUBLE_EQ(r1.z, 1.0);
+}
+
+} // namespace
+} // namespace scenestest
+
+namespace scenestest
+{
+namespace
+{
+
+// The style the scene's options came from is written as a reference from format 6000 on.
+TEST(ViewPageStyleTest, StyleReferenceFollowsTheFormat)
+{
+    for (const int32_t saveVersion : {5000, 6000, 16000})
+    {
+        CTvoStyle style;
+        CViewPage scene(u"S", u"", 0);
+        scene.SetStoresRenderingOptions(true);
+        scene.SetStyle(&style);
+        Bytes bytes;
+        {
+            SaveFormat format(saveVersion);
+            bytes = Store([&](CArchive& archive) { scene.Serialize(archive); });
+        }
+        LoadedVersions versions(saveVersion);
+        CViewPage read;
+        Load(bytes,
+             [&](CArchive& archive)
+             {
+                 read.Serialize(archive);
+                 EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+             });
+        EXPECT_EQ(read.GetStyle() != nullptr, saveVersion >= 6000) << saveVersion;
+        delete read.GetStyle();
+        read.SetStyle(nullptr);
+    }
 }
 
 } // namespace
