@@ -144,6 +144,8 @@ CTarvioModel::CTarvioModel()
         m_optionsManager.reset(CreateModelOptionsManager());
     }
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
+    m_axes.SetOwnerModel(this);
+    m_componentAxes.SetOwnerModel(this);
     // The selection of a model tells its observers of every change.
     m_selection.EndBatch(false);
     m_undoManager->AddDBListener(this);
@@ -262,6 +264,9 @@ void CTarvioModel::Clear()
         m_undoManager->Reset();
     }
     m_backReferences.reset();
+    m_axes.ResetAxes();
+    m_componentAxes.ResetAxes();
+    m_componentAxes.ResetDisplay();
     ResetEntityIdentifiers();
 }
 

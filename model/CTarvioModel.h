@@ -9,6 +9,7 @@
 #include "foundation/orlend_ustring.h"
 #include "kernel/CDBListener.h"
 #include "kernel/CObject.h"
+#include "model/CMorrelCS.h"
 #include "model/CSelectionSet.h"
 #include "model/CVersionInfo.h"
 
@@ -80,6 +81,10 @@ public:
     CVersionInfo& GetVersionInfo() { return m_versionInfo; }
     // The selected entities; its observers are told of every change.
     CSelectionSet& GetSelection() { return m_selection; }
+    // The model's drawing axes and the axes gizmo of the active component; both are reset
+    // when the model is cleared.
+    CMorrelCS& GetAxes() { return m_axes; }
+    CComponentCS& GetComponentAxes() { return m_componentAxes; }
     // The model's back-reference map, made on first use and freed by Clear.
     CBackReferenceMap& GetBackReferences();
     CBackReferenceMap* FindBackReferences() const { return m_backReferences.get(); }
@@ -148,6 +153,8 @@ private:
     bool m_mipmapping = true;
     CVersionInfo m_versionInfo;
     CSelectionSet m_selection;
+    CMorrelCS m_axes;
+    CComponentCS m_componentAxes{0, false, true, false, CComponentCS::kDefaultBandFactor};
     std::unique_ptr<COptionsManager> m_optionsManager;
     std::unique_ptr<CUndoManager> m_undoManager;
     std::unique_ptr<CBackReferenceMap> m_backReferences;

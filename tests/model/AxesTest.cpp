@@ -6,6 +6,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/ValidityReport.h"
 #include "model/CMorrelCS.h"
+#include "model/CTarvioModel.h"
 #include "scenes/CCamera.h"
 #include "tests/kernel/TestObjects.h"
 #include "tests/support/FakeModelView.h"
@@ -189,6 +190,19 @@ TEST(Axes, GizmoDrawsAtItsPixelLengthAndRestoresItsState)
     flat.ResetDisplay();
     EXPECT_EQ(flat.GetPixelLength(), 0);
     EXPECT_FALSE(flat.IsFlat());
+}
+
+TEST(Axes, TheModelOwnsItsAxesAndResetsThemWhenCleared)
+{
+    orlend::model::CTarvioModel model;
+    EXPECT_EQ(model.GetAxes().GetModel(), &model);
+    EXPECT_TRUE(model.GetAxes().IsOnDefaultLayer());
+    model.GetAxes().SetAxes(CPoint3d(5, 5, 5), CUnitVector3d(0, 1, 0), CUnitVector3d(1, 0, 0),
+                            CUnitVector3d(0, 0, -1));
+    model.GetComponentAxes().SetPixelLength(50);
+    model.Clear();
+    ExpectDefault(model.GetAxes());
+    EXPECT_EQ(model.GetComponentAxes().GetPixelLength(), 0);
 }
 
 } // namespace
