@@ -131,6 +131,16 @@ public:
                   const utils::orlend_ustring& text, int32_t code, int32_t justification,
                   const utils::CColor* color, bool drawOutline, bool drawText, bool facing,
                   const geometry::CPlane3d* plane, bool orient, IGLTextCache* cache) const;
+    // DrawText without a cache: in the current frame (kept readable with the orient flag),
+    // or facing the camera pulled in front of the plane (when given).
+    void DrawTextInPlane(render::IModelView* view, const geometry::CPoint3d& anchor,
+                         const utils::orlend_ustring& text, int32_t code, int32_t justification,
+                         const utils::CColor* color, bool drawOutline, bool drawText,
+                         bool orient) const;
+    void DrawTextFacing(render::IModelView* view, const geometry::CPoint3d& anchor,
+                        const utils::orlend_ustring& text, int32_t code, int32_t justification,
+                        const utils::CColor* color, bool drawOutline, bool drawText,
+                        const geometry::CPlane3d* plane) const;
     // The text's box in pixels from (0, 0), measured at the render size at the position;
     // empty when that size is 0.
     geometry::CBoundingBox2d GetScreenTextBounds(render::IModelView* view,

@@ -229,6 +229,24 @@ void CTvFont::DrawText(render::IModelView* view, const CPoint3d& anchor,
     }
 }
 
+void CTvFont::DrawTextInPlane(render::IModelView* view, const CPoint3d& anchor,
+                              const utils::orlend_ustring& text, int32_t code,
+                              int32_t justification, const utils::CColor* color, bool drawOutline,
+                              bool drawText, bool orient) const
+{
+    DrawText(view, anchor, text, code, justification, color, drawOutline, drawText, false, nullptr,
+             orient, nullptr);
+}
+
+void CTvFont::DrawTextFacing(render::IModelView* view, const CPoint3d& anchor,
+                             const utils::orlend_ustring& text, int32_t code, int32_t justification,
+                             const utils::CColor* color, bool drawOutline, bool drawText,
+                             const CPlane3d* plane) const
+{
+    DrawText(view, anchor, text, code, justification, color, drawOutline, drawText, true, plane,
+             false, nullptr);
+}
+
 geometry::CBoundingBox2d CTvFont::GetScreenTextBounds(render::IModelView* view,
                                                       const utils::orlend_ustring& text,
                                                       const CPoint3d& position) const

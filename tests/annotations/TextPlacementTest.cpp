@@ -260,6 +260,10 @@ TEST(TextPlacement, DrawTextOutlinesAndDrawsTheBlockThroughItsCache)
                   false, nullptr);
     EXPECT_FALSE(view.HasTransform());
     EXPECT_EQ(view.Helper().CountCalls(tarvio::testing::CallText("Begin", 2)), 1);
+    font.DrawTextInPlane(&view, CPoint3d(), u"A", kAnchorCentre, 0, nullptr, true, false, true);
+    font.DrawTextFacing(&view, CPoint3d(), u"A", kAnchorCentre, 0, nullptr, true, false, nullptr);
+    EXPECT_FALSE(view.HasTransform());
+    EXPECT_EQ(view.Helper().CountCalls(tarvio::testing::CallText("Begin", 2)), 3);
 }
 
 class FitTextToPlaneTest : public ::testing::Test
