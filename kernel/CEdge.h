@@ -185,7 +185,9 @@ public:
     // component and merges either part with an edge that already joins the same vertices.
     CEdge* SplitAt(CVertex* vertex);
     // Equal parts from the start, the new ones added to the owner component (and listed).
-    // Edges of arc curves are left as they are.
+    // An edge of a circular arc curve divides the whole arc into count sub-arcs, when it is
+    // the curve's last edge: the old edges give way to the sub-arcs' edges (all listed), and
+    // the loops along the curve take the new edges in their place.
     void Divide(int32_t count, std::vector<CEdge*>* edges);
     // Absorbs an edge that joins the same two vertices: its uses (loops split or merged
     // where they meet on one face), visibility and curve place. The caller erases it.
@@ -234,6 +236,11 @@ public:
     void SetShadowCount(int16_t count) { m_shadowCount = count; }
 
 private:
+    // Divide of an arc curve's edges, through the owner component's vertex octree.
+    void DivideArcCurve(CArcCurve* curve, int32_t count, std::vector<CEdge*>* edges);
+    // Every edge of other's arc curve joins this edge's arc curve, when the two are different
+    // curves on one circle; false otherwise.
+    bool JoinCurveOf(CEdge* other);
     bool AttachToVertices(bool splitCurve);
     // The split itself; intoComponent adds the new part to the owner component and leaves
     // the old end with arc merging.

@@ -10,11 +10,13 @@
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "kernel/COctree.h"
 #include "kernel/CVertex.h"
 #include "kernel/TopologyEnumerators.h"
 #include "model/CLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,136 @@ CComponent* OwnerComponentOf(const CEntity* entity)
     return dynamic_cast<CComponent*>(entity->GetParent());
 }
 
+// A loop that runs along an arc curve, remembered before the curve's edges go: which way it
+// runs and the use the new edges follow (null when the loop holds nothing but the curve).
+struct LoopAlongCurve
+{
+    CLoop* loop = nullptr;
+    bool forward = true;
+    CEdgeUse* anchor = nullptr;
+};
+
+// The loop of a use of the curve's first edge. Its direction is read from the use itself;
+// the anchor is the first use, walking backwards along the ring, that is not on the curve.
+// A closed curve whose loop also runs along other edges is anchored the same way as an
+// open one, so the new uses close the ring where the old ones were.
+LoopAlongCurve RememberLoop(CEdgeUse* use, const CCurve* curve)
+{
+    LoopAlongCurve along;
+    along.loop = use->GetLoop();
+    along.forward = use->GetStartVertex() == curve->GetStartVertex();
+    const int32_t limit = along.loop != nullptr ? along.loop->GetEdgeUseCount() : 0;
+    CEdgeUse* walk = use->GetPrevious();
+    for (int32_t i = 0; walk != nullptr && walk != use && i < limit; ++i)
+    {
+        if (walk->GetEdge() == nullptr || walk->GetEdge()->GetCurve() != curve)
+        {
+            along.anchor = walk;
+            break;
+        }
+        walk = walk->GetPrevious();
+    }
+    return along;
+}
+
 } // namespace
+
+void CEdge::DivideArcCurve(CArcCurve* curve, int32_t count, std::vector<CEdge*>* edges)
+{
+    CComponent* component = OwnerComponentOf(this);
+    std::vector<LoopAlongCurve> loops;
+    for (CEdgeUse* use : UsesOf(curve->GetFirstEdge()))
+    {
+        loops.push_back(RememberLoop(use, curve));
+    }
+    // At most two loops run along a curve; a loop holding only the curve gets a ring of its
+    // own, which a loop that holds the curve twice could not take.
+    if (loops.size() > 2 || (loops.size() == 2 && loops[0].loop == loops[1].loop &&
+                             (loops[0].anchor == nullptr || loops[1].anchor == nullptr)))
+    {
+        return;
+    }
+    COctree& octree = *GetOctreeFor(component);
+    std::vector<CVertex*> vertices;
+    curve->GetVertices(vertices);
+    for (CVertex* vertex : vertices)
+    {
+        octree.Insert(vertex);
+    }
+    const geometry::CPoint3d startPosition = curve->GetStartVertex()->GetPosition();
+    const geometry::CPoint3d endPosition = curve->GetEndVertex()->GetPosition();
+    const geometry::CArc3d& arc = curve->GetArc();
+    const double start = arc.GetStartAngle();
+    const double span = arc.IsFullCircle(true) ? 2 * M_PI : arc.GetEndAngle() - start;
+    const int32_t perPart = (curve->GetEdgeCount() + count - 1) / count;
+    const bool straightEdges = curve->HasStraightEdgeFlag();
+
+    // The old curve goes with its edges: the sub-arcs are made from a copy of its arc, and
+    // their edges take the appearance of the old first edge through a stand-in.
+    auto* appearance = new CEdge;
+    appearance->CopyPropertiesFrom(curve->GetFirstEdge());
+    CArcCurve source;
+    source.SetArc(arc);
+    source.SetFirstEdge(appearance);
+    std::vector<CEdge*> old;
+    curve->GetEdges(old);
+    for (CEdge* edge : old)
+    {
+        if (component != nullptr)
+        {
+            component->RemoveEntity(edge);
+        }
+        edge->Erase();
+    }
+    // A vertex that went with the old edges was replaced in the tree at its position.
+    CVertex* startVertex = octree.FindOrCreateVertex(startPosition);
+    CVertex* endVertex = octree.FindOrCreateVertex(endPosition);
+
+    std::vector<CEdge*> made;
+    double from = start;
+    for (int32_t i = 1; i <= count; ++i)
+    {
+        const double to = start + i * span / count;
+        CArcCurve* part = source.CreateSubArc(from, to, perPart, component, octree);
+        from = to;
+        if (part == nullptr)
+        {
+            continue;
+        }
+        SetEntityParent(part, component);
+        part->SetStraightEdgeFlag(straightEdges);
+        CEdge* first = part->GetFirstEdge();
+        if (i == 1 && first->GetStartVertex() != startVertex)
+        {
+            first->ReplaceVertex(first->GetStartVertex(), startVertex);
+        }
+        CEdge* last = part->GetLastEdge();
+        if (i == count && last->GetEndVertex() != endVertex)
+        {
+            last->ReplaceVertex(last->GetEndVertex(), endVertex);
+        }
+        std::vector<CEdge*> partEdges;
+        part->GetEdges(partEdges);
+        made.insert(made.end(), partEdges.begin(), partEdges.end());
+    }
+    if (edges != nullptr)
+    {
+        edges->insert(edges->end(), made.begin(), made.end());
+    }
+    source.SetFirstEdge(nullptr);
+    appearance->Erase();
+    ReleaseAllOctrees();
+
+    for (const LoopAlongCurve& along : loops)
+    {
+        CEdgeUse* previous = along.anchor;
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            CEdge* edge = along.forward ? made[i] : made[made.size() - 1 - i];
+            previous = new CEdgeUse(edge, !along.forward, previous, along.loop);
+        }
+    }
+}
 
 CEdge* CEdge::Split(CVertex* vertex)
 {
@@ -132,10 +263,13 @@ void CEdge::Divide(int32_t count, std::vector<CEdge*>* edges)
     {
         return;
     }
-    // Arcs drawn as curves are divided by their curve's own regeneration, which is not
-    // modelled here: only straight edges (and edges of other curves) are divided.
-    if (GetArcCurve() != nullptr)
+    if (CArcCurve* arc = GetArcCurve(); arc != nullptr && IsCircularArcCurve(arc))
     {
+        // The whole arc is divided, once, through its last edge.
+        if (arc->GetLastEdge() == this)
+        {
+            DivideArcCurve(arc, count, edges);
+        }
         return;
     }
     CComponent* component = OwnerComponentOf(this);
@@ -290,10 +424,13 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* shared, CComponent* component,
     {
         return false;
     }
-    // Edges of curves are merged by their curves; two plain edges merge here.
-    if (m_curve != nullptr || other->m_curve != nullptr)
+    CCurve* curve = m_curve;
+    if (curve != nullptr || other->m_curve != nullptr)
     {
-        return false;
+        if (!JoinCurveOf(other))
+        {
+            return false;
+        }
     }
     InheritMaterial(other);
     InheritLayer(other);
@@ -313,8 +450,47 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* shared, CComponent* component,
     MarkChanged(true);
     (sharedAtStart ? m_start : m_end) = far;
     other->MarkChanged(true);
+    if (curve != nullptr)
+    {
+        // Other lies inside the joined chain now, where its erasure would dissolve the whole
+        // curve: it leaves first, and the chain closes over this edge.
+        other->SetCurve(nullptr);
+        other->ResetCurveOrientation();
+        curve->ReleaseEdgeRef();
+        ResetCurveOrientation();
+        curve->RebuildChain(this, curve->GetEdgeCount());
+        curve->UpdateGeometry(true, false);
+    }
     other->EraseEdgeUses();
     other->EraseAndHeal(component, true, heal);
+    return true;
+}
+
+bool CEdge::JoinCurveOf(CEdge* other)
+{
+    CCurve* curve = m_curve;
+    CCurve* joined = other->m_curve;
+    if (curve == joined || !IsCircularArcCurve(curve) || !IsCircularArcCurve(joined))
+    {
+        return false;
+    }
+    const geometry::CCircle3d& circle = static_cast<CArcCurve*>(curve)->GetArc();
+    if (!(circle == static_cast<CArcCurve*>(joined)->GetArc()))
+    {
+        return false;
+    }
+    std::vector<CEdge*> moving;
+    joined->GetEdges(moving);
+    for (CEdge* edge : moving)
+    {
+        edge->SetCurve(nullptr);
+        edge->ResetCurveOrientation();
+        joined->ReleaseEdgeRef();
+        edge->SetCurve(curve);
+    }
+    ResetCurveOrientation();
+    curve->RebuildChain(this, curve->GetEdgeCount());
+    curve->UpdateGeometry(true, false);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // edge removes the hole, a face on a hidden layer keeps its edge), each followed by the ring
 // checker with the area kept.
 
+#include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,63 @@ namespace
 using namespace orlend::model;
 using orlend::geometry::CPoint3d;
 using orlend::geometry::CVector3d;
+
+// Vertices at n + 1 angles from 0 to the sweep about the centre, the angle 0 along xAxis
+// (a unit vector in z = 0), counter-clockwise about +z; a full turn reuses the first.
+std::vector<CVertex*> ArcVertices(const CPoint3d& center, const CVector3d& xAxis, double radius,
+                                  double sweep, int n)
+{
+    const CVector3d yAxis(-xAxis.y, xAxis.x, 0);
+    std::vector<CVertex*> vertices;
+    for (int i = 0; i <= n; ++i)
+    {
+        if (i == n && std::fabs(sweep - 2 * M_PI) < 1e-12)
+        {
+            vertices.push_back(vertices.front());
+            break;
+        }
+        const double angle = sweep * i / n;
+        vertices.push_back(new CVertex(center + xAxis * (radius * std::cos(angle)) +
+                                       yAxis * (radius * std::sin(angle))));
+    }
+    return vertices;
+}
+
+// The edges along the vertices, joined into an arc curve over [0, sweep].
+std::vector<CEdge*> ArcEdges(Topology& topology, const CPoint3d& center, const CVector3d& xAxis,
+                             double radius, double sweep, int n,
+                             std::vector<CVertex*> vertices = {})
+{
+    if (vertices.empty())
+    {
+        vertices = ArcVertices(center, xAxis, radius, sweep, n);
+    }
+    auto* curve = new CArcCurve(center, xAxis * radius, CVector3d(0, 0, 1), 0, sweep);
+    std::vector<CEdge*> edges;
+    for (int i = 0; i < n; ++i)
+    {
+        edges.push_back(new CEdge(vertices[i], vertices[i + 1], false));
+        edges.back()->SetCurve(curve);
+    }
+    curve->SetFirstEdge(edges.front());
+    curve->SetLastEdge(edges.back());
+    topology.edges.insert(topology.edges.end(), edges.begin(), edges.end());
+    return edges;
+}
+
+CFace* FaceOf(Topology& topology, std::vector<CEdge*> edges)
+{
+    auto* face = new CFace(static_cast<int32_t>(edges.size()), edges.data(),
+                           orlend::geometry::CPlane3d(CPoint3d(0, 0, 0), CVector3d(0, 0, 1)));
+    topology.faces.push_back(face);
+    return face;
+}
+
+// The area of a regular polygon's n pieces of angle step each, without the kernel.
+double FanArea(double radius, int n, double step)
+{
+    return 0.5 * n * radius * radius * std::sin(step);
+}
 
 TEST(EdgeEditing, SplitOnlyAtAPointOnTheEdge)
 {
@@ -184,6 +244,123 @@ TEST(EdgeEditing, HealedVerticesMergeTheirTwoCollinearEdges)
         EXPECT_NEAR(am->GetLength(), withThirdEdge ? 10.0 : 5.0, 1e-12);
         EXPECT_EQ(held.Check(), "");
     }
+}
+
+TEST(EdgeEditing, DivideOfAnArcMakesSubArcsAlongTheLoops)
+{
+    struct Case
+    {
+        const char* name;
+        double sweep;
+        int count;
+        int expectedEdges;
+        double expectedArea;
+    };
+    // Eight edges of a circle in three parts take three edges each; four edges of a half
+    // circle in three parts take two each; the half circle's face is closed by its diameter.
+    const Case cases[] = {
+        {"full circle", 2 * M_PI, 3, 9, FanArea(2, 9, 2 * M_PI / 9)},
+        {"half circle", M_PI, 3, 6, FanArea(2, 6, M_PI / 6)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int n = c.sweep > 4 ? 8 : 4;
+        Topology topology;
+        std::vector<CEdge*> arc =
+            ArcEdges(topology, CPoint3d(0, 0, 0), CVector3d(1, 0, 0), 2, c.sweep, n);
+        std::vector<CEdge*> loop = arc;
+        CVertex* start = arc.front()->GetStartVertex();
+        if (c.sweep < 4)
+        {
+            loop.push_back(new CEdge(arc.back()->GetEndVertex(), start, false));
+            topology.edges.push_back(loop.back());
+        }
+        CFace* face = FaceOf(topology, loop);
+        ComponentTopology held(std::move(topology));
+        std::vector<CEdge*> parts;
+        arc[1]->Divide(c.count, &parts);
+        EXPECT_TRUE(parts.empty());
+        arc.back()->Divide(c.count, &parts);
+        ASSERT_EQ(parts.size(), static_cast<size_t>(c.expectedEdges));
+        std::set<CCurve*> curves;
+        for (CEdge* part : parts)
+        {
+            ASSERT_NE(part->GetArcCurve(), nullptr);
+            curves.insert(part->GetCurve());
+        }
+        EXPECT_EQ(curves.size(), static_cast<size_t>(c.count));
+        for (CCurve* curve : curves)
+        {
+            EXPECT_EQ(curve->GetEdgeCount(), c.expectedEdges / c.count);
+        }
+        EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), c.expectedEdges + (c.sweep < 4 ? 1 : 0));
+        if (c.sweep < 4)
+        {
+            // The diameter's vertex is kept and starts the first part.
+            EXPECT_EQ(parts.front()->GetStartVertex(), start);
+        }
+        EXPECT_EQ(held.Check(), "");
+        EXPECT_NEAR(held.Area(), c.expectedArea, 1e-9);
+    }
+}
+
+TEST(EdgeEditing, DivideOfAClosedArcInALongerLoopKeepsOneRing)
+{
+    // A figure eight: two circles of eight edges meet at the origin, where both start; the
+    // loop runs around the first and then the second.
+    Topology topology;
+    std::vector<CEdge*> left =
+        ArcEdges(topology, CPoint3d(-1, 0, 0), CVector3d(1, 0, 0), 1, 2 * M_PI, 8);
+    std::vector<CVertex*> rightVertices =
+        ArcVertices(CPoint3d(1, 0, 0), CVector3d(-1, 0, 0), 1, 2 * M_PI, 8);
+    rightVertices.front()->Erase();
+    rightVertices.front() = rightVertices.back() = left.front()->GetStartVertex();
+    std::vector<CEdge*> right =
+        ArcEdges(topology, CPoint3d(1, 0, 0), CVector3d(-1, 0, 0), 1, 2 * M_PI, 8, rightVertices);
+    std::vector<CEdge*> loop = left;
+    loop.insert(loop.end(), right.begin(), right.end());
+    CFace* face = FaceOf(topology, loop);
+    ComponentTopology held(std::move(topology));
+    std::vector<CEdge*> parts;
+    left.back()->Divide(3, &parts);
+    ASSERT_EQ(parts.size(), 9u);
+    EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 17);
+    EXPECT_EQ(held.Check(), "");
+    EXPECT_EQ(right.front()->GetStartVertex(), parts.front()->GetStartVertex());
+}
+
+TEST(EdgeEditing, MergeCollinearJoinsArcsOfOneCircle)
+{
+    // Two quarter arcs of one circle, of two edges each, meet at (0, 2).
+    Topology topology;
+    std::vector<CEdge*> first =
+        ArcEdges(topology, CPoint3d(0, 0, 0), CVector3d(1, 0, 0), 2, M_PI / 2, 2);
+    std::vector<CVertex*> vertices =
+        ArcVertices(CPoint3d(0, 0, 0), CVector3d(0, 1, 0), 2, M_PI / 2, 2);
+    vertices.front()->Erase();
+    vertices.front() = first.back()->GetEndVertex();
+    std::vector<CEdge*> second =
+        ArcEdges(topology, CPoint3d(0, 0, 0), CVector3d(0, 1, 0), 2, M_PI / 2, 2, vertices);
+    // An arc on another circle does not join.
+    Topology apart;
+    std::vector<CEdge*> other =
+        ArcEdges(apart, CPoint3d(0, 1, 0), CVector3d(0, 1, 0), 1, M_PI / 2, 2);
+    EXPECT_FALSE(other.back()->MergeCollinear(other.front(), nullptr, nullptr, true));
+    ComponentTopology held(std::move(topology));
+    EXPECT_TRUE(first.back()->MergeCollinear(second.front(), nullptr, held.component, true));
+    CCurve* curve = first.back()->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    std::vector<CEdge*> edges;
+    EXPECT_EQ(curve->GetEdges(edges), 3);
+    for (CEdge* edge : held.Edges())
+    {
+        EXPECT_EQ(edge->GetCurve(), curve);
+    }
+    EXPECT_EQ(held.Edges().size(), 3u);
+    EXPECT_EQ(curve->GetStartVertex()->GetPosition().x, 2.0);
+    EXPECT_NEAR(curve->GetEndVertex()->GetPosition().x, -2.0, 1e-12);
+    EXPECT_EQ(held.Check(), "");
 }
 
 } // namespace
