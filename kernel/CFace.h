@@ -174,7 +174,9 @@ public:
                    CEdge* otherBridge, CLoop* otherLoop);
     // Replaces a face that is not planar by planar triangles over its vertices (the new
     // faces and edges listed, handed to the component with the face's properties); the face
-    // is removed from the component and erased. False, with nothing changed, for a face of
+    // is removed from the component and erased. With glue, two convex loops of as many
+    // vertices become a band of triangles, and one convex loop a fan from the hint vertex (a
+    // quad from its vertex nearest to the hint). False, with nothing changed, for a face of
     // three uses or fewer, or one whose outline cannot be cut over its own vertices.
     bool SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFace*>& faces,
                         std::vector<CEdge*>& edges, bool glue);
@@ -279,6 +281,11 @@ public:
     CEnumVertexFace* NewVertexEnumerator() const;
 
 private:
+    // Hands the pieces of a split to the component, lists them, tells the back references
+    // of the replacement when notify is set, and erases this face.
+    void FinishSplit(CComponent* component, const std::vector<CFace*>& made,
+                     const std::vector<CEdge*>& madeEdges, std::vector<CFace*>& faces,
+                     std::vector<CEdge*>& edges, bool notify);
     // The check of the loops (steps up to the repairs of the removal list); false when the
     // check ends with result.
     bool CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result);

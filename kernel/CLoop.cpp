@@ -228,6 +228,12 @@ void CLoop::ClearConvex()
     m_convex = false;
 }
 
+void CLoop::SetConvex(bool convex)
+{
+    MarkChanged(true);
+    m_convex = convex;
+}
+
 int32_t CLoop::GetStepLimit() const
 {
     // The loop's parent is its component; a ring cannot hold more uses than the component

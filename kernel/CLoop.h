@@ -87,6 +87,8 @@ public:
     void SetOuter(bool outer);
     bool IsConvex() const { return m_convex; }
     void ClearConvex();
+    // Puts back a convex flag saved before a convexity test.
+    void SetConvex(bool convex);
 
     // The uses of the ring, bounded by the step limit (the component's entity count, at
     // least 10000): a ring that does not close answers the limit plus one. 0 for null.

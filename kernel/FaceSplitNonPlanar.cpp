@@ -1,10 +1,12 @@
-// Splitting a face that is not planar into planar triangles over its own vertices, with
-// the helpers that find or make the edges of the pieces and hand the pieces to the
-// component.
+// Splitting a face that is not planar into planar triangles over its own vertices: a band
+// between two convex loops, a fan from a vertex of a convex loop, or the tessellator's
+// triangles; with the helpers that find or make the edges of the pieces and hand the
+// pieces to the component.
 
 #include "components/CComponent.h"
 #include "geometry/CPolygonTesselator.h"
 #include "kernel/CBackReferenceMap.h"
+#include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -12,6 +14,8 @@
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace orlend::model
@@ -28,6 +32,188 @@ public:
     void Vertex(const geometry::CPoint3d& position) override { corners.push_back(position); }
     std::vector<geometry::CPoint3d> corners;
 };
+
+// The loop's convexity about the normal; its stored flag is left as it was.
+bool IsConvexAbout(CLoop* loop, const geometry::CVector3d& normal)
+{
+    const bool stored = loop->IsConvex();
+    const bool convex = loop->UpdateConvexity(normal, true);
+    loop->SetConvex(stored);
+    return convex;
+}
+
+std::vector<CVertex*> VerticesOf(const CLoop* loop)
+{
+    std::vector<CVertex*> vertices;
+    CEnumVertexLoop enumerator(loop);
+    CVertex* vertex = nullptr;
+    while (enumerator.Next(vertex))
+    {
+        vertices.push_back(vertex);
+    }
+    return vertices;
+}
+
+// The edge from v to w lies on a curve drawn as an arc (its straight-edge flag clear).
+bool LiesOnDrawnCurve(const CVertex* v, CVertex* w)
+{
+    const CEdge* edge = v->FindEdgeTo(w);
+    return edge != nullptr && edge->GetCurve() != nullptr &&
+           !edge->GetCurve()->HasStraightEdgeFlag();
+}
+
+// Triangles of a split, made one at a time; on a failure everything made is erased.
+struct TrianglePieces
+{
+    bool Add(CVertex* a, CVertex* b, CVertex* c, bool soft, bool smooth,
+             const geometry::CPlane3d& plane)
+    {
+        if (!MakeTriangleFace(edges, a, b, c, soft, smooth, faces, plane))
+        {
+            Discard();
+            return false;
+        }
+        faces.back()->RecomputePlane(nullptr, true);
+        return true;
+    }
+    void Discard()
+    {
+        for (CFace* face : faces)
+        {
+            face->Erase();
+        }
+        for (CEdge* edge : edges)
+        {
+            edge->Erase();
+        }
+        faces.clear();
+        edges.clear();
+    }
+    std::vector<CFace*> faces;
+    std::vector<CEdge*> edges;
+};
+
+// For each vertex of the outer ring the index of the nearest inner vertex (the first of
+// equal ones); empty unless they step round the inner ring as the outer ones do.
+std::vector<size_t> BandMatches(const std::vector<CVertex*>& outer,
+                                const std::vector<CVertex*>& inner)
+{
+    const size_t n = outer.size();
+    std::vector<size_t> nearest(n);
+    for (size_t j = 0; j < n; ++j)
+    {
+        double best = std::numeric_limits<double>::max();
+        for (size_t k = 0; k < n; ++k)
+        {
+            const double d = (inner[k]->GetPosition() - outer[j]->GetPosition()).LengthSquared();
+            if (d < best)
+            {
+                best = d;
+                nearest[j] = k;
+            }
+        }
+    }
+    for (size_t j = 0; j < n; ++j)
+    {
+        if (nearest[j] != (nearest[0] + j) % n)
+        {
+            return {};
+        }
+    }
+    return nearest;
+}
+
+// The band between the two convex loops of a face with the same number of vertices, each
+// outer vertex facing its nearest inner one.
+bool SplitAsBand(CFace* face, bool soft, bool smooth, TrianglePieces& pieces)
+{
+    if (face->GetLoopCount() != 2)
+    {
+        return false;
+    }
+    CLoop* outerLoop = face->GetOuterLoop();
+    CLoop* innerLoop = face->GetLoopAt(0) == outerLoop ? face->GetLoopAt(1) : face->GetLoopAt(0);
+    const geometry::CVector3d normal = face->GetNormal();
+    const geometry::CPlane3d& plane = face->GetPlane();
+    if (outerLoop == nullptr || !IsConvexAbout(outerLoop, normal) ||
+        !IsConvexAbout(innerLoop, normal))
+    {
+        return false;
+    }
+    const std::vector<CVertex*> outer = VerticesOf(outerLoop);
+    std::vector<CVertex*> inner = VerticesOf(innerLoop);
+    if (outer.size() != inner.size() || outer.size() < 3)
+    {
+        return false;
+    }
+    std::reverse(inner.begin(), inner.end());
+    const std::vector<size_t> nearest = BandMatches(outer, inner);
+    if (nearest.empty())
+    {
+        return false;
+    }
+    const size_t n = outer.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        CVertex* o0 = outer[i];
+        CVertex* o1 = outer[(i + 1) % n];
+        CVertex* i0 = inner[nearest[i]];
+        CVertex* i1 = inner[nearest[(i + 1) % n]];
+        const bool curved = LiesOnDrawnCurve(o0, o1) && LiesOnDrawnCurve(i0, i1);
+        if (!pieces.Add(o0, o1, i1, soft || curved, smooth || curved, plane) ||
+            !pieces.Add(o0, i1, i0, soft || curved, smooth || curved, plane))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fan of a face with one convex loop from the hint, when it is a vertex of the loop, or
+// for a quad from the loop's vertex nearest to the hint.
+bool SplitAsFan(CFace* face, CVertex* hint, bool soft, bool smooth, TrianglePieces& pieces)
+{
+    if (face->GetLoopCount() != 1 || hint == nullptr ||
+        !IsConvexAbout(face->GetLoopAt(0), face->GetNormal()))
+    {
+        return false;
+    }
+    const geometry::CPlane3d& plane = face->GetPlane();
+    std::vector<CVertex*> v = VerticesOf(face->GetLoopAt(0));
+    auto apex = std::find(v.begin(), v.end(), hint);
+    // Any curve on an outer edge marks a fanned quad; a drawn curve marks the other fans.
+    bool anyCurve = false;
+    if (apex == v.end())
+    {
+        if (v.size() != 4)
+        {
+            return false;
+        }
+        anyCurve = true;
+        double best = std::numeric_limits<double>::max();
+        for (auto it = v.begin(); it != v.end(); ++it)
+        {
+            const double d = ((*it)->GetPosition() - hint->GetPosition()).LengthSquared();
+            if (d < best)
+            {
+                best = d;
+                apex = it;
+            }
+        }
+    }
+    std::rotate(v.begin(), apex, v.end());
+    for (size_t i = 0; i + 2 < v.size(); ++i)
+    {
+        const CEdge* outerEdge = v[i + 1]->FindEdgeTo(v[i + 2]);
+        const bool curved = anyCurve ? outerEdge != nullptr && outerEdge->GetCurve() != nullptr
+                                     : LiesOnDrawnCurve(v[i + 1], v[i + 2]);
+        if (!pieces.Add(v[0], v[i + 1], v[i + 2], soft || curved, smooth || curved, plane))
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -97,8 +283,8 @@ void AddSplitResults(CComponent* component, CFace* oldFace, const std::vector<CF
     }
 }
 
-bool CFace::SplitNonPlanar(CComponent* component, CVertex* /*hint*/, std::vector<CFace*>& faces,
-                           std::vector<CEdge*>& edges, bool /*glue*/)
+bool CFace::SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFace*>& faces,
+                           std::vector<CEdge*>& edges, bool glue)
 {
     if (m_loops.IsEmpty() || GetEdgeUseCount() <= 3)
     {
@@ -113,6 +299,15 @@ bool CFace::SplitNonPlanar(CComponent* component, CVertex* /*hint*/, std::vector
         {
             soft = soft || edge->IsSoft();
             smooth = smooth || edge->IsSmooth();
+        }
+    }
+    if (glue)
+    {
+        TrianglePieces pieces;
+        if (SplitAsBand(this, soft, smooth, pieces) || SplitAsFan(this, hint, soft, smooth, pieces))
+        {
+            FinishSplit(component, pieces.faces, pieces.edges, faces, edges, false);
+            return true;
         }
     }
     // The face's own vertices, which the triangles' corners are matched back to.
@@ -152,40 +347,44 @@ bool CFace::SplitNonPlanar(CComponent* component, CVertex* /*hint*/, std::vector
         }
         return nullptr;
     };
-    std::vector<CFace*> made;
-    std::vector<CEdge*> madeEdges;
+    TrianglePieces pieces;
     for (size_t i = 0; i + 2 < triangles.corners.size(); i += 3)
     {
         CVertex* a = vertexAt(triangles.corners[i]);
         CVertex* b = vertexAt(triangles.corners[i + 1]);
         CVertex* c = vertexAt(triangles.corners[i + 2]);
-        if (a == nullptr || b == nullptr || c == nullptr ||
-            !MakeTriangleFace(madeEdges, a, b, c, soft, smooth, made, m_plane))
+        // A corner the tessellator made up (a self-crossing outline) has no vertex: nothing
+        // is split.
+        if (a == nullptr || b == nullptr || c == nullptr)
         {
-            // A corner the tessellator made up (a self-crossing outline) has no vertex:
-            // nothing is split.
-            for (CFace* face : made)
-            {
-                face->Erase();
-            }
-            for (CEdge* edge : madeEdges)
-            {
-                edge->Erase();
-            }
+            pieces.Discard();
             return false;
         }
-        made.back()->RecomputePlane(nullptr, true);
+        if (!pieces.Add(a, b, c, soft, smooth, m_plane))
+        {
+            return false;
+        }
     }
+    FinishSplit(component, pieces.faces, pieces.edges, faces, edges, true);
+    return true;
+}
+
+void CFace::FinishSplit(CComponent* component, const std::vector<CFace*>& made,
+                        const std::vector<CEdge*>& madeEdges, std::vector<CFace*>& faces,
+                        std::vector<CEdge*>& edges, bool notify)
+{
     faces.insert(faces.end(), made.begin(), made.end());
     edges.insert(edges.end(), madeEdges.begin(), madeEdges.end());
     AddSplitResults(component, this, made, madeEdges);
-    NotifyBackReferences(this, kBackReferenceReplaced, &faces);
+    if (notify)
+    {
+        NotifyBackReferences(this, kBackReferenceReplaced, &faces);
+    }
     if (component != nullptr)
     {
         component->RemoveEntity(this);
     }
     Erase();
-    return true;
 }
 
 } // namespace orlend::model

@@ -618,5 +618,71 @@ TEST(FaceValidity, ANonPlanarFaceIsSplitIntoTriangles)
     EXPECT_EQ(held.Check(), "");
 }
 
+TEST(FaceSplit, AGluedQuadFansFromTheHintVertex)
+{
+    const std::vector<CPoint3d> corners = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 3}};
+    auto triangle = [](const CPoint3d& a, const CPoint3d& b, const CPoint3d& c)
+    { return (b - a).Cross(c - a).Length() / 2.0; };
+    const double alongBD =
+        triangle(corners[0], corners[1], corners[3]) + triangle(corners[1], corners[2], corners[3]);
+    // The hint on the quad, and one off it nearest to the same corner.
+    for (const bool onQuad : {true, false})
+    {
+        SCOPED_TRACE(onQuad ? "hint on the quad" : "hint near it");
+        Topology topology;
+        CFace* face = BuildPolygonFace(topology, corners);
+        ComponentTopology held(std::move(topology));
+        auto* apart = new CVertex(CPoint3d(11, -1, 0));
+        CVertex* hint = onQuad ? VertexAt(face->GetOuterLoop(), corners[1]) : apart;
+        std::vector<CFace*> faces;
+        std::vector<CEdge*> edges;
+        ASSERT_TRUE(face->SplitNonPlanar(held.component, hint, faces, edges, true));
+        apart->Erase();
+        ASSERT_EQ(faces.size(), 2u);
+        ASSERT_EQ(edges.size(), 1u);
+        EXPECT_TRUE(edges[0]->HasHiddenFlag());
+        EXPECT_TRUE(edges[0]->GetStartPosition().IsEqual(corners[1], 1e-12) ||
+                    edges[0]->GetEndPosition().IsEqual(corners[1], 1e-12));
+        EXPECT_NEAR(held.Area(), alongBD, 1e-9);
+        EXPECT_EQ(held.Check(), "");
+    }
+}
+
+TEST(FaceSplit, TwoConvexLoopsOfOneCountSplitIntoABand)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CPoint3d> hole;
+        double area;
+    };
+    // A square hole faces the outer square corner to corner: a band of eight triangles. A
+    // diamond near one side has no consistent nearest corners: the tessellator's
+    // triangles, with the area kept all the same.
+    const Case cases[] = {
+        {"band", Square(3, 7), 100.0 - 16.0},
+        {"diamond", {{1, 4, 0}, {2, 3, 0}, {3, 4, 0}, {2, 5, 0}}, 100.0 - 2.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Topology topology;
+        CFace* face = BuildPolygonFace(topology, Square(0, 10), {c.hole});
+        ComponentTopology held(std::move(topology));
+        std::vector<CFace*> faces;
+        std::vector<CEdge*> edges;
+        ASSERT_TRUE(face->SplitNonPlanar(held.component, nullptr, faces, edges, true));
+        EXPECT_EQ(faces.size(), 8u);
+        EXPECT_EQ(edges.size(), 8u);
+        for (CFace* piece : faces)
+        {
+            EXPECT_EQ(piece->GetLoopCount(), 1);
+            EXPECT_GT(piece->GetArea(), 0.0);
+        }
+        EXPECT_NEAR(held.Area(), c.area, 1e-9);
+        EXPECT_EQ(held.Check(), "");
+    }
+}
+
 } // namespace
 } // namespace kerneltest
