@@ -252,6 +252,7 @@ public:
     void SetShowViewName(bool value) { m_bShowViewName = value; }
     void SetHorizonColor(utils::CColor value) { m_horizonColor = value; }
     void SetBandColor(utils::CColor value) { m_bandColor = value; }
+    void SetAuxiliaryColor(utils::CColor value) { m_auxiliaryColor = value; }
     void SetSoftEdgeLimit(double value) { m_softEdgeLimit = value; }
     void SetViewStateValue1(int32_t value) { m_nViewStateValue1 = value; }
     void SetViewStateValue2(int32_t value) { m_nViewStateValue2 = value; }
