@@ -71,8 +71,7 @@ ShadowTimeDelta ComputeShadowTimeDelta(const CLocalTime& start, const CLocalTime
     return delta;
 }
 
-CLocalTime InterpolateShadowTime(const CLocalTime& start, const ShadowTimeDelta& delta,
-                                 double t)
+CLocalTime InterpolateShadowTime(const CLocalTime& start, const ShadowTimeDelta& delta, double t)
 {
     const auto days = static_cast<int64_t>(std::trunc(t * delta.days));
     const auto seconds = static_cast<int64_t>(std::trunc(t * delta.seconds));

@@ -76,15 +76,15 @@ TEST_F(BlendFixture, ReachesBothEndsAndRunsBetween)
     EXPECT_DOUBLE_EQ(target.GetPictureInFrontOpacity(), 0.5);
 
     blend.Apply(0.5, target);
-    EXPECT_EQ(target.GetBackgroundColor(), CColor::Interpolate(end.GetBackgroundColor(),
-                                                               start.GetBackgroundColor(), 0.5));
+    EXPECT_EQ(target.GetBackgroundColor(),
+              CColor::Interpolate(end.GetBackgroundColor(), start.GetBackgroundColor(), 0.5));
     EXPECT_EQ(target.GetGroundTransparency(), 25); // 25.5 truncated
     EXPECT_DOUBLE_EQ(target.GetFogStartDist(), 20.0);
     EXPECT_DOUBLE_EQ(target.GetFogEndDist(), 200.0);
     EXPECT_DOUBLE_EQ(target.GetPictureBehindOpacity(), 0.5);
     EXPECT_DOUBLE_EQ(target.GetPictureInFrontOpacity(), 0.75);
-    EXPECT_EQ(target.GetFogColor(), CColor::Interpolate(end.GetEffectiveFogColor(),
-                                                        start.GetEffectiveFogColor(), 0.5));
+    EXPECT_EQ(target.GetFogColor(),
+              CColor::Interpolate(end.GetEffectiveFogColor(), start.GetEffectiveFogColor(), 0.5));
 }
 
 TEST_F(BlendFixture, SkyGroundFogAndPicturesOnlyWhenBothShowThem)
@@ -120,8 +120,7 @@ TEST_F(BlendFixture, HorizonColourOnlyWhenOneEndSetsIt)
     const RenderingOptionsBlend blend(start, end);
     blend.Apply(0.5, target);
     EXPECT_EQ(target.GetHorizonColor(), CColor::Interpolate(end.GetEffectiveHorizonColor(),
-                                                            start.GetEffectiveHorizonColor(),
-                                                            0.5));
+                                                            start.GetEffectiveHorizonColor(), 0.5));
 }
 
 TEST_F(BlendFixture, KeepsItsOwnCopiesAndRestoresUndoRecording)
