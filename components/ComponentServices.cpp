@@ -5,10 +5,17 @@
 #include "components/CComponentDefinition.h"
 #include "components/CDefinitionList.h"
 #include "components/CDrawingElement.h"
+#include "components/CImage.h"
+#include "geometry/CMatrix4d.h"
+#include "geometry/CTransformation2d.h"
+#include "kernel/CFace.h"
+#include "kernel/CFaceTextureCoords.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
+
+#include <algorithm>
 
 namespace orlend::model
 {
@@ -144,6 +151,22 @@ void ReleaseRootGLResources(CTarvioModel& model)
     }
 }
 
+// An exploded image's face: both sides placed by the image's texture matrix and projected
+// along +z, the direction the image faces in its own frame.
+void MakeImageTextureMapping(CFace* face, const double matrix[16])
+{
+    geometry::CMatrix4d values;
+    std::copy(matrix, matrix + 16, values.m);
+    geometry::CTransformation2d transformation;
+    transformation.SetFromMatrix4d(values);
+    TextureSide side;
+    side.SetTransformation(transformation);
+    side.direction = geometry::CVector3d(0.0, 0.0, 1.0);
+    side.flags |= TextureSide::kHasDirection;
+    face->SetSideTextureCoords(true, side);
+    face->SetSideTextureCoords(false, side);
+}
+
 } // namespace
 
 CLayerManager* GetCurrentLayerManager()
@@ -173,6 +196,7 @@ void InstallComponentServices()
     annotations::SetRootComponentGLReleaser(&ReleaseRootGLResources);
     CDrawingElement::SetModelLookups(&CurrentColorMaterial, &DefaultLayerOf, &CurrentLayerOf);
     CDrawingElement::SetManagerLookups(&AskMaterials, &AskLayers);
+    CImage::SetTextureMappingMaker(&MakeImageTextureMapping);
 }
 
 } // namespace orlend::model

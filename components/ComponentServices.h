@@ -3,7 +3,8 @@
 // Start-up wiring of the component code: the makers of the managers every new component
 // holds and reads itself into, the hooks through which the annotations reach the model's
 // components, and the lookups through the model's root component that drawing elements
-// ask (colour materials, default and current layers, the managers their check consults).
+// ask (colour materials, default and current layers, the managers their check consults),
+// and the face texture placement an exploded image gives its face.
 // The model kernel's start-up (InitializeModelKernel) installs them.
 
 namespace orlend::model

@@ -16,6 +16,7 @@
 #include "foundation/IObserver.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
+#include "kernel/CFaceTextureCoords.h"
 #include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
 #include "model/CMaterialManager.h"
@@ -98,6 +99,7 @@ protected:
         CDrawingElement::SetManagerLookups(nullptr, nullptr);
         orlend::annotations::SetModelContainersLister(nullptr);
         orlend::annotations::SetRootComponentGLReleaser(nullptr);
+        CImage::SetTextureMappingMaker(nullptr);
     }
 
     // A textured material of the face, width 64 and height 32, in a manager of its own.
@@ -407,6 +409,37 @@ TEST_F(ImageTest, ExplodeLeavesATexturedFaceInTheParent)
     EXPECT_EQ(exploded->GetParent(), &Root());
     EXPECT_TRUE(entities.Contains(exploded));
     CImage::SetTextureMappingMaker(nullptr);
+}
+
+TEST_F(ImageTest, AnExplodedImageFaceHasItsTextureCoordinates)
+{
+    // The component services install the face texture maker.
+    CMaterial* photo = Texture(64, 32);
+    const std::vector<uint8_t> pixels(16 * 8 * 3, 0x80);
+    ASSERT_TRUE(m_picture->CreateFromPixels(16, 8, 24, pixels.data(), 1.0));
+    m_image->SetPlacement(CPoint3d(5, 0, 0), CUnitVector3d(CVector3d(0, 0, 1)), 0, 2, 2);
+    CEntitySet entities;
+    m_image->Explode(&m_view, entities);
+    CFace* exploded = nullptr;
+    for (int32_t i = 0; i < Root().GetCount(); ++i)
+    {
+        if (auto* face = dynamic_cast<CFace*>(Root().GetAt(i)))
+        {
+            exploded = face;
+        }
+    }
+    ASSERT_NE(exploded, nullptr);
+    EXPECT_EQ(exploded->GetMaterial(), photo);
+    const CFaceTextureCoords* coords = exploded->GetTextureCoords();
+    ASSERT_NE(coords, nullptr);
+    for (const bool front : {true, false})
+    {
+        const TextureSide& side = coords->GetSide(front);
+        EXPECT_EQ(side.flags, TextureSide::kHasTransformation | TextureSide::kHasDirection);
+        EXPECT_TRUE(side.direction.IsEqual(CVector3d(0, 0, 1), 1e-12));
+        EXPECT_TRUE(side.IsValid());
+        EXPECT_TRUE(exploded->GetTextureProjection(front).hasTransformation);
+    }
 }
 
 TEST_F(ImageTest, ImageDefinitionsPlaceImages)
