@@ -199,6 +199,11 @@ public:
     // Marks the face visited and turns every unvisited neighbour whose use runs the same way
     // along a shared edge; the neighbours are queued.
     void OrientNeighbours(std::deque<CFace*>& queue);
+    // Walks the faces connected to this one, breadth first, and turns each neighbour whose use
+    // runs the same way along a shared edge. At an edge of three or more faces the walk goes
+    // on only into the face whose normal, turned to agree, is nearest to this face's. Edges
+    // of the set (about to be erased) are not crossed.
+    void OrientConnectedFaces(const CEntitySet& erasedEdges);
     // The parameters along the line (in the face's plane) where it enters and leaves the
     // face, in pairs; false when the line misses the face.
     bool GetLinePieces(const geometry::CLine3d& line, std::set<double>& result) const;

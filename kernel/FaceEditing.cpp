@@ -520,6 +520,66 @@ void CFace::OrientNeighbours(std::deque<CFace*>& queue)
     }
 }
 
+void CFace::OrientConnectedFaces(const CEntitySet& erasedEdges)
+{
+    std::deque<CFace*> work{this};
+    std::set<CFace*> seen{this};
+    while (!work.empty())
+    {
+        CFace* current = work.front();
+        work.pop_front();
+        const geometry::CVector3d normal = current->GetNormal();
+        CEnumEdgeUseFace uses(current);
+        CEdgeUse* use = nullptr;
+        while (uses.NextEdgeUse(use))
+        {
+            CEdge* edge = use->GetEdge();
+            if (edge == nullptr || edge->GetUseCount() < 2 || erasedEdges.Contains(edge))
+            {
+                continue;
+            }
+            // Through an edge of three or more faces the walk goes on only into the one
+            // that, turned to agree with this face, lies flattest against it.
+            const bool choose = edge->GetUseCount() > 2;
+            CEdgeUse* next = nullptr;
+            double smallest = 2 * M_PI;
+            CEnumEdgeUsePartners partners(use);
+            CEdgeUse* partner = nullptr;
+            while (partners.NextEdgeUse(partner))
+            {
+                CFace* face = partner->GetFace();
+                if (face == nullptr || face == current)
+                {
+                    continue;
+                }
+                if (!choose)
+                {
+                    next = partner;
+                    break;
+                }
+                const bool sameWay = partner->IsReversed() == use->IsReversed();
+                const geometry::CVector3d agreeing =
+                    sameWay ? -face->GetNormal() : face->GetNormal();
+                const double angle = normal.AngleTo(agreeing);
+                if (angle < smallest)
+                {
+                    smallest = angle;
+                    next = partner;
+                }
+            }
+            if (next == nullptr || !seen.insert(next->GetFace()).second)
+            {
+                continue;
+            }
+            if (next->IsReversed() == use->IsReversed())
+            {
+                next->GetFace()->Reverse();
+            }
+            work.push_back(next->GetFace());
+        }
+    }
+}
+
 int32_t CollectFacesAcrossSoftEdges(CFace* face, CEntitySet& set)
 {
     std::deque<CFace*> work{face};

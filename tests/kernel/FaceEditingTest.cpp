@@ -228,6 +228,79 @@ TEST(FaceEditing, NeighboursAreTurnedToAgree)
     EXPECT_EQ(CheckRings(grid), "");
 }
 
+TEST(FaceEditing, ConnectedFacesAreOrientedLikeTheFirst)
+{
+    // A cube with three faces turned inside out becomes closed and outward again; with the
+    // first face's edges about to be erased the walk goes nowhere.
+    for (const bool eraseEdges : {false, true})
+    {
+        Topology cube = BuildCube();
+        std::vector<CVector3d> outward;
+        for (CFace* face : cube.faces)
+        {
+            outward.push_back(face->GetNormal());
+        }
+        const std::set<size_t> turned = {1, 3, 4};
+        for (const size_t i : turned)
+        {
+            cube.faces[i]->Reverse();
+        }
+        CEntitySet erased;
+        if (eraseEdges)
+        {
+            for (CEdge* edge : cube.edges)
+            {
+                if (cube.faces[0]->GetOuterLoop()->UsesEdge(edge))
+                {
+                    erased.Insert(edge);
+                }
+            }
+        }
+        cube.faces[0]->OrientConnectedFaces(erased);
+        for (size_t i = 0; i < cube.faces.size(); ++i)
+        {
+            const bool stillTurned = eraseEdges && turned.count(i) != 0;
+            EXPECT_TRUE(
+                cube.faces[i]->GetNormal().IsEqual(stillTurned ? -outward[i] : outward[i], 1e-9))
+                << i;
+        }
+        EXPECT_EQ(CheckRings(cube), "");
+    }
+
+    // A grid of four squares with an upright fin on the edge between the first two: the walk
+    // goes on into the flat neighbour only.
+    Topology grid = BuildGrid(2);
+    CFace* first = grid.faces[0];
+    CFace* second = grid.faces[1];
+    CEdge* shared = first->FindSharedEdge(second);
+    CVertex* s = shared->GetStartVertex();
+    CVertex* e = shared->GetEndVertex();
+    auto* eUp = new CVertex(e->GetPosition() + CVector3d(0, 0, 1));
+    auto* sUp = new CVertex(s->GetPosition() + CVector3d(0, 0, 1));
+    CEdge* finEdges[4] = {shared, new CEdge(e, eUp, false), new CEdge(eUp, sUp, false),
+                          new CEdge(sUp, s, false)};
+    grid.edges.insert(grid.edges.end(), finEdges + 1, finEdges + 4);
+    const CVector3d across = (e->GetPosition() - s->GetPosition()).Cross(CVector3d(0, 0, 1));
+    auto* fin = new CFace(4, finEdges, CPlane3d(s->GetPosition(), across));
+    grid.faces.push_back(fin);
+    // The fin runs the same way as the first face along the edge, so a walk into it would
+    // turn it.
+    if (shared->FindEdgeUseInLoop(fin->GetOuterLoop())->IsReversed() !=
+        shared->FindEdgeUseInLoop(first->GetOuterLoop())->IsReversed())
+    {
+        fin->Reverse();
+    }
+    const CVector3d finNormal = fin->GetNormal();
+    second->Reverse();
+    first->OrientConnectedFaces(CEntitySet());
+    EXPECT_TRUE(fin->GetNormal().IsEqual(finNormal, 1e-9));
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(grid.faces[i]->GetNormal().IsEqual(CVector3d(0, 0, 1), 1e-9)) << i;
+    }
+    EXPECT_EQ(CheckRings(grid), "");
+}
+
 TEST(FaceEditing, FacesAcrossSoftEdges)
 {
     Topology grid = BuildGrid(2);
