@@ -14,6 +14,7 @@
 #include "kernel/ValidityProtocol.h"
 #include "model/CLayer.h"
 #include "model/CTarvioModel.h"
+#include "scenes/CPageTransition.h"
 #include "scenes/SceneOptions.h"
 
 #include <algorithm>
@@ -226,6 +227,16 @@ bool CViewPage::HasTransition() const
         return false;
     }
     return std::fabs(m_transitionTime) >= kTimeTolerance;
+}
+
+scenes::IAnimation* CViewPage::CreateTransition(render::IModelView* view, CTarvioPage* previous)
+{
+    if (view == nullptr || !HasTransition())
+    {
+        return nullptr;
+    }
+    return new scenes::CPageTransition(view, dynamic_cast<CViewPage*>(previous), this,
+                                       GetTransitionTime());
 }
 
 double CViewPage::GetTransitionTime() const

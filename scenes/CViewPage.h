@@ -83,6 +83,9 @@ public:
     // False while "PageOptions" shows no transitions or the scene stores none of camera,
     // shadow info, section planes and rendering options; else whether the scene's own time
     // is at least 0.001 in size (-1 counts).
+    // A transition from what the view shows to this scene over its transition time, when
+    // HasTransition; else null. The caller owns it.
+    scenes::IAnimation* CreateTransition(render::IModelView* view, CTarvioPage* previous) override;
     virtual bool HasTransition() const;
     virtual bool TransitionsWatermarks() const { return !m_watermarkTransitionSuppressed; }
 

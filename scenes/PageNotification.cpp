@@ -32,6 +32,12 @@ bool SetPageNotificationsSuppressed(bool suppressed)
     return previous;
 }
 
+void PostPageFrameNotification(CViewPage* fromScene, CViewPage* toScene, double fraction)
+{
+    PageFrameNotificationData data{fromScene, toScene, fraction};
+    ::GetNotificationCenter().PostNotification(notifications::kPageFrameNotification, &data);
+}
+
 bool ArePageNotificationsSuppressed()
 {
     return s_suppressed;

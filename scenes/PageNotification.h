@@ -10,6 +10,7 @@ namespace orlend::model
 {
 
 class CTarvioPage;
+class CViewPage;
 
 enum PageNotificationCode : int32_t
 {
@@ -37,5 +38,17 @@ void PostPageNotificationAlways(CTarvioPage* page, int32_t code);
 // restores when done.
 bool SetPageNotificationsSuppressed(bool suppressed);
 bool ArePageNotificationsSuppressed();
+
+// The data of "PageFrameNotification": a scene transition's progress, 0 at its start and 1
+// at its end.
+struct PageFrameNotificationData
+{
+    CViewPage* fromScene;
+    CViewPage* toScene;
+    double fraction;
+};
+
+// Posts "PageFrameNotification" (fromScene, toScene, fraction); fromScene may be null.
+void PostPageFrameNotification(CViewPage* fromScene, CViewPage* toScene, double fraction);
 
 } // namespace orlend::model
