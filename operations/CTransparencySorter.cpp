@@ -4,6 +4,7 @@
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CTransformation.h"
 #include "kernel/CFace.h"
+#include "operations/CSimpleNNSSort.h"
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
@@ -13,32 +14,42 @@
 namespace orlend::model
 {
 
+CTransparencySorter::~CTransparencySorter() = default;
+
 void CTransparencySorter::Prepare(int32_t sortMode, int32_t expectedCount, render::IModelView* view)
 {
     m_sortMode = sortMode;
     m_view = view;
     m_items.clear();
+    m_screenSort.reset();
     if (expectedCount > 0)
     {
         m_items.reserve(static_cast<size_t>(expectedCount));
     }
     const scenes::CViewDefinition* definition =
         view != nullptr ? view->GetViewDefinition() : nullptr;
-    if (!Sorts() || definition == nullptr)
+    if ((sortMode != 1 && sortMode != 2) || definition == nullptr)
     {
         return;
     }
     const scenes::CCamera& camera = definition->GetCamera();
     m_eye = camera.GetEye();
-    const geometry::CUnitVector3d direction = camera.GetDirection();
-    m_viewPlane =
-        geometry::CPlane3d(m_eye, geometry::CVector3d(direction.x, direction.y, direction.z));
+    const geometry::CUnitVector3d unit = camera.GetDirection();
+    const geometry::CVector3d direction(unit.x, unit.y, unit.z);
+    m_viewPlane = geometry::CPlane3d(m_eye, direction);
+    geometry::CPlane3d nearPlane(m_eye + direction * definition->GetNearDistance(), direction);
     m_perspective = camera.IsPerspective();
     if (view->HasTransform())
     {
         const geometry::CTransformation& inverse = view->GetInverseTransform();
         m_eye = inverse.TransformPoint(m_eye);
         inverse.TransformPlane(m_viewPlane);
+        inverse.TransformPlane(nearPlane);
+    }
+    if (sortMode == 2)
+    {
+        m_screenSort = std::make_unique<CSimpleNNSSort>(
+            expectedCount, view, SortViewFrame{m_eye, m_viewPlane, nearPlane, m_perspective});
     }
 }
 
@@ -66,7 +77,11 @@ void CTransparencySorter::Append(CDrawingElement* entity, bool isImage)
 
 void CTransparencySorter::Add(CFace* face, CDrawingElement* element)
 {
-    if (face != nullptr)
+    if (SortsOnScreen())
+    {
+        m_screenSort->Add(face, element);
+    }
+    else if (face != nullptr)
     {
         Append(face, false);
     }
@@ -78,6 +93,11 @@ void CTransparencySorter::Add(CFace* face, CDrawingElement* element)
 
 void CTransparencySorter::AddFace(CDrawingElement* face)
 {
+    if (SortsOnScreen() && face != nullptr && face->GetEntityType() == etFace)
+    {
+        m_screenSort->Add(static_cast<CFace*>(face), nullptr);
+        return;
+    }
     Append(face, false);
 }
 
@@ -88,6 +108,10 @@ void CTransparencySorter::AddInstance(CDrawingElement* instance)
 
 std::vector<CDrawingElement*> CTransparencySorter::GetEntities() const
 {
+    if (SortsOnScreen())
+    {
+        return m_screenSort->GetEntities();
+    }
     std::vector<const Item*> order;
     order.reserve(m_items.size());
     for (const Item& item : m_items)

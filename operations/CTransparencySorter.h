@@ -4,12 +4,15 @@
 // with the sort mode, the expected count and the view, given the entities one by one, then
 // draws them. Mode 1 sorts by the distance of the bounding-box centres from the eye (from
 // the view plane without perspective), images after everything else; ties keep the order
-// given. Every other mode draws the entities in the order given.
+// given. Mode 2 sorts the screen boxes of the entities and repairs the order with exact
+// tests (CSimpleNNSSort). Every other mode draws the entities in the order given.
 
 #include "geometry/CPlane3d.h"
 #include "geometry/CPoint3d.h"
+#include "operations/CSimpleNNSSort.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orlend::render
@@ -29,7 +32,7 @@ public:
     CTransparencySorter() = default;
     CTransparencySorter(const CTransparencySorter&) = delete;
     CTransparencySorter& operator=(const CTransparencySorter&) = delete;
-    virtual ~CTransparencySorter() = default;
+    virtual ~CTransparencySorter();
 
     // Forgets what the last pass held; the eye and the view plane are brought into the
     // coordinates of the view's present drawing transformation.
@@ -61,6 +64,7 @@ private:
     };
     void Append(CDrawingElement* entity, bool isImage);
     bool Sorts() const { return m_sortMode == 1; }
+    bool SortsOnScreen() const { return m_sortMode == 2 && m_screenSort != nullptr; }
 
     int32_t m_sortMode = 0;
     render::IModelView* m_view = nullptr;
@@ -68,6 +72,7 @@ private:
     geometry::CPlane3d m_viewPlane{0.0, 0.0, 1.0, 0.0};
     bool m_perspective = false;
     std::vector<Item> m_items;
+    std::unique_ptr<CSimpleNNSSort> m_screenSort;
 };
 
 } // namespace orlend::model

@@ -205,7 +205,7 @@ TEST(TransparencySorter, DrawsInTheOrderGivenUnlessSortingByCentres)
 {
     kerneltest::Topology cube = kerneltest::BuildCube();
     CTransparencySorter sorter;
-    // Modes other than 1 (and 2, the screen sort still to come) keep the order given.
+    // Without a view only mode 1 orders; the other modes keep the order given.
     for (const int32_t mode : {0, 2, 3, 7, -1})
     {
         sorter.Prepare(mode, 2, nullptr);

@@ -1,0 +1,489 @@
+#include "operations/CSimpleNNSSort.h"
+
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDrawingElement.h"
+#include "geometry/CInterval.h"
+#include "geometry/CPolygon2d.h"
+#include "geometry/CPolygonLoops3d.h"
+#include "geometry/CTransformation.h"
+#include "geometry/SegmentTests.h"
+#include "geometry/Tolerance.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "render/api/IModelView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orlend::model
+{
+
+using geometry::CBoundingBox3d;
+using geometry::CPlane3d;
+using geometry::CPoint2d;
+using geometry::CPoint3d;
+using geometry::CPolygon2d;
+using geometry::kLengthTolerance;
+using geometry::kLengthToleranceSquared;
+
+namespace
+{
+
+std::vector<CPoint3d> OuterLoopPositions(const CFace* face)
+{
+    std::vector<CPoint3d> positions;
+    const CLoop* loop = face->GetOuterLoop();
+    if (loop != nullptr)
+    {
+        positions.resize(static_cast<size_t>(loop->GetEdgeUseCount()));
+        loop->GetVertexPositions(positions.data());
+    }
+    return positions;
+}
+
+bool SameScreenPoint(const CPoint2d& a, const CPoint2d& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return std::fabs(dx) < kLengthTolerance && std::fabs(dy) < kLengthTolerance &&
+           dx * dx + dy * dy < kLengthToleranceSquared;
+}
+
+double Cross(const CPoint2d& u, const CPoint2d& v)
+{
+    return u.x * v.y - u.y * v.x;
+}
+
+CPoint2d UnitDirection(const CPoint2d& from, const CPoint2d& to)
+{
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    return length > 0.0 ? CPoint2d(dx / length, dy / length) : CPoint2d(0.0, 0.0);
+}
+
+CPoint2d Oriented(const CPoint2d& u, bool orientation)
+{
+    return orientation ? u : CPoint2d(-u.x, -u.y);
+}
+
+bool SegmentsCross(const CPoint2d& s1, const CPoint2d& e1, const CPoint2d& s2, const CPoint2d& e2)
+{
+    const CPoint2d d1(e1.x - s1.x, e1.y - s1.y);
+    const CPoint2d d2(e2.x - s2.x, e2.y - s2.y);
+    const double den = Cross(d1, d2);
+    if (std::fabs(den) < 1e-10)
+    {
+        return false;
+    }
+    const CPoint2d w(s2.x - s1.x, s2.y - s1.y);
+    const double t = Cross(w, d2) / den;
+    const CPoint2d x(s1.x + t * d1.x, s1.y + t * d1.y);
+    if ((t < 0.0 || t > 1.0) && !SameScreenPoint(x, s1) && !SameScreenPoint(x, e1))
+    {
+        return false;
+    }
+    const double u = Cross(w, d1) / den;
+    return (u >= 0.0 && u <= 1.0) || SameScreenPoint(x, s2) || SameScreenPoint(x, e2);
+}
+
+// Both ends below, or both above, the interval [lo, hi].
+bool BothOutside(double a, double b, double lo, double hi)
+{
+    const auto region = [lo, hi](double v)
+    { return v - lo < kLengthTolerance ? 1 : (v - hi > -kLengthTolerance ? 2 : 0); };
+    const int ra = region(a);
+    return ra != 0 && ra == region(b);
+}
+
+} // namespace
+
+int32_t LoopSideOfPlane(const CFace* face, const CPlane3d& plane)
+{
+    int32_t side = 0;
+    for (const CPoint3d& position : OuterLoopPositions(face))
+    {
+        const double s = plane.Evaluate(position);
+        if (std::fabs(s) < kLengthTolerance)
+        {
+            continue;
+        }
+        const int32_t sign = s > 0.0 ? 1 : -1;
+        if (side == 0)
+        {
+            side = sign;
+        }
+        else if (sign != side)
+        {
+            return 0;
+        }
+    }
+    return side;
+}
+
+bool OutlineHasVertexOf(const CPolygon2d& p, bool orientation, const CPolygon2d& q)
+{
+    const std::vector<CPoint2d>& pv = p.GetVertices();
+    const std::vector<CPoint2d>& qv = q.GetVertices();
+    if (pv.empty() || qv.empty())
+    {
+        return false;
+    }
+    const size_t pn = pv.size();
+    const size_t qn = qv.size();
+    for (size_t k = 0; k < qn; ++k)
+    {
+        const CPoint2d& v = qv[k];
+        const int32_t c = p.Classify(v);
+        if (c == geometry::kPointInside)
+        {
+            return true;
+        }
+        if (c != geometry::kPointOnEdge && c != geometry::kPointOnVertex)
+        {
+            continue;
+        }
+        const CPoint2d qIn = UnitDirection(v, qv[(k + qn - 1) % qn]);
+        const CPoint2d qOut = UnitDirection(v, qv[(k + 1) % qn]);
+        size_t equal = pn;
+        for (size_t j = 0; j < pn && equal == pn; ++j)
+        {
+            if (SameScreenPoint(pv[j], v))
+            {
+                equal = j;
+            }
+        }
+        if (equal == pn)
+        {
+            for (size_t j = 0; j < pn; ++j)
+            {
+                const CPoint2d& a = pv[j];
+                const CPoint2d& b = pv[(j + 1) % pn];
+                double t = 0.0;
+                if (geometry::IsPointOnSegment2d(a, b, v, &t) && t > 0.0 && t < 1.0)
+                {
+                    const CPoint2d d = Oriented(UnitDirection(a, b), orientation);
+                    if (Cross(d, qIn) >= kLengthTolerance || Cross(d, qOut) >= kLengthTolerance)
+                    {
+                        return true;
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+        const CPoint2d dIn =
+            Oriented(UnitDirection(pv[(equal + pn - 1) % pn], pv[equal]), orientation);
+        const CPoint2d dOut = Oriented(UnitDirection(pv[equal], pv[(equal + 1) % pn]), orientation);
+        for (const CPoint2d& dq : {qIn, qOut})
+        {
+            if (Cross(dIn, dq) >= kLengthTolerance && Cross(dOut, dq) >= kLengthTolerance)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool OutlineEdgesCross(const CPolygon2d& p, const CPolygon2d& q)
+{
+    const std::vector<CPoint2d>& pv = p.GetVertices();
+    const std::vector<CPoint2d>& qv = q.GetVertices();
+    const geometry::CBoundingBox2d& box = q.GetBox();
+    const size_t pn = pv.size();
+    const size_t qn = qv.size();
+    for (size_t i = 0; i < pn; ++i)
+    {
+        const CPoint2d& s = pv[i];
+        const CPoint2d& e = pv[(i + 1) % pn];
+        if (BothOutside(s.x, e.x, box.x.GetMin(), box.x.GetMax()) ||
+            BothOutside(s.y, e.y, box.y.GetMin(), box.y.GetMax()))
+        {
+            continue;
+        }
+        for (size_t j = 0; j < qn; ++j)
+        {
+            if (SegmentsCross(s, e, qv[j], qv[(j + 1) % qn]))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+CSimpleNNSSort::CSimpleNNSSort(int32_t capacity, render::IModelView* view,
+                               const SortViewFrame& frame)
+    : m_capacity(std::max(capacity, 0)), m_view(view), m_frame(frame)
+{
+    m_items.reserve(static_cast<size_t>(m_capacity));
+}
+
+void CSimpleNNSSort::AddProjected(const CPoint3d& point, CBoundingBox3d& box) const
+{
+    CPoint3d screen;
+    if (m_view != nullptr && m_view->ModelToScreen(point, screen))
+    {
+        box.Add(screen);
+    }
+}
+
+void CSimpleNNSSort::FaceScreenBox(CFace* face, Item& item) const
+{
+    CBoundingBox3d bounds;
+    face->GetBoundingBox(bounds);
+    const double half = bounds.Diagonal() / 2.0;
+    const double s = m_frame.nearPlane.Evaluate(bounds.GetCenter());
+    if (s < -half)
+    {
+        return;
+    }
+    if (s <= half)
+    {
+        geometry::CPolygonLoops3d loops(face, m_view, true);
+        bool clipped = false;
+        if (loops.LoopCount() == 0 || !loops.ClipByPlane(m_frame.nearPlane, clipped))
+        {
+            return;
+        }
+        item.clippedByNear = clipped;
+        for (int v = 0; v < loops.LoopVertexCount(0); ++v)
+        {
+            AddProjected(loops.VertexPosition(0, v), item.screenBox);
+        }
+        return;
+    }
+    for (const CPoint3d& position : OuterLoopPositions(face))
+    {
+        AddProjected(position, item.screenBox);
+    }
+}
+
+void CSimpleNNSSort::ElementScreenBox(CDrawingElement* element, Item& item) const
+{
+    const auto* instance = dynamic_cast<const CComponentInstance*>(element);
+    if (instance == nullptr || instance->GetDefinition() == nullptr)
+    {
+        return;
+    }
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const CBoundingBox3d box = instance->GetDefinition()->GetBounds();
+    if (box.IsEmpty())
+    {
+        return;
+    }
+    const geometry::CTransformation& placement = instance->GetTransformation();
+    const CPlane3d& nearPlane = m_frame.nearPlane;
+    for (const auto& edge : kEdges)
+    {
+        const CPoint3d a = placement.TransformPoint(box.GetCorner(edge[0]));
+        const CPoint3d b = placement.TransformPoint(box.GetCorner(edge[1]));
+        const double va = nearPlane.Evaluate(a);
+        const double vb = nearPlane.Evaluate(b);
+        if (va < 0.0 && vb < 0.0)
+        {
+            continue;
+        }
+        const CPoint3d crossing = va * vb < 0.0 ? a + (b - a) * (va / (va - vb)) : a;
+        const CPoint3d start = va < 0.0 ? crossing : a;
+        const CPoint3d end = vb < 0.0 ? crossing : b;
+        if (!start.IsEqual(a, kLengthTolerance) || !end.IsEqual(b, kLengthTolerance))
+        {
+            item.clippedByNear = true;
+        }
+        AddProjected(start, item.screenBox);
+        AddProjected(end, item.screenBox);
+    }
+}
+
+void CSimpleNNSSort::Add(CFace* face, CDrawingElement* element)
+{
+    if (static_cast<int32_t>(m_items.size()) >= m_capacity ||
+        (face == nullptr && element == nullptr))
+    {
+        return;
+    }
+    Item item;
+    if (face != nullptr)
+    {
+        item.entity = face;
+        const CPlane3d& plane = face->GetPlane();
+        item.facesEye = m_frame.perspective
+                            ? plane.Evaluate(m_frame.eye) > 0.0
+                            : plane.GetNormal().Dot(m_frame.viewPlane.GetNormal()) < 0.0;
+        FaceScreenBox(face, item);
+    }
+    else
+    {
+        item.entity = element;
+        ElementScreenBox(element, item);
+    }
+    if (!item.screenBox.IsEmpty())
+    {
+        m_sorted = false;
+        m_items.push_back(item);
+    }
+}
+
+CPlane3d CSimpleNNSSort::ItemPlane(const Item& item) const
+{
+    CPlane3d plane = static_cast<const CFace*>(item.entity)->GetPlane();
+    if (item.facesEye)
+    {
+        plane.Reverse();
+    }
+    return plane;
+}
+
+void CSimpleNNSSort::FillOutline(const Item& item, CPolygon2d& outline) const
+{
+    outline.Clear();
+    auto* face = static_cast<CFace*>(item.entity);
+    const auto append = [&](const CPoint3d& position)
+    {
+        CPoint3d screen;
+        if (m_view != nullptr && m_view->ModelToScreen(position, screen))
+        {
+            outline.AddVertex(CPoint2d(screen.x, screen.y));
+        }
+    };
+    if (item.clippedByNear)
+    {
+        geometry::CPolygonLoops3d loops(face, m_view, true);
+        bool clipped = false;
+        if (loops.LoopCount() > 0 && loops.ClipByPlane(m_frame.nearPlane, clipped) &&
+            loops.LoopVertexCount(0) >= 3)
+        {
+            for (int v = 0; v < loops.LoopVertexCount(0); ++v)
+            {
+                append(loops.VertexPosition(0, v));
+            }
+        }
+        return;
+    }
+    for (const CPoint3d& position : OuterLoopPositions(face))
+    {
+        append(position);
+    }
+}
+
+bool CSimpleNNSSort::ProjectedOutlinesOverlap(const Item& a, const Item& b) const
+{
+    // Reused for every comparison of the process.
+    static CPolygon2d outlineA;
+    static CPolygon2d outlineB;
+    FillOutline(a, outlineA);
+    FillOutline(b, outlineB);
+    return OutlineHasVertexOf(outlineA, !a.facesEye, outlineB) ||
+           OutlineHasVertexOf(outlineB, !b.facesEye, outlineA) ||
+           OutlineEdgesCross(outlineA, outlineB);
+}
+
+int32_t CSimpleNNSSort::CompareFaces(const Item& a, const Item& b) const
+{
+    const CPlane3d planeA = ItemPlane(a);
+    const CPlane3d planeB = ItemPlane(b);
+    const geometry::CVector3d normalA = planeA.GetNormal();
+    const geometry::CVector3d normalB = planeB.GetNormal();
+    const auto* faceA = static_cast<const CFace*>(a.entity);
+    const auto* faceB = static_cast<const CFace*>(b.entity);
+    if (!normalA.IsParallelTo(normalB))
+    {
+        const int32_t rA = LoopSideOfPlane(faceA, planeB);
+        if (rA <= 0)
+        {
+            const int32_t rB = LoopSideOfPlane(faceB, planeA);
+            if (rB >= 0 && ProjectedOutlinesOverlap(a, b))
+            {
+                return (rA == 0 && rB == 0) || b.moved ? 0 : -1;
+            }
+        }
+        return 1;
+    }
+    if (normalA.IsEqual(normalB, kLengthTolerance))
+    {
+        const double t = planeA.Evaluate(planeB.GetPointOnPlane());
+        if (std::fabs(t) >= kLengthTolerance && t > 0.0)
+        {
+            return ProjectedOutlinesOverlap(a, b) ? -1 : 1;
+        }
+    }
+    return 1;
+}
+
+int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
+{
+    const Item& a = m_items[static_cast<size_t>(i)];
+    const Item& b = m_items[static_cast<size_t>(n)];
+    if (a.entity->GetEntityType() == etFace && b.entity->GetEntityType() == etFace)
+    {
+        return CompareFaces(a, b);
+    }
+    return 0;
+}
+
+void CSimpleNNSSort::Repair()
+{
+    const auto overlap = [](const geometry::CInterval& p, const geometry::CInterval& q)
+    { return p.Intersection(q).Length() >= kLengthTolerance; };
+    for (int32_t i = static_cast<int32_t>(m_items.size()) - 1; i >= 1; --i)
+    {
+        int32_t n = i - 1;
+        while (n >= 0)
+        {
+            const Item& near = m_items[static_cast<size_t>(n)];
+            const Item& far = m_items[static_cast<size_t>(i)];
+            if (!near.moved && near.screenBox.z.GetMax() < far.screenBox.z.GetMin())
+            {
+                break;
+            }
+            if (overlap(near.screenBox.x, far.screenBox.x) &&
+                overlap(near.screenBox.y, far.screenBox.y) && !near.moved && Compare(i, n) == -1)
+            {
+                // Item n lies behind item i: it moves to index i, the ones between move up.
+                std::rotate(m_items.begin() + n, m_items.begin() + n + 1, m_items.begin() + i + 1);
+                m_items[static_cast<size_t>(i)].moved = true;
+                // The scan starts again past the item that was at i.
+                n = i - 2;
+                continue;
+            }
+            --n;
+        }
+    }
+}
+
+std::vector<CDrawingElement*> CSimpleNNSSort::GetEntities()
+{
+    if (!m_sorted)
+    {
+        SortAndRepair();
+    }
+    std::vector<CDrawingElement*> entities;
+    entities.reserve(m_items.size());
+    for (auto item = m_items.rbegin(); item != m_items.rend(); ++item)
+    {
+        entities.push_back(item->entity);
+    }
+    return entities;
+}
+
+void CSimpleNNSSort::SortAndRepair()
+{
+    m_sorted = true;
+    // Nearest first; ties keep the order given.
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const Item& a, const Item& b)
+                     {
+                         if (a.screenBox.z.GetMax() != b.screenBox.z.GetMax())
+                         {
+                             return a.screenBox.z.GetMax() < b.screenBox.z.GetMax();
+                         }
+                         return a.screenBox.z.GetMin() < b.screenBox.z.GetMin();
+                     });
+    Repair();
+}
+
+} // namespace orlend::model

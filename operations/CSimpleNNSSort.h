@@ -1,0 +1,90 @@
+#pragma once
+
+// The screen sort of transparent entities: each entity's screen box (the part in front of
+// the near plane), sorted by depth, then a repair pass that compares the pairs whose boxes
+// overlap on screen with exact tests and moves an entity found behind a later one in front
+// of it, each entity at most once. Faces are compared with faces; other pairs keep their
+// depth order.
+
+#include "geometry/CBoundingBox3d.h"
+#include "geometry/CPlane3d.h"
+#include "geometry/CPoint3d.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orlend::render
+{
+class IModelView;
+}
+
+namespace orlend::geometry
+{
+class CPolygon2d;
+}
+
+namespace orlend::model
+{
+
+class CDrawingElement;
+class CFace;
+
+// The eye and planes of a sort, in the coordinates of the component drawn.
+struct SortViewFrame
+{
+    geometry::CPoint3d eye;
+    geometry::CPlane3d viewPlane{0.0, 0.0, 1.0, 0.0};
+    geometry::CPlane3d nearPlane{0.0, 0.0, 1.0, 0.0};
+    bool perspective = false;
+};
+
+class CSimpleNNSSort
+{
+public:
+    struct Item
+    {
+        CDrawingElement* entity = nullptr;
+        geometry::CBoundingBox3d screenBox;
+        bool facesEye = false;
+        bool clippedByNear = false;
+        bool moved = false;
+    };
+
+    CSimpleNNSSort(int32_t capacity, render::IModelView* view, const SortViewFrame& frame);
+
+    // Exactly one of the two is given. Entities wholly behind the near plane are left out.
+    void Add(CFace* face, CDrawingElement* element);
+    // Sorts and repairs (once after the last addition) and answers the entities in drawing
+    // order, farthest first.
+    std::vector<CDrawingElement*> GetEntities();
+    const std::vector<Item>& GetItems() const { return m_items; }
+
+private:
+    void FaceScreenBox(CFace* face, Item& item) const;
+    void ElementScreenBox(CDrawingElement* element, Item& item) const;
+    void SortAndRepair();
+    void Repair();
+    int32_t Compare(int32_t i, int32_t n) const;
+    int32_t CompareFaces(const Item& a, const Item& b) const;
+    geometry::CPlane3d ItemPlane(const Item& item) const;
+    bool ProjectedOutlinesOverlap(const Item& a, const Item& b) const;
+    void FillOutline(const Item& item, geometry::CPolygon2d& outline) const;
+    void AddProjected(const geometry::CPoint3d& point, geometry::CBoundingBox3d& box) const;
+
+    int32_t m_capacity = 0;
+    render::IModelView* m_view = nullptr;
+    SortViewFrame m_frame;
+    std::vector<Item> m_items;
+    bool m_sorted = false;
+};
+
+// The side of plane that every off-plane vertex of the face's outer loop lies on: 1, -1, or 0
+// when the loop crosses the plane or lies in it.
+int32_t LoopSideOfPlane(const CFace* face, const geometry::CPlane3d& plane);
+// Whether two screen outlines overlap: a vertex of one inside the other (on its boundary,
+// when an edge there turns inwards; orientation tells which way is in) or crossing edges.
+bool OutlineHasVertexOf(const geometry::CPolygon2d& p, bool orientation,
+                        const geometry::CPolygon2d& q);
+bool OutlineEdgesCross(const geometry::CPolygon2d& p, const geometry::CPolygon2d& q);
+
+} // namespace orlend::model

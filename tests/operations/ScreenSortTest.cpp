@@ -1,0 +1,255 @@
+// The screen sort of transparent faces: region codes, the eye-side rule, screen boxes cut
+// at the near plane and the repair of the depth order.
+
+#include "geometry/CPolygon2d.h"
+#include "kernel/CFace.h"
+#include "operations/CSimpleNNSSort.h"
+#include "operations/CTransparencySorter.h"
+#include "operations/SortRegionCodes.h"
+#include "scenes/CViewDefinition.h"
+#include "tests/kernel/TopologyBuilders.h"
+#include "tests/support/FakeModelView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace orlend;
+using namespace orlend::model;
+using geometry::CBoundingBox3d;
+using geometry::CPoint2d;
+using geometry::CPoint3d;
+using geometry::CPolygon2d;
+using geometry::CVector3d;
+
+namespace
+{
+
+// Codes of one axis: below 1, above 2, inside 0.
+constexpr int32_t X(int32_t v)
+{
+    return v;
+}
+constexpr int32_t Y(int32_t v)
+{
+    return v << 2;
+}
+constexpr int32_t Z(int32_t v)
+{
+    return v << 4;
+}
+
+// The eye at z = -10 looks along +z without perspective; the fake view's screen depth is
+// the model z, its pixels a hundredth of a unit.
+struct ScreenSortView
+{
+    explicit ScreenSortView(bool perspective = false)
+    {
+        definition.SetCameraEyeTargetUp(CPoint3d(0, 0, -10), CPoint3d(0, 0, 0), CVector3d(0, 1, 0));
+        definition.SetPerspective(perspective);
+        view.answers.viewDefinition = &definition;
+    }
+    std::vector<CDrawingElement*> Sort(const std::vector<CFace*>& faces)
+    {
+        CTransparencySorter sorter;
+        sorter.Init(2, static_cast<int32_t>(faces.size()), &view);
+        for (CFace* face : faces)
+        {
+            sorter.Add(face, nullptr);
+        }
+        return sorter.GetEntities();
+    }
+    scenes::CViewDefinition definition;
+    tarvio::testing::FakeModelView view;
+};
+
+// A rectangle over x in [x0, x1], y in [y0, y1] whose depth is z0 + slope * (x - x0).
+CFace* Slab(kerneltest::Topology& topology, double x0, double x1, double y0, double y1, double z0,
+            double slope)
+{
+    const auto at = [&](double x, double y) { return CPoint3d(x, y, z0 + slope * (x - x0)); };
+    CVector3d normal(-slope, 0, 1);
+    normal.Normalize();
+    return kerneltest::BuildPolygonFace(topology, {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)},
+                                        {}, normal);
+}
+
+CPolygon2d Outline(const std::vector<CPoint2d>& points)
+{
+    CPolygon2d polygon;
+    for (const CPoint2d& p : points)
+    {
+        polygon.AddVertex(p);
+    }
+    return polygon;
+}
+
+} // namespace
+
+TEST(ScreenSort, RegionCodesAndEyeSides)
+{
+    CBoundingBox3d box;
+    box.Add(CPoint3d(0, 0, 0));
+    box.Add(CPoint3d(1, 1, 0)); // flat in z
+    struct Case
+    {
+        CPoint3d point;
+        int32_t defaults;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {{0.5, 0.5, 0}, 0, 0},
+        {{0, 0.5, 0}, 0, X(1)},      // on the lower face: below
+        {{0.0005, 0.5, 0}, 0, X(1)}, // within the tolerance of it
+        {{1, 0.5, 0}, 0, X(2)},      // on the upper face: above
+        {{2, -1, 0}, 0, X(2) | Y(1)},
+        {{0.5, 0.5, 0}, Z(2), Z(2)},   // in the flat axis's plane: the default
+        {{0.5, 0.5, 0.5}, Z(2), Z(2)}, // above the flat axis
+        {{0.5, 0.5, -0.5}, Z(2), Z(1)},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RegionCode(box, c.point, c.defaults), c.code)
+            << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    EXPECT_EQ(MirrorRegion(X(1) | Y(2) | Z(0)), X(2) | Y(1));
+    EXPECT_EQ(MirrorRegion(0), 0);
+
+    struct Side
+    {
+        int32_t eye;
+        int32_t point;
+        bool onEyeSide;
+    };
+    const Side sides[] = {
+        {0, 0, true},
+        {0, X(1), false},
+        {X(1), X(1), true},
+        {X(1), X(1) | Y(1), false}, // one axis out: only the same code
+        {X(1), X(2), false},
+        {X(1) | Y(2), X(1), true}, // two axes out: one of them shared, the other inside
+        {X(1) | Y(2), Y(2), true},
+        {X(1) | Y(2), X(1) | Z(1), false},
+        {X(1) | Y(2), X(1) | Y(1), false},
+        {X(1) | Y(2), X(2), false},
+        {X(1) | Y(1) | Z(1), X(1), true}, // three axes: nothing on the far side
+        {X(1) | Y(1) | Z(1), X(1) | Y(1), true},
+        {X(1) | Y(1) | Z(1), X(1) | Y(2), false},
+    };
+    for (const Side& s : sides)
+    {
+        EXPECT_EQ(IsOnEyeSide(s.eye, s.point), s.onEyeSide) << s.eye << " " << s.point;
+    }
+}
+
+TEST(ScreenSort, OutlineOverlapTests)
+{
+    const CPolygon2d square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    // A vertex strictly inside.
+    EXPECT_TRUE(OutlineHasVertexOf(square, true, Outline({{5, 5}, {20, 5}, {20, 20}})));
+    // Apart, and touching along an edge from outside.
+    EXPECT_FALSE(OutlineHasVertexOf(square, true, Outline({{20, 0}, {30, 0}, {30, 10}})));
+    const CPolygon2d outside = Outline({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+    EXPECT_FALSE(OutlineHasVertexOf(square, true, outside));
+    EXPECT_FALSE(OutlineEdgesCross(square, Outline({{20, 0}, {30, 0}, {30, 10}})));
+    // A vertex on an edge with an edge turning inwards.
+    EXPECT_TRUE(OutlineHasVertexOf(square, true, Outline({{10, 5}, {5, 20}, {20, 20}})));
+    // A cross of two bars: no vertex inside the other, only crossing edges.
+    const CPolygon2d wide = Outline({{-5, 4}, {15, 4}, {15, 6}, {-5, 6}});
+    const CPolygon2d tall = Outline({{4, -5}, {6, -5}, {6, 15}, {4, 15}});
+    EXPECT_FALSE(OutlineHasVertexOf(wide, true, tall));
+    EXPECT_FALSE(OutlineHasVertexOf(tall, true, wide));
+    EXPECT_TRUE(OutlineEdgesCross(wide, tall));
+    EXPECT_FALSE(OutlineHasVertexOf(CPolygon2d(), true, square));
+}
+
+TEST(ScreenSort, FacesBehindALongerFaceAreDrawnFirst)
+{
+    ScreenSortView view;
+    kerneltest::Topology topology;
+    // A face rising from depth 0 to 10 across x, and a small flat face at depth 8 over its
+    // near end: the box depths put the small face nearer, the geometry behind.
+    CFace* slope = Slab(topology, 0, 10, 0, 10, 0, 1);
+    CFace* behind = Slab(topology, 1, 3, 2, 8, 8, 0);
+    EXPECT_EQ(view.Sort({slope, behind}), (std::vector<CDrawingElement*>{behind, slope}));
+    EXPECT_EQ(view.Sort({behind, slope}), (std::vector<CDrawingElement*>{behind, slope}));
+    // Over the far end at depth 5 the flat face is in front: the depth order stands.
+    CFace* front = Slab(topology, 7, 9, 2, 8, 5, 0);
+    EXPECT_EQ(view.Sort({slope, front}), (std::vector<CDrawingElement*>{slope, front}));
+    // Beside the slope on screen nothing is compared.
+    CFace* aside = Slab(topology, 20, 22, 2, 8, 8, 0);
+    EXPECT_EQ(view.Sort({slope, aside}), (std::vector<CDrawingElement*>{slope, aside}));
+}
+
+TEST(ScreenSort, CoplanarAndCrossingFacesKeepTheirOrder)
+{
+    ScreenSortView view;
+    kerneltest::Topology topology;
+    // Overlapping faces in one plane facing the same way: equal boxes, kept as given (the
+    // first given is the nearest of the tie, drawn last).
+    CFace* a = Slab(topology, 0, 4, 0, 4, 5, 0);
+    CFace* b = Slab(topology, 2, 6, 2, 6, 5, 0);
+    EXPECT_EQ(view.Sort({a, b}), (std::vector<CDrawingElement*>{b, a}));
+    EXPECT_EQ(view.Sort({b, a}), (std::vector<CDrawingElement*>{a, b}));
+    // Two faces cutting through each other.
+    CFace* up = Slab(topology, 0, 10, 0, 10, 0, 1);
+    CFace* down = Slab(topology, 0, 10, 0, 10, 10, -1);
+    EXPECT_EQ(view.Sort({up, down}), (std::vector<CDrawingElement*>{down, up}));
+    EXPECT_EQ(view.Sort({down, up}), (std::vector<CDrawingElement*>{up, down}));
+}
+
+TEST(ScreenSort, NearPlaneCutsTheScreenBox)
+{
+    ScreenSortView view; // the near plane is z = -9
+    kerneltest::Topology topology;
+    // A wall in the plane y = 0 from depth -20 to 0: only the part beyond -9 counts.
+    CFace* wall = kerneltest::BuildPolygonFace(
+        topology, {{0, 0, -20}, {1, 0, -20}, {1, 0, 0}, {0, 0, 0}}, {}, CVector3d(0, -1, 0));
+    // Wholly behind the near plane: never stored or drawn.
+    CFace* hidden = kerneltest::BuildPolygonFace(
+        topology, {{0, 0, -20}, {1, 0, -20}, {1, 0, -15}, {0, 0, -15}}, {}, CVector3d(0, -1, 0));
+    CSimpleNNSSort sort(4, &view.view,
+                        SortViewFrame{CPoint3d(0, 0, -10), geometry::CPlane3d(0, 0, 1, 10),
+                                      geometry::CPlane3d(0, 0, 1, 9), false});
+    sort.Add(wall, nullptr);
+    sort.Add(hidden, nullptr);
+    ASSERT_EQ(sort.GetItems().size(), 1u);
+    const CSimpleNNSSort::Item& item = sort.GetItems()[0];
+    EXPECT_TRUE(item.clippedByNear);
+    EXPECT_NEAR(item.screenBox.z.GetMin(), -9.0, 1e-9);
+    EXPECT_NEAR(item.screenBox.z.GetMax(), 0.0, 1e-9);
+    EXPECT_NEAR(item.screenBox.x.GetMax(), 100.0, 1e-9);
+    EXPECT_EQ(view.Sort({hidden, wall}), std::vector<CDrawingElement*>{wall});
+    // More than the capacity is ignored.
+    CSimpleNNSSort small(0, &view.view, SortViewFrame{});
+    small.Add(wall, nullptr);
+    EXPECT_TRUE(small.GetItems().empty());
+}
+
+TEST(ScreenSort, EveryFaceDrawnOnceAmongOverlappingSlopes)
+{
+    // Tilted strips overlapping in all directions: the pass ends (each face moves at most
+    // once) and draws every face exactly once.
+    for (const bool perspective : {false, true})
+    {
+        ScreenSortView view(perspective);
+        kerneltest::Topology topology;
+        std::mt19937 random(37);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<CFace*> faces;
+        for (int k = 0; k < 30; ++k)
+        {
+            const double x0 = 8 * unit(random);
+            const double y0 = 8 * unit(random);
+            faces.push_back(Slab(topology, x0, x0 + 2 + 4 * unit(random), y0, y0 + 2,
+                                 10 * unit(random), 2 * unit(random) - 1));
+        }
+        std::vector<CDrawingElement*> order = view.Sort(faces);
+        ASSERT_EQ(order.size(), faces.size());
+        std::sort(order.begin(), order.end());
+        std::vector<CDrawingElement*> given(faces.begin(), faces.end());
+        std::sort(given.begin(), given.end());
+        EXPECT_EQ(order, given) << perspective;
+    }
+}
