@@ -11,6 +11,7 @@
 #include "geometry/Tolerance.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "operations/SortRegionCodes.h"
 #include "render/api/IModelView.h"
 
 #include <algorithm>
@@ -95,6 +96,22 @@ bool BothOutside(double a, double b, double lo, double hi)
     { return v - lo < kLengthTolerance ? 1 : (v - hi > -kLengthTolerance ? 2 : 0); };
     const int ra = region(a);
     return ra != 0 && ra == region(b);
+}
+
+const CComponentInstance* AsInstance(const CDrawingElement* entity)
+{
+    return dynamic_cast<const CComponentInstance*>(entity);
+}
+
+CBoundingBox3d DefinitionBox(const CComponentInstance& instance)
+{
+    return instance.GetDefinition() != nullptr ? instance.GetDefinition()->GetBounds()
+                                               : CBoundingBox3d();
+}
+
+bool IsInstanceType(int32_t type)
+{
+    return type == etComponentInstance || type == etGroup || type == etImage;
 }
 
 } // namespace
@@ -414,6 +431,89 @@ int32_t CSimpleNNSSort::CompareFaces(const Item& a, const Item& b) const
     return 1;
 }
 
+int32_t CSimpleNNSSort::EyeRegion(const CComponentInstance& instance,
+                                  const CBoundingBox3d& box) const
+{
+    const geometry::CTransformation& placement = instance.GetTransformation();
+    const geometry::CTransformation inverse = placement.Inverse();
+    const CPoint3d eye = m_frame.perspective
+                             ? inverse.TransformPoint(m_frame.eye)
+                             : inverse.TransformPoint(m_frame.viewPlane.ProjectPoint(
+                                   placement.TransformPoint(box.GetCenter())));
+    return RegionCode(box, eye);
+}
+
+int32_t CSimpleNNSSort::CompareInstances(const Item& a, const Item& b) const
+{
+    const CComponentInstance* ia = AsInstance(a.entity);
+    const CComponentInstance* ib = AsInstance(b.entity);
+    if (ia == nullptr || ib == nullptr)
+    {
+        return 0;
+    }
+    const CBoundingBox3d boxA = DefinitionBox(*ia);
+    const CBoundingBox3d boxB = DefinitionBox(*ib);
+    if (boxA.IsEmpty() || boxB.IsEmpty())
+    {
+        return 0;
+    }
+    // B's coordinates into A's and back.
+    const geometry::CTransformation toA =
+        ia->GetTransformation().Inverse() * ib->GetTransformation();
+    const geometry::CTransformation toB = toA.Inverse();
+    const bool overlap = boxA.Intersects(toA * boxB) && boxB.Intersects(toB * boxA);
+    const bool perspective = m_frame.perspective;
+    const int32_t centreB = RegionCode(boxA, toA.TransformPoint(boxB.GetCenter()));
+    if (!overlap)
+    {
+        const int32_t eye = EyeRegion(*ia, boxA);
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const int32_t c = RegionCode(boxA, toA.TransformPoint(boxB.GetCorner(corner)), centreB);
+            const bool behind = eye == 0      ? c != 0
+                                : perspective ? (eye & c) == 0 || c == 0
+                                              : IsOnEyeSide(MirrorRegion(eye), c);
+            if (behind)
+            {
+                return -1;
+            }
+        }
+        return 1;
+    }
+    const int32_t eyeB = EyeRegion(*ib, boxB);
+    const int32_t centreA = RegionCode(boxB, toB.TransformPoint(boxA.GetCenter()));
+    const int32_t eyeA = EyeRegion(*ia, boxA);
+    if (eyeB != 0)
+    {
+        if (perspective ? (eyeB & centreA) == 0 || centreA == 0
+                        : IsOnEyeSide(MirrorRegion(eyeB), centreA))
+        {
+            return 1;
+        }
+    }
+    else if (centreA != 0)
+    {
+        return 1;
+    }
+    if ((eyeA & centreB) != 0)
+    {
+        return 1;
+    }
+    if ((eyeB & centreA) != 0)
+    {
+        return -1;
+    }
+    if (eyeA == 0)
+    {
+        return centreB != 0 ? -1 : 0;
+    }
+    if (perspective)
+    {
+        return -1;
+    }
+    return IsOnEyeSide(MirrorRegion(eyeA), centreB) ? -1 : 0;
+}
+
 int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
 {
     const Item& a = m_items[static_cast<size_t>(i)];
@@ -421,6 +521,12 @@ int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
     if (a.entity->GetEntityType() == etFace && b.entity->GetEntityType() == etFace)
     {
         return CompareFaces(a, b);
+    }
+    const int32_t typeA = a.entity->GetEntityType();
+    const int32_t typeB = b.entity->GetEntityType();
+    if (IsInstanceType(typeA) && IsInstanceType(typeB) && !(typeA == etImage && typeB == etImage))
+    {
+        return CompareInstances(a, b);
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 // The screen sort of transparent entities: each entity's screen box (the part in front of
 // the near plane), sorted by depth, then a repair pass that compares the pairs whose boxes
 // overlap on screen with exact tests and moves an entity found behind a later one in front
-// of it, each entity at most once. Faces are compared with faces; other pairs keep their
-// depth order.
+// of it, each entity at most once. Faces are compared with faces and instances (groups,
+// images) with instances; other pairs keep their depth order.
 
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPlane3d.h"
@@ -26,6 +26,7 @@ class CPolygon2d;
 namespace orlend::model
 {
 
+class CComponentInstance;
 class CDrawingElement;
 class CFace;
 
@@ -66,6 +67,12 @@ private:
     void Repair();
     int32_t Compare(int32_t i, int32_t n) const;
     int32_t CompareFaces(const Item& a, const Item& b) const;
+    // Instances, groups and images by the region codes of their definition boxes.
+    int32_t CompareInstances(const Item& a, const Item& b) const;
+    // The region of the eye (without perspective, of the box centre's foot on the view
+    // plane) in the instance's coordinates, relative to its definition box.
+    int32_t EyeRegion(const CComponentInstance& instance,
+                      const geometry::CBoundingBox3d& box) const;
     geometry::CPlane3d ItemPlane(const Item& item) const;
     bool ProjectedOutlinesOverlap(const Item& a, const Item& b) const;
     void FillOutline(const Item& item, geometry::CPolygon2d& outline) const;

@@ -1,18 +1,23 @@
 // The screen sort of transparent faces: region codes, the eye-side rule, screen boxes cut
 // at the near plane and the repair of the depth order.
 
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
 #include "geometry/CPolygon2d.h"
+#include "geometry/CTransformation.h"
 #include "kernel/CFace.h"
 #include "operations/CSimpleNNSSort.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/SortRegionCodes.h"
 #include "scenes/CViewDefinition.h"
+#include "tests/components/ComponentTestSupport.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace orlend;
@@ -252,4 +257,44 @@ TEST(ScreenSort, EveryFaceDrawnOnceAmongOverlappingSlopes)
         std::sort(given.begin(), given.end());
         EXPECT_EQ(order, given) << perspective;
     }
+}
+
+TEST(ScreenSort, InstancesBehindALongerInstanceAreDrawnFirst)
+{
+    ScreenSortView view;
+    // A thin plank rising from depth 0 to about 10 across x, and a unit cube.
+    CComponentDefinition plankDefinition;
+    plankDefinition.Add(
+        new componenttest::CTestElement(etEdge, componenttest::Box(0, 0, 0, 14, 10, 0.2)));
+    CComponentDefinition cubeDefinition;
+    cubeDefinition.Add(
+        new componenttest::CTestElement(etEdge, componenttest::Box(0, 0, 0, 1, 1, 1)));
+    CComponentInstance plank;
+    plank.SetDefinition(&plankDefinition);
+    plank.SetTransformation(geometry::CTransformation::Rotation(
+        CPoint3d(0, 0, 0), geometry::CUnitVector3d(0, 1, 0), -M_PI / 4));
+    const auto cubeAt = [&](CComponentInstance& cube, double x, double z)
+    {
+        cube.SetDefinition(&cubeDefinition);
+        geometry::CTransformation placement;
+        placement.SetToTranslation(CVector3d(x, 2, z));
+        cube.SetTransformation(placement);
+    };
+    const auto sort = [&](CDrawingElement* first, CDrawingElement* second)
+    {
+        CTransparencySorter sorter;
+        sorter.Init(2, 2, &view.view);
+        sorter.Add(nullptr, first);
+        sorter.Add(nullptr, second);
+        return sorter.GetEntities();
+    };
+    // Behind the plank's near end, though nearer by its box: drawn before the plank.
+    CComponentInstance behind;
+    cubeAt(behind, 1, 6);
+    EXPECT_EQ(sort(&plank, &behind), (std::vector<CDrawingElement*>{&behind, &plank}));
+    EXPECT_EQ(sort(&behind, &plank), (std::vector<CDrawingElement*>{&behind, &plank}));
+    // In front of its far end: the depth order stands.
+    CComponentInstance front;
+    cubeAt(front, 7, 1);
+    EXPECT_EQ(sort(&plank, &front), (std::vector<CDrawingElement*>{&plank, &front}));
 }
