@@ -11,6 +11,7 @@
 #include "geometry/Tolerance.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "operations/CFaceOutline2d.h"
 #include "operations/SortRegionCodes.h"
 #include "render/api/IModelView.h"
 
@@ -107,6 +108,39 @@ CBoundingBox3d DefinitionBox(const CComponentInstance& instance)
 {
     return instance.GetDefinition() != nullptr ? instance.GetDefinition()->GetBounds()
                                                : CBoundingBox3d();
+}
+
+// The twelve edges of a box by corner numbers (bit 0 maximum x, 1 maximum y, 2 maximum z).
+constexpr int kBoxEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                  {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+// Calls visit(start, end, clipped) with the part of every box edge, mapped by placement,
+// on the positive side of the near plane; clipped tells that an end was cut. Stops when
+// visit answers false.
+template <typename Visit>
+void ForEachBoxEdgeInFront(const CBoundingBox3d& box, const geometry::CTransformation& placement,
+                           const CPlane3d& nearPlane, Visit visit)
+{
+    for (const auto& edge : kBoxEdges)
+    {
+        const CPoint3d a = placement.TransformPoint(box.GetCorner(edge[0]));
+        const CPoint3d b = placement.TransformPoint(box.GetCorner(edge[1]));
+        const double va = nearPlane.Evaluate(a);
+        const double vb = nearPlane.Evaluate(b);
+        if (va < 0.0 && vb < 0.0)
+        {
+            continue;
+        }
+        const CPoint3d crossing = va * vb < 0.0 ? a + (b - a) * (va / (va - vb)) : a;
+        const CPoint3d start = va < 0.0 ? crossing : a;
+        const CPoint3d end = vb < 0.0 ? crossing : b;
+        const bool clipped =
+            !start.IsEqual(a, kLengthTolerance) || !end.IsEqual(b, kLengthTolerance);
+        if (!visit(start, end, clipped))
+        {
+            return;
+        }
+    }
 }
 
 bool IsInstanceType(int32_t type)
@@ -285,35 +319,19 @@ void CSimpleNNSSort::ElementScreenBox(CDrawingElement* element, Item& item) cons
     {
         return;
     }
-    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
-                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     const CBoundingBox3d box = instance->GetDefinition()->GetBounds();
     if (box.IsEmpty())
     {
         return;
     }
-    const geometry::CTransformation& placement = instance->GetTransformation();
-    const CPlane3d& nearPlane = m_frame.nearPlane;
-    for (const auto& edge : kEdges)
-    {
-        const CPoint3d a = placement.TransformPoint(box.GetCorner(edge[0]));
-        const CPoint3d b = placement.TransformPoint(box.GetCorner(edge[1]));
-        const double va = nearPlane.Evaluate(a);
-        const double vb = nearPlane.Evaluate(b);
-        if (va < 0.0 && vb < 0.0)
-        {
-            continue;
-        }
-        const CPoint3d crossing = va * vb < 0.0 ? a + (b - a) * (va / (va - vb)) : a;
-        const CPoint3d start = va < 0.0 ? crossing : a;
-        const CPoint3d end = vb < 0.0 ? crossing : b;
-        if (!start.IsEqual(a, kLengthTolerance) || !end.IsEqual(b, kLengthTolerance))
-        {
-            item.clippedByNear = true;
-        }
-        AddProjected(start, item.screenBox);
-        AddProjected(end, item.screenBox);
-    }
+    ForEachBoxEdgeInFront(box, instance->GetTransformation(), m_frame.nearPlane,
+                          [&](const CPoint3d& start, const CPoint3d& end, bool clipped)
+                          {
+                              item.clippedByNear = item.clippedByNear || clipped;
+                              AddProjected(start, item.screenBox);
+                              AddProjected(end, item.screenBox);
+                              return true;
+                          });
 }
 
 void CSimpleNNSSort::Add(CFace* face, CDrawingElement* element)
@@ -514,6 +532,152 @@ int32_t CSimpleNNSSort::CompareInstances(const Item& a, const Item& b) const
     return IsOnEyeSide(MirrorRegion(eyeA), centreB) ? -1 : 0;
 }
 
+double CSimpleNNSSort::DistanceKey(const CPoint3d& point) const
+{
+    return m_frame.perspective ? m_frame.eye.Distance(point) : m_frame.viewPlane.DistanceTo(point);
+}
+
+bool CSimpleNNSSort::ProjectsIntoOutline(const CPoint3d& point, const CPolygon2d& outline) const
+{
+    CPoint3d screen;
+    if (m_view == nullptr || !m_view->ModelToScreen(point, screen))
+    {
+        return false;
+    }
+    const int32_t c = outline.Classify(CPoint2d(screen.x, screen.y));
+    return c == geometry::kPointInside || c == geometry::kPointOnEdge ||
+           c == geometry::kPointOnVertex;
+}
+
+bool CSimpleNNSSort::FaceBoxScreenOverlap(const Item& faceItem, const Item& instanceItem,
+                                          const CBoundingBox3d& box,
+                                          const geometry::CTransformation& placement) const
+{
+    static CPolygon2d outline;
+    FillOutline(faceItem, outline);
+    if (!instanceItem.clippedByNear)
+    {
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            if (ProjectsIntoOutline(placement.TransformPoint(box.GetCorner(corner)), outline))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool inside = false;
+    ForEachBoxEdgeInFront(box, placement, m_frame.nearPlane,
+                          [&](const CPoint3d& start, const CPoint3d& end, bool)
+                          {
+                              inside = ProjectsIntoOutline(start, outline) ||
+                                       ProjectsIntoOutline(end, outline);
+                              return !inside;
+                          });
+    return inside;
+}
+
+int32_t CSimpleNNSSort::CompareFaceInstance(const Item& faceItem, const Item& instanceItem,
+                                            bool faceIsFarther) const
+{
+    const auto* face = static_cast<const CFace*>(faceItem.entity);
+    const CComponentInstance* instance = AsInstance(instanceItem.entity);
+    if (instance == nullptr)
+    {
+        return 0;
+    }
+    const CBoundingBox3d box = DefinitionBox(*instance);
+    if (box.IsEmpty())
+    {
+        return 0;
+    }
+    const geometry::CTransformation& placement = instance->GetTransformation();
+    const geometry::CTransformation inverse = placement.Inverse();
+    const CPlane3d plane = ItemPlane(faceItem);
+    int positive = 0;
+    int negative = 0;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const double v = plane.Evaluate(placement.TransformPoint(box.GetCorner(corner)));
+        if (std::fabs(v) >= kLengthTolerance)
+        {
+            (v > 0.0 ? positive : negative) += 1;
+        }
+    }
+    const bool straddles = positive > 0 && negative > 0;
+    if (!straddles && !(faceIsFarther && positive > 0) && !(!faceIsFarther && negative > 0))
+    {
+        return 1;
+    }
+    CBoundingBox3d faceBounds;
+    face->GetBoundingBox(faceBounds);
+    const CPoint3d faceCentre = faceBounds.GetCenter();
+    const int32_t centreRegion = RegionCode(box, inverse.TransformPoint(faceCentre));
+    const std::vector<CPoint3d> positions = OuterLoopPositions(face);
+    if (straddles && FaceTouchesBox(face, positions, box, placement, inverse, centreRegion))
+    {
+        const double difference =
+            DistanceKey(faceCentre) - DistanceKey(placement.TransformPoint(box.GetCenter()));
+        const int32_t h = difference > 0.0 ? 1 : (difference < 0.0 ? -1 : 0);
+        return faceIsFarther ? h : -h;
+    }
+    const int32_t eye = EyeRegion(*instance, box);
+    bool failed = false;
+    for (const CPoint3d& position : positions)
+    {
+        const int32_t d = RegionCode(box, inverse.TransformPoint(position), centreRegion);
+        if (faceIsFarther)
+        {
+            failed = IsOnEyeSide(eye, d);
+        }
+        else if (eye != 0)
+        {
+            failed = m_frame.perspective ? !((d & eye) != 0 && d != 0)
+                                         : IsOnEyeSide(MirrorRegion(eye), d);
+        }
+        else
+        {
+            failed = d != 0;
+        }
+        if (failed)
+        {
+            break;
+        }
+    }
+    if (!failed)
+    {
+        return 1;
+    }
+    return FaceBoxScreenOverlap(faceItem, instanceItem, box, placement) ? -1 : 1;
+}
+
+bool CSimpleNNSSort::FaceTouchesBox(const CFace* face, const std::vector<CPoint3d>& positions,
+                                    const CBoundingBox3d& box,
+                                    const geometry::CTransformation& placement,
+                                    const geometry::CTransformation& inverse,
+                                    int32_t centreRegion) const
+{
+    for (const CPoint3d& position : positions)
+    {
+        if (RegionCode(box, inverse.TransformPoint(position), centreRegion) == 0)
+        {
+            return true;
+        }
+    }
+    const CFaceOutline2d outline(const_cast<CFace*>(face));
+    const CPlane3d& plane = face->GetPlane();
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const CPoint3d onPlane =
+            plane.ProjectPoint(placement.TransformPoint(box.GetCorner(corner)));
+        if (outline.ClassifyPoint(onPlane) == geometry::kPointInside)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
 {
     const Item& a = m_items[static_cast<size_t>(i)];
@@ -524,6 +688,14 @@ int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
     }
     const int32_t typeA = a.entity->GetEntityType();
     const int32_t typeB = b.entity->GetEntityType();
+    if (typeA == etFace && (typeB == etComponentInstance || typeB == etGroup))
+    {
+        return CompareFaceInstance(a, b, true);
+    }
+    if ((typeA == etComponentInstance || typeA == etGroup) && typeB == etFace)
+    {
+        return CompareFaceInstance(b, a, false);
+    }
     if (IsInstanceType(typeA) && IsInstanceType(typeB) && !(typeA == etImage && typeB == etImage))
     {
         return CompareInstances(a, b);

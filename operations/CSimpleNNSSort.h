@@ -3,8 +3,9 @@
 // The screen sort of transparent entities: each entity's screen box (the part in front of
 // the near plane), sorted by depth, then a repair pass that compares the pairs whose boxes
 // overlap on screen with exact tests and moves an entity found behind a later one in front
-// of it, each entity at most once. Faces are compared with faces and instances (groups,
-// images) with instances; other pairs keep their depth order.
+// of it, each entity at most once. Faces are compared with faces, instances and groups,
+// and instances (groups, images) with instances; a face and an image keep their depth
+// order.
 
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPlane3d.h"
@@ -21,7 +22,8 @@ class IModelView;
 namespace orlend::geometry
 {
 class CPolygon2d;
-}
+class CTransformation;
+} // namespace orlend::geometry
 
 namespace orlend::model
 {
@@ -71,6 +73,19 @@ private:
     int32_t CompareInstances(const Item& a, const Item& b) const;
     // The region of the eye (without perspective, of the box centre's foot on the view
     // plane) in the instance's coordinates, relative to its definition box.
+    // A face against an instance or group; faceIsFarther when the face is the later item.
+    int32_t CompareFaceInstance(const Item& faceItem, const Item& instanceItem,
+                                bool faceIsFarther) const;
+    bool FaceTouchesBox(const CFace* face, const std::vector<geometry::CPoint3d>& positions,
+                        const geometry::CBoundingBox3d& box,
+                        const geometry::CTransformation& placement,
+                        const geometry::CTransformation& inverse, int32_t centreRegion) const;
+    bool FaceBoxScreenOverlap(const Item& faceItem, const Item& instanceItem,
+                              const geometry::CBoundingBox3d& box,
+                              const geometry::CTransformation& placement) const;
+    bool ProjectsIntoOutline(const geometry::CPoint3d& point,
+                             const geometry::CPolygon2d& outline) const;
+    double DistanceKey(const geometry::CPoint3d& point) const;
     int32_t EyeRegion(const CComponentInstance& instance,
                       const geometry::CBoundingBox3d& box) const;
     geometry::CPlane3d ItemPlane(const Item& item) const;

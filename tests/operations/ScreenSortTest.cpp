@@ -298,3 +298,33 @@ TEST(ScreenSort, InstancesBehindALongerInstanceAreDrawnFirst)
     cubeAt(front, 7, 1);
     EXPECT_EQ(sort(&plank, &front), (std::vector<CDrawingElement*>{&plank, &front}));
 }
+
+TEST(ScreenSort, InstancesBehindAFaceAreDrawnBeforeIt)
+{
+    ScreenSortView view;
+    kerneltest::Topology topology;
+    // A triangle rising from its near apex at depth 0 to depth 10.
+    CVector3d normal(-1, 0, 1);
+    normal.Normalize();
+    CFace* triangle =
+        kerneltest::BuildPolygonFace(topology, {{0, 5, 0}, {10, 0, 10}, {10, 10, 10}}, {}, normal);
+    const auto sort = [&](CComponentDefinition& definition)
+    {
+        CComponentInstance box;
+        box.SetDefinition(&definition);
+        CTransparencySorter sorter;
+        sorter.Init(2, 2, &view.view);
+        sorter.Add(triangle, nullptr);
+        sorter.Add(nullptr, &box);
+        const std::vector<CDrawingElement*> order = sorter.GetEntities();
+        return order == std::vector<CDrawingElement*>{&box, triangle};
+    };
+    // A box behind the apex, nearer by its screen box: drawn first.
+    CComponentDefinition behind;
+    behind.Add(new componenttest::CTestElement(etEdge, componenttest::Box(-1, 4.5, 6, 3, 5.5, 7)));
+    EXPECT_TRUE(sort(behind));
+    // A box in front of the far end: drawn after the triangle.
+    CComponentDefinition front;
+    front.Add(new componenttest::CTestElement(etEdge, componenttest::Box(7, 4.5, 1, 9, 5.5, 2)));
+    EXPECT_FALSE(sort(front));
+}
