@@ -286,11 +286,12 @@ public:
     CEnumVertexFace* NewVertexEnumerator() const;
 
 private:
-    // Hands the pieces of a split to the component, lists them, tells the back references
-    // of the replacement when notify is set, and erases this face.
+    // Hands the pieces of a split to the component, lists them, passes glued entities on to
+    // them (with glue), tells the back references of the replacement when notify is set, and
+    // erases this face.
     void FinishSplit(CComponent* component, const std::vector<CFace*>& made,
                      const std::vector<CEdge*>& madeEdges, std::vector<CFace*>& faces,
-                     std::vector<CEdge*>& edges, bool notify);
+                     std::vector<CEdge*>& edges, bool notify, bool glue);
     // The check of the loops (steps up to the repairs of the removal list); false when the
     // check ends with result.
     bool CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result);
@@ -313,6 +314,10 @@ bool MakeTriangleFace(std::vector<CEdge*>& newEdges, CVertex* a, CVertex* b, CVe
                       bool smooth, std::vector<CFace*>& newFaces, const geometry::CPlane3d& plane);
 // New faces take the old face's properties, new edges too (keeping their marks, hidden, no
 // material); both join the component.
+// Each entity glued to the old face (a relationship from it to a drawing element) goes to
+// the first new face that the centre of its bounds, projected into the old face's plane,
+// is not outside of; a relationship that no new face takes is erased.
+void ReattachGluedToFaces(const std::vector<CFace*>& faces, CFace* oldFace);
 void AddSplitResults(CComponent* component, CFace* oldFace, const std::vector<CFace*>& faces,
                      const std::vector<CEdge*>& edges);
 

@@ -4,6 +4,7 @@
 // pieces to the component.
 
 #include "components/CComponent.h"
+#include "geometry/CBoundingBox3d.h"
 #include "geometry/CPolygonTesselator.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CCurve.h"
@@ -13,6 +14,7 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
+#include "model/CRelationship.h"
 
 #include <algorithm>
 #include <limits>
@@ -60,6 +62,13 @@ bool LiesOnDrawnCurve(const CVertex* v, CVertex* w)
     const CEdge* edge = v->FindEdgeTo(w);
     return edge != nullptr && edge->GetCurve() != nullptr &&
            !edge->GetCurve()->HasStraightEdgeFlag();
+}
+
+// The edge from v to w exists and lies on a curve.
+bool OnAnyCurve(const CVertex* v, CVertex* w)
+{
+    const CEdge* edge = v->FindEdgeTo(w);
+    return edge != nullptr && edge->GetCurve() != nullptr;
 }
 
 // Triangles of a split, made one at a time; on a failure everything made is erased.
@@ -204,9 +213,8 @@ bool SplitAsFan(CFace* face, CVertex* hint, bool soft, bool smooth, TrianglePiec
     std::rotate(v.begin(), apex, v.end());
     for (size_t i = 0; i + 2 < v.size(); ++i)
     {
-        const CEdge* outerEdge = v[i + 1]->FindEdgeTo(v[i + 2]);
-        const bool curved = anyCurve ? outerEdge != nullptr && outerEdge->GetCurve() != nullptr
-                                     : LiesOnDrawnCurve(v[i + 1], v[i + 2]);
+        const bool curved =
+            anyCurve ? OnAnyCurve(v[i + 1], v[i + 2]) : LiesOnDrawnCurve(v[i + 1], v[i + 2]);
         if (!pieces.Add(v[0], v[i + 1], v[i + 2], soft || curved, smooth || curved, plane))
         {
             return false;
@@ -306,7 +314,7 @@ bool CFace::SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFa
         TrianglePieces pieces;
         if (SplitAsBand(this, soft, smooth, pieces) || SplitAsFan(this, hint, soft, smooth, pieces))
         {
-            FinishSplit(component, pieces.faces, pieces.edges, faces, edges, false);
+            FinishSplit(component, pieces.faces, pieces.edges, faces, edges, false, true);
             return true;
         }
     }
@@ -360,22 +368,63 @@ bool CFace::SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFa
             pieces.Discard();
             return false;
         }
-        if (!pieces.Add(a, b, c, soft, smooth, m_plane))
+        // A side of the triangle along a curve makes the triangle part of a smooth surface.
+        const bool curved = OnAnyCurve(a, b) || OnAnyCurve(b, c) || OnAnyCurve(c, a);
+        if (!pieces.Add(a, b, c, soft || curved, smooth || curved, m_plane))
         {
             return false;
         }
     }
-    FinishSplit(component, pieces.faces, pieces.edges, faces, edges, true);
+    FinishSplit(component, pieces.faces, pieces.edges, faces, edges, true, glue);
     return true;
+}
+
+void ReattachGluedToFaces(const std::vector<CFace*>& faces, CFace* oldFace)
+{
+    std::vector<CRelationship*> relationships;
+    oldFace->GetRelationshipsFrom(relationships);
+    for (CRelationship* relationship : relationships)
+    {
+        auto* element = dynamic_cast<CDrawingElement*>(relationship->GetDriven());
+        if (relationship->GetDriving() != oldFace || element == nullptr)
+        {
+            continue;
+        }
+        geometry::CBoundingBox3d box;
+        element->GetBoundingBox(box);
+        const geometry::CPoint3d centre = oldFace->GetPlane().ProjectPoint(box.GetCenter());
+        // The pieces lean away from the old plane: the centre is classified in each
+        // piece's own plane, where a point off the plane would never count as outside.
+        const auto taker = std::find_if(
+            faces.begin(), faces.end(),
+            [&](const CFace* face)
+            {
+                const geometry::CPoint3d onPiece = face->GetPlane().ProjectPoint(centre);
+                return face->ClassifyPoint(onPiece, geometry::kLengthTolerance, true) !=
+                       kPointOutside;
+            });
+        if (taker != faces.end())
+        {
+            relationship->SetDriving(*taker);
+        }
+        else if (auto* component = dynamic_cast<CComponent*>(oldFace->GetParent()))
+        {
+            component->EraseRelationship(relationship);
+        }
+    }
 }
 
 void CFace::FinishSplit(CComponent* component, const std::vector<CFace*>& made,
                         const std::vector<CEdge*>& madeEdges, std::vector<CFace*>& faces,
-                        std::vector<CEdge*>& edges, bool notify)
+                        std::vector<CEdge*>& edges, bool notify, bool glue)
 {
     faces.insert(faces.end(), made.begin(), made.end());
     edges.insert(edges.end(), madeEdges.begin(), madeEdges.end());
     AddSplitResults(component, this, made, madeEdges);
+    if (glue)
+    {
+        ReattachGluedToFaces(made, this);
+    }
     if (notify)
     {
         NotifyBackReferences(this, kBackReferenceReplaced, &faces);

@@ -4,6 +4,7 @@
 // material's uses, and the validity check with its repairs in the three modes.
 
 #include "appearance/CMaterial.h"
+#include "components/CComponent.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
 #include "kernel/ArchiveValues.h"
@@ -16,6 +17,8 @@
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "kernel/ValidityReport.h"
+#include "model/CRelationship.h"
+#include "model/CRelationshipMap.h"
 #include "model/CVersionInfo.h"
 #include "model/CVersionMap.h"
 #include "tests/kernel/TestObjects.h"
@@ -646,6 +649,34 @@ TEST(FaceSplit, AGluedQuadFansFromTheHintVertex)
         EXPECT_NEAR(held.Area(), alongBD, 1e-9);
         EXPECT_EQ(held.Check(), "");
     }
+}
+
+TEST(FaceSplit, GluedEntitiesGoToThePieceUnderThem)
+{
+    const std::vector<CPoint3d> corners = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 3}};
+    Topology topology;
+    CFace* face = BuildPolygonFace(topology, corners);
+    // One entity over the corner (10, 10), one beside the face.
+    auto* over = new CEdge(new CVertex(CPoint3d(8, 9, 0)), new CVertex(CPoint3d(9, 9.5, 0)), false);
+    auto* beside =
+        new CEdge(new CVertex(CPoint3d(20, 20, 0)), new CVertex(CPoint3d(21, 21, 0)), false);
+    topology.edges.push_back(over);
+    topology.edges.push_back(beside);
+    ComponentTopology held(std::move(topology));
+    auto* kept = new CRelationship(face, over);
+    held.component->GetRelationshipMap()->Add(kept);
+    held.component->GetRelationshipMap()->Add(new CRelationship(face, beside));
+    ASSERT_EQ(held.component->GetRelationshipMap()->GetCount(), 2);
+    std::vector<CFace*> faces;
+    std::vector<CEdge*> edges;
+    ASSERT_TRUE(face->SplitNonPlanar(held.component, VertexAt(face->GetOuterLoop(), corners[1]),
+                                     faces, edges, true));
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(held.component->GetRelationshipMap()->GetCount(), 1);
+    ASSERT_TRUE(held.component->GetRelationshipMap()->Contains(kept));
+    auto* taker = dynamic_cast<CFace*>(kept->GetDriving());
+    ASSERT_NE(taker, nullptr);
+    EXPECT_NE(VertexAt(taker->GetOuterLoop(), corners[2]), nullptr);
 }
 
 TEST(FaceSplit, TwoConvexLoopsOfOneCountSplitIntoABand)
