@@ -55,4 +55,15 @@ void CEntity::EraseRelationships()
     }
 }
 
+void CEntity::ReplaceInRelationships(CEntity* other)
+{
+    if (auto* component = dynamic_cast<CComponent*>(GetParent()))
+    {
+        if (CRelationshipMap* map = component->GetRelationshipMap())
+        {
+            map->ReplaceEntity(this, other);
+        }
+    }
+}
+
 } // namespace orlend::model

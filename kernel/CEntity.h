@@ -187,6 +187,9 @@ public:
     int32_t GetRelationshipsTo(std::vector<CRelationship*>& found) const;
     // Erases every relationship of the owning component that involves the entity.
     void EraseRelationships();
+    // Puts the other entity in this one's place in every relationship of the owning
+    // component's map.
+    void ReplaceInRelationships(CEntity* other);
 
     bool IsDescendantOf(const CEntity* entity) const;
     bool IsAncestorOf(const CEntity* entity) const;

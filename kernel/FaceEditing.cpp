@@ -208,6 +208,7 @@ void CFace::MergeWith(CFace* other, CEdge* shared)
     MarkChanged(true);
     InheritMaterials(other);
     InheritLayer(other);
+    other->ReplaceInRelationships(this);
     CLoop* mine = shared->FindLoopOnFace(this);
     CLoop* theirs = shared->FindLoopOnFace(other);
     if (mine != nullptr && theirs != nullptr)

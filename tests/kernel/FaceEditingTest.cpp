@@ -3,6 +3,7 @@
 // regions. Each change is followed by the ring checker and a validity check of the faces,
 // with the sum of the areas (by the shoelace formula) kept.
 
+#include "components/CComponent.h"
 #include "components/CEntitySet.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
@@ -12,6 +13,8 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
+#include "model/CRelationship.h"
+#include "model/CRelationshipMap.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +120,22 @@ TEST(FaceEditing, MergeWithTakesTheNeighbourAndItsHoles)
     EXPECT_NEAR(kept->GetArea(), before, 1e-9);
     EXPECT_EQ(kept->GetOuterLoop()->GetEdgeUseCount(), 6);
     ExpectSound(grid);
+}
+
+TEST(FaceEditing, AMergedFaceHandsOnItsRelationships)
+{
+    ComponentTopology held(BuildGrid(2));
+    const std::vector<CFace*> faces = held.Faces();
+    CFace* kept = faces[0];
+    CFace* absorbed = faces[1];
+    CEdge* glued = absorbed->FindSharedEdge(faces[3]);
+    auto* relationship = new CRelationship(absorbed, glued);
+    held.component->GetRelationshipMap()->Add(relationship);
+    EXPECT_TRUE(kept->FindSharedEdge(absorbed)->EraseAndHeal(held.component, true, true));
+    ASSERT_EQ(held.component->GetRelationshipMap()->GetCount(), 1);
+    EXPECT_EQ(relationship->GetDriving(), kept);
+    EXPECT_EQ(relationship->GetDriven(), glued);
+    EXPECT_EQ(held.Check(), "");
 }
 
 TEST(FaceEditing, SplitAtABridgeGivesTheHoleBack)
