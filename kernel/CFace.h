@@ -270,6 +270,16 @@ public:
     uint32_t ApplyFaceState(render::IModelView* view, bool front, CMaterial* material,
                             utils::CColor color, int kind);
     void RestoreFaceState(render::IDrawingHelper* helper, uint32_t flags, CMaterial* material);
+    // The face is drawn with the material's texture: the view allows textures and is not in
+    // its plain-colour mode or drawing entity ids, the material has a texture and the render
+    // mode is a shaded one with "Texture" on (FaceTextureState.cpp).
+    bool DrawsTextured(render::IModelView* view, const CMaterial* material) const;
+    // Sets up the texture of a textured side (white material colours, the texture mapping,
+    // the alpha test and depth writes of the material); what to undo.
+    uint32_t ApplyTextureState(render::IModelView* view, bool front, CMaterial* material);
+    // Binds the material's texture mapping for the side; true when it pushed the texture
+    // matrix for the side's placement.
+    bool ApplyTextureMatrix(render::IDrawingHelper* helper, bool front, CMaterial* material);
     void DrawHighlighted(render::IModelView* view);
     bool HasTransparentMaterial(render::IModelView* view, bool front);
     int32_t PickAtPoint(shadows::IPickHelper* helper);
@@ -292,6 +302,9 @@ private:
     void FinishSplit(CComponent* component, const std::vector<CFace*>& made,
                      const std::vector<CEdge*>& madeEdges, std::vector<CFace*>& faces,
                      std::vector<CEdge*>& edges, bool notify, bool glue);
+    // The alpha test of a fully transparent material and, when asked, depth writes off.
+    uint32_t ApplyTransparencyState(render::IDrawingHelper* helper, const CMaterial* material,
+                                    bool depthWritesOff);
     // The check of the loops (steps up to the repairs of the removal list); false when the
     // check ends with result.
     bool CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result);

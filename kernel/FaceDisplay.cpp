@@ -328,6 +328,10 @@ uint32_t CFace::ApplyFaceState(render::IModelView* view, bool front, CMaterial* 
         view->NextItemId(id, this);
         view->SetItemBufferColor(id);
     }
+    else if (DrawsTextured(view, material))
+    {
+        // The texture state sets the lighting and colours up.
+    }
     else if (options->GetRenderMode() == kRenderWireframe && IsSelected())
     {
         view->SetLightingEnabled(false);
@@ -359,13 +363,23 @@ uint32_t CFace::ApplyFaceState(render::IModelView* view, bool front, CMaterial* 
         }
         helper->SetPolygonStipple(HiddenFaceStipple());
     }
+    return flags | ApplyTransparencyState(helper, material,
+                                          options->GetTransparencySort() ==
+                                                  kDepthWritesOffForTransparency &&
+                                              (options->GetModelTransparency() ||
+                                               material == nullptr || !material->IsOpaque()));
+}
+
+uint32_t CFace::ApplyTransparencyState(render::IDrawingHelper* helper, const CMaterial* material,
+                                       bool depthWritesOff)
+{
+    uint32_t flags = 0;
     if (material != nullptr && material->IsFullyTransparent())
     {
         helper->SetAlphaFunc(render::gl::kGreater, 0.0f);
         flags |= kStateAlphaTest;
     }
-    if (options->GetTransparencySort() == kDepthWritesOffForTransparency &&
-        (options->GetModelTransparency() || material == nullptr || !material->IsOpaque()))
+    if (depthWritesOff)
     {
         helper->SetDepthMask(false);
         flags |= kStateDepthWritesOff;
@@ -373,7 +387,7 @@ uint32_t CFace::ApplyFaceState(render::IModelView* view, bool front, CMaterial* 
     return flags;
 }
 
-void CFace::RestoreFaceState(render::IDrawingHelper* helper, uint32_t flags, CMaterial*)
+void CFace::RestoreFaceState(render::IDrawingHelper* helper, uint32_t flags, CMaterial* material)
 {
     if (helper == nullptr)
     {
@@ -398,6 +412,11 @@ void CFace::RestoreFaceState(render::IDrawingHelper* helper, uint32_t flags, CMa
     {
         helper->PopMatrix(render::gl::kTexture);
     }
+    if ((flags & kStateTexture) != 0 && material != nullptr)
+    {
+        material->EndTextureMapping(*helper);
+        helper->BindTexture(0);
+    }
 }
 
 void CFace::Draw(render::IModelView* view)
@@ -409,7 +428,12 @@ void CFace::Draw(render::IModelView* view)
     utils::CColor color;
     int kind = 0;
     CMaterial* material = GetSideMaterialAndColor(view, front, color, kind);
-    const uint32_t flags = ApplyFaceState(view, front, material, color, kind);
+    uint32_t flags = ApplyFaceState(view, front, material, color, kind);
+    if (DrawsTextured(view, material))
+    {
+        material->ApplyToView(*view);
+        flags |= ApplyTextureState(view, front, material);
+    }
     if (IsShownInView(view) && GetLoopCount() > 0)
     {
         DrawFill(view, front ? 1 : 0);

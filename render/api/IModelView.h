@@ -59,6 +59,7 @@ using InstancePathList = std::vector<model::CEntity*>;
 // Level-of-detail flag word bits the drawing code reads.
 namespace detail_flags
 {
+constexpr uint32_t kTextures = 0x2;
 constexpr uint32_t kEdgeEffects = 0x80;
 constexpr uint32_t kFullDetail = 511; // all nine bits
 } // namespace detail_flags

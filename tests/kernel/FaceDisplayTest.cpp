@@ -2,9 +2,12 @@
 // colours and alphas, the state set up around the fill and undone after it, wireframe and
 // highlighted faces, ray intersection and window picks.
 
+#include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CTexture.h"
 #include "geometry/CLineInterval.h"
+#include "imageutils/ImageRep.h"
 #include "kernel/CFace.h"
 #include "scenes/CCamera.h"
 #include "tests/kernel/TopologyBuilders.h"
@@ -12,6 +15,9 @@
 #include "tests/support/FakePickHelper.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -180,6 +186,105 @@ TEST_F(FaceDisplayTest, VisibleSideMaterialOcclusionAndSoftEdges)
     view.Helper().ClearCalls();
     face->DrawFillIfShown(&view, 1);
     EXPECT_EQ(view.Helper().CountCalls("Begin(7)"), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+using orlend::model::TextureSide;
+
+// A face whose default material has a 2 x 2 texture picture, drawn shaded with textures on.
+class FaceTextureTest : public FaceDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceDisplayTest::SetUp();
+        auto* dib = new CDib;
+        auto image = std::make_unique<orlend::imageutils::ImageRep>();
+        ASSERT_TRUE(image->Create(2, 2, orlend::imageutils::ImageRep::kPixelRGB));
+        ASSERT_TRUE(dib->SetImageRep(image.release()));
+        material.SetUseAlpha(false);
+        material.SetTexture(new orlend::model::CTexture(u"t", dib, 1, 1));
+        material.SetType(CMaterial::kTexture);
+        view.answers.defaultMaterial = &material;
+        options.SetTexture(true);
+    }
+    void TearDown() override { material.DropTexture(false); }
+
+    int Count(const std::string& prefix) { return view.Helper().CountCalls(prefix); }
+};
+
+TEST_F(FaceTextureTest, TexturedFaceBindsItsTextureAndUndoesIt)
+{
+    view.MarkBalanced();
+    face->Draw(&view);
+    EXPECT_EQ(view.CountCalls("SetMaterialColors(1028, 255 255 255 255)"), 1);
+    EXPECT_EQ(Count("CreateTexture"), 1);
+    EXPECT_EQ(Count("BindTexture"), 2); // bound for the fill, unbound after it
+    EXPECT_EQ(Count("BindTexture(0)"), 1);
+    EXPECT_EQ(Count("EnableTextureGeneration"), 1);
+    EXPECT_EQ(Count("DisableTextureGeneration"), 1);
+    EXPECT_EQ(Count("MultMatrix"), 0); // no placement: only the texture's own scaling
+    EXPECT_EQ(Count("Begin(7)"), 1);
+    EXPECT_FALSE(view.Helper().IsTexture2DEnabled());
+    EXPECT_EQ(view.BalanceReport(), "");
+
+    // A placed side multiplies its placement onto a texture matrix of its own.
+    TextureSide side;
+    side.SetTransformation(orlend::geometry::CTransformation2d());
+    face->SetSideTextureCoords(true, side);
+    view.Helper().ClearCalls();
+    face->Draw(&view);
+    EXPECT_EQ(Count("PushMatrix(5890)"), 2);
+    EXPECT_EQ(Count("MultMatrix(5890)"), 1);
+    EXPECT_EQ(Count("PopMatrix(5890)"), 2);
+    EXPECT_EQ(view.BalanceReport(), "");
+    EXPECT_EQ(face->ApplyTextureState(&view, true, &material),
+              CFace::kStateTexture | CFace::kStateTextureMatrix);
+    face->RestoreFaceState(&view.Helper(), CFace::kStateTexture | CFace::kStateTextureMatrix,
+                           &material);
+    view.SetLightingEnabled(false); // the texture state lights the face; Draw restores it
+    EXPECT_EQ(view.BalanceReport(), "");
+}
+
+TEST_F(FaceTextureTest, NoTextureWhereTheViewOrOptionsForbidIt)
+{
+    struct Row
+    {
+        const char* name;
+        int renderMode;
+        bool texture;
+        uint32_t detailFlags;
+        bool plainColour;
+        int purpose;
+    };
+    const Row rows[] = {
+        {"TextureOptionOff", 2, false, 511, false, 0},
+        {"HiddenLine", 1, true, 511, false, 0},
+        {"Monochrome", 5, true, 511, false, 0},
+        {"DetailWithoutTextures", 2, true, 511 & ~0x2u, false, 0},
+        {"PlainColourEdit", 2, true, 511, true, 0},
+        {"EntityIds", 2, true, 511, false, orlend::render::kDrawEntityIds},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        options.SetRenderMode(row.renderMode);
+        options.SetTexture(row.texture);
+        view.answers.detailFlags = row.detailFlags;
+        view.answers.plainColorEditMode = row.plainColour;
+        view.answers.drawingPurpose = row.purpose;
+        view.Helper().ClearCalls();
+        view.MarkBalanced();
+        face->Draw(&view);
+        EXPECT_EQ(Count("BindTexture"), 0);
+        EXPECT_EQ(Count("EnableTextureGeneration"), 0);
+        EXPECT_EQ(face->ApplyTextureState(&view, true, &material), 0u);
+        EXPECT_EQ(view.BalanceReport(), "");
+    }
 }
 
 } // namespace
