@@ -238,6 +238,11 @@ public:
     bool IntersectRay(const geometry::CLineInterval& ray, double scale, geometry::CPoint3d& hit,
                       CInstancePath* path, bool skipHidden) override;
     bool PassesFilter(const geometry::IGeomFilter* filter) override;
+    // The depths along the view direction of the face within the pick aperture (its corner
+    // rays, vertices and edge crossings; FaceDepthRange.cpp); false when a corner ray misses
+    // the face's plane or meets it behind the eye.
+    bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                       double& farDistance) override;
     // The side the camera sees; a face seen exactly edge-on counts as back-facing.
     bool IsFrontFacing(render::IModelView* view) const;
     // The side's material and its kind: 0 none (monochrome), 1 the face's own, 3 the layer's,

@@ -288,3 +288,48 @@ TEST_F(FaceTextureTest, NoTextureWhereTheViewOrOptionsForbidIt)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FaceDisplayTest, DepthRangeOfTheFaceInsideTheAperture)
+{
+    // A square rising one in z for each one in y, seen from above.
+    CFace* tilted = kerneltest::BuildPolygonFace(
+        topology, {CPoint3d(0, 0, 0), CPoint3d(2, 0, 0), CPoint3d(2, 2, 2), CPoint3d(0, 2, 2)}, {},
+        CVector3d(0, -1, 1));
+    tarvio::testing::FakePickHelper picker;
+    picker.answers.view = &view;
+    picker.SetPickRay(orlend::geometry::CLine3d(CPoint3d(1, 1, 5), CVector3d(0, 0, -1)));
+    struct Row
+    {
+        const char* name;
+        double x;
+        double pixelSize; // the aperture reaches three pixels to each side
+        double nearDepth;
+        double farDepth;
+    };
+    const Row rows[] = {
+        {"CornersOnTheFace", 1.0, 0.1, 8.7, 9.3},
+        {"FaceInsideTheAperture", 1.0, 1.0, 8.0, 10.0}, // from the vertices
+        {"ApertureAcrossAnEdge", 2.0, 0.1, 8.7, 9.3},   // with the edge's crossings
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        picker.answers.pixelSize = row.pixelSize;
+        picker.SetPickRay(orlend::geometry::CLine3d(CPoint3d(row.x, 1, 5), CVector3d(0, 0, -1)));
+        double nearDepth = 0.0;
+        double farDepth = 0.0;
+        ASSERT_TRUE(tilted->GetDepthRange(&picker, nearDepth, farDepth));
+        EXPECT_NEAR(nearDepth, row.nearDepth, 1e-9);
+        EXPECT_NEAR(farDepth, row.farDepth, 1e-9);
+    }
+    // A face behind the camera has no depth range.
+    camera.SetEyeDirectionUp(CPoint3d(1, 1, -5), CVector3d(0, 0, -1), CVector3d(0, 1, 0));
+    double nearDepth = 0.0;
+    double farDepth = 0.0;
+    EXPECT_FALSE(tilted->GetDepthRange(&picker, nearDepth, farDepth));
+}
+
+} // namespace
