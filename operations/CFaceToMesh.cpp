@@ -27,7 +27,10 @@ namespace
 class MeshTriangles : public geometry::Tesselator::Callback
 {
 public:
-    MeshTriangles(geometry::CPolygonMesh& mesh, const CFace& face) : m_mesh(mesh), m_face(face) {}
+    MeshTriangles(geometry::CPolygonMesh& mesh, const CFace& face, const CFaceSideMapping& mapping)
+        : m_mesh(mesh), m_face(face), m_mapping(mapping)
+    {
+    }
     void Begin() override {}
     void EdgeFlag(bool onBoundary) override { m_boundary = onBoundary; }
     void Vertex(const geometry::CPoint3d& position) override
@@ -35,9 +38,21 @@ public:
         const int before = m_mesh.PointCount();
         const int index = m_mesh.AddPoint(position);
         m_corners[m_count++] = m_boundary ? index : -index;
-        if (index > before && (m_mesh.GetFlags() & kNormalsFlag) != 0)
+        if (index > before)
         {
-            m_mesh.SetNormal(index, geometry::CUnitVector3d(NormalAt(position)));
+            const int32_t flags = m_mesh.GetFlags();
+            if ((flags & geometry::CPolygonMesh::kFrontTextureCoords) != 0)
+            {
+                m_mesh.SetFrontTextureCoords(index, m_mapping.GetFrontUVQ(position));
+            }
+            if ((flags & geometry::CPolygonMesh::kBackTextureCoords) != 0)
+            {
+                m_mesh.SetBackTextureCoords(index, m_mapping.GetBackUVQ(position));
+            }
+            if ((flags & geometry::CPolygonMesh::kNormals) != 0)
+            {
+                m_mesh.SetNormal(index, geometry::CUnitVector3d(NormalAt(position)));
+            }
         }
         if (m_count == 3)
         {
@@ -47,8 +62,6 @@ public:
     }
 
 private:
-    static constexpr int32_t kNormalsFlag = 4;
-
     // The face normal, or the smooth normal of the first use starting at the point.
     geometry::CVector3d NormalAt(const geometry::CPoint3d& position) const
     {
@@ -78,6 +91,7 @@ private:
 
     geometry::CPolygonMesh& m_mesh;
     const CFace& m_face;
+    const CFaceSideMapping& m_mapping;
     int32_t m_corners[3] = {};
     int m_count = 0;
     bool m_boundary = true;
@@ -95,6 +109,16 @@ CFaceToMesh::CFaceToMesh(const CFace* face, geometry::CPolygonMesh* mesh, int32_
     // A polygon of n vertices with h holes gives n + 2h - 2 triangles (loops = h + 1).
     const int32_t uses = face->GetEdgeUseCount();
     mesh->Reserve(std::max(uses, 0), std::max(uses + 2 * face->GetLoopCount() - 4, 0));
+    for (const bool front : {true, false})
+    {
+        const int32_t flag = front ? geometry::CPolygonMesh::kFrontTextureCoords
+                                   : geometry::CPolygonMesh::kBackTextureCoords;
+        if ((mesh->GetFlags() & flag) != 0)
+        {
+            m_mapping.Set(front, ComputeSideProjection(face, front),
+                          ComputeSideTextureMatrix(face, nullptr, front));
+        }
+    }
 }
 
 bool CFaceToMesh::Run(render::IModelView* view, bool withOpenings)
@@ -103,7 +127,7 @@ bool CFaceToMesh::Run(render::IModelView* view, bool withOpenings)
     {
         return false;
     }
-    MeshTriangles triangles(*m_mesh, *m_face);
+    MeshTriangles triangles(*m_mesh, *m_face, m_mapping);
     geometry::CPolygonTesselator tesselator;
     if (!tesselator.BeginPolygon(&triangles))
     {

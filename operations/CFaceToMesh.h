@@ -4,9 +4,10 @@
 // face's plane (the outer loop counter-clockwise about the normal, holes clockwise), and an
 // edge inside the face gets a negative index in the mesh. The openings that glued instances
 // cut into the face are holes when asked for. With the mesh's normals flag (bit 2) each new
-// point gets the face normal, or the smooth vertex normal of the component's cache.
-//
-// Texture coordinates (flag bits 0 and 1) are not filled yet.
+// point gets the face normal, or the smooth vertex normal of the component's cache. With
+// the front (bit 0) or back (bit 1) texture flag each new point gets that side's (u, v, q).
+
+#include "operations/CFaceSideMapping.h"
 
 #include <cstdint>
 
@@ -36,10 +37,13 @@ public:
     // loop. With openings, the openings of the face in the view become holes.
     bool Run(render::IModelView* view = nullptr, bool withOpenings = false);
 
+    const CFaceSideMapping& GetSideMapping() const { return m_mapping; }
+
 private:
     const CFace* m_face;
     geometry::CPolygonMesh* m_mesh;
     int32_t m_options;
+    CFaceSideMapping m_mapping;
 
 public:
     int32_t GetOptions() const { return m_options; }

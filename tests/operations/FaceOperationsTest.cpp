@@ -1,12 +1,15 @@
 // The face outline, the face mesh, the clipped loop records, the orientation pass and the
 // faces of edges, on the unit cube.
 
+#include "appearance/CMaterial.h"
+#include "appearance/CTexture.h"
 #include "components/CComponent.h"
 #include "geometry/CPolygonLoops3d.h"
 #include "geometry/CPolygonMesh.h"
 #include "geometry/SegmentTests.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
+#include "kernel/CFaceTextureCoords.h"
 #include "kernel/CVertex.h"
 #include "operations/CFaceOutline2d.h"
 #include "operations/CFaceToMesh.h"
@@ -318,4 +321,112 @@ TEST(FaceToMesh, HoledFaceWithNormals)
     {
         EXPECT_TRUE(mesh.GetNormal(point).IsEqual(face->GetNormal(), 1e-12)) << point;
     }
+}
+
+namespace
+{
+
+// Calls check(point number, position) for every corner of every polygon of the mesh.
+template <typename Check>
+void ForEachCorner(const geometry::CPolygonMesh& mesh, Check check)
+{
+    for (int polygon = 1; polygon <= mesh.PolygonCount(); ++polygon)
+    {
+        for (int corner = 1; corner <= mesh.PolygonVertexCount(polygon); ++corner)
+        {
+            check(std::abs(mesh.PolygonIndex(polygon, corner)), mesh.PolygonPoint(polygon, corner));
+        }
+    }
+}
+
+// Each mesh point's front (u, v), divided through, against the kernel's own texture mapping
+// of the face divided by the texture size; q is 1 for these flat placements.
+void ExpectFrontCoordsFollowTheFace(const CFace* face, const geometry::CPolygonMesh& mesh,
+                                    double width, double height)
+{
+    const TextureMapping mapping = face->GetTextureProjection(true);
+    ForEachCorner(mesh,
+                  [&](int point, const CPoint3d& position)
+                  {
+                      const CPoint3d uvq = mesh.GetFrontTextureCoords(point);
+                      const CPoint3d expected = ComputeTextureUV(position, mapping);
+                      EXPECT_NEAR(uvq.z, 1.0, 1e-12) << point;
+                      EXPECT_NEAR(uvq.x / uvq.z, expected.x / width, 1e-9) << point;
+                      EXPECT_NEAR(uvq.y / uvq.z, expected.y / height, 1e-9) << point;
+                  });
+}
+
+} // namespace
+
+TEST(FaceToMesh, TextureCoordinatesOfBothSides)
+{
+    kerneltest::Topology topology;
+    CFace* face = kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 10));
+    CMaterial textured;
+    textured.SetTexture(new CTexture(u"wood.png", nullptr, 5.0, 2.0));
+    CMaterial plain;
+    face->SetMaterial(&textured);
+
+    struct Case
+    {
+        const char* name;
+        int32_t flags;
+        geometry::CTransformation2d placement; // texture to plane, identity for none
+    };
+    const geometry::CTransformation2d placed = geometry::CTransformation2d::Scaling(2.0, 3.0) *
+                                               geometry::CTransformation2d::Translation(1.0, 1.0);
+    const Case cases[] = {
+        {"no placement", 0, {}},
+        {"placed", TextureSide::kHasTransformation, placed},
+        // A projected side without a direction stays in the face-plane frame.
+        {"projected without direction", TextureSide::kHasDirection, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        face->ResetSideTextureCoords(true);
+        if (c.flags != 0)
+        {
+            TextureSide side;
+            side.SetTransformation(c.placement);
+            side.flags = c.flags;
+            face->SetSideTextureCoords(true, side);
+        }
+        geometry::CPolygonMesh mesh(geometry::CPolygonMesh::kFrontTextureCoords);
+        ASSERT_TRUE(CFaceToMesh(face, &mesh).Run());
+        ASSERT_EQ(mesh.PointCount(), 4);
+        ExpectFrontCoordsFollowTheFace(face, mesh, 5.0, 2.0);
+    }
+    face->ResetSideTextureCoords(true);
+
+    // The back: a material without texture maps plane coordinates as they are, no material
+    // at all falls back to the identity as well (no default material is given).
+    for (CMaterial* back : {&plain, static_cast<CMaterial*>(nullptr)})
+    {
+        face->SetBackMaterial(back);
+        geometry::CPolygonMesh mesh(geometry::CPolygonMesh::kFrontTextureCoords |
+                                    geometry::CPolygonMesh::kBackTextureCoords);
+        CFaceToMesh converter(face, &mesh);
+        ASSERT_TRUE(converter.Run());
+        ExpectFrontCoordsFollowTheFace(face, mesh, 5.0, 2.0);
+        const geometry::CTransformation projection =
+            converter.GetSideMapping().GetProjection(false);
+        ForEachCorner(mesh,
+                      [&](int point, const CPoint3d& position)
+                      {
+                          const CPoint3d plane = projection * position;
+                          const CPoint3d uvq = mesh.GetBackTextureCoords(point);
+                          EXPECT_NEAR(plane.z, 0.0, 1e-9);
+                          EXPECT_TRUE(uvq.IsEqual(CPoint3d(plane.x, plane.y, 1.0), 1e-9)) << point;
+                      });
+    }
+    // The mapping's plane forms: (x, y, 1) through the front matrix, divided through.
+    geometry::CPolygonMesh mesh(geometry::CPolygonMesh::kFrontTextureCoords);
+    const CFaceToMesh converter(face, &mesh);
+    const geometry::CPoint2d uv = converter.GetSideMapping().MapPlanePoint2d(true, 10.0, 4.0);
+    EXPECT_NEAR(uv.x, 2.0, 1e-12);
+    EXPECT_NEAR(uv.y, 2.0, 1e-12);
+    face->SetBackMaterial(nullptr);
+    face->SetMaterial(nullptr);
+    textured.SetTexture(nullptr);
 }
