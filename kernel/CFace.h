@@ -161,6 +161,9 @@ public:
     CLoop* SplitAtEdge(CEdge* edge, CFace** newFace = nullptr);
     // Moves the inner loops that reach outside the outer loop to the other face.
     void MoveOutsideInnerLoops(CFace* other);
+    // Hands the glued entities (and the openings of glued instances) that now lie on the
+    // other face's outline over to it.
+    void ReattachGluedRelationships(CFace* other);
     // Absorbs the other face across the shared edge: materials and layer by area, the loops
     // merged along the edge, the other face's remaining holes. The caller erases the other.
     void MergeWith(CFace* other, CEdge* shared);

@@ -106,6 +106,7 @@ bool CFace::AddLoop(CLoop* loop)
     if (former != nullptr && former != this)
     {
         former->CopyPropertiesFrom(this);
+        ReattachGluedRelationships(former);
     }
     return true;
 }
@@ -126,6 +127,7 @@ CFace* CFace::SplitByEdges(int32_t count, CEdge* const* edges, CLoop* loop)
     {
         MoveOutsideInnerLoops(face);
     }
+    ReattachGluedRelationships(face);
     face->CopyPropertiesFrom(this);
     NotifyBackReferences(this, kBackReferenceSplit, face);
     m_bounds.SetEmpty();
@@ -148,6 +150,7 @@ CLoop* CFace::SplitAtEdge(CEdge* edge, CFace** newFace)
     {
         auto* face = new CFace(m_plane, split);
         MoveOutsideInnerLoops(face);
+        ReattachGluedRelationships(face);
         face->CopyPropertiesFrom(this);
         if (newFace != nullptr)
         {

@@ -87,6 +87,48 @@ TEST(FaceEditing, SplitByEdgesMovesTheHoleThatLeavesTheFace)
     ExpectSound(topology);
 }
 
+TEST(FaceEditing, SplittingHandsGluedEntitiesToTheFaceUnderThem)
+{
+    // Entities glued to the square over its right half, over its left half, straddling the
+    // cut (centre on the left) and beside the square; the cut runs along x = 5.
+    Topology topology;
+    CFace* face = BuildPolygonFace(
+        topology, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}, {0, 10, 0}});
+    const auto glued = [&](CPoint3d a, CPoint3d b)
+    {
+        auto* edge = new CEdge(new CVertex(a), new CVertex(b), false);
+        topology.edges.push_back(edge);
+        return edge;
+    };
+    CEdge* right = glued({7, 2, 0}, {8, 3, 0});
+    CEdge* left = glued({2, 2, 0}, {3, 3, 0});
+    CEdge* across = glued({3, 6, 0}, {6, 6, 0});
+    CEdge* beside = glued({12, 2, 0}, {13, 3, 0});
+    CLoop* outer = face->GetOuterLoop();
+    auto* cut =
+        new CEdge(VertexAt(outer, CPoint3d(5, 0, 0)), VertexAt(outer, CPoint3d(5, 10, 0)), false);
+    topology.edges.push_back(cut);
+    ComponentTopology held(std::move(topology));
+    std::vector<CRelationship*> relationships;
+    for (CEdge* edge : {right, left, across, beside})
+    {
+        relationships.push_back(new CRelationship(face, edge));
+        held.component->GetRelationshipMap()->Add(relationships.back());
+    }
+    CFace* created = face->SplitByEdges(1, &cut, outer);
+    ASSERT_NE(created, nullptr);
+    held.component->Add(created);
+    CFace* rightFace =
+        created->ClassifyPoint(CPoint3d(9, 9, 0), 0.001) == kPointInside ? created : face;
+    CFace* leftFace = rightFace == created ? face : created;
+    EXPECT_EQ(relationships[0]->GetDriving(), rightFace);
+    EXPECT_EQ(relationships[1]->GetDriving(), leftFace);
+    EXPECT_EQ(relationships[2]->GetDriving(), leftFace);
+    EXPECT_EQ(relationships[3]->GetDriving(), face) << "nothing takes what lies off both";
+    EXPECT_EQ(held.component->GetRelationshipMap()->GetCount(), 4);
+    EXPECT_EQ(held.Check(), "");
+}
+
 TEST(FaceEditing, MergeWithTakesTheNeighbourAndItsHoles)
 {
     CTestComponent component;
