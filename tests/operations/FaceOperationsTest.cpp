@@ -13,6 +13,7 @@
 #include "kernel/CVertex.h"
 #include "operations/CFaceOutline2d.h"
 #include "operations/CFaceToMesh.h"
+#include "operations/CTextureFileTable.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/FaceShells.h"
 #include "operations/TextureFileNames.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 using namespace orlend;
 using namespace orlend::model;
@@ -429,4 +433,97 @@ TEST(FaceToMesh, TextureCoordinatesOfBothSides)
     face->SetBackMaterial(nullptr);
     face->SetMaterial(nullptr);
     textured.SetTexture(nullptr);
+}
+
+TEST(TextureFileTable, EntriesPerTextureAndMapping)
+{
+    using utils::orlend_ustring;
+    kerneltest::Topology topology;
+    CFace* left = kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 10));
+    CFace* right = kerneltest::BuildPolygonFace(topology, kerneltest::Square(20, 30));
+    CMaterial wood;
+    wood.SetTexture(new CTexture(u"C:\\maps\\wood.jpeg", nullptr, 5.0, 2.0));
+    CMaterial stone;
+    stone.SetTexture(new CTexture(u"maps/wood.jpeg", nullptr, 1.0, 1.0));
+    CMaterial plain;
+    left->SetMaterial(&wood);
+    right->SetMaterial(&wood);
+    left->SetBackMaterial(&plain);
+
+    CTextureFileTable table;
+    EXPECT_EQ(table.AddForFace(left, false), 0); // a material without texture
+    EXPECT_EQ(table.AddForFace(nullptr, true), 0);
+    EXPECT_EQ(table.AddForFace(left, true), 1);
+    EXPECT_EQ(table.AddForFace(right, true), 1); // same texture, plain repeat
+    EXPECT_EQ(table.AddForElement(left), 1);
+    EXPECT_EQ(table.FindForElement(left), 1);
+
+    // A distorting placement gets its own entry, shared by both faces, whose bounds cover
+    // both faces' plane boxes and normalise onto the unit square.
+    const double perspective[9] = {1.0, 0.0, 0.1, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    TextureSide side;
+    side.SetTransformation(geometry::CTransformation2d(perspective));
+    for (CFace* face : {left, right})
+    {
+        face->SetSideTextureCoords(true, side);
+    }
+    EXPECT_EQ(table.FindForFace(left, true), 0);
+    EXPECT_EQ(table.AddForFace(left, true), 2);
+    EXPECT_EQ(table.AddForFace(right, true), 2);
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_TRUE(table.IsAffine(1));
+    EXPECT_FALSE(table.IsAffine(2));
+    const geometry::CBoundingBox3d bounds = table.GetEntry(2)->bounds;
+    EXPECT_NEAR(bounds.x.GetMax() - bounds.x.GetMin(), 30.0, 1e-9);
+    geometry::CPoint3d corner(bounds.x.GetMax(), bounds.y.GetMax(), 1.0);
+    table.GetNormalizingMatrix(2).TransformPoint(corner);
+    EXPECT_TRUE(corner.IsEqual(CPoint3d(1.0, 1.0, 1.0), 1e-9));
+
+    // Out of range: the neutral answers and error 2.
+    for (int32_t index : {0, 3, -1})
+    {
+        EXPECT_FALSE(table.IsAffine(index));
+        EXPECT_EQ(table.GetTexture(index), nullptr);
+        EXPECT_EQ(table.GetEntry(index), nullptr);
+        EXPECT_TRUE(table.GetFileName(index).empty());
+        EXPECT_TRUE(table.GetNormalizingMatrix(index).IsIdentity());
+        EXPECT_EQ(table.WriteTextureFile(index, orlend_ustring(u"x.png"), true, false), 2);
+    }
+    EXPECT_EQ(table.WriteTextureFile(1, orlend_ustring(), true, false), 2);
+
+    // Names cut at either separator; the affine entry takes the plain name, the distorted
+    // one the first free number; a third texture of the same name takes the next. The
+    // textures have no picture, so every write fails (2) and no file appears.
+    EXPECT_EQ(table.AddForLayer(nullptr), 0);
+    right->SetMaterial(&stone);
+    EXPECT_EQ(table.AddForElement(right), 3);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("texture_table_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(table.WriteAllTextureFiles(orlend_ustring(folder.string()), true, false));
+    EXPECT_EQ(table.GetFileName(1), orlend_ustring("wood.jpg"));
+    EXPECT_EQ(table.GetFileName(2), orlend_ustring("wood1.jpg"));
+    EXPECT_EQ(table.GetFileName(3), orlend_ustring("wood2.jpg"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    // A stored name that leaves no file name is not written into the folder.
+    CMaterial dots;
+    dots.SetTexture(new CTexture(u"maps/..", nullptr, 1.0, 1.0));
+    right->SetMaterial(&dots);
+    CTextureFileTable named;
+    ASSERT_EQ(named.AddForElement(right), 1);
+    EXPECT_FALSE(named.WriteAllTextureFiles(orlend_ustring(folder.string()), false, true));
+    EXPECT_TRUE(named.GetFileName(1).empty());
+    std::filesystem::remove_all(folder);
+
+    for (CFace* face : {left, right})
+    {
+        face->ResetSideTextureCoords(true);
+        face->SetMaterial(nullptr);
+    }
+    left->SetBackMaterial(nullptr);
+    for (CMaterial* material : {&wood, &stone, &dots})
+    {
+        material->SetTexture(nullptr);
+    }
 }
