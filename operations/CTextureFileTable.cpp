@@ -80,8 +80,7 @@ bool GetSideTextureInfo(const CFace* face, bool front, CTexture*& texture,
         return false;
     }
     const CFaceTextureCoords* coords = face->GetTextureCoords();
-    if (coords != nullptr &&
-        (coords->GetSide(front).flags & TextureSide::kHasTransformation) != 0)
+    if (coords != nullptr && (coords->GetSide(front).flags & TextureSide::kHasTransformation) != 0)
     {
         mapping = coords->GetSide(front).inverse;
         affine = mapping.IsAffine();
@@ -108,8 +107,8 @@ geometry::CBoundingBox3d GetSideBounds(const CFace* face, bool front)
     return bounds;
 }
 
-int32_t CTextureFileTable::Find(const CTexture* texture,
-                                const geometry::CTransformation2d& mapping, bool affine) const
+int32_t CTextureFileTable::Find(const CTexture* texture, const geometry::CTransformation2d& mapping,
+                                bool affine) const
 {
     for (std::size_t k = 0; k < m_entries.size(); ++k)
     {
@@ -300,7 +299,8 @@ bool CTextureFileTable::WriteAllTextureFiles(const orlend_ustring& folder, bool 
         int number = entry.affine ? 1 : 2;
         orlend_ustring candidate =
             entry.affine ? base : MakeNumberedTextureFileName(base, shortNames, 1);
-        const auto conflicts = [&](const orlend_ustring& name) {
+        const auto conflicts = [&](const orlend_ustring& name)
+        {
             for (std::size_t earlier = 0; earlier < k; ++earlier)
             {
                 if (m_entries[earlier].fileName == name)
@@ -316,8 +316,7 @@ bool CTextureFileTable::WriteAllTextureFiles(const orlend_ustring& folder, bool 
         }
         entry.fileName = candidate;
         if (WriteTextureFile(static_cast<int32_t>(k) + 1,
-                             utils::AppendPathComponent(folder, candidate), overwrite,
-                             false) != 0)
+                             utils::AppendPathComponent(folder, candidate), overwrite, false) != 0)
         {
             allWritten = false;
         }

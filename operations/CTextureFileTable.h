@@ -71,8 +71,7 @@ public:
                              bool reduced);
     // Names every entry (numbered against earlier names and, without overwrite, existing
     // files) and writes it into the folder; true when every write succeeded.
-    bool WriteAllTextureFiles(const utils::orlend_ustring& folder, bool shortNames,
-                              bool overwrite);
+    bool WriteAllTextureFiles(const utils::orlend_ustring& folder, bool shortNames, bool overwrite);
 
 private:
     int32_t FindAffine(const CTexture* texture) const;
