@@ -9,6 +9,7 @@
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "kernel/PointProcs.h"
+#include "operations/OpeningLoops.h"
 
 #include <cmath>
 #include <vector>
@@ -129,6 +130,13 @@ double CFace::GetArea(const geometry::CTransformation* transformation) const
         const double loopArea = std::fabs(loop->GetSignedArea(normal, transformation));
         area += loop->IsOuter() ? loopArea : -loopArea;
     }
+    // Openings that glued instances cut into the face report their areas as negative.
+    CEnumOpeningLoopFace openings(const_cast<CFace*>(this), nullptr);
+    const COpeningLoop* opening = nullptr;
+    while (openings.Next(opening))
+    {
+        area += opening->GetArea(transformation);
+    }
     return area;
 }
 
@@ -179,7 +187,7 @@ CEntity* CFace::FindElementAt(const CPoint3d& point) const
     return const_cast<CFace*>(this);
 }
 
-int32_t CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool /*ignoreOpenings*/) const
+int32_t CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool ignoreOpenings) const
 {
     if (m_loops.IsEmpty())
     {
@@ -213,8 +221,26 @@ int32_t CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool /*ign
             return inner;
         }
     }
-    // Openings of component instances cut into the face are not modelled here, so the
-    // point stays inside whether they are ignored or not.
+    if (ignoreOpenings)
+    {
+        return kPointInside;
+    }
+    // An opening cut by a glued instance counts as a hole, placed by its own transformation.
+    CEnumOpeningLoopFace openings(const_cast<CFace*>(this), nullptr);
+    const COpeningLoop* opening = nullptr;
+    while (openings.Next(opening))
+    {
+        const int32_t inOpening =
+            opening->loop->ClassifyPoint(point, tolerance, axis, &opening->transformation);
+        if (inOpening == kPointInside)
+        {
+            return kPointOutside;
+        }
+        if (inOpening != kPointOutside)
+        {
+            return inOpening;
+        }
+    }
     return kPointInside;
 }
 

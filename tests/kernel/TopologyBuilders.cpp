@@ -349,6 +349,19 @@ CFace* BuildPolygonFace(Topology& topology, const std::vector<CPoint3d>& outer,
     return face;
 }
 
+CFace* BuildPolygonFaceIn(CComponent& component, Topology& topology,
+                          const std::vector<CPoint3d>& corners)
+{
+    const size_t known = topology.edges.size();
+    CFace* face = BuildPolygonFace(topology, corners);
+    component.Add(face);
+    for (size_t i = known; i < topology.edges.size(); ++i)
+    {
+        component.Add(topology.edges[i]);
+    }
+    return face;
+}
+
 namespace
 {
 

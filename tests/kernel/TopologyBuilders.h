@@ -76,6 +76,10 @@ BuildPolygonFace(Topology& topology, const std::vector<orlend::geometry::CPoint3
                  const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {},
                  const orlend::geometry::CVector3d& normal = orlend::geometry::CVector3d(0, 0, 1));
 
+// BuildPolygonFace (no holes) with the new face and edges also added to the component.
+orlend::model::CFace* BuildPolygonFaceIn(orlend::model::CComponent& component, Topology& topology,
+                                         const std::vector<orlend::geometry::CPoint3d>& corners);
+
 // A component (a real one) that holds the topology's faces and edges; the destructor
 // erases the component with what is left of them.
 struct ComponentTopology

@@ -47,14 +47,7 @@ protected:
     }
     CFace* AddFace(CComponent& into, const std::vector<CPoint3d>& corners)
     {
-        const size_t known = m_topology.edges.size();
-        CFace* face = kerneltest::BuildPolygonFace(m_topology, corners);
-        into.Add(face);
-        for (size_t i = known; i < m_topology.edges.size(); ++i)
-        {
-            into.Add(m_topology.edges[i]);
-        }
-        return face;
+        return kerneltest::BuildPolygonFaceIn(into, m_topology, corners);
     }
     // A definition that cuts openings, listing the given faces and nested instances.
     CComponentDefinition* Cutter(const char16_t* name, bool cuts = true)
