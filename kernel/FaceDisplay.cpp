@@ -15,6 +15,7 @@
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
+#include "kernel/FaceClippedPick.h"
 #include "model/CLayer.h"
 #include "model/CTarvioModel.h"
 #include "render/api/IDrawingHelper.h"
@@ -549,9 +550,9 @@ int32_t CFace::PickAtPoint(shadows::IPickHelper* helper)
 
 int32_t CFace::PickBoundary(shadows::IPickHelper* helper)
 {
-    if (LiesInClipPlane(*this, *helper))
+    if (const int32_t clipped = PickClippedBoundary(*this, *helper); clipped != kFaceNotCut)
     {
-        return 2;
+        return clipped;
     }
     const CLoop* outer = GetOuterLoop();
     std::vector<const CEdgeUse*> uses;
@@ -597,9 +598,9 @@ int32_t CFace::PickBoundary(shadows::IPickHelper* helper)
 
 int32_t CFace::PickWindowInside(shadows::IPickHelper* helper)
 {
-    if (LiesInClipPlane(*this, *helper))
+    if (const int32_t clipped = PickClippedWindowInside(*this, *helper); clipped != kFaceNotCut)
     {
-        return 2;
+        return clipped;
     }
     const CLoop* outer = GetOuterLoop();
     const CEdgeUse* first = outer != nullptr ? outer->GetFirstEdgeUse() : nullptr;

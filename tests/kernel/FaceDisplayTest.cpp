@@ -6,6 +6,8 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
+#include "components/CSectionClipPlanes.h"
+#include "components/CSectionPlane.h"
 #include "geometry/CLineInterval.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CFace.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -161,6 +164,107 @@ TEST_F(FaceDisplayTest, WindowPickNeedsEveryOuterVertexInside)
     picker.answers.point.standing = 0;
     picker.answers.segment.standing = 0;
     EXPECT_EQ(face->Pick(&picker), 0);
+}
+
+// Section planes for the clipped pick tests: each keeps the side its normal points to.
+struct SectionCut
+{
+    explicit SectionCut(const orlend::geometry::CPlane3d& plane)
+    {
+        section.StorePlane(plane);
+        clip.PushSectionPlane(&section);
+    }
+    orlend::model::CSectionPlane section;
+    orlend::model::CSectionClipPlanes clip;
+};
+
+TEST_F(FaceDisplayTest, ClippedPicksTestWhatTheSectionKeeps)
+{
+    using orlend::geometry::CPlane3d;
+    auto picker = std::make_unique<tarvio::testing::FakePickHelper>();
+    const auto pickWith = [&](SectionCut& cut, int mode)
+    {
+        picker = std::make_unique<tarvio::testing::FakePickHelper>();
+        picker->answers.view = &view;
+        picker->answers.pickMode = mode;
+        picker->InstallClipPlanes(&cut.clip);
+        picker->SetPickRay(orlend::geometry::CLine3d(CPoint3d(1.5, 0, 5), CVector3d(0, 0, -1)));
+        return picker.get();
+    };
+
+    // A face in a section plane, or cut away entirely, is clipped away in every mode.
+    SectionCut inPlane(CPlane3d(0, 0, -1, 0));
+    SectionCut beyond(CPlane3d(1, 0, 0, -3));
+    for (SectionCut* cut : {&inPlane, &beyond})
+    {
+        EXPECT_EQ(face->PickBoundary(pickWith(*cut, orlend::shadows::kPickPoint)), 2);
+        EXPECT_EQ(face->Pick(pickWith(*cut, orlend::shadows::kPickWindow)), 2);
+        EXPECT_TRUE(picker->Hits().empty());
+    }
+
+    // Keeping x >= 1: only the kept corners are window-tested, every one must pass.
+    SectionCut half(CPlane3d(1, 0, 0, -1));
+    auto* window = pickWith(half, orlend::shadows::kPickWindow);
+    window->answers.point.standing = 1;
+    EXPECT_EQ(face->Pick(window), 1);
+    ASSERT_EQ(window->Hits().size(), 1u);
+    EXPECT_EQ(window->Hits()[0].entity, face);
+    int tested = 0;
+    for (const std::string& test : window->Tests())
+    {
+        if (test.rfind("TestPoint", 0) == 0)
+        {
+            ++tested;
+            EXPECT_EQ(test.find("TestPoint(0 "), std::string::npos) << test;
+        }
+    }
+    EXPECT_EQ(tested, 4);
+    window = pickWith(half, orlend::shadows::kPickWindow);
+    window->answers.point.queued = {1, 0};
+    window->answers.point.standing = 1;
+    EXPECT_EQ(face->Pick(window), 0);
+    EXPECT_TRUE(window->Hits().empty());
+
+    // Boundary: a kept corner that passes is hit as the face's element there; the corner
+    // inserted on the section line lies on an edge of the face.
+    auto* boundary = pickWith(half, orlend::shadows::kPickPoint);
+    boundary->answers.point.standing = 1;
+    EXPECT_EQ(face->PickBoundary(boundary), 1);
+    ASSERT_EQ(boundary->Hits().size(), 1u);
+    EXPECT_NE(boundary->Hits()[0].entity, face);
+
+    // No corner passes: the kept edge pieces are tested, never the cut along the section
+    // line; the one that passes is hit where it comes nearest the pick ray.
+    boundary = pickWith(half, orlend::shadows::kPickPoint);
+    EXPECT_EQ(face->PickBoundary(boundary), 0);
+    std::vector<std::string> segments;
+    for (const std::string& test : boundary->Tests())
+    {
+        if (test.rfind("TestSegment", 0) == 0)
+        {
+            segments.push_back(test);
+        }
+    }
+    ASSERT_EQ(segments.size(), 3u);
+    for (const std::string& segment : segments)
+    {
+        EXPECT_EQ(segment.find("(1 0 0, 1 2 0)"), std::string::npos) << segment;
+        EXPECT_EQ(segment.find("(1 2 0, 1 0 0)"), std::string::npos) << segment;
+    }
+    boundary = pickWith(half, orlend::shadows::kPickPoint);
+    boundary->answers.segment.standing = 1;
+    EXPECT_EQ(face->PickBoundary(boundary), 1);
+    ASSERT_EQ(boundary->Hits().size(), 1u);
+    ASSERT_NE(boundary->Hits()[0].entity, nullptr);
+    EXPECT_EQ(boundary->Hits()[0].entity->GetEntityType(), orlend::model::etEdge);
+
+    // A section that keeps the whole face leaves the unclipped tests: all four corners.
+    SectionCut keepsAll(CPlane3d(1, 0, 0, 1));
+    window = pickWith(keepsAll, orlend::shadows::kPickWindow);
+    window->answers.point.standing = 1;
+    EXPECT_EQ(face->Pick(window), 1);
+    EXPECT_NE(std::find(window->Tests().begin(), window->Tests().end(), "TestPoint(0 0 0)"),
+              window->Tests().end());
 }
 
 } // namespace
