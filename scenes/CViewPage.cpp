@@ -13,6 +13,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/ValidityProtocol.h"
 #include "model/CLayer.h"
+#include "model/CMorrelCS.h"
 #include "model/CTarvioModel.h"
 #include "scenes/CPageTransition.h"
 #include "scenes/SceneOptions.h"
@@ -85,6 +86,20 @@ CViewPage::CViewPage(const CViewPage& other)
     {
         m_shadowInfo = new appearance::CShadowInfo(*other.m_shadowInfo);
     }
+    if (other.m_axes != nullptr)
+    {
+        EnsureAxes().CopyAxes(*other.m_axes);
+    }
+}
+
+CMorrelCS& CViewPage::EnsureAxes()
+{
+    if (m_axes == nullptr)
+    {
+        m_axes = new CMorrelCS;
+        SetEntityParent(m_axes, this);
+    }
+    return *m_axes;
 }
 
 CViewPage::~CViewPage()
@@ -99,6 +114,7 @@ void CViewPage::ReleaseStoredState()
     EraseOwned(m_renderingOptions);
     m_style = nullptr;
     EraseOwned(m_shadowInfo);
+    EraseOwned(m_axes);
     if (m_backgroundImage != nullptr)
     {
         m_backgroundImage->Release();
@@ -131,6 +147,15 @@ void CViewPage::Swap(CEntity* other)
     std::swap(m_renderingOptions, scene->m_renderingOptions);
     std::swap(m_style, scene->m_style);
     std::swap(m_shadowInfo, scene->m_shadowInfo);
+    std::swap(m_axes, scene->m_axes);
+    // Each scene's axes stay parented to the scene that holds them.
+    for (CViewPage* holder : {this, scene})
+    {
+        if (holder->m_axes != nullptr)
+        {
+            SetEntityParent(holder->m_axes, holder);
+        }
+    }
     std::swap(m_sectionPlanes, scene->m_sectionPlanes);
     std::swap(m_hidden, scene->m_hidden);
     std::swap(m_layers, scene->m_layers);
@@ -186,6 +211,14 @@ void CViewPage::FillFromModel(uint32_t flag)
     else if (flag == kStoreShadowInfo && m_shadowInfo == nullptr)
     {
         m_shadowInfo = new appearance::CShadowInfo;
+    }
+    else if (flag == kStoreAxes && m_axes == nullptr)
+    {
+        CMorrelCS& axes = EnsureAxes();
+        if (model != nullptr)
+        {
+            axes.CopyAxes(model->GetAxes());
+        }
     }
 }
 
@@ -360,6 +393,8 @@ int32_t CViewPage::CheckValidity(int32_t mode, ValidityResultMap* results)
                      "The rendering options for %s are not valid\n") ||
                 held(m_shadowInfo, appearance::CShadowInfo::GetThisClass(),
                      "The shadow info for %s is not valid\n") ||
+                held(m_axes, CMorrelCS::GetThisClass(),
+                     "The MorrelCS info for %s is not valid\n") ||
                 held(m_backgroundImage, CBackgroundImage::GetThisClass(),
                      "The background image for %s is not valid\n"))
             {

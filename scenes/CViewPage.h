@@ -1,9 +1,9 @@
 #pragma once
 
 // A scene: a page of the model that remembers a chosen part of the model's display state
-// (camera, rendering options and style, shadow settings, hidden entities, layer visibility,
-// active section planes) with its own transition and delay times, a background picture and
-// an optional thumbnail.
+// (camera, rendering options and style, shadow settings, drawing axes, hidden entities, layer
+// visibility, active section planes) with its own transition and delay times, a background picture
+// and an optional thumbnail.
 
 #include "foundation/orlend_ustring.h"
 #include "scenes/CCamera.h"
@@ -36,6 +36,7 @@ namespace orlend::model
 {
 
 class CBackgroundImage;
+class CMorrelCS;
 class CTvoStyle;
 class CDrawingElement;
 class CLayer;
@@ -96,7 +97,7 @@ public:
     // The name, in parentheses when the scene is left out of animations.
     utils::orlend_ustring GetTabLabel() const override;
 
-    // Deletes the rendering options, shadow info and thumbnail, forgets the style and
+    // Deletes the rendering options, shadow info, axes and thumbnail, forgets the style and
     // releases the background picture.
     void ReleaseStoredState();
 
@@ -119,6 +120,8 @@ public:
     const scenes::CCamera& GetCamera() const { return m_camera; }
     appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions; }
     appearance::CShadowInfo* GetShadowInfo() const { return m_shadowInfo; }
+    // The scene's own drawing axes, parented to the scene; null until stored.
+    CMorrelCS* GetAxes() const { return m_axes; }
     CTvoStyle* GetStyle() const { return m_style; }
     // The style the scene's rendering options came from; not owned.
     void SetStyle(CTvoStyle* style) { m_style = style; }
@@ -158,6 +161,8 @@ public:
 private:
     void SetStoreBit(uint32_t flag, bool on);
     void FillFromModel(uint32_t flag);
+    // The axes, created and parented to the scene when missing.
+    CMorrelCS& EnsureAxes();
     void ReadParts(mfc::CArchive& archive, uint32_t version);
     void WriteParts(mfc::CArchive& archive, int32_t saveVersion);
 
@@ -167,6 +172,7 @@ private:
     CTvoStyle* m_style = nullptr;
     appearance::CRenderingOptions* m_renderingOptions = nullptr;
     appearance::CShadowInfo* m_shadowInfo = nullptr;
+    CMorrelCS* m_axes = nullptr;
     std::vector<CLayer*> m_layers;
     std::vector<CSectionPlane*> m_sectionPlanes;
     bool m_includeInAnimation = true;

@@ -9,8 +9,8 @@
 #include "components/CSectionPlane.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CArchive.h"
-#include "kernel/CArchiveException.h"
 #include "model/CLayer.h"
+#include "model/CMorrelCS.h"
 #include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -63,8 +63,10 @@ void CViewPage::WriteParts(mfc::CArchive& archive, int32_t saveVersion)
     {
         m_flags &= ~kStoreShadowInfo;
     }
-    // The drawing axes are not kept by scenes of this program yet.
-    m_flags &= ~kStoreAxes;
+    if (m_axes == nullptr)
+    {
+        m_flags &= ~kStoreAxes;
+    }
     mfc::ArchiveWriteInt32(archive, static_cast<int32_t>(m_flags));
     if (Stores(kStoreCamera))
     {
@@ -82,6 +84,16 @@ void CViewPage::WriteParts(mfc::CArchive& archive, int32_t saveVersion)
     {
         m_shadowInfo->Serialize(archive);
         mfc::ArchiveWriteBool(archive, m_shadowInfo->GetDisplayShadows());
+    }
+    if (Stores(kStoreAxes))
+    {
+        m_axes->Serialize(archive);
+        const appearance::CRenderingOptions* options = m_renderingOptions;
+        if (options == nullptr && GetCurrentModel() != nullptr)
+        {
+            options = GetCurrentModel()->GetRenderingOptions();
+        }
+        mfc::ArchiveWriteBool(archive, options != nullptr && options->GetDisplayMorrelAxes());
     }
     if (Stores(kStoreHiddenEntities))
     {
@@ -168,8 +180,12 @@ void CViewPage::ReadParts(mfc::CArchive& archive, uint32_t version)
     }
     if (Stores(kStoreAxes))
     {
-        // A scene with its own drawing axes cannot be read by this program yet.
-        mfc::ThrowArchiveException(mfc::CArchiveException::badClass);
+        EnsureAxes().Serialize(archive);
+        const bool displayAxes = mfc::ArchiveReadBool(archive);
+        if (m_renderingOptions != nullptr)
+        {
+            m_renderingOptions->SetDisplayMorrelAxes(displayAxes);
+        }
     }
     m_hidden.clear();
     if (Stores(kStoreHiddenEntities))

@@ -10,6 +10,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/ValidityReport.h"
 #include "model/CLayer.h"
+#include "model/CMorrelCS.h"
 #include "model/SaveVersion.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
@@ -40,7 +41,10 @@ using kerneltest::Load;
 using kerneltest::Store;
 using orlend::geometry::CPlane3d;
 using orlend::geometry::CPoint3d;
+using orlend::geometry::CUnitVector3d;
 using orlend::mfc::CArchive;
+
+const bool kDefaultDisplayAxes = orlend::appearance::CRenderingOptions().GetDisplayMorrelAxes();
 
 Bytes DoubleBytes(double value)
 {
@@ -115,12 +119,16 @@ TEST(ViewPageTest, CopiesOwnTheirPartsAndSwapsExchangeThem)
 {
     CViewPage scene(u"A", u"", CViewPage::kStoreCamera);
     scene.SetStoresRenderingOptions(true);
+    scene.SetStoresAxes(true);
     scene.SetTransitionTime(2.0);
     scene.SetThumbnail(MakeImage(2, 2, orlend::imageutils::ImageRep::kPixelRGB).release());
     std::unique_ptr<CViewPage> copy(static_cast<CViewPage*>(scene.Clone()));
     EXPECT_NE(copy->GetRenderingOptions(), nullptr);
     EXPECT_NE(copy->GetRenderingOptions(), scene.GetRenderingOptions());
     EXPECT_EQ(copy->GetThumbnail(), nullptr);
+    ASSERT_NE(copy->GetAxes(), nullptr);
+    EXPECT_NE(copy->GetAxes(), scene.GetAxes());
+    EXPECT_EQ(copy->GetAxes()->GetParent(), copy.get());
     EXPECT_FALSE(copy->NeedsEntityEvents());
     EXPECT_TRUE(scene.NeedsEntityEvents());
     EXPECT_DOUBLE_EQ(copy->GetOwnTransitionTime(), 2.0);
@@ -132,12 +140,15 @@ TEST(ViewPageTest, CopiesOwnTheirPartsAndSwapsExchangeThem)
     EXPECT_EQ(scene.GetFlags(), CViewPage::kStoreLayers);
     EXPECT_EQ(scene.GetRenderingOptions(), nullptr);
     EXPECT_NE(other.GetThumbnail(), nullptr);
+    EXPECT_EQ(scene.GetAxes(), nullptr);
+    ASSERT_NE(other.GetAxes(), nullptr);
+    EXPECT_EQ(other.GetAxes()->GetParent(), &other);
     // The times stay with the scene.
     EXPECT_DOUBLE_EQ(scene.GetOwnTransitionTime(), 2.0);
 }
 
-// A scene storing camera, rendering options, shadow info and (empty) hidden entities, layers
-// and section planes, written in each save format and read back with that format's
+// A scene storing camera, rendering options, shadow info, axes and (empty) hidden entities,
+// layers and section planes, written in each save format and read back with that format's
 // versions.
 class ViewPageSaveVersions : public ::testing::TestWithParam<int32_t>
 {
@@ -152,6 +163,10 @@ TEST_P(ViewPageSaveVersions, RoundTrip)
     scene.SetStoresRenderingOptions(true);
     scene.SetStoresShadowInfo(true);
     scene.GetShadowInfo()->SetDisplayShadowsSilently(true);
+    scene.SetStoresAxes(true);
+    scene.GetAxes()->SetAxes(CPoint3d(1, 2, 3), CUnitVector3d(0, 1, 0), CUnitVector3d(-1, 0, 0),
+                             CUnitVector3d(0, 0, 1));
+    scene.GetRenderingOptions()->SetDisplayMorrelAxes(!kDefaultDisplayAxes);
     scene.SetIncludedInAnimation(false);
     scene.SetTransitionTime(2.5);
     scene.SetDelayTime(4.0);
@@ -182,7 +197,12 @@ TEST_P(ViewPageSaveVersions, RoundTrip)
     EXPECT_TRUE(read.GetCamera().GetEye().IsEqual(scene.GetCamera().GetEye(), 1e-9));
     ASSERT_NE(read.GetShadowInfo(), nullptr);
     EXPECT_TRUE(read.GetShadowInfo()->GetDisplayShadows());
-    EXPECT_NE(read.GetRenderingOptions(), nullptr);
+    ASSERT_NE(read.GetRenderingOptions(), nullptr);
+    EXPECT_EQ(read.GetRenderingOptions()->GetDisplayMorrelAxes(), !kDefaultDisplayAxes);
+    ASSERT_NE(read.GetAxes(), nullptr);
+    EXPECT_EQ(read.GetAxes()->GetParent(), &read);
+    EXPECT_TRUE(read.GetAxes()->GetOrigin().IsEqual(CPoint3d(1, 2, 3), 1e-12));
+    EXPECT_TRUE(read.GetAxes()->GetAxis(1).IsEqual(CUnitVector3d(-1, 0, 0), 1e-12));
     EXPECT_FALSE(read.IsIncludedInAnimation());
     const bool timed = saveVersion >= 4000;
     EXPECT_DOUBLE_EQ(read.GetOwnTransitionTime(), timed ? 2.5 : -1.0);
