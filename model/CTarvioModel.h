@@ -7,6 +7,7 @@
 // its own undo manager.
 
 #include "foundation/orlend_ustring.h"
+#include "geometry/CTransformation.h"
 #include "kernel/CDBListener.h"
 #include "kernel/CObject.h"
 #include "model/CMorrelCS.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDib;
 
@@ -30,10 +32,17 @@ namespace orlend::appearance
 class CRenderingOptions;
 }
 
+namespace orlend::shadows
+{
+class IPickHelper;
+}
+
 namespace orlend::model
 {
 
 class CComponent;
+class CComponentInstance;
+class CEntity;
 class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
@@ -100,11 +109,37 @@ public:
     // empty while the root is edited.
     CInstancePath& GetEditPath();
     const CInstancePath* FindEditPath() const { return m_editPath.get(); }
-    // The active section plane of the active component (the definition of the innermost
-    // instance of the edit path, else the root), null when none; the setter drops the slices
-    // of the old and the new plane.
-    CSectionPlane* GetActiveSectionPlane() const;
+
+    // The edit context. The active instance is the last instance of the edit path (null for
+    // an empty path or a null model); the active component is its definition, else the root
+    // component (null only for a null model); the active transformation is the active
+    // component's edit transformation (the identity at the top level).
+    static CComponentInstance* GetActiveInstance(const CTarvioModel* model);
+    static CComponent* GetActiveComponent(CTarvioModel* model);
+    static geometry::CTransformation GetActiveTransform(CTarvioModel* model);
+    // Whether the component is the definition of an instance of the edit path.
+    bool IsInEditPath(const CComponent* component) const;
+    void PushEditPath(CComponentInstance* instance);
+    void PopEditPath();
+    void ClearEditPath();
+    bool IsEditPath(const CInstancePath& path) const;
+    // Adds the entity to the active component; answers it.
+    CEntity* AddToActiveComponent(CEntity* entity);
+    // The active section plane of the active component, null when none or for a null model;
+    // the setter drops the slices of the old and the new plane.
+    static CSectionPlane* GetActiveSectionPlane(CTarvioModel* model);
+    static void SetActiveSectionPlane(CTarvioModel* model, CSectionPlane* plane);
+    CSectionPlane* GetActiveSectionPlane();
     void SetActiveSectionPlane(CSectionPlane* plane);
+    // The active planes of the root and of every definition placed in it; the setter first
+    // deactivates those, then activates each given plane in the component that owns it.
+    void GetActiveSectionPlanes(std::vector<CSectionPlane*>& planes);
+    void SetActiveSectionPlanes(const std::vector<CSectionPlane*>& planes);
+    // While section cuts are displayed: hands the pick helper the active plane of the
+    // component holding each instance of the edit path and, with the flag, that of the
+    // active component; the pop takes back as many.
+    void PushSectionCuts(shadows::IPickHelper& helper, bool includeActiveComponent);
+    void PopSectionCuts(shadows::IPickHelper& helper, bool includeActiveComponent);
 
     // The model's option providers, a copy of the default manager made with the model.
     COptionsManager* GetOptionsManager() const { return m_optionsManager.get(); }
