@@ -20,6 +20,8 @@
 #include "model/CUndoOperation.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +79,24 @@ orlend_ustring BaseStyleName()
 {
     orlend_ustring name = utils::GetLocalizedString("Style");
     return name.empty() ? orlend_ustring(u"default") : name;
+}
+
+// Every scene of the model's page list, in list order.
+template <typename Visit>
+void ForEachScene(const CTarvioModel* model, Visit&& visit)
+{
+    const CPageList* pages = model != nullptr ? model->GetPageList() : nullptr;
+    if (pages == nullptr)
+    {
+        return;
+    }
+    for (int32_t index = 0; index < pages->GetCount(); ++index)
+    {
+        if (auto* scene = dynamic_cast<CViewPage*>(pages->GetPage(index)))
+        {
+            visit(*scene);
+        }
+    }
 }
 
 bool SameNoCase(const orlend_ustring& a, const orlend_ustring& b)
@@ -445,7 +465,14 @@ void CTvoStyleManager::RecountUses()
     {
         style->ResetUseCount();
     }
-    // Scenes referring to styles count here once the page list exists.
+    ForEachScene(m_model,
+                 [](CViewPage& scene)
+                 {
+                     if (scene.GetStyle() != nullptr)
+                     {
+                         scene.GetStyle()->AddUse(false);
+                     }
+                 });
     if (m_activeStyle != nullptr)
     {
         m_activeStyle->AddUse(false);
@@ -561,25 +588,55 @@ void CTvoStyleManager::CreateDefaultStyle()
         return;
     }
     const orlend_ustring base = BaseStyleName();
-    m_editCopy =
-        CreateStyleFromOptions(m_model->GetRenderingOptions(), m_model->GetWatermarkManager());
+    CWatermarkManager* watermarks = m_model->GetWatermarkManager();
+    m_editCopy = CreateStyleFromOptions(m_model->GetRenderingOptions(), watermarks);
     SetEntityParent(m_editCopy, this);
     m_modified = true;
-    // The scenes' own styles join here once the page list exists; without scenes the one
-    // style is the model's.
+    // Same items as a member: that member, else the style itself, named and added.
+    const auto memberFor = [&](CTvoStyle* style)
+    {
+        if (CTvoStyle* same = FindSameOptions(style))
+        {
+            style->Erase();
+            return same;
+        }
+        style->SetName(base);
+        AddStyle(style);
+        return style;
+    };
+    const CPageList* pages = m_model->GetPageList();
+    const CTarvioPage* selected = pages != nullptr ? pages->GetSelectedPage() : nullptr;
+    ForEachScene(m_model,
+                 [&](CViewPage& scene)
+                 {
+                     const bool isSelected = &scene == selected;
+                     if (!scene.Stores(CViewPage::kStoreRenderingOptions) && !isSelected)
+                     {
+                         scene.SetStyle(nullptr);
+                         return;
+                     }
+                     const appearance::CRenderingOptions* options =
+                         scene.GetRenderingOptions() != nullptr ? scene.GetRenderingOptions()
+                                                                : m_model->GetRenderingOptions();
+                     CTvoStyle* style = memberFor(CreateStyleFromOptions(options, watermarks));
+                     scene.SetStyle(style);
+                     if (isSelected)
+                     {
+                         m_activeStyle = style;
+                         m_editCopy->SetName(style->GetName());
+                         if (FindSameOptions(m_editCopy) != nullptr)
+                         {
+                             m_modified = false;
+                         }
+                     }
+                 });
+    if (m_activeStyle != nullptr)
+    {
+        return;
+    }
     auto* style = new CTvoStyle;
     style->GetDocument().CopyOptions(m_editCopy->GetDocument());
-    style->SetName(base);
-    if (CTvoStyle* same = FindSameOptions(style))
-    {
-        m_activeStyle = same;
-        style->Erase();
-    }
-    else
-    {
-        AddStyle(style);
-        m_activeStyle = style;
-    }
+    m_activeStyle = memberFor(style);
     m_editCopy->SetName(m_activeStyle->GetName());
     m_modified = false;
 }
@@ -613,8 +670,63 @@ void CTvoStyleManager::UpdateActiveStyle()
     }
     m_activeStyle->ReplaceContent(*m_editCopy);
     m_modified = false;
-    // Scenes referring to the active style take it here once the page list exists.
+    ForEachScene(m_model,
+                 [&](CViewPage& scene)
+                 {
+                     if (scene.Stores(CViewPage::kStoreRenderingOptions) &&
+                         scene.GetStyle() == m_activeStyle)
+                     {
+                         ApplyStyleOptions(m_activeStyle, scene.GetRenderingOptions(), nullptr);
+                     }
+                 });
     PostStyleNotification(kStyleChanged, m_activeStyle);
+}
+
+void CTvoStyleManager::ApplyStyleToPage(CTvoStyle* style, CViewPage* scene, bool setPageStyle,
+                                        bool withWatermarks)
+{
+    if (scene == nullptr || !scene->Stores(CViewPage::kStoreRenderingOptions) ||
+        scene->GetRenderingOptions() == nullptr)
+    {
+        return;
+    }
+    CWatermarkManager* watermarks = nullptr;
+    if (withWatermarks)
+    {
+        const CTarvioModel* model = scene->GetModel();
+        watermarks = model != nullptr ? model->GetWatermarkManager() : nullptr;
+        if (watermarks == nullptr)
+        {
+            return;
+        }
+    }
+    ApplyStyleOptions(style, scene->GetRenderingOptions(), watermarks);
+    if (setPageStyle)
+    {
+        scene->SetStyle(style);
+    }
+}
+
+void CTvoStyleManager::SelectStyleForPage(CTvoStyle* style, CViewPage* scene, bool apply)
+{
+    if (style == m_editCopy)
+    {
+        return;
+    }
+    SetActiveStyle(style, false);
+    if (scene == nullptr)
+    {
+        return;
+    }
+    if (style != nullptr && apply)
+    {
+        const CTarvioModel* model = scene->GetModel();
+        if (model != nullptr && model->GetWatermarkManager() != nullptr)
+        {
+            ApplyStyleOptions(style, scene->GetRenderingOptions(), model->GetWatermarkManager());
+        }
+    }
+    scene->SetStyle(style);
 }
 
 void CTvoStyleManager::SetEditCopyFrom(const CTvoStyle* style)

@@ -33,6 +33,7 @@ namespace orlend::model
 {
 
 class CTvoStyle;
+class CViewPage;
 class CWatermarkManager;
 
 class CTvoStyleManager : public CEntity, public IEntityContainer, public IObserver
@@ -113,11 +114,21 @@ public:
     void ApplyStyleOptions(const CTvoStyle* style, appearance::CRenderingOptions* options,
                            CWatermarkManager* watermarks);
     void ApplyStyleToModel(const CTvoStyle* style, CTarvioModel* model);
+    // Into the scene's own rendering options (nothing for a scene without them); with
+    // watermarks only when the scene's model has a watermark manager, which takes them.
+    // setPageStyle makes the style the scene's.
+    void ApplyStyleToPage(CTvoStyle* style, CViewPage* scene, bool setPageStyle,
+                          bool withWatermarks);
+    // Makes the style active without applying it to the model; with apply the scene's options
+    // (and the model's watermarks) take it. The scene refers to the style. Nothing for the
+    // edit copy.
+    void SelectStyleForPage(CTvoStyle* style, CViewPage* scene, bool apply);
     // A new style (the caller's) of the options and the manager's watermarks; item 1001 is 0.
     CTvoStyle* CreateStyleFromOptions(const appearance::CRenderingOptions* options,
                                       const CWatermarkManager* watermarks);
     void SetActiveStyle(CTvoStyle* style, bool apply);
-    // The active style takes the edit copy's content; needs an active style.
+    // The active style takes the edit copy's content, and so do the options of the scenes
+    // that refer to it; needs an active style.
     void UpdateActiveStyle();
     void SetEditCopyFrom(const CTvoStyle* style);
     void SelectFirstStyleByName();

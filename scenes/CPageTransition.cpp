@@ -37,9 +37,13 @@ CPageTransition::CPageTransition(render::IModelView* view, CViewPage* fromScene,
     if (toScene->TransitionsWatermarks() && model != nullptr &&
         model->GetWatermarkManager() != nullptr)
     {
-        // The scene's style watermarks are not kept yet: the view's own fade into themselves.
         const model::CWatermarkTransition::List& current = model->GetWatermarkManager()->GetList();
-        m_watermarkTransition = model::CWatermarkTransition::Create(current, current);
+        model::CWatermarkTransition::List target = current;
+        if (toScene->GetStyle() != nullptr && toScene->Stores(CViewPage::kStoreRenderingOptions))
+        {
+            toScene->GetStyleWatermarks(target);
+        }
+        m_watermarkTransition = model::CWatermarkTransition::Create(current, target);
     }
 }
 

@@ -38,6 +38,7 @@ namespace orlend::model
 class CBackgroundImage;
 class CMorrelCS;
 class CTvoStyle;
+class CWatermark;
 class CDrawingElement;
 class CLayer;
 class CSectionPlane;
@@ -89,6 +90,15 @@ public:
     scenes::IAnimation* CreateTransition(render::IModelView* view, CTarvioPage* previous) override;
     virtual bool HasTransition() const;
     virtual bool TransitionsWatermarks() const { return !m_watermarkTransitionSuppressed; }
+    // The model's watermarks become copies of those of the scene's style.
+    virtual void ApplyStyleWatermarks();
+
+    // Refreshes the scene's own rendering options from its style (the current model's edit
+    // copy when the style is the active one), with notifications suspended; only for a
+    // scene storing options and a style while the current model has a style manager.
+    void ApplyStyle();
+    // The watermarks of the scene's style, in order; empty without a style or list.
+    void GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const;
 
     void OnEntityErased(CEntity* entity) override;
     // The model cleared its contents.
