@@ -1,0 +1,455 @@
+#include "operations/CComponentStatistics.h"
+
+#include "appearance/CTvoStyleManager.h"
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "foundation/LocalizedString.h"
+#include "model/CAttributeNamed.h"
+#include "model/CTarvioModel.h"
+#include "model/IEntityContainer.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace orlend::model
+{
+
+namespace
+{
+
+using utils::orlend_ustring;
+
+constexpr const char* kCategoryNames[CComponentStatistics::kCategoryCount] = {
+    "Edges",
+    "Faces",
+    "Component Instances",
+    "Guides",
+    "Guide Points",
+    "Groups",
+    "Images",
+    "3d Polylines",
+    "Section Planes",
+    "Dimensions",
+    "Text",
+    "Classification Types",
+    "Classified Entities",
+    "Component Definitions",
+    "Layers",
+    "Materials",
+    "Styles",
+};
+
+// The category an entity of this type code counts in by itself; -1 for none. Groups and
+// instances have their categories too but are handled apart.
+int32_t SimpleCategoryOf(int32_t type)
+{
+    switch (type)
+    {
+    case etEdge:
+        return CComponentStatistics::kEdges;
+    case etFace:
+        return CComponentStatistics::kFaces;
+    case etConstructionLine:
+        return CComponentStatistics::kGuides;
+    case etConstructionPoint:
+        return CComponentStatistics::kGuidePoints;
+    case etImage:
+        return CComponentStatistics::kImages;
+    case etPolyline3d:
+        return CComponentStatistics::kPolylines;
+    case etSectionPlane:
+        return CComponentStatistics::kSectionPlanes;
+    case etDimension:
+    case etDimensionLinear:
+    case etDimensionRadial:
+        return CComponentStatistics::kDimensions;
+    case etText:
+        return CComponentStatistics::kText;
+    default:
+        return -1;
+    }
+}
+
+int32_t Saturated(int64_t value)
+{
+    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t CountOf(CEntity* manager)
+{
+    auto* container = dynamic_cast<IEntityContainer*>(manager);
+    return container != nullptr ? container->GetCount() : 0;
+}
+
+// Each drawing element of the component, in the component's order.
+template <typename Visit>
+void ForEachDrawingElement(CComponent& component, Visit visit)
+{
+    std::unique_ptr<IEntityIterator> iterator(component.CreateIterator());
+    CEntity* entity = nullptr;
+    while (iterator->Next(entity))
+    {
+        if (entity != nullptr && entity->IsDrawingElement())
+        {
+            visit(*entity);
+        }
+    }
+}
+
+// The text a classification entry counts under: its key followed by its value's text; a
+// value without a text form reads as "?".
+orlend_ustring ClassificationText(const orlend_ustring& key, const utils::CTypedValue& value)
+{
+    try
+    {
+        return key + value.AsString();
+    }
+    catch (const utils::CConversionError&)
+    {
+        return key + u"?";
+    }
+}
+
+} // namespace
+
+CComponentStatistics::CComponentStatistics()
+{
+    Clear();
+}
+
+CComponentStatistics::~CComponentStatistics()
+{
+    Clear();
+}
+
+void CComponentStatistics::Set(CComponent* component, bool modelTotals)
+{
+    m_component = component;
+    m_modelTotals = modelTotals;
+    Compute();
+}
+
+void CComponentStatistics::Clear()
+{
+    m_topLevel.fill(0);
+    m_nested.fill(0);
+    m_entryOf.clear();
+    m_entries.clear();
+    m_tallies.clear();
+}
+
+void CComponentStatistics::Compute()
+{
+    Clear();
+    if (m_component == nullptr)
+    {
+        return;
+    }
+    CountEntities(*m_component);
+    m_tallies.clear();
+    if (!m_modelTotals)
+    {
+        return;
+    }
+    if (CDefinitionList* list = m_component->GetDefinitionList())
+    {
+        std::unique_ptr<IEntityIterator> iterator(list->CreateIterator());
+        CEntity* entity = nullptr;
+        while (iterator->Next(entity))
+        {
+            auto* definition =
+                mfc::DynamicDownCast<CComponentDefinition>(static_cast<mfc::CObject*>(entity));
+            if (definition != nullptr && definition->GetKind() == kDefinitionComponent &&
+                definition->GetInstanceCount() > 0)
+            {
+                ++m_topLevel[kComponentDefinitions];
+            }
+        }
+    }
+    m_topLevel[kMaterials] = CountOf(m_component->GetMaterialManager());
+    m_topLevel[kLayers] = CountOf(m_component->GetLayerManager());
+    if (CTvoStyleManager* styles = GetActiveStyleManager())
+    {
+        m_topLevel[kStyles] = styles->GetCount();
+    }
+    CountClassifications();
+}
+
+void CComponentStatistics::MeetDefinition(CComponentDefinition& definition)
+{
+    if (m_entryOf.count(&definition) != 0)
+    {
+        return;
+    }
+    const orlend_ustring& name = definition.GetName();
+    auto place = std::find_if(m_entries.begin(), m_entries.end(),
+                              [&name](const auto& entry) { return name <= entry->name; });
+    // A second definition of an equal name gets no entry of its own.
+    if (place != m_entries.end() && (*place)->name == name)
+    {
+        return;
+    }
+    auto entry = std::make_unique<DefinitionEntry>();
+    entry->name = name;
+    m_entryOf[&definition] = entry.get();
+    m_entries.insert(place, std::move(entry));
+}
+
+void CComponentStatistics::CountEntities(CComponent& component)
+{
+    std::vector<const CComponent*> path{&component};
+    Tally own;
+    Tally inside;
+    CountLevel(component, path, own, inside);
+    for (int32_t index = 0; index < kEntityCategoryCount; ++index)
+    {
+        m_topLevel[index] = own.counts[index];
+        m_nested[index] = inside.counts[index];
+    }
+    for (const auto& [entry, placed] : m_entryOf)
+    {
+        auto top = own.placements.find(entry);
+        auto nested = inside.placements.find(entry);
+        placed->topLevelInstances = Saturated(top != own.placements.end() ? top->second : 0);
+        placed->nestedInstances = Saturated(nested != inside.placements.end() ? nested->second : 0);
+    }
+}
+
+const CComponentStatistics::Tally&
+CComponentStatistics::TallyOf(CComponentDefinition& definition,
+                              std::vector<const CComponent*>& path)
+{
+    auto known = m_tallies.find(&definition);
+    if (known != m_tallies.end())
+    {
+        return known->second;
+    }
+    Tally tally;
+    path.push_back(&definition);
+    CountLevel(definition, path, tally, tally);
+    path.pop_back();
+    return m_tallies.emplace(&definition, std::move(tally)).first->second;
+}
+
+void CComponentStatistics::CountLevel(CComponent& component, std::vector<const CComponent*>& path,
+                                      Tally& own, Tally& inside)
+{
+    auto expand = [this, &inside, &path](CComponentDefinition* definition)
+    {
+        if (definition == nullptr || path.size() >= kMaxNestingDepth ||
+            std::find(path.begin(), path.end(), definition) != path.end())
+        {
+            return;
+        }
+        const Tally& inner = TallyOf(*definition, path);
+        for (int32_t index = 0; index < kEntityCategoryCount; ++index)
+        {
+            inside.counts[index] += inner.counts[index];
+        }
+        for (const auto& [placed, count] : inner.placements)
+        {
+            inside.placements[placed] += count;
+        }
+    };
+    ForEachDrawingElement(component,
+                          [&](CEntity& entity)
+                          {
+                              const int32_t type = entity.GetEntityType();
+                              if (type == etGroup)
+                              {
+                                  ++own.counts[kGroups];
+                                  expand(static_cast<CComponentInstance&>(entity).GetDefinition());
+                              }
+                              else if (type == etComponentInstance)
+                              {
+                                  ++own.counts[kComponentInstances];
+                                  CComponentDefinition* definition =
+                                      static_cast<CComponentInstance&>(entity).GetDefinition();
+                                  if (definition != nullptr)
+                                  {
+                                      MeetDefinition(*definition);
+                                      ++own.placements[definition];
+                                  }
+                                  expand(definition);
+                              }
+                              else if (const int32_t category = SimpleCategoryOf(type);
+                                       category >= 0)
+                              {
+                                  ++own.counts[category];
+                              }
+                          });
+}
+
+void CComponentStatistics::CountClassifications()
+{
+    CDefinitionList* list = m_component->GetDefinitionList();
+    if (list == nullptr)
+    {
+        return;
+    }
+    int64_t classified = 0;
+    std::set<orlend_ustring> texts;
+    std::unique_ptr<IEntityIterator> iterator(list->CreateIterator());
+    CEntity* entity = nullptr;
+    while (iterator->Next(entity))
+    {
+        if (entity == nullptr || entity->GetEntityType() != etComponentDefinition)
+        {
+            continue;
+        }
+        const CAttributeNamed* types = GetAppliedSchemaTypes(entity);
+        if (types == nullptr)
+        {
+            continue;
+        }
+        const int32_t instances = static_cast<CComponentDefinition*>(entity)->GetInstanceCount();
+        if (!types->GetDictionary().empty())
+        {
+            classified += instances;
+        }
+        if (instances > 0)
+        {
+            for (const auto& [key, value] : types->GetDictionary())
+            {
+                texts.insert(ClassificationText(key, value));
+            }
+        }
+    }
+    m_topLevel[kClassificationTypes] = static_cast<int64_t>(texts.size());
+    m_topLevel[kClassifiedEntities] = classified;
+}
+
+int32_t CComponentStatistics::GetCategoryCount() const
+{
+    return m_modelTotals ? kCategoryCount : kLocalCategoryCount;
+}
+
+orlend_ustring CComponentStatistics::GetCategoryName(int32_t index) const
+{
+    if (index < 0 || index >= GetCategoryCount())
+    {
+        return {};
+    }
+    return utils::GetLocalizedString(kCategoryNames[index]);
+}
+
+int32_t CComponentStatistics::GetCount(int32_t index, bool includeNested) const
+{
+    if (index < 0 || index >= GetCategoryCount())
+    {
+        return 0;
+    }
+    return Saturated(m_topLevel[index] + (includeNested ? m_nested[index] : 0));
+}
+
+orlend_ustring CComponentStatistics::GetDefinitionName(int32_t position) const
+{
+    if (position < 0 || position >= GetDefinitionCount())
+    {
+        return {};
+    }
+    return m_entries[position]->name;
+}
+
+int32_t CComponentStatistics::GetDefinitionInstanceCount(int32_t position, bool includeNested) const
+{
+    if (position < 0 || position >= GetDefinitionCount())
+    {
+        return 0;
+    }
+    const DefinitionEntry& entry = *m_entries[position];
+    return Saturated(int64_t{entry.topLevelInstances} +
+                     (includeNested ? entry.nestedInstances : 0));
+}
+
+CAttributeNamed* GetAppliedSchemaTypes(const CEntity* entity)
+{
+    if (entity == nullptr)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CAttributeNamed*>(
+        entity->FindAttribute(etAttributeNamed, orlend_ustring(u"AppliedSchemaTypes")));
+}
+
+orlend_ustring JoinNames(const std::vector<orlend_ustring>* names)
+{
+    orlend_ustring result;
+    if (names != nullptr)
+    {
+        const orlend_ustring separator = utils::GetLocalizedString(", ");
+        for (size_t index = 0; index < names->size(); ++index)
+        {
+            if (index > 0)
+            {
+                result += separator;
+            }
+            result += (*names)[index];
+        }
+    }
+    // Only empty names join into separators alone; that is no author either.
+    const bool onlyEmpty =
+        names == nullptr || std::all_of(names->begin(), names->end(),
+                                        [](const orlend_ustring& name) { return name.empty(); });
+    return onlyEmpty ? utils::GetLocalizedString("Unknown") : result;
+}
+
+orlend_ustring JoinNamesWithLimit(const std::vector<orlend_ustring>* names, int32_t limit)
+{
+    orlend_ustring result;
+    if (names != nullptr)
+    {
+        const orlend_ustring separator = utils::GetLocalizedString(", ");
+        const orlend_ustring overflowFormat = utils::GetLocalizedString(" + %d more.");
+        const auto count = static_cast<int32_t>(names->size());
+        for (int32_t index = 0; index < count; ++index)
+        {
+            orlend_ustring overflow;
+            overflow.Format(overflowFormat.c_str(), count - index);
+            const orlend_ustring& name = (*names)[index];
+            if (result.empty())
+            {
+                result = name;
+                continue;
+            }
+            const orlend_ustring candidate = separator + name;
+            if (static_cast<int64_t>(result.size() + candidate.size()) >
+                int64_t{limit} - static_cast<int64_t>(overflow.size()))
+            {
+                result += overflow;
+                break;
+            }
+            result += candidate;
+        }
+    }
+    return result.empty() ? utils::GetLocalizedString("Unknown") : result;
+}
+
+namespace
+{
+
+// The author names the model records. The model keeps no contributor list of its own yet,
+// so there are none to give.
+const std::vector<orlend_ustring>* FindAuthorNames(const CTarvioModel* /*model*/)
+{
+    return nullptr;
+}
+
+} // namespace
+
+orlend_ustring GetModelAuthorsText(const CTarvioModel* model)
+{
+    const std::vector<orlend_ustring>* names = model != nullptr ? FindAuthorNames(model) : nullptr;
+    return names != nullptr ? JoinNames(names) : orlend_ustring();
+}
+
+orlend_ustring GetModelAuthorsTextLimited(const CTarvioModel* model, int32_t limit)
+{
+    const std::vector<orlend_ustring>* names = model != nullptr ? FindAuthorNames(model) : nullptr;
+    return names != nullptr ? JoinNamesWithLimit(names, limit) : orlend_ustring();
+}
+
+} // namespace orlend::model
