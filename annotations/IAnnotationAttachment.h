@@ -5,7 +5,13 @@
 // annotation through AsAnnotationAttachment, so that it needs no annotation class. Until
 // those classes exist nothing implements it and every entity answers null.
 
+#include <cstdint>
 #include <vector>
+
+namespace orlend::geometry
+{
+class CTransformation;
+}
 
 namespace orlend::mfc
 {
@@ -45,6 +51,16 @@ public:
     // Marks a reference whose outermost elements are not all in the set to be stored
     // detached, so that its copy becomes a free point.
     virtual void DetachOutside(const model::CEntitySet& set) = 0;
+    // Follows a transformation of the entities it may be attached to, with the mode word and
+    // how it is involved: 3 chosen and moved with its attachment, 2 chosen but its attachment
+    // could not be followed, 1 reached only as a dependent of the chosen entities.
+    virtual void TransformAttachment(const geometry::CTransformation& /*transformation*/,
+                                     int32_t /*mode*/, int32_t /*code*/)
+    {
+    }
+    // A text's leader type (0: none, the text stays where it is on the screen); -1 for a
+    // dimension.
+    virtual int32_t GetLeaderType() const { return -1; }
 };
 
 // The screen placement of a text attached to a point of the model.
