@@ -127,19 +127,18 @@ geometry::CPoint2d GeoLocation::LatLongToUtm(double latitude, double longitude) 
     const double a =
         cosPhi * (NormalizeLongitude(longitude) - CentralMeridian(zone)) * kDegreesToRadians;
     const double m =
-        kSemiMajorAxis * (0.9983242984503243 * phi - 0.002514607064228144 * std::sin(2.0 * phi) +
-                          2.639046602129982e-6 * std::sin(4.0 * phi) -
-                          3.418046101696858e-9 * std::sin(6.0 * phi));
+        kSemiMajorAxis *
+        (0.9983242984503243 * phi - 0.002514607064228144 * std::sin(2.0 * phi) +
+         2.639046602129982e-6 * std::sin(4.0 * phi) - 3.418046101696858e-9 * std::sin(6.0 * phi));
     const double a2 = a * a;
     const double a3 = a2 * a;
     const double a4 = a3 * a;
     const double a5 = a4 * a;
     const double a6 = a5 * a;
-    double easting =
-        kScaleFactor * n *
-            (a + (1.0 - t + c) * a3 / 6.0 +
-             (5.0 - 18.0 * t + t * t + 72.0 * c - 0.39089081163157013) * a5 / 120.0) +
-        kFalseEasting;
+    double easting = kScaleFactor * n *
+                         (a + (1.0 - t + c) * a3 / 6.0 +
+                          (5.0 - 18.0 * t + t * t + 72.0 * c - 0.39089081163157013) * a5 / 120.0) +
+                     kFalseEasting;
     double northing =
         kScaleFactor *
         (m + n * tanPhi *
@@ -185,19 +184,19 @@ GeoPoint2d GeoLocation::UtmToLatLong(double easting, double northing) const
     const double d5 = d4 * d;
     const double d6 = d5 * d;
     const double latitude =
-        (phi1 - (n1 * tanPhi1 / r1) *
-                    (d2 / 2.0 -
-                     (5.0 + 3.0 * t1 + 10.0 * c1 - 4.0 * c1 * c1 - 0.06065547077041606) * d4 /
-                         24.0 +
-                     (61.0 + 90.0 * t1 + 298.0 * c1 + 45.0 * t1 * t1 - 1.6983531815716497 -
-                      3.0 * c1 * c1) *
-                         d6 / 720.0)) *
+        (phi1 -
+         (n1 * tanPhi1 / r1) *
+             (d2 / 2.0 -
+              (5.0 + 3.0 * t1 + 10.0 * c1 - 4.0 * c1 * c1 - 0.06065547077041606) * d4 / 24.0 +
+              (61.0 + 90.0 * t1 + 298.0 * c1 + 45.0 * t1 * t1 - 1.6983531815716497 -
+               3.0 * c1 * c1) *
+                  d6 / 720.0)) *
         kRadiansToDegrees;
     const double longitude =
         CentralMeridian(zone) +
         (d - (1.0 + 2.0 * t1 + c1) * d3 / 6.0 +
-         (5.0 - 2.0 * c1 + 28.0 * t1 - 3.0 * c1 * c1 + 0.05391597401814761 + 24.0 * t1 * t1) *
-             d5 / 120.0) /
+         (5.0 - 2.0 * c1 + 28.0 * t1 - 3.0 * c1 * c1 + 0.05391597401814761 + 24.0 * t1 * t1) * d5 /
+             120.0) /
             cosPhi1 * kRadiansToDegrees;
     return GeoPoint2d(latitude, longitude);
 }
@@ -210,8 +209,7 @@ geometry::CPoint3d GeoLocation::LatLongToModel(const geometry::CPoint3d& point) 
 
 geometry::CPoint3d GeoLocation::ModelToLatLong(const geometry::CPoint3d& point) const
 {
-    const GeoPoint2d position =
-        UtmToLatLong(point.x / kInchesPerMetre, point.y / kInchesPerMetre);
+    const GeoPoint2d position = UtmToLatLong(point.x / kInchesPerMetre, point.y / kInchesPerMetre);
     return {position.Longitude(), position.Latitude(), point.z / kInchesPerMetre};
 }
 
