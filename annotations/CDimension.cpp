@@ -9,11 +9,13 @@
 #include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
+#include "model/CUnitsOptions.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
 #include "render/api/IDrawingHelper.h"
 #include "shadows/api/IPickHelper.h"
 
+#include <limits>
 #include <utility>
 
 namespace orlend::annotations
@@ -71,6 +73,11 @@ void CDimension::Erase()
     ReleaseTextCache(nullptr);
     ReplaceFontReference(m_font, nullptr);
     model::CDrawingElement::Erase();
+}
+
+void CDimension::Transform(const geometry::CTransformation& transformation)
+{
+    TransformDimension(transformation, 0, 2);
 }
 
 void CDimension::Swap(CEntity* other)
@@ -208,6 +215,68 @@ CDimensionStyle* CDimension::GetDimensionStyle() const
         model = model::GetCurrentModel();
     }
     return model != nullptr ? model->GetDimensionStyle() : nullptr;
+}
+
+int32_t CDimension::ClampToPixels(double pixels)
+{
+    if (!(pixels > -2147483648.0))
+    {
+        return pixels < 0.0 ? std::numeric_limits<int32_t>::min() : 0;
+    }
+    if (pixels >= 2147483647.0)
+    {
+        return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(pixels);
+}
+
+bool CDimension::GetUprightText() const
+{
+    const CDimensionStyle* style = GetDimensionStyle();
+    return style != nullptr && style->GetKeepUpright();
+}
+
+int32_t CDimension::GetStyleLineWidth() const
+{
+    const CDimensionStyle* style = GetDimensionStyle();
+    return style != nullptr ? style->GetLineWidth() : 1;
+}
+
+utils::CColor CDimension::GetFlagColor(bool noPlaceholder) const
+{
+    const CDimensionStyle* style = GetDimensionStyle();
+    if (noPlaceholder && style != nullptr && style->GetFlagInexact())
+    {
+        return style->GetFlagColor();
+    }
+    return {};
+}
+
+double CDimension::GetFontHeight(render::IModelView* view, const geometry::CPoint3d& at)
+{
+    const CTvFont* font = GetFont();
+    return font != nullptr ? font->GetHeightInModel(view, at) : 0.0;
+}
+
+utils::orlend_ustring CDimension::FormatMeasuredLength(double length) const
+{
+    model::CTarvioModel* model = GetModel();
+    if (model == nullptr)
+    {
+        model = model::GetCurrentModel();
+    }
+    utils::orlend_ustring text = model::GetUnitsSettings(model).FormatLength(length);
+    const CDimensionStyle* style = GetDimensionStyle();
+    if (style != nullptr && style->GetFlagInexact())
+    {
+        return text;
+    }
+    size_t start = 0;
+    while (start < text.size() && (text[start] == u'~' || text[start] == u' '))
+    {
+        ++start;
+    }
+    return text.substr(start);
 }
 
 utils::orlend_ustring CDimension::GetDisplayText(render::IModelView* view, bool& noPlaceholder)

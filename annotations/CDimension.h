@@ -16,6 +16,12 @@
 #include "geometry/CPoint3d.h"
 
 #include <cstdint>
+#include <set>
+
+namespace orlend::geometry
+{
+class CTransformation;
+}
 
 namespace orlend::annotations
 {
@@ -48,6 +54,8 @@ public:
 
     void Serialize(mfc::CArchive& archive) override;
     void Erase() override;
+    // TransformDimension with operation 0 and kind 2.
+    void Transform(const geometry::CTransformation& transformation) override;
     CEntity* Clone() const override { return new CDimension(*this); }
     // Exchanges text, font, alignment flag and arrow type; the caches stay.
     void Swap(CEntity* other) override;
@@ -59,8 +67,13 @@ public:
     bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
                        double& farDistance) override;
 
+    using EntitySet = std::set<model::CEntity*>;
+
     // What the kinds override.
     virtual bool RefersTo(const model::CEntity*) const { return false; }
+    virtual void CollectReferences(EntitySet&, bool) const {}
+    virtual void RebindReferences(model::CEntity*, model::CEntity*) {}
+    virtual void TransformDimension(const geometry::CTransformation&, int32_t, int32_t) {}
     // The style's colour material, font, text alignment and arrow type; a null style
     // changes nothing.
     virtual void ApplyStyle(CDimensionStyle* style);
@@ -69,6 +82,11 @@ public:
         plane = geometry::CPlane3d(0.0, 0.0, 1.0, 0.0);
     }
     virtual void GetReferencePoint(geometry::CPoint3d& point) const { point = {}; }
+    // Entities outside the set are let go: now, or at the next store (storeDetached).
+    virtual void DetachOutside(const EntitySet&, bool) {}
+    // The entities of the set were moved into the instance.
+    virtual void OnEntitiesMoved(model::CEntity*, const EntitySet&) {}
+    virtual void OnInstanceExploded(model::CEntity*, int32_t) {}
     virtual bool IsAssociated() const { return true; }
     virtual utils::orlend_ustring GetMeasuredText(render::IModelView*) { return {}; }
     virtual int32_t GetScreenSize(render::IModelView*) { return 0; }
@@ -86,6 +104,17 @@ public:
     void SetArrowType(int32_t type);
     // The style of the dimension's model, else of the current model.
     CDimensionStyle* GetDimensionStyle() const;
+    // The style's keep-upright flag and line width (false and 1 without a style).
+    bool GetUprightText() const;
+    int32_t GetStyleLineWidth() const;
+    // The style's flag colour for a text without "<>" when the style flags inexact values,
+    // else the unset colour.
+    utils::CColor GetFlagColor(bool noPlaceholder) const;
+    // The font's height in model units at the point; 0 without a font.
+    double GetFontHeight(render::IModelView* view, const geometry::CPoint3d& at);
+    // The length in the current model's units, without the leading marks of a rounded value
+    // unless the style flags inexact values.
+    utils::orlend_ustring FormatMeasuredLength(double length) const;
     // The user text with every "<>" replaced by the measured text; the measured text alone
     // for an empty user text. noPlaceholder tells that a user text held no "<>".
     utils::orlend_ustring GetDisplayText(render::IModelView* view, bool& noPlaceholder);
@@ -93,6 +122,10 @@ public:
     // The text cache's GL objects through the helper (the current one when null).
     void ReleaseTextCache(render::IDrawingHelper* helper);
     IGLTextCache* GetTextCache() const { return m_textCache; }
+
+protected:
+    // A pixel count truncated to int32, clamped to its range (0 for NaN).
+    static int32_t ClampToPixels(double pixels);
 
 private:
     utils::orlend_ustring m_text;

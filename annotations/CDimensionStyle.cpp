@@ -4,6 +4,7 @@
 #include "annotations/CTvFont.h"
 #include "annotations/ModelComponentHooks.h"
 #include "annotations/detail/ChangedAssign.h"
+#include "annotations/detail/RepairField.h"
 #include "geometry/Tolerance.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -340,23 +341,7 @@ int32_t CDimensionStyle::CheckValidity(int32_t mode, model::ValidityResultMap* r
         }
         // Each repairable field: its message, then the repair in fix mode or a problem left.
         const auto repair = [&](bool bad, const char* format, auto& field, auto fixed)
-        {
-            if (!bad)
-            {
-                return;
-            }
-            model::AppendLocalizedValidityMessage(format, description.c_str());
-            if (ReportFixed(mode))
-            {
-                MarkChanged(true);
-                field = fixed;
-            }
-            else
-            {
-                model::AppendValidityMessage(u"\n");
-                result = kProblemsLeft;
-            }
-        };
+        { detail::RepairField(*this, mode, bad, format, description, field, fixed, result); };
         repair(!IsArrowType(m_values.arrowType), "The arrow type for %s is not valid",
                m_values.arrowType, 0);
         repair(!geometry::IsValidDouble(m_values.outOfPlaneValue),

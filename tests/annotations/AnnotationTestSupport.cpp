@@ -8,6 +8,7 @@
 #include "annotations/ModelComponentHooks.h"
 #include "kernel/ValidityReport.h"
 #include "model/CUndoOperation.h"
+#include "model/CUnitsOptions.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "tests/model/ModelTestBytes.h"
@@ -323,10 +324,35 @@ FileVersions::FileVersions(std::initializer_list<std::pair<const char*, uint32_t
     orlend::model::SetActiveVersionMap(map);
 }
 
-FileVersions::FileVersions(int32_t saveVersion)
+void ExpectPoint(const orlend::geometry::CPoint3d& actual,
+                 const orlend::geometry::CPoint3d& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9);
+}
+
+orlend::utils::orlend_ustring MeasuredLength(double length)
+{
+    orlend::utils::orlend_ustring text = orlend::model::GetUnitsSettings().FormatLength(length);
+    while (!text.empty() && (text[0] == u'~' || text[0] == u' '))
+    {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+FileVersions::FileVersions(int32_t saveVersion) : FileVersions(saveVersion, {}) {}
+
+FileVersions::FileVersions(int32_t saveVersion,
+                           std::initializer_list<std::pair<const char*, uint32_t>> versions)
 {
     auto* map = new orlend::model::CVersionMap;
     for (const auto& [name, version] : orlend::model::SaveVersionTable(saveVersion)->GetEntries())
+    {
+        map->SetVersion(name, version);
+    }
+    for (const auto& [name, version] : versions)
     {
         map->SetVersion(name, version);
     }

@@ -6,6 +6,7 @@
 // are wired as the model wires them. Also a byte builder for hand-made model-file fields.
 
 #include "annotations/IFontHolder.h"
+#include "geometry/CPoint3d.h"
 #include "kernel/CEntity.h"
 #include "model/CTarvioModel.h"
 #include "model/IEntityContainer.h"
@@ -132,10 +133,20 @@ public:
     FileVersions(std::initializer_list<std::pair<const char*, uint32_t>> versions);
     // The class versions of a file written in the save format, CEntity included.
     explicit FileVersions(int32_t saveVersion);
+    // Those of the save format with some classes at other versions.
+    FileVersions(int32_t saveVersion,
+                 std::initializer_list<std::pair<const char*, uint32_t>> versions);
     ~FileVersions();
     FileVersions(const FileVersions&) = delete;
     FileVersions& operator=(const FileVersions&) = delete;
 };
+
+// The points agree within 1e-9 on every axis.
+void ExpectPoint(const orlend::geometry::CPoint3d& actual,
+                 const orlend::geometry::CPoint3d& expected);
+
+// The length as the current model's units show a measured value (no rounding mark).
+orlend::utils::orlend_ustring MeasuredLength(double length);
 
 // The text with every '#' replaced by the entity's identifier, for expected report lines.
 std::string WithId(std::string text, const orlend::model::CEntity& entity);

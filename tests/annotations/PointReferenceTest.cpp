@@ -34,13 +34,6 @@ using orlend::geometry::CVector3d;
 using orlend::mfc::CArchive;
 namespace model = orlend::model;
 
-void ExpectPoint(const CPoint3d& actual, const CPoint3d& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.z, expected.z, 1e-9);
-}
-
 model::CEdge* EdgeFrom(const kerneltest::Topology& topology, const CPoint3d& start,
                        const CPoint3d& end)
 {
