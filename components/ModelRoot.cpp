@@ -1,5 +1,6 @@
 // The model's root component and edit path.
 
+#include "annotations/CFontManager.h"
 #include "components/CComponent.h"
 #include "components/CInstancePath.h"
 #include "model/CTarvioModel.h"
@@ -31,6 +32,11 @@ void CTarvioModel::SetRootComponent(CComponent* root)
     if (m_root != nullptr)
     {
         m_root->SetModel(this);
+    }
+    // The font table belongs to the root.
+    if (m_fontManager != nullptr)
+    {
+        SetEntityParent(m_fontManager, m_root);
     }
 }
 

@@ -3,10 +3,14 @@
 #include "annotations/CDimensionStyle.h"
 #include "annotations/CFontManager.h"
 #include "annotations/CTextStyle.h"
+#include "appearance/CBackgroundImage.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
 #include "appearance/CTvoStyleManager.h"
 #include "appearance/CWatermarkManager.h"
+#include "components/CComponent.h"
+#include "components/CComponentBehavior.h"
 #include "components/CInstancePath.h"
 #include "components/ComponentServices.h"
 #include "foundation/CNotificationCenter.h"
@@ -15,6 +19,8 @@
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CEntity.h"
 #include "kernel/CException.h"
+#include "model/CAttributeContainer.h"
+#include "model/CLayerManager.h"
 #include "model/COptionsManager.h"
 #include "model/CUndoManager.h"
 #include "model/CUnitsOptions.h"
@@ -38,6 +44,31 @@ void PostSwitch(CTarvioModel* previous, CTarvioModel* current)
     ModelSwitchedData data{previous, current};
     ::GetNotificationCenter().PostNotification(notifications::kModelSwitchedNotification, &data);
 }
+// Members leave without undo records or news: observers heard "DeleteModelNotification" or
+// the reset already.
+template <typename Member>
+void EraseQuietly(Member*& member)
+{
+    if (member == nullptr)
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    CNotificationSuspender quiet;
+    Member* erased = member;
+    member = nullptr;
+    erased->Erase();
+}
+
+template <typename Member>
+void ReplaceMember(Member*& member, Member* replacement)
+{
+    if (replacement != member)
+    {
+        EraseQuietly(member);
+        member = replacement;
+    }
+}
 } // namespace
 
 void CTarvioModel::SetRenderingOptions(appearance::CRenderingOptions* options)
@@ -55,48 +86,19 @@ void CTarvioModel::SetRenderingOptions(appearance::CRenderingOptions* options)
     }
 }
 
-namespace
-{
-// The model's managers leave quietly: nothing is undone and nobody is told.
-template <typename Manager>
-void EraseManager(Manager*& manager)
-{
-    if (manager == nullptr)
-    {
-        return;
-    }
-    UndoRecordingSuspender suspender;
-    CNotificationSuspender quiet;
-    manager->Erase();
-    manager = nullptr;
-}
-} // namespace
-
 void CTarvioModel::SetWatermarkManager(CWatermarkManager* manager)
 {
-    if (manager != m_watermarkManager)
-    {
-        EraseManager(m_watermarkManager);
-        m_watermarkManager = manager;
-    }
+    ReplaceMember(m_watermarkManager, manager);
 }
 
 void CTarvioModel::SetPageList(CPageList* list)
 {
-    if (list != m_pageList)
-    {
-        EraseManager(m_pageList);
-        m_pageList = list;
-    }
+    ReplaceMember(m_pageList, list);
 }
 
 void CTarvioModel::SetStyleManager(CTvoStyleManager* manager)
 {
-    if (manager != m_styleManager)
-    {
-        EraseManager(m_styleManager);
-        m_styleManager = manager;
-    }
+    ReplaceMember(m_styleManager, manager);
 }
 
 CTarvioModel* SetCurrentModel(CTarvioModel* model)
@@ -138,80 +140,249 @@ void InitializeModelKernel()
 
 CTarvioModel::CTarvioModel()
 {
-    {
-        // The members are made with this model current.
-        CurrentModelScope scope(this);
-        m_optionsManager.reset(CreateModelOptionsManager());
-    }
+    CreateMembers();
+    SetDefaultView(m_camera);
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
-    m_axes.SetOwnerModel(this);
-    m_componentAxes.SetOwnerModel(this);
-    // The selection of a model tells its observers of every change.
+    // Layer changes and the selection of a model are told to observers.
+    if (auto* layers =
+            m_root != nullptr ? dynamic_cast<CLayerManager*>(m_root->GetLayerManager()) : nullptr)
+    {
+        layers->SetNotify(true);
+    }
     m_selection.EndBatch(false);
     m_undoManager->AddDBListener(this);
-    CreateAnnotationStyles();
 }
 
-void CTarvioModel::CreateAnnotationStyles()
+void CTarvioModel::SetDefaultView(scenes::CCamera& camera)
 {
+    camera.Set(geometry::CPoint3d(0, 0, 500), geometry::CPoint3d(0, 0, 0),
+               geometry::CVector3d(0, 1, 0), 1.0, 1000.0, true, 30.0, 133.0);
+    camera.SetImageShift(false, 1.0, 0.0, 0.0);
+    camera.SetAspectRatio(0.0);
+}
+
+void CTarvioModel::CreateMembers()
+{
+    CurrentModelScope scope(this);
     // The model's own members are no change of whatever operation may be open, and nothing
     // to tell observers about.
     UndoRecordingSuspender suspender;
     CNotificationSuspender quiet;
-    m_fontManager = new annotations::CFontManager(nullptr);
-    m_dimensionStyle = new annotations::CDimensionStyle(this);
-    m_textStyle = new annotations::CTextStyle(this);
+    if (m_root == nullptr)
+    {
+        m_root = new CComponent;
+    }
+    if (m_componentBehavior == nullptr)
+    {
+        m_componentBehavior = new CComponentBehavior(this);
+    }
+    if (!m_renderingOptions)
+    {
+        // Materials drawn for this model read their transparency options from the set.
+        appearance::InstallMaterialDrawOptionsReader();
+        m_renderingOptions = std::make_unique<appearance::CRenderingOptions>();
+    }
+    if (m_shadowInfo == nullptr)
+    {
+        m_shadowInfo = new appearance::CShadowInfo;
+    }
+    if (!m_optionsManager)
+    {
+        m_optionsManager.reset(CreateModelOptionsManager());
+    }
+    if (m_pageList == nullptr)
+    {
+        m_pageList = new CPageList(this);
+    }
+    if (m_watermarkManager == nullptr)
+    {
+        m_watermarkManager = new CWatermarkManager(this);
+    }
+    if (m_styleManager == nullptr)
+    {
+        m_styleManager = new CTvoStyleManager(this);
+    }
+    if (m_fontManager == nullptr)
+    {
+        m_fontManager = new annotations::CFontManager(m_root);
+    }
+    if (m_dimensionStyle == nullptr)
+    {
+        m_dimensionStyle = new annotations::CDimensionStyle(this);
+    }
+    if (m_textStyle == nullptr)
+    {
+        m_textStyle = new annotations::CTextStyle(this);
+    }
+    m_root->SetModel(this);
+    m_shadowInfo->SetOwnerModel(this);
+    m_renderingOptions->SetOwnerModel(this);
+    m_axes.SetOwnerModel(this);
+    m_componentAxes.SetOwnerModel(this);
 }
 
 void CTarvioModel::EraseAnnotationStyles()
 {
-    // Observers heard "DeleteModelNotification": the members leave without further news.
     UndoRecordingSuspender suspender;
     CNotificationSuspender quiet;
+    if (m_dimensionStyle != nullptr)
+    {
+        m_dimensionStyle->SetFont(nullptr, true);
+        EraseQuietly(m_dimensionStyle);
+    }
     if (m_textStyle != nullptr)
     {
         m_textStyle->SetFont(nullptr, false);
         m_textStyle->SetSecondFont(nullptr, false);
-        m_textStyle->Erase();
-        m_textStyle = nullptr;
+        EraseQuietly(m_textStyle);
     }
-    if (m_dimensionStyle != nullptr)
+}
+
+void CTarvioModel::ReleaseBackgroundImage()
+{
+    if (m_backgroundImage == nullptr)
     {
-        m_dimensionStyle->SetFont(nullptr, true);
-        m_dimensionStyle->Erase();
-        m_dimensionStyle = nullptr;
+        return;
     }
-    if (m_fontManager != nullptr)
+    UndoRecordingSuspender suspender;
+    CNotificationSuspender quiet;
+    CBackgroundImage* picture = m_backgroundImage;
+    m_backgroundImage = nullptr;
+    picture->Release();
+}
+
+void CTarvioModel::DeletePictures()
+{
+    delete m_thumbnail;
+    m_thumbnail = nullptr;
+    delete m_secondPicture;
+    m_secondPicture = nullptr;
+}
+
+void CTarvioModel::DestroyMembers()
+{
+    // Observers heard "DeleteModelNotification": neither the members nor the model's
+    // current spell for their erasure are news.
+    CNotificationSuspender quiet;
+    CurrentModelScope scope(this);
+    UndoRecordingSuspender suspender;
+    EraseQuietly(m_attributes);
+    // Before the undo manager, which the pages' listeners leave.
+    EraseQuietly(m_pageList);
+    // Styles hold watermarks: the style manager goes first.
+    EraseQuietly(m_styleManager);
+    EraseQuietly(m_watermarkManager);
+    EraseQuietly(m_shadowInfo);
+    m_optionsManager.reset();
+    EraseQuietly(m_componentBehavior);
+    EraseAnnotationStyles();
+    // The table's parent is the root: it goes first.
+    EraseQuietly(m_fontManager);
+    ReleaseRootComponent();
+    ReleaseBackgroundImage();
+    if (m_undoManager)
     {
-        m_fontManager->Erase();
-        m_fontManager = nullptr;
+        m_undoManager->RemoveDBListener(this);
     }
 }
 
 CTarvioModel::~CTarvioModel()
 {
     ::GetNotificationCenter().PostNotification(notifications::kDeleteModelNotification, this);
-    ReleaseRootComponent();
     if (m_undoManager)
     {
         m_undoManager->GetListeners().NotifyModelDeleted(this);
-        m_undoManager->RemoveDBListener(this);
     }
-    EraseAnnotationStyles();
-    // Styles hold watermarks: the style manager goes first.
-    EraseManager(m_styleManager);
-    EraseManager(m_watermarkManager);
-    // Before the undo manager, which the pages' listeners leave.
-    EraseManager(m_pageList);
-    m_optionsManager.reset();
+    DestroyMembers();
+    DeletePictures();
     m_undoManager.reset();
     // After the undo records, which may name the set.
     m_renderingOptions.reset();
+    m_backReferences.reset();
     if (s_currentModel == this)
     {
         s_currentModel = nullptr;
         PostSwitch(this, nullptr);
     }
+}
+
+void CTarvioModel::SetThumbnail(CDib* picture)
+{
+    if (picture != m_thumbnail)
+    {
+        delete m_thumbnail;
+        m_thumbnail = picture;
+    }
+}
+
+void CTarvioModel::SetSecondPicture(CDib* picture)
+{
+    if (picture != m_secondPicture)
+    {
+        delete m_secondPicture;
+        m_secondPicture = picture;
+    }
+}
+
+void CTarvioModel::SetAttributeContainer(CAttributeContainer* container)
+{
+    ReplaceMember(m_attributes, container);
+}
+
+void CTarvioModel::SetComponentBehavior(CComponentBehavior* behavior)
+{
+    ReplaceMember(m_componentBehavior, behavior);
+}
+
+void CTarvioModel::ReplaceShadowInfo(appearance::CShadowInfo* info)
+{
+    ReplaceMember(m_shadowInfo, info);
+    if (m_shadowInfo != nullptr)
+    {
+        m_shadowInfo->SetOwnerModel(this);
+    }
+}
+
+void CTarvioModel::SetFontManager(annotations::CFontManager* manager)
+{
+    if (manager == m_fontManager)
+    {
+        return;
+    }
+    // The styles name fonts of the table that goes.
+    if (m_dimensionStyle != nullptr)
+    {
+        m_dimensionStyle->SetFont(nullptr, true);
+    }
+    if (m_textStyle != nullptr)
+    {
+        m_textStyle->SetFont(nullptr, false);
+        m_textStyle->SetSecondFont(nullptr, false);
+    }
+    ReplaceMember(m_fontManager, manager);
+}
+
+void CTarvioModel::SetTextStyle(annotations::CTextStyle* style)
+{
+    if (style != m_textStyle && m_textStyle != nullptr)
+    {
+        UndoRecordingSuspender suspender;
+        CNotificationSuspender quiet;
+        m_textStyle->SetFont(nullptr, false);
+        m_textStyle->SetSecondFont(nullptr, false);
+    }
+    ReplaceMember(m_textStyle, style);
+}
+
+void CTarvioModel::SetDimensionStyle(annotations::CDimensionStyle* style)
+{
+    if (style != m_dimensionStyle && m_dimensionStyle != nullptr)
+    {
+        UndoRecordingSuspender suspender;
+        CNotificationSuspender quiet;
+        m_dimensionStyle->SetFont(nullptr, true);
+    }
+    ReplaceMember(m_dimensionStyle, style);
 }
 
 void CTarvioModel::Serialize(mfc::CArchive& /*archive*/)
@@ -263,11 +434,55 @@ void CTarvioModel::Clear()
         m_undoManager->NotifyEntityEvent(5, this, nullptr);
         m_undoManager->Reset();
     }
-    m_backReferences.reset();
-    m_axes.ResetAxes();
-    m_componentAxes.ResetAxes();
-    m_componentAxes.ResetDisplay();
+    ClearEditPath();
     ResetEntityIdentifiers();
+    {
+        UndoRecordingSuspender suspender;
+        if (m_pageList != nullptr)
+        {
+            m_pageList->Clear();
+        }
+        if (m_styleManager != nullptr)
+        {
+            m_styleManager->Clear();
+        }
+        if (m_watermarkManager != nullptr)
+        {
+            m_watermarkManager->Clear();
+        }
+        if (m_shadowInfo != nullptr)
+        {
+            m_shadowInfo->SetDefaults();
+        }
+        if (m_renderingOptions)
+        {
+            m_renderingOptions->SetDefaults();
+        }
+        m_componentAxes.ResetDisplay();
+        m_axes.ResetAxes();
+        m_componentAxes.ResetAxes();
+        if (m_componentBehavior != nullptr)
+        {
+            m_componentBehavior->Reset();
+        }
+        if (m_styleManager != nullptr)
+        {
+            m_styleManager->CreateDefaultStyle();
+        }
+        if (m_root != nullptr)
+        {
+            m_root->Reset();
+        }
+        m_guid = utils::GuidValue();
+        if (m_attributes != nullptr)
+        {
+            m_attributes->ReleaseAll();
+        }
+        DeletePictures();
+        m_backReferences.reset();
+        ReleaseBackgroundImage();
+    }
+    SetDefaultView(m_camera);
 }
 
 CBackReferenceMap& CTarvioModel::GetBackReferences()

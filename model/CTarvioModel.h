@@ -1,11 +1,12 @@
 #pragma once
 
-// The model object, owner of everything in one model. This first form holds the flag that
-// suppresses "EntityChanged", the undo manager with the model's listener list, the version
-// record and the reference count; the model's members and its file form join it as their
-// classes are built. A model is a CObject and, through its CDBListener part, a listener of
-// its own undo manager.
+// The model object, owner of everything in one model: the root component with every entity,
+// the camera, the display and shadow settings, options, scenes, styles, fonts, the version
+// record, the edit path, the selection and the undo manager. A model is a CObject and,
+// through its CDBListener part, a listener of its own undo manager. It is reference-counted
+// (views hold references) and one model at a time is the process-wide current model.
 
+#include "foundation/GuidValue.h"
 #include "foundation/orlend_ustring.h"
 #include "geometry/CTransformation.h"
 #include "kernel/CDBListener.h"
@@ -13,6 +14,7 @@
 #include "model/CMorrelCS.h"
 #include "model/CSelectionSet.h"
 #include "model/CVersionInfo.h"
+#include "scenes/CCamera.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +32,8 @@ class CTextStyle;
 namespace orlend::appearance
 {
 class CRenderingOptions;
-}
+class CShadowInfo;
+} // namespace orlend::appearance
 
 namespace orlend::shadows
 {
@@ -40,7 +43,10 @@ class IPickHelper;
 namespace orlend::model
 {
 
+class CAttributeContainer;
+class CBackgroundImage;
 class CComponent;
+class CComponentBehavior;
 class CComponentInstance;
 class CEntity;
 class COptionsManager;
@@ -58,22 +64,26 @@ class CTarvioModel : public mfc::CObject, public CDBListener
     ORLEND_DECLARE_SERIAL(CTarvioModel)
 
 public:
-    // Makes the undo manager with the current undo limit (current when none is) and
-    // registers the listener part with it.
+    // Makes the members (CreateMembers) with this model current for the time, sets the
+    // default view, makes the undo manager with the current undo limit (current when none
+    // is) and registers the listener part with it.
     CTarvioModel();
     CTarvioModel(const CTarvioModel&) = delete;
     CTarvioModel& operator=(const CTarvioModel&) = delete;
-    // Posts "DeleteModelNotification", tells the listeners, and stops being current
-    // ("ModelSwitchedNotification" with this model and null).
+    // Posts "DeleteModelNotification", tells the listeners, erases every member, and stops
+    // being current ("ModelSwitchedNotification" with this model and null).
     ~CTarvioModel() override;
 
     // The model file is not readable or writable yet: throws CNotSupportedException rather
     // than reading or writing nothing.
     void Serialize(mfc::CArchive& archive) override;
     virtual int32_t GetEntityType() const { return 34; }
-    // Tells the listeners of the reset (model event) and resets the undo manager and the
-    // entity identifiers.
+    // Resets the model to an empty one: undo histories, edit path, entity identifiers,
+    // scenes, styles, watermarks, shadow and rendering settings, axes, behaviour, the root
+    // component's contents, GUID, dictionaries, pictures, back references and the view.
     virtual void Clear();
+    // Makes every member that is still missing, with this model current for the time.
+    void CreateMembers();
 
     int32_t AddRef();
     // At 0 writes a message and answers 0; otherwise deletes the model when the count
@@ -84,10 +94,59 @@ public:
     // SetCurrentModel with this model, then ActivateProviders of its options manager.
     void MakeCurrent();
 
+    // The view a new or cleared model has: eye (0, 0, 500) looking at the origin, up +y,
+    // perspective with a field of view of 30 degrees, no image shift, free aspect ratio.
+    static void SetDefaultView(scenes::CCamera& camera);
+
     bool GetSuppressChangeNotifications() const { return m_suppressChangeNotifications; }
     void SetSuppressChangeNotifications(bool suppress) { m_suppressChangeNotifications = suppress; }
     CUndoManager* GetUndoManager() const { return m_undoManager.get(); }
     CVersionInfo& GetVersionInfo() { return m_versionInfo; }
+    const CVersionInfo& GetVersionInfo() const { return m_versionInfo; }
+
+    // The file the model was read from (set by the document after a read) and its title.
+    utils::orlend_ustring GetFilePath() const { return m_filePath; }
+    void SetFilePath(const utils::orlend_ustring& path) { m_filePath = path; }
+    utils::orlend_ustring GetFileTitle() const { return m_fileTitle; }
+    void SetFileTitle(const utils::orlend_ustring& title) { m_fileTitle = title; }
+    // The model's identity, null until the first write makes one.
+    const utils::GuidValue& GetGuid() const { return m_guid; }
+    void SetGuid(const utils::GuidValue& guid) { m_guid = guid; }
+    // Outcome of the last read: 0 loaded, 1 not a model, 2 newer version.
+    int32_t GetLoadStatus() const { return m_loadStatus; }
+    void SetLoadStatus(int32_t status) { m_loadStatus = status; }
+    // A word read from newer files and not used, and a setting kept and written back as is.
+    int32_t GetReservedWord() const { return m_reservedWord; }
+    void SetReservedWord(int32_t word) { m_reservedWord = word; }
+    int32_t GetModelSettings() const { return m_modelSettings; }
+    void SetModelSettings(int32_t settings) { m_modelSettings = settings; }
+    // "Redefine thumbnail on save"; on in a new model.
+    bool GetRedefineThumbnail() const { return m_redefineThumbnail; }
+    void SetRedefineThumbnail(bool redefine) { m_redefineThumbnail = redefine; }
+    // The stored picture of the model and a second stored picture (owned, null when none).
+    // A new picture becomes the model's and the previous one is deleted.
+    CDib* GetThumbnail() const { return m_thumbnail; }
+    void SetThumbnail(CDib* picture);
+    CDib* GetSecondPicture() const { return m_secondPicture; }
+    void SetSecondPicture(CDib* picture);
+
+    // The model's current view.
+    scenes::CCamera& GetCamera() { return m_camera; }
+    const scenes::CCamera& GetCamera() const { return m_camera; }
+    // The model's own attribute dictionaries (owned), null until first needed. A new
+    // container becomes the model's and the previous one is erased.
+    CAttributeContainer* GetAttributeContainer() const { return m_attributes; }
+    void SetAttributeContainer(CAttributeContainer* container);
+    // How the model behaves when placed as a component (owned). A new one becomes the
+    // model's and the previous one is erased.
+    CComponentBehavior* GetComponentBehavior() const { return m_componentBehavior; }
+    void SetComponentBehavior(CComponentBehavior* behavior);
+    // The sun and shadow settings (owned). ReplaceShadowInfo makes a new set the model's
+    // (its owner is this model) and erases the previous one.
+    virtual appearance::CShadowInfo* GetShadowInfo() const { return m_shadowInfo; }
+    void ReplaceShadowInfo(appearance::CShadowInfo* info);
+    // The picture behind the model (the model holds one reference), null when none.
+    CBackgroundImage* GetBackgroundImage() const { return m_backgroundImage; }
     // The selected entities; its observers are told of every change.
     CSelectionSet& GetSelection() { return m_selection; }
     // The model's drawing axes and the axes gizmo of the active component; both are reset
@@ -159,7 +218,10 @@ public:
     void SetMipmapping(bool mipmapping);
     // The rendering options the model is drawn with (owned), null while it has none. A new
     // set becomes the model's (its owner is this model) and the previous one is deleted.
-    appearance::CRenderingOptions* GetRenderingOptions() const { return m_renderingOptions.get(); }
+    virtual appearance::CRenderingOptions* GetRenderingOptions() const
+    {
+        return m_renderingOptions.get();
+    }
     void SetRenderingOptions(appearance::CRenderingOptions* options);
     // The model's watermarks and styles (owned), null while it has none. A new manager
     // becomes the model's and the previous one is erased.
@@ -177,15 +239,38 @@ public:
     annotations::CFontManager* GetFontManager() const { return m_fontManager; }
     annotations::CTextStyle* GetTextStyle() const { return m_textStyle; }
     annotations::CDimensionStyle* GetDimensionStyle() const { return m_dimensionStyle; }
+    // Each new one becomes the model's and the previous one is erased (the styles' fonts are
+    // let go first).
+    void SetFontManager(annotations::CFontManager* manager);
+    void SetTextStyle(annotations::CTextStyle* style);
+    void SetDimensionStyle(annotations::CDimensionStyle* style);
 
 private:
-    void CreateAnnotationStyles();
     void EraseAnnotationStyles();
     // Erases the root with undo recording suspended; the destructor's.
     void ReleaseRootComponent();
+    // Gives back the model's reference on its background picture.
+    void ReleaseBackgroundImage();
+    void DeletePictures();
+    // The destructor's: every member erased or deleted, in order.
+    void DestroyMembers();
 
     bool m_suppressChangeNotifications = false;
     bool m_mipmapping = true;
+    bool m_redefineThumbnail = true;
+    utils::orlend_ustring m_filePath;
+    utils::orlend_ustring m_fileTitle;
+    CAttributeContainer* m_attributes = nullptr;
+    scenes::CCamera m_camera;
+    appearance::CShadowInfo* m_shadowInfo = nullptr;
+    utils::GuidValue m_guid;
+    CComponentBehavior* m_componentBehavior = nullptr;
+    CDib* m_thumbnail = nullptr;
+    CDib* m_secondPicture = nullptr;
+    CBackgroundImage* m_backgroundImage = nullptr;
+    int32_t m_reservedWord = 0;
+    int32_t m_modelSettings = 0;
+    int32_t m_loadStatus = 0;
     CVersionInfo m_versionInfo;
     CSelectionSet m_selection;
     CMorrelCS m_axes;

@@ -68,6 +68,7 @@ protected:
         ComponentFixture::SetUp();
         // Real managers in the root, so that materials are the model's.
         InstallComponentServices();
+        m_model->SetRootComponent(new CComponent);
         m_manager = dynamic_cast<CMaterialManager*>(Root().GetMaterialManager());
         ASSERT_NE(m_manager, nullptr);
         m_view.answers.renderingOptions = &m_options;

@@ -1,6 +1,10 @@
 // The first model object: the current model and its notifications, the current undo
 // manager, the reference count and the model's listener part.
 
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "components/CComponent.h"
+#include "model/CLayerManager.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/UndoRecording.h"
@@ -100,14 +104,53 @@ TEST(TarvioModel, ClearTellsTheListenersAndResetsUndo)
     CTestShape* shape = new CTestShape;
     model.GetUndoManager()->CommitOperation();
     listener.Take();
+    const int32_t before = GetNextEntityIdentifier();
     model.Clear();
     EXPECT_EQ(listener.Take(), (Lines{"model event"}));
     EXPECT_EQ(model.GetUndoManager()->GetUndoCount(), 0u);
-    EXPECT_EQ(GetNextEntityIdentifier(), 1);
+    // Identifiers start again at 1; the cleared members' new defaults take the first ones.
+    EXPECT_LT(GetNextEntityIdentifier(), before);
     model.GetUndoManager()->RemoveDBListener(&listener);
     UndoRecordingSuspender suspender;
     shape->Erase();
     SetCurrentModel(nullptr);
+}
+
+TEST(TarvioModel, NewModelHasItsMembersAndDefaultView)
+{
+    CTarvioModel model;
+    EXPECT_NE(model.FindRootComponent(), nullptr);
+    EXPECT_EQ(model.FindRootComponent()->GetModel(), &model);
+    EXPECT_NE(model.GetComponentBehavior(), nullptr);
+    ASSERT_NE(model.GetRenderingOptions(), nullptr);
+    ASSERT_NE(model.GetShadowInfo(), nullptr);
+    EXPECT_NE(model.GetOptionsManager(), nullptr);
+    EXPECT_NE(model.GetPageList(), nullptr);
+    EXPECT_NE(model.GetWatermarkManager(), nullptr);
+    EXPECT_NE(model.GetStyleManager(), nullptr);
+    EXPECT_NE(model.GetFontManager(), nullptr);
+    EXPECT_NE(model.GetDimensionStyle(), nullptr);
+    EXPECT_NE(model.GetTextStyle(), nullptr);
+    EXPECT_EQ(model.GetAttributeContainer(), nullptr);
+    EXPECT_EQ(model.GetBackgroundImage(), nullptr);
+    EXPECT_EQ(model.GetThumbnail(), nullptr);
+    EXPECT_EQ(model.FindBackReferences(), nullptr);
+    EXPECT_TRUE(model.GetGuid().IsNull());
+    EXPECT_TRUE(model.GetRedefineThumbnail());
+    EXPECT_TRUE(model.GetMipmapping());
+    EXPECT_EQ(model.GetLoadStatus(), 0);
+    EXPECT_EQ(model.GetModelSettings(), 0);
+    EXPECT_EQ(model.GetRefCount(), 1);
+    EXPECT_TRUE(model.GetFilePath().empty());
+
+    const orlend::scenes::CCamera& camera = model.GetCamera();
+    EXPECT_EQ(camera.GetEye(), orlend::geometry::CPoint3d(0, 0, 500));
+    EXPECT_EQ(camera.GetTarget(), orlend::geometry::CPoint3d(0, 0, 0));
+    EXPECT_TRUE(camera.IsPerspective());
+    EXPECT_DOUBLE_EQ(camera.GetFieldOfView(), 30.0);
+    EXPECT_DOUBLE_EQ(camera.GetOrthoHeight(), 133.0);
+    EXPECT_DOUBLE_EQ(camera.GetAspectRatio(), 0.0);
+    EXPECT_FALSE(camera.HasImageShift());
 }
 
 TEST(TarvioModel, RegisteredWithItsSchemaAndTypeCode)
