@@ -5,16 +5,18 @@
 
 #include "components/CComponent.h"
 #include "geometry/CBoundingBox3d.h"
-#include "geometry/CPolygonTesselator.h"
+#include "geometry/CPolygonMesh.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "kernel/COctree.h"
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "model/CRelationship.h"
+#include "operations/CFaceToMesh.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,14 +28,16 @@ namespace orlend::model
 namespace
 {
 
-// Collects the corners of the triangles in order.
-class CTriangleCorners : public geometry::Tesselator::Callback
+// The tree's vertex at the position; a new one only when create is set.
+CVertex* CornerVertex(COctree& octree, const geometry::CPoint3d& position, bool create)
 {
-public:
-    void Begin() override {}
-    void Vertex(const geometry::CPoint3d& position) override { corners.push_back(position); }
-    std::vector<geometry::CPoint3d> corners;
-};
+    if (create)
+    {
+        return octree.FindOrCreateVertex(position);
+    }
+    const COctree::Node* node = octree.FindNode(position);
+    return node != nullptr ? node->vertex : nullptr;
+}
 
 // The loop's convexity about the normal; its stored flag is left as it was.
 bool IsConvexAbout(CLoop* loop, const geometry::CVector3d& normal)
@@ -318,51 +322,34 @@ bool CFace::SplitNonPlanar(CComponent* component, CVertex* hint, std::vector<CFa
             return true;
         }
     }
-    // The face's own vertices, which the triangles' corners are matched back to.
-    std::vector<CVertex*> vertices;
-    geometry::CPolygonTesselator tesselator;
-    CTriangleCorners triangles;
-    if (!tesselator.BeginPolygon(&triangles))
+    // The mesh's corners are matched back to the face's vertices by position; the
+    // openings' corners (when glue is clear) get new vertices.
+    geometry::CPolygonMesh mesh(0);
+    if (!CFaceToMesh(this, &mesh).Tesselate(nullptr, !glue, false) || mesh.PolygonCount() <= 1)
     {
         return false;
     }
-    const geometry::CVector3d normal = GetNormal();
-    tesselator.SetNormal(normal.x, normal.y, normal.z);
-    for (const CLoop* loop : m_loops)
+    COctree octree;
     {
-        tesselator.BeginContour();
-        CEnumVertexLoop loopVertices(loop);
+        CEnumVertexFace faceVertices(this);
         CVertex* vertex = nullptr;
-        while (loopVertices.Next(vertex))
+        while (faceVertices.Next(vertex))
         {
-            vertices.push_back(vertex);
-            tesselator.AddVertex(vertex->GetPosition());
+            octree.Insert(vertex);
         }
-        tesselator.EndContour();
     }
-    if (!tesselator.EndPolygon() || triangles.corners.size() <= 3)
-    {
-        return false;
-    }
-    auto vertexAt = [&](const geometry::CPoint3d& position) -> CVertex*
-    {
-        for (CVertex* vertex : vertices)
-        {
-            if (vertex->GetPosition().IsEqual(position, geometry::kLengthTolerance))
-            {
-                return vertex;
-            }
-        }
-        return nullptr;
-    };
     TrianglePieces pieces;
-    for (size_t i = 0; i + 2 < triangles.corners.size(); i += 3)
+    for (int polygon = 1; polygon <= mesh.PolygonCount(); ++polygon)
     {
-        CVertex* a = vertexAt(triangles.corners[i]);
-        CVertex* b = vertexAt(triangles.corners[i + 1]);
-        CVertex* c = vertexAt(triangles.corners[i + 2]);
-        // A corner the tessellator made up (a self-crossing outline) has no vertex: nothing
-        // is split.
+        if (mesh.PolygonVertexCount(polygon) != 3)
+        {
+            continue;
+        }
+        CVertex* a = CornerVertex(octree, mesh.PolygonPoint(polygon, 1), !glue);
+        CVertex* b = CornerVertex(octree, mesh.PolygonPoint(polygon, 2), !glue);
+        CVertex* c = CornerVertex(octree, mesh.PolygonPoint(polygon, 3), !glue);
+        // Without openings every corner is one of the face's vertices; one the tessellator
+        // made up (a self-crossing outline) would lie on no edge: nothing is split.
         if (a == nullptr || b == nullptr || c == nullptr)
         {
             pieces.Discard();

@@ -2,6 +2,7 @@
 
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
+#include "geometry/CLine3d.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
 
@@ -54,6 +55,58 @@ geometry::CPoint2d CFaceSideMapping::MapPlanePoint2d(bool front, double x, doubl
 {
     const geometry::CPoint3d uvq = MapPlanePoint(front, x, y);
     return geometry::CPoint2d(uvq.x / uvq.z, uvq.y / uvq.z);
+}
+
+geometry::CPlane3d CFaceSideMapping::GetTextureSpacePlane(bool front) const
+{
+    geometry::CPlane3d& cached = front ? frontPlane : backPlane;
+    if (cached.a() == 0.0 && cached.b() == 0.0 && cached.c() == 0.0)
+    {
+        const geometry::CPoint3d q0 = MapPlanePoint(front, 0.0, 0.0);
+        const geometry::CVector3d n =
+            (MapPlanePoint(front, 1.0, 0.0) - q0).Cross(MapPlanePoint(front, 1.0, 1.0) - q0);
+        const double length = n.Length();
+        if (length >= 1e-20)
+        {
+            const geometry::CVector3d unit = n * (1.0 / length);
+            cached.SetCoefficients(unit.x, unit.y, unit.z,
+                                   -(unit.x * q0.x + unit.y * q0.y + unit.z * q0.z));
+        }
+        else
+        {
+            cached.SetCoefficients(0.0, 0.0, 1.0, 0.0);
+        }
+    }
+    return cached;
+}
+
+geometry::CPoint3d CFaceSideMapping::GetTextureSpacePoint(bool front, double u, double v) const
+{
+    const geometry::CPlane3d plane = GetTextureSpacePlane(front);
+    geometry::CPlane3d atU;
+    atU.SetCoefficients(-1.0, 0.0, 0.0, u);
+    geometry::CPlane3d atV;
+    atV.SetCoefficients(0.0, -1.0, 0.0, v);
+    geometry::CLine3d alongU;
+    geometry::CLine3d alongV;
+    geometry::CPoint3d point;
+    if (!atU.Intersect(plane, alongU) || !atV.Intersect(plane, alongV) ||
+        alongU.Intersect(alongV, point) == 0)
+    {
+        return geometry::CPoint3d(0.0, 0.0, 0.0);
+    }
+    return point;
+}
+
+geometry::CPoint3d CFaceSideMapping::GetPlanePointFromUV(bool front, double u, double v) const
+{
+    geometry::CPoint3d point = GetTextureSpacePoint(front, u, v);
+    (front ? frontMatrix : backMatrix).Inverse().TransformPoint(point);
+    if (point.z == 0.0)
+    {
+        return geometry::CPoint3d(0.0, 0.0, 0.0);
+    }
+    return geometry::CPoint3d(point.x / point.z, point.y / point.z, 0.0);
 }
 
 geometry::CTransformation ComputeSideProjection(const CFace* face, bool front)

@@ -75,7 +75,7 @@ void CSmoothNormalCache::Build(CComponent& component)
         {
             if (HasSmoothEdge(face))
             {
-                AddFace(face);
+                AddFace(face, geometry::CTransformation());
             }
         }
     }
@@ -88,7 +88,7 @@ void CSmoothNormalCache::Clear()
     m_built = false;
 }
 
-void CSmoothNormalCache::AddFace(CFace* face)
+void CSmoothNormalCache::AddFace(CFace* face, const geometry::CTransformation& transformation)
 {
     std::vector<FanEntry> fan;
     std::unique_ptr<CEnumEdgeUseFace> uses(face->NewEdgeUseEnumerator());
@@ -101,7 +101,7 @@ void CSmoothNormalCache::AddFace(CFace* face)
         }
         fan.clear();
         const int kind = CollectFan(use, fan);
-        ComputeFanNormal(fan, kind);
+        ComputeFanNormal(fan, kind, transformation);
     }
 }
 
@@ -157,7 +157,8 @@ int CSmoothNormalCache::CollectFan(CEdgeUse* first, std::vector<FanEntry>& fan) 
     return kind;
 }
 
-void CSmoothNormalCache::ComputeFanNormal(const std::vector<FanEntry>& fan, int kind)
+void CSmoothNormalCache::ComputeFanNormal(const std::vector<FanEntry>& fan, int kind,
+                                          const geometry::CTransformation& transformation)
 {
     const std::size_t count = fan.size();
     geometry::CVector3d sum(0.0, 0.0, 0.0);
@@ -174,7 +175,10 @@ void CSmoothNormalCache::ComputeFanNormal(const std::vector<FanEntry>& fan, int 
         {
             return;
         }
-        geometry::CVector3d normal = face->GetNormal();
+        geometry::CPlane3d plane = face->GetPlane();
+        transformation.TransformPlane(plane);
+        const geometry::CVector3d mapped = plane.GetNormal();
+        geometry::CVector3d normal = mapped;
         if (entry.side == 0)
         {
             normal = -normal;
@@ -182,9 +186,10 @@ void CSmoothNormalCache::ComputeFanNormal(const std::vector<FanEntry>& fan, int 
         normals.push_back(normal);
         // The corner angle about the face's own normal: about the negated normal of a
         // reversed face the turn would be the reflex angle.
-        const geometry::CUnitVector3d axis(face->GetNormal());
-        double weight =
-            axis.AngleAboutAxis(UseDirection(entry.use), -UseDirection(entry.use->GetPrevious()));
+        const geometry::CUnitVector3d axis(mapped);
+        double weight = axis.AngleAboutAxis(
+            transformation.TransformVector(UseDirection(entry.use)),
+            -transformation.TransformVector(UseDirection(entry.use->GetPrevious())));
         if (i == 0)
         {
             firstAngle = weight;

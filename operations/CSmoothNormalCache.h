@@ -6,6 +6,7 @@
 // index of that normal for its start vertex (0 not computed, -1 the face's own normal,
 // k >= 1 normal k - 1). Faces with an averaged normal at some vertex get flag bit 0x2000.
 
+#include "geometry/CTransformation.h"
 #include "geometry/CVector3d.h"
 
 #include <cstdint>
@@ -53,10 +54,13 @@ private:
         // 1 when the use's face turns like the fan's first face, 0 when reversed.
         int side;
     };
-    void AddFace(CFace* face);
+    // The fans of the face's uses without an index; the normals are averaged in the
+    // coordinates the transformation maps the faces into.
+    void AddFace(CFace* face, const geometry::CTransformation& transformation);
     // 0 a closed fan, 1 the limit reached walking back, 2 open on both sides.
     int CollectFan(CEdgeUse* first, std::vector<FanEntry>& fan) const;
-    void ComputeFanNormal(const std::vector<FanEntry>& fan, int kind);
+    void ComputeFanNormal(const std::vector<FanEntry>& fan, int kind,
+                          const geometry::CTransformation& transformation);
 
     std::vector<geometry::CVector3d> m_normals;
     bool m_built = false;

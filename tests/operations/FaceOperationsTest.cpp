@@ -112,7 +112,7 @@ TEST(FaceToMesh, TrianglesCoverTheFace)
 {
     kerneltest::Topology cube = kerneltest::BuildCube();
     geometry::CPolygonMesh mesh(0);
-    ASSERT_TRUE(CFaceToMesh(FaceWithNormal(cube, 0, 0, 1), &mesh).Run());
+    ASSERT_TRUE(CFaceToMesh(FaceWithNormal(cube, 0, 0, 1), &mesh).Tesselate(nullptr, false, false));
     ASSERT_EQ(mesh.PolygonCount(), 2);
     double area = 0.0;
     int inner = 0;
@@ -316,7 +316,7 @@ TEST(FaceToMesh, HoledFaceWithNormals)
     CFace* face = kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 10),
                                                {kerneltest::Square(4, 6)});
     geometry::CPolygonMesh mesh(4);
-    ASSERT_TRUE(CFaceToMesh(face, &mesh, 4).Run());
+    ASSERT_TRUE(CFaceToMesh(face, &mesh).Tesselate(nullptr, false, false));
     // 8 corners and one hole: 8 triangles.
     ASSERT_EQ(mesh.PolygonCount(), 8);
     EXPECT_EQ(mesh.PointCount(), 8);
@@ -330,18 +330,7 @@ TEST(FaceToMesh, HoledFaceWithNormals)
 namespace
 {
 
-// Calls check(point number, position) for every corner of every polygon of the mesh.
-template <typename Check>
-void ForEachCorner(const geometry::CPolygonMesh& mesh, Check check)
-{
-    for (int polygon = 1; polygon <= mesh.PolygonCount(); ++polygon)
-    {
-        for (int corner = 1; corner <= mesh.PolygonVertexCount(polygon); ++corner)
-        {
-            check(std::abs(mesh.PolygonIndex(polygon, corner)), mesh.PolygonPoint(polygon, corner));
-        }
-    }
-}
+using operationstest::ForEachCorner;
 
 // Each mesh point's front (u, v), divided through, against the kernel's own texture mapping
 // of the face divided by the texture size; q is 1 for these flat placements.
@@ -397,7 +386,7 @@ TEST(FaceToMesh, TextureCoordinatesOfBothSides)
             face->SetSideTextureCoords(true, side);
         }
         geometry::CPolygonMesh mesh(geometry::CPolygonMesh::kFrontTextureCoords);
-        ASSERT_TRUE(CFaceToMesh(face, &mesh).Run());
+        ASSERT_TRUE(CFaceToMesh(face, &mesh).Tesselate(nullptr, false, false));
         ASSERT_EQ(mesh.PointCount(), 4);
         ExpectFrontCoordsFollowTheFace(face, mesh, 5.0, 2.0);
     }
@@ -411,7 +400,7 @@ TEST(FaceToMesh, TextureCoordinatesOfBothSides)
         geometry::CPolygonMesh mesh(geometry::CPolygonMesh::kFrontTextureCoords |
                                     geometry::CPolygonMesh::kBackTextureCoords);
         CFaceToMesh converter(face, &mesh);
-        ASSERT_TRUE(converter.Run());
+        ASSERT_TRUE(converter.Tesselate(nullptr, false, false));
         ExpectFrontCoordsFollowTheFace(face, mesh, 5.0, 2.0);
         const geometry::CTransformation projection =
             converter.GetSideMapping().GetProjection(false);

@@ -206,7 +206,7 @@ TEST_F(OpeningLoopsTest, MeshOfAFaceWithOpeningsLeavesThemOut)
     for (const bool withOpenings : {false, true})
     {
         geometry::CPolygonMesh mesh(0);
-        ASSERT_TRUE(CFaceToMesh(wall, &mesh).Run(&m_view, withOpenings));
+        ASSERT_TRUE(CFaceToMesh(wall, &mesh).Tesselate(&m_view, withOpenings, false));
         EXPECT_NEAR(operationstest::MeshAreaZ(mesh), withOpenings ? 96.0 : 100.0, 1e-9)
             << withOpenings;
     }
