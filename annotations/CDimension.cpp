@@ -3,6 +3,8 @@
 #include "annotations/CDimensionStyle.h"
 #include "annotations/CTvFont.h"
 #include "annotations/GLTextCache.h"
+#include "annotations/detail/AttachmentSets.h"
+#include "components/CComponentInstance.h"
 #include "foundation/CNotificationCenter.h"
 #include "geometry/CLine3d.h"
 #include "kernel/CArchive.h"
@@ -228,6 +230,25 @@ int32_t CDimension::ClampToPixels(double pixels)
         return std::numeric_limits<int32_t>::max();
     }
     return static_cast<int32_t>(pixels);
+}
+
+void CDimension::CollectReferences(model::CEntitySet& set, bool outermost) const
+{
+    EntitySet entities;
+    CollectReferences(entities, outermost);
+    detail::InsertAll(set, entities);
+}
+
+void CDimension::OnInstanceExploded(model::CComponentInstance* instance,
+                                    const mfc::CMapPtrToPtr* copies)
+{
+    const std::optional<EntityRemapping> remapping = detail::ToRemapping(copies);
+    OnInstanceExploded(instance, remapping ? &*remapping : nullptr);
+}
+
+void CDimension::DetachOutside(const model::CEntitySet& set)
+{
+    DetachOutside(detail::ToReferenceSet(set), true);
 }
 
 bool CDimension::GetUprightText() const

@@ -9,6 +9,7 @@
 // then from class version 1 (written for save versions 6000 and later) the font reference,
 // the text-aligned byte and the arrow type.
 
+#include "annotations/IAnnotationAttachment.h"
 #include "annotations/IFontHolder.h"
 #include "components/CDrawingElement.h"
 #include "foundation/orlend_ustring.h"
@@ -16,6 +17,7 @@
 #include "geometry/CPoint3d.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace orlend::geometry
@@ -40,7 +42,7 @@ enum DimensionArrowType : int32_t
     kArrowOpen = 4,
 };
 
-class CDimension : public model::CDrawingElement, public IFontHolder
+class CDimension : public model::CDrawingElement, public IFontHolder, public IAnnotationAttachment
 {
     ORLEND_DECLARE_SERIAL(CDimension)
 
@@ -68,11 +70,25 @@ public:
                        double& farDistance) override;
 
     using EntitySet = std::set<model::CEntity*>;
+    using EntityRemapping = std::map<model::CEntity*, model::CEntity*>;
+
+    // The kernel's view of what the dimension is attached to.
+    bool IsAttached() const override { return false; }
+    void CollectReferences(model::CEntitySet& set, bool outermost) const override;
+    void OnInstanceExploded(model::CComponentInstance* instance,
+                            const mfc::CMapPtrToPtr* copies) override;
+    // Marks the references outside the set to be stored detached.
+    void DetachOutside(const model::CEntitySet& set) override;
+    void TransformAttachment(const geometry::CTransformation& transformation, int32_t mode,
+                             int32_t code) override
+    {
+        TransformDimension(transformation, mode, code);
+    }
 
     // What the kinds override.
-    virtual bool RefersTo(const model::CEntity*) const { return false; }
+    bool RefersTo(const model::CEntity*) const override { return false; }
     virtual void CollectReferences(EntitySet&, bool) const {}
-    virtual void RebindReferences(model::CEntity*, model::CEntity*) {}
+    void RebindReferences(model::CEntity*, model::CEntity*) override {}
     virtual void TransformDimension(const geometry::CTransformation&, int32_t, int32_t) {}
     // The style's colour material, font, text alignment and arrow type; a null style
     // changes nothing.
@@ -86,7 +102,8 @@ public:
     virtual void DetachOutside(const EntitySet&, bool) {}
     // The entities of the set were moved into the instance.
     virtual void OnEntitiesMoved(model::CEntity*, const EntitySet&) {}
-    virtual void OnInstanceExploded(model::CEntity*, int32_t) {}
+    // The copies map the exploded instance's entities to theirs; null when they were moved.
+    virtual void OnInstanceExploded(model::CEntity*, const EntityRemapping*) {}
     virtual bool IsAssociated() const { return true; }
     virtual utils::orlend_ustring GetMeasuredText(render::IModelView*) { return {}; }
     virtual int32_t GetScreenSize(render::IModelView*) { return 0; }

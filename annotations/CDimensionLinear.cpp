@@ -260,6 +260,11 @@ void CDimensionLinear::GetBounds(geometry::CBoundingBox3d& box) const
     GetTransformedBounds(CTransformation(), box);
 }
 
+bool CDimensionLinear::IsAttached() const
+{
+    return IsBoundKind(m_first.GetKind()) || IsBoundKind(m_second.GetKind());
+}
+
 bool CDimensionLinear::RefersTo(const model::CEntity* entity) const
 {
     return m_first.RefersTo(entity) || m_second.RefersTo(entity);
@@ -358,10 +363,10 @@ void CDimensionLinear::OnEntitiesMoved(model::CEntity* instance, const EntitySet
     m_second.OnEntitiesMovedIntoInstance(this, set, instance);
 }
 
-void CDimensionLinear::OnInstanceExploded(model::CEntity* instance, int32_t)
+void CDimensionLinear::OnInstanceExploded(model::CEntity* instance, const EntityRemapping* copies)
 {
-    m_first.OnInstanceExploded(this, instance, nullptr);
-    m_second.OnInstanceExploded(this, instance, nullptr);
+    m_first.OnInstanceExploded(this, instance, copies);
+    m_second.OnInstanceExploded(this, instance, copies);
 }
 
 bool CDimensionLinear::IsAssociated() const

@@ -62,6 +62,10 @@ public:
                               geometry::CBoundingBox3d& box) const override;
     void GetBounds(geometry::CBoundingBox3d& box) const override;
 
+    using CDimension::CollectReferences;
+    using CDimension::DetachOutside;
+    using CDimension::OnInstanceExploded;
+    bool IsAttached() const override;
     bool RefersTo(const model::CEntity* entity) const override;
     void CollectReferences(EntitySet& set, bool includeOutermost) const override;
     void RebindReferences(model::CEntity* oldEntity, model::CEntity* newEntity) override;
@@ -73,7 +77,7 @@ public:
     void GetReferencePoint(geometry::CPoint3d& point) const override;
     void DetachOutside(const EntitySet& set, bool storeDetached) override;
     void OnEntitiesMoved(model::CEntity* instance, const EntitySet& set) override;
-    void OnInstanceExploded(model::CEntity* instance, int32_t) override;
+    void OnInstanceExploded(model::CEntity* instance, const EntityRemapping* copies) override;
     // False while either point is a free point.
     bool IsAssociated() const override;
     // The length of the dimension line in the current model's units.

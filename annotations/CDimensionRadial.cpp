@@ -232,6 +232,11 @@ void CDimensionRadial::GetBounds(geometry::CBoundingBox3d& box) const
     GetTransformedBounds(CTransformation(), box);
 }
 
+bool CDimensionRadial::IsAttached() const
+{
+    return m_edge != nullptr;
+}
+
 bool CDimensionRadial::RefersTo(const model::CEntity* entity) const
 {
     return entity != nullptr && entity == m_edge;

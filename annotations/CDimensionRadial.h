@@ -51,6 +51,10 @@ public:
                               geometry::CBoundingBox3d& box) const override;
     void GetBounds(geometry::CBoundingBox3d& box) const override;
 
+    using CDimension::CollectReferences;
+    using CDimension::DetachOutside;
+    using CDimension::OnInstanceExploded;
+    bool IsAttached() const override;
     bool RefersTo(const model::CEntity* entity) const override;
     void CollectReferences(EntitySet& set, bool include) const override;
     void RebindReferences(model::CEntity* oldEntity, model::CEntity* newEntity) override;
