@@ -3,6 +3,7 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDrawingElement.h"
+#include "components/CImage.h"
 #include "geometry/CInterval.h"
 #include "geometry/CPolygon2d.h"
 #include "geometry/CPolygonLoops3d.h"
@@ -150,12 +151,33 @@ bool IsInstanceType(int32_t type)
 
 } // namespace
 
-int32_t LoopSideOfPlane(const CFace* face, const CPlane3d& plane)
+const CFace* SortedFaceOf(const CDrawingElement* entity, geometry::CTransformation& placement)
+{
+    placement = geometry::CTransformation();
+    if (entity == nullptr)
+    {
+        return nullptr;
+    }
+    if (entity->GetEntityType() == etFace)
+    {
+        return static_cast<const CFace*>(entity);
+    }
+    if (entity->GetEntityType() == etImage)
+    {
+        const auto* image = static_cast<const CImage*>(entity);
+        placement = image->GetTransformation();
+        return image->GetImageFace();
+    }
+    return nullptr;
+}
+
+int32_t LoopSideOfPlane(const CFace* face, const geometry::CTransformation& transformation,
+                        const CPlane3d& plane)
 {
     int32_t side = 0;
     for (const CPoint3d& position : OuterLoopPositions(face))
     {
-        const double s = plane.Evaluate(position);
+        const double s = plane.Evaluate(transformation.TransformPoint(position));
         if (std::fabs(s) < kLengthTolerance)
         {
             continue;
@@ -267,7 +289,7 @@ bool OutlineEdgesCross(const CPolygon2d& p, const CPolygon2d& q)
 
 CSimpleNNSSort::CSimpleNNSSort(int32_t capacity, render::IModelView* view,
                                const SortViewFrame& frame)
-    : m_capacity(std::max(capacity, 0)), m_view(view), m_frame(frame)
+    : CTransSortImpl(frame), m_capacity(std::max(capacity, 0)), m_view(view)
 {
     m_items.reserve(static_cast<size_t>(m_capacity));
 }
@@ -345,16 +367,17 @@ void CSimpleNNSSort::Add(CFace* face, CDrawingElement* element)
     if (face != nullptr)
     {
         item.entity = face;
-        const CPlane3d& plane = face->GetPlane();
-        item.facesEye = m_frame.perspective
-                            ? plane.Evaluate(m_frame.eye) > 0.0
-                            : plane.GetNormal().Dot(m_frame.viewPlane.GetNormal()) < 0.0;
+        item.facesEye = FacesEye(face->GetPlane());
         FaceScreenBox(face, item);
     }
     else
     {
         item.entity = element;
         ElementScreenBox(element, item);
+        if (element->GetEntityType() == etImage)
+        {
+            item.facesEye = FacesEye(ItemPlane(item));
+        }
     }
     if (!item.screenBox.IsEmpty())
     {
@@ -363,9 +386,26 @@ void CSimpleNNSSort::Add(CFace* face, CDrawingElement* element)
     }
 }
 
+bool CSimpleNNSSort::FacesEye(const CPlane3d& plane) const
+{
+    return m_frame.perspective ? plane.Evaluate(m_frame.eye) > 0.0
+                               : plane.GetNormal().Dot(m_frame.viewPlane.GetNormal()) < 0.0;
+}
+
 CPlane3d CSimpleNNSSort::ItemPlane(const Item& item) const
 {
-    CPlane3d plane = static_cast<const CFace*>(item.entity)->GetPlane();
+    CPlane3d plane;
+    if (item.entity->GetEntityType() == etImage)
+    {
+        const geometry::CTransformation& placement =
+            static_cast<const CImage*>(item.entity)->GetTransformation();
+        plane = CPlane3d(placement.TransformPoint(CPoint3d(0.0, 0.0, 0.0)),
+                         geometry::CVector3d(placement.ZAxis()));
+    }
+    else
+    {
+        plane = static_cast<const CFace*>(item.entity)->GetPlane();
+    }
     if (item.facesEye)
     {
         plane.Reverse();
@@ -376,20 +416,28 @@ CPlane3d CSimpleNNSSort::ItemPlane(const Item& item) const
 void CSimpleNNSSort::FillOutline(const Item& item, CPolygon2d& outline) const
 {
     outline.Clear();
-    auto* face = static_cast<CFace*>(item.entity);
+    geometry::CTransformation placement;
+    const CFace* face = SortedFaceOf(item.entity, placement);
+    if (face == nullptr)
+    {
+        return;
+    }
     const auto append = [&](const CPoint3d& position)
     {
         CPoint3d screen;
-        if (m_view != nullptr && m_view->ModelToScreen(position, screen))
+        if (m_view != nullptr && m_view->ModelToScreen(placement.TransformPoint(position), screen))
         {
             outline.AddVertex(CPoint2d(screen.x, screen.y));
         }
     };
     if (item.clippedByNear)
     {
-        geometry::CPolygonLoops3d loops(face, m_view, true);
+        // The near plane in the face's own coordinates.
+        CPlane3d nearPlane = m_frame.nearPlane;
+        placement.Inverse().TransformPlane(nearPlane);
+        geometry::CPolygonLoops3d loops(const_cast<CFace*>(face), m_view, true);
         bool clipped = false;
-        if (loops.LoopCount() > 0 && loops.ClipByPlane(m_frame.nearPlane, clipped) &&
+        if (loops.LoopCount() > 0 && loops.ClipByPlane(nearPlane, clipped) &&
             loops.LoopVertexCount(0) >= 3)
         {
             for (int v = 0; v < loops.LoopVertexCount(0); ++v)
@@ -423,14 +471,20 @@ int32_t CSimpleNNSSort::CompareFaces(const Item& a, const Item& b) const
     const CPlane3d planeB = ItemPlane(b);
     const geometry::CVector3d normalA = planeA.GetNormal();
     const geometry::CVector3d normalB = planeB.GetNormal();
-    const auto* faceA = static_cast<const CFace*>(a.entity);
-    const auto* faceB = static_cast<const CFace*>(b.entity);
+    geometry::CTransformation placementA;
+    geometry::CTransformation placementB;
+    const CFace* faceA = SortedFaceOf(a.entity, placementA);
+    const CFace* faceB = SortedFaceOf(b.entity, placementB);
+    if (faceA == nullptr || faceB == nullptr)
+    {
+        return 0; // an image without its face keeps the depth order
+    }
     if (!normalA.IsParallelTo(normalB))
     {
-        const int32_t rA = LoopSideOfPlane(faceA, planeB);
+        const int32_t rA = LoopSideOfPlane(faceA, placementA, planeB);
         if (rA <= 0)
         {
-            const int32_t rB = LoopSideOfPlane(faceB, planeA);
+            const int32_t rB = LoopSideOfPlane(faceB, placementB, planeA);
             if (rB >= 0 && ProjectedOutlinesOverlap(a, b))
             {
                 return (rA == 0 && rB == 0) || b.moved ? 0 : -1;
@@ -530,11 +584,6 @@ int32_t CSimpleNNSSort::CompareInstances(const Item& a, const Item& b) const
         return -1;
     }
     return IsOnEyeSide(MirrorRegion(eyeA), centreB) ? -1 : 0;
-}
-
-double CSimpleNNSSort::DistanceKey(const CPoint3d& point) const
-{
-    return m_frame.perspective ? m_frame.eye.Distance(point) : m_frame.viewPlane.DistanceTo(point);
 }
 
 bool CSimpleNNSSort::ProjectsIntoOutline(const CPoint3d& point, const CPolygon2d& outline) const
@@ -682,12 +731,12 @@ int32_t CSimpleNNSSort::Compare(int32_t i, int32_t n) const
 {
     const Item& a = m_items[static_cast<size_t>(i)];
     const Item& b = m_items[static_cast<size_t>(n)];
-    if (a.entity->GetEntityType() == etFace && b.entity->GetEntityType() == etFace)
+    const int32_t typeA = a.entity->GetEntityType();
+    const int32_t typeB = b.entity->GetEntityType();
+    if ((typeA == etFace || typeA == etImage) && (typeB == etFace || typeB == etImage))
     {
         return CompareFaces(a, b);
     }
-    const int32_t typeA = a.entity->GetEntityType();
-    const int32_t typeB = b.entity->GetEntityType();
     if (typeA == etFace && (typeB == etComponentInstance || typeB == etGroup))
     {
         return CompareFaceInstance(a, b, true);

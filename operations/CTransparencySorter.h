@@ -2,14 +2,13 @@
 
 // Orders the transparent faces and instances of one drawing pass back to front: prepared
 // with the sort mode, the expected count and the view, given the entities one by one, then
-// draws them. Mode 1 sorts by the distance of the bounding-box centres from the eye (from
-// the view plane without perspective), images after everything else; ties keep the order
-// given. Mode 2 sorts the screen boxes of the entities and repairs the order with exact
-// tests (CSimpleNNSSort). Every other mode draws the entities in the order given.
+// draws them. Mode 1 sorts by the distance of the bounding-box centres from the eye
+// (CBboxCenterSort), mode 2 sorts the screen boxes of the entities and repairs the order
+// with exact tests (CSimpleNNSSort); both need the view's definition. Every other mode, or
+// a view without a definition, draws the entities in the order given.
 
-#include "geometry/CPlane3d.h"
 #include "geometry/CPoint3d.h"
-#include "operations/CSimpleNNSSort.h"
+#include "operations/CTransSortImpl.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,8 +33,9 @@ public:
     CTransparencySorter& operator=(const CTransparencySorter&) = delete;
     virtual ~CTransparencySorter();
 
-    // Forgets what the last pass held; the eye and the view plane are brought into the
-    // coordinates of the view's present drawing transformation.
+    // Forgets what the last pass held and makes the strategy of the mode; the eye and the
+    // view plane are brought into the coordinates of the view's present drawing
+    // transformation.
     void Prepare(int32_t sortMode, int32_t expectedCount, render::IModelView* view);
     void Init(int32_t sortMode, int32_t capacity, render::IModelView* view)
     {
@@ -52,27 +52,16 @@ public:
     // The entities in drawing order.
     std::vector<CDrawingElement*> GetEntities() const;
     // The key of a point: its distance from the eye in perspective, else from the view
-    // plane.
+    // plane; 0 without a strategy.
     double DistanceKey(const geometry::CPoint3d& point) const;
+    const CTransSortImpl* GetStrategy() const { return m_strategy.get(); }
 
 private:
-    struct Item
-    {
-        CDrawingElement* entity = nullptr;
-        bool isImage = false;
-        double key = 0.0;
-    };
-    void Append(CDrawingElement* entity, bool isImage);
-    bool Sorts() const { return m_sortMode == 1; }
-    bool SortsOnScreen() const { return m_sortMode == 2 && m_screenSort != nullptr; }
-
     int32_t m_sortMode = 0;
     render::IModelView* m_view = nullptr;
-    geometry::CPoint3d m_eye;
-    geometry::CPlane3d m_viewPlane{0.0, 0.0, 1.0, 0.0};
-    bool m_perspective = false;
-    std::vector<Item> m_items;
-    std::unique_ptr<CSimpleNNSSort> m_screenSort;
+    std::unique_ptr<CTransSortImpl> m_strategy;
+    // The entities of a pass without a strategy, in the order given.
+    std::vector<CDrawingElement*> m_unsorted;
 };
 
 } // namespace orlend::model

@@ -3,9 +3,12 @@
 
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CImage.h"
 #include "geometry/CPolygon2d.h"
 #include "geometry/CTransformation.h"
+#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
+#include "kernel/CVertex.h"
 #include "operations/CSimpleNNSSort.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/SortRegionCodes.h"
@@ -78,6 +81,35 @@ CFace* Slab(kerneltest::Topology& topology, double x0, double x1, double y0, dou
     normal.Normalize();
     return kerneltest::BuildPolygonFace(topology, {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)},
                                         {}, normal);
+}
+
+// The instance of the definition moved to (x, 2, z).
+void PlaceAt(CComponentInstance& instance, CComponentDefinition& definition, double x, double z)
+{
+    instance.SetDefinition(&definition);
+    geometry::CTransformation placement;
+    placement.SetToTranslation(CVector3d(x, 2, z));
+    instance.SetTransformation(placement);
+}
+
+// The drawing order of two entities, each given as a face or as an element.
+std::vector<CDrawingElement*> SortPair(ScreenSortView& view, CDrawingElement* first,
+                                       CDrawingElement* second)
+{
+    CTransparencySorter sorter;
+    sorter.Init(2, 2, &view.view);
+    for (CDrawingElement* entity : {first, second})
+    {
+        if (entity->GetEntityType() == etFace)
+        {
+            sorter.Add(static_cast<CFace*>(entity), nullptr);
+        }
+        else
+        {
+            sorter.Add(nullptr, entity);
+        }
+    }
+    return sorter.GetEntities();
 }
 
 CPolygon2d Outline(const std::vector<CPoint2d>& points)
@@ -187,6 +219,44 @@ TEST(ScreenSort, FacesBehindALongerFaceAreDrawnFirst)
     EXPECT_EQ(view.Sort({slope, aside}), (std::vector<CDrawingElement*>{slope, aside}));
 }
 
+TEST(ScreenSort, ImagesAreComparedWithFacesThroughTheirFace)
+{
+    ScreenSortView view;
+    kerneltest::Topology topology;
+    // The picture's face: a 2 by 6 rectangle in its definition, placed flat by the image.
+    CComponentDefinition picture;
+    const CPoint3d corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 6, 0}, {0, 6, 0}};
+    CVertex* vertices[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        vertices[i] = new CVertex(corners[i]);
+    }
+    CEdge* edges[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        edges[i] = new CEdge(vertices[i], vertices[(i + 1) % 4], false);
+        picture.Add(edges[i]);
+    }
+    picture.Add(new CFace(4, edges, geometry::CPlane3d(0, 0, 1, 0)));
+    const auto imageAt = [&](CImage& image, double x, double z) { PlaceAt(image, picture, x, z); };
+    const auto sort = [&](CDrawingElement* first, CDrawingElement* second)
+    { return SortPair(view, first, second); };
+    // As with a face there: behind the slope's near end the image is drawn first, in
+    // either given order; over the far end it is in front and the depth order stands.
+    CFace* slope = Slab(topology, 0, 10, 0, 10, 0, 1);
+    CImage behind;
+    imageAt(behind, 1, 8);
+    EXPECT_EQ(sort(slope, &behind), (std::vector<CDrawingElement*>{&behind, slope}));
+    EXPECT_EQ(sort(&behind, slope), (std::vector<CDrawingElement*>{&behind, slope}));
+    CImage front;
+    imageAt(front, 7, 5);
+    EXPECT_EQ(sort(slope, &front), (std::vector<CDrawingElement*>{slope, &front}));
+    // Two images in parallel planes, one behind the other: the farther is drawn first.
+    CImage farther;
+    imageAt(farther, 1, 9);
+    EXPECT_EQ(sort(&behind, &farther), (std::vector<CDrawingElement*>{&farther, &behind}));
+}
+
 TEST(ScreenSort, CoplanarAndCrossingFacesKeepTheirOrder)
 {
     ScreenSortView view;
@@ -274,20 +344,9 @@ TEST(ScreenSort, InstancesBehindALongerInstanceAreDrawnFirst)
     plank.SetTransformation(geometry::CTransformation::Rotation(
         CPoint3d(0, 0, 0), geometry::CUnitVector3d(0, 1, 0), -M_PI / 4));
     const auto cubeAt = [&](CComponentInstance& cube, double x, double z)
-    {
-        cube.SetDefinition(&cubeDefinition);
-        geometry::CTransformation placement;
-        placement.SetToTranslation(CVector3d(x, 2, z));
-        cube.SetTransformation(placement);
-    };
+    { PlaceAt(cube, cubeDefinition, x, z); };
     const auto sort = [&](CDrawingElement* first, CDrawingElement* second)
-    {
-        CTransparencySorter sorter;
-        sorter.Init(2, 2, &view.view);
-        sorter.Add(nullptr, first);
-        sorter.Add(nullptr, second);
-        return sorter.GetEntities();
-    };
+    { return SortPair(view, first, second); };
     // Behind the plank's near end, though nearer by its box: drawn before the plank.
     CComponentInstance behind;
     cubeAt(behind, 1, 6);
