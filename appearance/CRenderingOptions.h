@@ -121,6 +121,10 @@ public:
     bool GetDisplayDims() const { return m_bDisplayDims; }
     bool GetDisplayText() const { return m_bDisplayText; }
     bool GetDisplayMorrelAxes() const { return m_bDisplayMorrelAxes; }
+    // The model's copy of its shadow info's DisplayShadows, taken before a write and handed
+    // back after a read; kept in memory only, the file does not hold it.
+    bool GetDisplayShadows() const { return m_bDisplayShadowsCopy; }
+    void SetDisplayShadows(bool value) { m_bDisplayShadowsCopy = value; }
     bool GetDisplaySectionPlanes() const { return (m_nSectionDisplayBits & 1) != 0; }
     bool GetDisplaySectionCuts() const { return (m_nSectionDisplayBits & 2) != 0; }
     int32_t GetSectionDisplayBits() const { return m_nSectionDisplayBits; }
@@ -332,6 +336,7 @@ private:
     bool m_bDisplayDims;
     bool m_bDisplayText;
     bool m_bDisplayMorrelAxes;
+    bool m_bDisplayShadowsCopy = false;
     int32_t m_nSectionDisplayBits;
     utils::CColor m_backgroundColor;
     utils::CColor m_foregroundColor;

@@ -78,6 +78,8 @@ public:
     CTvoStyle* GetActiveStyle() const { return m_activeStyle; }
     CTvoStyle* GetEditCopy() const { return m_editCopy; }
     bool IsModified() const { return m_modified; }
+    // The stored flag as it was: the model puts it back after its watermarks were read.
+    void SetModified(bool modified) { m_modified = modified; }
     bool IsTrackingSuspended() const { return m_trackingSuspended; }
     bool ContainsStyle(const CTvoStyle* style) const;
 

@@ -385,11 +385,6 @@ void CTarvioModel::SetDimensionStyle(annotations::CDimensionStyle* style)
     ReplaceMember(m_dimensionStyle, style);
 }
 
-void CTarvioModel::Serialize(mfc::CArchive& /*archive*/)
-{
-    mfc::ThrowNotSupportedException();
-}
-
 CDib* CTarvioModel::FindEqualImage(CDib* /*image*/) const
 {
     return nullptr;

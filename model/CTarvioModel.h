@@ -74,9 +74,26 @@ public:
     // being current ("ModelSwitchedNotification" with this model and null).
     ~CTarvioModel() override;
 
-    // The model file is not readable or writable yet: throws CNotSupportedException rather
-    // than reading or writing nothing.
+    // The model file: reads when the archive is loading, writes otherwise. A read's outcome
+    // is the load status (0 loaded, 1 not a model, 2 newer version) or the kernel exception
+    // that leaves it; nothing else leaves it.
     void Serialize(mfc::CArchive& archive) override;
+    static constexpr int32_t kLoaded = 0;
+    static constexpr int32_t kNotAModel = 1;
+    static constexpr int32_t kNewerVersion = 2;
+
+    // The whole-model check (mode 0 check, 1 fix, 2 check with tests skipped): 0 to 3.
+    int32_t CheckValidity(int32_t mode, bool withResults);
+    // The repairs after a read.
+    bool RefreshBackgroundPictures();
+    void ShareEqualImages();
+    void CompleteGeoReference();
+    void ApplyDimensionStyle();
+    // The description in the "ModelProperties" dictionary; the update writes "IsDynamic" and
+    // "IsClassified" there before a save.
+    utils::orlend_ustring GetDescription() const;
+    void SetDescription(const utils::orlend_ustring& description);
+    void UpdateModelProperties();
     virtual int32_t GetEntityType() const { return 34; }
     // Resets the model to an empty one: undo histories, edit path, entity identifiers,
     // scenes, styles, watermarks, shadow and rendering settings, axes, behaviour, the root
@@ -246,6 +263,10 @@ public:
     void SetDimensionStyle(annotations::CDimensionStyle* style);
 
 private:
+    // The two directions of the model file.
+    friend class ModelFileReader;
+    friend class ModelFileWriter;
+
     void EraseAnnotationStyles();
     // Erases the root with undo recording suspended; the destructor's.
     void ReleaseRootComponent();

@@ -1,0 +1,493 @@
+// Reading the model file's top level. V is the combined version of the file's version
+// record, m the version its version map gives the model's class; every field after the
+// version map stands behind one of them. A file that is not a model and one of a newer
+// version end the read with their load status and no exception; anything else that goes
+// wrong leaves by the archive's exception, after the frame's guards are restored.
+
+#include "annotations/CDimension.h"
+#include "annotations/CDimensionStyle.h"
+#include "annotations/CFontManager.h"
+#include "annotations/CTextStyle.h"
+#include "appearance/CBackgroundImage.h"
+#include "appearance/CDib.h"
+#include "appearance/CMaterial.h"
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "appearance/CTvoStyleManager.h"
+#include "appearance/CWatermarkManager.h"
+#include "components/CComponent.h"
+#include "components/CComponentBehavior.h"
+#include "components/CDrawingElement.h"
+#include "kernel/ArchiveValues.h"
+#include "kernel/CArchive.h"
+#include "kernel/CException.h"
+#include "kernel/CVertex.h"
+#include "kernel/CurveLoadList.h"
+#include "kernel/ValidityReport.h"
+#include "model/ArchiveGuid.h"
+#include "model/CAttributeContainer.h"
+#include "model/CMaterialManager.h"
+#include "model/COptionsManager.h"
+#include "model/CTarvioModel.h"
+#include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
+#include "model/detail/ModelArchive.h"
+#include "scenes/CPageList.h"
+#include "scenes/CTarvioPage.h"
+
+#include <memory>
+#include <vector>
+
+namespace orlend::model
+{
+
+namespace
+{
+const char16_t kModelHeader[] = u"Tarvio Model";
+const char16_t kPageHeader[] = u"eMorrel page";
+constexpr int kReservedWordsAfterAxes = 16;
+// The least bytes one object reference takes (a 16-bit tag).
+constexpr uint64_t kLeastObjectBytes = 2;
+// The least bytes one archive string takes (its length byte).
+constexpr uint64_t kLeastStringBytes = 1;
+
+// The pictures read without image data. The reader holds one reference on each until the read
+// ends, so that a later object reference naming the same picture finds it alive; the last
+// holder's release then frees it.
+class DroppedPictures
+{
+public:
+    DroppedPictures() = default;
+    DroppedPictures(const DroppedPictures&) = delete;
+    DroppedPictures& operator=(const DroppedPictures&) = delete;
+    ~DroppedPictures()
+    {
+        for (CDib* picture : m_pictures)
+        {
+            picture->Release();
+        }
+    }
+
+    // The picture, or null when it was dropped.
+    CDib* Keep(CDib* picture)
+    {
+        if (picture == nullptr || picture->HasImageData())
+        {
+            return picture;
+        }
+        picture->AddRef();
+        m_pictures.push_back(picture);
+        return nullptr;
+    }
+
+private:
+    std::vector<CDib*> m_pictures;
+};
+
+// The vertices of the old files' vertex list. Those that no edge read afterwards uses are
+// erased: nothing else would ever free them. Vertices that edges use belong to the edges.
+class OldVertexList
+{
+public:
+    OldVertexList() = default;
+    OldVertexList(const OldVertexList&) = delete;
+    OldVertexList& operator=(const OldVertexList&) = delete;
+    ~OldVertexList() { EraseUnused(); }
+
+    void Read(mfc::CArchive& archive)
+    {
+        const int32_t count = mfc::ArchiveReadInt32(archive);
+        if (count <= 0)
+        {
+            return;
+        }
+        archive.EnsureRemaining(static_cast<uint64_t>(count) * kLeastObjectBytes);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            if (CVertex* vertex = ArchiveReadVertex(archive))
+            {
+                m_vertices.push_back(vertex);
+            }
+        }
+    }
+
+    // Called once every edge that may name them has been read.
+    void EraseUnused()
+    {
+        for (CVertex* vertex : m_vertices)
+        {
+            if (!vertex->HasEdges())
+            {
+                vertex->Erase();
+            }
+        }
+        m_vertices.clear();
+    }
+
+private:
+    std::vector<CVertex*> m_vertices;
+};
+
+// Empties the curve list when the read of the entities fails, so that no later read meets
+// curves and edges that the failure freed.
+class CurveLoadListReset
+{
+public:
+    CurveLoadListReset() = default;
+    CurveLoadListReset(const CurveLoadListReset&) = delete;
+    CurveLoadListReset& operator=(const CurveLoadListReset&) = delete;
+    ~CurveLoadListReset() { CurveLoadList::Clear(); }
+};
+
+// The record of the file being read, for the classes that ask it, until the read ends.
+class FileVersionScope
+{
+public:
+    explicit FileVersionScope(const CVersionInfo& record) { SetFileVersionInfo(record); }
+    ~FileVersionScope() { ResetFileVersionInfo(); }
+    FileVersionScope(const FileVersionScope&) = delete;
+    FileVersionScope& operator=(const FileVersionScope&) = delete;
+};
+
+// A count of items that each take at least leastBytes; negative counts read nothing.
+int32_t ReadItemCount(mfc::CArchive& archive, uint64_t leastBytes)
+{
+    const int32_t count = mfc::ArchiveReadInt32(archive);
+    if (count > 0)
+    {
+        archive.EnsureRemaining(static_cast<uint64_t>(count) * leastBytes);
+    }
+    return count;
+}
+
+// The header; false for anything but the two accepted texts, and for bytes that are no
+// archive string at all.
+bool ReadHeader(mfc::CArchive& archive)
+{
+    utils::orlend_ustring header;
+    try
+    {
+        mfc::ArchiveReadString(archive, header);
+    }
+    catch (mfc::CException* exception)
+    {
+        exception->Delete();
+        return false;
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return header == utils::orlend_ustring(kModelHeader) ||
+           header == utils::orlend_ustring(kPageHeader);
+}
+
+void ReadOldDrawingElements(mfc::CArchive& archive, CComponent& root)
+{
+    const int32_t count = ReadItemCount(archive, kLeastObjectBytes);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        root.Add(ArchiveReadDrawingElement(archive));
+    }
+}
+
+void ReadOldPages(mfc::CArchive& archive, CPageList& pages)
+{
+    const int32_t count = ReadItemCount(archive, kLeastObjectBytes);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        CTarvioPage* page = nullptr;
+        ArchiveReadPage(archive, page);
+        if (page != nullptr)
+        {
+            pages.InsertPage(page, -1);
+        }
+    }
+    pages.SetSelectedPage(nullptr);
+}
+
+void SkipOldStrings(mfc::CArchive& archive)
+{
+    const int32_t count = ReadItemCount(archive, kLeastStringBytes);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        static_cast<void>(mfc::ArchiveReadString(archive));
+    }
+}
+
+// The material list that old files kept beside the root component: its materials move into
+// the root component's list.
+void ReadOldMaterials(mfc::CArchive& archive, CComponent& root)
+{
+    auto* list = dynamic_cast<CMaterialManager*>(root.GetMaterialManager());
+    CMaterialManager* old = new CMaterialManager();
+    struct EraseOld
+    {
+        CMaterialManager* manager;
+        ~EraseOld() { manager->Erase(); }
+    } eraseOld{old};
+    old->Serialize(archive);
+    while (old->GetCount() > 0)
+    {
+        auto* material = mfc::DynamicDownCast<CMaterial>(old->GetAt(0));
+        if (material == nullptr || !old->Remove(material))
+        {
+            break;
+        }
+        if (list != nullptr)
+        {
+            list->AddMaterialRecorded(material);
+        }
+        else
+        {
+            material->Erase();
+        }
+    }
+}
+} // namespace
+
+void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
+{
+    // 1.-3. Nothing of the read is recorded; a file that is no model ends here.
+    UndoRecordingSuspender suspender;
+    if (!ReadHeader(archive))
+    {
+        model.m_loadStatus = CTarvioModel::kNotAModel;
+        return;
+    }
+
+    // 4.-8. Version record, identity, save time and version map.
+    model.m_versionInfo.Serialize(archive);
+    const uint32_t v = model.m_versionInfo.GetCombinedVersion();
+    FileVersionScope fileVersion(model.m_versionInfo);
+    if (v >= 1046)
+    {
+        ArchiveSerializeGuid(model.m_guid, archive);
+        static_cast<void>(mfc::ArchiveReadString(archive));
+    }
+    int64_t savedAt = 0;
+    mfc::ArchiveReadTime(archive, savedAt);
+    std::unique_ptr<CVersionMap> map(v >= 1022 ? ArchiveReadVersionMap(archive)
+                                               : new CVersionMap());
+    if (IsNewerVersionMap(map.get()))
+    {
+        model.m_loadStatus = CTarvioModel::kNewerVersion;
+        return;
+    }
+    SetActiveVersionMap(map.release());
+    const uint32_t m = GetLoadedSchema(CTarvioModel::GetThisClass());
+
+    // 9.-16. Legacy words, pictures, behaviour, description, options and properties.
+    DroppedPictures dropped;
+    if (m >= 7)
+    {
+        static_cast<void>(mfc::ArchiveReadInt32(archive));
+        static_cast<void>(mfc::ArchiveReadInt32(archive));
+    }
+    if (m >= 18)
+    {
+        model.m_reservedWord = mfc::ArchiveReadInt32(archive);
+    }
+    if (m >= 4)
+    {
+        CDib* thumbnail = nullptr;
+        ArchiveReadDib(archive, thumbnail);
+        model.SetThumbnail(dropped.Keep(thumbnail));
+        model.m_redefineThumbnail = mfc::ArchiveReadBool(archive);
+    }
+    if (v >= 1055)
+    {
+        if (model.m_componentBehavior == nullptr)
+        {
+            model.m_componentBehavior = new CComponentBehavior(&model);
+        }
+        model.m_componentBehavior->Serialize(archive);
+    }
+    utils::orlend_ustring description;
+    if (v >= 1059)
+    {
+        mfc::ArchiveReadString(archive, description);
+    }
+    if (m >= 21)
+    {
+        model.m_optionsManager->Serialize(archive);
+        model.SetAttributeContainer(ArchiveReadAttributeContainer(archive));
+    }
+    else
+    {
+        model.SetAttributeContainer(nullptr);
+    }
+    if (!description.empty())
+    {
+        model.SetDescription(description);
+    }
+    if (m >= 21)
+    {
+        CDib* picture = nullptr;
+        ArchiveReadDib(archive, picture);
+        model.SetSecondPicture(picture);
+    }
+    else
+    {
+        model.SetSecondPicture(nullptr);
+    }
+
+    // 17.-21. Camera, rendering options, the old vertex list, the entities, shadows.
+    model.m_camera.SerializeEmbedded(archive, m <= 10);
+    if (v >= 1023)
+    {
+        model.m_renderingOptions->Serialize(archive);
+    }
+    int32_t cleanOnSave = 0;
+    {
+        OldVertexList oldVertices;
+        oldVertices.Read(archive);
+        CComponent* root = model.GetRootComponent();
+        if (m == 0)
+        {
+            ReadOldDrawingElements(archive, *root);
+            oldVertices.EraseUnused();
+        }
+        else
+        {
+            if (m >= 17)
+            {
+                cleanOnSave = mfc::ArchiveReadInt32(archive);
+            }
+            CurveLoadListReset curveReset;
+            CurveLoadList::Clear();
+            root->Serialize(archive);
+            // Before the curves are checked: dissolving one may erase edges and with them
+            // the vertices they were the last to use.
+            oldVertices.EraseUnused();
+            CurveLoadList::CheckCurves(true);
+        }
+    }
+    if (m >= 2)
+    {
+        model.m_shadowInfo->Serialize(archive);
+        model.m_shadowInfo->SetDisplayShadowsSilently(
+            model.m_renderingOptions->GetDisplayShadows());
+    }
+
+    // 22.-27. Scenes, old lists, axes, reserved words, options of the middle versions.
+    if (m >= 12)
+    {
+        model.m_pageList->Serialize(archive);
+    }
+    else if (v >= 1043)
+    {
+        ReadOldPages(archive, *model.m_pageList);
+    }
+    if (v >= 1047 && m < 6)
+    {
+        SkipOldStrings(archive);
+    }
+    if (v >= 1054 && m < 3)
+    {
+        ReadOldMaterials(archive, *model.GetRootComponent());
+    }
+    if (v >= 1154)
+    {
+        model.m_axes.Serialize(archive);
+    }
+    if (v >= 1199)
+    {
+        for (int word = 0; word < kReservedWordsAfterAxes; ++word)
+        {
+            static_cast<void>(mfc::ArchiveReadInt32(archive));
+        }
+    }
+    if (m >= 5 && m <= 20)
+    {
+        model.m_optionsManager->Serialize(archive);
+    }
+
+    // 28.-34. Annotation styles and fonts, the background picture, styles and watermarks.
+    if (m >= 8)
+    {
+        model.m_dimensionStyle->Serialize(archive);
+        if (GetLoadedSchema(annotations::CDimension::GetThisClass()) == 0)
+        {
+            model.ApplyDimensionStyle();
+        }
+    }
+    if (m >= 10)
+    {
+        model.m_textStyle->Serialize(archive);
+    }
+    if (m >= 9)
+    {
+        model.m_fontManager->Serialize(archive);
+    }
+    if (m == 13 || m >= 15)
+    {
+        CBackgroundImage* picture = nullptr;
+        ArchiveReadBackgroundImage(archive, picture);
+        model.ReleaseBackgroundImage();
+        model.m_backgroundImage = picture;
+        if (picture != nullptr)
+        {
+            picture->AddRef();
+            picture->ApplyToCamera(model.m_camera);
+        }
+    }
+    if (model.m_textStyle != nullptr)
+    {
+        model.m_textStyle->EnsureFont();
+    }
+    if (m >= 14)
+    {
+        model.m_styleManager->Serialize(archive);
+    }
+    else
+    {
+        model.m_styleManager->CreateDefaultStyle();
+    }
+    if (m >= 16)
+    {
+        const bool modified = model.m_styleManager->IsModified();
+        model.m_watermarkManager->Serialize(archive);
+        model.m_styleManager->SetModified(modified);
+    }
+
+    // 35. The settings word and the mipmapping flag.
+    model.m_modelSettings = 0;
+    model.m_mipmapping = false;
+    if (m == 19)
+    {
+        model.m_modelSettings = mfc::ArchiveReadBool(archive) ? 0 : 2;
+    }
+    else if (m >= 20)
+    {
+        model.m_modelSettings = mfc::ArchiveReadInt32(archive);
+        model.m_mipmapping = m == 21 || (m >= 22 && mfc::ArchiveReadBool(archive));
+    }
+
+    // 36. Classification schemas.
+    if (m >= 23)
+    {
+        ReadSchemaPackages(archive, model, m);
+    }
+
+    // 37. After the last field.
+    if (model.m_secondPicture != nullptr && !model.m_secondPicture->HasImageData())
+    {
+        model.SetSecondPicture(nullptr);
+    }
+    model.RefreshBackgroundPictures();
+    model.ShareEqualImages();
+    SetActiveVersionMap(nullptr);
+    CComponent* root = model.GetRootComponent();
+    root->InvalidateBounds();
+    static_cast<void>(root->GetBounds());
+    model.CompleteGeoReference();
+
+    // 38. The check after reading, unless the file records a clean one.
+    if (cleanOnSave == 0 && !GetSkipValidityChecks())
+    {
+        RunModelFileValidityCheck(model, true);
+    }
+}
+
+} // namespace orlend::model

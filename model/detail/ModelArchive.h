@@ -1,0 +1,45 @@
+#pragma once
+
+// The two directions of the model file's top level and the validity check around them. The
+// model's Serialize sets the common frame up (current model, load status, archive path, save
+// version) and hands over to one of them.
+
+#include <cstdint>
+
+namespace orlend::mfc
+{
+class CArchive;
+}
+
+namespace orlend::model
+{
+
+class CTarvioModel;
+
+class ModelFileWriter
+{
+public:
+    static void Write(CTarvioModel& model, mfc::CArchive& archive);
+};
+
+class ModelFileReader
+{
+public:
+    static void Read(CTarvioModel& model, mfc::CArchive& archive);
+};
+
+// The whole-model check before a write (loading false) or after a read (true), with its
+// questions through the validity UI. True when the check found nothing or went through its
+// fix; false when the user left the problems in place. An abort, and problems that cannot
+// be fixed that the user does not abort on, throw CArchiveException cause 0 after showing the
+// report.
+bool RunModelFileValidityCheck(CTarvioModel& model, bool loading);
+
+// The schema packages of a file of model version 23 (old schema files, dropped) and 24 or
+// more; the count is unsigned. Until schemas are read into a manager, a package object is
+// of a class the program does not know, and the read ends with the archive's bad-class cause.
+void ReadSchemaPackages(mfc::CArchive& archive, CTarvioModel& model, uint32_t modelVersion);
+// The schemas stored with the model: their count, then each package object.
+void WriteSchemaPackages(mfc::CArchive& archive, CTarvioModel& model);
+
+} // namespace orlend::model

@@ -1,0 +1,120 @@
+// The model file's top level: whole models written in every save version and read back,
+// the load statuses, and the frame's guards after every outcome.
+
+#include "appearance/CDib.h"
+#include "appearance/StoredPicturePath.h"
+#include "kernel/CArchiveException.h"
+#include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
+#include "tests/model/ModelFileSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace modeltest
+{
+namespace
+{
+
+using namespace orlend::model;
+using kerneltest::Catch;
+using kerneltest::Concat;
+using kerneltest::Thrown;
+
+class ModelFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitializeModelKernel(); }
+};
+
+// The process-wide state a read or write must leave as it found it.
+void ExpectGuardsRestored(CTarvioModel* current)
+{
+    EXPECT_EQ(GetCurrentModel(), current);
+    EXPECT_TRUE(IsUndoRecordingOn());
+    EXPECT_TRUE(orlend::appearance::GetCurrentArchivePath().empty());
+    EXPECT_EQ(GetSaveVersion(), kCurrentSaveVersion);
+}
+
+CDib* SmallPicture()
+{
+    const uint8_t pixels[4 * 3] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 10, 20, 30};
+    auto* picture = new CDib();
+    EXPECT_TRUE(picture->CreateFromPixels(2, 2, 24, pixels, 1.0));
+    picture->EnsureEncoded();
+    return picture;
+}
+
+TEST_F(ModelFile, EverySaveVersionReadsBackIntoAModelThatWritesTheSameFile)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        CTarvioModel written;
+        written.SetModelSettings(7);
+        written.SetMipmapping(false);
+        written.SetThumbnail(SmallPicture());
+        written.SetRedefineThumbnail(false);
+        const Bytes file = SaveModel(written, saveVersion);
+        ExpectGuardsRestored(nullptr);
+        EXPECT_FALSE(written.GetGuid().IsNull());
+
+        CTarvioModel read;
+        LoadModel(read, file);
+        ExpectGuardsRestored(nullptr);
+        ASSERT_EQ(read.GetLoadStatus(), CTarvioModel::kLoaded);
+        EXPECT_EQ(GetActiveVersionMap(), nullptr);
+        {
+            SaveVersionScope scope(saveVersion);
+            EXPECT_EQ(read.GetVersionInfo().ToString(), CVersionInfo().ToString());
+        }
+        EXPECT_TRUE(read.GetGuid() == written.GetGuid());
+        ASSERT_NE(read.GetThumbnail(), nullptr);
+        EXPECT_TRUE(read.GetThumbnail()->HasImageData());
+        EXPECT_FALSE(read.GetRedefineThumbnail());
+        // Read back, the model writes the file it was read from; one more round writes the
+        // same bytes again (a new model's default layer has no colour until it is read).
+        const Bytes again = SaveModel(read, saveVersion);
+        CTarvioModel reread;
+        LoadModel(reread, again);
+        const Bytes third = SaveModel(reread, saveVersion);
+        EXPECT_EQ(FirstDifference(WithoutSaveTime(third, saveVersion),
+                                  WithoutSaveTime(again, saveVersion)),
+                  -1)
+            << third.size() << " bytes against " << again.size();
+    }
+}
+
+TEST_F(ModelFile, SettingsAndMipmappingFollowTheModelVersion)
+{
+    CTarvioModel written;
+    written.SetModelSettings(7);
+    written.SetMipmapping(false);
+    CTarvioModel read;
+    LoadModel(read, SaveModel(written, 16000));
+    EXPECT_EQ(read.GetModelSettings(), 7);
+    EXPECT_FALSE(read.GetMipmapping());
+    // Model version 22 of 13000 stores both; 6000 (model version 18) neither.
+    LoadModel(read, SaveModel(written, 13000));
+    EXPECT_EQ(read.GetModelSettings(), 7);
+    EXPECT_FALSE(read.GetMipmapping());
+    LoadModel(read, SaveModel(written, 6000));
+    EXPECT_EQ(read.GetModelSettings(), 0);
+    EXPECT_FALSE(read.GetMipmapping());
+}
+
+TEST_F(ModelFile, FilesThatAreNoModelsGiveStatusOneAndNoException)
+{
+    CTarvioModel model;
+    for (const Bytes& file : {Bytes{}, Bytes{0xFF, 0xFE, 0xFF}, ArchiveText("tarvio model"),
+                              ArchiveText("Tarvio Model ")})
+    {
+        EXPECT_EQ(Catch([&] { LoadModel(model, file); }).kind, Thrown::nothing);
+        EXPECT_EQ(model.GetLoadStatus(), CTarvioModel::kNotAModel);
+        ExpectGuardsRestored(nullptr);
+    }
+}
+
+} // namespace
+} // namespace modeltest
