@@ -12,38 +12,14 @@
 #include "model/CAttributeNamed.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "operations/CFilteredIterator.h"
+#include "operations/IEntityMatch.h"
 
 namespace orlend::model
 {
 
 namespace
 {
-
-// Passes on the entities of an inner iterator that are not in a set.
-class CNotInSetIterator : public IEntityIterator
-{
-public:
-    CNotInSetIterator(IEntityIterator* inner, const CEntitySet* excluded)
-        : m_inner(inner), m_excluded(excluded)
-    {
-    }
-    void Reset() override { m_inner->Reset(); }
-    bool Next(CEntity*& entity) override
-    {
-        while (m_inner->Next(entity))
-        {
-            if (!m_excluded->Contains(entity))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::unique_ptr<IEntityIterator> m_inner;
-    const CEntitySet* m_excluded;
-};
 
 void AddManagerIterator(CCopier& copier, CEntity* manager)
 {
@@ -93,6 +69,9 @@ bool CComponentController::MakeUnique(bool always)
     CDefinitionList* list = root->GetDefinitionList();
     CEntitySet excluded;
     excluded.Insert(definition);
+    CNotInSetMatch notDefinition(&excluded);
+    // The enumerators of an earlier call point at walks and tests that are gone.
+    m_copier.Reset(true);
     AddManagerIterator(m_copier, root->GetMaterialManager());
     AddManagerIterator(m_copier, root->GetLayerManager());
     if (m_model->GetFontManager() != nullptr)
@@ -100,9 +79,12 @@ bool CComponentController::MakeUnique(bool always)
         m_copier.AddSharedEnumerator(m_model->GetFontManager()->CreateIterator());
     }
     // Nested definitions stay shared: only this definition's own entities are copied.
-    m_copier.AddSharedEnumerator(new CNotInSetIterator(list->CreateIterator(), &excluded));
+    std::unique_ptr<IEntityIterator> definitions(list->CreateIterator());
+    m_copier.AddSharedEnumerator(new CFilteredIterator(definitions.get(), &notDefinition));
 
     auto* copy = dynamic_cast<CComponentDefinition*>(m_copier.CopyEntity(definition));
+    // The copier keeps the filter, which is not used again: its inner walk and test go now.
+    definitions.reset();
     if (copy == nullptr)
     {
         return false;
@@ -138,17 +120,16 @@ void CComponentController::RebindAnnotations()
     {
         std::vector<CEntity*> entities;
         component->CollectEntities(entities);
-        std::vector<annotations::IAnnotationAttachment*> annotationList;
-        annotations::CollectAnnotations(entities, annotationList);
-        for (annotations::IAnnotationAttachment* annotation : annotationList)
+        for (CEntity* entity : entities)
         {
-            if (!annotation->RefersTo(m_instance))
+            annotations::IAnnotationAttachment* annotation =
+                annotations::AsAnnotationAttachment(entity);
+            if (annotation == nullptr || !annotation->RefersTo(m_instance))
             {
                 continue;
             }
             CEntitySet references;
             annotation->CollectReferences(references, true);
-            auto* entity = dynamic_cast<CEntity*>(annotation);
             for (CEntity* reference : references)
             {
                 CEntity* copied = m_copier.GetCopy(reference);
@@ -156,10 +137,7 @@ void CComponentController::RebindAnnotations()
                 {
                     continue;
                 }
-                if (entity != nullptr)
-                {
-                    entity->MarkChanged(true);
-                }
+                entity->MarkChanged(true);
                 annotation->RebindReferences(reference, copied);
             }
         }

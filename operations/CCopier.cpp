@@ -105,13 +105,11 @@ void CCopier::PrepareList(std::vector<CEntity*>& entities)
     {
         entity->CollectDependents(set);
     }
-    for (CEntity* entity : entities)
+    std::vector<annotations::IAnnotationAttachment*> annotationList;
+    annotations::CollectAnnotations(entities, annotationList);
+    for (annotations::IAnnotationAttachment* annotation : annotationList)
     {
-        if (annotations::IAnnotationAttachment* annotation =
-                annotations::AsAnnotationAttachment(entity))
-        {
-            annotation->DetachOutside(set);
-        }
+        annotation->DetachOutside(set);
     }
 }
 
@@ -140,7 +138,10 @@ int32_t CCopier::Store(std::vector<CEntity*>& entities)
     m_indices.RemoveAll();
     m_copies.RemoveAll();
 
-    // The entities the annotations point at stay shared unless they are copied too.
+    // The entities the annotations point at stay shared unless they are copied too. The set
+    // is made anew for every store, so that the loads register exactly what this store did
+    // and an entity erased since an earlier store is never registered.
+    m_referenced.Clear();
     std::vector<CEntity*> annotated;
     auto* single = entities.size() == 1 ? dynamic_cast<CComponent*>(entities.front()) : nullptr;
     if (single != nullptr)

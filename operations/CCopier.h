@@ -67,6 +67,7 @@ private:
     std::vector<std::unique_ptr<IEntityIterator>> m_sharedEnumerators;
     mfc::CMapPtrToPtr m_indices;
     mfc::CMapPtrToPtr m_copies;
+    // The entities outside the last store that its annotations refer to, shared by its loads.
     CEntitySet m_referenced;
 };
 

@@ -1,6 +1,7 @@
 // The entity transformer: a component's transformation moves each vertex once, an arc that
 // stays is refitted through its moved end, and texts and dimensions get their codes.
 
+#include "annotations/CDimension.h"
 #include "annotations/IAnnotationAttachment.h"
 #include "components/CComponent.h"
 #include "components/CDrawingElement.h"
@@ -145,17 +146,19 @@ TEST(EntityTransformer, AnArcMovedWithItsEdgesIsSimplyMoved)
     ExpectNear(shape.far->GetPosition(), transformation * CPoint3d(0, 5, 0));
 }
 
-// A text or dimension that records its transformation updates. It follows its attachment
-// (joins a dependents collection) only when it can, and brings an attached one along.
-class CRecordingAnnotation : public CDrawingElement,
-                             public orlend::annotations::IAnnotationAttachment
+struct Update
+{
+    CTransformation transformation;
+    int32_t mode;
+    int32_t code;
+};
+
+// Joins a dependents collection only when it can follow its attachment, and brings the
+// attached entity along.
+template <typename Base>
+class CFollowing : public Base
 {
 public:
-    CRecordingAnnotation(int32_t type, bool followable, int32_t leader = 1)
-        : m_type(type), m_followable(followable), m_leader(leader)
-    {
-    }
-    int32_t GetEntityType() const override { return m_type; }
     bool CollectDependents(CEntitySet& set) override
     {
         if (!m_followable || !CEntity::CollectDependents(set))
@@ -169,13 +172,36 @@ public:
         return true;
     }
     void Transform(const CTransformation&) override { ++m_plainTransforms; }
+
+    bool m_followable = true;
+    CEntity* m_attached = nullptr;
+    int m_plainTransforms = 0;
+    std::vector<Update> m_updates;
+};
+
+class CRecordingDimension : public CFollowing<orlend::annotations::CDimension>
+{
+public:
+    void TransformDimension(const CTransformation& transformation, int32_t mode,
+                            int32_t code) override
+    {
+        m_updates.push_back({transformation, mode, code});
+    }
+};
+
+// A text as the annotation interface offers it.
+class CRecordingText : public CFollowing<CDrawingElement>,
+                       public orlend::annotations::IAnnotationAttachment
+{
+public:
+    explicit CRecordingText(int32_t leader) : m_leader(leader) {}
+    int32_t GetEntityType() const override { return etText; }
     void TransformAttachment(const CTransformation& transformation, int32_t mode,
                              int32_t code) override
     {
         m_updates.push_back({transformation, mode, code});
     }
     int32_t GetLeaderType() const override { return m_leader; }
-
     bool IsAttached() const override { return m_attached != nullptr; }
     bool RefersTo(const CEntity*) const override { return false; }
     void CollectReferences(CEntitySet&, bool) const override {}
@@ -183,26 +209,16 @@ public:
     void OnInstanceExploded(CComponentInstance*, const orlend::mfc::CMapPtrToPtr*) override {}
     void DetachOutside(const CEntitySet&) override {}
 
-    struct Update
-    {
-        CTransformation transformation;
-        int32_t mode;
-        int32_t code;
-    };
-    int32_t m_type;
-    bool m_followable;
     int32_t m_leader;
-    CEntity* m_attached = nullptr;
-    int m_plainTransforms = 0;
-    std::vector<Update> m_updates;
 };
 
 TEST(EntityTransformer, TextsAndDimensionsAreCodedByHowTheyAreInvolved)
 {
-    CRecordingAnnotation chosen(etDimensionLinear, true);
-    CRecordingAnnotation stuck(etDimensionRadial, false);
-    CRecordingAnnotation dependent(etText, true);
-    CRecordingAnnotation screenText(etText, true, 0);
+    CRecordingDimension chosen;
+    CRecordingDimension stuck;
+    stuck.m_followable = false;
+    CRecordingText dependent(1);
+    CRecordingText screenText(0);
     chosen.m_attached = &dependent;
     dependent.m_attached = &screenText;
 
@@ -215,14 +231,18 @@ TEST(EntityTransformer, TextsAndDimensionsAreCodedByHowTheyAreInvolved)
     EXPECT_FALSE(transformer.GetExpanded().Contains(&stuck));
 
     transformer.Apply(transformation);
-    for (const auto* annotation : {&chosen, &stuck, &dependent, &screenText})
+    const auto check = [&](CEntity* entity, const std::vector<Update>& updates, int plain)
     {
-        EXPECT_EQ(annotation->m_plainTransforms, 0);
-        ASSERT_EQ(annotation->m_updates.size(), 1u);
-        EXPECT_EQ(annotation->m_updates.front().mode, 0);
-        EXPECT_EQ(annotation->m_updates.front().code,
-                  expected.at(const_cast<CRecordingAnnotation*>(annotation)));
-    }
+        EXPECT_EQ(plain, 0);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates.front().mode, 0);
+        EXPECT_EQ(updates.front().code, expected.at(entity));
+    };
+    check(&chosen, chosen.m_updates, chosen.m_plainTransforms);
+    check(&stuck, stuck.m_updates, stuck.m_plainTransforms);
+    check(&dependent, dependent.m_updates, dependent.m_plainTransforms);
+    check(&screenText, screenText.m_updates, screenText.m_plainTransforms);
+    EXPECT_EQ(chosen.m_updates.front().transformation, transformation);
     EXPECT_EQ(dependent.m_updates.front().transformation, transformation);
     // A text without a leader keeps its place.
     EXPECT_TRUE(screenText.m_updates.front().transformation.IsIdentity());
