@@ -164,6 +164,14 @@ public:
     void ReplaceShadowInfo(appearance::CShadowInfo* info);
     // The picture behind the model (the model holds one reference), null when none.
     CBackgroundImage* GetBackgroundImage() const { return m_backgroundImage; }
+    // Takes a reference on the new picture (null allowed) and gives back the old one's.
+    void SetBackgroundImage(CBackgroundImage* picture);
+    // The model's camera takes the camera's values.
+    void SetCamera(const scenes::CCamera& camera);
+    // The model's shadow settings take the given ones' and post "ShadowNotification" code 6.
+    void SetShadowInfo(const appearance::CShadowInfo& info);
+    // The model's axes take the origin and axes of the given ones.
+    void SetAxes(const CMorrelCS& axes);
     // The selected entities; its observers are told of every change.
     CSelectionSet& GetSelection() { return m_selection; }
     // The model's drawing axes and the axes gizmo of the active component; both are reset

@@ -1,5 +1,6 @@
 #include "scenes/CPageTransition.h"
 
+#include "appearance/CRenderingOptions.h"
 #include "appearance/CWatermarkManager.h"
 #include "appearance/CWatermarkTransition.h"
 #include "model/CTarvioModel.h"
@@ -19,11 +20,38 @@ CPageTransition::CPageTransition(render::IModelView* view, CViewPage* fromScene,
                                  double duration)
     : m_fromScene(fromScene), m_toScene(toScene), m_duration(duration)
 {
+    model::CTarvioModel* model = view->GetModel();
     m_animateCamera = toScene->Stores(CViewPage::kStoreCamera);
-    m_endCamera = toScene->GetCamera();
+    m_endCamera = toScene->GetCameraForView(view);
     if (m_animateCamera && view->GetCamera() != nullptr)
     {
         m_cameraPath.reset(CreateCameraPath(*view->GetCamera(), m_endCamera));
+    }
+
+    appearance::CShadowInfo* current = model != nullptr ? model->GetShadowInfo() : nullptr;
+    appearance::CShadowInfo* target = toScene->GetShadowInfo();
+    m_animateShadows =
+        toScene->Stores(CViewPage::kStoreShadowInfo) && target != nullptr && current != nullptr;
+    if (m_animateShadows)
+    {
+        // A scene animates the time and the shadow flags, never the place.
+        target->SetLocation(current->GetCountry(), current->GetCity(), current->GetLongitude(),
+                            current->GetLatitude());
+        target->SetTZOffset(current->GetTZOffset());
+        target->SetNorthAngle(current->GetNorthAngle());
+        m_startShadows.CopySettings(*current);
+        m_endShadows.CopySettings(*target);
+    }
+
+    if (toScene->Stores(CViewPage::kStoreSectionPlanes) && model != nullptr)
+    {
+        std::vector<model::CSectionPlane*> active;
+        model->GetActiveSectionPlanes(active);
+        const appearance::CRenderingOptions* options = toScene->GetRenderingOptions();
+        const bool cutsShown = !toScene->Stores(CViewPage::kStoreRenderingOptions) ||
+                               options == nullptr || options->GetDisplaySectionCuts();
+        model::BuildSectionTransitions(m_sectionTransitions, std::move(active),
+                                       toScene->GetSectionPlanes(), view, cutsShown);
     }
 
     if (toScene->Stores(CViewPage::kStoreRenderingOptions) &&
@@ -33,7 +61,6 @@ CPageTransition::CPageTransition(render::IModelView* view, CViewPage* fromScene,
                                                                  *toScene->GetRenderingOptions());
     }
 
-    const model::CTarvioModel* model = view->GetModel();
     if (toScene->TransitionsWatermarks() && model != nullptr &&
         model->GetWatermarkManager() != nullptr)
     {
@@ -49,12 +76,31 @@ CPageTransition::CPageTransition(render::IModelView* view, CViewPage* fromScene,
 
 CPageTransition::~CPageTransition() = default;
 
-void CPageTransition::Start()
+namespace
+{
+// The shadow settings of the view's model, null without model or settings.
+appearance::CShadowInfo* ViewShadowInfo(render::IModelView* view)
+{
+    model::CTarvioModel* model = view->GetModel();
+    return model != nullptr ? model->GetShadowInfo() : nullptr;
+}
+} // namespace
+
+void CPageTransition::Start(render::IModelView* view)
 {
     m_fraction = 0.0;
     m_started = true;
     m_finished = false;
     model::PostPageFrameNotification(m_fromScene, m_toScene, 0.0);
+    if (m_animateShadows)
+    {
+        m_startTime = m_startShadows.GetShadowTime();
+        m_shadowDelta = ComputeShadowTimeDelta(m_startTime, m_endShadows.GetShadowTime());
+        if (appearance::CShadowInfo* shadows = ViewShadowInfo(view))
+        {
+            shadows->SetShadowTime(m_startTime);
+        }
+    }
     m_clock.Restart();
     m_pausedTime = 0.0;
     m_paused = false;
@@ -75,7 +121,7 @@ bool CPageTransition::Step(render::IModelView* view)
     }
     else
     {
-        Start();
+        Start(view);
         frameTime = view->GetAverageDrawTime();
     }
     const TransitionFrame frame = NextTransitionFrame(running, frameTime, m_duration, m_fraction);
@@ -97,13 +143,30 @@ void CPageTransition::Apply(render::IModelView* view, double t)
 {
     if (!m_started)
     {
-        Start();
+        Start(view);
     }
     if (m_cameraPath)
     {
         CCamera camera = m_endCamera;
         m_cameraPath->Evaluate(t, camera);
         view->SetCamera(camera, 0.0);
+    }
+    if (m_animateShadows)
+    {
+        appearance::CShadowInfo* shadows = ViewShadowInfo(view);
+        if (shadows == nullptr)
+        {
+            return;
+        }
+        shadows->SetShadowTime(InterpolateShadowTime(m_startTime, m_shadowDelta, t));
+    }
+    for (const auto& transition : m_sectionTransitions)
+    {
+        transition->Step(t);
+        if (ViewShadowInfo(view) == nullptr)
+        {
+            return;
+        }
     }
     if (m_optionsBlend && view->GetRenderingOptions() != nullptr)
     {
@@ -122,6 +185,10 @@ void CPageTransition::End(render::IModelView* view)
     {
         view->SetCamera(m_endCamera, 0.0);
     }
+    if (m_animateShadows && view->GetModel() != nullptr)
+    {
+        view->GetModel()->SetShadowInfo(m_endShadows);
+    }
     if (m_optionsBlend && view->GetRenderingOptions() != nullptr)
     {
         m_optionsBlend->Apply(1.0, *view->GetRenderingOptions());
@@ -137,6 +204,10 @@ void CPageTransition::Finish()
         return;
     }
     m_finished = true;
+    for (const auto& transition : m_sectionTransitions)
+    {
+        transition->Finish();
+    }
     if (m_watermarkTransition)
     {
         m_watermarkTransition->ReleaseAll();

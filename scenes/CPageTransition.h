@@ -1,12 +1,17 @@
 #pragma once
 
 // The animated change from what a view shows to what a scene stores, over the scene's
-// transition time: the camera runs along a camera path, the rendering options blend and the
-// watermarks cross-fade. Every frame posts "PageFrameNotification".
+// transition time: the camera runs along a camera path, the sun time walks to the scene's,
+// the section planes move, the rendering options blend and the watermarks cross-fade. Every
+// frame posts "PageFrameNotification".
 
+#include "appearance/CLocalTime.h"
+#include "appearance/CShadowInfo.h"
+#include "components/CSectionTransition.h"
 #include "scenes/AnimationClock.h"
 #include "scenes/CCamera.h"
 #include "scenes/IAnimation.h"
+#include "scenes/ShadowTimeTransition.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,13 +56,16 @@ public:
     bool IsPaused() const { return m_paused; }
 
 private:
-    void Start();
+    void Start(render::IModelView* view);
     void End(render::IModelView* view);
 
     model::CViewPage* m_fromScene;
     model::CViewPage* m_toScene;
     bool m_started = false;
+    appearance::CShadowInfo m_startShadows;
+    appearance::CShadowInfo m_endShadows;
     bool m_animateCamera = false;
+    bool m_animateShadows = false;
     double m_duration;
     AnimationClock m_clock;
     AnimationClock m_pauseClock;
@@ -68,6 +76,9 @@ private:
     double m_fraction = 0.0;
     std::unique_ptr<CCameraPath> m_cameraPath;
     CCamera m_endCamera;
+    appearance::CLocalTime m_startTime;
+    ShadowTimeDelta m_shadowDelta;
+    model::SectionTransitionList m_sectionTransitions;
     std::unique_ptr<RenderingOptionsBlend> m_optionsBlend;
     std::unique_ptr<model::CWatermarkTransition> m_watermarkTransition;
 };

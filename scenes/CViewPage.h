@@ -93,12 +93,31 @@ public:
     // The model's watermarks become copies of those of the scene's style.
     virtual void ApplyStyleWatermarks();
 
+    // Stores the model's state for the bits set in both the flags and the mask; a null camera
+    // or null options mean the model's. forNewScene judges the layers as a new scene would.
+    void Capture(CTarvioModel* model, const scenes::CCamera* camera,
+                 const appearance::CRenderingOptions* renderingOptions, uint32_t mask,
+                 bool forNewScene);
+    // Capture of the view's model with the view's camera and rendering options.
+    void UpdateFromView(render::IModelView* view, uint32_t mask, bool forNewScene);
+    // Puts every layer of the model back to its default visibility, then flips the listed
+    // ones; true when anything was changed. Only for a scene that stores layers.
+    bool ApplyLayers();
+    // The scene's camera, placed for the view's shape when the scene's background picture
+    // has a placement and the camera's image shift is on at its neutral values.
+    scenes::CCamera GetCameraForView(render::IModelView* view) const;
+    // For each part both scenes store, the other scene's value.
+    void CopySettingsFrom(const CViewPage& other);
+
     // Refreshes the scene's own rendering options from its style (the current model's edit
     // copy when the style is the active one), with notifications suspended; only for a
     // scene storing options and a style while the current model has a style manager.
     void ApplyStyle();
     // The watermarks of the scene's style, in order; empty without a style or list.
     void GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const;
+
+    // Restores the stored parts into the scene's model, then posts "Activate Page".
+    void Activate(render::IModelView* view) override;
 
     void OnEntityErased(CEntity* entity) override;
     // The model cleared its contents.

@@ -3,10 +3,12 @@
 // shorter than a frame, pauses and a forced finish.
 
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
 #include "foundation/CColor.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
+#include "model/CTarvioModel.h"
 #include "scenes/AnimationClock.h"
 #include "scenes/CCamera.h"
 #include "scenes/CPageTransition.h"
@@ -179,6 +181,30 @@ TEST_F(PageTransitionTest, RenderingOptionsReachTheScenes)
     SteppedTime::milliseconds += 40;
     RunToEnd(transition, 40);
     EXPECT_EQ(viewOptions.GetBackgroundColor(), CColor(0, 0, 200, 255));
+}
+
+TEST_F(PageTransitionTest, TheSunTimeWalksToTheScenesAtTheModelsPlace)
+{
+    orlend::model::CTarvioModel model;
+    view.answers.model = &model;
+    orlend::appearance::CShadowInfo& current = *model.GetShadowInfo();
+    current.SetNorthAngle(30.0);
+    const int64_t start = current.GetShadowTime().GetTime();
+    scene.SetStoresShadowInfo(true);
+    orlend::appearance::CShadowInfo& target = *scene.GetShadowInfo();
+    target.SetShadowTime(orlend::appearance::CLocalTime(start + 2 * 3600));
+    target.SetNorthAngle(0.0);
+
+    CPageTransition transition(&view, nullptr, &scene, 1.0);
+    EXPECT_DOUBLE_EQ(target.GetNorthAngle(), 30.0) << "the scene takes the model's place";
+    transition.Step(&view);
+    SteppedTime::milliseconds += 40;
+    transition.Step(&view);
+    // The second frame: fraction 0.08 of two hours.
+    EXPECT_EQ(current.GetShadowTime().GetTime(), start + 576);
+    RunToEnd(transition, 40);
+    EXPECT_EQ(current.GetShadowTime().GetTime(), start + 2 * 3600);
+    view.answers.model = nullptr;
 }
 
 TEST_F(PageTransitionTest, PausedTimeDoesNotCount)
