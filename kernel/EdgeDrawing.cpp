@@ -5,6 +5,7 @@
 #include "kernel/EdgeDrawing.h"
 
 #include "appearance/CRenderingOptions.h"
+#include "appearance/NPREdgeSettings.h"
 #include "components/CSectionClipPlanes.h"
 #include "foundation/SystemQueries.h"
 #include "geometry/CLineInterval.h"
@@ -397,13 +398,25 @@ void CEdge::DrawStyledSegment(const CPoint3d& p1, const CPoint3d& p2, double wid
         }
     }
     const bool styleEdges = view->IsEdgeModeWithDetail();
+    NPREdgeSettings* strokes = styleEdges ? view->GetNPREdgeSettings() : nullptr;
+    // A stroke pass under way keeps the settings' state open: it is not ended here.
+    const bool strokePass = strokes != nullptr && strokes->IsActive();
     if (styleEdges && purpose == render::kDrawItemBuffer && style == kStyleSolid)
     {
+        if (strokes != nullptr)
+        {
+            strokes->Begin();
+        }
         view->DrawPolylineDepthCued(CurvePoints(*this), width != 1.0);
+        if (strokes != nullptr && !strokePass)
+        {
+            strokes->End();
+        }
         return;
     }
-    // The stroke settings are opaque to the kernel: they never suppress plain lines here.
-    if (styleEdges && purpose == render::kDrawEntityIds && style != kStyleSolid)
+    // Inside a stroke pass the screen-space state has no room for plain lines.
+    if (styleEdges && ((purpose == render::kDrawEntityIds && style != kStyleSolid) ||
+                       (purpose == render::kDrawItemBuffer && strokePass)))
     {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "components/CEntitySet.h"
 #include "geometry/CPolygon2d.h"
+#include "geometry/SegmentTests.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
@@ -13,6 +14,7 @@
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "model/CLayer.h"
+#include "operations/CFaceOutline2d.h"
 
 #include <cmath>
 #include <deque>
@@ -171,7 +173,7 @@ void CFace::MoveOutsideInnerLoops(CFace* other)
     {
         return;
     }
-    const geometry::CPolygon2d outline = PolygonOf(outer, m_plane);
+    const CFaceOutline2d outline(this);
     std::vector<CLoop*> marked;
     for (int32_t i = 1; i < m_loops.GetCount(); ++i)
     {
@@ -180,10 +182,11 @@ void CFace::MoveOutsideInnerLoops(CFace* other)
         {
             continue;
         }
-        const geometry::CPolygon2d polygon = PolygonOf(loop, m_plane);
-        for (const geometry::CPoint2d& vertex : polygon.GetVertices())
+        CEnumVertexLoop vertices(loop);
+        CVertex* vertex = nullptr;
+        while (vertices.Next(vertex))
         {
-            if (outline.Classify(vertex) == 8)
+            if (outline.ClassifyPoint(vertex->GetPosition()) == geometry::kPointOutside)
             {
                 marked.push_back(loop);
                 break;

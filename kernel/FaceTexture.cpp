@@ -7,6 +7,7 @@
 #include "geometry/PlaneMappings.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
+#include "model/CTarvioModel.h"
 
 namespace orlend::model
 {
@@ -68,6 +69,23 @@ void CFace::CopyTextureCoordsFrom(const CFace* source, bool front)
     SetSideTextureCoords(front, from->GetSide(front));
 }
 
+namespace
+{
+
+// The row (ax, ay, az, d) of a function of model points made a function of the points the
+// transformation maps there: row'(p) = row(t * p).
+void TransformRow(double row[4], const geometry::CTransformation& t)
+{
+    const geometry::CVector3d r(row[0], row[1], row[2]);
+    const geometry::CPoint3d origin = t.TransformPoint(geometry::CPoint3d(0.0, 0.0, 0.0));
+    row[3] += r.x * origin.x + r.y * origin.y + r.z * origin.z;
+    row[0] = r.Dot(t.TransformVector(geometry::CVector3d(1.0, 0.0, 0.0)));
+    row[1] = r.Dot(t.TransformVector(geometry::CVector3d(0.0, 1.0, 0.0)));
+    row[2] = r.Dot(t.TransformVector(geometry::CVector3d(0.0, 0.0, 1.0)));
+}
+
+} // namespace
+
 TextureMapping CFace::GetTextureProjection(bool front) const
 {
     TextureMapping mapping;
@@ -79,6 +97,19 @@ TextureMapping CFace::GetTextureProjection(bool front) const
     {
         direction = side->direction;
     }
+    // While an instance is edited, an unplaced texture of a face of the edited component is
+    // laid in that component's frame.
+    CTarvioModel* model = applies ? nullptr : GetModel();
+    const bool editFrame = model != nullptr && CTarvioModel::GetActiveInstance(model) != nullptr &&
+                           GetParent() == CTarvioModel::GetActiveComponent(model);
+    geometry::CTransformation active;
+    if (editFrame)
+    {
+        active = CTarvioModel::GetActiveTransform(model);
+        geometry::CPlane3d plane = m_plane;
+        active.Inverse().TransformPlane(plane);
+        direction = plane.GetNormal();
+    }
     geometry::CUnitVector3d xAxis;
     geometry::CUnitVector3d yAxis;
     geometry::CUnitVector3d(direction).GetArbitraryAxes(xAxis, yAxis);
@@ -88,6 +119,11 @@ TextureMapping CFace::GetTextureProjection(bool front) const
     mapping.rowV[0] = yAxis.x;
     mapping.rowV[1] = yAxis.y;
     mapping.rowV[2] = yAxis.z;
+    if (editFrame)
+    {
+        TransformRow(mapping.rowU, active);
+        TransformRow(mapping.rowV, active);
+    }
     if (applies)
     {
         mapping.hasTransformation = true;

@@ -2,6 +2,9 @@
 
 #include "annotations/ModelComponentHooks.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
+#include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
 
 namespace componenttest
@@ -138,6 +141,27 @@ CComponentInstance* ComponentFixture::Place(CComponentDefinition* definition, CC
     instance->SetTransformation(transformation);
     into.Add(instance);
     return instance;
+}
+
+orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
+                                     const std::vector<orlend::geometry::CPoint3d>& corners,
+                                     const orlend::geometry::CPlane3d& plane)
+{
+    std::vector<orlend::model::CVertex*> vertices;
+    for (const orlend::geometry::CPoint3d& corner : corners)
+    {
+        vertices.push_back(new orlend::model::CVertex(corner));
+    }
+    std::vector<orlend::model::CEdge*> edges;
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        edges.push_back(
+            new orlend::model::CEdge(vertices[i], vertices[(i + 1) % vertices.size()], false));
+        component.Add(edges.back());
+    }
+    auto* face = new orlend::model::CFace(static_cast<int32_t>(edges.size()), edges.data(), plane);
+    component.Add(face);
+    return face;
 }
 
 } // namespace componenttest

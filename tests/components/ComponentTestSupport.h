@@ -8,7 +8,9 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
+#include "geometry/CPlane3d.h"
 #include "kernel/CArchive.h"
+#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/CUndoOperation.h"
@@ -21,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace componenttest
 {
@@ -94,5 +97,10 @@ protected:
 
     std::unique_ptr<orlend::model::CTarvioModel> m_model;
 };
+
+// A face through the corners (edges and face added to the component) on the plane.
+orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
+                                     const std::vector<orlend::geometry::CPoint3d>& corners,
+                                     const orlend::geometry::CPlane3d& plane);
 
 } // namespace componenttest

@@ -5,6 +5,7 @@
 #include "kernel/EdgeDrawing.h"
 
 #include "appearance/CRenderingOptions.h"
+#include "appearance/NPREdgeSettings.h"
 #include "geometry/CLineInterval.h"
 #include "kernel/CEdge.h"
 #include "kernel/CVertex.h"
@@ -215,6 +216,43 @@ TEST_F(EdgeDrawingTest, StylesOfHiddenHighlightedAndLockedEdges)
         EXPECT_EQ(Count("SetLineWidth(" + std::to_string(c.width) + ")"), 1);
         EXPECT_EQ(Count("DrawLine(0 0 0, 1 0 0)"), 1);
     }
+}
+
+TEST_F(EdgeDrawingTest, StyleEdgePolylineSitsInTheStrokeBracket)
+{
+    options.SetEdgeType(1);
+    view.answers.detailFlags = 0;
+    view.answers.edgeModeWithDetail = true;
+    view.answers.drawingPurpose = 2;
+    orlend::NPREdgeSettings strokes;
+    strokes.Init(&view);
+    view.answers.nprEdgeSettings = &strokes;
+    FreeEdge solid(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
+    FreeEdge dashed(CPoint3d(0, 1, 0), CPoint3d(1, 1, 0));
+    dashed.edge->SetHidden(true);
+    options.SetDrawHidden(true);
+
+    // On its own the polyline opens and closes the stroke state; a plain dashed line is
+    // still drawn.
+    solid.edge->Draw(&view);
+    EXPECT_EQ(Count("DrawPolylineDepthCued(2"), 1);
+    EXPECT_EQ(view.Helper().CountCalls("Ortho"), 1);
+    EXPECT_FALSE(strokes.IsActive());
+    dashed.edge->Draw(&view);
+    EXPECT_EQ(Count("DrawLine(0 1 0, 1 1 0)"), 1);
+
+    // Inside a stroke pass the state stays open after the polyline, and plain lines are left
+    // out.
+    view.ClearCalls();
+    view.Helper().ClearCalls();
+    strokes.Begin();
+    solid.edge->Draw(&view);
+    dashed.edge->Draw(&view);
+    EXPECT_EQ(Count("DrawPolylineDepthCued(2"), 1);
+    EXPECT_EQ(view.Helper().CountCalls("Ortho"), 1); // the pass's own Begin only
+    EXPECT_TRUE(strokes.IsActive());
+    EXPECT_EQ(Count("DrawLine"), 0);
+    strokes.End();
 }
 
 TEST_F(EdgeDrawingTest, PlainLineFollowsDisplayModeSoftnessAndDrawHidden)

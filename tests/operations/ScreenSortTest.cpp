@@ -6,9 +6,7 @@
 #include "components/CImage.h"
 #include "geometry/CPolygon2d.h"
 #include "geometry/CTransformation.h"
-#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
-#include "kernel/CVertex.h"
 #include "operations/CSimpleNNSSort.h"
 #include "operations/CTransparencySorter.h"
 #include "operations/SortRegionCodes.h"
@@ -225,19 +223,8 @@ TEST(ScreenSort, ImagesAreComparedWithFacesThroughTheirFace)
     kerneltest::Topology topology;
     // The picture's face: a 2 by 6 rectangle in its definition, placed flat by the image.
     CComponentDefinition picture;
-    const CPoint3d corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 6, 0}, {0, 6, 0}};
-    CVertex* vertices[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        vertices[i] = new CVertex(corners[i]);
-    }
-    CEdge* edges[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        edges[i] = new CEdge(vertices[i], vertices[(i + 1) % 4], false);
-        picture.Add(edges[i]);
-    }
-    picture.Add(new CFace(4, edges, geometry::CPlane3d(0, 0, 1, 0)));
+    componenttest::AddPolygonFace(picture, {{0, 0, 0}, {2, 0, 0}, {2, 6, 0}, {0, 6, 0}},
+                                  geometry::CPlane3d(0, 0, 1, 0));
     const auto imageAt = [&](CImage& image, double x, double z) { PlaceAt(image, picture, x, z); };
     const auto sort = [&](CDrawingElement* first, CDrawingElement* second)
     { return SortPair(view, first, second); };
