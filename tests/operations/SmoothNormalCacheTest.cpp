@@ -236,3 +236,30 @@ TEST(SmoothNormalCache, OpenRoofAndReversedFace)
         EXPECT_EQ(SmoothMesh::IndexAt(left, a), -1);
     }
 }
+
+TEST(SmoothNormalCache, DamagedUseRingStopsTheFanAtItsLimit)
+{
+    // The open roof with its right face reversed, then a damaged ring: the right face's use
+    // along the ridge is made to follow the left face's use. Walking that way, each step
+    // across the ridge comes back to the same use, so only the fan limit ends the walk.
+    SmoothMesh mesh;
+    CVertex* a = mesh.Vertex({0, 0, 0});
+    CVertex* b = mesh.Vertex({0, 2, 0});
+    CVertex* ridge0 = mesh.Vertex({1, 0, 1});
+    CVertex* ridge1 = mesh.Vertex({1, 2, 1});
+    CVertex* c = mesh.Vertex({2, 0, 0});
+    CVertex* d = mesh.Vertex({2, 2, 0});
+    CFace* left = mesh.Face({a, ridge0, ridge1, b}, Normalized({-1, 0, 1}));
+    CFace* right = mesh.Face({ridge0, ridge1, d, c}, Normalized({-1, 0, -1}));
+    mesh.SmoothSharedEdges();
+    CEdgeUse* leftRidge = SmoothMesh::UseAt(left, ridge0);
+    CEdgeUse* rightRidge = SmoothMesh::UseAt(right, ridge0);
+    ASSERT_EQ(leftRidge->GetPartner(), rightRidge);
+    CEdgeUse* before = rightRidge->GetPrevious();
+    rightRidge->SetPrevious(leftRidge);
+    mesh.cache.Build(*mesh.component);
+    EXPECT_TRUE(mesh.cache.IsBuilt());
+    EXPECT_NE(leftRidge->GetNormalIndex(), 0);
+    EXPECT_NE(rightRidge->GetNormalIndex(), 0);
+    rightRidge->SetPrevious(before);
+}
