@@ -1,0 +1,72 @@
+#include "model/detail/ModelFileAccess.h"
+
+#include "kernel/CArchive.h"
+#include "kernel/CException.h"
+#include "kernel/CFile.h"
+#include "kernel/LargeStack.h"
+
+#include <optional>
+
+namespace orlend::model
+{
+
+namespace
+{
+constexpr int32_t kArchiveBufferBytes = 4096;
+} // namespace
+
+bool IsModelFileHeader(const utils::orlend_ustring& header)
+{
+    return header == u"Tarvio Model" || header == u"eMorrel page";
+}
+
+bool OpenModelFileForReading(mfc::CFile& file, const utils::orlend_ustring& path)
+{
+    return file.Open(path, mfc::CFile::modeRead | mfc::CFile::shareDenyWrite);
+}
+
+bool RunOnModelArchive(mfc::CFile& file, const std::function<void(mfc::CArchive&)>& read,
+                       int32_t growthStep,
+                       const std::function<void(mfc::CException&)>& onKernelException)
+{
+    std::optional<mfc::CArchive> archive;
+    try
+    {
+        // The archive takes its depth limit from the stack of the thread that makes it.
+        mfc::RunOnLargeStack(
+            [&]
+            {
+                archive.emplace(&file, mfc::CArchive::load | mfc::CArchive::bNoFlushOnDelete,
+                                kArchiveBufferBytes);
+                if (growthStep > 0)
+                {
+                    archive->SetGrowthStep(growthStep);
+                }
+                read(*archive);
+                archive->Close();
+                archive.reset();
+            });
+        file.Close();
+        return true;
+    }
+    catch (mfc::CException* exception)
+    {
+        if (onKernelException)
+        {
+            onKernelException(*exception);
+        }
+        exception->Delete();
+    }
+    catch (...)
+    {
+    }
+    if (archive)
+    {
+        archive->Abort();
+        archive.reset();
+    }
+    file.Abort();
+    return false;
+}
+
+} // namespace orlend::model
