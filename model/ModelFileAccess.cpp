@@ -25,8 +25,8 @@ bool OpenModelFileForReading(mfc::CFile& file, const utils::orlend_ustring& path
     return file.Open(path, mfc::CFile::modeRead | mfc::CFile::shareDenyWrite);
 }
 
-bool RunOnModelArchive(mfc::CFile& file, const std::function<void(mfc::CArchive&)>& read,
-                       int32_t growthStep,
+bool RunOnModelArchive(mfc::CFile& file, const ModelArchiveSettings& settings,
+                       const std::function<void(mfc::CArchive&)>& body,
                        const std::function<void(mfc::CException&)>& onKernelException)
 {
     std::optional<mfc::CArchive> archive;
@@ -36,13 +36,19 @@ bool RunOnModelArchive(mfc::CFile& file, const std::function<void(mfc::CArchive&
         mfc::RunOnLargeStack(
             [&]
             {
-                archive.emplace(&file, mfc::CArchive::load | mfc::CArchive::bNoFlushOnDelete,
+                const uint32_t direction =
+                    settings.storing ? mfc::CArchive::store : mfc::CArchive::load;
+                archive.emplace(&file, direction | mfc::CArchive::bNoFlushOnDelete,
                                 kArchiveBufferBytes);
-                if (growthStep > 0)
+                if (settings.growthStep > 0)
                 {
-                    archive->SetGrowthStep(growthStep);
+                    archive->SetGrowthStep(settings.growthStep);
                 }
-                read(*archive);
+                if (settings.storeMapHashSize > 0)
+                {
+                    archive->SetStoreMapHashSize(settings.storeMapHashSize);
+                }
+                body(*archive);
                 archive->Close();
                 archive.reset();
             });

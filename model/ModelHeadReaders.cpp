@@ -239,7 +239,7 @@ FileReadOutcome ReadFile(const orlend_ustring& path, Reader&& reader)
     {
         return FileReadOutcome::kOpenFailed;
     }
-    if (RunOnModelArchive(file, reader))
+    if (RunOnModelArchive(file, {}, reader))
     {
         return FileReadOutcome::kRead;
     }

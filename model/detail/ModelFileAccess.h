@@ -27,12 +27,22 @@ bool IsModelFileHeader(const utils::orlend_ustring& header);
 // Opens the file for reading, others may read too; false when it does not open.
 bool OpenModelFileForReading(mfc::CFile& file, const utils::orlend_ustring& path);
 
-// Runs the read over a loading archive on the open file, on a thread with a large stack so
-// that deep object graphs read, then closes the archive and the file. When anything is
-// thrown, the archive and the file are aborted, a kernel exception is handed to
-// onKernelException (when given) and deleted, and the result is false.
-bool RunOnModelArchive(mfc::CFile& file, const std::function<void(mfc::CArchive&)>& read,
-                       int32_t growthStep = 0,
+// How RunOnModelArchive sets up its archive: the direction, and when not 0 the growth step
+// of its object tables and the hash size of the storing side's map.
+struct ModelArchiveSettings
+{
+    bool storing = false;
+    int32_t growthStep = 0;
+    uint32_t storeMapHashSize = 0;
+};
+
+// Runs the body over an archive (4096-byte buffer, not flushed on deletion) on the open file,
+// on a thread with a large stack so that deep object graphs read and write, then closes the
+// archive and the file. When anything is thrown, the archive and the file are aborted, a
+// kernel exception is handed to onKernelException (when given) and deleted, and the result
+// is false.
+bool RunOnModelArchive(mfc::CFile& file, const ModelArchiveSettings& settings,
+                       const std::function<void(mfc::CArchive&)>& body,
                        const std::function<void(mfc::CException&)>& onKernelException = {});
 
 } // namespace orlend::model
