@@ -178,6 +178,9 @@ public:
     // Empties both sets without erasing; without keep also forgets the managers, the active
     // section plane and the smooth-normal cache (none erased).
     void DetachContents(bool keep);
+    // Takes every edge here and in every definition of the list out of its curve, releasing
+    // the curves, and empties the list of curves met while loading.
+    void DetachAllCurves();
 
     // Adds a use (notified) of the component's own material, of every element's material
     // and of every face's back material, here and in every definition of the list.
