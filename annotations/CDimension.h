@@ -23,6 +23,12 @@
 namespace orlend::geometry
 {
 class CTransformation;
+class CVector3d;
+} // namespace orlend::geometry
+
+namespace orlend::render
+{
+class ITextDrawingHelper;
 }
 
 namespace orlend::annotations
@@ -64,6 +70,16 @@ public:
     int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return model::etDimension; }
     void ReleaseGLResources(render::IDrawingHelper* helper) override { ReleaseTextCache(helper); }
+    // Draws through the view's text drawer (DimensionDraw.cpp).
+    void Draw(render::IModelView* view) override;
+    // The visibility rules, the colour, line width and stipple, then the kind's geometry;
+    // nothing without a dimension style.
+    void Draw(render::IModelView* view, render::ITextDrawingHelper* drawer);
+    // Shown as a drawing element, dimensions displayed, and its plane not seen edge-on.
+    bool IsShownInView(render::IModelView* view) override;
+    // The highlight colours of a selected dimension, else its material's colour, the style's
+    // flag colour for a dimension that is no longer associated, else the style's colour.
+    void GetDrawColor(utils::CColor& color, render::IModelView* view) override;
     bool CanHaveMaterial() const override { return true; }
     // Both depths are the distance along the pick ray to the dimension's plane.
     bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
@@ -105,6 +121,10 @@ public:
     // The copies map the exploded instance's entities to theirs; null when they were moved.
     virtual void OnInstanceExploded(model::CEntity*, const EntityRemapping*) {}
     virtual bool IsAssociated() const { return true; }
+    // Where the text is put: the point, the anchor code and the justification.
+    virtual void GetTextPlacement(render::IModelView*, geometry::CPoint3d&, int32_t&, int32_t&) {}
+    // The kind's lines, arrowheads and text; dimmed drawing has notDimmed false.
+    virtual void DrawGeometry(render::ITextDrawingHelper*, render::IModelView*, bool) {}
     virtual utils::orlend_ustring GetMeasuredText(render::IModelView*) { return {}; }
     virtual int32_t GetScreenSize(render::IModelView*) { return 0; }
 
@@ -127,6 +147,10 @@ public:
     // The style's flag colour for a text without "<>" when the style flags inexact values,
     // else the unset colour.
     utils::CColor GetFlagColor(bool noPlaceholder) const;
+    // An arrowhead of the dimension's type at the tip, three quarters of a font height long,
+    // in the style's line width.
+    void DrawArrow(render::IModelView* view, const geometry::CPlane3d& plane,
+                   const geometry::CPoint3d& tip, const geometry::CVector3d& direction);
     // The font's height in model units at the point; 0 without a font.
     double GetFontHeight(render::IModelView* view, const geometry::CPoint3d& at);
     // The length in the current model's units, without the leading marks of a rounded value

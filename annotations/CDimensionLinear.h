@@ -80,6 +80,10 @@ public:
     void OnInstanceExploded(model::CEntity* instance, const EntityRemapping* copies) override;
     // False while either point is a free point.
     bool IsAssociated() const override;
+    void GetTextPlacement(render::IModelView* view, geometry::CPoint3d& point, int32_t& code,
+                          int32_t& justification) override;
+    void DrawGeometry(render::ITextDrawingHelper* drawer, render::IModelView* view,
+                      bool notDimmed) override;
     // The length of the dimension line in the current model's units.
     utils::orlend_ustring GetMeasuredText(render::IModelView* view) override;
     // The dimension line's length in pixels at the text anchor.
@@ -127,6 +131,12 @@ public:
     // end for a text beside it.
     geometry::CPoint3d GetTextAnchor(render::IModelView* view, const geometry::CPoint3d& p2,
                                      const geometry::CPoint3d& p3);
+
+    // The text point and anchor code for the anchor between the line's ends; false when the
+    // text sits beside the line or an end, so that the line is drawn whole.
+    bool PlaceText(render::IModelView* view, const geometry::CPoint3d& anchor,
+                   const geometry::CPoint3d& p2, const geometry::CPoint3d& p3, bool sameSide,
+                   geometry::CPoint3d& textPoint, int32_t& code);
 
     // Erases the dimension from its component when its points coincide.
     void EraseIfDegenerate();

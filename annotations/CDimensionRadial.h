@@ -64,6 +64,10 @@ public:
     void GetReferencePoint(geometry::CPoint3d& point) const override;
     void DetachOutside(const EntitySet& set, bool storeDetached) override;
     void OnEntitiesMoved(model::CEntity* instance, const EntitySet& set) override;
+    void GetTextPlacement(render::IModelView* view, geometry::CPoint3d& point, int32_t& code,
+                          int32_t& justification) override;
+    void DrawGeometry(render::ITextDrawingHelper* drawer, render::IModelView* view,
+                      bool notDimmed) override;
     // True while the edge has an arc curve.
     bool IsAssociated() const override;
     // The radius (doubled for a diameter) in the current model's units, "?" when the current
@@ -94,6 +98,11 @@ public:
     void SetLeaderFromPoint(const geometry::CPoint3d& point, bool fixedFraction, bool keepFraction);
 
     Geometry GetGeometry() const;
+    // The text point, anchor code and justification for the geometry; true when a shoulder
+    // from the leader point to the text is drawn.
+    bool PlaceText(render::IModelView* view, const Geometry& geometry,
+                   const geometry::CPlane3d& plane, geometry::CPoint3d& textPoint, int32_t& code,
+                   int32_t& justification);
 
 private:
     model::CEdge* m_edge = nullptr;

@@ -4,6 +4,7 @@
 // Arrowheads are built in a frame at the tip whose x axis points back along the line and
 // whose z axis is the normal of the plane they lie in.
 
+#include "foundation/CColor.h"
 #include "foundation/orlend_ustring.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CPoint3d.h"
@@ -15,12 +16,14 @@ namespace orlend::render
 {
 class IDrawingHelper;
 class IModelView;
+class ITextDrawingHelper;
 } // namespace orlend::render
 
 namespace orlend::annotations
 {
 
 class CTvFont;
+class IGLTextCache;
 
 void DrawSegment(render::IDrawingHelper* helper, const geometry::CPoint3d& from,
                  const geometry::CPoint3d& to);
@@ -48,6 +51,14 @@ void DrawLineAroundText(render::IDrawingHelper* helper, render::IModelView* view
 // anchor codes 3 and 9, against it for 5 and 10, zero for other codes or without a font.
 geometry::CVector3d GetTextHeightOffset(render::IModelView* view, const CTvFont* font,
                                         const geometry::CPoint3d& point, int32_t code);
+
+// A dimension's or a leader text's block through the text drawer: dimmed draws its outline,
+// not dimmed its text; screen-facing text is pulled in front of the plane.
+void DrawDimensionText(render::ITextDrawingHelper* drawer, const CTvFont* font,
+                       const geometry::CPoint3d& anchor, const utils::orlend_ustring& text,
+                       int32_t code, int32_t justification, const utils::CColor* color, bool dimmed,
+                       bool notDimmed, bool screenFacing, const geometry::CPlane3d& plane,
+                       bool upright, IGLTextCache* cache);
 
 // Whether the plane, at the point projected onto it, is seen edge-on from the eye: the
 // normal within the tolerance of perpendicular to the line of sight.

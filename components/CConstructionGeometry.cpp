@@ -60,13 +60,8 @@ void CConstructionGeometry::GetDrawColor(utils::CColor& color, render::IModelVie
     color = utils::CColor();
     const appearance::CRenderingOptions* options =
         view != nullptr ? view->GetRenderingOptions() : nullptr;
-    if (IsSelected() || (appearance::GetUseNewComponentHighlight() && ViewPathHasFlagBit6(view)))
+    if (GetSelectionColor(color, view))
     {
-        if (options != nullptr)
-        {
-            color = IsLocked() || ViewPathHasFlagBit5(view) ? options->GetLockedColor()
-                                                            : options->GetHighlightColor();
-        }
         return;
     }
     if (options != nullptr && options->GetDisplayColorByLayer())

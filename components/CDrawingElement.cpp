@@ -486,23 +486,34 @@ void CDrawingElement::GetDefaultColor(utils::CColor& color,
     color = options != nullptr ? options->GetForegroundColor() : utils::CColor();
 }
 
+bool CDrawingElement::GetSelectionColor(utils::CColor& color, render::IModelView* view)
+{
+    if (!IsSelected() && !(appearance::GetUseNewComponentHighlight() && ViewPathHasFlagBit6(view)))
+    {
+        return false;
+    }
+    const appearance::CRenderingOptions* options =
+        view != nullptr ? view->GetRenderingOptions() : nullptr;
+    if (options != nullptr)
+    {
+        color = IsLocked() || ViewPathHasFlagBit5(view) ? options->GetLockedColor()
+                                                        : options->GetHighlightColor();
+    }
+    return true;
+}
+
 void CDrawingElement::GetDrawColor(utils::CColor& color, render::IModelView* view)
 {
     color = utils::CColor();
     const appearance::CRenderingOptions* options =
         view != nullptr ? view->GetRenderingOptions() : nullptr;
-    if (UsesHighlightColors() &&
-        (IsSelected() || (appearance::GetUseNewComponentHighlight() && ViewPathHasFlagBit6(view))))
+    const bool highlighted = UsesHighlightColors() && GetSelectionColor(color, view);
+    if (!highlighted)
     {
-        if (options != nullptr)
+        if (const CMaterial* material = GetDisplayMaterial(view))
         {
-            color = IsLocked() || ViewPathHasFlagBit5(view) ? options->GetLockedColor()
-                                                            : options->GetHighlightColor();
+            color = material->GetColor();
         }
-    }
-    else if (const CMaterial* material = GetDisplayMaterial(view))
-    {
-        color = material->GetColor();
     }
     if (color.GetPacked() == 0)
     {

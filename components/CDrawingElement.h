@@ -149,6 +149,10 @@ public:
     virtual void GetDrawColor(utils::CColor& color, render::IModelView* view);
     // Edges answer false.
     virtual bool UsesHighlightColors() const { return true; }
+    // For a selected element (or one on a selected instance path with the new component
+    // highlight): the locked or highlight colour of the options (unset without options),
+    // and true.
+    bool GetSelectionColor(utils::CColor& color, render::IModelView* view);
 
     // Flags. The setters mark the element changed only when the value differs.
     uint32_t GetFlags() const { return m_flags; }

@@ -52,6 +52,7 @@ namespace orlend::render
 {
 
 class IDrawingHelper;
+class ITextDrawingHelper;
 
 // The entities through which drawing currently passes, outermost first (the active path).
 using InstancePathList = std::vector<model::CEntity*>;
@@ -277,6 +278,9 @@ public:
 
     // What the face and edge drawing asks of the view beyond the operations above.
     // The view camera: eye, perspective flag and direction.
+    // The view's text drawer; null when it has none (texts and dimensions then draw through
+    // one of their own on the drawing helper).
+    virtual ITextDrawingHelper* GetTextDrawingHelper() = 0;
     virtual const scenes::CCamera* GetCamera() const = 0;
     // The stage value (0, 1 or 2) the main draw sets while it runs.
     virtual int GetDrawStage() = 0;

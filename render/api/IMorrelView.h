@@ -21,8 +21,6 @@ class IAnimation;
 namespace orlend::render
 {
 
-class TextDrawingHelper;
-
 class IMorrelView : public virtual IModelView
 {
 public:
@@ -116,7 +114,6 @@ public:
     virtual int SpareUserValueQuery() = 0;
     virtual void SetUserValue(int value) = 0;
     virtual int GetUserValue() = 0;
-    virtual TextDrawingHelper* GetTextDrawingHelper() = 0;
 };
 
 } // namespace orlend::render

@@ -3,9 +3,13 @@
 
 #include "annotations/CDimensionRadial.h"
 #include "annotations/CDimensionStyle.h"
+#include "annotations/CTvFont.h"
+#include "annotations/TextPlacement.h"
 #include "kernel/CArchive.h"
 #include "model/SaveVersion.h"
 #include "tests/annotations/AnnotationTestSupport.h"
+#include "tests/annotations/DrawingView.h"
+#include "tests/support/CallText.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +197,55 @@ TEST_F(DimensionRadialTest, ScreenSizeAndRatioValidity)
     dimension->SetAngle(std::numeric_limits<double>::infinity());
     EXPECT_EQ(dimension->CheckValidity(0, nullptr), 2);
     EXPECT_EQ(dimension->CheckValidity(2, nullptr), 0);
+}
+
+TEST_F(DimensionRadialTest, DiameterAndRadiusDrawing)
+{
+    struct Row
+    {
+        const char* name;
+        bool diameter;
+        double leaderPosition;
+        int32_t code;
+        int32_t justification;
+        bool shoulder;
+    };
+    const Row rows[] = {
+        {"diameter with the text inside", true, 0.5, kAnchorCentre, 1, false},
+        {"diameter with the text outside", true, 2.0, kAnchorMiddleLeft, 0, true},
+        {"radius", false, 2.0, kAnchorMiddleLeft, 0, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Stored stored;
+        stored.diameter = row.diameter;
+        stored.leaderPosition = row.leaderPosition;
+        const auto dimension = Read(stored);
+        dimension->SetArrowType(kArrowClosed);
+        DrawingView drawing;
+        dimension->Draw(&drawing.view);
+        ASSERT_EQ(drawing.drawer.Texts().size(), 1u);
+        const auto& text = drawing.drawer.Texts()[0];
+        EXPECT_EQ(text.code, row.code);
+        EXPECT_EQ(text.justification, row.justification);
+        const double height = dimension->GetFont()->GetHeightInModel(&drawing.view, CPoint3d());
+        const CPoint3d leader(10 * row.leaderPosition, 0, 0);
+        ExpectPoint(text.anchor, row.shoulder ? leader + CVector3d(height, 0, 0) : leader);
+        // A closed arrowhead at each end of a diameter, one at the arc for a radius.
+        EXPECT_EQ(drawing.view.Helper().CountCalls(tarvio::testing::CallText("Begin", 9)),
+                  row.diameter ? 2 : 1);
+        const std::vector<std::string>& calls = drawing.view.Helper().Calls();
+        const std::string from = tarvio::testing::CallText("Vertex", leader.x, 0.0, 0.0);
+        const std::string to = tarvio::testing::CallText("Vertex", text.anchor.x, 0.0, 0.0);
+        bool shoulder = false;
+        for (size_t i = 0; i + 1 < calls.size(); ++i)
+        {
+            shoulder = shoulder || (calls[i] == from && calls[i + 1] == to);
+        }
+        EXPECT_EQ(shoulder, row.shoulder);
+        EXPECT_TRUE(drawing.view.BalanceReport().empty()) << drawing.view.BalanceReport();
+    }
 }
 
 } // namespace

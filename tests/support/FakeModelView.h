@@ -35,6 +35,7 @@ public:
         orlend::model::CTvoStyle* style = nullptr;
         orlend::NPREdgeSettings* nprEdgeSettings = nullptr;
         orlend::model::CMaterial* defaultMaterial = nullptr;
+        orlend::render::ITextDrawingHelper* textDrawer = nullptr;
         const orlend::geometry::CTransformation* modelTransformation = nullptr;
         int drawingPurpose = 0;
         int drawStage = 0;
@@ -204,6 +205,10 @@ public:
 
     const orlend::scenes::CCamera* GetCamera() const override { return answers.camera; }
     int GetDrawStage() override { return answers.drawStage; }
+    orlend::render::ITextDrawingHelper* GetTextDrawingHelper() override
+    {
+        return answers.textDrawer;
+    }
     const orlend::geometry::CTransformation* GetModelTransformation() override
     {
         return answers.modelTransformation;
