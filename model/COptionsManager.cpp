@@ -1,5 +1,6 @@
 #include "model/COptionsManager.h"
 
+#include "appearance/CRenderingOptions.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/CNotificationSuspender.h"
 #include "foundation/NotificationNames.h"
@@ -8,6 +9,7 @@
 #include "kernel/CTypedValue.h"
 #include "model/CNamedOptions.h"
 #include "model/COptionsProvider.h"
+#include "model/CTarvioModel.h"
 #include "model/CUnitsOptions.h"
 
 namespace orlend::model
@@ -21,14 +23,18 @@ constexpr int32_t kOptionsFormat = 2;
 
 COptionsManager* s_defaultManager = nullptr;
 
-// The legacy "DisplayAxes" option of "AxisOptions". It belongs to the current model's
-// rendering options; the conversion runs first, so a value that is no bool ends the read as
-// it would once the options take it.
+// The legacy "DisplayAxes" option of "AxisOptions", which now belongs to the current model's
+// rendering options. A value that is no bool throws CConversionError, which the model's read
+// turns into the generic archive cause.
 void ApplyLegacyAxisOption(const utils::CTypedValue& value)
 {
     CNotificationSuspender suspender;
     const bool display = value.AsBool();
-    static_cast<void>(display);
+    CTarvioModel* model = GetCurrentModel();
+    if (model != nullptr && model->GetRenderingOptions() != nullptr)
+    {
+        model->GetRenderingOptions()->SetDisplayMorrelAxes(display);
+    }
 }
 
 bool IsLegacyAxisOption(const utils::orlend_ustring& provider, const utils::orlend_ustring& key)

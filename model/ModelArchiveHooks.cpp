@@ -19,6 +19,7 @@
 #include "scenes/CPageList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orlend::model
 {
@@ -36,13 +37,31 @@ int32_t CTarvioModel::CheckValidity(int32_t mode, bool withResults)
     ValidityResultMap map;
     ValidityResultMap* results = withResults ? &map : nullptr;
     CComponent* root = FindRootComponent();
+    // The members that must exist, with the message for a missing one.
+    const std::pair<CEntity*, const char*> required[] = {
+        {root != nullptr ? root->GetLayerManager() : nullptr,
+         "The Layer Manager for this model is not valid\n"},
+        {root != nullptr ? root->GetMaterialManager() : nullptr,
+         "The Material Manager for this model is not valid\n"},
+        {m_fontManager, "The Font Manager for this model is not valid\n"},
+        {m_renderingOptions.get(), "The Rendering Options for this model are not valid\n"},
+        {m_shadowInfo, "The Shadow Info for this model is not valid\n"},
+        {&m_axes, "The Morrel Coordinate System for this model is not valid\n"},
+    };
     int32_t result = 0;
-    for (CEntity* member : std::initializer_list<CEntity*>{
-             root != nullptr ? root->GetLayerManager() : nullptr,
-             root != nullptr ? root->GetMaterialManager() : nullptr, m_fontManager,
-             m_renderingOptions.get(), m_shadowInfo, &m_axes,
-             root != nullptr ? root->GetDefinitionList() : nullptr, root, m_pageList,
-             m_watermarkManager, m_backgroundImage})
+    for (const auto& [member, message] : required)
+    {
+        if (member == nullptr)
+        {
+            AppendLocalizedValidityMessage(message);
+            return kNotFixable;
+        }
+        result = std::max(result, CheckValidityOf(member, mode, results));
+    }
+    for (CEntity* member :
+         {static_cast<CEntity*>(root->GetDefinitionList()), static_cast<CEntity*>(root),
+          static_cast<CEntity*>(m_pageList), static_cast<CEntity*>(m_watermarkManager),
+          static_cast<CEntity*>(m_backgroundImage)})
     {
         if (member != nullptr)
         {

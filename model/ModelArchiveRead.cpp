@@ -256,6 +256,8 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
         return;
     }
 
+    model.CreateMembers();
+
     // 4.-8. Version record, identity, save time and version map.
     model.m_versionInfo.Serialize(archive);
     const uint32_t v = model.m_versionInfo.GetCombinedVersion();

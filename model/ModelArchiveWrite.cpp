@@ -52,6 +52,9 @@ void ModelFileWriter::Write(CTarvioModel& model, mfc::CArchive& archive)
         cleanOnSave = RunModelFileValidityCheck(model, false) ? 1 : 0;
     }
 
+    // A member that something took away is made again rather than written as nothing.
+    model.CreateMembers();
+
     // 2.-8. Header, version record, identity, time, version map, the two legacy words.
     mfc::ArchiveWriteString(archive, utils::orlend_ustring(kModelHeader));
     model.m_versionInfo.Assign(CVersionInfo());

@@ -4,8 +4,10 @@
 #include "appearance/CDib.h"
 #include "appearance/StoredPicturePath.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/LargeStack.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
+#include "tests/model/ModelFileContents.h"
 #include "tests/model/ModelFileSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +48,13 @@ CDib* SmallPicture()
     return picture;
 }
 
-TEST_F(ModelFile, EverySaveVersionReadsBackIntoAModelThatWritesTheSameFile)
+TEST_F(ModelFile, EverySaveVersionReadsBackIntoAnEqualModel)
 {
+    CTarvioModel written;
+    FillModel(written);
     for (const int32_t saveVersion : kSaveVersions)
     {
         SCOPED_TRACE(saveVersion);
-        CTarvioModel written;
-        written.SetModelSettings(7);
-        written.SetMipmapping(false);
-        written.SetThumbnail(SmallPicture());
-        written.SetRedefineThumbnail(false);
         const Bytes file = SaveModel(written, saveVersion);
         ExpectGuardsRestored(nullptr);
         EXPECT_FALSE(written.GetGuid().IsNull());
@@ -69,15 +68,16 @@ TEST_F(ModelFile, EverySaveVersionReadsBackIntoAModelThatWritesTheSameFile)
             SaveVersionScope scope(saveVersion);
             EXPECT_EQ(read.GetVersionInfo().ToString(), CVersionInfo().ToString());
         }
-        EXPECT_TRUE(read.GetGuid() == written.GetGuid());
+        EXPECT_EQ(CompareModels(written, read), "");
         ASSERT_NE(read.GetThumbnail(), nullptr);
         EXPECT_TRUE(read.GetThumbnail()->HasImageData());
-        EXPECT_FALSE(read.GetRedefineThumbnail());
+
         // Read back, the model writes the file it was read from; one more round writes the
         // same bytes again (a new model's default layer has no colour until it is read).
         const Bytes again = SaveModel(read, saveVersion);
         CTarvioModel reread;
         LoadModel(reread, again);
+        EXPECT_EQ(CompareModels(written, reread), "");
         const Bytes third = SaveModel(reread, saveVersion);
         EXPECT_EQ(FirstDifference(WithoutSaveTime(third, saveVersion),
                                   WithoutSaveTime(again, saveVersion)),
@@ -114,6 +114,39 @@ TEST_F(ModelFile, FilesThatAreNoModelsGiveStatusOneAndNoException)
         EXPECT_EQ(model.GetLoadStatus(), CTarvioModel::kNotAModel);
         ExpectGuardsRestored(nullptr);
     }
+}
+
+void ReadEveryCut(const Bytes& file)
+{
+    for (size_t length = 0; length < file.size(); ++length)
+    {
+        CTarvioModel read;
+        const Thrown thrown = Catch([&] { LoadModel(read, Prefix(file, length)); });
+        // Cuts inside the header make no model file; every later one ends at the end of the
+        // data, or, inside a class name, at a class the program does not know.
+        if (thrown.kind == Thrown::nothing)
+        {
+            EXPECT_EQ(read.GetLoadStatus(), CTarvioModel::kNotAModel) << length;
+        }
+        else
+        {
+            EXPECT_EQ(thrown.kind, Thrown::archive) << length;
+            EXPECT_TRUE(thrown.cause == orlend::mfc::CArchiveException::endOfFile ||
+                        thrown.cause == orlend::mfc::CArchiveException::badClass)
+                << length << " " << thrown.cause;
+        }
+        ExpectGuardsRestored(nullptr);
+        SetActiveVersionMap(nullptr);
+    }
+}
+
+TEST_F(ModelFile, EveryCutOfAFileFailsCleanly)
+{
+    CTarvioModel written;
+    FillModel(written);
+    const Bytes file = SaveModel(written);
+    // On one large stack for all cuts: each read then runs on the calling thread.
+    orlend::mfc::RunOnLargeStack([&] { ReadEveryCut(file); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // length, named options, the default manager's copies, and the options block of the model
 // file from hand-built bytes and by round trip.
 
+#include "appearance/CRenderingOptions.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/ArchiveValues.h"
@@ -412,6 +413,14 @@ TEST_F(OptionsTest, LegacyAxisOptionOnlyInFormatOneAndOlder)
                   })
                   .kind,
               Thrown::nothing);
+    {
+        // The value goes to the current model's rendering options.
+        CTarvioModel model;
+        CurrentModelScope current(&model);
+        model.GetRenderingOptions()->SetDisplayMorrelAxes(false);
+        ReadBlock(*manager, axisBlock(1, {0x07, 0x01}));
+        EXPECT_TRUE(model.GetRenderingOptions()->GetDisplayMorrelAxes());
+    }
     // The legacy value must convert to bool; a later format drops it unread.
     bool conversionFailed = false;
     try

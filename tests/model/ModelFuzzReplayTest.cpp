@@ -1,0 +1,75 @@
+// Replays the model file reader's fuzz seeds, as written now, and the kept corpus, whole and
+// cut (long inputs at about 256 places): no input may crash, throw anything but a kernel
+// exception, or leave the frame's state changed.
+
+#include "kernel/LargeStack.h"
+#include "tests/model/fuzz/ModelFuzzTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+namespace modeltest
+{
+namespace
+{
+
+using Inputs = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+Inputs KeptCorpus()
+{
+    const char* source = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string folder =
+        std::string(source != nullptr ? source : ".") + "/tests/fixtures/model/file";
+    Inputs inputs;
+    if (DIR* directory = ::opendir(folder.c_str()))
+    {
+        while (const dirent* entry = ::readdir(directory))
+        {
+            if (entry->d_name[0] != '.')
+            {
+                std::ifstream stream(folder + "/" + entry->d_name, std::ios::binary);
+                std::stringstream contents;
+                contents << stream.rdbuf();
+                const std::string data = contents.str();
+                inputs.emplace_back(entry->d_name, std::vector<uint8_t>(data.begin(), data.end()));
+            }
+        }
+        ::closedir(directory);
+    }
+    return inputs;
+}
+
+void ReplayWithCuts(const Inputs& inputs)
+{
+    for (const auto& [name, data] : inputs)
+    {
+        SCOPED_TRACE(name);
+        const size_t stride = std::max<size_t>(1, data.size() / 256);
+        for (size_t length = 0; length <= data.size();
+             length = length == data.size() ? length + 1 : std::min(length + stride, data.size()))
+        {
+            EXPECT_EQ(RunModelFuzzInput(data.data(), length), 0);
+        }
+    }
+}
+
+TEST(ModelFuzzCorpus, TheSeedsAndTheKeptCorpusReadSafelyWholeAndCut)
+{
+    const Inputs kept = KeptCorpus();
+    ASSERT_FALSE(kept.empty()) << "the corpus folder is missing";
+    // One large stack for all: each read then runs on the calling thread.
+    orlend::mfc::RunOnLargeStack(
+        [&]
+        {
+            ReplayWithCuts(ModelFuzzSeeds());
+            ReplayWithCuts(kept);
+        });
+}
+
+} // namespace
+} // namespace modeltest
