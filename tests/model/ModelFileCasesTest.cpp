@@ -13,6 +13,7 @@
 #include "kernel/ValidityReport.h"
 #include "model/COptionsManager.h"
 #include "model/CVersionMap.h"
+#include "model/FatalError.h"
 #include "model/UndoLog.h"
 #include "model/UndoRecording.h"
 #include "scenes/CCamera.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -119,7 +122,8 @@ TEST_F(ModelFileCases, ANewerModelVersionGivesStatusTwoAndKeepsTheCurrentModel)
 TEST_F(ModelFileCases, AFileOlderThanTheVersionMapHoldsItsEntitiesAsDrawingElements)
 {
     // Negative counts read nothing; a null element reference is ignored by the root.
-    for (const Bytes& file : {OldFile(0, 0), OldFile(-1, -7), OldFile(1, 1, {0x00, 0x00}, {0x00, 0x00})})
+    for (const Bytes& file :
+         {OldFile(0, 0), OldFile(-1, -7), OldFile(1, 1, {0x00, 0x00}, {0x00, 0x00})})
     {
         CTarvioModel read;
         LoadModel(read, file);
@@ -199,7 +203,8 @@ class SwitchRecorder : public orlend::IObserver
 public:
     SwitchRecorder()
     {
-        ::GetNotificationCenter().AddObserver(orlend::notifications::kModelSwitchedNotification, this);
+        ::GetNotificationCenter().AddObserver(orlend::notifications::kModelSwitchedNotification,
+                                              this);
     }
     ~SwitchRecorder() override { ::GetNotificationCenter().RemoveObserver(this); }
     void OnNotification(const char* /*name*/, void* data) override
@@ -263,10 +268,9 @@ public:
 void BreakAxes(CTarvioModel& model)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    model.GetAxes().SetAxes(orlend::geometry::CPoint3d(nan, 0, 0),
-                            orlend::geometry::CUnitVector3d(1, 0, 0),
-                            orlend::geometry::CUnitVector3d(0, 1, 0),
-                            orlend::geometry::CUnitVector3d(0, 0, 1));
+    model.GetAxes().SetAxes(
+        orlend::geometry::CPoint3d(nan, 0, 0), orlend::geometry::CUnitVector3d(1, 0, 0),
+        orlend::geometry::CUnitVector3d(0, 1, 0), orlend::geometry::CUnitVector3d(0, 0, 1));
 }
 
 std::string ReadUndoLog()
@@ -376,8 +380,11 @@ TEST_F(ModelFileCases, ALegacyAxisOptionThatIsNoBoolFailsTheReadWithTheGenericCa
                               { written.GetOptionsManager()->Serialize(archive); });
     const auto at = std::search(file.begin(), file.end(), block.begin(), block.end());
     ASSERT_NE(at, file.end());
-    const Bytes legacy = Concat({Int32Bytes(1), Int32Bytes(1), ArchiveText("AxisOptions"),
-                                 ArchiveText("DisplayAxes"), {0x08, 0x10, 0x20, 0x30, 0xFF},
+    const Bytes legacy = Concat({Int32Bytes(1),
+                                 Int32Bytes(1),
+                                 ArchiveText("AxisOptions"),
+                                 ArchiveText("DisplayAxes"),
+                                 {0x08, 0x10, 0x20, 0x30, 0xFF},
                                  ArchiveText("")});
     const auto offset = at - file.begin();
     file.erase(at, at + static_cast<std::ptrdiff_t>(block.size()));
@@ -387,6 +394,18 @@ TEST_F(ModelFileCases, ALegacyAxisOptionThatIsNoBoolFailsTheReadWithTheGenericCa
     EXPECT_EQ(thrown.kind, Thrown::archive);
     EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::genericException);
     ExpectGuardsRestored(nullptr);
+}
+
+void NoteFatalError()
+{
+    std::fputs("fatal-error callback\n", stderr);
+}
+
+TEST(ModelFatalError, RunsTheCallbackAndExitsWithAFailureCode)
+{
+    SetFatalErrorCallback(&NoteFatalError);
+    EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(EXIT_FAILURE), "fatal-error callback");
+    SetFatalErrorCallback(nullptr);
 }
 
 } // namespace

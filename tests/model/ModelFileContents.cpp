@@ -81,8 +81,8 @@ void FillModel(CTarvioModel& model)
     model.SetSecondPicture(Picture(2));
     model.GetAxes().SetAxes(CPoint3d(1, 2, 3), CUnitVector3d(0, 1, 0), CUnitVector3d(-1, 0, 0),
                             CUnitVector3d(0, 0, 1));
-    model.GetCamera().Set(CPoint3d(10, 20, 30), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), 1.0,
-                          1000.0, true, 35.0, 100.0);
+    model.GetCamera().Set(CPoint3d(10, 20, 30), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), 1.0, 1000.0,
+                          true, 35.0, 100.0);
     CTarvioModel::GetUnitsOptions(&model)->SetLengthPrecision(2);
     model.SetModelSettings(3);
     model.SetMipmapping(false);
@@ -110,8 +110,7 @@ std::string CompareModels(CTarvioModel& expected, CTarvioModel& actual)
     Line(out, "camera eye", expected.GetCamera().GetEye().z, actual.GetCamera().GetEye().z);
     Line(out, "camera field of view", expected.GetCamera().GetFieldOfView(),
          actual.GetCamera().GetFieldOfView());
-    Line(out, "length precision",
-         CTarvioModel::GetUnitsOptions(&expected)->GetLengthPrecision(),
+    Line(out, "length precision", CTarvioModel::GetUnitsOptions(&expected)->GetLengthPrecision(),
          CTarvioModel::GetUnitsOptions(&actual)->GetLengthPrecision());
     Line(out, "guid", expected.GetGuid().ToString().ToUtf8(), actual.GetGuid().ToString().ToUtf8());
     return out.str();
