@@ -166,10 +166,11 @@ void CMergeController::OnEntityErased(CEntity* entity)
     switch (entity->GetEntityType())
     {
     case etEdge:
+        // The touched edges never keep an erased edge, whichever step erased it.
+        m_touchedEdges.erase(static_cast<CEdge*>(entity));
         if (!m_edgeList.empty())
         {
             auto* edge = static_cast<CEdge*>(entity);
-            m_touchedEdges.erase(edge);
             auto last = std::find(m_edgeList.rbegin(), m_edgeList.rend(), edge);
             if (last != m_edgeList.rend())
             {

@@ -2,9 +2,15 @@
 // model totals, classifications, a self-placing definition, random nested models against
 // the plain walk, and the joined author names.
 
+#include "kernel/CArchive.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
 #include "model/CAttributeNamed.h"
+#include "model/SaveVersion.h"
 #include "operations/CComponentStatistics.h"
 #include "tests/components/ComponentTestSupport.h"
+#include "tests/kernel/TestObjects.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/operations/PlainStatisticsWalk.h"
 
 #include <random>
@@ -232,6 +238,69 @@ TEST_F(ComponentStatisticsTest, RandomNestedModelsMatchThePlainWalk)
                       entry.topLevel + entry.nested);
         }
     }
+}
+
+// A model with real topology, written to its file and read back: a face at the top, a box
+// placed once and twice more in each of two groups.
+TEST(ComponentStatisticsFileTest, ANestedModelReadFromItsFileCountsItsExpandedEntities)
+{
+    const auto expect = [](CComponent& root)
+    {
+        Stats stats;
+        stats.Set(&root, true);
+        EXPECT_EQ(stats.GetCount(Stats::kEdges, false), 4);
+        EXPECT_EQ(stats.GetCount(Stats::kFaces, false), 1);
+        EXPECT_EQ(stats.GetCount(Stats::kComponentInstances, false), 1);
+        EXPECT_EQ(stats.GetCount(Stats::kGroups, false), 2);
+        EXPECT_EQ(stats.GetCount(Stats::kEdges, true), 4 + 5 * 12);
+        EXPECT_EQ(stats.GetCount(Stats::kFaces, true), 1 + 5 * 6);
+        EXPECT_EQ(stats.GetCount(Stats::kComponentInstances, true), 5);
+        EXPECT_EQ(stats.GetCount(Stats::kGroups, true), 2);
+        EXPECT_EQ(stats.GetCount(Stats::kComponentDefinitions, false), 1);
+        ASSERT_EQ(stats.GetDefinitionCount(), 1);
+        EXPECT_EQ(stats.GetDefinitionName(0), u"Box");
+        EXPECT_EQ(stats.GetDefinitionInstanceCount(0, false), 1);
+        EXPECT_EQ(stats.GetDefinitionInstanceCount(0, true), 5);
+    };
+    KernelServicesScope kernel;
+    kerneltest::Bytes file;
+    {
+        UndoRecordingSuspender suspender;
+        CComponent& root = *kernel.m_model->GetRootComponent();
+        CDefinitionList& list = *root.GetDefinitionList();
+        CComponentDefinition* box = CComponentDefinition::Create(u"Box", kDefinitionComponent);
+        list.AddDefinition(box, false);
+        kerneltest::Topology cube = kerneltest::BuildCube();
+        for (CFace* face : cube.faces)
+        {
+            box->Add(face);
+        }
+        for (CEdge* edge : cube.edges)
+        {
+            box->Add(edge);
+        }
+        cube.faces.clear();
+        cube.edges.clear();
+        CComponentDefinition* group = CComponentDefinition::Create(u"Group#1", kDefinitionGroup);
+        list.AddDefinition(group, false);
+        group->Add(box->NewInstance());
+        group->Add(box->NewInstance());
+        kerneltest::Topology floor;
+        kerneltest::BuildPolygonFaceIn(root, floor, kerneltest::Square(0, 10));
+        floor.faces.clear();
+        floor.edges.clear();
+        root.Add(box->NewInstance());
+        root.Add(group->NewInstance());
+        root.Add(group->NewInstance());
+        expect(root);
+        SetSaveVersion(kCurrentSaveVersion);
+        file = kerneltest::Store([&](orlend::mfc::CArchive& archive)
+                                 { kernel.m_model->Serialize(archive); });
+    }
+    CTarvioModel read;
+    kerneltest::Load(file, [&](orlend::mfc::CArchive& archive) { read.Serialize(archive); });
+    ASSERT_NE(read.GetRootComponent(), nullptr);
+    expect(*read.GetRootComponent());
 }
 
 TEST(AuthorNamesTest, JoinsNamesWithinALimit)
