@@ -12,6 +12,7 @@
 #include "model/CAttributeNamed.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "operations/AnnotationBackReferences.h"
 #include "operations/CFilteredIterator.h"
 #include "operations/IEntityMatch.h"
 
@@ -137,8 +138,10 @@ void CComponentController::RebindAnnotations()
                 {
                     continue;
                 }
+                DetachAnnotationReferences(entity);
                 entity->MarkChanged(true);
                 annotation->RebindReferences(reference, copied);
+                AttachAnnotationReferences(entity);
             }
         }
     }

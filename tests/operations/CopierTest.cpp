@@ -3,6 +3,9 @@
 // entities, and a note attached through an instance that follows the instance's new
 // definition.
 
+#include "annotations/CFontManager.h"
+#include "annotations/CPointReference.h"
+#include "annotations/CText.h"
 #include "annotations/IAnnotationAttachment.h"
 #include "appearance/CMaterial.h"
 #include "components/CComponent.h"
@@ -360,6 +363,45 @@ TEST_F(CopierTest, AUniqueDefinitionSharesResourcesAndTakesTheInstancesNotesAlon
     // The instance is now the only one of its definition.
     EXPECT_FALSE(MakeInstanceUnique(Model(), first));
     EXPECT_EQ(first->GetDefinition(), own);
+}
+
+// Real texts: one attached through the instance to an edge inside the definition follows
+// the copy; a text inside the definition keeps the model's font.
+TEST_F(CopierTest, ALeaderTextThroughTheInstanceFollowsTheCopiedEdge)
+{
+    CComponentDefinition* door = Definition(u"Door");
+    CFace* panel = Square(*door, 0, 1);
+    CEdge* edge = panel->GetOuterLoop()->GetFirstEdgeUse()->GetEdge();
+    CComponentInstance* first = Place(door, Root());
+    Place(door, Root());
+    annotations::CTvFont* font =
+        Model()->GetFontManager()->FindOrCreateFont(u"Arial", false, false, 12, 0, false, 0.0);
+    auto* label = new annotations::CText(u"Label", 0.1, 0.2);
+    label->SetFont(font);
+    door->AddEntity(label);
+    annotations::CPointReference reference(edge);
+    reference.PrependInstance(first);
+    auto* leader = new annotations::CText(u"Hinge", 1, reference, CVector3d(1, 1, 0), true);
+    Root().AddEntity(leader);
+    const int32_t fonts = Model()->GetFontManager()->GetCount();
+
+    CComponentController controller(Model(), first);
+    ASSERT_TRUE(controller.MakeUnique(false));
+    CEntity* copiedEdge = controller.GetCopy(edge);
+    ASSERT_NE(copiedEdge, nullptr);
+    CEntitySet referenced;
+    leader->CollectReferences(referenced, true);
+    EXPECT_TRUE(referenced.Contains(copiedEdge));
+    EXPECT_FALSE(referenced.Contains(edge));
+    EXPECT_TRUE(referenced.Contains(first));
+
+    auto* copiedLabel = dynamic_cast<annotations::CText*>(controller.GetCopy(label));
+    ASSERT_NE(copiedLabel, nullptr);
+    EXPECT_EQ(copiedLabel->GetOwnFont(), font);
+    EXPECT_EQ(Model()->GetFontManager()->GetCount(), fonts);
+    // The model erases its font table before the root's texts let their fonts go.
+    label->SetFont(nullptr);
+    copiedLabel->SetFont(nullptr);
 }
 
 } // namespace
