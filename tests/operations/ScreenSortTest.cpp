@@ -374,3 +374,80 @@ TEST(ScreenSort, InstancesBehindAFaceAreDrawnBeforeIt)
     front.Add(new componenttest::CTestElement(etEdge, componenttest::Box(7, 4.5, 1, 9, 5.5, 2)));
     EXPECT_FALSE(sort(front));
 }
+
+TEST(ScreenSort, OverlappingQuadsFollowARayCastOracle)
+{
+    // Random sloped quads that never cross each other. Wherever two overlap on screen, a ray
+    // from the eye (along +z) meets the nearer one first, so that one must be drawn later.
+    struct Quad
+    {
+        double x0, x1, y0, y1, z0, slope;
+        double DepthAt(double x) const { return z0 + slope * (x - x0); }
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<Quad> quads;
+        while (quads.size() < 8)
+        {
+            const double x0 = 6 * unit(random);
+            const double y0 = 6 * unit(random);
+            const Quad q{x0,
+                         x0 + 2 + 2 * unit(random),
+                         y0,
+                         y0 + 2 + 2 * unit(random),
+                         10 * unit(random),
+                         unit(random) - 0.5};
+            const bool crosses = std::any_of(
+                quads.begin(), quads.end(),
+                [&](const Quad& other)
+                {
+                    const double lo = std::max(q.x0, other.x0);
+                    const double hi = std::min(q.x1, other.x1);
+                    if (lo >= hi || std::max(q.y0, other.y0) >= std::min(q.y1, other.y1))
+                    {
+                        return false;
+                    }
+                    const double a = q.DepthAt(lo) - other.DepthAt(lo);
+                    const double b = q.DepthAt(hi) - other.DepthAt(hi);
+                    return a * b <= 0.0 || std::fabs(a) < 0.05 || std::fabs(b) < 0.05;
+                });
+            if (!crosses)
+            {
+                quads.push_back(q);
+            }
+        }
+        ScreenSortView view;
+        kerneltest::Topology topology;
+        std::vector<CFace*> faces;
+        for (const Quad& q : quads)
+        {
+            faces.push_back(Slab(topology, q.x0, q.x1, q.y0, q.y1, q.z0, q.slope));
+        }
+        const std::vector<CDrawingElement*> order = view.Sort(faces);
+        ASSERT_EQ(order.size(), faces.size());
+        const auto drawnAt = [&](size_t k)
+        { return std::find(order.begin(), order.end(), faces[k]) - order.begin(); };
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            for (size_t j = i + 1; j < quads.size(); ++j)
+            {
+                const double lo = std::max(quads[i].x0, quads[j].x0);
+                const double hi = std::min(quads[i].x1, quads[j].x1);
+                if (lo >= hi ||
+                    std::max(quads[i].y0, quads[j].y0) >= std::min(quads[i].y1, quads[j].y1))
+                {
+                    continue;
+                }
+                const double x = 0.5 * (lo + hi);
+                const bool iNearer = quads[i].DepthAt(x) < quads[j].DepthAt(x);
+                EXPECT_EQ(drawnAt(iNearer ? i : j) > drawnAt(iNearer ? j : i), true)
+                    << "round " << round << ": quads " << i << " and " << j;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+}
