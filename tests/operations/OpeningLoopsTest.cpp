@@ -11,6 +11,8 @@
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "kernel/FaceEnumerators.h"
 #include "model/CRelationship.h"
 #include "model/CRelationshipMap.h"
 #include "model/CUndoManager.h"
@@ -210,4 +212,32 @@ TEST_F(OpeningLoopsTest, MeshOfAFaceWithOpeningsLeavesThemOut)
         EXPECT_NEAR(operationstest::MeshAreaZ(mesh), withOpenings ? 96.0 : 100.0, 1e-9)
             << withOpenings;
     }
+}
+
+TEST_F(OpeningLoopsTest, NonPlanarFaceSplitsAroundItsOpenings)
+{
+    // A wall with one corner lifted off its plane and a glued window: split without gluing,
+    // the pieces leave the opening out and take its corners as new vertices.
+    CFace* wall = AddFace(Root(), {{0, 0, 0}, {10, 0, 0}, {10, 10, 0.01}, {0, 10, 0}});
+    CComponentDefinition* window = Cutter(u"Window");
+    List(window, {AddFace(*window, Square(0, 2))});
+    Glue(wall, Place(window, Root(), CTransformation(CVector3d(3, 3, 0))));
+    std::vector<CFace*> faces;
+    std::vector<CEdge*> edges;
+    ASSERT_TRUE(wall->SplitNonPlanar(&Root(), nullptr, faces, edges, false));
+    double area = 0.0;
+    int corners = 0;
+    for (const CFace* face : faces)
+    {
+        area += face->GetArea();
+        CEnumVertexFace vertices(face);
+        CVertex* vertex = nullptr;
+        while (vertices.Next(vertex))
+        {
+            const CPoint3d& p = vertex->GetPosition();
+            corners += (p.x == 3 || p.x == 5) && (p.y == 3 || p.y == 5) ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(area, 96.0, 1e-3);
+    EXPECT_GE(corners, 4); // every opening corner is a corner of some piece
 }
