@@ -166,6 +166,15 @@ public:
     }
     void ResetEditTransformation() { m_editTransformation = geometry::CTransformation(); }
     const geometry::CTransformation& GetEditTransformation() const { return m_editTransformation; }
+    // The model's axes, kept while the definition is open for editing.
+    void SetPendingTransformation(const geometry::CTransformation& transformation)
+    {
+        m_pendingTransformation = transformation;
+    }
+    const geometry::CTransformation& GetPendingTransformation() const
+    {
+        return m_pendingTransformation;
+    }
     const geometry::CTransformation& GetLegacyTransformation() const
     {
         return m_legacyTransformation;

@@ -1,8 +1,7 @@
 #pragma once
 
-// That an edit context was opened (opened true) or closed during an undo operation. The
-// scenes code applies it (Redo as recorded, Undo reversed); until then replaying it only
-// tells the listeners.
+// That an edit context was opened (opened true) or closed during an undo operation. Replay
+// repeats what was recorded (redo), Revert does the opposite (undo).
 
 namespace orlend::model
 {
@@ -20,6 +19,9 @@ public:
     CUndoOpenClose(const CUndoOpenClose&) = default;
     CUndoOpenClose& operator=(const CUndoOpenClose&) = default;
     virtual ~CUndoOpenClose() = default;
+
+    void Revert() const;
+    void Replay() const;
 
     CTarvioModel* m_model;
     CEntity* m_instance;

@@ -240,11 +240,18 @@ void CUndoOperation::Redo()
 void CUndoOperation::Replay(bool redo)
 {
     CDBListenerList* listeners = m_manager != nullptr ? &m_manager->GetListeners() : nullptr;
-    if (redo && listeners != nullptr)
+    // Edits made inside an opened component were recorded in model space: the component is
+    // opened again before they are redone and closed only after they are undone.
+    if (redo)
     {
         for (const CUndoOpenClose& record : m_openClose)
         {
-            listeners->NotifyOpenClose(record.m_model, record.m_instance, record.m_opened ? 1 : 0);
+            record.Replay();
+            if (listeners != nullptr)
+            {
+                listeners->NotifyOpenClose(record.m_model, record.m_instance,
+                                           record.m_opened ? 1 : 0);
+            }
         }
     }
     m_erased.ForEach(
@@ -283,12 +290,16 @@ void CUndoOperation::Replay(bool redo)
             NotifyEntity(kErased, entity, nullptr);
             entity->NotifyUndoEvent(kTakenAway);
         });
-    if (!redo && listeners != nullptr)
+    if (!redo)
     {
         for (auto record = m_openClose.rbegin(); record != m_openClose.rend(); ++record)
         {
-            listeners->NotifyOpenClose(record->m_model, record->m_instance,
-                                       record->m_opened ? 0 : 1);
+            record->Revert();
+            if (listeners != nullptr)
+            {
+                listeners->NotifyOpenClose(record->m_model, record->m_instance,
+                                           record->m_opened ? 0 : 1);
+            }
         }
     }
     std::swap(m_added, m_removed);

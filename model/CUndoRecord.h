@@ -18,6 +18,9 @@ public:
     virtual ~CUndoRecord();
 
     void Apply();
+    // Both exchange the two states, so that each call toggles between them.
+    void Undo() { Apply(); }
+    void Redo() { Apply(); }
     void EnsureCopy();
 
     CEntity* GetEntity() const { return m_entity; }
