@@ -208,9 +208,16 @@ void CViewPage::FillFromModel(uint32_t flag)
             m_renderingOptions->Assign(*model->GetRenderingOptions());
         }
     }
-    else if (flag == kStoreShadowInfo && m_shadowInfo == nullptr)
+    else if (flag == kStoreShadowInfo)
     {
-        m_shadowInfo = new appearance::CShadowInfo;
+        if (m_shadowInfo == nullptr)
+        {
+            m_shadowInfo = new appearance::CShadowInfo;
+        }
+        if (model != nullptr && model->GetShadowInfo() != nullptr)
+        {
+            *m_shadowInfo = *model->GetShadowInfo();
+        }
     }
     else if (flag == kStoreAxes && m_axes == nullptr)
     {

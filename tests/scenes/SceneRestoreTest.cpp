@@ -121,6 +121,8 @@ TEST_F(SceneRestoreTest, CaptureThenActivateRestoresEveryPart)
     Root().Add(plane);
     CLayer* layer = Layers().AddLayer(u"Walls");
 
+    auto* picture = new CBackgroundImage;
+    m_model.SetBackgroundImage(picture);
     m_model.SetCamera(front);
     m_model.GetShadowInfo()->SetShadowTime(evening);
     m_model.GetAxes().SetAxes(CPoint3d(1, 2, 3), CUnitVector3d(0, 1, 0), CUnitVector3d(-1, 0, 0),
@@ -137,7 +139,9 @@ TEST_F(SceneRestoreTest, CaptureThenActivateRestoresEveryPart)
     EXPECT_EQ(scene->GetStyle(), m_model.GetStyleManager()->GetActiveStyle());
 
     // Everything changes in the model.
+    EXPECT_EQ(scene->GetBackgroundImage(), picture);
     m_model.SetCamera(top);
+    m_model.SetBackgroundImage(nullptr);
     m_model.GetRenderingOptions()->SetDrawSilhouettes(!silhouettes);
     // The scene's own style, which activating makes the active one.
     CTvoStyleManager& styles = *m_model.GetStyleManager();
@@ -154,6 +158,7 @@ TEST_F(SceneRestoreTest, CaptureThenActivateRestoresEveryPart)
     Recorder recorder;
     scene->Activate(&m_view);
     EXPECT_TRUE(m_model.GetCamera().IsEqual(front));
+    EXPECT_EQ(m_model.GetBackgroundImage(), picture);
     EXPECT_EQ(m_model.GetRenderingOptions()->GetDrawSilhouettes(), silhouettes);
     EXPECT_EQ(styles.GetActiveStyle(), own);
     EXPECT_EQ(m_model.GetShadowInfo()->GetShadowTime().GetTime(), evening.GetTime());
@@ -183,6 +188,20 @@ TEST_F(SceneRestoreTest, CaptureTakesOnlyTheMaskedPartsAndTheGivenCamera)
     scene->UpdateFromView(&m_view, CViewPage::kCaptureAll, false);
     EXPECT_TRUE(scene->GetCamera().IsEqual(given));
     ASSERT_NE(scene->GetShadowInfo(), nullptr);
+}
+
+TEST_F(SceneRestoreTest, StoringShadowsCopiesTheModelsEveryTime)
+{
+    CViewPage* scene = AddScene(0);
+    const int64_t time = m_model.GetShadowInfo()->GetShadowTime().GetTime();
+    m_model.GetShadowInfo()->SetShadowTime(CLocalTime(time + 3600));
+    scene->SetStoresShadowInfo(true);
+    ASSERT_NE(scene->GetShadowInfo(), nullptr);
+    EXPECT_EQ(scene->GetShadowInfo()->GetShadowTime().GetTime(), time + 3600);
+    scene->SetStoresShadowInfo(false);
+    m_model.GetShadowInfo()->SetShadowTime(CLocalTime(time + 7200));
+    scene->SetStoresShadowInfo(true);
+    EXPECT_EQ(scene->GetShadowInfo()->GetShadowTime().GetTime(), time + 7200);
 }
 
 TEST_F(SceneRestoreTest, ApplyLayersPutsLayersBackToTheirDefaults)
