@@ -50,6 +50,9 @@ public:
     void GetTransformedBounds(const geometry::CTransformation& transformation,
                               geometry::CBoundingBox3d& box) const override;
     void GetBounds(geometry::CBoundingBox3d& box) const override;
+    // The lines by segment, then the text block (TextPick.cpp); nothing without a style.
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    int32_t PickText(shadows::IPickHelper* helper);
 
     using CDimension::CollectReferences;
     using CDimension::DetachOutside;

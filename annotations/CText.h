@@ -21,6 +21,11 @@
 
 #include <cstdint>
 
+namespace orlend::render
+{
+class ITextDrawingHelper;
+}
+
 namespace orlend::annotations
 {
 
@@ -50,6 +55,18 @@ class CText : public model::CDrawingElement,
     ORLEND_DECLARE_SERIAL(CText)
 
 public:
+    // The points a leader text is drawn through, with the block's anchor code and line
+    // justification.
+    struct LeaderGeometry
+    {
+        geometry::CPoint3d attached;
+        geometry::CPoint3d textPoint;
+        geometry::CPoint3d extensionEnd;
+        geometry::CPoint3d anchor;
+        int32_t code = 9;
+        int32_t justification = 0;
+    };
+
     CText() = default;
     // Screen text.
     CText(const utils::orlend_ustring& text, double xOffset, double yOffset);
@@ -73,6 +90,17 @@ public:
     int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return model::etText; }
     void ReleaseGLResources(render::IDrawingHelper* helper) override;
+    // Draws through the view's text drawer (TextDraw.cpp).
+    void Draw(render::IModelView* view) override;
+    void Draw(render::IModelView* view, render::ITextDrawingHelper* drawer);
+    // Shown as a drawing element, texts displayed, its attachment shown and not hidden
+    // behind the model.
+    bool IsShownInView(render::IModelView* view) override;
+    // Leader segments, then the text block (TextPick.cpp).
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    // Along the pick ray to the nearest kept point of the leader; false for screen text.
+    bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                       double& farDistance) override;
     // Leader text: the attached point (and for pushpins the leader's end).
     void GetTransformedBounds(const geometry::CTransformation& transformation,
                               geometry::CBoundingBox3d& box) const override;
@@ -160,12 +188,26 @@ public:
     geometry::CVector3d GetLeaderModelVector(render::IModelView* view) const;
     geometry::CPoint3d GetTextPoint(render::IModelView* view) const;
     geometry::CVector3d GetLeaderScreenOffset(render::IModelView* view) const;
+    LeaderGeometry ComputeLeaderGeometry(render::IModelView* view) const;
+    geometry::CPoint3d GetTextAnchor(render::IModelView* view) const
+    {
+        return ComputeLeaderGeometry(view).anchor;
+    }
+    // The viewport pixel of screen text, and the model point drawn for a pixel.
+    void GetScreenPosition(render::IModelView* view, int32_t& x, int32_t& y) const;
+    geometry::CPoint3d ScreenPositionToModel(render::IModelView* view, int32_t x, int32_t y) const;
+    bool IsPointOnScreen(render::IModelView* view, const geometry::CPoint3d& point) const;
+    // False when the depth buffer shows the model in front of a view-based (or hidden)
+    // leader's attached point.
+    bool IsAttachmentUnoccluded(render::IModelView* view) const;
 
 private:
     static void ReadLegacyVectors(mfc::CArchive& archive, uint32_t version,
                                   geometry::CVector3d& viewBased, geometry::CVector3d& pushpin,
                                   geometry::CPoint3d& textPoint);
     void ReleaseTextCache(render::IDrawingHelper* helper);
+    void DrawTextAndLeader(render::IModelView* view, render::ITextDrawingHelper* drawer,
+                           bool hidden);
 
     utils::orlend_ustring m_text;
     double m_xOffset = 0.5;

@@ -35,9 +35,20 @@ class CColor;
 
 namespace orlend::render
 {
+class IDrawingBase;
 class IDrawingHelper;
 class IModelView;
 } // namespace orlend::render
+
+namespace orlend::shadows
+{
+class IPickHelper;
+}
+
+namespace orlend::model
+{
+class CDrawingElement;
+}
 
 namespace orlend::annotations
 {
@@ -120,11 +131,18 @@ public:
     // anchor: screen facing (pulled in front of the plane when one is given) or in the
     // current frame (kept readable with the orient flag). On true the caller pops twice;
     // width and height are the block's pixel vectors.
+    // The transformations go onto the given drawing base (a pick helper), else the view's.
     bool PushTextTransform(render::IModelView* view, const geometry::CPoint3d& anchor,
                            const utils::orlend_ustring& text, int32_t code, bool facing,
                            const geometry::CPlane3d* plane, bool orient, double widthPixels,
                            double heightPixels, geometry::CVector3d& width,
-                           geometry::CVector3d& height) const;
+                           geometry::CVector3d& height, render::IDrawingBase* base = nullptr) const;
+    // The pick result of the block's rectangle at the anchor for the element (TextPick.cpp);
+    // extraPops pops one more transformation that the caller pushed, hit or not.
+    int32_t PickText(shadows::IPickHelper* helper, model::CDrawingElement* element,
+                     const geometry::CPoint3d& anchor, const utils::orlend_ustring& text,
+                     int32_t code, int32_t justification, bool facing, bool orient,
+                     bool extraPops) const;
     // Builds the text's GL form in the cache (a temporary picture cache when none is given),
     // places the block and draws its outline and its text.
     void DrawText(render::IModelView* view, const geometry::CPoint3d& anchor,

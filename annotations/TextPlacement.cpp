@@ -126,8 +126,10 @@ void CTvFont::BuildTextCache(const utils::orlend_ustring& text, int32_t justific
 bool CTvFont::PushTextTransform(render::IModelView* view, const CPoint3d& anchor,
                                 const utils::orlend_ustring& text, int32_t code, bool facing,
                                 const CPlane3d* plane, bool orient, double widthPixels,
-                                double heightPixels, CVector3d& width, CVector3d& height) const
+                                double heightPixels, CVector3d& width, CVector3d& height,
+                                render::IDrawingBase* base) const
 {
+    render::IDrawingBase& target = base != nullptr ? *base : *view;
     using geometry::CTransformation;
     std::vector<utils::orlend_ustring> lines;
     const int32_t count = SplitTextLines(text, lines);
@@ -141,9 +143,9 @@ bool CTvFont::PushTextTransform(render::IModelView* view, const CPoint3d& anchor
     {
         OrientTextScales(view, anchor, xScale, yScale);
     }
-    const CTransformation current = view->GetTransform();
+    const CTransformation current = target.GetTransform();
     CPoint3d origin = current * anchor;
-    view->PushTransform(current.Inverse(), true);
+    target.PushTransform(current.Inverse(), true);
 
     CVector3d xAxis = current.XAxis();
     CVector3d yAxis = current.YAxis();
@@ -169,17 +171,17 @@ bool CTvFont::PushTextTransform(render::IModelView* view, const CPoint3d& anchor
         origin = block * CPoint3d();
         if (!FitTextToPlane(view, worldPlane, block * width, block * height, origin))
         {
-            view->PopTransform(true);
+            target.PopTransform(true);
             return false;
         }
         block = frameAt(origin);
     }
     if (!block.IsValid() || block.IsSingular())
     {
-        view->PopTransform(true);
+        target.PopTransform(true);
         return false;
     }
-    view->PushTransform(block, true);
+    target.PushTransform(block, true);
     return true;
 }
 
