@@ -70,10 +70,11 @@ void FillModel(CTarvioModel& model)
     root.Add(chair->NewInstance());
 
     dynamic_cast<CLayerManager*>(root.GetLayerManager())->AddLayer(u"Walls");
-    auto* brick = new CMaterial();
-    brick->SetName(u"Brick");
-    brick->SetColor(orlend::utils::CColor(200, 80, 40, 255));
-    dynamic_cast<CMaterialManager*>(root.GetMaterialManager())->AddMaterial(brick, false);
+    // The list adds a copy.
+    CMaterial brick;
+    brick.SetName(u"Brick");
+    brick.SetColor(orlend::utils::CColor(200, 80, 40, 255));
+    dynamic_cast<CMaterialManager*>(root.GetMaterialManager())->AddMaterial(&brick, false);
 
     model.GetPageList()->InsertPage(new CViewPage(u"Scene 1", u"First", 0), -1);
     model.SetDescription(u"A small house");
