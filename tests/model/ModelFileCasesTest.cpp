@@ -2,6 +2,7 @@
 // other model versions: load statuses, old versions, counts, the validity questions around a
 // write and a read, and the frame's guards after each outcome.
 
+#include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "appearance/StoredPicturePath.h"
@@ -10,6 +11,9 @@
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/CObject.h"
+#include "kernel/CVertex.h"
+#include "kernel/LargeStack.h"
 #include "kernel/ValidityReport.h"
 #include "model/COptionsManager.h"
 #include "model/CVersionMap.h"
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -141,6 +146,76 @@ TEST_F(ModelFileCases, AFileOlderThanTheVersionMapHoldsItsEntitiesAsDrawingEleme
     EXPECT_EQ(thrown.kind, Thrown::archive);
     EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::endOfFile);
     ExpectGuardsRestored(nullptr);
+}
+
+// The objects destroyed on the calling thread while it is installed.
+class DestroyedObjects : public orlend::mfc::CObjectDestroyWatch
+{
+public:
+    DestroyedObjects() : m_previous(orlend::mfc::SetObjectDestroyWatch(this)) {}
+    ~DestroyedObjects() override { orlend::mfc::SetObjectDestroyWatch(m_previous); }
+    void ObjectDestroyed(const orlend::mfc::CObject* object) override { m_objects.insert(object); }
+    std::set<const void*> m_objects;
+
+private:
+    orlend::mfc::CObjectDestroyWatch* m_previous;
+};
+
+TEST_F(ModelFileCases, OldListVerticesThatNoEdgeUsesAreErasedAfterTheRead)
+{
+    // Two vertices of the old list, in the form of class version 0: the tag and the position.
+    Bytes vertices;
+    {
+        SaveVersionScope scope(3000);
+        CVertex first(orlend::geometry::CPoint3d(1, 2, 3));
+        CVertex second(orlend::geometry::CPoint3d(4, 5, 6));
+        vertices = Store(
+            [&](orlend::mfc::CArchive& archive)
+            {
+                orlend::mfc::WriteObject(archive, &first);
+                orlend::mfc::WriteObject(archive, &second);
+            });
+    }
+    const Bytes file = OldFile(2, 0, vertices);
+    // On a large stack the read runs on this thread, where the watch sees the erasure.
+    orlend::mfc::RunOnLargeStack(
+        [&]
+        {
+            DestroyedObjects destroyed;
+            CTarvioModel read;
+            std::vector<const void*> loaded;
+            kerneltest::Load(file,
+                             [&](orlend::mfc::CArchive& archive)
+                             {
+                                 read.Serialize(archive);
+                                 for (uint32_t i = 0; i < archive.GetLoadedCount(); ++i)
+                                 {
+                                     if (const auto* object = archive.GetLoadedObject(i))
+                                     {
+                                         loaded.push_back(object);
+                                     }
+                                 }
+                             });
+            EXPECT_EQ(read.GetLoadStatus(), CTarvioModel::kLoaded);
+            ASSERT_EQ(loaded.size(), 2u);
+            EXPECT_EQ(destroyed.m_objects.count(loaded[0]) + destroyed.m_objects.count(loaded[1]),
+                      2u);
+        });
+}
+
+TEST_F(ModelFileCases, PicturesWithoutImageDataAreGoneAfterTheRead)
+{
+    CTarvioModel written;
+    written.SetThumbnail(new CDib());
+    written.SetSecondPicture(new CDib());
+    written.SetModelSettings(9);
+    CTarvioModel read;
+    LoadModel(read, SaveModel(written));
+    EXPECT_EQ(read.GetThumbnail(), nullptr);
+    EXPECT_EQ(read.GetSecondPicture(), nullptr);
+    // Their bytes were read: what follows them is in place.
+    EXPECT_EQ(read.GetModelSettings(), 9);
+    EXPECT_TRUE(read.GetGuid() == written.GetGuid());
 }
 
 TEST_F(ModelFileCases, SettingsWordAndMipmappingOfModelVersionsEighteenToTwentyTwo)
