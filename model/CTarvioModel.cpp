@@ -385,32 +385,6 @@ void CTarvioModel::SetDimensionStyle(annotations::CDimensionStyle* style)
     ReplaceMember(m_dimensionStyle, style);
 }
 
-CDib* CTarvioModel::FindEqualImage(CDib* /*image*/) const
-{
-    return nullptr;
-}
-
-CDib* CTarvioModel::LoadImageFile(const utils::orlend_ustring& path, bool share)
-{
-    if (path.empty())
-    {
-        return nullptr;
-    }
-    auto image = std::make_unique<CDib>();
-    if (!image->LoadFile(path))
-    {
-        return nullptr;
-    }
-    if (share)
-    {
-        if (CDib* equal = FindEqualImage(image.get()))
-        {
-            return equal;
-        }
-    }
-    return image.release();
-}
-
 void CTarvioModel::SetMipmapping(bool mipmapping)
 {
     if (mipmapping == m_mipmapping)

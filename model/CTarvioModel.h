@@ -82,13 +82,6 @@ public:
     static constexpr int32_t kNotAModel = 1;
     static constexpr int32_t kNewerVersion = 2;
 
-    // The whole-model check (mode 0 check, 1 fix, 2 check with tests skipped): 0 to 3.
-    int32_t CheckValidity(int32_t mode, bool withResults);
-    // The repairs after a read.
-    bool RefreshBackgroundPictures();
-    void ShareEqualImages();
-    void CompleteGeoReference();
-    void ApplyDimensionStyle();
     // The description in the "ModelProperties" dictionary; the update writes "IsDynamic" and
     // "IsClassified" there before a save.
     utils::orlend_ustring GetDescription() const;
@@ -231,8 +224,24 @@ public:
     // one without it.
     static CUnitsOptions* GetUnitsOptions(const CTarvioModel* model);
 
-    // A picture the model already holds that equals the given one (CDib::IsEqual); null while
-    // the model keeps no list of its pictures.
+    // The whole-model check: the layer list, material list, font manager, rendering options,
+    // shadow info and axes (a missing one appends its message and ends the check with 3),
+    // then the definitions, the root component, the scenes, the watermarks and the background
+    // picture, each result merged into the worst (MergeValidityResult). The members' checks
+    // run even while SkipValidityChecks is on; with results a results map is handed to them.
+    // In mode 2 everything but 3 answers 0.
+    int32_t CheckValidity(int32_t mode, bool withResults);
+    // Repairs after a read. Scene pictures record their files' modification times (true when
+    // one changed) and linked ones reload an outdated image; holders of equal pictures share
+    // one; the root's "GeoReference" dictionary gets its missing entries; every dimension of
+    // the root and of each definition gets the model's dimension style.
+    bool RefreshBackgroundPictures();
+    void ShareEqualImages();
+    void CompleteGeoReference();
+    void ApplyDimensionStyle();
+    // A picture the model already holds that equals the given one (CDib::IsEqual): texture
+    // images of the materials and the layers' materials, the background picture, the scenes'
+    // pictures, the watermarks of the manager and of each style. Null for a null picture.
     CDib* FindEqualImage(CDib* image) const;
     // A new picture of the file (count 0), null for an empty path or a file that does not
     // load; with share, an equal picture the model holds instead (the new one is deleted).
@@ -318,6 +327,10 @@ private:
     CTvoStyleManager* m_styleManager = nullptr;
     int32_t m_refCount = 1;
 };
+
+// Raises the running result of the whole-model check to the given one when it is worse;
+// answers the running result.
+int32_t MergeValidityResult(int32_t result);
 
 // The data of "ModelSwitchedNotification".
 struct ModelSwitchedData

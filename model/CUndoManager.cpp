@@ -1,8 +1,11 @@
 #include "model/CUndoManager.h"
 
 #include "foundation/CNotificationCenter.h"
+#include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CEntity.h"
+#include "kernel/ValidityReport.h"
+#include "model/CTarvioModel.h"
 #include "model/CUndoOperation.h"
 #include "model/UndoLog.h"
 #include "model/UndoRecording.h"
@@ -18,6 +21,30 @@ constexpr int32_t kUnloggedOperation = 92;
 void Post(const char* name, int32_t value)
 {
     ::GetNotificationCenter().PostNotification(name, &value);
+}
+
+// The model's check after a commit: the report is shown when it finds problems; the commit
+// stands either way.
+void CheckAfterCommit(CTarvioModel* model)
+{
+    if (model == nullptr)
+    {
+        return;
+    }
+    ClearValidityReport();
+    if (model->CheckValidity(0, true) == 0)
+    {
+        return;
+    }
+    utils::orlend_ustring heading = utils::GetLocalizedString(
+        "The operation has resulted in some invalid geometry.\nPlease undo the last operation "
+        "and save the model.\nThen record what you were trying to do and contact "
+        "technical\nsupport at ");
+    heading += GetSupportRequestPage();
+    heading += utils::GetLocalizedString(
+        "\nwith the model and the description of what you were doing.\n\nIf you just did an "
+        "import, please let us know which importer.\nMost likely, your model is just fine.");
+    ShowValidityReport(heading);
 }
 
 // Deleting an operation deletes the entities it owns; nothing thrown there may escape.
@@ -81,7 +108,7 @@ CUndoOperation* CUndoManager::StartOperation(int32_t code, const utils::orlend_u
     return m_open.get();
 }
 
-int32_t CUndoManager::CommitOperation(int32_t flags, bool /*skipValidityCheck*/)
+int32_t CUndoManager::CommitOperation(int32_t flags, bool skipValidityCheck)
 {
     if (m_depth > 0)
     {
@@ -124,7 +151,10 @@ int32_t CUndoManager::CommitOperation(int32_t flags, bool /*skipValidityCheck*/)
             m_listeners->NotifyOperationEnd(0, operation->GetCode(), flags);
         }
         serial = operation->GetSerial();
-        // The model's check after a commit comes with the whole-model validity check.
+        if (!skipValidityCheck && GetPostCommitValidityCheck())
+        {
+            CheckAfterCommit(m_model);
+        }
         m_open.release();
         if (m_undo.size() > static_cast<size_t>(m_limit))
         {

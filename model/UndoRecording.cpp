@@ -12,6 +12,12 @@ bool s_recording = true;
 CUndoManager* s_currentManager = nullptr;
 int32_t s_undoLimit = 100;
 bool s_postCommitCheck = false;
+
+utils::orlend_ustring& SupportRequestPage()
+{
+    static utils::orlend_ustring address(u"https://support.tarvio.com/request");
+    return address;
+}
 } // namespace
 
 bool IsUndoRecordingOn()
@@ -58,6 +64,16 @@ bool GetPostCommitValidityCheck()
 void SetPostCommitValidityCheck(bool on)
 {
     s_postCommitCheck = on;
+}
+
+const utils::orlend_ustring& GetSupportRequestPage()
+{
+    return SupportRequestPage();
+}
+
+void SetSupportRequestPage(const utils::orlend_ustring& address)
+{
+    SupportRequestPage() = address;
 }
 
 bool IsCreatedInOpenOperation(const CEntity* entity)

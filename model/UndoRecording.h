@@ -3,6 +3,8 @@
 // The process-wide undo state: the recording switch, the current undo manager and the
 // limits read from the preferences at start-up.
 
+#include "foundation/orlend_ustring.h"
+
 #include <cstdint>
 
 namespace orlend::model
@@ -28,6 +30,9 @@ int32_t GetUndoLimit();
 void SetUndoLimit(int32_t limit);
 bool GetPostCommitValidityCheck();
 void SetPostCommitValidityCheck(bool on);
+// The address of the support request page that the post-commit check's message names.
+const utils::orlend_ustring& GetSupportRequestPage();
+void SetSupportRequestPage(const utils::orlend_ustring& address);
 
 // True when recording is on, the current manager has an open operation and the entity is in
 // that operation's created set.
