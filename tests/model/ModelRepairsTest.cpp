@@ -16,6 +16,8 @@
 #include "components/CDefinitionList.h"
 #include "model/CAttributeContainer.h"
 #include "model/CAttributeNamed.h"
+#include "model/CLayer.h"
+#include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
@@ -114,6 +116,11 @@ TEST_F(ModelRepairs, HoldersOfEqualPicturesShareTheFirst)
     CMaterial* b = TexturedMaterial(EncodedDib());
     CMaterial* c = TexturedMaterial(other);
     CMaterial* d = TexturedMaterial(first);
+    auto* layers = dynamic_cast<CLayerManager*>(Root().GetLayerManager());
+    ASSERT_NE(layers, nullptr);
+    CMaterial* layerMaterial = layers->AddLayer(u"Textured")->GetMaterial();
+    ASSERT_NE(layerMaterial, nullptr);
+    layerMaterial->SetTexture(new CTexture(u"l.png", EncodedDib(), 1.0, 1.0));
     auto* watermark = new CWatermark;
     watermark->SetImage(EncodedDib());
     m_model->GetWatermarkManager()->Add(watermark);
@@ -122,6 +129,7 @@ TEST_F(ModelRepairs, HoldersOfEqualPicturesShareTheFirst)
     SceneWithPicture(picture);
 
     m_model->ShareEqualImages();
+    EXPECT_EQ(layerMaterial->GetTexture()->GetImage(), first);
     EXPECT_EQ(a->GetTexture()->GetImage(), first);
     EXPECT_EQ(b->GetTexture()->GetImage(), first);
     EXPECT_EQ(d->GetTexture()->GetImage(), first);
@@ -129,7 +137,7 @@ TEST_F(ModelRepairs, HoldersOfEqualPicturesShareTheFirst)
     EXPECT_EQ(c->GetTexture()->GetImage(), other);
     EXPECT_EQ(picture->GetImage(), other);
     // The replaced pictures were let go: each shared one counts its holders.
-    EXPECT_EQ(first->GetRefCount(), 4);
+    EXPECT_EQ(first->GetRefCount(), 5);
     EXPECT_EQ(other->GetRefCount(), 2);
 }
 
