@@ -10,6 +10,7 @@
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/ValidityReport.h"
 #include "model/CAttributeContainer.h"
+#include "model/CRelationship.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/CUndoOperation.h"
@@ -18,7 +19,9 @@
 #include "model/UndoRecording.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orlend::model
 {
@@ -141,7 +144,46 @@ bool CEntity::CollectDependents(CEntitySet& set)
     {
         return false;
     }
+    // Listed before its relationships are followed, so that two entities related both ways
+    // end the walk.
     set.Insert(this);
+    std::vector<CRelationship*> relationships;
+    GetRelationshipsFrom(relationships);
+    for (CRelationship* relationship : relationships)
+    {
+        CEntity* dependent = relationship->GetDriven();
+        // An entity deeper down is represented by its ancestor beside this entity.
+        while (dependent != nullptr && dependent->GetParent() != GetParent())
+        {
+            dependent = dependent->GetParent();
+        }
+        if (dependent != nullptr && dependent != this)
+        {
+            set.Insert(relationship);
+            dependent->CollectDependents(set);
+        }
+    }
+    // The entities that refer to this one follow it.
+    CTarvioModel* model = GetCurrentModel();
+    CBackReferenceMap* references = model != nullptr ? model->FindBackReferences() : nullptr;
+    if (std::unique_ptr<CBackReferenceIterator> referrers(
+            references != nullptr ? references->NewIterator(this) : nullptr);
+        referrers != nullptr)
+    {
+        std::vector<CEntity*> found;
+        CEntity* referrer = nullptr;
+        while (referrers->Next(referrer))
+        {
+            if (referrer != nullptr)
+            {
+                found.push_back(referrer);
+            }
+        }
+        for (CEntity* entity : found)
+        {
+            entity->CollectDependents(set);
+        }
+    }
     if (m_attributes != nullptr)
     {
         m_attributes->CollectDependents(set);

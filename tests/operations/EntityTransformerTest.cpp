@@ -2,16 +2,27 @@
 // stays is refitted through its moved end, and texts and dimensions get their codes.
 
 #include "annotations/CDimension.h"
+#include "annotations/CPointReference.h"
+#include "annotations/CText.h"
 #include "annotations/IAnnotationAttachment.h"
 #include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
 #include "components/CDrawingElement.h"
 #include "components/CEntitySet.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
+#include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
+#include "model/CRelationship.h"
+#include "model/CRelationshipMap.h"
+#include "model/UndoRecording.h"
 #include "operations/CEntityTransformer.h"
+#include "tests/components/ComponentTestSupport.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +257,55 @@ TEST(EntityTransformer, TextsAndDimensionsAreCodedByHowTheyAreInvolved)
     EXPECT_EQ(dependent.m_updates.front().transformation, transformation);
     // A text without a leader keeps its place.
     EXPECT_TRUE(screenText.m_updates.front().transformation.IsIdentity());
+}
+
+// A leader text attached to an edge of a component, and not chosen, is reached through the
+// edge and follows with code 1.
+TEST(EntityTransformer, ALeaderTextOnMovedGeometryFollowsAsADependent)
+{
+    componenttest::KernelServicesScope kernel;
+    UndoRecordingSuspender suspender;
+    CComponent& root = *kernel.m_model->GetRootComponent();
+    kerneltest::Topology topology;
+    CFace* face = kerneltest::BuildPolygonFaceIn(root, topology, kerneltest::Square(0, 2));
+    topology.faces.clear();
+    topology.edges.clear();
+    CEdge* edge = face->GetOuterLoop()->GetFirstEdgeUse()->GetEdge();
+    auto* text = new orlend::annotations::CText(
+        u"Edge", 1, orlend::annotations::CPointReference(edge), CVector3d(1, 1, 0), true);
+    root.AddEntity(text);
+
+    CEntityTransformer transformer({face});
+    transformer.Prepare();
+    ASSERT_EQ(transformer.GetAnnotations().count(text), 1u);
+    EXPECT_EQ(transformer.GetAnnotations().at(text), CEntityTransformer::kReachedAsDependent);
+    EXPECT_TRUE(transformer.GetExpanded().Contains(edge));
+}
+
+// An instance glued to a face follows it, also when the two are related both ways.
+TEST(EntityTransformer, AnInstanceGluedToAMovedFaceFollows)
+{
+    componenttest::KernelServicesScope kernel;
+    UndoRecordingSuspender suspender;
+    CComponent& root = *kernel.m_model->GetRootComponent();
+    kerneltest::Topology topology;
+    CFace* face = kerneltest::BuildPolygonFaceIn(root, topology, kerneltest::Square(0, 2));
+    topology.faces.clear();
+    topology.edges.clear();
+    CComponentDefinition* chair = CComponentDefinition::Create(u"Chair", kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(chair, false);
+    CComponentInstance* placed = chair->NewInstance();
+    root.AddEntity(placed);
+    auto* glue = new CRelationship(face, placed);
+    auto* back = new CRelationship(placed, face);
+    root.GetRelationshipMap()->AddRelationship(glue);
+    root.GetRelationshipMap()->AddRelationship(back);
+
+    CEntityTransformer transformer({face});
+    transformer.Apply(CTransformation(CVector3d(0, 0, 5)));
+    EXPECT_TRUE(transformer.GetExpanded().Contains(placed));
+    EXPECT_TRUE(transformer.GetExpanded().Contains(glue));
+    EXPECT_EQ(placed->GetTransformation(), CTransformation(CVector3d(0, 0, 5)));
 }
 
 } // namespace
