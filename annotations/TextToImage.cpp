@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace orlend::annotations
 {
@@ -276,14 +279,66 @@ bool TextToImage(const orlend_ustring& text, int alignment, const FontDescriptio
     return RenderTextToBitmap(nullptr, receiver, description, text, alignment);
 }
 
+namespace
+{
+
+// Measurements already taken: dimensions and texts measure their text at every draw, and a
+// measurement makes a font each time. The answer depends only on the key (and the screen's
+// resolution, part of it), so a remembered one is the same.
+struct Measurement
+{
+    bool result = false;
+    RECT rect{0, 0, 0, 0};
+};
+
+using MeasurementKey = std::tuple<orlend_ustring, int, orlend_ustring, int, int, int32_t, int>;
+
+constexpr size_t kMaxMeasurements = 4096;
+
+std::mutex s_measurementsLock;
+std::map<MeasurementKey, Measurement> s_measurements;
+
+} // namespace
+
 bool MeasureTextWithFont(const orlend_ustring& text, int alignment,
                          const FontDescription& description, RECT* rect)
 {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const MeasurementKey key{text,
+                             alignment,
+                             description.faceName,
+                             description.bold,
+                             description.italic,
+                             description.size,
+                             dpi};
+    {
+        std::lock_guard<std::mutex> lock(s_measurementsLock);
+        const auto found = s_measurements.find(key);
+        if (found != s_measurements.end())
+        {
+            if (rect != nullptr)
+            {
+                *rect = found->second.rect;
+            }
+            return found->second.result;
+        }
+    }
+    Measurement measurement;
+    measurement.result =
+        RenderTextToBitmap(&measurement.rect, nullptr, description, text, alignment);
     if (rect != nullptr)
     {
-        *rect = RECT{0, 0, 0, 0};
+        *rect = measurement.rect;
     }
-    return RenderTextToBitmap(rect, nullptr, description, text, alignment);
+    std::lock_guard<std::mutex> lock(s_measurementsLock);
+    if (s_measurements.size() >= kMaxMeasurements)
+    {
+        s_measurements.clear();
+    }
+    s_measurements.emplace(key, measurement);
+    return measurement.result;
 }
 
 void ReleaseTextImageBitmap()

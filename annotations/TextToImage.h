@@ -67,7 +67,7 @@ bool RenderTextToBitmap(gdi::RECT* rect, TvFontUtils::TextToImageCallback* recei
                         int alignment);
 bool TextToImage(const utils::orlend_ustring& text, int alignment,
                  const FontDescription& description, TvFontUtils::TextToImageCallback* receiver);
-// Zeroes the rectangle, then measures.
+// Zeroes the rectangle, then measures; a measurement is remembered (up to 4,096 of them).
 bool MeasureTextWithFont(const utils::orlend_ustring& text, int alignment,
                          const FontDescription& description, gdi::RECT* rect);
 // Frees the picture bitmap and its buffer; called once at exit.
