@@ -248,7 +248,7 @@ TEST_F(ModelFileCases, SettingsWordAndMipmappingOfModelVersionsEighteenToTwentyT
     EXPECT_TRUE(model21.GetMipmapping());
 }
 
-TEST_F(ModelFileCases, AnUnsignedSchemaCountOfAllOnesEndsAtTheEndOfTheData)
+TEST_F(ModelFileCases, SchemaCountsAreUnsignedAndPackagesOfUnknownClassesFail)
 {
     CTarvioModel written;
     Bytes file = SaveModel(written);
@@ -258,6 +258,18 @@ TEST_F(ModelFileCases, AnUnsignedSchemaCountOfAllOnesEndsAtTheEndOfTheData)
     const Thrown thrown = Catch([&] { LoadModel(read, file); });
     EXPECT_EQ(thrown.kind, Thrown::archive);
     EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::endOfFile);
+    ExpectGuardsRestored(nullptr);
+
+    // A package of a class the program does not know ends the read with the bad-class cause.
+    std::fill(file.end() - 4, file.end(), 0x00);
+    file[file.size() - 4] = 1;
+    const Bytes package =
+        Concat({{0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x00}, kerneltest::Ascii("CUnknownPackage")});
+    file.insert(file.end(), package.begin(), package.end());
+    CTarvioModel withPackage;
+    const Thrown unknown = Catch([&] { LoadModel(withPackage, file); });
+    EXPECT_EQ(unknown.kind, Thrown::archive);
+    EXPECT_EQ(unknown.cause, orlend::mfc::CArchiveException::badClass);
     ExpectGuardsRestored(nullptr);
 }
 
