@@ -35,6 +35,11 @@ class CRenderingOptions;
 class CShadowInfo;
 } // namespace orlend::appearance
 
+namespace orlend::render
+{
+class IModelView;
+}
+
 namespace orlend::shadows
 {
 class IPickHelper;
@@ -49,6 +54,7 @@ class CComponent;
 class CComponentBehavior;
 class CComponentInstance;
 class CEntity;
+class CEntitySet;
 class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
@@ -278,6 +284,19 @@ public:
     void SetFontManager(annotations::CFontManager* manager);
     void SetTextStyle(annotations::CTextStyle* style);
     void SetDimensionStyle(annotations::CDimensionStyle* style);
+
+    // The location snapshots: groups whose "Source" dictionary says "Location Snapshot",
+    // in the component (the root for null) and the definitions placed in it, each definition
+    // walked once. The flag setter locks or unlocks every snapshot of the model.
+    void CollectLocationSnapshots(CComponent* component, CEntitySet& snapshots);
+    void SetLocationSnapshotsFlag(bool value);
+    // "UsesGeoReferencing" of the "GeoReference" dictionary; without one the location
+    // counts as manual.
+    bool UsesGeoReferencing() const;
+    bool IsLocationManual() const;
+    // Transforms the active component, every scene and the view's camera; a geo-referenced
+    // model keeps its place on Earth.
+    void TransformModel(const geometry::CTransformation& transformation, render::IModelView* view);
 
 private:
     // The two directions of the model file.
