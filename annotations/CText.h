@@ -197,6 +197,15 @@ public:
     void GetScreenPosition(render::IModelView* view, int32_t& x, int32_t& y) const;
     geometry::CPoint3d ScreenPositionToModel(render::IModelView* view, int32_t x, int32_t y) const;
     bool IsPointOnScreen(render::IModelView* view, const geometry::CPoint3d& point) const;
+    // The point's pixel (truncated); false when it cannot be projected.
+    bool PointToPixel(render::IModelView* view, const geometry::CPoint3d& point, int32_t& x,
+                      int32_t& y) const;
+    // The model point under the pixel on the plane through the attached point facing the
+    // camera, and the model vector a pixel offset from the attached point's pixel stands for
+    // on that plane.
+    geometry::CPoint3d PixelToAttachedPlane(render::IModelView* view, int32_t x, int32_t y) const;
+    geometry::CVector3d PixelOffsetToModelVector(render::IModelView* view, int32_t dx,
+                                                 int32_t dy) const;
     // False when the depth buffer shows the model in front of a view-based (or hidden)
     // leader's attached point.
     bool IsAttachmentUnoccluded(render::IModelView* view) const;

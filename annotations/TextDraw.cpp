@@ -123,6 +123,42 @@ bool CText::IsPointOnScreen(render::IModelView* view, const CPoint3d& point) con
     return screen.x >= 0.0 && screen.x <= width && screen.y >= 0.0 && screen.y <= height;
 }
 
+bool CText::PointToPixel(render::IModelView* view, const CPoint3d& point, int32_t& x,
+                         int32_t& y) const
+{
+    CPoint3d screen;
+    if (!view->ModelToScreen(point, screen))
+    {
+        return false;
+    }
+    x = static_cast<int32_t>(screen.x);
+    y = static_cast<int32_t>(screen.y);
+    return true;
+}
+
+CPoint3d CText::PixelToAttachedPlane(render::IModelView* view, int32_t x, int32_t y) const
+{
+    const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (definition == nullptr)
+    {
+        return GetAttachedPoint();
+    }
+    const CPoint3d world = definition->ScreenToPlaneThroughPoint(
+        x, y, view->GetTransform().TransformPoint(GetAttachedPoint()));
+    return view->GetInverseTransform().TransformPoint(world);
+}
+
+CVector3d CText::PixelOffsetToModelVector(render::IModelView* view, int32_t dx, int32_t dy) const
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!PointToPixel(view, GetAttachedPoint(), x, y))
+    {
+        return {};
+    }
+    return PixelToAttachedPlane(view, x + dx, y + dy) - PixelToAttachedPlane(view, x, y);
+}
+
 bool CText::IsShownInView(render::IModelView* view)
 {
     if (!model::CDrawingElement::IsShownInView(view))

@@ -1,7 +1,8 @@
 // Texts on the recording helpers, and the picks of texts and dimensions on the scripted
 // pick helper: what is drawn for screen and leader text, when nothing is, the segments and
-// points a pick tests, and the text block picked as a quadrilateral.
+// points a pick tests, the text block picked as a quadrilateral, and the pixel queries.
 
+#define GL_GLEXT_PROTOTYPES 1
 #include "annotations/CDimensionLinear.h"
 #include "annotations/CText.h"
 #include "annotations/CTextStyle.h"
@@ -9,6 +10,7 @@
 #include "annotations/TextPlacement.h"
 #include "model/CTarvioModel.h"
 #include "tests/annotations/AnnotationTestSupport.h"
+#include "tests/annotations/DefinitionView.h"
 #include "tests/annotations/DrawingView.h"
 #include "tests/support/CallText.h"
 #include "tests/support/FakePickHelper.h"
@@ -152,6 +154,25 @@ TEST_F(TextDrawPickTest, TextWithoutItsOwnFontIsPickedInTheDisplayFont)
     all.answers.point.standing = 1;
     EXPECT_EQ(text.Pick(&all), 1);
     EXPECT_EQ(Count(all.Tests(), "TestPoint"), 8 + 4);
+}
+
+TEST_F(TextDrawPickTest, PixelsOnThePlaneThroughTheAttachedPoint)
+{
+    annotationtest::DefinitionView view(100, 100);
+    view.definition.SetCameraEyeTargetUp(CPoint3d(0, 0, 10), CPoint3d(), CVector3d(0, 1, 0));
+    CText text(u"t", kLeaderPushpin, CPointReference(CPoint3d(1, 1, 2)), CVector3d(), true);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(text.PointToPixel(&view, text.GetAttachedPoint(), x, y));
+    EXPECT_NEAR(text.PixelToAttachedPlane(&view, x, y).z, 2.0, 1e-9);
+    // Right on screen is +x, down on screen is -y, on the plane z = 2 facing the camera.
+    const CVector3d right = text.PixelOffsetToModelVector(&view, 10, 0);
+    const CVector3d down = text.PixelOffsetToModelVector(&view, 0, 10);
+    EXPECT_GT(right.x, 0.0);
+    EXPECT_NEAR(right.y, 0.0, 1e-9);
+    EXPECT_NEAR(right.z, 0.0, 1e-9);
+    EXPECT_LT(down.y, 0.0);
+    EXPECT_NEAR(right.Length(), down.Length(), 1e-9);
 }
 
 TEST_F(TextDrawPickTest, LinearDimensionPicks)
