@@ -280,11 +280,16 @@ TEST_F(MergeControllerTest, HiddenNewFacesWarnOncePerMerge)
     WarningRecorder recorder;
     Edge({0, 0, 0}, {1, 0, 0}, true);
     Edge({0, 2, 0}, {1, 2, 0}, true);
-    const auto hiddenFace = []
+    // Faces found far from the new edges; their edges are already in the component.
+    const auto hiddenFace = [this]
     {
         kerneltest::Topology topology;
         CFace* face = kerneltest::BuildPolygonFace(topology, kerneltest::Square(20, 21));
         face->SetHidden(true);
+        for (CEdge* edge : topology.edges)
+        {
+            Root().AddEntity(edge);
+        }
         topology.faces.clear();
         topology.edges.clear();
         return face;
