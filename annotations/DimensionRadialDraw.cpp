@@ -37,6 +37,10 @@ bool CDimensionRadial::PlaceText(render::IModelView* view, const Geometry& geome
     code = dx >= 0.0 ? kAnchorMiddleLeft : kAnchorMiddleRight;
     justification = dx >= 0.0 ? 0 : 2;
     const scenes::CViewDefinition* definition = view->GetViewDefinition();
+    if (definition == nullptr)
+    {
+        return true;
+    }
     CVector3d across =
         CUnitVector3d(view->GetInverseTransform().TransformVector(definition->GetRightAxis()));
     if (dx < 0.0)

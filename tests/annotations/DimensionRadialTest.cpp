@@ -245,6 +245,13 @@ TEST_F(DimensionRadialTest, DiameterAndRadiusDrawing)
         }
         EXPECT_EQ(shoulder, row.shoulder);
         EXPECT_TRUE(drawing.view.BalanceReport().empty()) << drawing.view.BalanceReport();
+        // Without a view definition the text stays at the leader point.
+        tarvio::testing::FakeModelView bare;
+        CPoint3d point;
+        int32_t code = 0;
+        int32_t justification = 0;
+        dimension->GetTextPlacement(&bare, point, code, justification);
+        ExpectPoint(point, leader);
     }
 }
 
