@@ -30,6 +30,8 @@ inline constexpr char kWatermarkList[] = "http://schemas.tarvio.example/schemas/
 inline constexpr char kMetadata[] = "http://schemas.tarvio.example/schemas/tarvio/1.0/metadata";
 inline constexpr char kClassification[] =
     "http://schemas.tarvio.example/schemas/tarvio/1.0/classification";
+// The classification packages' namespace, under the name their code uses.
+inline constexpr const char* kClassificationNamespace = kClassification;
 
 // The W3C's namespace of the xsi attributes.
 inline constexpr char kXmlSchemaInstance[] = "http://www.w3.org/2001/XMLSchema-instance";
