@@ -25,6 +25,7 @@
 #include "model/CUndoManager.h"
 #include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
+#include "model/classification/CSchemaManager.h"
 #include "scenes/CPageList.h"
 #include "scenes/SceneOptions.h"
 
@@ -214,6 +215,10 @@ void CTarvioModel::CreateMembers()
     {
         m_textStyle = new annotations::CTextStyle(this);
     }
+    if (m_schemaManager == nullptr)
+    {
+        m_schemaManager = new CSchemaManager(this);
+    }
     m_root->SetModel(this);
     m_shadowInfo->SetOwnerModel(this);
     m_renderingOptions->SetOwnerModel(this);
@@ -280,6 +285,7 @@ void CTarvioModel::DestroyMembers()
     EraseQuietly(m_fontManager);
     ReleaseRootComponent();
     ReleaseBackgroundImage();
+    EraseQuietly(m_schemaManager);
     if (m_undoManager)
     {
         m_undoManager->RemoveDBListener(this);
@@ -452,6 +458,10 @@ void CTarvioModel::Clear()
         ReleaseBackgroundImage();
     }
     SetDefaultView(m_camera);
+    if (m_schemaManager != nullptr)
+    {
+        m_schemaManager->RemoveAll();
+    }
 }
 
 CBackReferenceMap& CTarvioModel::GetBackReferences()

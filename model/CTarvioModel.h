@@ -58,6 +58,7 @@ class CEntitySet;
 class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
+class CSchemaManager;
 class CSectionPlane;
 class CTvoStyleManager;
 class CUndoManager;
@@ -272,6 +273,8 @@ public:
     // The model's scenes (owned), null while it has none. A new list becomes the model's and
     // the previous one is erased.
     CPageList* GetPageList() const { return m_pageList; }
+    // The classification schemas applied to the model, made with it and owned by it.
+    CSchemaManager* GetSchemaManager() const { return m_schemaManager; }
     void SetPageList(CPageList* list);
 
     // The font table, the text style and the dimension style, made with the model and owned
@@ -344,6 +347,7 @@ private:
     CWatermarkManager* m_watermarkManager = nullptr;
     CPageList* m_pageList = nullptr;
     CTvoStyleManager* m_styleManager = nullptr;
+    CSchemaManager* m_schemaManager = nullptr;
     int32_t m_refCount = 1;
 };
 

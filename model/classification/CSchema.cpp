@@ -129,8 +129,7 @@ CSchema::CSchema(const CSchema& other, CSchema* newRoot)
     if (other.m_selectedType != nullptr)
     {
         auto found = copies.find(other.m_selectedType);
-        m_selectedType = found != copies.end() ? static_cast<CSchemaType*>(found->second)
-                                               : nullptr;
+        m_selectedType = found != copies.end() ? static_cast<CSchemaType*>(found->second) : nullptr;
     }
     for (CSchema* import : other.m_imports)
     {
@@ -142,7 +141,8 @@ CSchema::CSchema(const CSchema& other, CSchema* newRoot)
         }
         m_imports.push_back(copy);
     }
-    auto relink = [&copies](CSchemaAttribute* attribute) {
+    auto relink = [&copies](CSchemaAttribute* attribute)
+    {
         if (auto found = copies.find(attribute->GetEnumeration()); found != copies.end())
         {
             attribute->SetEnumeration(static_cast<CSchemaEnum*>(found->second));
@@ -504,9 +504,9 @@ bool CSchema::HasSelectableType(bool respectFilter) const
             return true;
         }
     }
-    return std::any_of(m_imports.begin(), m_imports.end(), [respectFilter](const CSchema* import) {
-        return import->HasSelectableType(respectFilter);
-    });
+    return std::any_of(m_imports.begin(), m_imports.end(),
+                       [respectFilter](const CSchema* import)
+                       { return import->HasSelectableType(respectFilter); });
 }
 
 CSchemaType* CSchema::GetSelectedType() const

@@ -54,8 +54,8 @@ int32_t ReadReferenceCount(mfc::CArchive& archive)
     const int32_t count = mfc::ArchiveReadInt32(archive);
     if (count < 0)
     {
-        mfc::ThrowArchiveException(mfc::CArchiveException::genericException,
-                                   archive.GetFileName(), offset, 0, count);
+        mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
+                                   offset, 0, count);
     }
     archive.EnsureRemaining(static_cast<uint64_t>(count) * 2);
     return count;

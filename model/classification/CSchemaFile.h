@@ -9,9 +9,9 @@
 // string, an int32 length and its bytes. Lengths and counts are checked against the bytes
 // left before anything is allocated, and files nest at most kMaxSchemaFileNesting deep.
 
+#include "foundation/orlend_ustring.h"
 #include "kernel/CObject.h"
 #include "kernel/CRuntimeClass.h"
-#include "foundation/orlend_ustring.h"
 
 #include <cstdint>
 #include <vector>

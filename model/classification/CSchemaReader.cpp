@@ -223,24 +223,26 @@ void CSchemaReader::ReadImports()
 bool CSchemaReader::ReadTopLevel(IImportProgress* progress)
 {
     bool cancelled = false;
-    ForEachChild([&] {
-        if (cancelled)
+    ForEachChild(
+        [&]
         {
-            return;
-        }
-        ReadContentElement(nullptr);
-        if (progress != nullptr)
-        {
-            if (progress->IsCancelled())
+            if (cancelled)
             {
-                cancelled = true;
+                return;
             }
-            else
+            ReadContentElement(nullptr);
+            if (progress != nullptr)
             {
-                progress->Step();
+                if (progress->IsCancelled())
+                {
+                    cancelled = true;
+                }
+                else
+                {
+                    progress->Step();
+                }
             }
-        }
-    });
+        });
     return !cancelled;
 }
 
@@ -312,10 +314,12 @@ void CSchemaReader::ReadElement(CSchemaType* owner)
         type->SetAbstract(AttributeOr(u"abstract", u"false") == u"true");
         type->SetHidden(IsTypeHiddenByFilter(*type));
         bool hasChildren = false;
-        ForEachChild([&] {
-            hasChildren = true;
-            ReadContentElement(type);
-        });
+        ForEachChild(
+            [&]
+            {
+                hasChildren = true;
+                ReadContentElement(type);
+            });
         if (!hasChildren && owner != nullptr)
         {
             type->Erase();
@@ -402,24 +406,26 @@ void CSchemaReader::ReadContent(CSchemaType* owner)
     {
         return;
     }
-    ForEachChild([&] {
-        const ustring name = CurrentName();
-        if (name == Xsd(u"extension"))
+    ForEachChild(
+        [&]
         {
-            ustring base;
-            if (Attribute(u"base", base))
+            const ustring name = CurrentName();
+            if (name == Xsd(u"extension"))
             {
-                owner->SetBase(Resolve(base));
+                ustring base;
+                if (Attribute(u"base", base))
+                {
+                    owner->SetBase(Resolve(base));
+                }
             }
-        }
-        else if (name == Xsd(u"restriction"))
-        {
-            auto* attribute = new CSchemaAttribute(owner->GetName());
-            ReadRestriction(owner, attribute);
-            EraseUnless(owner->AddAttribute(attribute), attribute);
-        }
-        ForEachChild([&] { ReadContentElement(owner); });
-    });
+            else if (name == Xsd(u"restriction"))
+            {
+                auto* attribute = new CSchemaAttribute(owner->GetName());
+                ReadRestriction(owner, attribute);
+                EraseUnless(owner->AddAttribute(attribute), attribute);
+            }
+            ForEachChild([&] { ReadContentElement(owner); });
+        });
 }
 
 void CSchemaReader::ReadChoice(CSchemaType* owner)
@@ -583,22 +589,24 @@ void CSchemaReader::ReadSimpleType(CSchemaType* owner, CSchemaAttribute* attribu
         }
         made = true;
     }
-    ForEachChild([&] {
-        const ustring name = CurrentName();
-        if (name == Xsd(u"restriction"))
+    ForEachChild(
+        [&]
         {
-            ReadRestriction(owner, attribute);
-        }
-        else if (name == Xsd(u"list"))
-        {
-            ustring item;
-            attribute->AddOption(Attribute(u"itemType", item) ? Resolve(item) : ustring());
-        }
-        else if (name == Xsd(u"union"))
-        {
-            ReadUnion(owner, attribute);
-        }
-    });
+            const ustring name = CurrentName();
+            if (name == Xsd(u"restriction"))
+            {
+                ReadRestriction(owner, attribute);
+            }
+            else if (name == Xsd(u"list"))
+            {
+                ustring item;
+                attribute->AddOption(Attribute(u"itemType", item) ? Resolve(item) : ustring());
+            }
+            else if (name == Xsd(u"union"))
+            {
+                ReadUnion(owner, attribute);
+            }
+        });
     if (made)
     {
         EraseUnless(owner != nullptr ? owner->AddAttribute(attribute)
@@ -614,62 +622,64 @@ void CSchemaReader::ReadRestriction(CSchemaType* owner, CSchemaAttribute* attrib
     {
         attribute->SetTypeFromXsd(Resolve(base));
     }
-    ForEachChild([&] {
-        const ustring name = CurrentName();
-        if (name == Xsd(u"simpleType"))
+    ForEachChild(
+        [&]
         {
-            ReadSimpleType(owner, attribute);
-            return;
-        }
-        int value = 0;
-        if (!m_input->ReadAttribute(u"value", &value))
-        {
-            value = 0;
-        }
-        if (name == Xsd(u"maxExclusive"))
-        {
-            attribute->SetMaximum(Saturate(int64_t{value} - 1));
-        }
-        else if (name == Xsd(u"maxInclusive"))
-        {
-            attribute->SetMaximum(value);
-        }
-        else if (name == Xsd(u"minExclusive"))
-        {
-            attribute->SetMinimum(Saturate(int64_t{value} + 1));
-        }
-        else if (name == Xsd(u"minInclusive"))
-        {
-            attribute->SetMinimum(value);
-        }
-        else if (name == Xsd(u"enumeration"))
-        {
-            ustring text;
-            if (!Attribute(u"value", text))
+            const ustring name = CurrentName();
+            if (name == Xsd(u"simpleType"))
             {
+                ReadSimpleType(owner, attribute);
                 return;
             }
-            if (!attribute->HasEnumeration())
+            int value = 0;
+            if (!m_input->ReadAttribute(u"value", &value))
             {
-                const ustring local = owner != nullptr
-                                          ? owner->GetLocalName() + attribute->GetLocalName()
-                                          : attribute->GetLocalName();
-                auto* enumeration = new CSchemaEnum(m_schema.QualifyName(local));
-                if (!m_schema.AddEnum(enumeration))
+                value = 0;
+            }
+            if (name == Xsd(u"maxExclusive"))
+            {
+                attribute->SetMaximum(Saturate(int64_t{value} - 1));
+            }
+            else if (name == Xsd(u"maxInclusive"))
+            {
+                attribute->SetMaximum(value);
+            }
+            else if (name == Xsd(u"minExclusive"))
+            {
+                attribute->SetMinimum(Saturate(int64_t{value} + 1));
+            }
+            else if (name == Xsd(u"minInclusive"))
+            {
+                attribute->SetMinimum(value);
+            }
+            else if (name == Xsd(u"enumeration"))
+            {
+                ustring text;
+                if (!Attribute(u"value", text))
                 {
-                    // The enumeration of that name is shared rather than left unowned.
-                    CSchemaEnum* existing = m_schema.FindEnum(enumeration->GetName());
-                    enumeration->Erase();
-                    enumeration = existing;
+                    return;
                 }
-                attribute->SetEnumeration(enumeration);
+                if (!attribute->HasEnumeration())
+                {
+                    const ustring local = owner != nullptr
+                                              ? owner->GetLocalName() + attribute->GetLocalName()
+                                              : attribute->GetLocalName();
+                    auto* enumeration = new CSchemaEnum(m_schema.QualifyName(local));
+                    if (!m_schema.AddEnum(enumeration))
+                    {
+                        // The enumeration of that name is shared rather than left unowned.
+                        CSchemaEnum* existing = m_schema.FindEnum(enumeration->GetName());
+                        enumeration->Erase();
+                        enumeration = existing;
+                    }
+                    attribute->SetEnumeration(enumeration);
+                }
+                if (CSchemaEnum* enumeration = attribute->GetEnumeration())
+                {
+                    enumeration->AddValue(text);
+                }
             }
-            if (CSchemaEnum* enumeration = attribute->GetEnumeration())
-            {
-                enumeration->AddValue(text);
-            }
-        }
-    });
+        });
 }
 
 void CSchemaReader::ReadUnion(CSchemaType* owner, CSchemaAttribute* attribute)
@@ -688,20 +698,22 @@ void CSchemaReader::ReadUnion(CSchemaType* owner, CSchemaAttribute* attribute)
         }
     }
     int counter = 1;
-    ForEachChild([&] {
-        ustring name;
-        if (!Attribute(u"name", name))
+    ForEachChild(
+        [&]
         {
-            name.Format(u"%sValue%i", attribute->GetLocalName().c_str(), counter++);
-        }
-        auto* member = new CSchemaAttribute(Resolve(name));
-        if (!unionType->AddAttribute(member))
-        {
-            member->Erase();
-            return;
-        }
-        ReadSimpleType(unionType, member);
-    });
+            ustring name;
+            if (!Attribute(u"name", name))
+            {
+                name.Format(u"%sValue%i", attribute->GetLocalName().c_str(), counter++);
+            }
+            auto* member = new CSchemaAttribute(Resolve(name));
+            if (!unionType->AddAttribute(member))
+            {
+                member->Erase();
+                return;
+            }
+            ReadSimpleType(unionType, member);
+        });
     if (m_schema.AddType(unionType))
     {
         attribute->SetComplexType(unionType);

@@ -23,8 +23,8 @@ int32_t ReadStoredLength(mfc::CArchive& archive)
     const int32_t length = mfc::ArchiveReadInt32(archive);
     if (length < 0)
     {
-        mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(), offset,
-                                   0, length);
+        mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
+                                   offset, 0, length);
     }
     archive.EnsureRemaining(static_cast<uint64_t>(length));
     return length;
@@ -168,8 +168,8 @@ orlend_ustring CSchemaZipFile::GetPackagePath() const
 
 mfc::CArchive& ArchiveReadSchemaZipFile(mfc::CArchive& archive, CSchemaZipFile*& package)
 {
-    package = static_cast<CSchemaZipFile*>(
-        mfc::ReadObject(archive, CSchemaZipFile::GetThisClass()));
+    package =
+        static_cast<CSchemaZipFile*>(mfc::ReadObject(archive, CSchemaZipFile::GetThisClass()));
     return archive;
 }
 

@@ -17,10 +17,9 @@
 #include "xml/IXMLOutput.h"
 #include "xml/XMLClassRegistration.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <iterator>
+#include <stdlib.h>
 #include <string>
 
 namespace orlend::model
@@ -236,8 +235,8 @@ CSchema* CSchema::FromPackage(CSchemaZipFile* package, IImportProgress* progress
     {
         const orlend_ustring path = utils::MakeTempFilePath(u"temp", u"tvc");
         FileRemover remover(path);
-        opened = !path.empty() && package->WriteToFile(path, false) &&
-                 schema->OpenPackage(path, true);
+        opened =
+            !path.empty() && package->WriteToFile(path, false) && schema->OpenPackage(path, true);
     }
     schema->m_progress = nullptr;
     if (!opened)
@@ -349,9 +348,8 @@ int32_t CSchema::FinishLoading(IImportProgress* progress)
             return kSchemaCancelled;
         }
     }
-    m_imports.sort([](const CSchema* left, const CSchema* right) {
-        return left->GetKey().CompareNoCase(right->GetKey()) < 0;
-    });
+    m_imports.sort([](const CSchema* left, const CSchema* right)
+                   { return left->GetKey().CompareNoCase(right->GetKey()) < 0; });
     m_types.sort(&CompareTypesByLocalName);
     for (CSchemaType* type : Types(m_types))
     {
@@ -412,9 +410,8 @@ int32_t CSchema::CheckImport(const CSchema* other, IImportProgress* progress) co
 
 bool CSchema::CopyFilesTo(const orlend_ustring& folder) const
 {
-    if (!CopySchemaFile(m_filePath,
-                        utils::AppendPathComponent(folder,
-                                                   utils::GetFileNameFromPath(m_filePath, true))))
+    if (!CopySchemaFile(m_filePath, utils::AppendPathComponent(
+                                        folder, utils::GetFileNameFromPath(m_filePath, true))))
     {
         return false;
     }
@@ -423,7 +420,8 @@ bool CSchema::CopyFilesTo(const orlend_ustring& folder) const
     // not read back whole. A file outside that folder has no place in the package and fails
     // the packing. An include that was never there has nothing to pack.
     Texts paths;
-    auto addIncludes = [&paths](const Texts& includes) {
+    auto addIncludes = [&paths](const Texts& includes)
+    {
         std::copy_if(includes.begin(), includes.end(), std::back_inserter(paths),
                      [](const orlend_ustring& path) { return utils::FileExists(path); });
     };
@@ -456,9 +454,8 @@ bool CSchema::CopyFilesTo(const orlend_ustring& folder) const
 
 const XMLClassRegistration& CSchema::ClassRegistration()
 {
-    static const XMLClassRegistration registration("CSchema", "Classification",
-                                                   xmlns::kClassificationNamespace, 0, 0,
-                                                   &CreateSchemaForXml);
+    static const XMLClassRegistration registration(
+        "CSchema", "Classification", xmlns::kClassificationNamespace, 0, 0, &CreateSchemaForXml);
     return registration;
 }
 

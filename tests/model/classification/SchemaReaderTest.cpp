@@ -242,10 +242,9 @@ TEST_F(SchemaReaderTest, AnIncludedDocumentIsReadOnce)
 TEST_F(SchemaReaderTest, LocationsLoseOnlyATargetNamespacePrefix)
 {
     WriteText(Path("part.xsd"), XsdHead() + "<xs:complexType name=\"Beam\"/>" + XsdTail());
-    WriteText(Path("prefixed.xsd"), XsdHead() +
-                                        "<xs:include schemaLocation=\"urn:test/part.xsd\"/>" +
-                                        "<xs:include schemaLocation=\"urn:testing/part.xsd\"/>" +
-                                        XsdTail());
+    WriteText(Path("prefixed.xsd"),
+              XsdHead() + "<xs:include schemaLocation=\"urn:test/part.xsd\"/>" +
+                  "<xs:include schemaLocation=\"urn:testing/part.xsd\"/>" + XsdTail());
     CSchema* schema = LoadFile("prefixed.xsd");
     ASSERT_NE(schema, nullptr);
     EXPECT_NE(TestType(*schema, "Beam"), nullptr);
@@ -330,9 +329,9 @@ TEST_F(SchemaReaderTest, DocumentsThatAreNoSchemasFail)
     EXPECT_EQ(LoadFile("missing.xsd", 3), nullptr);
     // A missing import fails its root, and so does an import that is only on the web: it is
     // never fetched.
-    WriteText(Path("needs.xsd"), XsdHead() +
-                                     "<xs:import namespace=\"urn:gone\" schemaLocation=\"gone.xsd\"/>" +
-                                     XsdTail());
+    WriteText(Path("needs.xsd"),
+              XsdHead() + "<xs:import namespace=\"urn:gone\" schemaLocation=\"gone.xsd\"/>" +
+                  XsdTail());
     EXPECT_EQ(LoadFile("needs.xsd", 3), nullptr);
     WriteText(Path("web.xsd"),
               XsdHead() +

@@ -37,9 +37,8 @@ std::string XsdCompileErrors(const std::string& path)
     const std::string quoted = tarvio::testing::ShellQuote(path);
     // Validating the schema document against itself: status 5 (and "failed to compile")
     // tells a schema that does not compile; any other verdict is about the instance.
-    const std::string output =
-        tarvio::testing::RunCommand("xmllint --noout --schema " + quoted + " " + quoted + " 2>&1",
-                                    status);
+    const std::string output = tarvio::testing::RunCommand(
+        "xmllint --noout --schema " + quoted + " " + quoted + " 2>&1", status);
     if (status == 5 || status < 0 || output.find("failed to compile") != std::string::npos)
     {
         return output.empty() ? std::string("xmllint did not run") : output;

@@ -78,8 +78,10 @@ TEST(SchemaAttributeTest, ValueTypeNames)
     CSchemaAttribute attribute(u"urn:test:a");
     EXPECT_EQ(attribute.GetValueTypeName(), u"unknownType");
     const std::vector<std::pair<CTypedValue, const char16_t*>> rows = {
-        {CTypedValue(int32_t{3}), u"long"},   {CTypedValue(2.5), u"double"},
-        {CTypedValue(true), u"boolean"},      {CTypedValue(u"x"), u"string"},
+        {CTypedValue(int32_t{3}), u"long"},
+        {CTypedValue(2.5), u"double"},
+        {CTypedValue(true), u"boolean"},
+        {CTypedValue(u"x"), u"string"},
         {DefaultValueForXsdType(Xsd("byte")), u"byte"},
         {DefaultValueForXsdType(Xsd("short")), u"short"},
         {DefaultValueForXsdType(Xsd("float")), u"float"},
