@@ -214,8 +214,7 @@ void CSchemaManager::RemoveClassificationsOf(const CSchema* schema)
             definition->RemoveAttribute(applied);
         }
         int32_t removed = 1;
-        ::GetNotificationCenter().PostNotification(notifications::kClassificationChanged,
-                                                   &removed);
+        ::GetNotificationCenter().PostNotification(notifications::kClassificationChanged, &removed);
         PostComponentNotification(2, definition, nullptr);
     }
 }
@@ -279,8 +278,8 @@ bool CSchemaManager::CopySchemasFrom(const CTarvioModel* other)
         {
             continue;
         }
-        if (CSchema* copy = CSchema::FromPackage(new CSchemaZipFile(*schema->GetPackage()),
-                                                 nullptr, nullptr))
+        if (CSchema* copy =
+                CSchema::FromPackage(new CSchemaZipFile(*schema->GetPackage()), nullptr, nullptr))
         {
             AddSchema(copy);
         }

@@ -36,8 +36,7 @@ public:
 bool RunModelFileValidityCheck(CTarvioModel& model, bool loading);
 
 // The schema packages of a file of model version 23 (old schema files, dropped) and 24 or
-// more; the count is unsigned. Until schemas are read into a manager, a package object is
-// of a class the program does not know, and the read ends with the archive's bad-class cause.
+// more (opened as schemas and added to the model's schema manager); the count is unsigned.
 void ReadSchemaPackages(mfc::CArchive& archive, CTarvioModel& model, uint32_t modelVersion);
 // The schemas stored with the model: their count, then each package object.
 void WriteSchemaPackages(mfc::CArchive& archive, CTarvioModel& model);

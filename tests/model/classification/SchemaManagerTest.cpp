@@ -88,8 +88,7 @@ protected:
         m_model->GetRootComponent()->GetDefinitionList()->AddDefinition(definition, false);
         return definition;
     }
-    static void Dictionary(CEntity* entity, const char16_t* name,
-                           std::vector<const char16_t*> keys)
+    static void Dictionary(CEntity* entity, const char16_t* name, std::vector<const char16_t*> keys)
     {
         auto* dictionary = new CAttributeNamed(orlend_ustring(name));
         for (const char16_t* key : keys)
@@ -164,8 +163,8 @@ TEST_F(SchemaManagerTest, RemovingASchemaRemovesItsClassifications)
     EXPECT_FALSE(Has(only, u"AppliedSchemaTypes"));
     EXPECT_TRUE(Has(unapplied, u"walls"));
     EXPECT_FALSE(Has(shared, u"walls"));
-    auto* applied = static_cast<CAttributeNamed*>(shared->FindAttribute(etAttributeNamed,
-                                                                        u"AppliedSchemaTypes"));
+    auto* applied = static_cast<CAttributeNamed*>(
+        shared->FindAttribute(etAttributeNamed, u"AppliedSchemaTypes"));
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(applied->GetDictionary().size(), 1u);
     EXPECT_EQ(applied->GetDictionary().count(u"doors"), 1u);
@@ -198,8 +197,7 @@ TEST_F(SchemaManagerTest, ImportsFilesByExtensionAndCopiesFromAnotherModel)
               nullptr);
     EXPECT_EQ(status, 42);
     WriteText(Path("upper.XSD"), XsdHead() + XsdTail());
-    EXPECT_EQ(Manager().ImportSchema(orlend_ustring(Path("upper.XSD")), &status, nullptr),
-              nullptr);
+    EXPECT_EQ(Manager().ImportSchema(orlend_ustring(Path("upper.XSD")), &status, nullptr), nullptr);
     EXPECT_EQ(status, 1);
 
     CSchema* walls = Manager().ImportSchema(orlend_ustring(Path("walls.xsd")), &status, nullptr);

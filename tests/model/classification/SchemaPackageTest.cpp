@@ -140,9 +140,10 @@ protected:
                               "    out.writestr(n, b)\n"
                               "out.close()\n");
         int status = 0;
-        const std::string output = RunCommand(
-            "python3 " + ShellQuote(script) + " " + ShellQuote(good) + " " + ShellQuote(bad) + " 2>&1",
-            status);
+        const std::string output =
+            RunCommand("python3 " + ShellQuote(script) + " " + ShellQuote(good) + " " +
+                           ShellQuote(bad) + " 2>&1",
+                       status);
         EXPECT_EQ(status, 0) << output;
         int32_t result = -1;
         CSchema* schema =
@@ -175,24 +176,22 @@ TEST_F(SchemaPackageTest, TreeIsPackedCarriedInAnArchiveAndReadBackWithTheSameTy
     const std::string file = m_home.Root() + "/out/main.tvc";
     ASSERT_TRUE(package->WriteToFile(orlend_ustring(file), false));
     const std::vector<std::string> entries = Entries(file);
-    for (const char* wanted : {"document.xml", "documentProperties.xml", "Schemas/main.xsd",
-                               "Schemas/main.xsd.filter", "Schemas/parts/part.xsd",
-                               "Schemas/lib/base.xsd"})
+    for (const char* wanted :
+         {"document.xml", "documentProperties.xml", "Schemas/main.xsd", "Schemas/main.xsd.filter",
+          "Schemas/parts/part.xsd", "Schemas/lib/base.xsd"})
     {
         EXPECT_NE(std::find(entries.begin(), entries.end(), wanted), entries.end()) << wanted;
     }
 
-    const Bytes bytes = kerneltest::Store([&](orlend::mfc::CArchive& archive) {
-        orlend::mfc::WriteObject(archive, package);
-    });
+    const Bytes bytes = kerneltest::Store([&](orlend::mfc::CArchive& archive)
+                                          { orlend::mfc::WriteObject(archive, package); });
     schema->Erase();
     // The source files are gone: the copy reads from its own bytes alone.
     std::filesystem::remove_all(m_home.Root() + "/src");
 
     CSchemaZipFile* carried = nullptr;
-    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive) {
-        ArchiveReadSchemaZipFile(archive, carried);
-    });
+    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive)
+                     { ArchiveReadSchemaZipFile(archive, carried); });
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->GetLength(), package == nullptr ? 0 : carried->GetLength());
     int32_t status = -1;
@@ -238,13 +237,11 @@ TEST_F(SchemaPackageTest, PackageFilesGetTheirExtension)
     EXPECT_FALSE(package.WriteToFile(orlend_ustring(upper + "/c.tvc"), false));
 
     CSchemaZipFile empty;
-    const Bytes bytes = kerneltest::Store([&](orlend::mfc::CArchive& archive) {
-        orlend::mfc::WriteObject(archive, &empty);
-    });
+    const Bytes bytes = kerneltest::Store([&](orlend::mfc::CArchive& archive)
+                                          { orlend::mfc::WriteObject(archive, &empty); });
     CSchemaZipFile* read = nullptr;
-    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive) {
-        ArchiveReadSchemaZipFile(archive, read);
-    });
+    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive)
+                     { ArchiveReadSchemaZipFile(archive, read); });
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetLength(), 0);
     EXPECT_EQ(read->GetData(), nullptr);
@@ -286,8 +283,8 @@ TEST_F(SchemaPackageTest, HostilePackagesAreRefusedWithoutTouchingAnythingOutsid
         {"drive import", "xsd('lib/base.xsd', 'C:/base.xsd')", 1},
         {"missing import", "xsd('lib/base.xsd', 'lib/none.xsd')", 3},
         {"deep includes", deep, 1},
-        {"no xsdFile", "entries['document.xml'] = entries['document.xml'].replace(b'xsdFile', b'other')",
-         1},
+        {"no xsdFile",
+         "entries['document.xml'] = entries['document.xml'].replace(b'xsdFile', b'other')", 1},
     };
     for (const Row& row : rows)
     {
@@ -317,25 +314,26 @@ Bytes Word(uint16_t value)
 // counts given with their references, and the filter part.
 Bytes SchemaFileFields(const Bytes& first, const Bytes& second, const Bytes& filter)
 {
-    return Concat({ArchiveText("a"), ArchiveText("b"), UInt32Bytes(3), {1, 2, 3}, first, second,
-                   filter});
+    return Concat(
+        {ArchiveText("a"), ArchiveText("b"), UInt32Bytes(3), {1, 2, 3}, first, second, filter});
 }
 
 TEST(LegacySchemaFileTest, StoredFilesAreReadAndDropped)
 {
     // A version 1 file with one nested file and a filter file; indexes: 1 the CSchemaFile
     // class, 2 the outer file, 3 the nested one, 4 the filter class, 5 the filter.
-    const Bytes nested = Concat({Word(0x8001), SchemaFileFields(UInt32Bytes(0), UInt32Bytes(0), {0})});
+    const Bytes nested =
+        Concat({Word(0x8001), SchemaFileFields(UInt32Bytes(0), UInt32Bytes(0), {0})});
     const Bytes bytes = Concat({
         NewClass("CSchemaFile", 1),
-        SchemaFileFields(Concat({UInt32Bytes(1), nested}), UInt32Bytes(0),
-                         Concat({{1}, NewClass("CSchemaFilterFile", 0), ArchiveText("f"),
-                                 UInt32Bytes(2), {7, 8}})),
+        SchemaFileFields(
+            Concat({UInt32Bytes(1), nested}), UInt32Bytes(0),
+            Concat(
+                {{1}, NewClass("CSchemaFilterFile", 0), ArchiveText("f"), UInt32Bytes(2), {7, 8}})),
     });
     CSchemaFile* file = nullptr;
-    kerneltest::Load(bytes, [&](orlend::mfc::CArchive& archive) {
-        ArchiveReadSchemaFile(archive, file);
-    });
+    kerneltest::Load(bytes,
+                     [&](orlend::mfc::CArchive& archive) { ArchiveReadSchemaFile(archive, file); });
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetData(), (std::vector<uint8_t>{1, 2, 3}));
     ASSERT_NE(file->GetFilterFile(), nullptr);
@@ -343,12 +341,14 @@ TEST(LegacySchemaFileTest, StoredFilesAreReadAndDropped)
     delete file;
 
     // Class version 0 has no has-filter byte.
-    const Bytes old = Concat({NewClass("CSchemaFile", 0),
-                              SchemaFileFields(UInt32Bytes(0), UInt32Bytes(0), {})});
-    kerneltest::Load(old, [&](orlend::mfc::CArchive& archive) {
-        ArchiveReadSchemaFile(archive, file);
-        EXPECT_EQ(archive.GetBytesRemaining(), 0u);
-    });
+    const Bytes old =
+        Concat({NewClass("CSchemaFile", 0), SchemaFileFields(UInt32Bytes(0), UInt32Bytes(0), {})});
+    kerneltest::Load(old,
+                     [&](orlend::mfc::CArchive& archive)
+                     {
+                         ArchiveReadSchemaFile(archive, file);
+                         EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+                     });
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetFilterFile(), nullptr);
     delete file;
@@ -365,8 +365,14 @@ TEST(LegacySchemaFileTest, BombsAndBadLengthsFailBeforeAllocating)
                        Word(0x8001)});
         tail = Concat({tail, UInt32Bytes(0), {0}});
     }
-    bomb = Concat({bomb, ArchiveText("a"), ArchiveText("b"), UInt32Bytes(0), UInt32Bytes(0),
-                   UInt32Bytes(0), {0}, tail});
+    bomb = Concat({bomb,
+                   ArchiveText("a"),
+                   ArchiveText("b"),
+                   UInt32Bytes(0),
+                   UInt32Bytes(0),
+                   UInt32Bytes(0),
+                   {0},
+                   tail});
     const struct
     {
         const char* name;
@@ -379,8 +385,11 @@ TEST(LegacySchemaFileTest, BombsAndBadLengthsFailBeforeAllocating)
                  UInt32Bytes(0xFFFFFFF0u)}),
          orlend::mfc::CArchiveException::genericException},
         {"length past the end",
-         Concat({NewClass("CSchemaFile", 1), ArchiveText("a"), ArchiveText("b"),
-                 UInt32Bytes(0x7FFFFFF0u), {1, 2}}),
+         Concat({NewClass("CSchemaFile", 1),
+                 ArchiveText("a"),
+                 ArchiveText("b"),
+                 UInt32Bytes(0x7FFFFFF0u),
+                 {1, 2}}),
          orlend::mfc::CArchiveException::endOfFile},
         {"count past the end",
          Concat({NewClass("CSchemaFile", 1), ArchiveText("a"), ArchiveText("b"), UInt32Bytes(0),
@@ -393,12 +402,17 @@ TEST(LegacySchemaFileTest, BombsAndBadLengthsFailBeforeAllocating)
     };
     for (const auto& row : rows)
     {
-        const kerneltest::Thrown thrown = kerneltest::Catch([&] {
-            kerneltest::Load(row.bytes, [&](orlend::mfc::CArchive& archive) {
-                orlend::mfc::CObject* object = orlend::mfc::ReadObject(archive, nullptr);
-                delete object;
+        const kerneltest::Thrown thrown = kerneltest::Catch(
+            [&]
+            {
+                kerneltest::Load(row.bytes,
+                                 [&](orlend::mfc::CArchive& archive)
+                                 {
+                                     orlend::mfc::CObject* object =
+                                         orlend::mfc::ReadObject(archive, nullptr);
+                                     delete object;
+                                 });
             });
-        });
         EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive) << row.name;
         EXPECT_EQ(thrown.cause, row.cause) << row.name;
     }
