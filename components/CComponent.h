@@ -28,6 +28,9 @@ class CMaterial;
 class CRelationship;
 class CRelationshipMap;
 class CSmoothNormalCache;
+class CSectionPlane;
+class CTransparencySorter;
+class CInstancePath;
 class CTarvioModel;
 
 // Makers of the material and layer managers a new component holds and reads itself into.
@@ -211,6 +214,39 @@ public:
     // The edges the coplanar cleanup still has to look at; erased ones become null.
     std::vector<CEntity*>& GetWatchedEntities() { return m_watchedEntities; }
 
+    // Drawing passes. DrawContents draws the whole component with all passes; Draw its faces
+    // and other elements with section-plane clipping and its section planes; the rest are
+    // the passes the instances' drawers forward to. Every push of a pass is undone on every
+    // exit.
+    void DrawContents(render::IModelView* view);
+    void Draw(render::IModelView* view) override;
+    void DrawFaces(render::IModelView* view);
+    void DrawEdges(render::IModelView* view);
+    void DrawBackEdges(render::IModelView* view);
+    void DrawBackEdgesOverlay(render::IModelView* view);
+    void DrawEdgesItemBuffer(render::IModelView* view);
+    void DrawEdgesNPR(render::IModelView* view);
+    void DrawAnnotations(render::IModelView* view);
+    void DrawPictureInFront(render::IModelView* view);
+    void DrawSectionPlanes(render::IModelView* view);
+    // The cached bounds as a wire box, grown by the pixel margin; nothing in purpose 1.
+    void DrawBoundsBox(render::IModelView* view, double pixelMargin, double lineWidth);
+    // 0 outside the view's geometry filter, 1 to test the entities, -1 wholly inside (a
+    // null filter is then pushed; the caller pops it).
+    int32_t CullAgainstView(render::IModelView* view);
+
+    // Hit bits (bit 0 hit, bit 1 near miss; mode 2: 0 incomplete, 1 hits, 2 none).
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    // The nearest entity hit along the interval; its path joins the caller's.
+    bool IntersectRay(const geometry::CLineInterval& ray, double scale, geometry::CPoint3d& point,
+                      CInstancePath* path, bool skipHidden) override;
+    // The ray from the line's point onward.
+    bool IntersectRayAt(const geometry::CLine3d& line, double scale, geometry::CPoint3d& point,
+                        CInstancePath* path, bool skipHidden);
+    // The box of what the options show, under the transformation.
+    geometry::CBoundingBox3d GetVisibleBounds(const geometry::CTransformation& transformation,
+                                              const appearance::CRenderingOptions* options);
+
     // Type codes the annotated set keeps: instances, dimensions, groups and texts.
     static bool IsAnnotatedType(int32_t type);
 
@@ -218,6 +254,13 @@ public:
 
 protected:
     void ComputeBounds() const;
+    void DrawUnsorted(render::IModelView* view);
+    void DrawSorted(render::IModelView* view);
+    void DrawOwnFaces(render::IModelView* view, bool transparent, CTransparencySorter* sorter);
+    void DrawOwnElements(render::IModelView* view);
+    void DrawOwnEdges(render::IModelView* view);
+    // The active section plane when it clips this component's drawing.
+    CSectionPlane* ClippingSectionPlane(const appearance::CRenderingOptions* options) const;
     // Sets the content flags an element brings: view-dependent for guides and texts, both
     // flags as a placed definition has them.
     void NoteContentFlags(const CDrawingElement* element) const;

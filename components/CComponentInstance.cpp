@@ -223,11 +223,6 @@ void CComponentInstance::SetTransformation(const CTransformation& transformation
     StoreTransformation(transformation);
 }
 
-CTransformation CComponentInstance::GetDrawTransform(const render::IModelView* /*view*/) const
-{
-    return m_transformation;
-}
-
 void CComponentInstance::MakeAxesPerpendicular()
 {
     const CVector3d scales = m_transformation.GetScales();

@@ -23,6 +23,11 @@ namespace orlend::render
 class IModelView;
 }
 
+namespace orlend::shadows
+{
+class IPickHelper;
+}
+
 namespace orlend::model
 {
 
@@ -84,9 +89,64 @@ public:
     void SetDefinition(CComponentDefinition* definition);
     const geometry::CTransformation& GetTransformation() const { return m_transformation; }
     void SetTransformation(const geometry::CTransformation& transformation);
-    // The transformation as drawn in the view: the stored one (camera-facing turns are the
-    // drawing code's).
+    // The transformation to draw and pick with: the stored one, turned about its own z axis
+    // toward the view direction for a camera-facing definition that is not open for editing.
     geometry::CTransformation GetDrawTransform(const render::IModelView* view) const;
+    // R = T turned about T's z axis through T's origin until T's y axis, seen through the
+    // parent, points along the direction; T unchanged when looked at along z or already there.
+    static void RotateToFace(geometry::CTransformation& transform,
+                             const geometry::CVector3d& direction,
+                             const geometry::CTransformation& parent);
+    // The draw transformation turned toward the light for definitions whose shadows face the
+    // sun (by at most a quarter turn either way).
+    geometry::CTransformation GetViewTransform(const render::IModelView* view,
+                                               const geometry::CVector3d& lightDirection) const;
+
+    // Draws the instance's definition for one pass (made on the stack by the pass).
+    class Drawer
+    {
+    public:
+        virtual ~Drawer() = default;
+        virtual void DrawDefinition(CComponentInstance* instance, render::IModelView* view) = 0;
+    };
+    // The common frame of the passes: edit context, material, layer and transformation
+    // pushed around the drawer, all popped on every exit. Instances nested deeper than
+    // kMaxDrawDepth draw nothing.
+    void DrawWith(Drawer& drawer, render::IModelView* view, bool toGL);
+    void DrawFacesRecursively(render::IModelView* view);
+    void DrawEdgesRecursively(render::IModelView* view);
+    void DrawBackEdges(render::IModelView* view);
+    void DrawEdgesItemBuffer(render::IModelView* view);
+    void DrawEdgesNPR(render::IModelView* view);
+    void DrawAnnotations(render::IModelView* view);
+    static constexpr int kMaxDrawDepth = 64;
+
+    // Pushes the instance's own material as the view's draw object; false when it has none.
+    bool PushDrawMaterial(render::IModelView* view);
+    void PopDrawMaterial(render::IModelView* view);
+
+    // Immediate drawing: a box for an instance too small to see at reduced detail, else the
+    // definition with mirrored front faces kept, hidden stipples, the selection box and the
+    // instance axes.
+    void Draw(render::IModelView* view) override;
+    // The 32 x 32 grid stipple of hidden instances (128 bytes).
+    static const unsigned char* HiddenPolygonStipple();
+    static constexpr uint16_t kHiddenLineStipple = 0x3333;
+
+    // The box, axes and hit test of the component being edited.
+    geometry::CBoundingBox3d GetEditBox(render::IModelView* view) const;
+    void DrawEditBox(render::IModelView* view);
+    bool IsScreenPointInEditBox(render::IModelView* view, int x, int y);
+    void DrawEditAxes(render::IModelView* view);
+
+    bool GetDepthRange(shadows::IPickHelper* helper, double& nearDistance,
+                       double& farDistance) override;
+    // 1 hit bits of the definition, 0 when the edit context hides it; nothing is picked
+    // without the helper's view.
+    int32_t Pick(shadows::IPickHelper* helper) override;
+    // The definition's hit under T; the instance then the definition's path join the path.
+    bool IntersectRay(const geometry::CLineInterval& ray, double scale, geometry::CPoint3d& point,
+                      CInstancePath* path, bool skipHidden) override;
     void MakeAxesPerpendicular();
     void RemoveScaling();
     void SetScales(const geometry::CVector3d& scales);
@@ -121,5 +181,10 @@ protected:
     utils::orlend_ustring m_name;
     utils::GuidValue m_guid;
 };
+
+// Unless the element is on the default layer, pushes its layer as the view's inherited
+// drawing layer (answering true), or pops it.
+bool PushDrawLayer(const CDrawingElement* element, render::IModelView* view);
+void PopDrawLayer(const CDrawingElement* element, render::IModelView* view);
 
 } // namespace orlend::model

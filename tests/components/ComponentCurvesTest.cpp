@@ -23,37 +23,14 @@ using orlend::geometry::CPoint3d;
 class ComponentCurvesTest : public ComponentFixture
 {
 protected:
-    // A chain of edges along the points in the component, joined into one curve.
-    std::vector<CEdge*> CurveChain(CComponent& component, const std::vector<CPoint3d>& points)
-    {
-        std::vector<CEdge*> edges;
-        CVertex* previous = new CVertex(points.front());
-        for (size_t index = 1; index < points.size(); ++index)
-        {
-            auto* next = new CVertex(points[index]);
-            edges.push_back(new CEdge(previous, next, false));
-            component.Add(edges.back());
-            previous = next;
-        }
-        auto* curve = new CCurve;
-        for (CEdge* edge : edges)
-        {
-            edge->SetCurve(curve);
-            CurveLoadList::Add(curve, edge);
-        }
-        curve->SetFirstEdge(edges.front());
-        curve->SetLastEdge(edges.back());
-        return edges;
-    }
-
     UndoRecordingSuspender m_noUndo;
 };
 
 TEST_F(ComponentCurvesTest, EveryEdgeLeavesItsCurve)
 {
-    std::vector<CEdge*> edges = CurveChain(Root(), {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
+    std::vector<CEdge*> edges = AddCurveChain(Root(), {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
     CComponentDefinition* door = Definition(u"Door");
-    for (CEdge* edge : CurveChain(*door, {{0, 0, 5}, {0, 1, 5}}))
+    for (CEdge* edge : AddCurveChain(*door, {{0, 0, 5}, {0, 1, 5}}))
     {
         edges.push_back(edge);
     }

@@ -2,9 +2,11 @@
 
 #include "annotations/ModelComponentHooks.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CVertex.h"
+#include "kernel/CurveLoadList.h"
 #include "kernel/ValidityReport.h"
 
 namespace componenttest
@@ -162,6 +164,31 @@ orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
     auto* face = new orlend::model::CFace(static_cast<int32_t>(edges.size()), edges.data(), plane);
     component.Add(face);
     return face;
+}
+
+std::vector<orlend::model::CEdge*>
+AddCurveChain(orlend::model::CComponent& component,
+              const std::vector<orlend::geometry::CPoint3d>& points)
+{
+    using namespace orlend::model;
+    std::vector<CEdge*> edges;
+    CVertex* previous = new CVertex(points.front());
+    for (size_t index = 1; index < points.size(); ++index)
+    {
+        auto* next = new CVertex(points[index]);
+        edges.push_back(new CEdge(previous, next, false));
+        component.Add(edges.back());
+        previous = next;
+    }
+    auto* curve = new CCurve;
+    for (CEdge* edge : edges)
+    {
+        edge->SetCurve(curve);
+        CurveLoadList::Add(curve, edge);
+    }
+    curve->SetFirstEdge(edges.front());
+    curve->SetLastEdge(edges.back());
+    return edges;
 }
 
 } // namespace componenttest

@@ -10,6 +10,7 @@
 #include "components/CDefinitionList.h"
 #include "geometry/CPlane3d.h"
 #include "kernel/CArchive.h"
+#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
@@ -102,5 +103,10 @@ protected:
 orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
                                      const std::vector<orlend::geometry::CPoint3d>& corners,
                                      const orlend::geometry::CPlane3d& plane);
+
+// A chain of edges along the points in the component, joined into one curve.
+std::vector<orlend::model::CEdge*>
+AddCurveChain(orlend::model::CComponent& component,
+              const std::vector<orlend::geometry::CPoint3d>& points);
 
 } // namespace componenttest

@@ -311,9 +311,10 @@ TEST_F(ImageTest, DrawingForcesOptionsAndRestoresThem)
         EXPECT_EQ(m_options.GetRenderMode(), row.renderMode);
         EXPECT_EQ(m_options.GetEdgeDisplayMode(), row.edgeMode);
         EXPECT_EQ(m_view.BalanceReport(), "");
-        EXPECT_EQ(m_view.CountCalls(row.purpose == 1 ? "SetLightingEnabled(off)"
-                                                     : "SetLightingEnabled(on)"),
-                  1);
+        // The picture's own lighting comes first; the definition's faces set theirs after it.
+        ASSERT_FALSE(m_view.Calls().empty());
+        EXPECT_EQ(m_view.Calls().front(),
+                  row.purpose == 1 ? "SetLightingEnabled(off)" : "SetLightingEnabled(on)");
     }
 }
 
