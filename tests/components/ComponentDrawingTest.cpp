@@ -12,9 +12,11 @@
 #include "kernel/CurveLoadList.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/support/FakeModelView.h"
+#include "tests/support/FakePickHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -457,6 +459,74 @@ TEST_F(ComponentDrawingTest, InstanceRecursionStopsAtTheDepthLimit)
     drawer.depth = 0;
     instance->DrawWith(drawer, &m_view, true);
     EXPECT_EQ(drawer.depth, CComponentInstance::kMaxDrawDepth);
+}
+
+// An element whose pick answers what the test scripts.
+class ScriptedPick : public CDrawingElement
+{
+public:
+    ScriptedPick(int32_t type, int32_t answer) : m_type(type), m_answer(answer) {}
+    int32_t GetEntityType() const override { return m_type; }
+    int32_t Pick(orlend::shadows::IPickHelper*) override { return m_answer; }
+    int32_t m_type;
+    int32_t m_answer;
+};
+
+TEST_F(ComponentDrawingTest, PickModesInsideDefinitionsAndOut)
+{
+    const struct Row
+    {
+        const char* name;
+        int mode;
+        bool inDefinition;
+        std::vector<int32_t> answers;
+        int32_t result;
+        std::vector<int> hitIndices;
+    } rows[] = {
+        {"point pick adds every hit", 1, false, {1, 0, 1}, 1, {0, 2}},
+        {"point pick inside a definition adds none", 1, true, {1, 0, 1}, 1, {}},
+        {"mode 3 stops at the first hit", 3, true, {2, 1, 1}, 1, {1}},
+        {"mode 2 adds the last hit of a complete pick", 2, true, {1, 2, 1}, 1, {2}},
+        {"mode 2 incomplete adds nothing", 2, true, {1, 0}, 0, {}},
+        {"mode 2 complete without hits", 2, true, {2, 2}, 2, {}},
+        {"mode 2 in model space adds each", 2, false, {1, 1}, 1, {0, 1}},
+        {"a miss", 1, false, {0, 2}, 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CComponentDefinition* definition = Definition(u"Pick");
+        CComponent& target = *definition;
+        std::vector<std::unique_ptr<ScriptedPick>> elements;
+        for (int32_t answer : row.answers)
+        {
+            elements.push_back(std::make_unique<ScriptedPick>(etConstructionLine, answer));
+            target.Add(elements.back().get());
+        }
+        tarvio::testing::FakePickHelper picker;
+        picker.answers.view = &m_view;
+        picker.answers.pickMode = row.mode;
+        picker.answers.pickingInsideDefinition = row.inDefinition;
+        EXPECT_EQ(target.Pick(&picker), row.result);
+        std::vector<int> hits;
+        for (const auto& hit : picker.Hits())
+        {
+            for (size_t index = 0; index < elements.size(); ++index)
+            {
+                if (hit.entity == elements[index].get())
+                {
+                    hits.push_back(static_cast<int>(index));
+                    // Guides are hit with the guide-or-dimension flag.
+                    EXPECT_TRUE(hit.ignoreDepthRange);
+                }
+            }
+        }
+        EXPECT_EQ(hits, row.hitIndices);
+        for (auto& element : elements)
+        {
+            target.Remove(element.get());
+        }
+    }
 }
 
 } // namespace
