@@ -20,6 +20,7 @@
 #include "kernel/CEntity.h"
 #include "kernel/CException.h"
 #include "model/CAttributeContainer.h"
+#include "model/CContributorManager.h"
 #include "model/CLayerManager.h"
 #include "model/COptionsManager.h"
 #include "model/CUndoManager.h"
@@ -141,7 +142,16 @@ void InitializeModelKernel()
 
 CTarvioModel::CTarvioModel()
 {
+    FinishConstruction();
+}
+
+void CTarvioModel::FinishConstruction()
+{
     CreateMembers();
+    if (m_contributorManager != nullptr)
+    {
+        m_contributorManager->RefreshContributorsProperty();
+    }
     SetDefaultView(m_camera);
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
     // Layer changes and the selection of a model are told to observers.
@@ -151,6 +161,7 @@ CTarvioModel::CTarvioModel()
         layers->SetNotify(true);
     }
     m_selection.EndBatch(false);
+    m_undoManager->AddDBListener(m_contributorManager);
     m_undoManager->AddDBListener(this);
 }
 
@@ -219,6 +230,10 @@ void CTarvioModel::CreateMembers()
     {
         m_schemaManager = new CSchemaManager(this);
     }
+    if (m_contributorManager == nullptr)
+    {
+        m_contributorManager = new CContributorManager(this);
+    }
     m_root->SetModel(this);
     m_shadowInfo->SetOwnerModel(this);
     m_renderingOptions->SetOwnerModel(this);
@@ -286,6 +301,12 @@ void CTarvioModel::DestroyMembers()
     ReleaseRootComponent();
     ReleaseBackgroundImage();
     EraseQuietly(m_schemaManager);
+    if (m_undoManager)
+    {
+        m_undoManager->RemoveDBListener(m_contributorManager);
+    }
+    delete m_contributorManager;
+    m_contributorManager = nullptr;
     if (m_undoManager)
     {
         m_undoManager->RemoveDBListener(this);
@@ -404,6 +425,8 @@ void CTarvioModel::SetMipmapping(bool mipmapping)
 
 void CTarvioModel::Clear()
 {
+    const bool contributorsOn =
+        m_contributorManager != nullptr && m_contributorManager->SetEnabled(false);
     if (m_undoManager)
     {
         m_undoManager->NotifyEntityEvent(5, this, nullptr);
@@ -456,6 +479,11 @@ void CTarvioModel::Clear()
         DeletePictures();
         m_backReferences.reset();
         ReleaseBackgroundImage();
+    }
+    if (m_contributorManager != nullptr)
+    {
+        m_contributorManager->Reset();
+        m_contributorManager->SetEnabled(contributorsOn);
     }
     SetDefaultView(m_camera);
     if (m_schemaManager != nullptr)

@@ -49,15 +49,19 @@ namespace orlend::model
 {
 
 class CAttributeContainer;
+class CAttributeNamed;
 class CBackgroundImage;
 class CComponent;
 class CComponentBehavior;
+class CComponentDefinition;
 class CComponentInstance;
+class CContributorManager;
 class CEntity;
 class CEntitySet;
 class COptionsManager;
 class CBackReferenceMap;
 class CInstancePath;
+class CLayerManager;
 class CSchemaManager;
 class CSectionPlane;
 class CTvoStyleManager;
@@ -75,6 +79,10 @@ public:
     // default view, makes the undo manager with the current undo limit (current when none
     // is) and registers the listener part with it.
     CTarvioModel();
+    // A model made from a component definition: a copy of its entities (which keep using the
+    // source's definitions, materials, layers and fonts), its own copy of the definition's
+    // behaviour, the definition's GUID, name, description and dictionaries.
+    explicit CTarvioModel(CComponentDefinition* definition);
     CTarvioModel(const CTarvioModel&) = delete;
     CTarvioModel& operator=(const CTarvioModel&) = delete;
     // Posts "DeleteModelNotification", tells the listeners, erases every member, and stops
@@ -301,6 +309,29 @@ public:
     // model keeps its place on Earth.
     void TransformModel(const geometry::CTransformation& transformation, render::IModelView* view);
 
+    // Erases the definitions, layers, materials and styles that nothing uses; with record
+    // undo as one operation named "Purge".
+    void Purge(bool recordUndo);
+    bool HasUnusedItems();
+    // A new definition in the root's list, its name made unique.
+    CComponentDefinition* CreateDefinition(const utils::orlend_ustring& name, int32_t value = 0);
+    // Elements whose layer the manager (the root's for null) does not hold take its layer of
+    // the same name, or their layer joins it; a null component means the root with its own
+    // and the axes' layer. Each definition is walked once.
+    void FixLayerReferences(CComponent* component, CLayerManager* layers);
+    // The model's name in the "ModelProperties" dictionary; the dictionary itself, null when
+    // missing, and made (with the container) when missing.
+    void SetName(const utils::orlend_ustring& name);
+    CAttributeNamed* FindModelProperties() const;
+    CAttributeNamed* GetModelProperties();
+    // The contributor manager's AddContributor; false without one.
+    bool AddContributor(const utils::orlend_ustring& userId, const utils::orlend_ustring& nickname);
+    CContributorManager* GetContributorManager() const { return m_contributorManager; }
+    void AddEntitiesToActiveComponent(const std::vector<CEntity*>& entities);
+    bool RemoveFromActiveComponent(CEntity* entity);
+    // The text style's fonts, made with undo recording suspended.
+    void EnsureTextFont();
+
 private:
     // The two directions of the model file.
     friend class ModelFileReader;
@@ -314,6 +345,8 @@ private:
     void DeletePictures();
     // The destructor's: every member erased or deleted, in order.
     void DestroyMembers();
+    // The constructors' end: default view, undo manager and the listeners.
+    void FinishConstruction();
 
     bool m_suppressChangeNotifications = false;
     bool m_mipmapping = true;
@@ -349,6 +382,7 @@ private:
     CTvoStyleManager* m_styleManager = nullptr;
     CSchemaManager* m_schemaManager = nullptr;
     int32_t m_refCount = 1;
+    CContributorManager* m_contributorManager = nullptr;
 };
 
 // Raises the running result of the whole-model check to the given one when it is worse;

@@ -77,12 +77,9 @@ CAttributeNamed* ModelGeoReference(CTarvioModel* model)
 
 CAttributeNamed* GetGeoReferenceDictionary(const CEntity* entity)
 {
-    if (entity == nullptr || entity->GetAttributeContainer() == nullptr)
-    {
-        return nullptr;
-    }
-    return dynamic_cast<CAttributeNamed*>(entity->GetAttributeContainer()->FindDictionary(
-        kNamedDictionaryType, orlend_ustring(kGeoReference)));
+    return entity != nullptr ? dynamic_cast<CAttributeNamed*>(entity->FindAttribute(
+                                   kNamedDictionaryType, orlend_ustring(kGeoReference)))
+                             : nullptr;
 }
 
 CAttributeNamed* GetOrCreateGeoReference(CTarvioModel* model)

@@ -5,6 +5,7 @@
 #include "kernel/CTypedValue.h"
 #include "model/CAttributeContainer.h"
 #include "model/CAttributeNamed.h"
+#include "model/CContributorManager.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 
@@ -30,23 +31,49 @@ utils::orlend_ustring CTarvioModel::GetDescription() const
                                  : utils::orlend_ustring();
 }
 
-void CTarvioModel::SetDescription(const utils::orlend_ustring& description)
+CAttributeNamed* CTarvioModel::FindModelProperties() const
+{
+    return m_attributes != nullptr ? dynamic_cast<CAttributeNamed*>(m_attributes->FindDictionary(
+                                         kNamedDictionaryType, kModelProperties))
+                                   : nullptr;
+}
+
+CAttributeNamed* CTarvioModel::GetModelProperties()
 {
     UndoRecordingSuspender suspender;
     if (m_attributes == nullptr)
     {
         m_attributes = new CAttributeContainer();
     }
-    auto* properties = dynamic_cast<CAttributeNamed*>(
-        m_attributes->FindDictionary(kNamedDictionaryType, kModelProperties));
+    CAttributeNamed* properties = FindModelProperties();
     if (properties == nullptr)
     {
         properties = new CAttributeNamed(kModelProperties);
         m_attributes->Add(properties);
     }
+    return properties;
+}
+
+void CTarvioModel::SetDescription(const utils::orlend_ustring& description)
+{
+    CAttributeNamed* properties = GetModelProperties();
+    UndoRecordingSuspender suspender;
     properties->SetValue(kDescription, utils::CTypedValue(description));
 }
 
-void CTarvioModel::UpdateModelProperties() {}
+void CTarvioModel::SetName(const utils::orlend_ustring& name)
+{
+    CAttributeNamed* properties = GetModelProperties();
+    UndoRecordingSuspender suspender;
+    properties->SetValue(utils::orlend_ustring(u"Name"), utils::CTypedValue(name));
+}
+
+void CTarvioModel::UpdateModelProperties()
+{
+    if (m_contributorManager != nullptr)
+    {
+        m_contributorManager->RefreshContributorsProperty();
+    }
+}
 
 } // namespace orlend::model

@@ -26,6 +26,7 @@
 #include "kernel/ValidityReport.h"
 #include "model/ArchiveGuid.h"
 #include "model/CAttributeContainer.h"
+#include "model/CContributorManager.h"
 #include "model/CMaterialManager.h"
 #include "model/COptionsManager.h"
 #include "model/CTarvioModel.h"
@@ -484,6 +485,10 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     root->InvalidateBounds();
     static_cast<void>(root->GetBounds());
     model.CompleteGeoReference();
+    if (model.GetContributorManager() != nullptr)
+    {
+        model.GetContributorManager()->ApplyAfterLoad();
+    }
 
     // 38. The check after reading, unless the file records a clean one.
     if (cleanOnSave == 0 && !GetSkipValidityChecks())

@@ -30,12 +30,12 @@ constexpr int32_t kNamedDictionaryType = 47;
 
 bool IsLocationSnapshot(const CEntity* entity)
 {
-    if (entity->GetEntityType() != etGroup || entity->GetAttributeContainer() == nullptr)
+    if (entity->GetEntityType() != etGroup)
     {
         return false;
     }
-    auto* source = dynamic_cast<CAttributeNamed*>(entity->GetAttributeContainer()->FindDictionary(
-        kNamedDictionaryType, orlend_ustring(u"Source")));
+    auto* source = dynamic_cast<CAttributeNamed*>(
+        entity->FindAttribute(kNamedDictionaryType, orlend_ustring(u"Source")));
     bool snapshot = false;
     return source != nullptr &&
            source->GetValue(orlend_ustring(u"Location Snapshot")).GetBool(snapshot) && snapshot;
