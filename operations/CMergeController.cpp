@@ -21,6 +21,7 @@
 #include "model/CRelationshipMap.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
+#include "operations/CFaceFinderSearch.h"
 #include "operations/IMergeFaceSearch.h"
 
 #include <algorithm>
@@ -67,19 +68,6 @@ std::vector<T*> MembersOfType(const CEntitySet& set, int32_t type)
     return members;
 }
 
-// The search merges use while no face finder is installed: it finds and nests nothing.
-class CNoFaceSearch : public IMergeFaceSearch
-{
-public:
-    void Begin(CComponent*, bool) override {}
-    void FindFacesFromEdge(CEdge*, bool, std::vector<CFace*>&) override {}
-    bool ResolveNesting(CFace*, IEntityIterator*) override { return false; }
-    CFace* FindGluingFace(CComponent*, CComponentInstance*, const CEntitySet&) override
-    {
-        return nullptr;
-    }
-};
-
 IMergeFaceSearch*& InstalledFaceSearch()
 {
     static IMergeFaceSearch* installed = nullptr;
@@ -122,9 +110,9 @@ void SetMergeFaceSearch(IMergeFaceSearch* search)
 
 IMergeFaceSearch& GetMergeFaceSearch()
 {
-    static CNoFaceSearch none;
+    static CFaceFinderSearch finder;
     IMergeFaceSearch* installed = InstalledFaceSearch();
-    return installed != nullptr ? *installed : none;
+    return installed != nullptr ? *installed : finder;
 }
 
 CMergeController::CMergeController(CComponent* component, CEntitySet& entities)

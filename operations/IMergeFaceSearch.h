@@ -2,8 +2,7 @@
 
 // What the merge of new geometry asks of the face searches: the faces that new edges
 // close, the nesting of faces among their coplanar neighbours, and the face an instance is
-// glued to. The face finder installs its implementation; until then a search that finds
-// nothing is used.
+// glued to. The face finder answers them unless another search is installed.
 
 #include <vector>
 
@@ -36,7 +35,7 @@ public:
                                   const CEntitySet& excluded) = 0;
 };
 
-// The search that merges use; null restores the one that finds nothing. Not owned.
+// The search that merges use; null restores the face finder. Not owned.
 void SetMergeFaceSearch(IMergeFaceSearch* search);
 IMergeFaceSearch& GetMergeFaceSearch();
 
