@@ -176,8 +176,7 @@ bool CFaceFinder::FindFacesFromEdge(CEdge* edge, bool dropUnnestedFaces)
         manager->AddDBListener(this);
     }
     const bool chained = TryChain(edge);
-    if (m_edge != nullptr &&
-        (!chained || (start->GetEdgeCount() > 3 && end->GetEdgeCount() > 3)))
+    if (m_edge != nullptr && (!chained || (start->GetEdgeCount() > 3 && end->GetEdgeCount() > 3)))
     {
         SearchPlanes();
     }
@@ -198,7 +197,8 @@ bool CFaceFinder::TryChain(CEdge* edge)
         std::vector<CEdge*> edges;
         std::vector<CVertex*> passed;
     };
-    auto walk = [edge](CVertex* from, CVertex* stop) {
+    auto walk = [edge](CVertex* from, CVertex* stop)
+    {
         Walk result{from, {}, {}};
         CEdge* current = edge;
         while (result.end->GetEdgeCount() == 2 && result.end != stop)
@@ -277,9 +277,11 @@ bool CFaceFinder::ChainInFace(const std::vector<CEdge*>& chain, const std::vecto
         points.push_back(vertex->GetPosition());
     }
     const CFaceOutline2d outline(face);
-    return std::all_of(points.begin(), points.end(), [&](const CPoint3d& point) {
-        return point.IsOnPlane(face->GetPlane()) && outline.ClassifyPoint(point) == 1;
-    });
+    return std::all_of(points.begin(), points.end(),
+                       [&](const CPoint3d& point) {
+                           return point.IsOnPlane(face->GetPlane()) &&
+                                  outline.ClassifyPoint(point) == 1;
+                       });
 }
 
 void CFaceFinder::ResetTrace()
@@ -512,8 +514,7 @@ bool CFaceFinder::FollowPath(const CPlane3d& plane, CEdge* edge, CVertex* vertex
         }
         Branch& branch = branches.back();
         CEdge* chosen = ChooseNextEdge(branch.incoming, branch.vertex, plane, branch.tieIndex);
-        if (chosen == nullptr || !m_visited.insert(chosen).second ||
-            m_pathEdges.count(chosen) != 0)
+        if (chosen == nullptr || !m_visited.insert(chosen).second || m_pathEdges.count(chosen) != 0)
         {
             // This branch gives nothing, with no retry of its ties.
             branch.tieIndex = -1;
@@ -533,8 +534,9 @@ CFaceFinder::TraceResult CFaceFinder::CloseLoop(const CPlane3d& plane)
     }
     const PathNode& last = m_path.back();
     const PathNode& first = m_path.front();
-    const CVector3d into = last.reversed ? last.edge->GetStartPosition() - last.edge->GetEndPosition()
-                                         : last.edge->GetEndPosition() - last.edge->GetStartPosition();
+    const CVector3d into = last.reversed
+                               ? last.edge->GetStartPosition() - last.edge->GetEndPosition()
+                               : last.edge->GetEndPosition() - last.edge->GetStartPosition();
     const CVector3d out = first.reversed
                               ? first.edge->GetStartPosition() - first.edge->GetEndPosition()
                               : first.edge->GetEndPosition() - first.edge->GetStartPosition();
@@ -831,7 +833,8 @@ int32_t CFaceFinder::ResolveNesting(CFace* face, IEntityIterator* iterator)
     const CFaceOutline2d outline(face);
     std::vector<CFace*> inside;
     std::vector<CFace*> around;
-    auto consider = [&](CFace* candidate) {
+    auto consider = [&](CFace* candidate)
+    {
         if (candidate == face || candidate->GetOuterLoop() == nullptr ||
             CLoop::GetEdgeUseCount(candidate->GetOuterLoop()) == 0 ||
             !bounds.Intersects(candidate->GetCachedBoundingBox()) ||
@@ -884,10 +887,13 @@ int32_t CFaceFinder::ResolveNesting(CFace* face, IEntityIterator* iterator)
     std::vector<CFace*> outermost;
     for (CFace* candidate : inside)
     {
-        const bool covered = std::any_of(inside.begin(), inside.end(), [&](CFace* other) {
-            return other != candidate &&
-                   (IsFaceInsideFace(candidate, other) || IsHoleOf(candidate, other));
-        });
+        const bool covered =
+            std::any_of(inside.begin(), inside.end(),
+                        [&](CFace* other)
+                        {
+                            return other != candidate && (IsFaceInsideFace(candidate, other) ||
+                                                          IsHoleOf(candidate, other));
+                        });
         if (!covered)
         {
             outermost.push_back(candidate);
@@ -896,9 +902,9 @@ int32_t CFaceFinder::ResolveNesting(CFace* face, IEntityIterator* iterator)
     std::vector<CFace*> innermost;
     for (CFace* candidate : around)
     {
-        const bool encloses = std::any_of(around.begin(), around.end(), [&](CFace* other) {
-            return other != candidate && IsFaceInsideFace(other, candidate);
-        });
+        const bool encloses = std::any_of(
+            around.begin(), around.end(),
+            [&](CFace* other) { return other != candidate && IsFaceInsideFace(other, candidate); });
         if (!encloses)
         {
             innermost.push_back(candidate);

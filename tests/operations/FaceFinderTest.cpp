@@ -17,8 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
+#include <numeric>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace
@@ -222,6 +228,139 @@ TEST_F(FaceFinderTest, LongCollinearRunIsWalkedWithoutDeepRecursion)
     ASSERT_EQ(finder.GetCreatedFaceCount(), 1);
     Root().AddEntity(finder.GetCreatedFace(0));
     ExpectSoundFace(finder.GetCreatedFace(0), 0.5);
+}
+
+TEST_F(FaceFinderTest, TiedBranchesAreTriedInOrder)
+{
+    // At the far corner a dead-end spur and the triangle's side leave in the same direction;
+    // the spur is listed first and fails, the side closes the triangle.
+    auto* a = new CVertex(CPoint3d(0, 0, 0));
+    auto* b = new CVertex(CPoint3d(4, 0, 0));
+    auto* top = new CVertex(CPoint3d(4, 2, 0));
+    CEdge* base = Join(a, b);
+    Join(b, new CVertex(CPoint3d(4, 1, 0)));
+    Join(b, top);
+    Join(top, a);
+    CFaceFinder finder(&Root());
+    EXPECT_TRUE(finder.FindFacesFromEdge(base, false));
+    ASSERT_EQ(finder.GetCreatedFaceCount(), 1);
+    Root().AddEntity(finder.GetCreatedFace(0));
+    ExpectSoundFace(finder.GetCreatedFace(0), 4.0);
+}
+
+// Rectangle outlines with distinct coordinates, so that outlines cross only at points.
+struct Outline
+{
+    double x0, y0, x1, y1;
+};
+
+TEST_F(FaceFinderTest, ArrangementsOfOutlinesGiveEdgesLessVerticesPlusComponentsFaces)
+{
+    std::mt19937 random(44);
+    for (int round = 0; round < 8; ++round)
+    {
+        const int count = 2 + round % 4;
+        std::vector<int> xs(40);
+        std::vector<int> ys(40);
+        std::iota(xs.begin(), xs.end(), 0);
+        std::iota(ys.begin(), ys.end(), 0);
+        std::shuffle(xs.begin(), xs.end(), random);
+        std::shuffle(ys.begin(), ys.end(), random);
+        std::vector<Outline> outlines;
+        for (int i = 0; i < count; ++i)
+        {
+            outlines.push_back({double(std::min(xs[2 * i], xs[2 * i + 1])) + 100.0 * round,
+                                double(std::min(ys[2 * i], ys[2 * i + 1])),
+                                double(std::max(xs[2 * i], xs[2 * i + 1])) + 100.0 * round,
+                                double(std::max(ys[2 * i], ys[2 * i + 1]))});
+        }
+        // The sides as segments, cut at every crossing with another outline's side.
+        struct Side
+        {
+            CPoint3d from, to;
+            int owner;
+        };
+        std::vector<Side> sides;
+        for (int i = 0; i < count; ++i)
+        {
+            const Outline& o = outlines[static_cast<size_t>(i)];
+            sides.push_back({{o.x0, o.y0, 0}, {o.x1, o.y0, 0}, i});
+            sides.push_back({{o.x1, o.y0, 0}, {o.x1, o.y1, 0}, i});
+            sides.push_back({{o.x1, o.y1, 0}, {o.x0, o.y1, 0}, i});
+            sides.push_back({{o.x0, o.y1, 0}, {o.x0, o.y0, 0}, i});
+        }
+        std::map<std::pair<double, double>, CVertex*> vertices;
+        auto vertexAt = [&](const CPoint3d& p)
+        {
+            CVertex*& vertex = vertices[{p.x, p.y}];
+            if (vertex == nullptr)
+            {
+                vertex = new CVertex(p);
+            }
+            return vertex;
+        };
+        std::vector<CEdge*> edges;
+        std::map<int, int> parent;
+        std::function<int(int)> root = [&](int i)
+        { return parent[i] == i ? i : parent[i] = root(parent[i]); };
+        for (int i = 0; i < count; ++i)
+        {
+            parent[i] = i;
+        }
+        for (const Side& side : sides)
+        {
+            std::vector<double> cuts{0.0, 1.0};
+            for (const Side& other : sides)
+            {
+                const CVector3d d = side.to - side.from;
+                const CVector3d e = other.to - other.from;
+                const double denominator = d.x * e.y - d.y * e.x;
+                if (other.owner == side.owner || denominator == 0.0)
+                {
+                    continue;
+                }
+                const CVector3d w = other.from - side.from;
+                const double t = (w.x * e.y - w.y * e.x) / denominator;
+                const double u = (w.x * d.y - w.y * d.x) / denominator;
+                if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0)
+                {
+                    cuts.push_back(t);
+                    parent[root(side.owner)] = root(other.owner);
+                }
+            }
+            std::sort(cuts.begin(), cuts.end());
+            for (size_t k = 0; k + 1 < cuts.size(); ++k)
+            {
+                const CVector3d d = side.to - side.from;
+                edges.push_back(
+                    Join(vertexAt(side.from + d * cuts[k]), vertexAt(side.from + d * cuts[k + 1])));
+            }
+        }
+        std::set<int> components;
+        for (int i = 0; i < count; ++i)
+        {
+            components.insert(root(i));
+        }
+        const auto expected = static_cast<int32_t>(edges.size()) -
+                              static_cast<int32_t>(vertices.size()) +
+                              static_cast<int32_t>(components.size());
+
+        CFaceFinder finder(&Root());
+        int32_t added = 0;
+        for (CEdge* edge : edges)
+        {
+            finder.FindFacesFromEdge(edge, false);
+            for (; added < finder.GetCreatedFaceCount(); ++added)
+            {
+                Root().AddEntity(finder.GetCreatedFace(added));
+            }
+        }
+        EXPECT_EQ(finder.GetCreatedFaceCount(), expected) << "round " << round;
+        for (int32_t index = 0; index < finder.GetCreatedFaceCount(); ++index)
+        {
+            EXPECT_TRUE(finder.GetCreatedFace(index)->IsPlanar());
+        }
+    }
 }
 
 class FinderMergeTest : public FaceFinderTest
