@@ -8,6 +8,7 @@
 #include "components/CSectionClipPlanes.h"
 #include "components/detail/ScopeExit.h"
 #include "geometry/CLineInterval.h"
+#include "geometry/Tolerance.h"
 #include "model/CTarvioModel.h"
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
@@ -37,6 +38,14 @@ public:
     DepthScope& operator=(const DepthScope&) = delete;
     bool TooDeep() const { return g_instanceDepth > CComponentInstance::kMaxDrawDepth; }
 };
+
+// The angle about the axis from a to b in (-pi, pi], so that "within 0.001 radians" holds on
+// either side.
+double SignedAngleAboutAxis(const CUnitVector3d& axis, const CVector3d& a, const CVector3d& b)
+{
+    const double angle = axis.AngleAboutAxis(a, b);
+    return angle > geometry::kPi ? angle - 2.0 * geometry::kPi : angle;
+}
 
 // Whether an element of the model's edit path is an instance of the definition.
 bool IsOpenForEditing(CTarvioModel* model, const CComponentDefinition* definition)
@@ -149,7 +158,7 @@ void CComponentInstance::RotateToFace(CTransformation& transform, const CVector3
         return;
     }
     const CUnitVector3d y = parent.TransformUnitVector(transform.YAxis());
-    double angle = z.AngleAboutAxis(y, d);
+    double angle = SignedAngleAboutAxis(z, y, d);
     if (std::fabs(angle) < 0.001)
     {
         return;
@@ -186,7 +195,7 @@ CTransformation CComponentInstance::GetViewTransform(const render::IModelView* v
     {
         y = -y;
     }
-    double angle = z.AngleAboutAxis(y, lightDirection);
+    double angle = SignedAngleAboutAxis(z, y, lightDirection);
     if (g.IsMirrored())
     {
         angle = -angle;

@@ -9,6 +9,11 @@
 #include "kernel/CurveLoadList.h"
 #include "kernel/ValidityReport.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <locale>
+#include <sstream>
+
 namespace componenttest
 {
 
@@ -189,6 +194,36 @@ AddCurveChain(orlend::model::CComponent& component,
     curve->SetFirstEdge(edges.front());
     curve->SetLastEdge(edges.back());
     return edges;
+}
+
+std::vector<std::vector<double>> ReadFixtureRows(const std::string& file, const std::string& kind)
+{
+    std::vector<std::vector<double>> rows;
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    if (root == nullptr)
+    {
+        return rows;
+    }
+    std::ifstream in(std::string(root) + "/tests/fixtures/" + file);
+    std::string text;
+    while (std::getline(in, text))
+    {
+        std::istringstream line(text);
+        line.imbue(std::locale::classic());
+        std::string word;
+        line >> word;
+        if (word != kind)
+        {
+            continue;
+        }
+        rows.emplace_back();
+        double value = 0;
+        while (line >> value)
+        {
+            rows.back().push_back(value);
+        }
+    }
+    return rows;
 }
 
 } // namespace componenttest

@@ -104,6 +104,10 @@ orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
                                      const std::vector<orlend::geometry::CPoint3d>& corners,
                                      const orlend::geometry::CPlane3d& plane);
 
+// The numbers of every line of the fixture file (under tests/fixtures) that starts with the
+// kind; empty when the source folder is not known (TARVIO_SOURCE_DIR).
+std::vector<std::vector<double>> ReadFixtureRows(const std::string& file, const std::string& kind);
+
 // A chain of edges along the points in the component, joined into one curve.
 std::vector<orlend::model::CEdge*>
 AddCurveChain(orlend::model::CComponent& component,

@@ -131,32 +131,7 @@ protected:
 
 std::vector<std::vector<double>> ReadRows(const std::string& kind)
 {
-    std::vector<std::vector<double>> rows;
-    const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    if (root == nullptr)
-    {
-        return rows;
-    }
-    std::ifstream in(std::string(root) + "/tests/fixtures/components/image_placement.txt");
-    std::string text;
-    while (std::getline(in, text))
-    {
-        std::istringstream line(text);
-        line.imbue(std::locale::classic());
-        std::string word;
-        line >> word;
-        if (word != kind)
-        {
-            continue;
-        }
-        rows.emplace_back();
-        double value = 0;
-        while (line >> value)
-        {
-            rows.back().push_back(value);
-        }
-    }
-    return rows;
+    return componenttest::ReadFixtureRows("components/image_placement.txt", kind);
 }
 
 void ExpectTransformation(const CTransformation& t, const double* expected, const char* what)

@@ -75,6 +75,32 @@ TEST(RotateToFace, TurnsTheYAxisTowardTheDirectionAsSeenThroughTheParent)
     }
 }
 
+CTransformation FrameOf(const double* n)
+{
+    return CTransformation(CVector3d(n[0], n[1], n[2]), CVector3d(n[3], n[4], n[5]),
+                           CVector3d(n[6], n[7], n[8]), CPoint3d(n[9], n[10], n[11]));
+}
+
+TEST(RotateToFace, MatchesTheReferenceTurns)
+{
+    const auto rows = ReadFixtureRows("components/rotate_to_face.txt", "face");
+    ASSERT_EQ(rows.size(), 30u);
+    for (const auto& row : rows)
+    {
+        ASSERT_EQ(row.size(), 36u);
+        CTransformation turned = FrameOf(row.data());
+        const double* p = row.data() + 12;
+        const CTransformation parent(CVector3d(p[0], p[1], p[2]), CVector3d(p[3], p[4], p[5]),
+                                     CVector3d(p[6], p[7], p[8]), CPoint3d(0, 0, 0));
+        CComponentInstance::RotateToFace(turned, CVector3d(row[21], row[22], row[23]), parent);
+        const CTransformation expected = FrameOf(row.data() + 24);
+        EXPECT_TRUE(Near(turned.XAxis(), expected.XAxis()));
+        EXPECT_TRUE(Near(turned.YAxis(), expected.YAxis()));
+        EXPECT_TRUE(Near(turned.ZAxis(), expected.ZAxis()));
+        EXPECT_TRUE(Near(turned.GetOrigin() - expected.GetOrigin(), CVector3d(0, 0, 0)));
+    }
+}
+
 class InstanceDrawingTest : public ComponentFixture
 {
 protected:
