@@ -124,9 +124,9 @@ CFaceFinder::CFaceFinder(IEntityIterator* context) : m_context(context) {}
 
 CFaceFinder::~CFaceFinder()
 {
-    if (CUndoManager* manager = CurrentUndoManager())
+    if (m_listeningTo != nullptr)
     {
-        manager->RemoveDBListener(this);
+        m_listeningTo->RemoveDBListener(this);
     }
 }
 
@@ -170,19 +170,20 @@ bool CFaceFinder::FindFacesFromEdge(CEdge* edge, bool dropUnnestedFaces)
     {
         return false;
     }
-    CUndoManager* manager = CurrentUndoManager();
-    if (manager != nullptr)
+    m_listeningTo = CurrentUndoManager();
+    if (m_listeningTo != nullptr)
     {
-        manager->AddDBListener(this);
+        m_listeningTo->AddDBListener(this);
     }
     const bool chained = TryChain(edge);
     if (m_edge != nullptr && (!chained || (start->GetEdgeCount() > 3 && end->GetEdgeCount() > 3)))
     {
         SearchPlanes();
     }
-    if (manager != nullptr)
+    if (m_listeningTo != nullptr)
     {
-        manager->RemoveDBListener(this);
+        m_listeningTo->RemoveDBListener(this);
+        m_listeningTo = nullptr;
     }
     return chained || !m_createdFaces.empty();
 }

@@ -21,6 +21,7 @@ class CEdge;
 class CEdgeUse;
 class CEntity;
 class CFace;
+class CUndoManager;
 class CVertex;
 class IEntityIterator;
 
@@ -111,6 +112,8 @@ private:
     CComponent* m_component = nullptr;
     IEntityIterator* m_context = nullptr;
     std::set<CEdge*> m_visited;
+    // The undo manager listened to while an edge is processed.
+    CUndoManager* m_listeningTo = nullptr;
 };
 
 } // namespace orlend::model
