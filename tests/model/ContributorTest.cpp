@@ -82,13 +82,19 @@ protected:
         Model().GetRootComponent()->GetDefinitionList()->AddDefinition(definition, false);
         return definition;
     }
-    // One committed operation that adds an entity.
+    // One committed operation that moves a point.
     void Commit()
     {
-        Model().GetUndoManager()->StartOperation(0, orlend_ustring(u"Add"));
-        Model().GetRootComponent()->Add(new CConstructionPoint);
+        if (m_point == nullptr)
+        {
+            m_point = new CConstructionPoint;
+            Model().GetRootComponent()->Add(m_point);
+        }
+        Model().GetUndoManager()->StartOperation(0, orlend_ustring(u"Move"));
+        m_point->Transform(orlend::geometry::CTransformation(orlend::geometry::CVector3d(1, 0, 0)));
         Model().GetUndoManager()->CommitOperation();
     }
+    CConstructionPoint* m_point = nullptr;
 
     // The codes as posted (the record lives only for the time of the post).
     class CodeLog : public NotificationLog

@@ -13,6 +13,7 @@
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
 #include "model/CUndoOperation.h"
+#include "model/UndoRecording.h"
 #include "tests/model/ModelOpsSupport.h"
 
 namespace modeltest
@@ -136,7 +137,8 @@ TEST_F(ModelMaintenanceTest, LayerReferencesArePutRightOncePerDefinitionEvenInAC
     b->GetEntitySet().Remove(back);
     a->RemoveInstance(back);
     delete back;
-    delete walls;
+    UndoRecordingSuspender suspender;
+    walls->Erase();
 }
 
 TEST_F(ModelMaintenanceTest, TheActiveComponentTakesAndGivesEntities)
