@@ -27,8 +27,13 @@ utils::orlend_ustring CTarvioModel::GetDescription() const
     }
     auto* properties = dynamic_cast<CAttributeNamed*>(
         m_attributes->FindDictionary(kNamedDictionaryType, kModelProperties));
-    return properties != nullptr ? properties->GetValue(kDescription).AsString()
-                                 : utils::orlend_ustring();
+    utils::orlend_ustring text;
+    if (properties == nullptr || !properties->GetValue(kDescription).ToString(text) ||
+        text.CompareNoCase(utils::orlend_ustring("NULL")) == 0)
+    {
+        return {};
+    }
+    return text;
 }
 
 CAttributeNamed* CTarvioModel::FindModelProperties() const
