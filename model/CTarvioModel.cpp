@@ -296,9 +296,9 @@ void CTarvioModel::DestroyMembers()
     m_optionsManager.reset();
     EraseQuietly(m_componentBehavior);
     EraseAnnotationStyles();
-    // The table's parent is the root: it goes first.
-    EraseQuietly(m_fontManager);
+    // The root's texts and dimensions give their fonts back first; the table goes after them.
     ReleaseRootComponent();
+    EraseQuietly(m_fontManager);
     ReleaseBackgroundImage();
     EraseQuietly(m_schemaManager);
     if (m_undoManager)

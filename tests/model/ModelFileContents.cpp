@@ -1,5 +1,6 @@
 #include "tests/model/ModelFileContents.h"
 
+#include "annotations/CText.h"
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "components/CComponent.h"
@@ -64,6 +65,7 @@ void FillModel(CTarvioModel& model)
     topology.faces.clear();
     topology.edges.clear();
     root.Add(new CConstructionPoint(CPoint3d(1, 2, 3)));
+    root.Add(new orlend::annotations::CText(u"Note", 10, 20));
 
     CComponentDefinition* chair = CComponentDefinition::Create(u"Chair", kDefinitionComponent);
     root.GetDefinitionList()->AddDefinition(chair, false);

@@ -13,7 +13,7 @@ class CTarvioModel;
 namespace modeltest
 {
 
-// Fills a new model: a face with its edges, a construction point, a component
+// Fills a new model: a face with its edges, a construction point, a text, a component
 // definition with an instance, a layer, a material, a scene, a dictionary, pictures, moved
 // axes, a camera, a units option, the settings word and the mipmapping flag.
 void FillModel(orlend::model::CTarvioModel& model);
