@@ -528,7 +528,8 @@ void CComponent::DrawOwnEdges(render::IModelView* view)
             view->SetLineWidth(1.0);
             helper->SetLineStipple(stipple);
             edge->DrawSegment(view, 3);
-            if (view->GetDrawMode() == 2 && purpose != render::kDrawEntityIds && edge->IsSelected())
+            if (view->TopEditMode() == render::kDrawModeOtherInstance &&
+                purpose != render::kDrawEntityIds && edge->IsSelected())
             {
                 helper->SetDepthFunc(515);
                 view->SetColor(options->GetHighlightColor());

@@ -314,6 +314,32 @@ TEST_F(ComponentDrawingTest, ViewStatesChooseThePasses)
     }
 }
 
+TEST_F(ComponentDrawingTest, SelectedEdgesOfAnotherInstanceDrawAgainInHighlight)
+{
+    CEdge* edge = nullptr;
+    Root().GetEntitySet().ForEach(
+        [&](CDrawingElement* entity)
+        {
+            if (edge == nullptr && entity->GetEntityType() == etEdge)
+            {
+                edge = static_cast<CEdge*>(entity);
+            }
+        });
+    ASSERT_NE(edge, nullptr);
+    edge->SetSelected(true);
+    for (int mode : {0, 2})
+    {
+        m_view.MarkBalanced();
+        m_view.Helper().ClearCalls();
+        m_view.PushEditMode(mode);
+        Root().DrawEdges(&m_view);
+        m_view.PopEditMode();
+        EXPECT_EQ(m_view.Helper().CountCalls("SetDepthFunc(515)"), mode == 2 ? 1 : 0);
+        EXPECT_EQ(m_view.BalanceReport(), "");
+    }
+    edge->SetSelected(false);
+}
+
 // A filter that answers one box test for everything.
 class BoxAnswerFilter : public orlend::geometry::IGeomFilter
 {
