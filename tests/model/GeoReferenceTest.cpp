@@ -16,6 +16,7 @@
 #include "model/CAttributeNamed.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/model/ModelOpsSupport.h"
 
 #include <cstdint>
@@ -243,7 +244,7 @@ TEST_F(GeoReferenceTest, TerrainHeightNeedsTheLayerAndASnapshotThatIsHit)
     // The layer exists, the snapshot is on another one.
     Layers().AddLayer(orlend_ustring(u"Location Terrain"));
     EXPECT_EQ(GetTerrainHeight(&Model()), 0.0);
-    // A plain group answers no ray hit of its own.
+    // A group without a definition answers no hit.
     auto* plain = new CGroup;
     MarkAsSnapshot(*plain);
     plain->SetLayer(Layers().FindLayerByName(orlend_ustring(u"Location Terrain")));
@@ -259,6 +260,24 @@ TEST_F(GeoReferenceTest, TerrainHeightNeedsTheLayerAndASnapshotThatIsHit)
     EXPECT_EQ(layers[1]->GetName(), orlend_ustring(u"Location Snapshot"));
     CollectLocationLayers(nullptr, layers);
     EXPECT_EQ(layers.size(), 2u);
+}
+
+TEST_F(GeoReferenceTest, ARealTerrainGroupIsHitWhereItsFaceCrossesTheVertical)
+{
+    CComponentDefinition* terrain = CComponentDefinition::Create(u"Terrain", kDefinitionGroup);
+    Model().GetRootComponent()->GetDefinitionList()->AddDefinition(terrain, false);
+    kerneltest::Topology topology;
+    kerneltest::BuildPolygonFaceIn(*terrain, topology, kerneltest::Square(-10, 10, 0));
+    // The definition owns them now.
+    topology.faces.clear();
+    topology.edges.clear();
+    CComponentInstance* group = terrain->NewInstance();
+    group->SetTransformation(
+        orlend::geometry::CTransformation(orlend::geometry::CVector3d(3, 4, 42)));
+    MarkAsSnapshot(*group);
+    group->SetLayer(Layers().AddLayer(orlend_ustring(u"Location Terrain")));
+    Model().GetRootComponent()->Add(group);
+    EXPECT_NEAR(GetTerrainHeight(&Model()), 42.0, 1e-9);
 }
 
 TEST_F(GeoReferenceTest, TheTerrainMoveIsOneUndoOperationAndKeepsTheLocation)
