@@ -18,7 +18,7 @@ CPerimeterFinder* CComponentDefinition::GetPerimeterFinder()
     {
         UndoRecordingSuspender suspender;
         m_perimeters = new CPerimeterFinder;
-        m_perimeters->Compute(*this, GetEditTransformation());
+        m_perimeters->Build(*this, GetEditTransformation());
     }
     return m_perimeters;
 }

@@ -77,9 +77,9 @@ std::vector<CFace*> CutOpenings(CComponentDefinition& definition, CFace* glueFac
         return openingFaces;
     }
     const CFaceOutline2d outline(glueFace);
-    for (int32_t index = 0; index < finder->GetPerimeterCount(); ++index)
+    for (int32_t index = 0; index < finder->GetFaceCount(); ++index)
     {
-        CFace* perimeter = finder->GetPerimeterAt(index);
+        CFace* perimeter = finder->GetFace(index);
         CLoop* outer = perimeter != nullptr ? perimeter->GetOuterLoop() : nullptr;
         if (outer == nullptr)
         {

@@ -1,17 +1,18 @@
 #pragma once
 
-// The face perimeters of a container's geometry that lie in one plane (through a
-// transformation's origin, normal to its z axis), with a map from each perimeter edge to
-// the container's edge it stands for. The cut-opening code of glued instances reads them.
-//
-// This form finds the faces of the container that lie in the plane and takes each as its
-// own perimeter, so every edge stands for itself.
+// The outlines of the openings that a definition's instances cut into the face they are
+// glued to. The definition's edges in its cutting plane (through the axes' origin, normal to
+// their z axis) are copied into a private topology that belongs to no component; the face
+// finder closes them into faces, and the faces that remain after shared edges are absorbed
+// and nested faces dropped are the opening outlines. Each private edge maps back to the
+// definition's edge it copies. Instances inside the definition that cut openings in the
+// same plane are listed as well.
 
 #include "geometry/CPlane3d.h"
 #include "geometry/CTransformation.h"
+#include "kernel/CMapPtrToPtr.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace orlend::model
@@ -26,28 +27,54 @@ class CPerimeterFinder
 {
 public:
     CPerimeterFinder() = default;
-    virtual ~CPerimeterFinder() = default;
+    CPerimeterFinder(const CPerimeterFinder&) = delete;
+    CPerimeterFinder& operator=(const CPerimeterFinder&) = delete;
+    // Erases the private faces and edges with undo recording suspended.
+    virtual ~CPerimeterFinder();
 
-    void Compute(IEntityContainer& container, const geometry::CTransformation& transformation);
+    // Clears earlier results, then collects and computes for the plane z = 0 of the axes.
+    void Build(IEntityContainer& container, const geometry::CTransformation& axes);
 
-    int32_t GetPerimeterCount() const { return static_cast<int32_t>(m_perimeters.size()); }
+    int32_t GetFaceCount() const { return static_cast<int32_t>(m_faces.size()); }
     // Null out of range.
-    CFace* GetPerimeterAt(int32_t index) const;
-    // The container's edge a perimeter edge stands for; null when it stands for none.
+    CFace* GetFace(int32_t index) const;
+    int32_t GetNestedInstanceCount() const
+    {
+        return static_cast<int32_t>(m_nestedInstances.size());
+    }
+    // Null out of range.
+    CComponentInstance* GetNestedInstance(int32_t index) const;
+    // The definition's edge that a private edge copies; null when it copies none.
     CEdge* MapEdge(const CEdge* edge) const;
-    // The instances nested in the container whose own perimeters count as well.
-    int32_t GetNestedInstanceCount() const { return static_cast<int32_t>(m_nested.size()); }
-    // Null out of range.
-    CComponentInstance* GetNestedInstanceAt(int32_t index) const;
-    // Lists the given faces and nested instances instead of computing them.
-    void SetPerimeters(std::vector<CFace*> faces, std::vector<CComponentInstance*> nested);
+    const mfc::CMapPtrToPtr& GetSourceEdges() const { return m_sourceEdges; }
     const geometry::CPlane3d& GetPlane() const { return m_plane; }
 
+    // Lists the given faces (not owned) and nested instances instead of computing them; each
+    // face's edges stand for themselves.
+    void SetPerimeters(std::vector<CFace*> faces, std::vector<CComponentInstance*> nested);
+
 private:
+    void Clear();
+    void Collect(IEntityContainer& container, const geometry::CPlane3d& plane);
+    void Compute(const geometry::CPlane3d& plane);
+    void SortEdges();
+    void RemoveDanglingChains();
+    void EraseDanglingChain(size_t index, bool fromEnd);
+    void FindFaces(const geometry::CPlane3d& plane);
+    void ResolveSharedEdges();
+    bool ResolveSharedEdge(CEdge* edge);
+    void RemoveNestedFaces();
+    void EraseFace(CFace* face);
+    void EraseUnusedEdges();
+    void Compact();
+
+    std::vector<CEdge*> m_edges;
+    std::vector<CFace*> m_faces;
+    std::vector<CComponentInstance*> m_nestedInstances;
+    mfc::CMapPtrToPtr m_sourceEdges;
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
-    std::vector<CFace*> m_perimeters;
-    std::vector<CComponentInstance*> m_nested;
-    std::map<const CEdge*, CEdge*> m_edges;
+    // False while the faces were handed in from outside (they and their edges stay).
+    bool m_ownsTopology = true;
 };
 
 } // namespace orlend::model

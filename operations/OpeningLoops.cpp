@@ -234,9 +234,9 @@ void CEnumOpeningLoopFace::AddInstance(render::IModelView* view, CRelationship* 
     {
         return;
     }
-    for (int32_t index = 0; index < finder->GetPerimeterCount(); ++index)
+    for (int32_t index = 0; index < finder->GetFaceCount(); ++index)
     {
-        CFace* cutting = finder->GetPerimeterAt(index);
+        CFace* cutting = finder->GetFace(index);
         if (cutting == nullptr || cutting->GetOuterLoop() == nullptr)
         {
             continue;
@@ -249,7 +249,7 @@ void CEnumOpeningLoopFace::AddInstance(render::IModelView* view, CRelationship* 
     m_path.push_back(definition);
     for (int32_t index = 0; index < finder->GetNestedInstanceCount(); ++index)
     {
-        AddInstance(view, relationship, finder->GetNestedInstanceAt(index), placement, hostNormal);
+        AddInstance(view, relationship, finder->GetNestedInstance(index), placement, hostNormal);
     }
     m_path.pop_back();
 }

@@ -176,7 +176,7 @@ TEST_F(OpeningLoopsTest, NestedMirroredAndHiddenInstances)
     instance->SetHidden(false);
 
     // A definition listed inside itself is not followed again.
-    List(pane, {pane->GetPerimeterFinder()->GetPerimeterAt(0)}, {nested});
+    List(pane, {pane->GetPerimeterFinder()->GetFace(0)}, {nested});
     std::unique_ptr<CEnumOpeningLoopFace> guarded(
         NewRelationshipOpeningLoopEnumerator(glue, &m_view));
     EXPECT_EQ(guarded->GetCount(), 2);
