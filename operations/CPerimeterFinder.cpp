@@ -223,6 +223,11 @@ void CPerimeterFinder::SortEdges()
 
 void CPerimeterFinder::RemoveDanglingChains()
 {
+    std::unordered_map<const CEdge*, size_t> positions;
+    for (size_t position = 0; position < m_edges.size(); ++position)
+    {
+        positions[m_edges[position]] = position;
+    }
     for (size_t index = 0; index < m_edges.size(); ++index)
     {
         CEdge* edge = m_edges[index];
@@ -232,38 +237,27 @@ void CPerimeterFinder::RemoveDanglingChains()
         }
         if (CVertex::GetEdgeCount(edge->GetStartVertex()) == 1)
         {
-            EraseDanglingChain(index, false);
+            EraseDanglingChain(positions, index, false);
         }
         else if (CVertex::GetEdgeCount(edge->GetEndVertex()) == 1)
         {
-            EraseDanglingChain(index, true);
+            EraseDanglingChain(positions, index, true);
         }
     }
 }
 
-void CPerimeterFinder::EraseDanglingChain(size_t index, bool fromEnd)
+void CPerimeterFinder::EraseDanglingChain(const std::unordered_map<const CEdge*, size_t>& positions,
+                                          size_t index, bool fromEnd)
 {
-    std::unordered_map<const CEdge*, size_t> positions;
-    for (size_t position = 0; position < m_edges.size(); ++position)
-    {
-        if (m_edges[position] != nullptr)
-        {
-            positions[m_edges[position]] = position;
-        }
-    }
     CEdge* edge = m_edges[index];
     CVertex* loose = edge->GetVertex(fromEnd);
     while (edge != nullptr)
     {
         CVertex* far =
             edge->GetStartVertex() == loose ? edge->GetEndVertex() : edge->GetStartVertex();
-        // The far vertex goes with the edge when the edge is its only one.
+        // The chain goes on when the far vertex is left with one edge.
         const bool farLoose = CVertex::GetEdgeCount(far) == 2;
-        const auto found = positions.find(edge);
-        if (found != positions.end())
-        {
-            m_edges[found->second] = nullptr;
-        }
+        m_edges[positions.at(edge)] = nullptr;
         edge->Erase();
         if (!farLoose)
         {
@@ -403,17 +397,14 @@ void CPerimeterFinder::RemoveNestedFaces()
 
 void CPerimeterFinder::EraseUnusedEdges()
 {
-    CEnumUnusedEdges unused(&m_edges);
-    CEntity* entity = nullptr;
-    std::vector<CEdge*> erased;
-    while (unused.Next(entity))
+    for (CEdge*& edge : m_edges)
     {
-        erased.push_back(static_cast<CEdge*>(entity));
-    }
-    for (CEdge* edge : erased)
-    {
-        *std::find(m_edges.begin(), m_edges.end(), edge) = nullptr;
-        edge->Erase();
+        if (edge != nullptr && edge->GetUseCount() == 0)
+        {
+            CEdge* unused = edge;
+            edge = nullptr;
+            unused->Erase();
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include "geometry/CTransformation.h"
 #include "kernel/CMapPtrToPtr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
@@ -59,7 +61,8 @@ private:
     void Compute(const geometry::CPlane3d& plane);
     void SortEdges();
     void RemoveDanglingChains();
-    void EraseDanglingChain(size_t index, bool fromEnd);
+    void EraseDanglingChain(const std::unordered_map<const CEdge*, size_t>& positions, size_t index,
+                            bool fromEnd);
     void FindFaces(const geometry::CPlane3d& plane);
     void ResolveSharedEdges();
     bool ResolveSharedEdge(CEdge* edge);
