@@ -92,6 +92,7 @@ public:
     // Follows a transformation of the face (called before its plane changes): every point
     // of the face keeps its texture coordinates, pins' plane points move with the face and
     // projection directions turn with it. Nothing while both sides are unflagged.
+    using CAttribute::Transform;
     void Transform(const geometry::CTransformation& transformation,
                    const geometry::CPlane3d& oldPlane);
 

@@ -308,6 +308,19 @@ ContributorArray* CContributorManager::GetNicknames() const
     return Shared(ArrayValue(FindDictionary(), kNicknamesKey));
 }
 
+void CContributorManager::GetAuthorNames(std::vector<orlend_ustring>& names) const
+{
+    const CTypedValue nicknames = ArrayValue(FindDictionary(), kNicknamesKey);
+    for (const CTypedValue& entry : Items(nicknames))
+    {
+        orlend_ustring text;
+        if (TextOf(entry, text))
+        {
+            names.push_back(text);
+        }
+    }
+}
+
 int32_t CContributorManager::GetUserIdCount() const
 {
     return static_cast<int32_t>(Items(ArrayValue(FindDictionary(), kUserIdsKey)).size());

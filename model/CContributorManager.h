@@ -83,6 +83,9 @@ public:
     void GetComponentContributors(std::vector<utils::orlend_ustring>* nicknames) const;
     // The number of definitions that carry contributors.
     int32_t GetContributorCount() const;
+    // Appends the model's author names (its nicknames) in their stored order; entries
+    // without a text form are skipped, and a model without contributor data adds nothing.
+    void GetAuthorNames(std::vector<utils::orlend_ustring>& names) const;
 
     // Editing.
     CAttributeNamed* GetOrCreateDictionary();

@@ -7,6 +7,7 @@
 #include "components/CDefinitionList.h"
 #include "foundation/LocalizedString.h"
 #include "model/CAttributeNamed.h"
+#include "model/CContributorManager.h"
 #include "model/CTarvioModel.h"
 #include "model/IEntityContainer.h"
 
@@ -431,25 +432,31 @@ orlend_ustring JoinNamesWithLimit(const std::vector<orlend_ustring>* names, int3
 namespace
 {
 
-// The author names the model records. The model keeps no contributor list of its own yet,
-// so there are none to give.
-const std::vector<orlend_ustring>* FindAuthorNames(const CTarvioModel* /*model*/)
+// The author names the model records; false without a model or contributor manager.
+bool CollectAuthorNames(const CTarvioModel* model, std::vector<orlend_ustring>& names)
 {
-    return nullptr;
+    const CContributorManager* manager =
+        model != nullptr ? model->GetContributorManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    manager->GetAuthorNames(names);
+    return true;
 }
 
 } // namespace
 
 orlend_ustring GetModelAuthorsText(const CTarvioModel* model)
 {
-    const std::vector<orlend_ustring>* names = model != nullptr ? FindAuthorNames(model) : nullptr;
-    return names != nullptr ? JoinNames(names) : orlend_ustring();
+    std::vector<orlend_ustring> names;
+    return CollectAuthorNames(model, names) ? JoinNames(&names) : orlend_ustring();
 }
 
 orlend_ustring GetModelAuthorsTextLimited(const CTarvioModel* model, int32_t limit)
 {
-    const std::vector<orlend_ustring>* names = model != nullptr ? FindAuthorNames(model) : nullptr;
-    return names != nullptr ? JoinNamesWithLimit(names, limit) : orlend_ustring();
+    std::vector<orlend_ustring> names;
+    return CollectAuthorNames(model, names) ? JoinNamesWithLimit(&names, limit) : orlend_ustring();
 }
 
 } // namespace orlend::model

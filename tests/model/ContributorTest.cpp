@@ -9,6 +9,7 @@
 #include "kernel/CTypedValue.h"
 #include "model/CAttributeNamed.h"
 #include "model/CContributorManager.h"
+#include "operations/CComponentStatistics.h"
 #include "tests/model/ModelOpsSupport.h"
 
 namespace modeltest
@@ -115,6 +116,28 @@ protected:
     };
     CodeLog m_log{*this};
 };
+
+TEST_F(ContributorTest, AuthorNamesFollowTheStoredOrderAndFeedTheCredits)
+{
+    Texts names;
+    Manager().GetAuthorNames(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(GetModelAuthorsText(&Model()), u"Unknown");
+
+    // An entry without a text form (a point) is left out.
+    CTypedValue nicknames = Strings({u"Ann", u"Bob"});
+    std::vector<CTypedValue> items = nicknames.PeekArray()->m_items;
+    items.insert(items.begin() + 1, CTypedValue(orlend::geometry::CPoint3d(1.0, 2.0, 3.0)));
+    nicknames.MakeArray(items);
+    SetLists(Model().GetRootComponent(), Strings({u"a", u"p", u"b"}), nicknames);
+
+    names = {orlend_ustring(u"kept")};
+    Manager().GetAuthorNames(names);
+    EXPECT_EQ(names,
+              (Texts{orlend_ustring(u"kept"), orlend_ustring(u"Ann"), orlend_ustring(u"Bob")}));
+    EXPECT_EQ(GetModelAuthorsText(&Model()), u"Ann, Bob");
+    EXPECT_EQ(GetModelAuthorsTextLimited(&Model(), 5), u"Ann + 1 more.");
+}
 
 TEST_F(ContributorTest, AddingMovesTheUserToTheEndAndMirrorsTheNicknames)
 {
