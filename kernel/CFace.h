@@ -122,6 +122,10 @@ public:
     // back references (event 7).
     void Reverse();
     bool IsReversedSide() const { return m_reversedSide; }
+    // Marks of the solid operations while they run (never stored, not copied): bits 7 to 9
+    // the operand, bits 10 to 12 the traversal.
+    uint32_t GetSolidMarks() const { return m_solidMarks; }
+    void SetSolidMarks(uint32_t marks) { m_solidMarks = marks; }
     // Fits a plane through the outer loop's positions; with apply the face takes it (and
     // faces the way the outer loop winds). The fitted plane, or the current one when the fit
     // fails, goes to out.
@@ -323,6 +327,7 @@ private:
     CLoopArray m_loops;
     CMaterial* m_backMaterial = nullptr;
     bool m_reversedSide = false;
+    uint32_t m_solidMarks = 0;
     mutable geometry::CBoundingBox3d m_bounds;
 };
 

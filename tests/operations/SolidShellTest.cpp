@@ -1,0 +1,414 @@
+// Shells of solids: building and grouping at non-manifold edges, signed volumes and
+// classification, consistent orientation, the outer shell, joining and erasing.
+
+#include "components/CComponent.h"
+#include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
+#include "kernel/CFace.h"
+#include "kernel/CVertex.h"
+#include "kernel/TopologyEnumerators.h"
+#include "operations/CSolidShell.h"
+#include "operations/SolidOrientation.h"
+#include "tests/kernel/TopologyBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+using namespace orlend;
+using namespace orlend::model;
+using geometry::CPlane3d;
+using geometry::CPoint3d;
+using geometry::CVector3d;
+
+namespace
+{
+
+// Boxes with outward faces over shared vertices and edges: boxes touching along an edge
+// share that edge.
+class BoxBuilder
+{
+public:
+    // The faces of the box, in the order -z, +z, -y, +y, -x, +x; built pointing inwards
+    // when asked.
+    std::vector<CFace*> AddBox(const CPoint3d& lo, const CPoint3d& hi, bool inward = false)
+    {
+        const double x[2] = {lo.x, hi.x};
+        const double y[2] = {lo.y, hi.y};
+        const double z[2] = {lo.z, hi.z};
+        // Corners (x, y, z indices) counter-clockwise about the outward normal.
+        const struct
+        {
+            int corners[4][3];
+            CVector3d normal;
+        } sides[6] = {
+            {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 0, -1}},
+            {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {0, 0, 1}},
+            {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, -1, 0}},
+            {{{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {0, 1, 0}},
+            {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {-1, 0, 0}},
+            {{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {1, 0, 0}},
+        };
+        std::vector<CFace*> made;
+        for (const auto& side : sides)
+        {
+            CVertex* corners[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto& c = side.corners[i];
+                corners[inward ? 3 - i : i] = Vertex(CPoint3d(x[c[0]], y[c[1]], z[c[2]]));
+            }
+            CEdge* loop[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                loop[i] = Edge(corners[i], corners[(i + 1) % 4]);
+            }
+            const CVector3d normal = inward ? -side.normal : side.normal;
+            auto* face = new CFace(4, loop, CPlane3d(corners[0]->GetPosition(), normal));
+            topology.faces.push_back(face);
+            made.push_back(face);
+        }
+        return made;
+    }
+
+    kerneltest::Topology topology;
+
+private:
+    CVertex* Vertex(const CPoint3d& p)
+    {
+        const auto key = std::make_tuple(p.x, p.y, p.z);
+        auto found = m_vertices.find(key);
+        if (found == m_vertices.end())
+        {
+            found = m_vertices.emplace(key, new CVertex(p)).first;
+        }
+        return found->second;
+    }
+    CEdge* Edge(CVertex* a, CVertex* b)
+    {
+        const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        auto found = m_edges.find(key);
+        if (found == m_edges.end())
+        {
+            auto* edge = new CEdge(a, b, false);
+            topology.edges.push_back(edge);
+            found = m_edges.emplace(key, edge).first;
+        }
+        return found->second;
+    }
+
+    std::map<std::tuple<double, double, double>, CVertex*> m_vertices;
+    std::map<std::pair<CVertex*, CVertex*>, CEdge*> m_edges;
+};
+
+const CPoint3d kOrigin(0, 0, 0);
+const CPoint3d kUnit(1, 1, 1);
+
+// Every edge's uses run half one way and half the other.
+bool IsConsistent(const std::vector<CEdge*>& edges)
+{
+    for (const CEdge* edge : edges)
+    {
+        int balance = 0;
+        CEnumEdgeUseEdge uses(edge);
+        CEdgeUse* use = nullptr;
+        while (uses.NextEdgeUse(use))
+        {
+            balance += use->IsReversed() ? -1 : 1;
+        }
+        if (balance != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<CSolidShell> BuildShell(kerneltest::ComponentTopology& solid, CFace* seed)
+{
+    ClearFaceRuntimeFlags(*solid.component);
+    auto shell = std::make_unique<CSolidShell>();
+    shell->Build(*solid.component, seed);
+    return shell;
+}
+
+// The group of the seed, built as the boolean builds it.
+std::unique_ptr<CSolidShellGroup> BuildGroup(kerneltest::ComponentTopology& solid, CFace* seed)
+{
+    auto group = std::make_unique<CSolidShellGroup>();
+    group->AddShell(BuildShell(solid, seed).release());
+    EXPECT_TRUE(BuildShellGroup(*group, *solid.component));
+    return group;
+}
+
+// Cube a and cube b touching along the edge x = 1, y = 1 (four faces on it).
+struct EdgeSharingCubes
+{
+    EdgeSharingCubes()
+        : a(boxes.AddBox(kOrigin, kUnit)), b(boxes.AddBox(CPoint3d(1, 1, 0), CPoint3d(2, 2, 1))),
+          solid(std::move(boxes.topology))
+    {
+    }
+    BoxBuilder boxes;
+    const std::vector<CFace*> a;
+    const std::vector<CFace*> b;
+    kerneltest::ComponentTopology solid;
+};
+
+} // namespace
+
+TEST(SolidShell, CubeVolumeSignAndClassification)
+{
+    BoxBuilder boxes;
+    const std::vector<CFace*> cube = boxes.AddBox(kOrigin, kUnit);
+    kerneltest::ComponentTopology solid(std::move(boxes.topology));
+    ASSERT_TRUE(IsConsistent(solid.Edges()));
+    const struct
+    {
+        bool inward;
+        double volume;
+        int32_t joining;
+        int32_t subtracting;
+    } cases[] = {
+        // Outward faces enclose a negative volume.
+        {false, -1.0, CSolidShell::kKeep, CSolidShell::kRemove},
+        {true, 1.0, CSolidShell::kRemove, CSolidShell::kKeep},
+    };
+    for (const auto& c : cases)
+    {
+        for (CFace* face : cube)
+        {
+            SetFaceSide(face, c.inward);
+        }
+        std::unique_ptr<CSolidShell> shell = BuildShell(solid, cube.front());
+        EXPECT_EQ(shell->GetFaces().size(), 6u);
+        EXPECT_TRUE(shell->GetNonManifoldUses().empty());
+        EXPECT_NEAR(shell->GetSignedVolume(), c.volume, 1e-12);
+        EXPECT_NEAR(ComputeSignedVolume(*solid.component), c.volume, 1e-12);
+        EXPECT_EQ(shell->Classify(false), c.joining);
+        EXPECT_EQ(shell->Classify(true), c.subtracting);
+        EXPECT_EQ(shell->GetClassification(), c.subtracting);
+        EXPECT_DOUBLE_EQ(shell->GetTopVertex()->GetPosition().z, 1.0);
+    }
+}
+
+TEST(SolidShell, CubesSharingAnEdgeFormTwoShellsOfOneGroup)
+{
+    EdgeSharingCubes cubes;
+    const std::vector<CFace*>& a = cubes.a;
+    const std::vector<CFace*>& b = cubes.b;
+    kerneltest::ComponentTopology& solid = cubes.solid;
+    std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
+    ASSERT_EQ(group->GetShells().size(), 2u);
+    const std::vector<CFace*>* sources[2] = {&a, &b};
+    for (int index = 0; index < 2; ++index)
+    {
+        const CSolidShell* shell = group->GetShells()[static_cast<size_t>(index)];
+        const std::set<CFace*> faces(shell->GetFaces().begin(), shell->GetFaces().end());
+        EXPECT_EQ(faces, std::set<CFace*>(sources[index]->begin(), sources[index]->end()));
+        // The two uses of the shared edge that lie on the shell's own faces.
+        ASSERT_EQ(shell->GetNonManifoldUses().size(), 2u);
+        const CEdge* shared = shell->GetNonManifoldUses().front()->GetEdge();
+        EXPECT_EQ(shared->GetUseCount(), 4);
+        for (const CEdgeUse* use : shell->GetNonManifoldUses())
+        {
+            EXPECT_EQ(use->GetEdge(), shared);
+            EXPECT_EQ(faces.count(use->GetFace()), 1u);
+        }
+    }
+}
+
+TEST(SolidShell, OrientingFollowsTheFirstFace)
+{
+    BoxBuilder boxes;
+    const std::vector<CFace*> cube = boxes.AddBox(kOrigin, kUnit);
+    kerneltest::ComponentTopology solid(std::move(boxes.topology));
+    // Mixed sides, the first face among the turned ones.
+    for (size_t index : {0u, 2u, 3u})
+    {
+        cube[index]->Reverse();
+    }
+    ASSERT_FALSE(IsConsistent(solid.Edges()));
+    std::unique_ptr<CSolidShell> shell = BuildShell(solid, cube.front());
+    shell->OrientConsistently();
+    EXPECT_FALSE(cube.front()->IsReversedSide());
+    EXPECT_TRUE(IsConsistent(solid.Edges()));
+    EXPECT_NEAR(shell->GetSignedVolume(), -1.0, 1e-12);
+    for (CFace* face : cube)
+    {
+        EXPECT_FALSE(face->IsReversedSide());
+    }
+}
+
+TEST(SolidShell, OrientShellsGivesMixedCubesOneOrientation)
+{
+    BoxBuilder boxes;
+    const std::vector<CFace*> a = boxes.AddBox(kOrigin, kUnit);
+    const std::vector<CFace*> b = boxes.AddBox(CPoint3d(3, 0, 0), CPoint3d(4, 1, 1));
+    kerneltest::ComponentTopology solid(std::move(boxes.topology));
+    // Stored orientations mixed differently in each cube, including both first faces.
+    for (CFace* face : {a[0], a[4], a[5], b[0], b[1], b[3]})
+    {
+        face->Reverse();
+    }
+    OrientShells(*solid.component);
+    EXPECT_TRUE(IsConsistent(solid.Edges()));
+    EXPECT_FALSE(a.front()->IsReversedSide());
+    EXPECT_FALSE(b.front()->IsReversedSide());
+    EXPECT_NEAR(ComputeSignedVolume(*solid.component), -2.0, 1e-12);
+
+    // Whichever way the first face points, a unit cube gives plus or minus one.
+    BoxBuilder single;
+    const std::vector<CFace*> cube = single.AddBox(kOrigin, kUnit);
+    kerneltest::ComponentTopology one(std::move(single.topology));
+    for (const std::vector<size_t>& turned : {std::vector<size_t>{1, 2}, {0, 3, 5}, {4}})
+    {
+        for (size_t index : turned)
+        {
+            cube[index]->Reverse();
+        }
+        OrientShells(*one.component);
+        EXPECT_TRUE(IsConsistent(one.Edges()));
+        EXPECT_NEAR(std::fabs(ComputeSignedVolume(*one.component)), 1.0, 1e-12);
+    }
+}
+
+TEST(SolidShell, OuterShellIsTurnedToPointUp)
+{
+    for (const bool inward : {false, true})
+    {
+        BoxBuilder boxes;
+        const std::vector<CFace*> cube = boxes.AddBox(kOrigin, kUnit, inward);
+        kerneltest::ComponentTopology solid(std::move(boxes.topology));
+        std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, cube.front());
+        group->FindOuterShell();
+        EXPECT_EQ(group->GetOuterShellIndex(), 0);
+        const CSolidShell* outer = group->GetShells().front();
+        EXPECT_EQ(outer->GetTopFace(), cube[1]);
+        EXPECT_GT(cube[1]->GetNormal().z, 0.0);
+        // A shell built pointing inwards is flipped whole; one pointing up is left alone.
+        for (const CFace* face : cube)
+        {
+            EXPECT_EQ(face->IsReversedSide(), inward);
+        }
+        EXPECT_NEAR(ComputeSignedVolume(*solid.component), -1.0, 1e-12);
+    }
+}
+
+TEST(SolidShell, MergedFaceMarksDecideRemoval)
+{
+    const struct
+    {
+        int32_t mark;
+        bool inward;
+        size_t facesLeft;
+    } cases[] = {
+        {6, false, 0},
+        {6, true, 0},
+        {3, false, 6},
+        {3, true, 6},
+        // Without a merge mark the volume decides: inward faces go when joining.
+        {4, false, 6},
+        {4, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        BoxBuilder boxes;
+        const std::vector<CFace*> cube = boxes.AddBox(kOrigin, kUnit);
+        kerneltest::ComponentTopology solid(std::move(boxes.topology));
+        for (CFace* face : cube)
+        {
+            SetFaceSide(face, c.inward);
+        }
+        std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, cube.front());
+        SetOperandMark(cube.front(), c.mark);
+        EXPECT_TRUE(group->RemoveClassified(false, *solid.component));
+        EXPECT_TRUE(group->GetShells().empty());
+        EXPECT_EQ(solid.Faces().size(), c.facesLeft) << "mark " << c.mark;
+        // The edges only the erased faces used go with them.
+        EXPECT_EQ(solid.Edges().size(), c.facesLeft == 0 ? 0u : 12u);
+        EXPECT_EQ(solid.Check(), "");
+    }
+}
+
+TEST(SolidShell, NonManifoldEdgeClassifiedByTheOtherOperand)
+{
+    // Cube A (operand 4) meets cube B (operand 5) along the edge x = 1, y = 1: B outside A
+    // keeps A's shell, B turned inside out (as a subtracted operand) removes it.
+    for (const bool turned : {false, true})
+    {
+        EdgeSharingCubes cubes;
+        const std::vector<CFace*>& a = cubes.a;
+        const std::vector<CFace*>& b = cubes.b;
+        kerneltest::ComponentTopology& solid = cubes.solid;
+        for (CFace* face : a)
+        {
+            SetOperandMark(face, 4);
+        }
+        for (CFace* face : b)
+        {
+            SetOperandMark(face, 5);
+            if (turned)
+            {
+                face->Reverse();
+            }
+        }
+        std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
+        ASSERT_EQ(group->GetShells().size(), 2u);
+        CSolidShell* shellA = group->GetShells().front();
+        for (const CEdgeUse* use : shellA->GetNonManifoldUses())
+        {
+            EXPECT_NEAR(NonManifoldEdgeMeasure(use), turned ? -1.0 : 1.0, 1e-12);
+        }
+        EXPECT_EQ(shellA->Classify(false), turned ? CSolidShell::kRemove : CSolidShell::kKeep);
+        // With every face of the edge from the same operand nothing measures.
+        for (CFace* face : b)
+        {
+            SetOperandMark(face, 4);
+        }
+        for (const CEdgeUse* use : shellA->GetNonManifoldUses())
+        {
+            EXPECT_EQ(NonManifoldEdgeMeasure(use), 0.0);
+        }
+        EXPECT_EQ(shellA->Classify(false), CSolidShell::kKeep);
+    }
+}
+
+TEST(SolidShell, OuterShellAbsorbsTheShellAcrossItsEdge)
+{
+    EdgeSharingCubes cubes;
+    const std::vector<CFace*>& a = cubes.a;
+    const std::vector<CFace*>& b = cubes.b;
+    kerneltest::ComponentTopology& solid = cubes.solid;
+    std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
+    ASSERT_EQ(group->GetShells().size(), 2u);
+    group->KeepOuterShell(*solid.component);
+    EXPECT_TRUE(group->GetShells().empty());
+    // Both cubes stay, pointing outwards.
+    EXPECT_EQ(solid.Faces().size(), 12u);
+    EXPECT_TRUE(IsConsistent(solid.Edges()));
+    EXPECT_NEAR(ComputeSignedVolume(*solid.component), -2.0, 1e-12);
+}
+
+TEST(SolidShell, AbsorbCancelsSharedNonManifoldEdges)
+{
+    EdgeSharingCubes cubes;
+    const std::vector<CFace*>& a = cubes.a;
+    const std::vector<CFace*>& b = cubes.b;
+    kerneltest::ComponentTopology& solid = cubes.solid;
+    std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
+    CSolidShell* first = group->GetShells()[0];
+    CSolidShell* second = group->GetShells()[1];
+    first->Absorb(*second, true);
+    EXPECT_EQ(first->GetFaces().size(), 12u);
+    // Each of the first shell's uses cancels one of the second's on the same edge.
+    EXPECT_TRUE(first->GetNonManifoldUses().empty());
+    EXPECT_TRUE(second->GetNonManifoldUses().empty());
+    for (CFace* face : b)
+    {
+        EXPECT_TRUE(face->IsReversedSide());
+    }
+}
