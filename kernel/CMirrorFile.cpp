@@ -45,6 +45,12 @@ bool CMirrorFile::Open(const utils::orlend_ustring& path, uint32_t flags, CFileE
         ReportOpenError(EISDIR, error);
         return false;
     }
+    // A device or pipe cannot be replaced by a renamed file without losing it: it is written
+    // in place.
+    if (targetExists && !S_ISREG(targetStatus.st_mode))
+    {
+        return CFile::Open(path, flags, error);
+    }
 
     // The folder is taken from the path exactly as it is opened: the mirror must lie on the
     // target's own file system for the rename to replace it in one step.

@@ -19,8 +19,9 @@ public:
     ~CMirrorFile() override;
 
     // With modeCreate the data goes to a new temporary file in the target's folder
-    // (OpenTempBeside); GetFilePath still answers the target. Without modeCreate
-    // it opens the file itself, as CFile does.
+    // (OpenTempBeside); GetFilePath still answers the target. Without modeCreate, and for a
+    // target that exists and is no regular file (a device, a pipe), it opens the file
+    // itself, as CFile does.
     [[nodiscard]] bool Open(const utils::orlend_ustring& path, uint32_t flags,
                             CFileException* error = nullptr) override;
     void Write(const void* data, uint32_t count) override;

@@ -37,8 +37,9 @@ class CShadowInfo;
 
 namespace orlend::render
 {
+class IDrawingHelper;
 class IModelView;
-}
+} // namespace orlend::render
 
 namespace orlend::shadows
 {
@@ -97,11 +98,26 @@ public:
     static constexpr int32_t kNotAModel = 1;
     static constexpr int32_t kNewerVersion = 2;
 
-    // The description in the "ModelProperties" dictionary; the update writes "IsDynamic" and
-    // "IsClassified" there before a save.
+    // The model's properties: the "ModelProperties" dictionary of its attribute container.
+    // FindModelProperties makes nothing and answers null without it; GetModelProperties makes
+    // the container and the dictionary when missing, unrecorded for undo. A property reads
+    // as its value's text, empty when missing or "NULL" in any letter case; setting one
+    // stores a text value, unrecorded for undo.
+    CAttributeNamed* FindModelProperties() const;
+    CAttributeNamed* GetModelProperties();
+    utils::orlend_ustring GetModelProperty(const utils::orlend_ustring& key) const;
+    void SetModelProperty(const utils::orlend_ustring& key, const utils::orlend_ustring& text);
+    utils::orlend_ustring GetName() const;
+    void SetName(const utils::orlend_ustring& name);
     utils::orlend_ustring GetDescription() const;
     void SetDescription(const utils::orlend_ustring& description);
+    utils::orlend_ustring GetTags() const;
+    void SetTags(const utils::orlend_ustring& tags);
+    // Before every write: "IsDynamic" (the root component has behaviours) and "IsClassified"
+    // (it carries applied schema types).
     void UpdateModelProperties();
+    // The root component's "GeoReference" dictionary; null without it.
+    CAttributeNamed* GetGeoReference() const;
     virtual int32_t GetEntityType() const { return 34; }
     // Resets the model to an empty one: undo histories, edit path, entity identifiers,
     // scenes, styles, watermarks, shadow and rendering settings, axes, behaviour, the root
@@ -319,11 +335,6 @@ public:
     // the same name, or their layer joins it; a null component means the root with its own
     // and the axes' layer. Each definition is walked once.
     void FixLayerReferences(CComponent* component, CLayerManager* layers);
-    // The model's name in the "ModelProperties" dictionary; the dictionary itself, null when
-    // missing, and made (with the container) when missing.
-    void SetName(const utils::orlend_ustring& name);
-    CAttributeNamed* FindModelProperties() const;
-    CAttributeNamed* GetModelProperties();
     // The contributor manager's AddContributor; false without one.
     bool AddContributor(const utils::orlend_ustring& userId, const utils::orlend_ustring& nickname);
     CContributorManager* GetContributorManager() const { return m_contributorManager; }
@@ -331,6 +342,28 @@ public:
     bool RemoveFromActiveComponent(CEntity* entity);
     // The text style's fonts, made with undo recording suspended.
     void EnsureTextFont();
+
+    // Every rendering option assigned from the given ones (each one that differs posts its
+    // change).
+    void SetRenderingOptions(const appearance::CRenderingOptions& options);
+    bool IsMipmapping() const { return m_mipmapping; }
+    // Lets go of the GL objects of the materials, layer textures, styles, entities,
+    // watermarks and background pictures of the model; the view calls it when it resets its
+    // GL state.
+    void ReleaseGLResources(render::IDrawingHelper* context);
+
+    // Model files by path. LoadFromFile is false when the file does not open, or, after the
+    // read failed (reported unless the user aborted it in the validity check), with the model
+    // cleared and without a path; a file that is not a model or is too new reads as true with
+    // the load status telling. LoadTemplate loads the file as a new untitled model (no GUID,
+    // name, description, path nor undo history; the sun's date moved to the present year);
+    // false, with a cleared model, unless it loaded with status 0. SaveToFile writes a new file
+    // beside the target that replaces it only once complete: on any failure the old file is
+    // untouched and no temporary file stays. The GUID is renewed before a save when it is
+    // null or the model was changed since the last save.
+    bool LoadFromFile(const utils::orlend_ustring& path);
+    bool LoadTemplate(const utils::orlend_ustring& path);
+    bool SaveToFile(const utils::orlend_ustring& path);
 
 private:
     // The two directions of the model file.
