@@ -138,6 +138,7 @@ void CVersionMap::Serialize(mfc::CArchive& archive)
         return;
     }
     m_entries.clear();
+    m_recordVersions.clear();
     for (;;)
     {
         const utils::orlend_ustring name = mfc::ArchiveReadString(archive);
@@ -158,11 +159,23 @@ void CVersionMap::Serialize(mfc::CArchive& archive)
 void CVersionMap::SetVersion(const std::string& className, uint32_t version)
 {
     m_entries[className] = version;
+    m_recordVersions.clear();
 }
 
 uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
 {
-    return record == nullptr ? 0 : GetVersion(std::string(record->m_className));
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    const auto known = m_recordVersions.find(record);
+    if (known != m_recordVersions.end())
+    {
+        return known->second;
+    }
+    const uint32_t version = GetVersion(std::string(record->m_className));
+    m_recordVersions.emplace(record, version);
+    return version;
 }
 
 uint32_t CVersionMap::GetVersion(const std::string& className) const

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace orlend::model
 {
@@ -41,6 +42,9 @@ public:
 
 private:
     Entries m_entries;
+    // The versions already looked up by class record: a file's read asks for the same few
+    // classes once per object. Emptied whenever the entries change.
+    mutable std::unordered_map<const mfc::CRuntimeClass*, uint32_t> m_recordVersions;
 };
 
 // The class-version table of a save version (3000 to 8000, 13000 to 16000), built on first

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
@@ -118,7 +118,11 @@ public:
     uint32_t GetCount() const { return static_cast<uint32_t>(m_index.size()); }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
     bool IsWalking() const { return m_depth > 0; }
-    void Reserve(size_t count) { m_slots.reserve(count); }
+    void Reserve(size_t count)
+    {
+        m_slots.reserve(count);
+        m_index.reserve(count);
+    }
     // The entity in that slot (null for a hole); the slot must be below GetSlotCount.
     T SlotAt(uint32_t slot) const { return m_slots[slot]; }
     // Compacts first, so indices are dense; null when the index is not below the count.
@@ -250,7 +254,8 @@ private:
 
     int32_t m_depth = 0;
     bool m_compactionPending = false;
-    std::map<T, uint32_t> m_index;
+    // Entity to slot; unordered, as nothing walks it in order.
+    std::unordered_map<T, uint32_t> m_index;
     std::vector<T> m_slots;
 };
 
