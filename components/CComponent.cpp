@@ -453,6 +453,8 @@ bool CComponent::EraseEntity(CEntity* entity)
     }
     entity->EraseRelationships();
     const bool removed = RemoveEntity(entity);
+    // Without undo recording the erased entity is deleted unheard: it leaves no watched entry.
+    OnEntityErased(entity);
     entity->Erase();
     return removed;
 }

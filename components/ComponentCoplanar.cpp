@@ -136,9 +136,9 @@ void CComponent::RemoveCoplanarEdges(bool allDefinitions, bool recursive)
     {
         undo->AddDBListener(this);
     }
-    // Erasing one edge may erase another candidate: the listener clears its entry. Without
-    // undo recording an erased edge is deleted unheard, so an entry is also skipped once the
-    // component no longer holds it (tested by address before it is touched).
+    // Erasing one edge may erase another candidate (a collinear merge): the component clears
+    // the entry of an entity it erases, the listener that of one erased elsewhere; an entry
+    // the component no longer holds is skipped.
     for (size_t index = 0; index < m_watchedEntities.size(); ++index)
     {
         auto* edge = static_cast<CEdge*>(m_watchedEntities[index]);

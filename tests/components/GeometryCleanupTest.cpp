@@ -281,6 +281,18 @@ TEST_F(CoplanarCleanupTest, EdgesBetweenAlikeFacesGo)
     EXPECT_TRUE(Root().GetWatchedEntities().empty());
 }
 
+// Without undo recording an erased edge is deleted at once: a merge erasing a later
+// candidate must not leave the cleanup its freed address.
+TEST_F(CoplanarCleanupTest, AnEdgeTheComponentErasesLeavesNoWatchedEntry)
+{
+    CEdge* edge = Edges(Root()).front();
+    Root().GetWatchedEntities().push_back(edge);
+    Root().EraseEntity(edge);
+    ASSERT_EQ(Root().GetWatchedEntities().size(), 1u);
+    EXPECT_EQ(Root().GetWatchedEntities().front(), nullptr);
+    Root().GetWatchedEntities().clear();
+}
+
 TEST_F(CoplanarCleanupTest, DifferentFrontMaterialsKeepTheEdge)
 {
     m_left->SetMaterial(NewMaterial());

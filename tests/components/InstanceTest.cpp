@@ -187,8 +187,9 @@ TEST_F(InstanceTest, TheGluePlaneFollowsTheFirstRelationship)
     CEntity* glued = nullptr;
     EXPECT_FALSE(instance->GetGluePlane(plane, glued));
     EXPECT_EQ(plane.GetNormal(), CVector3d(0, 0, 1));
-    auto* face = new CTestElement(etFace);
-    Root().Add(face);
+    // A real face on the instance's plane: the validity check reads the glued face's plane.
+    CFace* face = AddPolygonFace(Root(), {{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}},
+                                 orlend::geometry::CPlane3d(0, 0, 1, -2));
     Root().GetRelationshipMap()->Add(new CRelationship(face, instance));
     EXPECT_TRUE(instance->IsGlued());
     EXPECT_TRUE(instance->GetGluePlane(plane, glued));

@@ -1,9 +1,14 @@
 // The first model object: the current model and its notifications, the current undo
 // manager, the reference count and the model's listener part.
 
+#include "annotations/CFontManager.h"
+#include "annotations/CText.h"
+#include "annotations/CTvFont.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CDefinitionList.h"
 #include "model/CLayerManager.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
@@ -160,6 +165,22 @@ TEST(TarvioModel, RegisteredWithItsSchemaAndTypeCode)
     EXPECT_EQ(record->m_schema, 0x80000000u | 25u);
     CTarvioModel model;
     EXPECT_EQ(model.GetEntityType(), 34);
+}
+
+// The root goes before the font table: a text inside a definition gives its own font back
+// while the font still exists (a read of a freed font under the address sanitizer otherwise).
+TEST(TarvioModel, DestroyedWithATextsOwnFontInsideADefinition)
+{
+    auto model = std::make_unique<CTarvioModel>();
+    CComponentDefinition* definition = CComponentDefinition::Create(u"Sign", kDefinitionComponent);
+    model->GetRootComponent()->GetDefinitionList()->AddDefinition(definition, false);
+    orlend::annotations::CTvFont* font =
+        model->GetFontManager()->FindOrCreateFont(u"Arial", false, false, 12, 0, false, 0.0);
+    auto* label = new orlend::annotations::CText(u"Exit", 0.1, 0.2);
+    label->SetFont(font);
+    definition->AddEntity(label);
+    ASSERT_EQ(label->GetOwnFont(), font);
+    model.reset();
 }
 
 } // namespace

@@ -399,9 +399,6 @@ TEST_F(CopierTest, ALeaderTextThroughTheInstanceFollowsTheCopiedEdge)
     ASSERT_NE(copiedLabel, nullptr);
     EXPECT_EQ(copiedLabel->GetOwnFont(), font);
     EXPECT_EQ(Model()->GetFontManager()->GetCount(), fonts);
-    // The model erases its font table before the root's texts let their fonts go.
-    label->SetFont(nullptr);
-    copiedLabel->SetFont(nullptr);
 }
 
 } // namespace
