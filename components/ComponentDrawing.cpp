@@ -129,6 +129,48 @@ CColor WithQuarterAlpha(CColor color)
     return color;
 }
 
+// The colour an edge of the component draws in: the locked or the highlight colour while it
+// is highlighted, else the edge's own.
+CColor EdgeColor(CEdge* edge, render::IModelView* view,
+                 const appearance::CRenderingOptions* options, bool highlighted, bool locked)
+{
+    if (highlighted)
+    {
+        return locked ? options->GetLockedColor() : options->GetHighlightColor();
+    }
+    CColor color;
+    edge->GetDrawColor(color, view);
+    return color;
+}
+
+// Calls the pass on every edge among the entities, in their order.
+template <class Call>
+void ForEachEdge(CComponent::ElementSet& entities, Call call)
+{
+    entities.ForEach(
+        [&](CDrawingElement* entity)
+        {
+            if (entity->GetEntityType() == etEdge)
+            {
+                call(static_cast<CEdge*>(entity));
+            }
+        });
+}
+
+// Calls the instance's pass on every entity of a type the pass descends into, in their order.
+template <class Call>
+void ForEachInstance(CComponent::ElementSet& entities, bool (*descendsInto)(int32_t), Call call)
+{
+    entities.ForEach(
+        [&](CDrawingElement* entity)
+        {
+            if (descendsInto(entity->GetEntityType()))
+            {
+                call(static_cast<CComponentInstance*>(entity));
+            }
+        });
+}
+
 } // namespace
 
 CSectionPlane* CComponent::ClippingSectionPlane(const appearance::CRenderingOptions* options) const
@@ -434,28 +476,16 @@ void CComponent::DrawFaces(render::IModelView* view)
 {
     ClipScope clip(view, ClippingSectionPlane(OptionsOf(view)));
     DrawOwnFaces(view, false, nullptr);
-    m_entities.ForEach(
-        [&](CDrawingElement* entity)
-        {
-            if (IsInstanceLike(entity->GetEntityType()))
-            {
-                static_cast<CComponentInstance*>(entity)->DrawFacesRecursively(view);
-            }
-        });
+    ForEachInstance(m_entities, IsInstanceLike,
+                    [view](CComponentInstance* instance) { instance->DrawFacesRecursively(view); });
 }
 
 void CComponent::DrawEdges(render::IModelView* view)
 {
     ClipScope clip(view, ClippingSectionPlane(OptionsOf(view)));
     DrawOwnEdges(view);
-    m_entities.ForEach(
-        [&](CDrawingElement* entity)
-        {
-            if (HasDrawnEdges(entity->GetEntityType()))
-            {
-                static_cast<CComponentInstance*>(entity)->DrawEdgesRecursively(view);
-            }
-        });
+    ForEachInstance(m_entities, HasDrawnEdges,
+                    [view](CComponentInstance* instance) { instance->DrawEdgesRecursively(view); });
 }
 
 void CComponent::DrawOwnEdges(render::IModelView* view)
@@ -483,60 +513,52 @@ void CComponent::DrawOwnEdges(render::IModelView* view)
             view->SetLineWidth(1.0);
         });
     const int purpose = view->GetDrawPurpose();
-    m_entities.ForEach(
-        [&](CDrawingElement* entity)
-        {
-            if (entity->GetEntityType() != etEdge || entity->IsLayerHidden(view))
-            {
-                return;
-            }
-            auto* edge = static_cast<CEdge*>(entity);
-            uint16_t stipple = 0;
-            if (edge->HasHiddenFlag())
-            {
-                if (!options->GetDrawHidden())
+    ForEachEdge(m_entities,
+                [&](CEdge* edge)
                 {
-                    return;
-                }
-                stipple = kHiddenStipple;
-            }
-            if (edge->GetFlagBit3())
-            {
-                if (options->GetDrawHidden())
-                {
-                    stipple = kSoftStipple;
-                }
-                else if (!detailEdges)
-                {
-                    return;
-                }
-            }
-            CColor color;
-            if (highlight)
-            {
-                color = locked ? options->GetLockedColor() : options->GetHighlightColor();
-            }
-            else
-            {
-                edge->GetDrawColor(color, view);
-            }
-            if (stipple == 0 && view->IsEdgeModeWithDetail() && purpose == render::kDrawItemBuffer)
-            {
-                return;
-            }
-            view->SetColor(color);
-            view->SetLineWidth(1.0);
-            helper->SetLineStipple(stipple);
-            edge->DrawSegment(view, 3);
-            if (view->TopEditMode() == render::kDrawModeOtherInstance &&
-                purpose != render::kDrawEntityIds && edge->IsSelected())
-            {
-                helper->SetDepthFunc(515);
-                view->SetColor(options->GetHighlightColor());
-                edge->DrawSegment(view, 2);
-                helper->SetDepthFunc(513);
-            }
-        });
+                    if (edge->IsLayerHidden(view))
+                    {
+                        return;
+                    }
+                    uint16_t stipple = 0;
+                    if (edge->HasHiddenFlag())
+                    {
+                        if (!options->GetDrawHidden())
+                        {
+                            return;
+                        }
+                        stipple = kHiddenStipple;
+                    }
+                    if (edge->GetFlagBit3())
+                    {
+                        if (options->GetDrawHidden())
+                        {
+                            stipple = kSoftStipple;
+                        }
+                        else if (!detailEdges)
+                        {
+                            return;
+                        }
+                    }
+                    const CColor color = EdgeColor(edge, view, options, highlight, locked);
+                    if (stipple == 0 && view->IsEdgeModeWithDetail() &&
+                        purpose == render::kDrawItemBuffer)
+                    {
+                        return;
+                    }
+                    view->SetColor(color);
+                    view->SetLineWidth(1.0);
+                    helper->SetLineStipple(stipple);
+                    edge->DrawSegment(view, 3);
+                    if (view->TopEditMode() == render::kDrawModeOtherInstance &&
+                        purpose != render::kDrawEntityIds && edge->IsSelected())
+                    {
+                        helper->SetDepthFunc(515);
+                        view->SetColor(options->GetHighlightColor());
+                        edge->DrawSegment(view, 2);
+                        helper->SetDepthFunc(513);
+                    }
+                });
 }
 
 void CComponent::DrawBackEdges(render::IModelView* view)
@@ -549,38 +571,18 @@ void CComponent::DrawBackEdges(render::IModelView* view)
     const bool highlight = InHighlightMode(this, view);
     const bool locked = ViewPathHasFlagBit5(view);
     ClipScope clip(view, ClippingSectionPlane(options));
-    m_entities.ForEach(
-        [&](CDrawingElement* entity)
-        {
-            if (entity->GetEntityType() != etEdge)
-            {
-                return;
-            }
-            auto* edge = static_cast<CEdge*>(entity);
-            CColor color;
-            if (highlight)
-            {
-                color = locked ? options->GetLockedColor() : options->GetHighlightColor();
-            }
-            else if (edge->IsSelected())
-            {
-                color = options->GetHighlightColor();
-            }
-            else
-            {
-                edge->GetDrawColor(color, view);
-            }
-            view->SetColor(WithQuarterAlpha(color));
-            edge->DrawSegment(view, 1);
-        });
-    m_entities.ForEach(
-        [&](CDrawingElement* entity)
-        {
-            if (HasDrawnEdges(entity->GetEntityType()))
-            {
-                static_cast<CComponentInstance*>(entity)->DrawBackEdges(view);
-            }
-        });
+    ForEachEdge(m_entities,
+                [&](CEdge* edge)
+                {
+                    // A selected edge shows in the highlight colour, locked or not.
+                    const CColor color = !highlight && edge->IsSelected()
+                                             ? options->GetHighlightColor()
+                                             : EdgeColor(edge, view, options, highlight, locked);
+                    view->SetColor(WithQuarterAlpha(color));
+                    edge->DrawSegment(view, 1);
+                });
+    ForEachInstance(m_entities, HasDrawnEdges,
+                    [view](CComponentInstance* instance) { instance->DrawBackEdges(view); });
 }
 
 void CComponent::DrawBackEdgesOverlay(render::IModelView* view)
@@ -698,16 +700,7 @@ void CComponent::DrawEdgesNPR(render::IModelView* view)
         *this, view, ClippingSectionPlane(options), HiddenByEditContext(this, view),
         [&](CEdge* edge, CColor)
         {
-            CColor color;
-            if (highlight || edge->IsSelected())
-            {
-                color = locked ? options->GetLockedColor() : options->GetHighlightColor();
-            }
-            else
-            {
-                edge->GetDrawColor(color, view);
-            }
-            view->SetColor(color);
+            view->SetColor(EdgeColor(edge, view, options, highlight || edge->IsSelected(), locked));
             edge->DrawSegment(view, 2);
         },
         [view](CComponentInstance* instance) { instance->DrawEdgesNPR(view); });
