@@ -6,6 +6,7 @@
 #include "kernel/CFace.h"
 #include "kernel/FaceEnumerators.h"
 #include "operations/CSolidShell.h"
+#include "operations/EdgeImprint.h"
 
 #include <memory>
 #include <vector>
@@ -13,27 +14,9 @@
 namespace orlend::model
 {
 
-namespace
-{
-std::vector<CFace*> FacesOf(CComponent& component)
-{
-    std::vector<CEntity*> entities;
-    component.CollectEntities(entities);
-    std::vector<CFace*> faces;
-    for (CEntity* entity : entities)
-    {
-        if (entity->GetEntityType() == etFace)
-        {
-            faces.push_back(static_cast<CFace*>(entity));
-        }
-    }
-    return faces;
-}
-} // namespace
-
 void OrientShells(CComponent& component)
 {
-    const std::vector<CFace*> faces = FacesOf(component);
+    const std::vector<CFace*> faces = CollectFaces(component);
     for (CFace* face : faces)
     {
         SetFaceVisited(face, false);
@@ -81,7 +64,7 @@ void OrientShells(CComponent& component)
 double ComputeSignedVolume(CComponent& component)
 {
     double sum = 0.0;
-    for (const CFace* face : FacesOf(component))
+    for (const CFace* face : CollectFaces(component))
     {
         const double length = face->GetNormal().Length();
         if (length > 0.0)
