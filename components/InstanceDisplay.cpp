@@ -3,6 +3,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/detail/InstanceFrame.h"
 #include "components/detail/ScopeExit.h"
 #include "geometry/CBoundingBox2d.h"
 #include "geometry/CLine3d.h"
@@ -98,36 +99,14 @@ void CComponentInstance::Draw(render::IModelView* view)
         ApplyDrawColor(view);
         CBoundingBox3d box;
         m_definition->GetBoundingBox(box);
-        view->PushTransform(m_transformation, true);
-        ScopeExit pop([view] { view->PopTransform(true); });
+        detail::TransformScope stored(view, m_transformation, true);
         view->DrawBox(box, 1.0);
         return;
     }
     render::IDrawingHelper* helper = view->GetDrawingHelper();
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
     {
-        view->PushEditContext(this);
-        ScopeExit popContext([view] { view->PopEditContext(); });
-        const bool material = PushDrawMaterial(view);
-        ScopeExit popMaterial(
-            [&]
-            {
-                if (material)
-                {
-                    view->PopDrawObject();
-                }
-            });
-        const bool layer = PushDrawLayer(this, view);
-        ScopeExit popLayer(
-            [&]
-            {
-                if (layer)
-                {
-                    view->PopLayer();
-                }
-            });
-        view->PushTransform(GetDrawTransform(view), true);
-        ScopeExit popTransform([view] { view->PopTransform(true); });
+        detail::InstanceDrawFrame frame(this, view, true);
         const int frontFace = helper != nullptr ? helper->GetFrontFace() : 0;
         if (helper != nullptr)
         {
@@ -225,8 +204,7 @@ void CComponentInstance::DrawEditBox(render::IModelView* view)
         return;
     }
     {
-        view->PushTransform(m_definition->GetEditTransformation(), true);
-        ScopeExit pop([view] { view->PopTransform(true); });
+        detail::TransformScope edit(view, m_definition->GetEditTransformation(), true);
         const CBoundingBox3d box = GetEditBox(view);
         geometry::CPoint3d eye;
         if (const scenes::CCamera* camera = view->GetCamera())
@@ -250,8 +228,7 @@ bool CComponentInstance::IsScreenPointInEditBox(render::IModelView* view, int x,
     const geometry::CTransformation& edit = m_definition->GetEditTransformation();
     CBoundingBox3d box;
     {
-        view->PushTransform(edit, false);
-        ScopeExit pop([view] { view->PopTransform(false); });
+        detail::TransformScope pushed(view, edit, false);
         box = GetEditBox(view);
     }
     geometry::CLine3d ray;

@@ -6,6 +6,7 @@
 #include "components/CComponentInstance.h"
 #include "components/CInstancePath.h"
 #include "components/CSectionClipPlanes.h"
+#include "components/detail/InstanceFrame.h"
 #include "components/detail/ScopeExit.h"
 #include "geometry/CLineInterval.h"
 #include "geometry/Tolerance.h"
@@ -219,28 +220,7 @@ void CComponentInstance::DrawWith(Drawer& drawer, render::IModelView* view, bool
     {
         return;
     }
-    view->PushEditContext(this);
-    detail::ScopeExit popContext([view] { view->PopEditContext(); });
-    const bool material = PushDrawMaterial(view);
-    detail::ScopeExit popMaterial(
-        [&]
-        {
-            if (material)
-            {
-                view->PopDrawObject();
-            }
-        });
-    const bool layer = PushDrawLayer(this, view);
-    detail::ScopeExit popLayer(
-        [&]
-        {
-            if (layer)
-            {
-                view->PopLayer();
-            }
-        });
-    view->PushTransform(GetDrawTransform(view), toGL);
-    detail::ScopeExit popTransform([&] { view->PopTransform(toGL); });
+    detail::InstanceDrawFrame frame(this, view, toGL);
     drawer.DrawDefinition(this, view);
 }
 
@@ -300,19 +280,10 @@ int32_t CComponentInstance::Pick(shadows::IPickHelper* helper)
     }
     int32_t result = 1;
     const geometry::CBoundingBox3d box = m_definition->GetBounds();
-    view->PushEditContext(this);
-    detail::ScopeExit popContext([view] { view->PopEditContext(); });
-    const bool layer = PushDrawLayer(this, view);
-    detail::ScopeExit popLayer(
-        [&]
-        {
-            if (layer)
-            {
-                view->PopLayer();
-            }
-        });
-    helper->PushTransform(GetDrawTransform(view), false);
-    detail::ScopeExit popTransform([helper] { helper->PopTransform(false); });
+    // The draw frame without the material.
+    detail::EditContextScope context(this, view);
+    detail::DrawLayerScope layer(this, view);
+    detail::TransformScope transform(helper, GetDrawTransform(view), false);
     if (!helper->DescendIntoInstances())
     {
         // The view-centre finder scores the box corners the clip set keeps.
