@@ -3,12 +3,9 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "geometry/IGeomFilter.h"
-#include "kernel/CFace.h"
-#include "kernel/CLoop.h"
-#include "operations/FaceShells.h"
+#include "operations/SolidOrientation.h"
 
 #include <cmath>
-#include <map>
 
 namespace orlend::model
 {
@@ -48,33 +45,12 @@ bool CComponentInstance::ComputeVolume(const geometry::CTransformation* x, doubl
     {
         return false;
     }
-    // Per shell the sum of area times plane offset of its faces in definition coordinates,
-    // each face counted on the side the orientation pass gave it; the placement scales the
-    // volume by its determinant.
-    const FaceSides sides = OrientFaces(*m_definition);
-    std::map<int32_t, double> shells;
-    for (const auto& [face, side] : sides)
-    {
-        const geometry::CVector3d normal = face->GetNormal();
-        const double length = normal.Length();
-        if (length <= 0.0)
-        {
-            continue;
-        }
-        const geometry::CVector3d unit(normal.x / length, normal.y / length, normal.z / length);
-        double area = 0.0;
-        for (int32_t index = 0; index < face->GetLoopCount(); ++index)
-        {
-            area += face->GetLoopAt(index)->GetSignedArea(unit);
-        }
-        const double offset = face->GetPlane().d() / length;
-        shells[side.shell] += side.turned ? -area * offset : area * offset;
-    }
-    // A shell's sign is that of the orientation its first face happened to have.
-    for (const auto& [shell, sum] : shells)
-    {
-        volume += std::fabs(sum) / 3.0;
-    }
+    // The shells are oriented by their side flags alone (the definition's geometry stays as
+    // it is); each shell counts negative when its first face points outwards. The
+    // placement scales the volume by its determinant, the same as summing the mapped
+    // planes' offsets times the mapped areas.
+    OrientShells(*m_definition);
+    volume = ComputeSignedVolume(*m_definition);
     const geometry::CTransformation placement =
         x != nullptr ? *x * m_transformation : m_transformation;
     const double w = placement.GetScaleFactor();

@@ -121,7 +121,12 @@ public:
     // Negates the plane, toggles the reversed marker, reverses every loop and tells the
     // back references (event 7).
     void Reverse();
+    // The reversed marker (the side flag of the solid operations): whether the face counts
+    // turned against its stored plane and loops. An edge use's direction on its face is its
+    // own reversed flag exclusive-or this marker. Kept while the program runs, never stored
+    // in files; setting it alone leaves plane and loops as they are and records no change.
     bool IsReversedSide() const { return m_reversedSide; }
+    void SetReversedSide(bool reversed) { m_reversedSide = reversed; }
     // Marks of the solid operations while they run (never stored, not copied): bits 7 to 9
     // the operand, bits 10 to 12 the traversal.
     uint32_t GetSolidMarks() const { return m_solidMarks; }

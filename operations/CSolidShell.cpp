@@ -52,11 +52,19 @@ std::vector<CEdgeUse*> UsesOf(const CEdge* edge)
     return uses;
 }
 
+// The stored plane's unit normal.
 geometry::CVector3d UnitNormal(const CFace* face)
 {
     geometry::CVector3d normal = face->GetNormal();
     normal.Normalize();
     return normal;
+}
+
+// The normal the face has in its shell: the stored one, negated when the side flag is set.
+geometry::CVector3d SideNormal(const CFace* face)
+{
+    const geometry::CVector3d normal = UnitNormal(face);
+    return face->IsReversedSide() ? -normal : normal;
 }
 
 // The use's direction along its loop.
@@ -115,10 +123,23 @@ void ClearFaceRuntimeFlags(CComponent& component)
 
 void SetFaceSide(CFace* face, bool reversed)
 {
-    if (face->IsReversedSide() != reversed)
+    face->SetReversedSide(reversed);
+}
+
+void ToggleFaceSide(CFace* face)
+{
+    face->SetReversedSide(!face->IsReversedSide());
+}
+
+double FaceVolumeTerm(const CFace* face)
+{
+    const double length = face->GetNormal().Length();
+    if (length <= 0.0)
     {
-        face->Reverse();
+        return 0.0;
     }
+    const double offset = face->GetPlane().d() / length;
+    return (face->IsReversedSide() ? -offset : offset) * face->GetArea();
 }
 
 void CSolidShell::Build(CComponent& /*component*/, CFace* seed)
@@ -162,11 +183,7 @@ double CSolidShell::GetSignedVolume() const
     double sum = 0.0;
     for (const CFace* face : m_faces)
     {
-        const double length = face->GetNormal().Length();
-        if (length > 0.0)
-        {
-            sum += face->GetPlane().d() / length * face->GetArea();
-        }
+        sum += FaceVolumeTerm(face);
     }
     return sum / 3.0;
 }
@@ -216,9 +233,10 @@ double NonManifoldEdgeMeasure(const CEdgeUse* use)
         return 0.0;
     }
     const int32_t mark = GetOperandMark(face);
-    const geometry::CVector3d normal = UnitNormal(face);
-    const geometry::CVector3d across = normal.Cross(UseDirection(use));
-    const bool direction = use->IsReversed();
+    // Across the edge into the face, whichever way the face is turned.
+    const geometry::CVector3d across = UnitNormal(face).Cross(UseDirection(use));
+    const geometry::CVector3d normal = SideNormal(face);
+    const bool direction = use->IsReversedOnFace();
     double best = -1.0;
     double result = 0.0;
     for (const CEdgeUse* other : UsesOf(use->GetEdge()))
@@ -228,8 +246,8 @@ double NonManifoldEdgeMeasure(const CEdgeUse* use)
         {
             continue;
         }
-        geometry::CVector3d otherNormal = UnitNormal(otherFace);
-        bool otherDirection = other->IsReversed();
+        geometry::CVector3d otherNormal = SideNormal(otherFace);
+        bool otherDirection = other->IsReversedOnFace();
         if (GetOperandMark(otherFace) == 6 && otherDirection != direction)
         {
             otherNormal = -otherNormal;
@@ -302,7 +320,7 @@ void CSolidShell::OrientConsistently()
                 continue;
             }
             // The two faces run along their common edge in opposite directions.
-            SetFaceSide(neighbour, other->IsReversedOnFace() == own->IsReversed());
+            SetFaceSide(neighbour, other->IsReversed() == own->IsReversedOnFace());
             SetFaceVisited(neighbour, true);
             queue.push_back(neighbour);
         }
@@ -315,7 +333,7 @@ void CSolidShell::Absorb(CSolidShell& other, bool flip)
     {
         if (flip)
         {
-            face->Reverse();
+            ToggleFaceSide(face);
         }
         m_faces.push_back(face);
     }
@@ -367,7 +385,7 @@ void CSolidShell::FlipFaces()
 {
     for (CFace* face : m_faces)
     {
-        face->Reverse();
+        ToggleFaceSide(face);
     }
 }
 
@@ -471,10 +489,8 @@ void CSolidShellGroup::FindOuterShell()
     {
         return;
     }
-    // The marker against the stored orientation's normal: equal when the face points up.
-    const double rawZ =
-        topFace->IsReversedSide() ? -topFace->GetNormal().z : topFace->GetNormal().z;
-    if (topFace->IsReversedSide() != (rawZ < 0.0))
+    // The side flag equals (stored normal points down) when the face points up in its shell.
+    if (topFace->IsReversedSide() != (topFace->GetNormal().z < 0.0))
     {
         outer->FlipFaces();
     }
@@ -514,10 +530,10 @@ void CSolidShellGroup::KeepOuterShell(CComponent& component)
             break;
         }
         const CFace* face = use->GetFace();
-        const geometry::CVector3d axis = UnitNormal(face);
-        geometry::CVector3d across = axis.Cross(UseDirection(use));
+        const geometry::CVector3d axis = SideNormal(face);
+        geometry::CVector3d across = UnitNormal(face).Cross(UseDirection(use));
         across.Normalize();
-        const bool direction = use->IsReversed();
+        const bool direction = use->IsReversedOnFace();
         const CEdgeUse* next = nullptr;
         double smallest = 0.0;
         for (const CEdgeUse* other : UsesOf(use->GetEdge()))
@@ -555,7 +571,7 @@ void CSolidShellGroup::KeepOuterShell(CComponent& component)
         }
         CSolidShell* neighbour = *holder;
         RemoveFirstOfEdge(neighbour->GetNonManifoldUses(), next->GetEdge());
-        outer->Absorb(*neighbour, next->IsReversed() == direction);
+        outer->Absorb(*neighbour, next->IsReversedOnFace() == direction);
         m_shells.erase(holder);
         delete neighbour;
     }

@@ -5,10 +5,10 @@
 // The solid operations classify the shells, orient them, keep a group's outer shell and
 // erase the faces of shells that must go.
 //
-// A face's side flag is its reversed marker: reversing a face negates its plane and runs its
-// loops the other way, so the plane as stored is the face's actual orientation and a use's
-// stored direction its effective one. Setting the side flag reverses the face when the
-// marker differs.
+// A face's side flag is its reversed marker (CFace::IsReversedSide): set, the face counts
+// turned against its stored plane and loops. The shells turn faces by this flag alone and
+// leave the geometry as it is; an edge use's effective direction is its stored direction
+// exclusive-or the flag (CEdgeUse::IsReversedOnFace).
 
 #include <cstdint>
 #include <list>
@@ -30,8 +30,12 @@ bool IsFaceVisited(const CFace* face);
 void SetFaceVisited(CFace* face, bool visited);
 // Clears the traversal mark of every face of the component.
 void ClearFaceRuntimeFlags(CComponent& component);
-// Reverses the face when its reversed marker differs from the flag.
+// Sets or toggles the side flag alone.
 void SetFaceSide(CFace* face, bool reversed);
+void ToggleFaceSide(CFace* face);
+// The face's share of three times the signed volume: the plane offset per unit normal,
+// negated when the side flag is set, times the area.
+double FaceVolumeTerm(const CFace* face);
 
 class CSolidShell
 {

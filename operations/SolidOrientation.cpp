@@ -53,8 +53,8 @@ void OrientShells(CComponent& component)
                     continue;
                 }
                 SetFaceVisited(neighbour, true);
-                SetFaceSide(neighbour, face->IsReversedSide() !=
-                                           (own->IsReversedOnFace() == across->IsReversedOnFace()));
+                SetFaceSide(neighbour,
+                            face->IsReversedSide() != (own->IsReversed() == across->IsReversed()));
                 shell.push_back(neighbour);
             }
         }
@@ -66,13 +66,17 @@ double ComputeSignedVolume(CComponent& component)
     double sum = 0.0;
     for (const CFace* face : CollectFaces(component))
     {
-        const double length = face->GetNormal().Length();
-        if (length > 0.0)
-        {
-            sum += face->GetPlane().d() / length * face->GetArea();
-        }
+        sum += FaceVolumeTerm(face);
     }
     return sum / 3.0;
+}
+
+void ToggleFaceSides(CComponent& component)
+{
+    for (CFace* face : CollectFaces(component))
+    {
+        ToggleFaceSide(face);
+    }
 }
 
 } // namespace orlend::model

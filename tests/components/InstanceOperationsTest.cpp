@@ -3,12 +3,15 @@
 #include "appearance/CMaterial.h"
 #include "geometry/IGeomFilter.h"
 #include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
 #include "kernel/CVertex.h"
+#include "kernel/FaceEnumerators.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <cmath>
+#include <memory>
 
 namespace componenttest
 {
@@ -17,6 +20,7 @@ namespace
 
 using namespace orlend::model;
 using orlend::geometry::CBoundingBox3d;
+using orlend::geometry::CPlane3d;
 using orlend::geometry::CPoint3d;
 using orlend::geometry::CTransformation;
 using orlend::geometry::CVector3d;
@@ -113,6 +117,8 @@ TEST_F(InstanceOperationsTest, SectionPlanesGrowTheFilteredBox)
 
 TEST_F(InstanceOperationsTest, VolumesOfPlacedSolids)
 {
+    // The cube's faces point outwards: each shell counts minus its volume when its first
+    // face points outwards.
     CComponentDefinition* cube = Definition(u"Cube");
     AddCube(*cube);
     const struct
@@ -121,11 +127,11 @@ TEST_F(InstanceOperationsTest, VolumesOfPlacedSolids)
         const CTransformation* extra;
         double volume;
     } cases[] = {
-        {CTransformation(), nullptr, 1.0},
-        {CTransformation::Scaling(2, 3, 4), nullptr, 24.0},
-        {CTransformation(CVector3d(5, -7, 9)) * CTransformation::Scaling(2, 3, 4), nullptr, 24.0},
-        // Mirrored placements have the same volume.
-        {CTransformation::Scaling(-1, 1, 1), nullptr, 1.0},
+        {CTransformation(), nullptr, -1.0},
+        {CTransformation::Scaling(2, 3, 4), nullptr, -24.0},
+        {CTransformation(CVector3d(5, -7, 9)) * CTransformation::Scaling(2, 3, 4), nullptr, -24.0},
+        // A mirrored placement keeps the faces pointing outwards.
+        {CTransformation::Scaling(-1, 1, 1), nullptr, -1.0},
     };
     for (const auto& c : cases)
     {
@@ -134,16 +140,75 @@ TEST_F(InstanceOperationsTest, VolumesOfPlacedSolids)
         ASSERT_TRUE(placed->ComputeVolume(c.extra, volume));
         EXPECT_NEAR(volume, c.volume, 1e-9);
     }
-    CComponentInstance* placed = Place(cube, Root());
-    const CTransformation half = CTransformation::UniformScaling(0.5);
+    // An instance nested in a scaled one, asked with the outer placement.
+    CComponentDefinition* holder = Definition(u"Holder");
+    CComponentInstance* inner = Place(cube, *holder, CTransformation::Scaling(1, 2, 1));
+    Place(holder, Root(), CTransformation::UniformScaling(3.0));
+    const CTransformation outer = CTransformation::UniformScaling(3.0);
     double volume = 0.0;
-    ASSERT_TRUE(placed->ComputeVolume(&half, volume));
-    EXPECT_NEAR(volume, 0.125, 1e-9);
+    ASSERT_TRUE(inner->ComputeVolume(&outer, volume));
+    EXPECT_NEAR(volume, -54.0, 1e-9);
+    ASSERT_TRUE(inner->GetVolume(volume));
+    EXPECT_NEAR(volume, -2.0, 1e-9);
+}
 
-    // A face turned the other way does not change the solid.
-    m_faces.front()->Reverse();
+TEST_F(InstanceOperationsTest, VolumeOrientsByTheFirstFaceWithoutTurningGeometry)
+{
+    CComponentDefinition* cube = Definition(u"Cube");
+    AddCube(*cube);
+    CComponentInstance* placed = Place(cube, Root());
+    // Stored orientations mixed, the side flags cleared again, so only the planes and loops
+    // say which way the faces point.
+    for (size_t index : {0u, 3u, 4u})
+    {
+        m_faces[index]->Reverse();
+    }
+    for (CFace* face : m_faces)
+    {
+        face->SetReversedSide(false);
+    }
+    std::vector<CPlane3d> planes;
+    std::vector<std::vector<bool>> directions;
+    for (const CFace* face : m_faces)
+    {
+        planes.push_back(face->GetPlane());
+        std::vector<bool> uses;
+        std::unique_ptr<CEnumEdgeUseFace> walk(face->NewEdgeUseEnumerator());
+        CEdgeUse* use = nullptr;
+        while (walk->NextEdgeUse(use))
+        {
+            uses.push_back(use->IsReversed());
+        }
+        directions.push_back(uses);
+    }
+    double volume = 0.0;
+    // The first face now points inwards, so the shell counts its volume positive.
     ASSERT_TRUE(placed->GetVolume(volume));
     EXPECT_NEAR(volume, 1.0, 1e-9);
+    for (size_t index = 0; index < m_faces.size(); ++index)
+    {
+        EXPECT_EQ(m_faces[index]->GetPlane().GetNormal(), planes[index].GetNormal());
+        EXPECT_DOUBLE_EQ(m_faces[index]->GetPlane().d(), planes[index].d());
+        std::vector<bool> uses;
+        std::unique_ptr<CEnumEdgeUseFace> walk(m_faces[index]->NewEdgeUseEnumerator());
+        CEdgeUse* use = nullptr;
+        while (walk->NextEdgeUse(use))
+        {
+            uses.push_back(use->IsReversed());
+        }
+        EXPECT_EQ(uses, directions[index]);
+    }
+    // The faces that differ from the first one in stored orientation carry the side flag.
+    for (size_t index = 0; index < m_faces.size(); ++index)
+    {
+        const bool turnedLikeFirst = index == 0 || index == 3 || index == 4;
+        EXPECT_EQ(m_faces[index]->IsReversedSide(), !turnedLikeFirst) << index;
+    }
+    // Turning the first face back makes the outward reading negative again.
+    m_faces.front()->Reverse();
+    m_faces.front()->SetReversedSide(false);
+    ASSERT_TRUE(placed->GetVolume(volume));
+    EXPECT_NEAR(volume, -1.0, 1e-9);
 }
 
 TEST_F(InstanceOperationsTest, AnOpenShellHasNoVolume)

@@ -107,7 +107,8 @@ private:
     std::map<std::pair<CVertex*, CVertex*>, CEdge*> m_edges;
 };
 
-// Every edge's uses run half one way and half the other.
+// Every edge's uses run half one way and half the other, each in the direction its face's
+// side flag gives it.
 inline bool IsConsistent(const std::vector<CEdge*>& edges)
 {
     for (const CEdge* edge : edges)
@@ -117,7 +118,7 @@ inline bool IsConsistent(const std::vector<CEdge*>& edges)
         CEdgeUse* use = nullptr;
         while (uses.NextEdgeUse(use))
         {
-            balance += use->IsReversed() ? -1 : 1;
+            balance += use->IsReversedOnFace() ? -1 : 1;
         }
         if (balance != 0)
         {

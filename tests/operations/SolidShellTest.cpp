@@ -50,6 +50,38 @@ std::unique_ptr<CSolidShellGroup> BuildGroup(kerneltest::ComponentTopology& soli
     return group;
 }
 
+// The stored planes of the faces: turning faces by their side flags leaves them alone.
+std::vector<CPlane3d> PlanesOf(const std::vector<CFace*>& faces)
+{
+    std::vector<CPlane3d> planes;
+    for (const CFace* face : faces)
+    {
+        planes.push_back(face->GetPlane());
+    }
+    return planes;
+}
+
+void ExpectPlanes(const std::vector<CFace*>& faces, const std::vector<CPlane3d>& planes)
+{
+    ASSERT_EQ(faces.size(), planes.size());
+    for (size_t index = 0; index < faces.size(); ++index)
+    {
+        EXPECT_EQ(faces[index]->GetNormal(), planes[index].GetNormal()) << index;
+        EXPECT_DOUBLE_EQ(faces[index]->GetPlane().d(), planes[index].d()) << index;
+    }
+}
+
+// Reverses the stored geometry of the faces and clears their side flags, so that only the
+// planes and loops tell which way they point.
+void TurnStored(const std::vector<CFace*>& faces)
+{
+    for (CFace* face : faces)
+    {
+        face->Reverse();
+        face->SetReversedSide(false);
+    }
+}
+
 // Cube a and cube b touching along the edge x = 1, y = 1 (four faces on it).
 struct EdgeSharingCubes
 {
@@ -132,12 +164,13 @@ TEST(SolidShell, OrientingFollowsTheFirstFace)
     BoxBuilder boxes;
     const std::vector<CFace*> cube = boxes.AddBox(kOrigin, kUnit);
     kerneltest::ComponentTopology solid(std::move(boxes.topology));
-    // Mixed sides, the first face among the turned ones.
+    // Mixed side flags over outward geometry, the first face among the turned ones.
     for (size_t index : {0u, 2u, 3u})
     {
-        cube[index]->Reverse();
+        SetFaceSide(cube[index], true);
     }
     ASSERT_FALSE(IsConsistent(solid.Edges()));
+    const std::vector<CPlane3d> planes = PlanesOf(cube);
     std::unique_ptr<CSolidShell> shell = BuildShell(solid, cube.front());
     shell->OrientConsistently();
     EXPECT_FALSE(cube.front()->IsReversedSide());
@@ -147,6 +180,7 @@ TEST(SolidShell, OrientingFollowsTheFirstFace)
     {
         EXPECT_FALSE(face->IsReversedSide());
     }
+    ExpectPlanes(cube, planes);
 }
 
 TEST(SolidShell, OrientShellsGivesMixedCubesOneOrientation)
@@ -155,30 +189,42 @@ TEST(SolidShell, OrientShellsGivesMixedCubesOneOrientation)
     const std::vector<CFace*> a = boxes.AddBox(kOrigin, kUnit);
     const std::vector<CFace*> b = boxes.AddBox(CPoint3d(3, 0, 0), CPoint3d(4, 1, 1));
     kerneltest::ComponentTopology solid(std::move(boxes.topology));
-    // Stored orientations mixed differently in each cube, including both first faces.
-    for (CFace* face : {a[0], a[4], a[5], b[0], b[1], b[3]})
-    {
-        face->Reverse();
-    }
+    // Stored orientations mixed differently in each cube: a's first face still points out,
+    // b's points in; leftover side flags do not matter.
+    TurnStored({a[1], a[4], a[5], b[0], b[1], b[3]});
+    SetFaceSide(a[0], true);
+    SetFaceSide(b[2], true);
+    std::vector<CFace*> all(a);
+    all.insert(all.end(), b.begin(), b.end());
+    const std::vector<CPlane3d> planes = PlanesOf(all);
     OrientShells(*solid.component);
     EXPECT_TRUE(IsConsistent(solid.Edges()));
     EXPECT_FALSE(a.front()->IsReversedSide());
     EXPECT_FALSE(b.front()->IsReversedSide());
-    EXPECT_NEAR(ComputeSignedVolume(*solid.component), -2.0, 1e-12);
+    // Each shell counts minus its volume when its first face points outwards.
+    EXPECT_NEAR(ComputeSignedVolume(*solid.component), 0.0, 1e-12);
+    ExpectPlanes(all, planes);
 
-    // Whichever way the first face points, a unit cube gives plus or minus one.
+    // A unit cube gives -1 when its first face points outwards, else 1.
     BoxBuilder single;
     const std::vector<CFace*> cube = single.AddBox(kOrigin, kUnit);
     kerneltest::ComponentTopology one(std::move(single.topology));
-    for (const std::vector<size_t>& turned : {std::vector<size_t>{1, 2}, {0, 3, 5}, {4}})
+    const struct
     {
-        for (size_t index : turned)
+        std::vector<size_t> turned;
+        double volume;
+    } steps[] = {{{1, 2}, -1.0}, {{0, 3, 5}, 1.0}, {{4}, 1.0}, {{0}, -1.0}};
+    for (const auto& step : steps)
+    {
+        std::vector<CFace*> turned;
+        for (size_t index : step.turned)
         {
-            cube[index]->Reverse();
+            turned.push_back(cube[index]);
         }
+        TurnStored(turned);
         OrientShells(*one.component);
         EXPECT_TRUE(IsConsistent(one.Edges()));
-        EXPECT_NEAR(std::fabs(ComputeSignedVolume(*one.component)), 1.0, 1e-12);
+        EXPECT_NEAR(ComputeSignedVolume(*one.component), step.volume, 1e-12);
     }
 }
 
@@ -194,7 +240,9 @@ TEST(SolidShell, OuterShellIsTurnedToPointUp)
         EXPECT_EQ(group->GetOuterShellIndex(), 0);
         const CSolidShell* outer = group->GetShells().front();
         EXPECT_EQ(outer->GetTopFace(), cube[1]);
-        EXPECT_GT(cube[1]->GetNormal().z, 0.0);
+        // The top face's normal as its side flag turns it points up.
+        EXPECT_GT(cube[1]->IsReversedSide() ? -cube[1]->GetNormal().z : cube[1]->GetNormal().z,
+                  0.0);
         // A shell built pointing inwards is flipped whole; one pointing up is left alone.
         for (const CFace* face : cube)
         {
@@ -257,10 +305,7 @@ TEST(SolidShell, NonManifoldEdgeClassifiedByTheOtherOperand)
         for (CFace* face : b)
         {
             SetOperandMark(face, 5);
-            if (turned)
-            {
-                face->Reverse();
-            }
+            SetFaceSide(face, turned);
         }
         std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
         ASSERT_EQ(group->GetShells().size(), 2u);
