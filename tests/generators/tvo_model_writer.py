@@ -1,0 +1,676 @@
+#!/usr/bin/env python3
+"""Writes small model files from the model file's byte layout alone, without the program:
+python3 tests/generators/tvo_model_writer.py tests/fixtures/model/indep
+
+Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, component_<v>.tvo):
+- empty: nothing but the default layer, a font for the two styles and the usual members;
+- square: a 40 x 30 face on the default layer with the material "Brick", its four edges on the
+  layer "Walls" (the third edge runs backwards, so its use is reversed);
+- component: the definition "Chair" holding a 10 x 10 face (the face is written before its
+  edges) and one instance "Chair#1" turned a quarter about z and moved to (100, 50, 0).
+Every value is fixed (GUIDs, times), so the files are the same at every run."""
+
+import math
+import os
+import struct
+import sys
+
+SAVE_VERSIONS = (3000, 4000, 5000, 6000, 7000, 8000, 13000, 14000, 15000, 16000)
+
+# Class versions per save version, newest first (16000 ... 3000); "-": not in that format.
+VERSION_TABLE = """
+CArcCurve 3 3 2 2 1 1 1 1 1 1
+CAttribute 0 0 0 0 0 0 0 0 0 -
+CAttributeContainer 0 0 0 0 0 0 0 0 0 -
+CAttributeNamed 1 1 1 1 1 1 0 0 0 -
+CBackgroundImage 10 10 10 10 10 9 1 - - -
+CCamera 5 5 5 5 5 5 5 4 4 -
+CComponent 11 11 11 11 11 11 11 11 11 11
+CComponentBehavior 5 5 5 5 5 5 4 4 4 3
+CComponentDefinition 10 10 10 10 10 10 10 10 10 10
+CComponentInstance 5 5 5 4 4 4 4 4 3 3
+CConstructionGeometry 0 0 0 0 0 0 0 0 0 0
+CConstructionLine 1 1 1 1 1 1 1 1 1 0
+CConstructionPoint 0 0 0 0 0 0 0 0 0 0
+CCurve 4 4 4 4 4 4 4 4 4 3
+CDefinitionList 0 0 0 0 0 0 0 0 0 0
+CDib 3 3 3 3 3 3 3 2 2 2
+CDimension 1 1 1 1 1 1 1 0 0 0
+CDimensionLinear 6 6 6 6 6 6 6 4 4 4
+CDimensionRadial 2 2 2 2 2 2 2 2 2 2
+CDimensionStyle 4 4 4 4 4 4 4 4 4 4
+CDrawingElement 9 9 9 9 9 9 9 9 8 8
+CEdge 2 2 2 2 2 2 2 2 2 2
+CEdgeUse 1 1 1 1 1 1 1 1 1 1
+CEntity 3 3 3 3 3 3 3 3 3 2
+CFace 3 3 3 3 3 3 3 3 3 3
+CFaceTextureCoords 4 4 4 4 4 4 4 4 4 -
+CFontManager 0 0 0 0 0 0 0 0 0 0
+CGroup 1 1 1 1 1 1 1 1 1 1
+CImage 1 1 1 1 1 1 1 1 1 1
+CLayer 2 2 2 2 2 2 2 2 2 1
+CLayerManager 4 4 4 4 4 4 4 4 4 4
+CLoop 1 1 1 1 1 1 1 1 1 1
+CMaterial 12 12 12 12 12 12 12 12 12 12
+CMaterialManager 4 4 4 4 4 4 4 4 4 4
+CMorrelCS 0 0 0 0 0 0 0 0 0 0
+CPageList 1 1 1 1 1 1 1 1 1 -
+CPolyline3d 0 0 0 0 0 0 0 0 0 0
+CRelationship 0 0 0 0 0 0 0 0 0 0
+CRelationshipMap 0 0 0 0 0 0 0 0 0 0
+CRenderingOptions 36 36 36 36 36 35 32 28 25 22
+CSchemaFile 1 1 1 - - - - - - -
+CSchemaFilterFile 0 0 0 - - - - - - -
+CSchemaZipFile 1 1 1 - - - - - - -
+CSectionPlane 2 2 2 2 2 2 2 2 2 2
+CShadowInfo 7 7 7 7 7 7 7 7 7 7
+CTarvioModel 25 24 24 22 22 22 18 12 12 10
+CTarvioPage 1 1 1 1 1 1 1 1 1 1
+CText 9 9 9 9 9 9 9 9 9 9
+CTextStyle 5 5 5 5 5 5 5 4 4 4
+CTexture 6 6 6 6 6 6 6 4 4 4
+CThumbnail 1 1 1 1 1 1 1 1 1 0
+CTvFont 1 1 1 1 1 1 1 0 0 0
+CTvoStyle 1 1 1 1 1 1 1 - - -
+CTvoStyleManager 2 2 2 2 2 2 2 - - -
+CVertex 0 0 0 0 0 0 0 0 0 0
+CViewPage 12 12 12 12 12 11 11 9 9 6
+CWatermark 1 1 1 1 1 1 1 1 1 1
+CWatermarkManager 2 2 2 2 2 2 2 - - -
+"""
+
+
+def version_map(save):
+    """The class versions of a save version's format, by class name."""
+    column = list(reversed(SAVE_VERSIONS)).index(save)
+    result = {}
+    for line in VERSION_TABLE.split("\n"):
+        if line:
+            name, *versions = line.split()
+            if versions[column] != "-":
+                result[name] = int(versions[column])
+    return result
+
+
+CURRENT = version_map(16000)
+UNVERSIONED = ("CVersionMap",)  # schema 0 without the versionable bit
+
+
+class Writer:
+    """The storing archive: little-endian primitives, strings and the object stream."""
+
+    def __init__(self, save):
+        self.save = save
+        self.out = bytearray()
+        self.indexes = {}  # class name or id(object) -> index; 0 is null
+        self.written = []  # keeps the objects alive, so that no id is used twice
+        self.next_index = 1
+
+    def since(self, version):
+        return SAVE_VERSIONS.index(self.save) >= SAVE_VERSIONS.index(version)
+
+    def pack(self, form, *values):
+        self.out += struct.pack("<" + form, *values)
+
+    def byte(self, value):
+        self.pack("B", value)
+
+    def boolean(self, value):
+        self.pack("B", 1 if value else 0)
+
+    def word(self, value):
+        self.pack("H", value)
+
+    def int32(self, value):
+        self.pack("i", value)
+
+    def uint32(self, value):
+        self.pack("I", value)
+
+    def double(self, *values):
+        for value in values:
+            self.pack("d", value)
+
+    def color(self, rgba):
+        self.pack("4B", *rgba)
+
+    def string(self, text):
+        units = text.encode("utf-16-le")
+        count = len(units) // 2
+        self.out += b"\xff\xfe\xff"
+        if count < 0xFF:
+            self.byte(count)
+        elif count < 0xFFFE:
+            self.byte(0xFF)
+            self.word(count)
+        else:
+            self.byte(0xFF)
+            self.word(0xFFFF)
+            self.uint32(count)
+        self.out += units
+
+    def guid(self, data1, data2, data3, data4):
+        self.pack("IHH8s", data1, data2, data3, bytes(data4))
+
+    def transformation(self, rows, translation, w=1.0):
+        for row in rows:
+            self.double(*row)
+        self.double(*translation, w)
+
+    def reference(self, index):
+        assert index < 0x7FFF, "big tags are not needed for these files"
+        self.word(index)
+
+    def write_object(self, item):
+        """Null, the index of an object written before, or class tag and object in full."""
+        if item is None:
+            self.word(0)
+            return
+        if id(item) in self.indexes:
+            self.reference(self.indexes[id(item)])
+            return
+        name = item.CLASS
+        if name in self.indexes:
+            self.word(0x8000 | self.indexes[name])
+        else:
+            schema = 0 if name in UNVERSIONED else CURRENT[name]
+            self.word(0xFFFF)
+            self.word(schema & 0xFFFF)
+            self.word(len(name))
+            self.out += name.encode("ascii")
+            self.indexes[name] = self.next_index
+            self.next_index += 1
+        self.indexes[id(item)] = self.next_index
+        self.written.append(item)
+        self.next_index += 1
+        item.write(self)
+
+
+# --- Entities: each class writes its own fields after those of its base ------------------
+
+
+def write_entity(ar):
+    """The entity part: the attribute container (none) from save version 4000 on."""
+    if ar.since(4000):
+        ar.write_object(None)
+
+
+class DrawingElement:
+    def __init__(self, material=None, layer=None, hidden=False):
+        self.material, self.layer, self.hidden = material, layer, hidden
+
+    def write_element(self, ar):
+        write_entity(ar)
+        ar.write_object(self.material)
+        for flag in (self.hidden, True, True, False, False):  # casts, receives shadows
+            ar.boolean(flag)
+        if ar.since(5000):
+            ar.boolean(False)  # locked
+        ar.write_object(self.layer)
+
+
+class Vertex:
+    CLASS = "CVertex"
+
+    def __init__(self, x, y, z):
+        self.position = (x, y, z)
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.double(*self.position)
+
+
+class Edge(DrawingElement):
+    CLASS = "CEdge"
+
+    def __init__(self, start, end, layer=None):
+        super().__init__(layer=layer)
+        self.start, self.end = start, end
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.write_object(self.start)
+        ar.write_object(self.end)
+        ar.write_object(None)  # curve
+
+
+class EdgeUse:
+    CLASS = "CEdgeUse"
+
+    def __init__(self, edge, reversed_, loop):
+        self.edge, self.reversed, self.loop = edge, reversed_, loop
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.write_object(self.edge)
+        ar.boolean(self.reversed)
+        ar.write_object(self.loop)
+
+
+class Loop:
+    CLASS = "CLoop"
+
+    def __init__(self):
+        self.uses = []
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.boolean(True)  # outer
+        ar.boolean(True)  # convex
+        for use in self.uses:
+            ar.write_object(use)
+        ar.write_object(None)
+
+
+class Face(DrawingElement):
+    CLASS = "CFace"
+
+    def __init__(self, loop, material=None):
+        super().__init__(material=material)
+        self.loop = loop
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.double(0.0, 0.0, 1.0, 0.0)  # the plane z = 0, front up
+        ar.int32(1)
+        ar.write_object(self.loop)
+        ar.write_object(None)  # back material
+
+
+def rectangle(width, height, layer=None, material=None):
+    """A face in z = 0 with its four edges; the third edge runs from corner 3 to corner 2."""
+    corners = [Vertex(0, 0, 0), Vertex(width, 0, 0), Vertex(width, height, 0), Vertex(0, height, 0)]
+    edges = [
+        Edge(corners[0], corners[1], layer),
+        Edge(corners[1], corners[2], layer),
+        Edge(corners[3], corners[2], layer),
+        Edge(corners[3], corners[0], layer),
+    ]
+    loop = Loop()
+    loop.uses = [EdgeUse(edge, edge is edges[2], loop) for edge in edges]
+    return Face(loop, material), edges
+
+
+class Material:
+    CLASS = "CMaterial"
+
+    def __init__(self, name, rgba):
+        self.name, self.rgba = name, rgba
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.string(self.name)
+        ar.boolean(False)  # no texture
+        ar.boolean(True)  # managed: listed by a material manager
+        ar.color(self.rgba)
+        ar.string("")  # second name
+        ar.int32(0)  # type: colour
+        ar.int32(0)  # colorize option
+        ar.double(0.0)  # transparency
+        ar.boolean(False)  # transparency off
+
+
+class Layer:
+    CLASS = "CLayer"
+
+    def __init__(self, name, rgba, behavior=0):
+        self.name, self.material, self.behavior = name, Material("Layer_" + name, rgba), behavior
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.string(self.name)
+        ar.boolean(False)  # hidden
+        self.material.write(ar)  # in place, no tag
+        if ar.since(4000):
+            ar.int32(self.behavior)
+
+
+class Behavior:
+    """Written in place by the model and by definitions."""
+
+    def __init__(self, glued=False, snap_to=0):
+        self.glued, self.snap_to = glued, snap_to
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.boolean(self.glued)
+        ar.boolean(False)  # cut opening
+        ar.int32(self.snap_to)
+        if ar.since(5000):
+            ar.byte(0)  # face byte: not facing the camera
+        elif ar.since(4000):
+            ar.boolean(False)  # always face camera
+        if ar.since(7000):
+            ar.int32(0)  # extra value
+
+
+class Component(DrawingElement):
+    """The root component's fields, written in place; definitions add theirs."""
+
+    CLASS = "CComponent"
+
+    def __init__(self):
+        super().__init__()
+        self.materials, self.layers, self.definitions, self.entities = [], [], [], []
+
+    def write(self, ar):
+        self.write_element(ar)
+        write_entity(ar)  # material manager
+        ar.int32(len(self.materials))
+        for material in self.materials:
+            ar.write_object(material)
+        ar.write_object(None)  # front material
+        write_entity(ar)  # layer manager
+        ar.int32(len(self.layers))
+        for layer in self.layers:
+            ar.write_object(layer)
+        if self.layers:
+            ar.write_object(self.layers[0])  # current layer
+        ar.int32(len(self.definitions))  # definition list: no entity part
+        for definition in self.definitions:
+            ar.write_object(definition)
+        ar.int32(len(self.entities))
+        for entity in self.entities:
+            ar.write_object(entity)
+        ar.int32(0)  # relationships
+        ar.write_object(None)  # active section plane
+
+
+class Definition(Component):
+    CLASS = "CComponentDefinition"
+
+    def __init__(self, name, guid):
+        super().__init__()
+        self.name, self.guid = name, guid
+
+    def write(self, ar):
+        super().write(ar)
+        ar.guid(*self.guid)
+        ar.string(self.name)
+        ar.string("Seat")  # description
+        ar.string("")  # extra text
+        ar.int32(1600000000)  # save time
+        ar.boolean(False)  # edited
+        ar.double(0.0, 0.0, 0.0)  # insertion point
+        Behavior(glued=True, snap_to=1).write(ar)
+        ar.int32(0)  # kind: component
+        ar.write_object(None)  # thumbnail
+
+
+class Instance(DrawingElement):
+    CLASS = "CComponentInstance"
+
+    def __init__(self, definition, name, guid, rows, translation):
+        super().__init__()
+        self.definition, self.name, self.guid = definition, name, guid
+        self.rows, self.translation = rows, translation
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.write_object(self.definition)
+        ar.transformation(self.rows, self.translation)
+        if ar.since(5000):
+            ar.string(self.name)
+        if ar.since(14000):
+            ar.guid(*self.guid)
+
+
+class Font:
+    CLASS = "CTvFont"
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.string("Arial")
+        ar.boolean(False)  # italic
+        ar.boolean(True)  # bold
+        ar.int32(12)
+        if ar.since(6000):
+            ar.boolean(False)  # use model height
+            ar.double(10.0)
+
+
+class Camera:
+    CLASS = "CCamera"
+    EYE, TARGET, UP = (20.0, -100.0, 15.0), (20.0, 15.0, 15.0), (0.0, 0.0, 1.0)
+
+    def write(self, ar):
+        ar.double(*self.EYE)
+        ar.double(*self.TARGET)
+        ar.double(*self.UP)
+        ar.double(1.0, 1000.0)  # near, far
+        ar.boolean(True)  # perspective
+        ar.double(35.0, 50.0)  # field of view, ortho height
+        ar.double(0.0, 0.0, 0.0)  # auxiliary point
+        ar.double(0.0)  # aspect ratio
+        ar.boolean(True)  # field of view is vertical
+        ar.boolean(False)  # second flag
+        ar.string("")
+        ar.double(0.0)  # image width
+        if ar.since(6000):
+            ar.boolean(False)  # image shift
+            ar.double(1.0, 0.0, 0.0)
+
+    def write_inline(self, ar):
+        """The form of save version 3000: the eye, the view direction, no target."""
+        ar.double(*self.EYE)
+        ar.double(0.0, 1.0, 0.0)
+        ar.double(*self.UP)
+        ar.double(1.0, 1000.0)
+        ar.boolean(True)
+        ar.double(35.0, 50.0)
+        ar.double(0.0, 0.0, 0.0)
+
+
+class VersionMap:
+    CLASS = "CVersionMap"
+
+    def write(self, ar):
+        for name, version in sorted(version_map(ar.save).items(), key=lambda e: e[0].encode()):
+            ar.string(name)
+            ar.uint32(version)
+        ar.string("End-Of-Version-Map")
+        ar.uint32(0)
+
+
+BACKGROUND = (240, 240, 230, 255)
+SECTION_CUT_WIDTH = 7
+
+
+def write_rendering_options(ar):
+    write_entity(ar)
+    ar.int32(2)  # render mode
+    ar.boolean(False), ar.boolean(True), ar.boolean(False)  # model, material transparency, jitter
+    ar.int32(1)  # edge display mode
+    for rgba in (BACKGROUND, (0, 0, 0, 255), (255, 255, 0, 255), (128, 128, 128, 255)):
+        ar.color(rgba)  # background, foreground, highlight, construction
+    for flag in (False, False, False, True):  # extra, instance axes, colour by layer, texture
+        ar.boolean(flag)
+    ar.int32(1)  # edge colour mode
+    ar.boolean(False), ar.int32(8), ar.boolean(True), ar.int32(3)  # extension, silhouettes
+    if ar.since(5000):
+        ar.boolean(False), ar.int32(4), ar.boolean(False), ar.int32(5), ar.boolean(False)
+    ar.boolean(False)  # draw hidden
+    ar.int32(0)  # face colour mode
+    ar.color((225, 225, 200, 255)), ar.color((128, 128, 200, 255))
+    ar.double(0.75, 0.5)  # inactive, instance fade
+    ar.boolean(False), ar.boolean(False)
+    if ar.since(6000):
+        ar.boolean(False), ar.color((0, 0, 0, 0)), ar.boolean(True), ar.double(-1.0, -1.0)  # fog
+        ar.int32(1), ar.int32(0)  # quality mode, edge type
+        for flag in (True, True, True, False):  # axes, text, dimensions, hide construction
+            ar.boolean(flag)
+    ar.color((140, 165, 255, 255))  # sky
+    if ar.since(4000):
+        ar.color((0, 0, 0, 0))  # horizon
+    ar.color((63, 147, 63, 255))  # ground
+    ar.boolean(False), ar.boolean(False), ar.boolean(True)  # horizon, ground, underground
+    ar.int32(50)  # ground transparency
+    for rgba in ((102, 110, 141, 255), (192, 192, 192, 255), (255, 0, 0, 255)):
+        ar.color(rgba)  # section colours
+    ar.int32(SECTION_CUT_WIDTH), ar.int32(3), ar.int32(0)  # cut width, display bits, sort
+    ar.boolean(True), ar.double(math.pi / 9), ar.boolean(True)  # soft edges, average normals
+    if ar.since(5000):
+        ar.color((255, 0, 0, 255))  # locked
+    if ar.since(6000):
+        ar.boolean(True)  # watermarks
+    if ar.since(7000):
+        ar.double(0.5)  # model transparency opacity
+    if ar.since(8000):
+        ar.boolean(False), ar.boolean(True), ar.double(1.0), ar.boolean(True), ar.double(0.8)
+
+
+def write_options(ar):
+    ar.int32(2)  # block format
+    ar.int32(1)
+    ar.string("UnitsOptions")
+    for key, value in (("LengthUnit", 2), ("LengthPrecision", 1)):
+        ar.string(key)
+        ar.byte(4)  # typed value int32
+        ar.int32(value)
+    ar.string("")
+
+
+def write_shadow_info(ar):
+    write_entity(ar)
+    ar.int32(1700000000)  # shadow time
+    ar.boolean(False)  # daylight savings
+    ar.string("Oslo"), ar.string("Norway")
+    ar.double(10.75, 59.91, 1.0)  # longitude, latitude, time zone
+    ar.double(0.0, 1.0, 0.0)  # north
+    for flag in (False, True, True, False):  # north shown, all faces, ground, edges cast
+        ar.boolean(flag)
+    ar.int32(80), ar.int32(20)  # light, dark
+    ar.boolean(False)
+
+
+AXES_ORIGIN = (5.0, 6.0, 0.0)
+
+
+def write_model(ar, root, description):
+    program = (16, 1, 1450) if ar.save == 16000 else (ar.save // 1000, 0, 1)
+    ar.string("Tarvio Model")
+    ar.string("{%d.%d.%d}" % program)
+    ar.guid(0x12345678, 0x9ABC, 0xDEF0, b"\x01\x02\x03\x04\x05\x06\x07\x08")
+    ar.string("")
+    ar.int32(1700000000)  # save time
+    ar.write_object(VersionMap())
+    ar.int32(1), ar.int32(1200)
+    if ar.since(6000):
+        ar.int32(0)  # reserved word
+    ar.write_object(None)  # thumbnail
+    ar.boolean(True)  # redefine thumbnail
+    Behavior().write(ar)
+    ar.string(description)
+    if ar.since(7000):
+        write_options(ar)
+        ar.write_object(None)  # attribute container
+        ar.write_object(None)  # second picture
+    if ar.since(4000):
+        ar.write_object(Camera())
+    else:
+        Camera().write_inline(ar)
+    write_rendering_options(ar)
+    ar.int32(0)  # old vertex list
+    if ar.since(6000):
+        ar.int32(0)  # not checked on save: the reader checks
+    root.write(ar)
+    write_shadow_info(ar)
+    if ar.since(4000):
+        write_entity(ar)
+        ar.int32(0)  # no scenes
+        ar.write_object(None)  # selected scene
+    else:
+        ar.int32(0)
+    DrawingElement().write_element(ar)  # axes
+    ar.double(*AXES_ORIGIN)
+    ar.double(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)
+    for _ in range(16):
+        ar.int32(0)
+    if not ar.since(7000):
+        write_options(ar)
+    font = Font()
+    write_entity(ar)  # dimension style
+    ar.int32(0)  # font type
+    ar.write_object(font)
+    ar.boolean(False), ar.boolean(True)  # text aligned, keep upright
+    ar.int32(5), ar.int32(10), ar.int32(1), ar.int32(3), ar.int32(10)  # A, B, width, arrow, C
+    ar.boolean(False), ar.color((255, 0, 0, 255)), ar.boolean(True)  # inexact, colour, prefix
+    ar.boolean(False), ar.double(0.6), ar.boolean(False), ar.double(10.0)
+    ar.color((64, 64, 64, 255)), ar.color((0, 0, 0, 0))
+    ar.int32(1)  # text position
+    write_entity(ar)  # text style
+    ar.write_object(font)
+    ar.int32(0), ar.int32(1), ar.boolean(False), ar.int32(0), ar.boolean(False)
+    ar.color((0, 0, 0, 255))
+    if ar.since(6000):
+        ar.color((0, 0, 0, 255))
+        ar.write_object(font)
+    write_entity(ar)  # font manager
+    ar.int32(1)
+    ar.write_object(font)
+    if ar.since(6000):
+        ar.write_object(None)  # background image
+        write_entity(ar)  # style manager: no styles
+        ar.int32(0)
+        write_entity(ar)  # watermark manager: none
+        ar.int32(0)
+    if ar.since(7000):
+        ar.int32(4)  # model settings word
+        ar.boolean(True)  # mipmapping
+    if ar.since(14000):
+        ar.int32(0)  # schemas
+
+
+def root_with_default_layer():
+    root = Component()
+    root.layers.append(Layer("Layer0", (255, 255, 255, 255)))
+    return root
+
+
+def empty_model():
+    return root_with_default_layer(), ""
+
+
+def square_model():
+    root = root_with_default_layer()
+    walls = Layer("Walls", (0, 102, 153, 255), behavior=0x10)
+    brick = Material("Brick", (178, 34, 34, 255))
+    root.layers.append(walls)
+    root.materials.append(brick)
+    face, edges = rectangle(40.0, 30.0, layer=walls, material=brick)
+    root.entities = edges + [face]
+    return root, "One square"
+
+
+def component_model():
+    root = root_with_default_layer()
+    chair = Definition("Chair", (0xCAFE0001, 0x0002, 0x0003, b"chairdef"))
+    face, edges = rectangle(10.0, 10.0)
+    chair.entities = [face] + edges
+    quarter_turn = ((0.0, -1.0, 0.0), (1.0, 0.0, 0.0), (0.0, 0.0, 1.0))
+    instance = Instance(chair, "Chair#1", (0xCAFE0002, 0x0004, 0x0005, b"chairins"),
+                        quarter_turn, (100.0, 50.0, 0.0))
+    root.definitions.append(chair)
+    root.entities = [instance]
+    return root, "One chair"
+
+
+MODELS = {"empty": empty_model, "square": square_model, "component": component_model}
+
+
+def model_file(kind, save):
+    ar = Writer(save)
+    write_model(ar, *MODELS[kind]())
+    return bytes(ar.out)
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    for kind in MODELS:
+        for save in SAVE_VERSIONS:
+            with open(os.path.join(folder, "%s_%d.tvo" % (kind, save)), "wb") as stream:
+                stream.write(model_file(kind, save))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "tests/fixtures/model/indep")

@@ -1,0 +1,280 @@
+// Model files written by a writer of their own (tests/generators/tvo_model_writer.py), built
+// from the file layout alone: an empty model, a square face with a material and a layer, a
+// component definition with an instance, each in every save version. Each loads by path with
+// what its writer put in, and saving and loading it again gives the same model.
+
+#include "annotations/CDimensionStyle.h"
+#include "annotations/CFontManager.h"
+#include "annotations/CTextStyle.h"
+#include "annotations/CTvFont.h"
+#include "appearance/CMaterial.h"
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "components/CComponent.h"
+#include "components/CComponentBehavior.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "kernel/ValidityReport.h"
+#include "model/CLayer.h"
+#include "model/CLayerManager.h"
+#include "model/CMaterialManager.h"
+#include "model/CTarvioModel.h"
+#include "model/CUnitsOptions.h"
+#include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
+#include "scenes/CPageList.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace modeltest
+{
+namespace
+{
+
+using namespace orlend::model;
+using orlend::geometry::CPoint3d;
+using orlend::utils::orlend_ustring;
+
+constexpr int32_t kSaveVersions[] = {3000, 4000,  5000,  6000,  7000,
+                                     8000, 13000, 14000, 15000, 16000};
+
+std::string FixturePath(const std::string& kind, int32_t saveVersion)
+{
+    const char* source = std::getenv("TARVIO_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/tests/fixtures/model/indep/" + kind +
+           "_" + std::to_string(saveVersion) + ".tvo";
+}
+
+std::string Text(const orlend_ustring& text)
+{
+    return text.ToUtf8();
+}
+
+std::string At(const CPoint3d& point)
+{
+    std::ostringstream out;
+    out << "(" << point.x << " " << point.y << " " << point.z << ")";
+    return out.str();
+}
+
+std::string Rgba(const orlend::utils::CColor& color)
+{
+    std::ostringstream out;
+    out << int(color.GetRed()) << "," << int(color.GetGreen()) << "," << int(color.GetBlue()) << ","
+        << int(color.GetAlpha());
+    return out.str();
+}
+
+std::string LayerName(const CDrawingElement* element)
+{
+    return element->GetLayer() != nullptr ? Text(element->GetLayer()->GetName()) : "-";
+}
+
+// Faces with their loops (each use as its start vertex, r for a reversed use), then edges
+// with their ends and layers.
+void DescribeEntities(const CComponent& component, std::ostringstream& out)
+{
+    for (int32_t index = 0; index < component.GetCount(); ++index)
+    {
+        const CEntity* entity = component.GetAt(index);
+        if (const auto* face = dynamic_cast<const CFace*>(entity))
+        {
+            out << " face layer " << LayerName(face) << " material "
+                << (face->GetMaterial() != nullptr ? Text(face->GetMaterial()->GetName()) : "-")
+                << " normal z " << face->GetNormal().z << " loops " << face->GetLoopCount()
+                << " area " << face->GetArea() << ":";
+            const CEdgeUse* first = face->GetOuterLoop()->GetFirstEdgeUse();
+            const CEdgeUse* use = first;
+            do
+            {
+                out << " " << At(use->GetStartVertex()->GetPosition())
+                    << (use->IsReversed() ? "r" : "") << use->GetStartVertex()->GetEdgeCount();
+                use = use->GetNext();
+            } while (use != first);
+            out << "\n";
+        }
+        else if (const auto* edge = dynamic_cast<const CEdge*>(entity))
+        {
+            out << " edge " << At(edge->GetStartPosition()) << " " << At(edge->GetEndPosition())
+                << " faces " << edge->GetUseCount() << " layer " << LayerName(edge) << "\n";
+        }
+        else if (const auto* instance = dynamic_cast<const CComponentInstance*>(entity))
+        {
+            out << " instance of " << Text(instance->GetDefinition()->GetName()) << " named "
+                << Text(instance->GetName()) << " (1 0 0) to "
+                << At(instance->GetTransformation().TransformPoint(CPoint3d(1, 0, 0))) << "\n";
+        }
+        else
+        {
+            out << " entity of type " << entity->GetEntityType() << "\n";
+        }
+    }
+}
+
+// What the generated files hold, as text: equal texts are equal models for these files.
+std::string Describe(CTarvioModel& model)
+{
+    std::ostringstream out;
+    CComponent& root = *model.GetRootComponent();
+    const auto& layers = *dynamic_cast<CLayerManager*>(root.GetLayerManager());
+    out << "layers";
+    for (int32_t index = 0; index < layers.GetCount(); ++index)
+    {
+        const CLayer* layer = layers.GetLayerAt(index);
+        out << " " << Text(layer->GetName()) << " " << Rgba(layer->GetMaterial()->GetColor())
+            << " behaviour " << layer->GetBehavior();
+    }
+    out << " current " << Text(layers.GetCurrentLayer()->GetName()) << "\nmaterials";
+    const auto& materials = *dynamic_cast<CMaterialManager*>(root.GetMaterialManager());
+    for (int32_t index = 0; index < materials.GetCount(); ++index)
+    {
+        const auto* material = dynamic_cast<const CMaterial*>(materials.GetAt(index));
+        out << " " << Text(material->GetName()) << " " << Rgba(material->GetColor()) << " used "
+            << material->GetUseCount();
+    }
+    out << "\nroot\n";
+    DescribeEntities(root, out);
+    const CDefinitionList& definitions = *root.GetDefinitionList();
+    for (int32_t index = 0; index < definitions.GetCount(); ++index)
+    {
+        const CComponentDefinition& definition = *definitions.GetDefinitionAt(index);
+        out << "definition " << Text(definition.GetName()) << " "
+            << definition.GetGuid().ToString().ToUtf8() << " glued "
+            << definition.GetBehavior()->IsGlued() << " snap "
+            << definition.GetBehavior()->GetSnapTo() << " instances "
+            << definition.GetInstanceCount() << "\n";
+        DescribeEntities(definition, out);
+    }
+    const auto& camera = model.GetCamera();
+    out << "description " << Text(model.GetDescription()) << "\ncamera " << At(camera.GetEye())
+        << " up z " << camera.GetUp().z << " fov " << camera.GetFieldOfView() << "\nbackground "
+        << Rgba(model.GetRenderingOptions()->GetBackgroundColor()) << " cut width "
+        << model.GetRenderingOptions()->GetSectionCutWidth() << "\nsun "
+        << Text(model.GetShadowInfo()->GetCity()) << " " << model.GetShadowInfo()->GetLatitude()
+        << "\naxes " << At(model.GetAxes().GetOrigin()) << "\nunits "
+        << CTarvioModel::GetUnitsOptions(&model)->GetLengthUnit() << " precision "
+        << CTarvioModel::GetUnitsOptions(&model)->GetLengthPrecision() << "\nfont "
+        << Text(model.GetDimensionStyle()->GetFont()->GetFaceName()) << " "
+        << model.GetDimensionStyle()->GetFont()->GetPointSize() << " bold "
+        << model.GetDimensionStyle()->GetFont()->IsBold() << " references "
+        << model.GetDimensionStyle()->GetFont()->GetRefCount() << " shared "
+        << (model.GetTextStyle()->GetFont() == model.GetDimensionStyle()->GetFont()) << " listed "
+        << model.GetFontManager()->GetCount() << "\nscenes " << model.GetPageList()->GetCount()
+        << "\n";
+    return out.str();
+}
+
+class IndependentFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitializeModelKernel(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(GetActiveVersionMap(), nullptr);
+        EXPECT_TRUE(IsUndoRecordingOn());
+    }
+
+    // Loads the file, checks the parts that do not depend on the format, and returns the
+    // model's text after checking that a save and a load give the same text.
+    std::string LoadAndRoundTrip(const std::string& kind, int32_t saveVersion)
+    {
+        // The files do not claim a clean check, so the read checks them too.
+        SkipValidityChecksScope checks(true);
+        ClearValidityReport();
+        CTarvioModel model;
+        EXPECT_TRUE(model.LoadFromFile(orlend_ustring(FixturePath(kind, saveVersion).c_str())));
+        EXPECT_EQ(model.GetLoadStatus(), 0);
+        EXPECT_EQ(model.CheckValidity(0, true), 0) << GetValidityReport().ToUtf8();
+        EXPECT_EQ(model.GetGuid().ToString().ToUtf8(), "12345678-9abc-def0-0102-030405060708");
+        const std::string text = Describe(model);
+
+        const std::string copy = m_folder.File(kind + ".tvo");
+        EXPECT_TRUE(model.SaveToFile(orlend_ustring(copy.c_str())));
+        CTarvioModel reloaded;
+        EXPECT_TRUE(reloaded.LoadFromFile(orlend_ustring(copy.c_str())));
+        EXPECT_EQ(Describe(reloaded), text);
+        return text;
+    }
+
+    tarvio::testing::TempFolder m_folder;
+};
+
+// The members every file holds, as the writer set them.
+std::string CommonPart(int32_t saveVersion, const std::string& description)
+{
+    std::ostringstream out;
+    out << "description " << description << "\ncamera (20 -100 15) up z 1 fov 35\n"
+        << "background 240,240,230,255 cut width 7\nsun Oslo 59.91\naxes (5 6 0)\n"
+        << "units 2 precision 1\nfont Arial 12 bold 1 references 3 shared 1 listed 1\nscenes 0\n";
+    (void)saveVersion;
+    return out.str();
+}
+
+const char* const kDefaultLayer = "layers Layer0 255,255,255,255 behaviour 0";
+
+TEST_F(IndependentFilesTest, EmptyModelsLoadInEverySaveVersion)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        EXPECT_EQ(LoadAndRoundTrip("empty", saveVersion), std::string(kDefaultLayer) +
+                                                              " current Layer0\nmaterials\nroot\n" +
+                                                              CommonPart(saveVersion, ""));
+    }
+}
+
+TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialAndLayers)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        // Layers have no behaviour before 4000.
+        const std::string walls =
+            std::string(" Walls 0,102,153,255 behaviour ") + (saveVersion >= 4000 ? "16" : "0");
+        EXPECT_EQ(LoadAndRoundTrip("square", saveVersion),
+                  std::string(kDefaultLayer) + walls +
+                      " current Layer0\nmaterials Brick 178,34,34,255 used 1\nroot\n"
+                      " edge (0 0 0) (40 0 0) faces 1 layer Walls\n"
+                      " edge (40 0 0) (40 30 0) faces 1 layer Walls\n"
+                      " edge (0 30 0) (40 30 0) faces 1 layer Walls\n"
+                      " edge (0 30 0) (0 0 0) faces 1 layer Walls\n"
+                      " face layer Layer0 material Brick normal z 1 loops 1 area 1200: (0 0 0)2 "
+                      "(40 0 0)2 (40 30 0)r2 (0 30 0)2\n" +
+                      CommonPart(saveVersion, "One square"));
+    }
+}
+
+TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransformation)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        // Instances have a name from 5000 on.
+        const std::string name = saveVersion >= 5000 ? "Chair#1" : "";
+        EXPECT_EQ(
+            LoadAndRoundTrip("component", saveVersion),
+            std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
+                " instance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
+                "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 instances 1\n"
+                " face layer Layer0 material - normal z 1 loops 1 area 100: (0 0 0)2 "
+                "(10 0 0)2 (10 10 0)r2 (0 10 0)2\n"
+                " edge (0 0 0) (10 0 0) faces 1 layer Layer0\n"
+                " edge (10 0 0) (10 10 0) faces 1 layer Layer0\n"
+                " edge (0 10 0) (10 10 0) faces 1 layer Layer0\n"
+                " edge (0 10 0) (0 0 0) faces 1 layer Layer0\n" +
+                CommonPart(saveVersion, "One chair"));
+    }
+}
+
+} // namespace
+} // namespace modeltest
