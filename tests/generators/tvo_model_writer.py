@@ -3,11 +3,14 @@
 python3 tests/generators/tvo_model_writer.py tests/fixtures/model/indep
 
 Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, component_<v>.tvo):
-- empty: nothing but the default layer, a font for the two styles and the usual members;
-- square: a 40 x 30 face on the default layer with the material "Brick", its four edges on the
-  layer "Walls" (the third edge runs backwards, so its use is reversed);
-- component: the definition "Chair" holding a 10 x 10 face (the face is written before its
-  edges) and one instance "Chair#1" turned a quarter about z and moved to (100, 50, 0).
+- empty: nothing but the default layer, a font for the two styles and the usual members (from
+  7000 on the model has a dictionary "Survey");
+- square: a 40 x 30 face on the default layer with the material "Brick" and a dictionary
+  "Tags", its four edges on the current layer "Walls" (the third edge runs backwards, so its
+  use is reversed), and a hidden layer "Hidden";
+- component: the definition "Chair" holding a 10 x 10 face with a 2 x 2 hole (the face is
+  written before its edges) and one instance "Chair#1" turned a quarter about z and moved to
+  (100, 50, 0).
 Every value is fixed (GUIDs, times), so the files are the same at every run."""
 
 import math
@@ -189,9 +192,47 @@ class Writer:
 # --- Entities: each class writes its own fields after those of its base ------------------
 
 
-def write_entity(ar):
-    """The entity part: the attribute container (none) from save version 4000 on."""
+def write_entity(ar, attributes=None):
+    """The entity part: the attribute container (null for none) from save version 4000 on."""
     if ar.since(4000):
+        ar.write_object(attributes)
+
+
+class Dictionary:
+    """A named attribute dictionary; values are (type code, payload form, value)."""
+
+    CLASS = "CAttributeNamed"
+
+    def __init__(self, name, entries):
+        self.name, self.entries = name, entries
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.int32(0)  # the attribute's value word
+        ar.string(self.name)
+        for key in sorted(self.entries, key=lambda k: k.encode("utf-16-be")):
+            code, form, value = self.entries[key]
+            ar.string(key)
+            ar.byte(code)
+            if form == "string":
+                ar.string(value)
+            else:
+                ar.pack(form, value)
+        ar.string("")
+        if ar.since(7000):
+            ar.int32(0)  # tags-map word
+
+
+class Attributes:
+    CLASS = "CAttributeContainer"
+
+    def __init__(self, *dictionaries):
+        self.dictionaries = dictionaries
+
+    def write(self, ar):
+        write_entity(ar)
+        for dictionary in self.dictionaries:
+            ar.write_object(dictionary)
         ar.write_object(None)
 
 
@@ -199,8 +240,10 @@ class DrawingElement:
     def __init__(self, material=None, layer=None, hidden=False):
         self.material, self.layer, self.hidden = material, layer, hidden
 
+    attributes = None
+
     def write_element(self, ar):
-        write_entity(ar)
+        write_entity(ar, self.attributes)
         ar.write_object(self.material)
         for flag in (self.hidden, True, True, False, False):  # casts, receives shadows
             ar.boolean(flag)
@@ -250,12 +293,12 @@ class EdgeUse:
 class Loop:
     CLASS = "CLoop"
 
-    def __init__(self):
-        self.uses = []
+    def __init__(self, outer):
+        self.outer, self.uses = outer, []
 
     def write(self, ar):
         write_entity(ar)
-        ar.boolean(True)  # outer
+        ar.boolean(self.outer)
         ar.boolean(True)  # convex
         for use in self.uses:
             ar.write_object(use)
@@ -265,30 +308,35 @@ class Loop:
 class Face(DrawingElement):
     CLASS = "CFace"
 
-    def __init__(self, loop, material=None):
+    def __init__(self, loops, material=None, attributes=None):
         super().__init__(material=material)
-        self.loop = loop
+        self.loops, self.attributes = loops, attributes
 
     def write(self, ar):
         self.write_element(ar)
         ar.double(0.0, 0.0, 1.0, 0.0)  # the plane z = 0, front up
-        ar.int32(1)
-        ar.write_object(self.loop)
+        ar.int32(len(self.loops))
+        for loop in self.loops:
+            ar.write_object(loop)
         ar.write_object(None)  # back material
 
 
-def rectangle(width, height, layer=None, material=None):
-    """A face in z = 0 with its four edges; the third edge runs from corner 3 to corner 2."""
-    corners = [Vertex(0, 0, 0), Vertex(width, 0, 0), Vertex(width, height, 0), Vertex(0, height, 0)]
+def rectangle_loop(x0, y0, x1, y1, outer, layer=None):
+    """A loop in z = 0, counter-clockwise about +z when outer, else clockwise (a hole), with
+    its four edges; the third edge runs backwards, so its use is reversed."""
+    points = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    if not outer:
+        points.reverse()
+    corners = [Vertex(x, y, 0.0) for x, y in points]
     edges = [
         Edge(corners[0], corners[1], layer),
         Edge(corners[1], corners[2], layer),
         Edge(corners[3], corners[2], layer),
         Edge(corners[3], corners[0], layer),
     ]
-    loop = Loop()
+    loop = Loop(outer)
     loop.uses = [EdgeUse(edge, edge is edges[2], loop) for edge in edges]
-    return Face(loop, material), edges
+    return loop, edges
 
 
 class Material:
@@ -313,13 +361,14 @@ class Material:
 class Layer:
     CLASS = "CLayer"
 
-    def __init__(self, name, rgba, behavior=0):
+    def __init__(self, name, rgba, behavior=0, hidden=False):
         self.name, self.material, self.behavior = name, Material("Layer_" + name, rgba), behavior
+        self.hidden = hidden
 
     def write(self, ar):
         write_entity(ar)
         ar.string(self.name)
-        ar.boolean(False)  # hidden
+        ar.boolean(self.hidden)
         self.material.write(ar)  # in place, no tag
         if ar.since(4000):
             ar.int32(self.behavior)
@@ -352,6 +401,7 @@ class Component(DrawingElement):
     def __init__(self):
         super().__init__()
         self.materials, self.layers, self.definitions, self.entities = [], [], [], []
+        self.current_layer = None
 
     def write(self, ar):
         self.write_element(ar)
@@ -365,7 +415,7 @@ class Component(DrawingElement):
         for layer in self.layers:
             ar.write_object(layer)
         if self.layers:
-            ar.write_object(self.layers[0])  # current layer
+            ar.write_object(self.current_layer or self.layers[0])
         ar.int32(len(self.definitions))  # definition list: no entity part
         for definition in self.definitions:
             ar.write_object(definition)
@@ -563,7 +613,8 @@ def write_model(ar, root, description):
     ar.string(description)
     if ar.since(7000):
         write_options(ar)
-        ar.write_object(None)  # attribute container
+        survey = Dictionary("Survey", {"Author": (10, "string", "indep"), "Rev": (4, "i", 7)})
+        ar.write_object(Attributes(survey))
         ar.write_object(None)  # second picture
     if ar.since(4000):
         ar.write_object(Camera())
@@ -634,10 +685,13 @@ def empty_model():
 def square_model():
     root = root_with_default_layer()
     walls = Layer("Walls", (0, 102, 153, 255), behavior=0x10)
+    root.layers += [walls, Layer("Hidden", (10, 20, 30, 255), hidden=True)]
+    root.current_layer = walls
     brick = Material("Brick", (178, 34, 34, 255))
-    root.layers.append(walls)
     root.materials.append(brick)
-    face, edges = rectangle(40.0, 30.0, layer=walls, material=brick)
+    loop, edges = rectangle_loop(0.0, 0.0, 40.0, 30.0, True, layer=walls)
+    tags = Dictionary("Tags", {"Colour": (10, "string", "red"), "Ratio": (6, "d", 0.5)})
+    face = Face([loop], brick, Attributes(tags))
     root.entities = edges + [face]
     return root, "One square"
 
@@ -645,8 +699,9 @@ def square_model():
 def component_model():
     root = root_with_default_layer()
     chair = Definition("Chair", (0xCAFE0001, 0x0002, 0x0003, b"chairdef"))
-    face, edges = rectangle(10.0, 10.0)
-    chair.entities = [face] + edges
+    outer, edges = rectangle_loop(0.0, 0.0, 10.0, 10.0, True)
+    hole, hole_edges = rectangle_loop(4.0, 4.0, 6.0, 6.0, False)
+    chair.entities = [Face([outer, hole])] + edges + hole_edges
     quarter_turn = ((0.0, -1.0, 0.0), (1.0, 0.0, 0.0), (0.0, 0.0, 1.0))
     instance = Instance(chair, "Chair#1", (0xCAFE0002, 0x0004, 0x0005, b"chairins"),
                         quarter_turn, (100.0, 50.0, 0.0))

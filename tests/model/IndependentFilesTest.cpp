@@ -21,6 +21,8 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
+#include "model/CAttributeContainer.h"
+#include "model/CAttributeNamed.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
@@ -75,6 +77,28 @@ std::string Rgba(const orlend::utils::CColor& color)
     return out.str();
 }
 
+// Each dictionary as name{key=value ...}, with the values as text; "ModelProperties" is left
+// out, since every save writes it (the description is compared on its own).
+std::string Dictionaries(const CAttributeContainer* container)
+{
+    std::ostringstream out;
+    for (int32_t index = 0; container != nullptr && index < container->GetCount(); ++index)
+    {
+        const auto* dictionary =
+            dynamic_cast<const CAttributeNamed*>(container->GetDictionary(index));
+        if (dictionary != nullptr && dictionary->GetName() != orlend_ustring("ModelProperties"))
+        {
+            out << " " << Text(dictionary->GetName()) << "{";
+            for (const auto& [key, value] : dictionary->GetDictionary())
+            {
+                out << " " << Text(key) << "=" << Text(value.AsString());
+            }
+            out << " }";
+        }
+    }
+    return out.str();
+}
+
 std::string LayerName(const CDrawingElement* element)
 {
     return element->GetLayer() != nullptr ? Text(element->GetLayer()->GetName()) : "-";
@@ -92,15 +116,20 @@ void DescribeEntities(const CComponent& component, std::ostringstream& out)
             out << " face layer " << LayerName(face) << " material "
                 << (face->GetMaterial() != nullptr ? Text(face->GetMaterial()->GetName()) : "-")
                 << " normal z " << face->GetNormal().z << " loops " << face->GetLoopCount()
-                << " area " << face->GetArea() << ":";
-            const CEdgeUse* first = face->GetOuterLoop()->GetFirstEdgeUse();
-            const CEdgeUse* use = first;
-            do
+                << " area " << face->GetArea() << Dictionaries(face->GetAttributeContainer())
+                << ":";
+            for (int32_t loop = 0; loop < face->GetLoopCount(); ++loop)
             {
-                out << " " << At(use->GetStartVertex()->GetPosition())
-                    << (use->IsReversed() ? "r" : "") << use->GetStartVertex()->GetEdgeCount();
-                use = use->GetNext();
-            } while (use != first);
+                out << (face->GetLoopAt(loop)->IsOuter() ? " outer" : " inner");
+                const CEdgeUse* first = face->GetLoopAt(loop)->GetFirstEdgeUse();
+                const CEdgeUse* use = first;
+                do
+                {
+                    out << " " << At(use->GetStartVertex()->GetPosition())
+                        << (use->IsReversed() ? "r" : "") << use->GetStartVertex()->GetEdgeCount();
+                    use = use->GetNext();
+                } while (use != first);
+            }
             out << "\n";
         }
         else if (const auto* edge = dynamic_cast<const CEdge*>(entity))
@@ -132,7 +161,7 @@ std::string Describe(CTarvioModel& model)
     {
         const CLayer* layer = layers.GetLayerAt(index);
         out << " " << Text(layer->GetName()) << " " << Rgba(layer->GetMaterial()->GetColor())
-            << " behaviour " << layer->GetBehavior();
+            << " behaviour " << layer->GetBehavior() << (layer->IsHidden() ? " hidden" : "");
     }
     out << " current " << Text(layers.GetCurrentLayer()->GetName()) << "\nmaterials";
     const auto& materials = *dynamic_cast<CMaterialManager*>(root.GetMaterialManager());
@@ -156,6 +185,7 @@ std::string Describe(CTarvioModel& model)
         DescribeEntities(definition, out);
     }
     const auto& camera = model.GetCamera();
+    out << "model" << Dictionaries(model.GetAttributeContainer()) << "\n";
     out << "description " << Text(model.GetDescription()) << "\ncamera " << At(camera.GetEye())
         << " up z " << camera.GetUp().z << " fov " << camera.GetFieldOfView() << "\nbackground "
         << Rgba(model.GetRenderingOptions()->GetBackgroundColor()) << " cut width "
@@ -213,10 +243,10 @@ protected:
 std::string CommonPart(int32_t saveVersion, const std::string& description)
 {
     std::ostringstream out;
+    out << "model" << (saveVersion >= 7000 ? " Survey{ Author=indep Rev=7 }" : "") << "\n";
     out << "description " << description << "\ncamera (20 -100 15) up z 1 fov 35\n"
         << "background 240,240,230,255 cut width 7\nsun Oslo 59.91\naxes (5 6 0)\n"
         << "units 2 precision 1\nfont Arial 12 bold 1 references 3 shared 1 listed 1\nscenes 0\n";
-    (void)saveVersion;
     return out.str();
 }
 
@@ -233,23 +263,25 @@ TEST_F(IndependentFilesTest, EmptyModelsLoadInEverySaveVersion)
     }
 }
 
-TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialAndLayers)
+TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialLayersAndDictionary)
 {
     for (const int32_t saveVersion : kSaveVersions)
     {
         SCOPED_TRACE(saveVersion);
-        // Layers have no behaviour before 4000.
-        const std::string walls =
-            std::string(" Walls 0,102,153,255 behaviour ") + (saveVersion >= 4000 ? "16" : "0");
+        // Layers have no behaviour and entities no dictionaries before 4000.
+        const bool since4000 = saveVersion >= 4000;
         EXPECT_EQ(LoadAndRoundTrip("square", saveVersion),
-                  std::string(kDefaultLayer) + walls +
-                      " current Layer0\nmaterials Brick 178,34,34,255 used 1\nroot\n"
+                  std::string(kDefaultLayer) + " Walls 0,102,153,255 behaviour " +
+                      (since4000 ? "16" : "0") +
+                      " Hidden 10,20,30,255 behaviour 0 hidden current Walls\n"
+                      "materials Brick 178,34,34,255 used 1\nroot\n"
                       " edge (0 0 0) (40 0 0) faces 1 layer Walls\n"
                       " edge (40 0 0) (40 30 0) faces 1 layer Walls\n"
                       " edge (0 30 0) (40 30 0) faces 1 layer Walls\n"
                       " edge (0 30 0) (0 0 0) faces 1 layer Walls\n"
-                      " face layer Layer0 material Brick normal z 1 loops 1 area 1200: (0 0 0)2 "
-                      "(40 0 0)2 (40 30 0)r2 (0 30 0)2\n" +
+                      " face layer Layer0 material Brick normal z 1 loops 1 area 1200" +
+                      (since4000 ? " Tags{ Colour=red Ratio=0.5 }" : "") +
+                      ": outer (0 0 0)2 (40 0 0)2 (40 30 0)r2 (0 30 0)2\n" +
                       CommonPart(saveVersion, "One square"));
     }
 }
@@ -266,12 +298,16 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
             std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
                 " instance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
                 "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 instances 1\n"
-                " face layer Layer0 material - normal z 1 loops 1 area 100: (0 0 0)2 "
-                "(10 0 0)2 (10 10 0)r2 (0 10 0)2\n"
+                " face layer Layer0 material - normal z 1 loops 2 area 96: outer (0 0 0)2 "
+                "(10 0 0)2 (10 10 0)r2 (0 10 0)2 inner (4 6 0)2 (6 6 0)2 (6 4 0)r2 (4 4 0)2\n"
                 " edge (0 0 0) (10 0 0) faces 1 layer Layer0\n"
                 " edge (10 0 0) (10 10 0) faces 1 layer Layer0\n"
                 " edge (0 10 0) (10 10 0) faces 1 layer Layer0\n"
-                " edge (0 10 0) (0 0 0) faces 1 layer Layer0\n" +
+                " edge (0 10 0) (0 0 0) faces 1 layer Layer0\n"
+                " edge (4 6 0) (6 6 0) faces 1 layer Layer0\n"
+                " edge (6 6 0) (6 4 0) faces 1 layer Layer0\n"
+                " edge (4 4 0) (6 4 0) faces 1 layer Layer0\n"
+                " edge (4 4 0) (4 6 0) faces 1 layer Layer0\n" +
                 CommonPart(saveVersion, "One chair"));
     }
 }
