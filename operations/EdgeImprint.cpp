@@ -2,11 +2,14 @@
 
 #include "components/CComponent.h"
 #include "components/CEntitySet.h"
+#include "geometry/Tolerance.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
+#include "kernel/CLoop.h"
 #include "kernel/FaceEnumerators.h"
 #include "kernel/TopologyEnumerators.h"
+#include "operations/CFaceFinder.h"
 #include "operations/CMergeController.h"
 #include "operations/CSolidShell.h"
 
@@ -17,19 +20,109 @@
 namespace orlend::model
 {
 
+namespace
+{
+
+// The face of the component whose inside (not its boundary) holds the point.
+CFace* FaceAround(CComponent& component, const geometry::CPoint3d& point)
+{
+    for (CFace* face : CollectFaces(component))
+    {
+        if (face->GetPlane().DistanceTo(point) < geometry::kLengthTolerance &&
+            face->ClassifyPoint(point, geometry::kLengthTolerance) == kPointInside)
+        {
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> ElementsOfType(CComponent& component, int32_t type)
+{
+    std::vector<CEntity*> entities;
+    component.CollectEntities(entities);
+    std::vector<T*> elements;
+    for (CEntity* entity : entities)
+    {
+        if (entity->GetEntityType() == type)
+        {
+            elements.push_back(static_cast<T*>(entity));
+        }
+    }
+    return elements;
+}
+
+CEdge* EdgeThrough(CComponent& component, const geometry::CPoint3d& point)
+{
+    for (CEdge* edge : CollectEdges(component))
+    {
+        if (edge->IsPointOnEdge(point))
+        {
+            return edge;
+        }
+    }
+    return nullptr;
+}
+
+std::set<CEdge*> EdgesWithoutUses(CComponent& component)
+{
+    std::set<CEdge*> loose;
+    for (CEdge* edge : CollectEdges(component))
+    {
+        if (!edge->HasEdgeUses())
+        {
+            loose.insert(edge);
+        }
+    }
+    return loose;
+}
+
+// A new edge that the merge joined with an edge already there leaves the faces it crosses
+// whole: the merge looks for faces only from edges without uses. Where a face still runs
+// across an imprinted segment, the faces are searched from the edge lying there.
+void CutFacesAlongExistingEdges(CComponent& component,
+                                const std::vector<geometry::CPoint3d>& midpoints)
+{
+    for (const geometry::CPoint3d& midpoint : midpoints)
+    {
+        if (FaceAround(component, midpoint) == nullptr)
+        {
+            continue;
+        }
+        CEdge* edge = EdgeThrough(component, midpoint);
+        if (edge == nullptr)
+        {
+            continue;
+        }
+        CFaceFinder finder(&component);
+        finder.FindFacesFromEdge(edge, true);
+        for (int32_t index = 0; index < finder.GetCreatedFaceCount(); ++index)
+        {
+            component.AddEntity(finder.GetCreatedFace(index));
+        }
+    }
+}
+
+} // namespace
+
 void ImprintEdges(CComponent& component, const std::vector<CEdge*>& edges)
 {
+    const std::set<CEdge*> looseBefore = EdgesWithoutUses(component);
     CEntitySet added;
+    std::vector<geometry::CPoint3d> midpoints;
     for (CEdge* edge : edges)
     {
         component.AddEntity(edge);
         added.Insert(edge);
+        midpoints.push_back(edge->GetMidpoint());
     }
     {
         CMergeController controller(&component, added);
         controller.SetAddCreatedFaces(true);
         controller.Merge(false, false, true, nullptr);
     }
+    CutFacesAlongExistingEdges(component, midpoints);
     for (CFace* face : CollectFaces(component))
     {
         if (face->HasSelfTouchingLoop())
@@ -39,21 +132,26 @@ void ImprintEdges(CComponent& component, const std::vector<CEdge*>& edges)
             face->SplitNonPlanar(&component, nullptr, faces, madeEdges, true);
         }
     }
+    // A stretch where the other solid only touches a face from inside it (along an edge of
+    // the other solid ending inside the face) bounds no face: such edges would stay behind as
+    // loose lines on the surface.
+    for (CEdge* edge : EdgesWithoutUses(component))
+    {
+        if (looseBefore.count(edge) == 0)
+        {
+            component.EraseEntity(edge);
+        }
+    }
 }
 
 std::vector<CFace*> CollectFaces(CComponent& component)
 {
-    std::vector<CEntity*> entities;
-    component.CollectEntities(entities);
-    std::vector<CFace*> faces;
-    for (CEntity* entity : entities)
-    {
-        if (entity->GetEntityType() == etFace)
-        {
-            faces.push_back(static_cast<CFace*>(entity));
-        }
-    }
-    return faces;
+    return ElementsOfType<CFace>(component, etFace);
+}
+
+std::vector<CEdge*> CollectEdges(CComponent& component)
+{
+    return ElementsOfType<CEdge>(component, etEdge);
 }
 
 void SetOperandMark(CComponent& component, int32_t mark)

@@ -24,8 +24,9 @@ void SetOperandMark(CComponent& component, int32_t mark);
 // Reverses every face of the component (which also toggles each face's side flag).
 void ReverseAllFaces(CComponent& component);
 
-// The faces of the component, in entity order.
+// The faces (edges) of the component, in entity order.
 std::vector<CFace*> CollectFaces(CComponent& component);
+std::vector<CEdge*> CollectEdges(CComponent& component);
 // Clears the traversal marks and groups the faces into shells of faces connected through
 // edges, each shell seeded by its first unvisited face in entity order; the number of
 // shells.
