@@ -71,6 +71,7 @@ void CDimension::Serialize(mfc::CArchive& archive)
 
 void CDimension::Erase()
 {
+    UnregisterReferences();
     MarkChanged();
     ReleaseTextCache(nullptr);
     ReplaceFontReference(m_font, nullptr);
@@ -83,6 +84,13 @@ void CDimension::Transform(const geometry::CTransformation& transformation)
 }
 
 void CDimension::Swap(CEntity* other)
+{
+    UnregisterReferences();
+    SwapContents(other);
+    RegisterReferences();
+}
+
+void CDimension::SwapContents(CEntity* other)
 {
     model::CDrawingElement::Swap(other);
     auto* dimension = mfc::DynamicDownCast<CDimension>(other);

@@ -61,11 +61,13 @@ public:
     ~CDimension() override;
 
     void Serialize(mfc::CArchive& archive) override;
+    // Unregisters the kind's back references first.
     void Erase() override;
     // TransformDimension with operation 0 and kind 2.
     void Transform(const geometry::CTransformation& transformation) override;
     CEntity* Clone() const override { return new CDimension(*this); }
-    // Exchanges text, font, alignment flag and arrow type; the caches stay.
+    // Exchanges the contents (SwapContents) between unregistering this dimension's back
+    // references and registering them again; the other dimension's are left alone.
     void Swap(CEntity* other) override;
     int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return model::etDimension; }
@@ -102,6 +104,10 @@ public:
     }
 
     // What the kinds override.
+    // The back references the kind holds in the model's map (after reading, before erasing,
+    // around a swap).
+    virtual void RegisterReferences() {}
+    virtual void UnregisterReferences() {}
     bool RefersTo(const model::CEntity*) const override { return false; }
     virtual void CollectReferences(EntitySet&, bool) const {}
     void RebindReferences(model::CEntity*, model::CEntity*) override {}
@@ -165,6 +171,9 @@ public:
     IGLTextCache* GetTextCache() const { return m_textCache; }
 
 protected:
+    // Exchanges text, font, alignment flag and arrow type; the caches stay. The kinds add
+    // their own fields.
+    virtual void SwapContents(CEntity* other);
     // A pixel count truncated to int32, clamped to its range (0 for NaN).
     static int32_t ClampToPixels(double pixels);
 

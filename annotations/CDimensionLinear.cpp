@@ -135,12 +135,6 @@ void CDimensionLinear::Serialize(mfc::CArchive& archive)
     RegisterReferences();
 }
 
-void CDimensionLinear::Erase()
-{
-    UnregisterReferences();
-    CDimension::Erase();
-}
-
 bool CDimensionLinear::CollectDependents(model::CEntitySet& set)
 {
     if (set.Contains(this))
@@ -155,11 +149,10 @@ bool CDimensionLinear::CollectDependents(model::CEntitySet& set)
     return CDimension::CollectDependents(set);
 }
 
-void CDimensionLinear::Swap(CEntity* other)
+void CDimensionLinear::SwapContents(CEntity* other)
 {
+    CDimension::SwapContents(other);
     auto* dimension = mfc::DynamicDownCast<CDimensionLinear>(other);
-    UnregisterReferences();
-    CDimension::Swap(other);
     if (dimension != nullptr)
     {
         std::swap(m_first, dimension->m_first);
@@ -171,7 +164,6 @@ void CDimensionLinear::Swap(CEntity* other)
         std::swap(m_textSide, dimension->m_textSide);
         std::swap(m_textPosition, dimension->m_textPosition);
     }
-    RegisterReferences();
 }
 
 void CDimensionLinear::OnBackReferenceEvent(int32_t event, model::CEntity* referenced, void* data)
@@ -253,11 +245,6 @@ void CDimensionLinear::GetTransformedBounds(const CTransformation& transformatio
     {
         box.Add(frame.TransformPoint(point));
     }
-}
-
-void CDimensionLinear::GetBounds(geometry::CBoundingBox3d& box) const
-{
-    GetTransformedBounds(CTransformation(), box);
 }
 
 bool CDimensionLinear::IsAttached() const

@@ -51,16 +51,13 @@ public:
     CDimensionLinear(const CDimensionLinear& other) = default;
 
     void Serialize(mfc::CArchive& archive) override;
-    void Erase() override;
     bool CollectDependents(model::CEntitySet& set) override;
     CEntity* Clone() const override { return new CDimensionLinear(*this); }
-    void Swap(CEntity* other) override;
     void OnBackReferenceEvent(int32_t event, model::CEntity* referenced, void* data) override;
     int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return model::etDimensionLinear; }
     void GetTransformedBounds(const geometry::CTransformation& transformation,
                               geometry::CBoundingBox3d& box) const override;
-    void GetBounds(geometry::CBoundingBox3d& box) const override;
     // The lines by segment, then the text block (TextPick.cpp); nothing without a style.
     int32_t Pick(shadows::IPickHelper* helper) override;
     int32_t PickText(shadows::IPickHelper* helper);
@@ -93,8 +90,8 @@ public:
     int32_t GetScreenSize(render::IModelView* view) override;
 
     // Back references of both points (after reading, before erasing).
-    void RegisterReferences();
-    void UnregisterReferences();
+    void RegisterReferences() override;
+    void UnregisterReferences() override;
 
     const CPointReference& GetFirstReference() const { return m_first; }
     const CPointReference& GetSecondReference() const { return m_second; }
@@ -143,6 +140,9 @@ public:
 
     // Erases the dimension from its component when its points coincide.
     void EraseIfDegenerate();
+
+protected:
+    void SwapContents(CEntity* other) override;
 
 private:
     geometry::CTransformation FrameOf(const geometry::CPoint3d& first,

@@ -93,12 +93,6 @@ void CDimensionRadial::Serialize(mfc::CArchive& archive)
     RegisterReferences();
 }
 
-void CDimensionRadial::Erase()
-{
-    UnregisterReferences();
-    CDimension::Erase();
-}
-
 bool CDimensionRadial::CollectDependents(model::CEntitySet& set)
 {
     if (set.Contains(this) || (m_edge != nullptr && !set.Contains(m_edge)))
@@ -108,11 +102,10 @@ bool CDimensionRadial::CollectDependents(model::CEntitySet& set)
     return CDimension::CollectDependents(set);
 }
 
-void CDimensionRadial::Swap(CEntity* other)
+void CDimensionRadial::SwapContents(CEntity* other)
 {
+    CDimension::SwapContents(other);
     auto* dimension = mfc::DynamicDownCast<CDimensionRadial>(other);
-    UnregisterReferences();
-    CDimension::Swap(other);
     if (dimension != nullptr)
     {
         std::swap(m_edge, dimension->m_edge);
@@ -121,7 +114,6 @@ void CDimensionRadial::Swap(CEntity* other)
         std::swap(m_leaderPosition, dimension->m_leaderPosition);
         std::swap(m_diameter, dimension->m_diameter);
     }
-    RegisterReferences();
 }
 
 void CDimensionRadial::OnBackReferenceEvent(int32_t event, model::CEntity*, void* data)
@@ -225,11 +217,6 @@ void CDimensionRadial::GetTransformedBounds(const CTransformation& transformatio
     {
         box.Add(transformation.TransformPoint(geometry.opposite));
     }
-}
-
-void CDimensionRadial::GetBounds(geometry::CBoundingBox3d& box) const
-{
-    GetTransformedBounds(CTransformation(), box);
 }
 
 bool CDimensionRadial::IsAttached() const

@@ -40,16 +40,13 @@ public:
     CDimensionRadial(const CDimensionRadial& other) = default;
 
     void Serialize(mfc::CArchive& archive) override;
-    void Erase() override;
     bool CollectDependents(model::CEntitySet& set) override;
     CEntity* Clone() const override { return new CDimensionRadial(*this); }
-    void Swap(CEntity* other) override;
     void OnBackReferenceEvent(int32_t event, model::CEntity* referenced, void* data) override;
     int32_t CheckValidity(int32_t mode, model::ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return model::etDimensionRadial; }
     void GetTransformedBounds(const geometry::CTransformation& transformation,
                               geometry::CBoundingBox3d& box) const override;
-    void GetBounds(geometry::CBoundingBox3d& box) const override;
     // The lines by segment, then the text block (TextPick.cpp); nothing without a style.
     int32_t Pick(shadows::IPickHelper* helper) override;
     int32_t PickText(shadows::IPickHelper* helper);
@@ -80,8 +77,8 @@ public:
     int32_t GetScreenSize(render::IModelView* view) override;
 
     // The back reference on the edge (after reading, before erasing).
-    void RegisterReferences();
-    void UnregisterReferences();
+    void RegisterReferences() override;
+    void UnregisterReferences() override;
 
     model::CEdge* GetArcEdge() const { return m_edge; }
     void SetArcEdge(model::CEdge* edge);
@@ -106,6 +103,9 @@ public:
     bool PlaceText(render::IModelView* view, const Geometry& geometry,
                    const geometry::CPlane3d& plane, geometry::CPoint3d& textPoint, int32_t& code,
                    int32_t& justification);
+
+protected:
+    void SwapContents(CEntity* other) override;
 
 private:
     model::CEdge* m_edge = nullptr;

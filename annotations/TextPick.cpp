@@ -83,6 +83,23 @@ int32_t PickLinesThenText(shadows::IPickHelper* helper,
     return pickText();
 }
 
+// A dimension without a style is not drawn, so it is not picked either.
+bool IsPickable(shadows::IPickHelper* helper, CDimension* dimension)
+{
+    return helper != nullptr && helper->IsShownInView(dimension) &&
+           dimension->GetDimensionStyle() != nullptr;
+}
+
+// A dimension's lines, then its text, with section clipping suspended.
+template <typename PickText>
+int32_t PickDimensionLinesThenText(shadows::IPickHelper* helper,
+                                   const std::vector<std::pair<CPoint3d, CPoint3d>>& segments,
+                                   const std::vector<CPoint3d>& points, PickText&& pickText)
+{
+    return WithClippingSuspended(helper, [&]
+                                 { return PickLinesThenText(helper, segments, points, pickText); });
+}
+
 } // namespace
 
 int32_t CTvFont::PickText(shadows::IPickHelper* helper, model::CDrawingElement* element,
@@ -237,8 +254,7 @@ int32_t CDimensionLinear::PickText(shadows::IPickHelper* helper)
 
 int32_t CDimensionLinear::Pick(shadows::IPickHelper* helper)
 {
-    // A dimension without a style is not drawn, so it is not picked either.
-    if (helper == nullptr || !helper->IsShownInView(this) || GetDimensionStyle() == nullptr)
+    if (!IsPickable(helper, this))
     {
         return 0;
     }
@@ -254,14 +270,9 @@ int32_t CDimensionLinear::Pick(shadows::IPickHelper* helper)
     {
         return 2;
     }
-    return WithClippingSuspended(
-        helper,
-        [&]
-        {
-            return PickLinesThenText(
-                helper, {{points[0], points[2]}, {points[2], points[3]}, {points[3], points[1]}},
-                points, [&] { return PickText(helper); });
-        });
+    return PickDimensionLinesThenText(
+        helper, {{points[0], points[2]}, {points[2], points[3]}, {points[3], points[1]}}, points,
+        [&] { return PickText(helper); });
 }
 
 int32_t CDimensionRadial::PickText(shadows::IPickHelper* helper)
@@ -286,7 +297,7 @@ int32_t CDimensionRadial::PickText(shadows::IPickHelper* helper)
 
 int32_t CDimensionRadial::Pick(shadows::IPickHelper* helper)
 {
-    if (helper == nullptr || !helper->IsShownInView(this) || GetDimensionStyle() == nullptr)
+    if (!IsPickable(helper, this))
     {
         return 0;
     }
@@ -303,9 +314,7 @@ int32_t CDimensionRadial::Pick(shadows::IPickHelper* helper)
         segments.emplace_back(g.arcPoint, g.opposite);
         points.push_back(g.opposite);
     }
-    return WithClippingSuspended(
-        helper, [&]
-        { return PickLinesThenText(helper, segments, points, [&] { return PickText(helper); }); });
+    return PickDimensionLinesThenText(helper, segments, points, [&] { return PickText(helper); });
 }
 
 } // namespace orlend::annotations

@@ -6,9 +6,13 @@
 #include "annotations/CTvFont.h"
 #include "annotations/TextPlacement.h"
 #include "kernel/CArchive.h"
+#include "kernel/CBackReferenceMap.h"
+#include "kernel/CEdge.h"
+#include "model/CTarvioModel.h"
 #include "model/SaveVersion.h"
 #include "tests/annotations/AnnotationTestSupport.h"
 #include "tests/annotations/DrawingView.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/CallText.h"
 #include "tests/support/FakeModelView.h"
 
@@ -97,6 +101,34 @@ TEST_F(DimensionRadialTest, ArcWithoutEdgeIsReadInBothVersions)
         EXPECT_NEAR(again.GetArc().GetEndAngle(), M_PI / 2, 1e-12);
         ExpectPoint(CPoint3d() + again.GetArc().GetYAxis(), CPoint3d(0, 10, 0));
     }
+}
+
+// A swap moves this dimension's back reference to the edge it takes over and leaves the
+// other dimension's as it was; erasing lets go of the edge first.
+TEST_F(DimensionRadialTest, SwapAndEraseMoveOnlyTheirOwnBackReference)
+{
+    kerneltest::Topology topology;
+    kerneltest::BuildPolygonFace(topology, kerneltest::Square(0, 8));
+    ASSERT_GE(topology.edges.size(), 2u);
+    model::CEdge* mine = topology.edges[0];
+    model::CEdge* theirs = topology.edges[1];
+    auto* first = new CDimensionRadial(mine);
+    CDimensionRadial second(theirs);
+    const model::CBackReferenceMap& map = model::GetCurrentModel()->GetBackReferences();
+    ASSERT_TRUE(map.HasReference(mine, first));
+
+    first->Swap(&second);
+    EXPECT_EQ(first->GetArcEdge(), theirs);
+    EXPECT_EQ(second.GetArcEdge(), mine);
+    EXPECT_FALSE(map.HasReference(mine, first));
+    EXPECT_TRUE(map.HasReference(theirs, first));
+    EXPECT_TRUE(map.HasReference(theirs, &second));
+    EXPECT_FALSE(map.HasReference(mine, &second));
+
+    first->Erase();
+    EXPECT_FALSE(map.HasReference(theirs, first));
+    model::RemoveBackReference(theirs, &second);
+    topology.Release();
 }
 
 TEST_F(DimensionRadialTest, LeaderGeometryWithSnappingOnAQuarterArc)
