@@ -9,6 +9,7 @@
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CAttributeContainer.h"
 #include "model/CVersionMap.h"
@@ -146,92 +147,72 @@ void CMaterial::AfterRead()
 
 int32_t CMaterial::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    try
-    {
-        if (results != nullptr)
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            const auto stored = results->find(this);
-            if (stored != results->end())
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), u"CMaterial", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                return stored->second;
+                return *ended;
             }
-        }
-        const utils::orlend_ustring description = GetDescription(this);
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           description.c_str(), u"CMaterial");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t entityResult = CEntity::CheckValidity(mode, results);
-        if (entityResult != kValid)
-        {
-            return RecordValidityResult(entityResult, results);
-        }
-        if (mode != kCheckSkipSome && m_texture != nullptr)
-        {
-            if (!m_texture->IsKindOf(CTexture::GetThisClass()))
+            const utils::orlend_ustring description = GetDescription(this);
+            if (mode != kCheckSkipSome && m_texture != nullptr)
             {
-                AppendLocalizedValidityMessage("The texture for %s is not valid\n",
-                                               description.c_str());
-                if (results != nullptr)
+                if (!m_texture->IsKindOf(CTexture::GetThisClass()))
                 {
-                    (*results)[m_texture] = kNotFixable;
+                    AppendLocalizedValidityMessage("The texture for %s is not valid\n",
+                                                   description.c_str());
+                    if (results != nullptr)
+                    {
+                        (*results)[m_texture] = kNotFixable;
+                    }
+                    return RecordValidityResult(kNotFixable, results);
                 }
-                return RecordValidityResult(kNotFixable, results);
+                const int32_t textureResult = CheckValidityOf(m_texture, mode, results);
+                if (textureResult != kValid && textureResult != kProblemsLeft)
+                {
+                    return RecordValidityResult(textureResult, results);
+                }
             }
-            const int32_t textureResult = CheckValidityOf(m_texture, mode, results);
-            if (textureResult != kValid && textureResult != kProblemsLeft)
+            if (m_name.empty())
             {
-                return RecordValidityResult(textureResult, results);
+                AppendLocalizedValidityMessage("The name for %s is not valid\n",
+                                               description.c_str());
+                return RecordValidityResult(kMustErase, results);
             }
-        }
-        if (m_name.empty())
-        {
-            AppendLocalizedValidityMessage("The name for %s is not valid\n", description.c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        int32_t result = kValid;
-        if (!std::isfinite(m_transparency) || m_transparency < -kTransparencyTolerance ||
-            m_transparency > 1.0 + kTransparencyTolerance)
-        {
-            AppendLocalizedValidityMessage("The transparency value for %s is not valid",
-                                           description.c_str());
-            if (ReportFixed(mode))
+            int32_t result = kValid;
+            if (!std::isfinite(m_transparency) || m_transparency < -kTransparencyTolerance ||
+                m_transparency > 1.0 + kTransparencyTolerance)
             {
-                MarkChanged(true);
-                m_transparency = 0.0;
+                AppendLocalizedValidityMessage("The transparency value for %s is not valid",
+                                               description.c_str());
+                if (ReportFixed(mode))
+                {
+                    MarkChanged(true);
+                    m_transparency = 0.0;
+                }
+                else
+                {
+                    AppendValidityMessage(u"\n");
+                    result = kProblemsLeft;
+                }
             }
-            else
+            if (m_type != kColor && m_type != kTexture && m_type != kColorizedTexture)
             {
+                AppendLocalizedValidityMessage("The type for %s is not valid", description.c_str());
                 AppendValidityMessage(u"\n");
-                result = kProblemsLeft;
+                return RecordValidityResult(kMustErase, results);
             }
-        }
-        if (m_type != kColor && m_type != kTexture && m_type != kColorizedTexture)
-        {
-            AppendLocalizedValidityMessage("The type for %s is not valid", description.c_str());
-            AppendValidityMessage(u"\n");
-            return RecordValidityResult(kMustErase, results);
-        }
-        if (m_colorizeOption != 0 && m_colorizeOption != 1)
-        {
-            AppendLocalizedValidityMessage("The colorize type for %s is not valid\n",
-                                           description.c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            if (m_colorizeOption != 0 && m_colorizeOption != 1)
+            {
+                AppendLocalizedValidityMessage("The colorize type for %s is not valid\n",
+                                               description.c_str());
+                return RecordValidityResult(kMustErase, results);
+            }
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 const XMLClassRegistration& CMaterial::ClassRegistration()

@@ -6,6 +6,7 @@
 #include "appearance/CMaterial.h"
 #include "appearance/MaterialNotification.h"
 #include "imageutils/ImageRep.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 
@@ -209,79 +210,58 @@ void CTexture::Swap(CEntity* other)
 
 int32_t CTexture::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    try
-    {
-        if (results != nullptr)
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            const auto stored = results->find(this);
-            if (stored != results->end())
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), u"CTexture", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                return stored->second;
+                return *ended;
             }
-        }
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CTexture");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t entityResult = CEntity::CheckValidity(mode, results);
-        if (entityResult != kValid)
-        {
-            return RecordValidityResult(entityResult, results);
-        }
-        if (m_image != nullptr)
-        {
-            if (!m_image->IsKindOf(CDib::GetThisClass()))
+            if (m_image != nullptr)
             {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               GetDescription(this).c_str());
-                return RecordValidityResult(kNotFixable, results);
+                if (!m_image->IsKindOf(CDib::GetThisClass()))
+                {
+                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
+                                                   GetDescription(this).c_str());
+                    return RecordValidityResult(kNotFixable, results);
+                }
+                if (!m_image->IsConsistent())
+                {
+                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
+                                                   GetDescription(this).c_str());
+                    return RecordValidityResult(kMustErase, results);
+                }
             }
-            if (!m_image->IsConsistent())
+            int32_t result = kValid;
+            if (mode != kCheckSkipSome)
             {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               GetDescription(this).c_str());
-                return RecordValidityResult(kMustErase, results);
+                // A scale of 0 or one that is no number would divide the texture matrix by it.
+                const auto checkScale = [&](double& scale, const char* message)
+                {
+                    if (std::isfinite(scale) && scale != 0.0)
+                    {
+                        return;
+                    }
+                    AppendLocalizedValidityMessage(message, GetDescription(this).c_str());
+                    if (ReportFixed(mode))
+                    {
+                        MarkChanged(true);
+                        scale = 1.0;
+                    }
+                    else
+                    {
+                        AppendValidityMessage(u"\n");
+                        result = kProblemsLeft;
+                    }
+                };
+                checkScale(m_xScale, "The X scale for %s is not valid");
+                checkScale(m_yScale, "The Y scale for %s is not valid");
             }
-        }
-        int32_t result = kValid;
-        if (mode != kCheckSkipSome)
-        {
-            // A scale of 0 or one that is no number would divide the texture matrix by it.
-            const auto checkScale = [&](double& scale, const char* message)
-            {
-                if (std::isfinite(scale) && scale != 0.0)
-                {
-                    return;
-                }
-                AppendLocalizedValidityMessage(message, GetDescription(this).c_str());
-                if (ReportFixed(mode))
-                {
-                    MarkChanged(true);
-                    scale = 1.0;
-                }
-                else
-                {
-                    AppendValidityMessage(u"\n");
-                    result = kProblemsLeft;
-                }
-            };
-            checkScale(m_xScale, "The X scale for %s is not valid");
-            checkScale(m_yScale, "The Y scale for %s is not valid");
-        }
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 int32_t LargestPowerOfTwoAtMost(int32_t n)

@@ -1,6 +1,7 @@
 #include "components/CAttribute.h"
 
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CUndoOperation.h"
 #include "model/CVersionMap.h"
@@ -68,35 +69,14 @@ void CAttribute::Swap(CEntity* other)
 
 int32_t CAttribute::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    try
-    {
-        if (results != nullptr)
-        {
-            const auto stored = results->find(this);
-            if (stored != results->end())
-            {
-                return stored->second;
-            }
-        }
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CAttribute");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t result = CEntity::CheckValidity(mode, results);
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+    return GuardValidityCheck(*this, results,
+                              [&]() -> int32_t
+                              {
+                                  return BeginValidityCheck(
+                                             *this, GetThisClass(), u"CAttribute", results,
+                                             [&] { return CEntity::CheckValidity(mode, results); })
+                                      .value_or(kValid);
+                              });
 }
 
 int32_t CAttribute::AddReference()

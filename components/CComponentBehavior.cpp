@@ -1,6 +1,7 @@
 #include "components/CComponentBehavior.h"
 
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CVersionInfo.h"
 #include "model/CVersionMap.h"
@@ -202,55 +203,35 @@ void CComponentBehavior::Reset()
 
 int32_t CComponentBehavior::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    try
-    {
-        if (results != nullptr)
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            const auto stored = results->find(this);
-            if (stored != results->end())
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), u"CComponentBehavior", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                return stored->second;
+                return *ended;
             }
-        }
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CComponentBehavior");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        int32_t result = CEntity::CheckValidity(mode, results);
-        if (result != kValid)
-        {
-            return RecordValidityResult(result, results);
-        }
-        if (mode != kCheckSkipSome && (m_snapTo < kSnapToAny || m_snapTo > kSnapToSloped))
-        {
-            AppendLocalizedValidityMessage("Snap-to for %s is not valid",
-                                           GetDescription(this).c_str());
-            if (ReportFixed(mode))
+            int32_t result = kValid;
+            if (mode != kCheckSkipSome && (m_snapTo < kSnapToAny || m_snapTo > kSnapToSloped))
             {
-                MarkChanged(true);
-                m_snapTo = kSnapToAny;
+                AppendLocalizedValidityMessage("Snap-to for %s is not valid",
+                                               GetDescription(this).c_str());
+                if (ReportFixed(mode))
+                {
+                    MarkChanged(true);
+                    m_snapTo = kSnapToAny;
+                }
+                else
+                {
+                    // The message has no line end of its own; the report keeps one per line.
+                    AppendValidityMessage(u"\n");
+                    result = kProblemsLeft;
+                }
             }
-            else
-            {
-                // The message has no line end of its own; the report keeps one per line.
-                AppendValidityMessage(u"\n");
-                result = kProblemsLeft;
-            }
-        }
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 } // namespace orlend::model

@@ -5,6 +5,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -136,61 +137,40 @@ CDib* CThumbnail::TakeBitmap()
 
 int32_t CThumbnail::CheckValidity(int32_t mode, ValidityResultMap* results)
 {
-    if (GetSkipValidityChecks())
-    {
-        return kValid;
-    }
-    try
-    {
-        if (results != nullptr)
+    return GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            const auto stored = results->find(this);
-            if (stored != results->end())
+            if (const auto ended =
+                    BeginValidityCheck(*this, GetThisClass(), u"CThumbnail", results,
+                                       [&] { return CEntity::CheckValidity(mode, results); }))
             {
-                return stored->second;
+                return *ended;
             }
-        }
-        if (!IsKindOf(GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("Entity %s should be a %s but it is not\n",
-                                           GetDescription(this).c_str(), u"CThumbnail");
-            return RecordValidityResult(kNotFixable, results);
-        }
-        const int32_t result = CEntity::CheckValidity(mode, results);
-        if (result != kValid)
-        {
-            return RecordValidityResult(result, results);
-        }
-        if (mode != kCheckSkipSome && !m_camera.IsValid())
-        {
-            AppendLocalizedValidityMessage("The camera for %s is not valid\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        if (m_bitmap == nullptr)
-        {
+            if (mode != kCheckSkipSome && !m_camera.IsValid())
+            {
+                AppendLocalizedValidityMessage("The camera for %s is not valid\n",
+                                               GetDescription(this).c_str());
+                return RecordValidityResult(kMustErase, results);
+            }
+            if (m_bitmap == nullptr)
+            {
+                return kValid;
+            }
+            if (!m_bitmap->IsKindOf(CDib::GetThisClass()))
+            {
+                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
+                                               GetDescription(this).c_str());
+                return RecordValidityResult(kNotFixable, results);
+            }
+            if (!m_bitmap->IsConsistent())
+            {
+                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
+                                               GetDescription(this).c_str());
+                return RecordValidityResult(kMustErase, results);
+            }
             return kValid;
-        }
-        if (!m_bitmap->IsKindOf(CDib::GetThisClass()))
-        {
-            AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kNotFixable, results);
-        }
-        if (!m_bitmap->IsConsistent())
-        {
-            AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                           GetDescription(this).c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        return kValid;
-    }
-    catch (...)
-    {
-        AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                       GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+        });
 }
 
 } // namespace orlend::model
