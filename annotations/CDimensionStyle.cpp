@@ -8,6 +8,7 @@
 #include "geometry/Tolerance.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
@@ -310,52 +311,48 @@ double CDimensionStyle::GetMaxOutOfPlaneValue()
 
 int32_t CDimensionStyle::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    try
-    {
-        int32_t result = kValid;
-        if (model::BeginValidityCheck(*this, GetThisClass(), u"CDimensionStyle", mode, results,
-                                      result))
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return result;
-        }
-        const utils::orlend_ustring description = GetDescription(this);
-        if (m_font == nullptr || !m_font->IsKindOf(CTvFont::GetThisClass()))
-        {
-            model::AppendLocalizedValidityMessage("The font for %s is not valid\n",
-                                                  description.c_str());
-            if (results != nullptr)
+            int32_t result = kValid;
+            if (model::BeginValidityCheck(*this, GetThisClass(), u"CDimensionStyle", mode, results,
+                                          result))
             {
-                (*results)[m_font] = kNotFixable;
+                return result;
             }
-            return RecordValidityResult(kNotFixable, results);
-        }
-        if (mode == kCheckSkipSome)
-        {
-            return kValid;
-        }
-        if (m_values.fontType != 0)
-        {
-            model::AppendLocalizedValidityMessage("The font type for %s is not valid\n",
-                                                  description.c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        // Each repairable field: its message, then the repair in fix mode or a problem left.
-        const auto repair = [&](bool bad, const char* format, auto& field, auto fixed)
-        { detail::RepairField(*this, mode, bad, format, description, field, fixed, result); };
-        repair(!IsArrowType(m_values.arrowType), "The arrow type for %s is not valid",
-               m_values.arrowType, 0);
-        repair(!geometry::IsValidDouble(m_values.outOfPlaneValue),
-               "The hide out of plane value for %s is bad", m_values.outOfPlaneValue, 0.0);
-        repair(!IsTextPosition(m_values.textPosition), "The text position for %s is not valid",
-               m_values.textPosition, 1);
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            const utils::orlend_ustring description = GetDescription(this);
+            if (m_font == nullptr || !m_font->IsKindOf(CTvFont::GetThisClass()))
+            {
+                model::AppendLocalizedValidityMessage("The font for %s is not valid\n",
+                                                      description.c_str());
+                if (results != nullptr)
+                {
+                    (*results)[m_font] = kNotFixable;
+                }
+                return RecordValidityResult(kNotFixable, results);
+            }
+            if (mode == kCheckSkipSome)
+            {
+                return kValid;
+            }
+            if (m_values.fontType != 0)
+            {
+                model::AppendLocalizedValidityMessage("The font type for %s is not valid\n",
+                                                      description.c_str());
+                return RecordValidityResult(kMustErase, results);
+            }
+            // Each repairable field: its message, then the repair in fix mode or a problem left.
+            const auto repair = [&](bool bad, const char* format, auto& field, auto fixed)
+            { detail::RepairField(*this, mode, bad, format, description, field, fixed, result); };
+            repair(!IsArrowType(m_values.arrowType), "The arrow type for %s is not valid",
+                   m_values.arrowType, 0);
+            repair(!geometry::IsValidDouble(m_values.outOfPlaneValue),
+                   "The hide out of plane value for %s is bad", m_values.outOfPlaneValue, 0.0);
+            repair(!IsTextPosition(m_values.textPosition), "The text position for %s is not valid",
+                   m_values.textPosition, 1);
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 CDimensionStyle* GetCurrentDimensionStyle()

@@ -5,6 +5,7 @@
 #include "annotations/detail/ChangedAssign.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
@@ -242,18 +243,14 @@ void CTextStyle::Serialize(mfc::CArchive& archive)
 
 int32_t CTextStyle::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    try
-    {
-        int32_t result = model::kValid;
-        model::BeginValidityCheck(*this, GetThisClass(), u"CTextStyle", mode, results, result);
-        return result;
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(model::kNotFixable, results);
-    }
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
+        {
+            int32_t result = model::kValid;
+            model::BeginValidityCheck(*this, GetThisClass(), u"CTextStyle", mode, results, result);
+            return result;
+        });
 }
 
 CTextStyle* GetCurrentTextStyle()

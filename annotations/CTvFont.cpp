@@ -2,6 +2,7 @@
 
 #include "annotations/CFontManager.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -193,62 +194,58 @@ FontDescription CTvFont::GetFontDescription() const
 
 int32_t CTvFont::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    try
-    {
-        int32_t result = kValid;
-        if (model::BeginValidityCheck(*this, GetThisClass(), u"CTvFont", mode, results, result))
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return result;
-        }
-        if (mode == kCheckSkipSome)
-        {
-            return kValid;
-        }
-        const utils::orlend_ustring description = GetDescription(this);
-        if (m_faceName.empty())
-        {
-            model::AppendLocalizedValidityMessage("The font face for %s is not valid",
-                                                  description.c_str());
-            if (ReportFixed(mode))
+            int32_t result = kValid;
+            if (model::BeginValidityCheck(*this, GetThisClass(), u"CTvFont", mode, results, result))
             {
-                MarkChanged(true);
-                m_faceName = u"Tahoma";
+                return result;
             }
-            else
+            if (mode == kCheckSkipSome)
             {
-                model::AppendValidityMessage(u"\n");
-                result = kProblemsLeft;
+                return kValid;
             }
-        }
-        if (m_pointSize < 1 || m_pointSize > 1000)
-        {
-            model::AppendLocalizedValidityMessage("The point size for %s is not valid",
-                                                  description.c_str());
-            if (ReportFixed(mode))
+            const utils::orlend_ustring description = GetDescription(this);
+            if (m_faceName.empty())
             {
-                MarkChanged(true);
-                m_pointSize = 10;
+                model::AppendLocalizedValidityMessage("The font face for %s is not valid",
+                                                      description.c_str());
+                if (ReportFixed(mode))
+                {
+                    MarkChanged(true);
+                    m_faceName = u"Tahoma";
+                }
+                else
+                {
+                    model::AppendValidityMessage(u"\n");
+                    result = kProblemsLeft;
+                }
             }
-            else
+            if (m_pointSize < 1 || m_pointSize > 1000)
             {
-                model::AppendValidityMessage(u"\n");
-                result = kProblemsLeft;
+                model::AppendLocalizedValidityMessage("The point size for %s is not valid",
+                                                      description.c_str());
+                if (ReportFixed(mode))
+                {
+                    MarkChanged(true);
+                    m_pointSize = 10;
+                }
+                else
+                {
+                    model::AppendValidityMessage(u"\n");
+                    result = kProblemsLeft;
+                }
             }
-        }
-        if (m_refCount < 0)
-        {
-            model::AppendLocalizedValidityMessage("The reference count for %s is not valid\n",
-                                                  description.c_str());
-            return RecordValidityResult(kMustErase, results);
-        }
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            if (m_refCount < 0)
+            {
+                model::AppendLocalizedValidityMessage("The reference count for %s is not valid\n",
+                                                      description.c_str());
+                return RecordValidityResult(kMustErase, results);
+            }
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 void ReplaceFontReference(CTvFont*& slot, CTvFont* font)

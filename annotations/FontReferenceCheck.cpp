@@ -9,6 +9,7 @@
 #include "annotations/CTvFont.h"
 #include "annotations/IFontHolder.h"
 #include "annotations/ModelComponentHooks.h"
+#include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoOperation.h"
@@ -154,85 +155,81 @@ void ReportTally(const model::CEntity& table, const char* format, int32_t tally,
 
 int32_t CFontManager::CheckValidity(int32_t mode, model::ValidityResultMap* results)
 {
-    try
-    {
-        int32_t result = kValid;
-        if (model::BeginValidityCheck(*this, GetThisClass(), u"CFontManager", mode, results,
-                                      result))
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return result;
-        }
-        for (int32_t index = GetCount() - 1; index >= 0; --index)
-        {
-            CTvFont* font = m_fonts[static_cast<size_t>(index)];
-            if (font == nullptr || !font->IsKindOf(CTvFont::GetThisClass()))
+            int32_t result = kValid;
+            if (model::BeginValidityCheck(*this, GetThisClass(), u"CFontManager", mode, results,
+                                          result))
             {
-                model::AppendLocalizedValidityMessage("Font %d for %s is not valid\n", index,
-                                                      GetDescription(this).c_str());
-                if (results != nullptr)
-                {
-                    (*results)[font] = kNotFixable;
-                }
-                return RecordValidityResult(kNotFixable, results);
+                return result;
             }
-        }
-        model::CTarvioModel* owner = GetModel();
-        if (owner == nullptr)
-        {
-            return kValid;
-        }
-        const bool fix = mode == kCheckAndFix;
-        FontReferenceMap references;
-        CountFontReferences(owner, references, true);
-        int32_t unreferenced = 0;
-        int32_t miscounted = 0;
-        for (size_t index = 0; index < m_fonts.size();)
-        {
-            CTvFont* font = m_fonts[index];
-            const int32_t counted = references.Take(font);
-            if (counted == 0)
+            for (int32_t index = GetCount() - 1; index >= 0; --index)
             {
-                ++unreferenced;
+                CTvFont* font = m_fonts[static_cast<size_t>(index)];
+                if (font == nullptr || !font->IsKindOf(CTvFont::GetThisClass()))
+                {
+                    model::AppendLocalizedValidityMessage("Font %d for %s is not valid\n", index,
+                                                          GetDescription(this).c_str());
+                    if (results != nullptr)
+                    {
+                        (*results)[font] = kNotFixable;
+                    }
+                    return RecordValidityResult(kNotFixable, results);
+                }
+            }
+            model::CTarvioModel* owner = GetModel();
+            if (owner == nullptr)
+            {
+                return kValid;
+            }
+            const bool fix = mode == kCheckAndFix;
+            FontReferenceMap references;
+            CountFontReferences(owner, references, true);
+            int32_t unreferenced = 0;
+            int32_t miscounted = 0;
+            for (size_t index = 0; index < m_fonts.size();)
+            {
+                CTvFont* font = m_fonts[index];
+                const int32_t counted = references.Take(font);
+                if (counted == 0)
+                {
+                    ++unreferenced;
+                    if (fix)
+                    {
+                        // The next font moves into this place.
+                        RemoveFont(font);
+                        font->Erase();
+                        continue;
+                    }
+                }
+                else if (font->GetRefCount() != counted)
+                {
+                    ++miscounted;
+                    if (fix)
+                    {
+                        font->SetRefCount(counted);
+                    }
+                }
+                ++index;
+            }
+            int32_t missing = 0;
+            for (CTvFont* font : references.GetFonts())
+            {
+                ++missing;
                 if (fix)
                 {
-                    // The next font moves into this place.
-                    RemoveFont(font);
-                    font->Erase();
-                    continue;
+                    font->SetRefCount(references.GetCount(font));
+                    AddFont(font);
                 }
             }
-            else if (font->GetRefCount() != counted)
-            {
-                ++miscounted;
-                if (fix)
-                {
-                    font->SetRefCount(counted);
-                }
-            }
-            ++index;
-        }
-        int32_t missing = 0;
-        for (CTvFont* font : references.GetFonts())
-        {
-            ++missing;
-            if (fix)
-            {
-                font->SetRefCount(references.GetCount(font));
-                AddFont(font);
-            }
-        }
-        ReportTally(*this, "Found %d unreferenced fonts", unreferenced, mode, result);
-        ReportTally(*this, "Found %d fonts with incorrect reference count", miscounted, mode,
-                    result);
-        ReportTally(*this, "Found %d missing fonts", missing, mode, result);
-        return result != kValid ? RecordValidityResult(result, results) : kValid;
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(kNotFixable, results);
-    }
+            ReportTally(*this, "Found %d unreferenced fonts", unreferenced, mode, result);
+            ReportTally(*this, "Found %d fonts with incorrect reference count", miscounted, mode,
+                        result);
+            ReportTally(*this, "Found %d missing fonts", missing, mode, result);
+            return result != kValid ? RecordValidityResult(result, results) : kValid;
+        });
 }
 
 } // namespace orlend::annotations

@@ -583,92 +583,90 @@ int32_t CRenderingOptions::CheckValidity(int32_t mode, model::ValidityResultMap*
     {
         return *ended;
     }
-    try
-    {
-        const utils::orlend_ustring description = GetDescription(this);
-        if (mode == model::kCheckSkipSome)
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return model::kValid;
-        }
-        bool left = false;
-        // Reports a failed test; the message ends with " - fixed" and the repair is made in
-        // repair mode, else the line is ended and the failure remembered.
-        const auto fail = [&](const char* message, auto&& repair)
-        {
-            model::AppendLocalizedValidityMessage(message, description.c_str());
-            if (mode == model::kCheckAndFix)
+            const utils::orlend_ustring description = GetDescription(this);
+            if (mode == model::kCheckSkipSome)
             {
-                MarkChanged();
-                ReportFixed(mode);
-                repair();
+                return model::kValid;
             }
-            else
+            bool left = false;
+            // Reports a failed test; the message ends with " - fixed" and the repair is made in
+            // repair mode, else the line is ended and the failure remembered.
+            const auto fail = [&](const char* message, auto&& repair)
             {
-                model::AppendValidityMessage(u"\n");
-                left = true;
+                model::AppendLocalizedValidityMessage(message, description.c_str());
+                if (mode == model::kCheckAndFix)
+                {
+                    MarkChanged();
+                    ReportFixed(mode);
+                    repair();
+                }
+                else
+                {
+                    model::AppendValidityMessage(u"\n");
+                    left = true;
+                }
+            };
+            const auto fade = [](double value)
+            { return std::isfinite(value) && value >= -0.001 && value <= 1.001; };
+            if (m_nRenderMode < 0 || m_nRenderMode > 5)
+            {
+                fail("The rendering mode for %s is not valid", [this] { m_nRenderMode = 2; });
             }
-        };
-        const auto fade = [](double value)
-        { return std::isfinite(value) && value >= -0.001 && value <= 1.001; };
-        if (m_nRenderMode < 0 || m_nRenderMode > 5)
-        {
-            fail("The rendering mode for %s is not valid", [this] { m_nRenderMode = 2; });
-        }
-        if (m_nEdgeDisplayMode < 0 || m_nEdgeDisplayMode > 2)
-        {
-            fail("The display style for %s is not valid", [this] { m_nEdgeDisplayMode = 1; });
-        }
-        if (m_nEdgeColorMode < 0 || m_nEdgeColorMode > 2)
-        {
-            fail("The edge color mode for %s is not valid", [this] { m_nEdgeColorMode = 1; });
-        }
-        if (m_nEdgeType < 0 || m_nEdgeType > 1)
-        {
-            fail("The edge type for %s is not valid", [this] { m_nEdgeType = 0; });
-        }
-        if (m_nFaceColorMode < 0 || m_nFaceColorMode > 1)
-        {
-            fail("The face color mode for %s is not valid", [this] { m_nFaceColorMode = 0; });
-        }
-        const auto resetFog = [this]
-        {
-            m_fogStartDist = -1.0;
-            m_fogEndDist = -1.0;
-            m_bDisplayFog = false;
-        };
-        if (!std::isfinite(m_fogStartDist))
-        {
-            fail("The fog distance for %s is not valid", resetFog);
-        }
-        if (!std::isfinite(m_fogEndDist))
-        {
-            fail("The fog distance for %s is not valid", resetFog);
-        }
-        if (!fade(m_inactiveFade))
-        {
-            fail("The inactive fade setting for %s is not valid", [this] { m_inactiveFade = 0.0; });
-        }
-        if (!fade(m_instanceFade))
-        {
-            fail("The instance fade setting for %s is not valid", [this] { m_instanceFade = 0.0; });
-        }
-        if (m_nTransparencySort < 0 || m_nTransparencySort > 2)
-        {
-            fail("The transparency sort setting for %s is not valid",
-                 [this] { m_nTransparencySort = 0; });
-        }
-        if (!std::isfinite(m_softEdgeLimit))
-        {
-            fail("The soft edge limit for %s is not valid", [this] { m_softEdgeLimit = 0.0; });
-        }
-        return left ? RecordValidityResult(model::kProblemsLeft, results) : model::kValid;
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(model::kNotFixable, results);
-    }
+            if (m_nEdgeDisplayMode < 0 || m_nEdgeDisplayMode > 2)
+            {
+                fail("The display style for %s is not valid", [this] { m_nEdgeDisplayMode = 1; });
+            }
+            if (m_nEdgeColorMode < 0 || m_nEdgeColorMode > 2)
+            {
+                fail("The edge color mode for %s is not valid", [this] { m_nEdgeColorMode = 1; });
+            }
+            if (m_nEdgeType < 0 || m_nEdgeType > 1)
+            {
+                fail("The edge type for %s is not valid", [this] { m_nEdgeType = 0; });
+            }
+            if (m_nFaceColorMode < 0 || m_nFaceColorMode > 1)
+            {
+                fail("The face color mode for %s is not valid", [this] { m_nFaceColorMode = 0; });
+            }
+            const auto resetFog = [this]
+            {
+                m_fogStartDist = -1.0;
+                m_fogEndDist = -1.0;
+                m_bDisplayFog = false;
+            };
+            if (!std::isfinite(m_fogStartDist))
+            {
+                fail("The fog distance for %s is not valid", resetFog);
+            }
+            if (!std::isfinite(m_fogEndDist))
+            {
+                fail("The fog distance for %s is not valid", resetFog);
+            }
+            if (!fade(m_inactiveFade))
+            {
+                fail("The inactive fade setting for %s is not valid",
+                     [this] { m_inactiveFade = 0.0; });
+            }
+            if (!fade(m_instanceFade))
+            {
+                fail("The instance fade setting for %s is not valid",
+                     [this] { m_instanceFade = 0.0; });
+            }
+            if (m_nTransparencySort < 0 || m_nTransparencySort > 2)
+            {
+                fail("The transparency sort setting for %s is not valid",
+                     [this] { m_nTransparencySort = 0; });
+            }
+            if (!std::isfinite(m_softEdgeLimit))
+            {
+                fail("The soft edge limit for %s is not valid", [this] { m_softEdgeLimit = 0.0; });
+            }
+            return left ? RecordValidityResult(model::kProblemsLeft, results) : model::kValid;
+        });
 }
 
 CRenderingOptions* ArchiveReadRenderingOptions(mfc::CArchive& archive)

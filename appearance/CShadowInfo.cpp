@@ -491,44 +491,40 @@ int32_t CShadowInfo::CheckValidity(int32_t mode, model::ValidityResultMap* resul
     {
         return *ended;
     }
-    try
-    {
-        const utils::orlend_ustring description = GetDescription(this);
-        if (mode == model::kCheckSkipSome)
+    return model::GuardValidityCheck(
+        *this, results,
+        [&]() -> int32_t
         {
-            return model::kValid;
-        }
-        const char* message = nullptr;
-        if (!m_sunDirection.IsValid())
-        {
-            message = "The sun direction for %s is not valid\n";
-        }
-        else if (!IsFinite(m_longitude) || !IsFinite(m_latitude) || !IsFinite(m_tzOffset))
-        {
-            message = "The longitude, latitude or time zone for %s is not valid\n";
-        }
-        else if (!IsUnitVector(m_north))
-        {
-            message = "The north direction for %s is not valid\n";
-        }
-        else if (!IsFinite(GetDefaultLongitude()) || !IsFinite(GetDefaultLatitude()) ||
-                 !IsFinite(GetDefaultTZOffset()))
-        {
-            message = "The default longitude, latitude or time zone for %s is not valid\n";
-        }
-        if (message == nullptr)
-        {
-            return model::kValid;
-        }
-        model::AppendLocalizedValidityMessage(message, description.c_str());
-        return RecordValidityResult(model::kMustErase, results);
-    }
-    catch (...)
-    {
-        model::AppendLocalizedValidityMessage("Unknown Error while validating %s\n",
-                                              GetDescription(this).c_str());
-        return RecordValidityResult(model::kNotFixable, results);
-    }
+            const utils::orlend_ustring description = GetDescription(this);
+            if (mode == model::kCheckSkipSome)
+            {
+                return model::kValid;
+            }
+            const char* message = nullptr;
+            if (!m_sunDirection.IsValid())
+            {
+                message = "The sun direction for %s is not valid\n";
+            }
+            else if (!IsFinite(m_longitude) || !IsFinite(m_latitude) || !IsFinite(m_tzOffset))
+            {
+                message = "The longitude, latitude or time zone for %s is not valid\n";
+            }
+            else if (!IsUnitVector(m_north))
+            {
+                message = "The north direction for %s is not valid\n";
+            }
+            else if (!IsFinite(GetDefaultLongitude()) || !IsFinite(GetDefaultLatitude()) ||
+                     !IsFinite(GetDefaultTZOffset()))
+            {
+                message = "The default longitude, latitude or time zone for %s is not valid\n";
+            }
+            if (message == nullptr)
+            {
+                return model::kValid;
+            }
+            model::AppendLocalizedValidityMessage(message, description.c_str());
+            return RecordValidityResult(model::kMustErase, results);
+        });
 }
 
 CShadowInfo* ArchiveReadShadowInfo(mfc::CArchive& archive)
