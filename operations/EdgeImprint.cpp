@@ -13,6 +13,7 @@
 #include "operations/CMergeController.h"
 #include "operations/CSolidShell.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,11 +105,114 @@ void CutFacesAlongExistingEdges(CComponent& component,
     }
 }
 
+// Marks the faces there before an imprint, so that the faces it makes are told apart.
+constexpr uint32_t kKnownFaceMark = 1u << 13;
+
+bool IsKnown(const CFace* face)
+{
+    return (face->GetSolidMarks() & kKnownFaceMark) != 0;
+}
+
+void SetKnown(CFace* face, bool known)
+{
+    const uint32_t marks = face->GetSolidMarks() & ~kKnownFaceMark;
+    face->SetSolidMarks(known ? marks | kKnownFaceMark : marks);
+}
+
+// The face turned as the source counts turned, so that both face the same way.
+void TakeSide(CFace* face, const CFace* source, double dot)
+{
+    face->SetReversedSide(source->IsReversedSide() != (dot < 0.0));
+}
+
+// A face that is not known yet takes its side from a known face in its plane across one of
+// its edges: a piece of a split face keeps the side of the face it was cut from. (Faces of two
+// solids lying on each other within one component cannot be told apart this way; a solid
+// intersected with itself gets its sides from its shells afterwards.)
+bool TakeSideFromNeighbour(CFace* face)
+{
+    const geometry::CPoint3d point = face->GetFirstVertexPosition();
+    std::unique_ptr<CEnumEdgeFace> edges(face->NewEdgeEnumerator());
+    CEdge* edge = nullptr;
+    while (edges->Next(edge))
+    {
+        std::unique_ptr<CEnumFaceEdge> neighbours(edge->NewFaceEnumerator());
+        CFace* neighbour = nullptr;
+        while (neighbours->Next(neighbour))
+        {
+            if (neighbour == face || !IsKnown(neighbour))
+            {
+                continue;
+            }
+            const double dot = face->GetNormal().Dot(neighbour->GetNormal());
+            if (std::fabs(dot) > 1.0 - 1e-9 &&
+                neighbour->GetPlane().DistanceTo(point) < geometry::kLengthTolerance)
+            {
+                TakeSide(face, neighbour, dot);
+                SetKnown(face, true);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GiveNewFacesTheirSides(CComponent& component)
+{
+    std::vector<CFace*> pending;
+    for (CFace* face : CollectFaces(component))
+    {
+        if (!IsKnown(face))
+        {
+            pending.push_back(face);
+        }
+    }
+    bool progress = true;
+    while (progress && !pending.empty())
+    {
+        progress = false;
+        std::vector<CFace*> left;
+        for (CFace* face : pending)
+        {
+            if (TakeSideFromNeighbour(face))
+            {
+                progress = true;
+            }
+            else
+            {
+                left.push_back(face);
+            }
+        }
+        pending.swap(left);
+    }
+}
+
 } // namespace
+
+bool SplitFaceKeepingSide(CComponent& component, CFace* face)
+{
+    const bool reversed = face->IsReversedSide();
+    const geometry::CVector3d normal = face->GetNormal();
+    std::vector<CFace*> pieces;
+    std::vector<CEdge*> madeEdges;
+    if (!face->SplitNonPlanar(&component, nullptr, pieces, madeEdges, true))
+    {
+        return false;
+    }
+    for (CFace* piece : pieces)
+    {
+        piece->SetReversedSide(reversed != (piece->GetNormal().Dot(normal) < 0.0));
+    }
+    return true;
+}
 
 void ImprintEdges(CComponent& component, const std::vector<CEdge*>& edges)
 {
     const std::set<CEdge*> looseBefore = EdgesWithoutUses(component);
+    for (CFace* face : CollectFaces(component))
+    {
+        SetKnown(face, true);
+    }
     CEntitySet added;
     std::vector<geometry::CPoint3d> midpoints;
     for (CEdge* edge : edges)
@@ -123,13 +227,13 @@ void ImprintEdges(CComponent& component, const std::vector<CEdge*>& edges)
         controller.Merge(false, false, true, nullptr);
     }
     CutFacesAlongExistingEdges(component, midpoints);
+    GiveNewFacesTheirSides(component);
     for (CFace* face : CollectFaces(component))
     {
+        SetKnown(face, false);
         if (face->HasSelfTouchingLoop())
         {
-            std::vector<CFace*> faces;
-            std::vector<CEdge*> madeEdges;
-            face->SplitNonPlanar(&component, nullptr, faces, madeEdges, true);
+            SplitFaceKeepingSide(component, face);
         }
     }
     // A stretch where the other solid only touches a face from inside it (along an edge of

@@ -16,8 +16,14 @@ class CFace;
 // Adds the edges to the component and merges them into its faces: their vertices join the
 // existing ones, edges they cross or end on are split, and the faces they cut are split
 // along them. Faces whose loops then pass twice through a vertex are split into planar
-// pieces. The edges may be erased or replaced by the merge.
+// pieces. Every face made keeps the side of the face it was cut from. The edges may be erased
+// or replaced by the merge.
 void ImprintEdges(CComponent& component, const std::vector<CEdge*>& edges);
+
+// Splits a face that is not planar, or whose loop passes twice through a vertex, into planar
+// pieces that keep its side (the side flag, taken over as the piece faces); false when
+// nothing was split.
+bool SplitFaceKeepingSide(CComponent& component, CFace* face);
 
 // Gives every face of the component the operand mark.
 void SetOperandMark(CComponent& component, int32_t mark);

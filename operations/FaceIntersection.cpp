@@ -80,9 +80,7 @@ bool SplitNonPlanarFaces(CComponent& component)
         if (DistanceFromPlane(face) > kLengthTolerance * 0.1)
         {
             found = true;
-            std::vector<CFace*> faces;
-            std::vector<CEdge*> edges;
-            face->SplitNonPlanar(&component, nullptr, faces, edges, true);
+            SplitFaceKeepingSide(component, face);
         }
     }
     return found;

@@ -426,6 +426,46 @@ TEST_F(FaceIntersectionTest, CoplanarOverlapWithinOneSolidCutsBothFaces)
     EXPECT_EQ(component.CheckValidity(0, nullptr), 0);
 }
 
+TEST_F(FaceIntersectionTest, PiecesKeepTheSideOfTheFaceTheyWereCutFrom)
+{
+    const double half = std::sqrt(0.5);
+    const CTransformation diamond =
+        CTransformation(CVector3d(1, 1, 0)) *
+        CTransformation::Rotation(CPoint3d(0, 0, 0), CUnitVector3d(CVector3d(0, 0, 1)),
+                                  std::numbers::pi / 4);
+    const struct
+    {
+        const char* name;
+        CPoint3d lo;
+        CPoint3d hi;
+        CTransformation placement;
+    } solids[] = {
+        {"offset", {1, 0.5, 1.5}, {3, 2.5, 3.5}, CTransformation()},
+        {"diamond", {-half, -half, 1}, {half, half, 3}, diamond},
+    };
+    // Turned by the side flags alone, or by the stored planes and loops with the flags set.
+    for (const bool flagsOnly : {true, false})
+    {
+        for (const auto& c : solids)
+        {
+            SCOPED_TRACE(c.name);
+            BoxSolid a(CPoint3d(0, 0, 0), CPoint3d(2, 2, 2));
+            BoxSolid b(c.lo, c.hi, c.placement);
+            for (CComponent* component : {&a.Component(), &b.Component()})
+            {
+                flagsOnly ? ToggleFaceSides(*component) : ReverseAllFaces(*component);
+            }
+            const double volumeA = ComputeSignedVolume(a.Component());
+            const double volumeB = ComputeSignedVolume(b.Component());
+            Imprint(a.Component(), b.Component());
+            EXPECT_NEAR(ComputeSignedVolume(a.Component()), volumeA, 1e-9);
+            EXPECT_NEAR(ComputeSignedVolume(b.Component()), volumeB, 1e-9);
+            EXPECT_TRUE(solidtest::IsConsistent(CollectEdges(a.Component())));
+            EXPECT_TRUE(solidtest::IsConsistent(CollectEdges(b.Component())));
+        }
+    }
+}
+
 TEST_F(FaceIntersectionTest, SegmentOnFaceBoundary)
 {
     kerneltest::Topology topology;
@@ -462,6 +502,7 @@ TEST_F(FaceIntersectionTest, OnlyFacesFartherFromTheirPlaneThanATenthOfTheTolera
         kerneltest::Topology topology;
         kerneltest::BuildPolygonFace(topology, {{0, 0, 0}, {2, 0, 0}, {2, 2, lift}, {0, 2, 0}});
         kerneltest::ComponentTopology held(std::move(topology));
+        ToggleFaceSides(*held.component);
         const bool split = lift > kLengthTolerance * 0.1;
         EXPECT_EQ(SplitNonPlanarFaces(*held.component), split);
         const std::vector<CFace*> faces = CollectFaces(*held.component);
@@ -469,6 +510,7 @@ TEST_F(FaceIntersectionTest, OnlyFacesFartherFromTheirPlaneThanATenthOfTheTolera
         for (CFace* face : faces)
         {
             EXPECT_TRUE(!split || face->IsPlanar());
+            EXPECT_TRUE(face->IsReversedSide());
         }
     }
 }
