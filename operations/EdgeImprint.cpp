@@ -29,7 +29,10 @@ CFace* FaceAround(CComponent& component, const geometry::CPoint3d& point)
 {
     for (CFace* face : CollectFaces(component))
     {
-        if (face->GetPlane().DistanceTo(point) < geometry::kLengthTolerance &&
+        geometry::CBoundingBox3d box = face->GetCachedBoundingBox();
+        box.Grow(geometry::kLengthTolerance);
+        if (box.Contains(point) &&
+            face->GetPlane().DistanceTo(point) < geometry::kLengthTolerance &&
             face->ClassifyPoint(point, geometry::kLengthTolerance) == kPointInside)
         {
             return face;
