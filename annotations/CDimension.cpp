@@ -4,6 +4,7 @@
 #include "annotations/CTvFont.h"
 #include "annotations/GLTextCache.h"
 #include "annotations/detail/AttachmentSets.h"
+#include "annotations/detail/ChangedAssign.h"
 #include "components/CComponentInstance.h"
 #include "foundation/CNotificationCenter.h"
 #include "geometry/CLine3d.h"
@@ -209,12 +210,7 @@ void CDimension::SetTextAligned(bool aligned)
 
 void CDimension::SetArrowType(int32_t type)
 {
-    if (type == m_arrowType)
-    {
-        return;
-    }
-    MarkChanged();
-    m_arrowType = type;
+    detail::AssignChanged(*this, m_arrowType, type);
 }
 
 CDimensionStyle* CDimension::GetDimensionStyle() const

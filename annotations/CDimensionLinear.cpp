@@ -451,20 +451,12 @@ void CDimensionLinear::SetTextPosition(int32_t position)
 
 void CDimensionLinear::SetOffset(double offset)
 {
-    if (offset != m_offset)
-    {
-        MarkChanged(true);
-        m_offset = offset;
-    }
+    detail::AssignChanged(*this, m_offset, offset);
 }
 
 void CDimensionLinear::SetTextSide(double side)
 {
-    if (side != m_textSide)
-    {
-        MarkChanged(true);
-        m_textSide = side;
-    }
+    detail::AssignChanged(*this, m_textSide, side);
 }
 
 void CDimensionLinear::SetOffsetThrough(const CPoint3d& point)

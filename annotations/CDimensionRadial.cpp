@@ -403,20 +403,12 @@ const geometry::CArc3d& CDimensionRadial::GetArc() const
 
 void CDimensionRadial::SetAngle(double angle)
 {
-    if (angle != m_angle)
-    {
-        MarkChanged(true);
-        m_angle = angle;
-    }
+    detail::AssignChanged(*this, m_angle, angle);
 }
 
 void CDimensionRadial::SetLeaderPosition(double position)
 {
-    if (position != m_leaderPosition)
-    {
-        MarkChanged(true);
-        m_leaderPosition = position;
-    }
+    detail::AssignChanged(*this, m_leaderPosition, position);
 }
 
 void CDimensionRadial::SetDiameter(bool diameter)

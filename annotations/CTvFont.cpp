@@ -1,6 +1,7 @@
 #include "annotations/CTvFont.h"
 
 #include "annotations/CFontManager.h"
+#include "annotations/detail/ChangedAssign.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
@@ -113,56 +114,32 @@ void CTvFont::SetRefCount(int32_t count)
 
 void CTvFont::SetFaceName(const utils::orlend_ustring& faceName)
 {
-    if (faceName != m_faceName)
-    {
-        MarkChanged(true);
-        m_faceName = faceName;
-    }
+    detail::AssignChanged(*this, m_faceName, faceName);
 }
 
 void CTvFont::SetPointSize(int32_t pointSize)
 {
-    if (pointSize != m_pointSize)
-    {
-        MarkChanged(true);
-        m_pointSize = pointSize;
-    }
+    detail::AssignChanged(*this, m_pointSize, pointSize);
 }
 
 void CTvFont::SetBold(bool bold)
 {
-    if (bold != m_bold)
-    {
-        MarkChanged(true);
-        m_bold = bold;
-    }
+    detail::AssignChanged(*this, m_bold, bold);
 }
 
 void CTvFont::SetItalic(bool italic)
 {
-    if (italic != m_italic)
-    {
-        MarkChanged(true);
-        m_italic = italic;
-    }
+    detail::AssignChanged(*this, m_italic, italic);
 }
 
 void CTvFont::SetUseModelHeight(bool use)
 {
-    if (use != m_useModelHeight)
-    {
-        MarkChanged(true);
-        m_useModelHeight = use;
-    }
+    detail::AssignChanged(*this, m_useModelHeight, use);
 }
 
 void CTvFont::SetModelHeight(double height)
 {
-    if (height != m_modelHeight)
-    {
-        MarkChanged(true);
-        m_modelHeight = height;
-    }
+    detail::AssignChanged(*this, m_modelHeight, height);
 }
 
 void CTvFont::SetDescription(const FontDescription& description, bool useModelHeight,
