@@ -117,6 +117,29 @@ private:
     CSectionPlane* m_plane;
 };
 
+// The frustum cull of one pass (CComponent::CullAgainstView): whether the pass draws
+// anything, and the test-free filter pushed for a component wholly inside, popped when the
+// pass ends.
+class CullScope
+{
+public:
+    CullScope(render::IModelView* view, int32_t cull) : m_view(view), m_cull(cull) {}
+    ~CullScope()
+    {
+        if (m_cull == -1)
+        {
+            m_view->PopGeometryFilter();
+        }
+    }
+    CullScope(const CullScope&) = delete;
+    CullScope& operator=(const CullScope&) = delete;
+    bool IsCulled() const { return m_cull == 0; }
+
+private:
+    render::IModelView* m_view;
+    int32_t m_cull;
+};
+
 // The component is selected through the view path and the new highlight is on.
 bool InHighlightMode(CComponent* component, render::IModelView* view)
 {
@@ -278,19 +301,11 @@ void CComponent::DrawContents(render::IModelView* view)
 void CComponent::Draw(render::IModelView* view)
 {
     GetSmoothNormalCache()->Build(*this);
-    const int32_t cull = CullAgainstView(view);
-    if (cull == 0)
+    const CullScope cull(view, CullAgainstView(view));
+    if (cull.IsCulled())
     {
         return;
     }
-    ScopeExit popFilter(
-        [&]
-        {
-            if (cull == -1)
-            {
-                view->PopGeometryFilter();
-            }
-        });
     const appearance::CRenderingOptions* options = OptionsOf(view);
     {
         ClipScope clip(view, ClippingSectionPlane(options));
@@ -715,19 +730,11 @@ void CComponent::DrawAnnotations(render::IModelView* view)
     {
         return;
     }
-    const int32_t cull = CullAgainstView(view);
-    if (cull == 0)
+    const CullScope cull(view, CullAgainstView(view));
+    if (cull.IsCulled())
     {
         return;
     }
-    ScopeExit popFilter(
-        [&]
-        {
-            if (cull == -1)
-            {
-                view->PopGeometryFilter();
-            }
-        });
     ClipScope clip(view, ClippingSectionPlane(options));
     view->ResetDrawState();
     const geometry::IGeomFilter* filter = view->GetGeometryFilter();
