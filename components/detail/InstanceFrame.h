@@ -28,48 +28,48 @@ private:
     render::IModelView* m_view;
 };
 
-class DrawMaterialScope
+// Pops one of the view's stacks when the push before it answered true.
+class PopWhenPushed
+{
+public:
+    PopWhenPushed(render::IModelView* view, bool pushed, void (render::IModelView::*pop)())
+        : m_view(view), m_pushed(pushed), m_pop(pop)
+    {
+    }
+    ~PopWhenPushed()
+    {
+        if (m_pushed)
+        {
+            (m_view->*m_pop)();
+        }
+    }
+    PopWhenPushed(const PopWhenPushed&) = delete;
+    PopWhenPushed& operator=(const PopWhenPushed&) = delete;
+
+private:
+    render::IModelView* m_view;
+    bool m_pushed;
+    void (render::IModelView::*m_pop)();
+};
+
+// The instance's own material as the view's draw object, when it has one.
+class DrawMaterialScope : public PopWhenPushed
 {
 public:
     DrawMaterialScope(CComponentInstance* instance, render::IModelView* view)
-        : m_view(view), m_pushed(instance->PushDrawMaterial(view))
+        : PopWhenPushed(view, instance->PushDrawMaterial(view), &render::IModelView::PopDrawObject)
     {
     }
-    ~DrawMaterialScope()
-    {
-        if (m_pushed)
-        {
-            m_view->PopDrawObject();
-        }
-    }
-    DrawMaterialScope(const DrawMaterialScope&) = delete;
-    DrawMaterialScope& operator=(const DrawMaterialScope&) = delete;
-
-private:
-    render::IModelView* m_view;
-    bool m_pushed;
 };
 
-class DrawLayerScope
+// The element's layer as the view's drawing layer, unless it is the default layer.
+class DrawLayerScope : public PopWhenPushed
 {
 public:
     DrawLayerScope(const CDrawingElement* element, render::IModelView* view)
-        : m_view(view), m_pushed(PushDrawLayer(element, view))
+        : PopWhenPushed(view, PushDrawLayer(element, view), &render::IModelView::PopLayer)
     {
     }
-    ~DrawLayerScope()
-    {
-        if (m_pushed)
-        {
-            m_view->PopLayer();
-        }
-    }
-    DrawLayerScope(const DrawLayerScope&) = delete;
-    DrawLayerScope& operator=(const DrawLayerScope&) = delete;
-
-private:
-    render::IModelView* m_view;
-    bool m_pushed;
 };
 
 // A transformation pushed on the drawing base of a view or a pick helper.
