@@ -2,6 +2,7 @@
 
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CDib.h"
+#include "appearance/DibValidity.h"
 #include "appearance/detail/CheckedCount.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -166,17 +167,9 @@ int32_t CBackgroundImage::CheckValidity(int32_t mode, ValidityResultMap* results
                 {
                     continue;
                 }
-                if (!image->IsKindOf(CDib::GetThisClass()))
+                if (const auto broken = CheckHeldDib(*this, image, results))
                 {
-                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                                   description.c_str());
-                    return RecordValidityResult(kNotFixable, results);
-                }
-                if (!image->IsConsistent())
-                {
-                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                                   description.c_str());
-                    return RecordValidityResult(kMustErase, results);
+                    return *broken;
                 }
             }
             if (mode != kCheckSkipSome &&

@@ -4,6 +4,7 @@
 
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
+#include "appearance/DibValidity.h"
 #include "appearance/MaterialNotification.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/ValidityProtocol.h"
@@ -222,17 +223,9 @@ int32_t CTexture::CheckValidity(int32_t mode, ValidityResultMap* results)
             }
             if (m_image != nullptr)
             {
-                if (!m_image->IsKindOf(CDib::GetThisClass()))
+                if (const auto ended = CheckHeldDib(*this, m_image, results))
                 {
-                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                                   GetDescription(this).c_str());
-                    return RecordValidityResult(kNotFixable, results);
-                }
-                if (!m_image->IsConsistent())
-                {
-                    AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                                   GetDescription(this).c_str());
-                    return RecordValidityResult(kMustErase, results);
+                    return *ended;
                 }
             }
             int32_t result = kValid;

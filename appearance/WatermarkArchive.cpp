@@ -2,6 +2,7 @@
 
 #include "appearance/CDib.h"
 #include "appearance/CWatermark.h"
+#include "appearance/DibValidity.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityProtocol.h"
@@ -91,17 +92,10 @@ int32_t CWatermark::CheckValidity(int32_t mode, ValidityResultMap* results)
                     pending = kProblemsLeft;
                 }
             }
-            if (m_image == nullptr || !m_image->IsKindOf(CDib::GetThisClass()))
+            // A watermark without its picture cannot be repaired either.
+            if (const auto broken = CheckHeldDib(*this, m_image, results))
             {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               description.c_str());
-                return RecordValidityResult(kNotFixable, results);
-            }
-            if (!m_image->IsConsistent())
-            {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               description.c_str());
-                return RecordValidityResult(kMustErase, results);
+                return *broken;
             }
             return FinishValidityCheck(*this, pending, results);
         });

@@ -1,6 +1,7 @@
 #include "components/CThumbnail.h"
 
 #include "appearance/CDib.h"
+#include "appearance/DibValidity.h"
 #include "components/LoadedObjects.h"
 #include "foundation/CNotificationCenter.h"
 #include "kernel/CArchive.h"
@@ -157,19 +158,7 @@ int32_t CThumbnail::CheckValidity(int32_t mode, ValidityResultMap* results)
             {
                 return kValid;
             }
-            if (!m_bitmap->IsKindOf(CDib::GetThisClass()))
-            {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               GetDescription(this).c_str());
-                return RecordValidityResult(kNotFixable, results);
-            }
-            if (!m_bitmap->IsConsistent())
-            {
-                AppendLocalizedValidityMessage("The DIB for %s is not valid\n",
-                                               GetDescription(this).c_str());
-                return RecordValidityResult(kMustErase, results);
-            }
-            return kValid;
+            return CheckHeldDib(*this, m_bitmap, results).value_or(kValid);
         });
 }
 
