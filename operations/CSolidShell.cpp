@@ -498,9 +498,15 @@ void CSolidShellGroup::FindOuterShell()
 
 bool CSolidShellGroup::RemoveClassified(bool subtract, CComponent& component)
 {
+    // Every shell is classified before any is erased: a shell's classification looks at the
+    // faces of the other shells around its non-manifold edges.
     for (CSolidShell* shell : m_shells)
     {
-        const int32_t result = shell->Classify(subtract);
+        shell->Classify(subtract);
+    }
+    for (CSolidShell* shell : m_shells)
+    {
+        const int32_t result = shell->GetClassification();
         if (result == CSolidShell::kRemove || result == 6)
         {
             shell->EraseFaces(component);

@@ -12,6 +12,7 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "operations/CMergeController.h"
+#include "operations/CSolidShell.h"
 
 #include <algorithm>
 #include <map>
@@ -61,9 +62,12 @@ bool IsDegenerate(const CEdge* edge)
            (start->GetPosition() - end->GetPosition()).Length() < kLengthTolerance;
 }
 
+// The mark goes into the face's flag bits and into the solid operations' own marks, which
+// the shells classify by.
 void SetOperandMark(CFace* face, uint32_t flags)
 {
     face->SetWorkField7(static_cast<int32_t>(flags >> 7));
+    model::SetOperandMark(face, static_cast<int32_t>((flags >> 7) & 7u));
 }
 
 } // namespace
