@@ -324,12 +324,37 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     {
         --m_nDepth;
         m_nObjectSchema = savedSchema;
+        RunFailedReadUndos(index);
         FreeFailedRead(index);
         throw;
     }
     --m_nDepth;
     m_nObjectSchema = savedSchema;
+    if (m_nDepth == 0)
+    {
+        // No read that could still fail holds the objects read here.
+        m_failedReadUndos.clear();
+    }
     return object;
+}
+
+void CArchive::UndoOnFailedRead(FailedReadUndo undo, CObject* object)
+{
+    // Outside every ReadObject nothing frees the object.
+    if (m_nDepth != 0 && !m_loadArray.empty())
+    {
+        m_failedReadUndos.push_back({static_cast<uint32_t>(m_loadArray.size() - 1), undo, object});
+    }
+}
+
+void CArchive::RunFailedReadUndos(uint32_t index)
+{
+    while (!m_failedReadUndos.empty() && m_failedReadUndos.back().index >= index)
+    {
+        const PendingUndo pending = m_failedReadUndos.back();
+        m_failedReadUndos.pop_back();
+        pending.undo(pending.object);
+    }
 }
 
 namespace

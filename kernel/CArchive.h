@@ -150,6 +150,13 @@ public:
     // The object with the given index, or null for a class entry or an index out of range.
     CObject* GetLoadedObject(uint32_t index) const;
     uint32_t GetMapCount() const { return m_nMapCount; }
+    // Loading, from inside the Serialize of an object that ReadObject is reading: a link that
+    // the object made into an object read before it (an edge use into its edge's ring, an
+    // edge into its vertices' lists) is taken back by undo(object) when a failed read frees
+    // the object, before anything is freed, so that no older object keeps a pointer to a
+    // freed one. Forgotten once the outermost read holding the object has succeeded.
+    using FailedReadUndo = void (*)(CObject* object);
+    void UndoOnFailedRead(FailedReadUndo undo, CObject* object);
     // Loading: how many objects may be read inside one another.
     uint32_t GetMaxDepth() const { return m_nMaxDepth; }
 
@@ -190,6 +197,9 @@ private:
     // After the Serialize of the object with the given index failed: deletes it and the
     // objects made after it that are still alive, and clears their entries.
     void FreeFailedRead(uint32_t index);
+    // Runs, last first, the undos recorded while the object with the given index or a later
+    // one was read, and forgets them.
+    void RunFailedReadUndos(uint32_t index);
     // Throws the archive exception with the archive's file name and the offset of the value
     // at fault, which ends back bytes before the stream position; with the values expected and
     // found when they are given.
@@ -219,6 +229,13 @@ private:
     uint32_t m_nClearedFrom = 0;
     uint32_t m_nClearedTo = 0;
     uint32_t m_nDepth = 0;
+    struct PendingUndo
+    {
+        uint32_t index; // the highest load entry when it was recorded
+        FailedReadUndo undo;
+        CObject* object;
+    };
+    std::vector<PendingUndo> m_failedReadUndos;
     // The bytes of the last class or object tag read, class name included.
     uint32_t m_nTagBytes = 0;
     uint32_t m_nMaxDepth = 0;

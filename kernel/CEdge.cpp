@@ -77,14 +77,23 @@ void CEdge::Serialize(mfc::CArchive& archive)
     if (!AttachToVertices(false))
     {
         // The vertices that did take the edge must not keep it: the archive frees it.
-        for (CVertex* vertex : {m_start, m_end})
-        {
-            if (vertex != nullptr)
-            {
-                vertex->RemoveEdge(this, false);
-            }
-        }
+        DetachFromVertices();
         mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName());
+    }
+    // The vertices may have been read before this edge; they must not keep it when a failed
+    // read frees it.
+    archive.UndoOnFailedRead(
+        [](mfc::CObject* object) { static_cast<CEdge*>(object)->DetachFromVertices(); }, this);
+}
+
+void CEdge::DetachFromVertices()
+{
+    for (CVertex* vertex : {m_start, m_end})
+    {
+        if (vertex != nullptr)
+        {
+            vertex->RemoveEdge(this, false);
+        }
     }
 }
 

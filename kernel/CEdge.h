@@ -242,6 +242,8 @@ private:
     // curves on one circle; false otherwise.
     bool JoinCurveOf(CEdge* other);
     bool AttachToVertices(bool splitCurve);
+    // Takes the edge out of its vertices' edge lists.
+    void DetachFromVertices();
     // The split itself; intoComponent adds the new part to the owner component and leaves
     // the old end with arc merging.
     CEdge* SplitHere(CVertex* vertex, bool intoComponent);

@@ -60,6 +60,10 @@ void CEdgeUse::Serialize(mfc::CArchive& archive)
     if (m_edge != nullptr)
     {
         LinkToEdge();
+        // The edge may have been read before this use; it must not keep the use when a failed
+        // read frees it.
+        archive.UndoOnFailedRead(
+            [](mfc::CObject* use) { static_cast<CEdgeUse*>(use)->UnlinkFromEdge(); }, this);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "scenes/CTarvioPage.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace orlend::model
@@ -112,12 +113,14 @@ public:
         }
     }
 
-    // Called once every edge that may name them has been read.
+    // Called once every edge that may name them has been read. The list may name a vertex
+    // more than once; it is erased once.
     void EraseUnused()
     {
+        std::unordered_set<CVertex*> met;
         for (CVertex* vertex : m_vertices)
         {
-            if (!vertex->HasEdges())
+            if (met.insert(vertex).second && !vertex->HasEdges())
             {
                 vertex->Erase();
             }

@@ -102,8 +102,8 @@ UNVERSIONED = ("CVersionMap",)  # schema 0 without the versionable bit
 class Writer:
     """The storing archive: little-endian primitives, strings and the object stream."""
 
-    def __init__(self, save):
-        self.save = save
+    def __init__(self, save, byte_strings=False):
+        self.save, self.byte_strings = save, byte_strings
         self.out = bytearray()
         self.indexes = {}  # class name or id(object) -> index; 0 is null
         self.written = []  # keeps the objects alive, so that no id is used twice
@@ -138,9 +138,11 @@ class Writer:
         self.pack("4B", *rgba)
 
     def string(self, text):
-        units = text.encode("utf-16-le")
-        count = len(units) // 2
-        self.out += b"\xff\xfe\xff"
+        """UTF-16 with its mark, or the 1-byte form of older files (no mark) when asked."""
+        units = text.encode("latin-1" if self.byte_strings else "utf-16-le")
+        count = len(text)
+        if not self.byte_strings:
+            self.out += b"\xff\xfe\xff"
         if count < 0xFF:
             self.byte(count)
         elif count < 0xFFFE:
@@ -402,6 +404,7 @@ class Component(DrawingElement):
         super().__init__()
         self.materials, self.layers, self.definitions, self.entities = [], [], [], []
         self.current_layer = None
+        self.old_vertices = []  # the model's vertex list of old files (root only)
 
     def write(self, ar):
         self.write_element(ar)
@@ -621,7 +624,9 @@ def write_model(ar, root, description):
     else:
         Camera().write_inline(ar)
     write_rendering_options(ar)
-    ar.int32(0)  # old vertex list
+    ar.int32(len(root.old_vertices))  # the vertex list of old files
+    for vertex in root.old_vertices:
+        ar.write_object(vertex)
     if ar.since(6000):
         ar.int32(0)  # not checked on save: the reader checks
     root.write(ar)
@@ -710,21 +715,44 @@ def component_model():
     return root, "One chair"
 
 
+def square_with_vertex_list(face_first):
+    """The square with its corners first met in the model's vertex list, one of them named
+    twice there, and one more vertex there that no edge uses; the face before or after its
+    edges."""
+    root, description = square_model()
+    edges, face = root.entities[:4], root.entities[4]
+    corners = [edge.start for edge in edges] + [edges[1].end]  # the fourth corner twice
+    root.old_vertices = corners + [Vertex(7.0, 7.0, 7.0)]
+    if face_first:
+        root.entities = [face] + edges
+    return root, description
+
+
 MODELS = {"empty": empty_model, "square": square_model, "component": component_model}
 
+# Other forms of the same content that the reader also accepts: file name, model, save
+# version and whether the strings take the 1-byte form of older files.
+VARIANTS = (
+    ("square_bytestrings_3000", square_model, 3000, True),
+    ("component_bytestrings_5000", component_model, 5000, True),
+    ("square_vertexlist_3000", lambda: square_with_vertex_list(False), 3000, False),
+    ("square_facefirst_vertexlist_16000", lambda: square_with_vertex_list(True), 16000, False),
+)
 
-def model_file(kind, save):
-    ar = Writer(save)
-    write_model(ar, *MODELS[kind]())
+
+def model_file(make_model, save, byte_strings=False):
+    ar = Writer(save, byte_strings)
+    write_model(ar, *make_model())
     return bytes(ar.out)
 
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    for kind in MODELS:
-        for save in SAVE_VERSIONS:
-            with open(os.path.join(folder, "%s_%d.tvo" % (kind, save)), "wb") as stream:
-                stream.write(model_file(kind, save))
+    files = [("%s_%d" % (kind, save), make, save, False)
+             for kind, make in MODELS.items() for save in SAVE_VERSIONS]
+    for name, make_model, save, byte_strings in files + list(VARIANTS):
+        with open(os.path.join(folder, name + ".tvo"), "wb") as stream:
+            stream.write(model_file(make_model, save, byte_strings))
 
 
 if __name__ == "__main__":

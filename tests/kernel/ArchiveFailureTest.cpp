@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace kerneltest
 {
@@ -44,6 +46,33 @@ public:
 };
 
 ORLEND_IMPLEMENT_SERIAL(TestCatcher, CObject, 1)
+
+// Asks for an undo on a failed read, then reads one child; the undo records whether the
+// linker was still alive when it ran.
+class TestLinker : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestLinker)
+
+public:
+    TestLinker() { s_alive.insert(this); }
+    ~TestLinker() override
+    {
+        s_alive.erase(this);
+        delete m_child;
+    }
+    void Serialize(orlend::mfc::CArchive& archive) override
+    {
+        archive.UndoOnFailedRead(
+            [](CObject* linker) { s_undone.push_back(s_alive.count(linker) != 0); }, this);
+        m_child = archive.ReadObject(nullptr);
+    }
+
+    orlend::mfc::CObject* m_child = nullptr;
+    static inline std::set<const CObject*> s_alive;
+    static inline std::vector<bool> s_undone;
+};
+
+ORLEND_IMPLEMENT_SERIAL(TestLinker, CObject, 1)
 
 namespace
 {
@@ -184,6 +213,41 @@ TEST(ArchiveFailedRead, ReadingOnAfterACaughtFailureGetsNoFreedObject)
             128, ownBuffer);
         EXPECT_EQ(TestNode::s_live, 0);
     }
+}
+
+// A linker read whole keeps its link; one whose read fails gets its undo while it is still
+// alive, and a failed read inside another runs the inner undo first, then the outer one.
+TEST(ArchiveFailedRead, UndosRunForTheObjectsAFailedReadFrees)
+{
+    const Bytes linkerClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Ascii("TestLinker")});
+    const Bytes linkerTag = {0x01, 0x80};
+    TestLinker::s_undone.clear();
+    // A whole linker (null child), then one whose child tag is cut.
+    Thrown thrown = Catch(
+        [&]
+        {
+            Load(Concat({linkerClass, {0x00, 0x00}, linkerTag}),
+                 [](CArchive& archive)
+                 {
+                     std::unique_ptr<CObject> whole(archive.ReadObject(nullptr));
+                     EXPECT_TRUE(TestLinker::s_undone.empty());
+                     delete archive.ReadObject(nullptr);
+                 });
+        });
+    EXPECT_EQ(thrown.cause, CArchiveException::endOfFile);
+    EXPECT_EQ(TestLinker::s_undone, std::vector<bool>{true});
+
+    // A linker holding a linker whose child tag is cut.
+    TestLinker::s_undone.clear();
+    thrown = Catch(
+        [&]
+        {
+            Load(Concat({linkerClass, linkerTag}),
+                 [](CArchive& archive) { delete archive.ReadObject(nullptr); });
+        });
+    EXPECT_EQ(thrown.cause, CArchiveException::endOfFile);
+    EXPECT_EQ(TestLinker::s_undone, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(TestLinker::s_alive.empty());
 }
 
 } // namespace

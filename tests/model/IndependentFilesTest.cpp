@@ -31,10 +31,12 @@
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "scenes/CPageList.h"
+#include "tests/model/fuzz/ModelFuzzTarget.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -50,11 +52,16 @@ using orlend::utils::orlend_ustring;
 constexpr int32_t kSaveVersions[] = {3000, 4000,  5000,  6000,  7000,
                                      8000, 13000, 14000, 15000, 16000};
 
-std::string FixturePath(const std::string& kind, int32_t saveVersion)
+std::string FixtureFolder()
 {
     const char* source = std::getenv("TARVIO_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/fixtures/model/indep/" + kind +
-           "_" + std::to_string(saveVersion) + ".tvo";
+    return std::string(source != nullptr ? source : ".") + "/tests/fixtures/model/indep/";
+}
+
+// The file of a model in a save version, for example square_3000.
+std::string Name(const std::string& kind, int32_t saveVersion)
+{
+    return kind + "_" + std::to_string(saveVersion);
 }
 
 std::string Text(const orlend_ustring& text)
@@ -216,19 +223,19 @@ protected:
 
     // Loads the file, checks the parts that do not depend on the format, and returns the
     // model's text after checking that a save and a load give the same text.
-    std::string LoadAndRoundTrip(const std::string& kind, int32_t saveVersion)
+    std::string LoadAndRoundTrip(const std::string& name)
     {
         // The files do not claim a clean check, so the read checks them too.
         SkipValidityChecksScope checks(true);
         ClearValidityReport();
         CTarvioModel model;
-        EXPECT_TRUE(model.LoadFromFile(orlend_ustring(FixturePath(kind, saveVersion).c_str())));
+        EXPECT_TRUE(model.LoadFromFile(orlend_ustring((FixtureFolder() + name + ".tvo").c_str())));
         EXPECT_EQ(model.GetLoadStatus(), 0);
         EXPECT_EQ(model.CheckValidity(0, true), 0) << GetValidityReport().ToUtf8();
         EXPECT_EQ(model.GetGuid().ToString().ToUtf8(), "12345678-9abc-def0-0102-030405060708");
         const std::string text = Describe(model);
 
-        const std::string copy = m_folder.File(kind + ".tvo");
+        const std::string copy = m_folder.File(name + ".tvo");
         EXPECT_TRUE(model.SaveToFile(orlend_ustring(copy.c_str())));
         CTarvioModel reloaded;
         EXPECT_TRUE(reloaded.LoadFromFile(orlend_ustring(copy.c_str())));
@@ -257,9 +264,9 @@ TEST_F(IndependentFilesTest, EmptyModelsLoadInEverySaveVersion)
     for (const int32_t saveVersion : kSaveVersions)
     {
         SCOPED_TRACE(saveVersion);
-        EXPECT_EQ(LoadAndRoundTrip("empty", saveVersion), std::string(kDefaultLayer) +
-                                                              " current Layer0\nmaterials\nroot\n" +
-                                                              CommonPart(saveVersion, ""));
+        EXPECT_EQ(LoadAndRoundTrip(Name("empty", saveVersion)),
+                  std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
+                      CommonPart(saveVersion, ""));
     }
 }
 
@@ -270,7 +277,7 @@ TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialLayersAndDictionary)
         SCOPED_TRACE(saveVersion);
         // Layers have no behaviour and entities no dictionaries before 4000.
         const bool since4000 = saveVersion >= 4000;
-        EXPECT_EQ(LoadAndRoundTrip("square", saveVersion),
+        EXPECT_EQ(LoadAndRoundTrip(Name("square", saveVersion)),
                   std::string(kDefaultLayer) + " Walls 0,102,153,255 behaviour " +
                       (since4000 ? "16" : "0") +
                       " Hidden 10,20,30,255 behaviour 0 hidden current Walls\n"
@@ -294,7 +301,7 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
         // Instances have a name from 5000 on.
         const std::string name = saveVersion >= 5000 ? "Chair#1" : "";
         EXPECT_EQ(
-            LoadAndRoundTrip("component", saveVersion),
+            LoadAndRoundTrip(Name("component", saveVersion)),
             std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
                 " instance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
                 "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 instances 1\n"
@@ -309,6 +316,84 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
                 " edge (4 4 0) (6 4 0) faces 1 layer Layer0\n"
                 " edge (4 4 0) (4 6 0) faces 1 layer Layer0\n" +
                 CommonPart(saveVersion, "One chair"));
+    }
+}
+
+// The lines of a model's text in sorted order, for contents written in another order.
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Strings in the 1-byte form of older files, and vertices first met in the model's vertex list
+// of old files (one named twice, one used by no edge; the face written before its edges in
+// one file), read as the plain files do.
+TEST_F(IndependentFilesTest, OlderFormsOfTheContentLoadAsThePlainFiles)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"square_bytestrings_3000", Name("square", 3000)},
+        {"component_bytestrings_5000", Name("component", 5000)},
+        {"square_vertexlist_3000", Name("square", 3000)},
+        {"square_facefirst_vertexlist_16000", Name("square", 16000)},
+    };
+    for (const auto& [variant, plain] : cases)
+    {
+        SCOPED_TRACE(variant);
+        EXPECT_EQ(SortedLines(LoadAndRoundTrip(variant)), SortedLines(LoadAndRoundTrip(plain)));
+    }
+}
+
+std::string ReadFixture(const std::string& name)
+{
+    return tarvio::testing::ReadWholeFile(FixtureFolder() + name);
+}
+
+// Reads the file cut at each length from first to last (inclusive, by step); each read must
+// end cleanly, with status 1 or a kernel exception and the read's process-wide state restored.
+void ReadCuts(const std::string& data, size_t first, size_t last, size_t step)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    for (size_t length = first; length <= std::min(last, data.size()); length += step)
+    {
+        EXPECT_EQ(RunModelFuzzInput(bytes, length), 0) << "cut at " << length;
+    }
+}
+
+TEST_F(IndependentFilesTest, CutFilesFailCleanly)
+{
+    const std::vector<std::string> names = tarvio::testing::TempFolder::EntriesOf(FixtureFolder());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string data = ReadFixture(name);
+        ReadCuts(data, 0, data.size(), std::max<size_t>(1, data.size() / 128));
+    }
+}
+
+// A face read after its edges and cut inside its loop: the uses read so far are in their
+// edges' rings when the failed read frees them. Edges read inside a face cut later are in the
+// lists of vertices read before them, and a vertex named twice in the old vertex list is
+// erased once.
+TEST_F(IndependentFilesTest, CutsInsideFacesAndVertexListsFailCleanly)
+{
+    for (const char* name : {"square_13000.tvo", "square_3000.tvo",
+                             "square_facefirst_vertexlist_16000.tvo", "square_vertexlist_3000.tvo"})
+    {
+        SCOPED_TRACE(name);
+        const std::string data = ReadFixture(name);
+        const size_t vertices = data.find("CVertex");
+        const size_t face = data.find("CFace");
+        ASSERT_NE(vertices, std::string::npos);
+        ASSERT_NE(face, std::string::npos);
+        ReadCuts(data, std::min(vertices, face), std::max(vertices, face) + 600, 1);
     }
 }
 
