@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -138,6 +139,18 @@ void ExpectSoundSolid(CComponent& component)
     }
     EXPECT_TRUE(solidtest::IsConsistent(edges));
     EXPECT_EQ(component.CheckValidity(0, nullptr), 0);
+}
+
+// Moves every entity of one component into the other.
+void MoveEntities(CComponent& from, CComponent& to)
+{
+    std::vector<CEntity*> entities;
+    from.CollectEntities(entities);
+    for (CEntity* entity : entities)
+    {
+        from.RemoveEntity(entity);
+        to.AddEntity(entity);
+    }
 }
 
 double TotalArea(CComponent& component)
@@ -333,17 +346,7 @@ TEST_F(FaceIntersectionTest, EdgeOfOneBoxLyingAcrossAFaceOfTheOtherCutsItWithinO
                    CTransformation(CVector3d(2, 0, 0), CVector3d(0.3, 0.7, 0.7),
                                    CVector3d(-0.4, -0.7, 0.7), CPoint3d(0, 1, 2)));
     const double slantedArea = TotalArea(above.Component());
-    for (CEntity* entity :
-         [&]
-         {
-             std::vector<CEntity*> entities;
-             above.Component().CollectEntities(entities);
-             return entities;
-         }())
-    {
-        above.Component().RemoveEntity(entity);
-        component.AddEntity(entity);
-    }
+    MoveEntities(above.Component(), component);
 
     std::vector<CEdge*> edges;
     EXPECT_TRUE(IntersectComponentFaces(component, component, edges, nullptr));
@@ -463,6 +466,59 @@ TEST_F(FaceIntersectionTest, PiecesKeepTheSideOfTheFaceTheyWereCutFrom)
             EXPECT_TRUE(solidtest::IsConsistent(CollectEdges(a.Component())));
             EXPECT_TRUE(solidtest::IsConsistent(CollectEdges(b.Component())));
         }
+    }
+}
+
+TEST_F(FaceIntersectionTest, RandomlyTurnedBoxesStaySound)
+{
+    // Sized so that no piece falls below the area a loop split keeps (0.001).
+    const double size = 100.0;
+    const CPoint3d lo(-0.7 * size, -0.6 * size, -0.9 * size);
+    const CPoint3d hi(0.8 * size, 0.5 * size, 0.6 * size);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        const CVector3d axis(unit(random), unit(random), unit(random) + 2.0);
+        const CVector3d centre((1.0 + 0.8 * unit(random)) * size, (1.0 + 0.8 * unit(random)) * size,
+                               (1.0 + 0.8 * unit(random)) * size);
+        const CTransformation placement =
+            CTransformation(centre) *
+            CTransformation::Rotation(CPoint3d(0, 0, 0), CUnitVector3d(axis), 3.0 * unit(random));
+        BoxSolid a(CPoint3d(0, 0, 0), CPoint3d(2 * size, 2 * size, 2 * size));
+        BoxSolid b(lo, hi, placement);
+        const double areaA = TotalArea(a.Component());
+        const double areaB = TotalArea(b.Component());
+        Imprint(a.Component(), b.Component());
+        BoxSolid originalA(CPoint3d(0, 0, 0), CPoint3d(2 * size, 2 * size, 2 * size));
+        BoxSolid originalB(lo, hi, placement);
+        const int loopsOnB = CountClosedLoops(EdgesOnSurface(a.Component(), originalB.faces));
+        EXPECT_GE(loopsOnB, 1);
+        EXPECT_EQ(CountClosedLoops(EdgesOnSurface(b.Component(), originalA.faces)), loopsOnB);
+        EXPECT_NEAR(TotalArea(a.Component()), areaA, 1e-9 * areaA);
+        EXPECT_NEAR(TotalArea(b.Component()), areaB, 1e-9 * areaB);
+        ExpectSoundSolid(a.Component());
+        ExpectSoundSolid(b.Component());
+
+        // The same two boxes in one component, intersected with itself: the crossing edges
+        // take the uses of both surfaces.
+        BoxSolid both(CPoint3d(0, 0, 0), CPoint3d(2 * size, 2 * size, 2 * size));
+        MoveEntities(originalB.Component(), both.Component());
+        std::vector<CEdge*> edges;
+        IntersectComponentFaces(both.Component(), both.Component(), edges, nullptr);
+        ImprintEdges(both.Component(), edges);
+        EXPECT_NEAR(TotalArea(both.Component()), areaA + areaB, 1e-9 * (areaA + areaB));
+        for (CEdge* edge : CollectEdges(both.Component()))
+        {
+            EXPECT_TRUE(edge->GetUseCount() == 2 || edge->GetUseCount() == 4);
+        }
+        for (CFace* face : CollectFaces(both.Component()))
+        {
+            EXPECT_TRUE(face->IsPlanar());
+        }
+        EXPECT_TRUE(solidtest::IsConsistent(CollectEdges(both.Component())));
+        EXPECT_EQ(both.Component().CheckValidity(0, nullptr), 0);
     }
 }
 
