@@ -185,16 +185,10 @@ CTvFont* CDimension::GetFont()
 
 void CDimension::SetFont(CTvFont* font, bool mark)
 {
-    if (font == m_font)
+    if (detail::AssignFont(*this, m_font, font, mark))
     {
-        return;
+        ReleaseTextCache(nullptr);
     }
-    if (mark)
-    {
-        MarkChanged();
-    }
-    ReplaceFontReference(m_font, font);
-    ReleaseTextCache(nullptr);
 }
 
 void CDimension::SetTextAligned(bool aligned)

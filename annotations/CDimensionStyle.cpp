@@ -108,15 +108,10 @@ CTvFont* CDimensionStyle::GetFont()
 
 void CDimensionStyle::SetFont(CTvFont* font, bool markChanged)
 {
-    if (font == m_font)
+    if (!detail::AssignFont(*this, m_font, font, markChanged))
     {
         return;
     }
-    if (markChanged)
-    {
-        MarkChanged(true);
-    }
-    ReplaceFontReference(m_font, font);
     if (model::CTarvioModel* current = model::GetCurrentModel())
     {
         ReleaseRootComponentGLResources(*current);

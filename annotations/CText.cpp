@@ -566,16 +566,10 @@ void CText::SetText(const utils::orlend_ustring& text)
 
 void CText::SetFont(CTvFont* font, bool mark)
 {
-    if (font == m_font)
+    if (detail::AssignFont(*this, m_font, font, mark))
     {
-        return;
+        ReleaseTextCache(nullptr);
     }
-    if (mark)
-    {
-        MarkChanged(true);
-    }
-    ReplaceFontReference(m_font, font);
-    ReleaseTextCache(nullptr);
 }
 
 CTvFont* CText::GetDisplayFont() const

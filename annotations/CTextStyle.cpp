@@ -102,28 +102,12 @@ CTvFont* CTextStyle::GetSecondFont()
 
 void CTextStyle::SetFont(CTvFont* font, bool markChanged)
 {
-    if (font == m_leaderFont)
-    {
-        return;
-    }
-    if (markChanged)
-    {
-        MarkChanged(true);
-    }
-    ReplaceFontReference(m_leaderFont, font);
+    detail::AssignFont(*this, m_leaderFont, font, markChanged);
 }
 
 void CTextStyle::SetSecondFont(CTvFont* font, bool markChanged)
 {
-    if (font == m_screenFont)
-    {
-        return;
-    }
-    if (markChanged)
-    {
-        MarkChanged(true);
-    }
-    ReplaceFontReference(m_screenFont, font);
+    detail::AssignFont(*this, m_screenFont, font, markChanged);
 }
 
 void CTextStyle::SetArrowType(int32_t arrowType)
