@@ -134,17 +134,9 @@ int32_t CWatermarkManager::CheckValidity(int32_t mode, ValidityResultMap* result
                     }
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (results != nullptr)
+                if (HeldEntityCheckEnds(watermark, mode, results, pending))
                 {
-                    const int32_t result = CheckValidityOf(watermark, mode, results);
-                    if (result == kMustErase || result == kNotFixable)
-                    {
-                        return RecordValidityResult(result, results);
-                    }
-                    if (result == kProblemsLeft)
-                    {
-                        pending = kProblemsLeft;
-                    }
+                    return RecordValidityResult(pending, results);
                 }
             }
             return FinishValidityCheck(*this, pending, results);

@@ -196,17 +196,9 @@ int32_t CComponentDefinition::CheckValidity(int32_t mode, ValidityResultMap* res
                 Record(m_behavior, kNotFixable, results);
                 return RecordValidityResult(kNotFixable, results);
             }
-            if (results != nullptr)
+            if (results != nullptr && HeldCheckEnds(m_behavior->CheckValidity(mode, nullptr), r))
             {
-                const int32_t own = m_behavior->CheckValidity(mode, nullptr);
-                if (own == kMustErase || own == kNotFixable)
-                {
-                    return RecordValidityResult(own, results);
-                }
-                if (own == kProblemsLeft)
-                {
-                    r = kProblemsLeft;
-                }
+                return RecordValidityResult(r, results);
             }
             if (mode != kCheckSkipSome &&
                 (m_kind < kDefinitionComponent || m_kind > kDefinitionImage))
@@ -232,17 +224,10 @@ int32_t CComponentDefinition::CheckValidity(int32_t mode, ValidityResultMap* res
                     Record(m_thumbnail, kNotFixable, results);
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (results != nullptr)
+                if (results != nullptr &&
+                    HeldCheckEnds(m_thumbnail->CheckValidity(mode, nullptr), r))
                 {
-                    const int32_t own = m_thumbnail->CheckValidity(mode, nullptr);
-                    if (own == kMustErase || own == kNotFixable)
-                    {
-                        return RecordValidityResult(own, results);
-                    }
-                    if (own == kProblemsLeft)
-                    {
-                        r = kProblemsLeft;
-                    }
+                    return RecordValidityResult(r, results);
                 }
             }
             // A definition keeps no material or layer of its own: its instances take them.

@@ -188,17 +188,10 @@ int32_t CDefinitionList::CheckValidity(int32_t mode, ValidityResultMap* results)
                     Record(definition, kNotFixable, results);
                     return RecordValidityResult(kNotFixable, results);
                 }
-                if (results != nullptr)
+                if (results != nullptr &&
+                    HeldCheckEnds(definition->CheckValidity(mode, results), r))
                 {
-                    const int32_t own = definition->CheckValidity(mode, results);
-                    if (own == kMustErase || own == kNotFixable)
-                    {
-                        return RecordValidityResult(own, results);
-                    }
-                    if (own == kProblemsLeft)
-                    {
-                        r = kProblemsLeft;
-                    }
+                    return RecordValidityResult(r, results);
                 }
             }
             if (CheckDuplicateNames(mode, results) == kProblemsLeft)
