@@ -8,6 +8,8 @@
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/CBackReferenceMap.h"
+#include "kernel/CCurve.h"
+#include "kernel/CEdge.h"
 #include "kernel/ValidityReport.h"
 #include "model/CAttributeContainer.h"
 #include "model/CRelationship.h"
@@ -465,9 +467,19 @@ int32_t CEntity::RecordValidityResult(int32_t result, ValidityResultMap* results
 
 void SetEntityParent(CEntity* entity, CEntity* parent)
 {
-    if (entity != nullptr)
+    if (entity == nullptr)
     {
-        entity->m_parent = parent;
+        return;
+    }
+    entity->m_parent = parent;
+    // An edge's curve lives where its edges live.
+    if (parent != nullptr && entity->GetEntityType() == etEdge)
+    {
+        const auto* edge = dynamic_cast<const CEdge*>(entity);
+        if (CCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr)
+        {
+            curve->m_parent = parent;
+        }
     }
 }
 

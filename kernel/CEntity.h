@@ -210,7 +210,7 @@ protected:
     CEntity* m_parent = nullptr;
 };
 
-// Sets the parent of the entity.
+// Sets the parent of the entity; a non-null parent of an edge is also its curve's.
 void SetEntityParent(CEntity* entity, CEntity* parent);
 // The next identifier goes back to 1 (the model's reset).
 void ResetEntityIdentifiers();

@@ -10,13 +10,18 @@ Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, compone
   use is reversed), and a hidden layer "Hidden";
 - component: the definition "Chair" holding a 10 x 10 face with a 2 x 2 hole (the face is
   written before its edges) and one instance "Chair#1" turned a quarter about z and moved to
-  (100, 50, 0).
+  (100, 50, 0);
+- circle: six edges of one arc curve, a circle of radius 10 about the origin.
+The square model also has a thumbnail, a 2 x 2 PNG, and a scene "Front" that stores its camera
+and the layer "Walls". Some more files hold the same content in
+other forms that older files use (VARIANTS).
 Every value is fixed (GUIDs, times), so the files are the same at every run."""
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 SAVE_VERSIONS = (3000, 4000, 5000, 6000, 7000, 8000, 13000, 14000, 15000, 16000)
 
@@ -268,15 +273,54 @@ class Vertex:
 class Edge(DrawingElement):
     CLASS = "CEdge"
 
-    def __init__(self, start, end, layer=None):
+    def __init__(self, start, end, layer=None, curve=None):
         super().__init__(layer=layer)
-        self.start, self.end = start, end
+        self.start, self.end, self.curve = start, end, curve
 
     def write(self, ar):
         self.write_element(ar)
         ar.write_object(self.start)
         ar.write_object(self.end)
-        ar.write_object(None)  # curve
+        ar.write_object(self.curve)
+
+
+class ArcCurve:
+    """A circle in z = 0 about the origin, drawn by the edges that name it."""
+
+    CLASS = "CArcCurve"
+
+    def __init__(self, radius):
+        self.radius, self.edges = radius, []
+
+    def write(self, ar):
+        write_entity(ar)
+        if not ar.since(4000):
+            ar.write_object(self.edges[0])  # first and last edge: only 3000 stores them
+            ar.write_object(self.edges[-1])
+        ar.boolean(False)  # straight-edge flag
+        ar.int32(len(self.edges))
+        ar.double(0.0, 0.0, 0.0)  # centre
+        ar.double(0.0, 0.0, 1.0)  # normal
+        ar.double(self.radius, 0.0, 0.0)  # x axis
+        ar.double(0.0, 2.0 * math.pi)  # start, end angle
+        ar.double(0.0, self.radius, 0.0)  # y axis
+
+
+class Picture:
+    """A stored picture: a 2 x 2 PNG made here."""
+
+    CLASS = "CDib"
+
+    def write(self, ar):
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        rows = b"\x00\xff\x00\x00\x00\xff\x00" + b"\x00\x00\x00\xff\xff\xff\xff"  # red green / blue white
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        ar.int32(4)  # PNG
+        ar.int32(len(png))
+        ar.out += png
 
 
 class EdgeUse:
@@ -405,6 +449,8 @@ class Component(DrawingElement):
         self.materials, self.layers, self.definitions, self.entities = [], [], [], []
         self.current_layer = None
         self.old_vertices = []  # the model's vertex list of old files (root only)
+        self.thumbnail = None  # the model's thumbnail and scenes (root only)
+        self.scenes = []
 
     def write(self, ar):
         self.write_element(ar)
@@ -483,12 +529,17 @@ class Font:
 
 
 class Camera:
+    """Looking along +y from the eye, z up."""
+
     CLASS = "CCamera"
-    EYE, TARGET, UP = (20.0, -100.0, 15.0), (20.0, 15.0, 15.0), (0.0, 0.0, 1.0)
+    UP = (0.0, 0.0, 1.0)
+
+    def __init__(self, eye_y=-100.0):
+        self.eye, self.target = (20.0, eye_y, 15.0), (20.0, 15.0, 15.0)
 
     def write(self, ar):
-        ar.double(*self.EYE)
-        ar.double(*self.TARGET)
+        ar.double(*self.eye)
+        ar.double(*self.target)
         ar.double(*self.UP)
         ar.double(1.0, 1000.0)  # near, far
         ar.boolean(True)  # perspective
@@ -505,13 +556,49 @@ class Camera:
 
     def write_inline(self, ar):
         """The form of save version 3000: the eye, the view direction, no target."""
-        ar.double(*self.EYE)
+        ar.double(*self.eye)
         ar.double(0.0, 1.0, 0.0)
         ar.double(*self.UP)
         ar.double(1.0, 1000.0)
         ar.boolean(True)
         ar.double(35.0, 50.0)
         ar.double(0.0, 0.0, 0.0)
+
+
+class Scene:
+    """A scene that stores its camera and the layers shown differently."""
+
+    CLASS = "CViewPage"
+    FLAGS = 0x01 | 0x20
+
+    def __init__(self, name, description, layers):
+        self.name, self.description, self.layers = name, description, layers
+        self.camera = Camera(eye_y=-80.0)
+
+    def write(self, ar):
+        write_entity(ar)
+        ar.string(self.name)
+        ar.string(self.description)
+        ar.int32(self.FLAGS)
+        if ar.since(4000):
+            ar.write_object(self.camera)
+        else:
+            self.camera.write_inline(ar)
+        # 3000 lists only the layers hidden by default in scenes (behaviour bit 0).
+        layers = self.layers if ar.since(4000) else [l for l in self.layers if l.behavior & 1]
+        ar.int32(len(layers))
+        for layer in layers:
+            ar.write_object(layer)
+        ar.boolean(True)  # included in the animation
+        if not ar.since(6000):
+            ar.boolean(True)
+        if ar.since(4000):
+            ar.double(2.0, 1.0)  # transition and delay time
+        if ar.since(6000):
+            ar.write_object(None)  # background picture
+        if ar.since(8000):
+            ar.boolean(True)  # background-image flag
+            ar.boolean(False)  # no thumbnail follows
 
 
 class VersionMap:
@@ -610,7 +697,7 @@ def write_model(ar, root, description):
     ar.int32(1), ar.int32(1200)
     if ar.since(6000):
         ar.int32(0)  # reserved word
-    ar.write_object(None)  # thumbnail
+    ar.write_object(root.thumbnail)
     ar.boolean(True)  # redefine thumbnail
     Behavior().write(ar)
     ar.string(description)
@@ -632,11 +719,15 @@ def write_model(ar, root, description):
     root.write(ar)
     write_shadow_info(ar)
     if ar.since(4000):
-        write_entity(ar)
-        ar.int32(0)  # no scenes
-        ar.write_object(None)  # selected scene
+        write_entity(ar)  # the scene list
+        ar.int32(len(root.scenes))
+        for scene in root.scenes:
+            ar.write_object(scene)
+        ar.write_object(root.scenes[0] if root.scenes else None)  # selected scene
     else:
-        ar.int32(0)
+        ar.int32(len(root.scenes))
+        for scene in root.scenes:
+            ar.write_object(scene)
     DrawingElement().write_element(ar)  # axes
     ar.double(*AXES_ORIGIN)
     ar.double(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)
@@ -698,6 +789,8 @@ def square_model():
     tags = Dictionary("Tags", {"Colour": (10, "string", "red"), "Ratio": (6, "d", 0.5)})
     face = Face([loop], brick, Attributes(tags))
     root.entities = edges + [face]
+    root.thumbnail = Picture()
+    root.scenes = [Scene("Front", "Looking north", [walls])]
     return root, "One square"
 
 
@@ -728,7 +821,19 @@ def square_with_vertex_list(face_first):
     return root, description
 
 
-MODELS = {"empty": empty_model, "square": square_model, "component": component_model}
+def circle_model():
+    """A circle of radius 10 drawn by six edges of one arc curve."""
+    root = root_with_default_layer()
+    circle = ArcCurve(10.0)
+    corners = [Vertex(round(10.0 * math.cos(k * math.pi / 3), 9),
+                      round(10.0 * math.sin(k * math.pi / 3), 9), 0.0) for k in range(6)]
+    circle.edges = [Edge(corners[k], corners[(k + 1) % 6], curve=circle) for k in range(6)]
+    root.entities = list(circle.edges)
+    return root, "One circle"
+
+
+MODELS = {"empty": empty_model, "square": square_model, "component": component_model,
+          "circle": circle_model}
 
 # Other forms of the same content that the reader also accepts: file name, model, save
 # version and whether the strings take the 1-byte form of older files.

@@ -7,6 +7,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/CTextStyle.h"
 #include "annotations/CTvFont.h"
+#include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -15,6 +16,7 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
+#include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -31,6 +33,7 @@
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 #include "tests/model/fuzz/ModelFuzzTarget.h"
 #include "tests/support/TestFiles.h"
 
@@ -142,7 +145,13 @@ void DescribeEntities(const CComponent& component, std::ostringstream& out)
         else if (const auto* edge = dynamic_cast<const CEdge*>(entity))
         {
             out << " edge " << At(edge->GetStartPosition()) << " " << At(edge->GetEndPosition())
-                << " faces " << edge->GetUseCount() << " layer " << LayerName(edge) << "\n";
+                << " faces " << edge->GetUseCount() << " layer " << LayerName(edge);
+            if (const CArcCurve* arc = edge->GetArcCurve())
+            {
+                out << " arc of " << arc->GetEdgeCount() << " radius " << arc->GetArc().GetRadius()
+                    << " full " << arc->GetArc().IsFullCircle(true);
+            }
+            out << "\n";
         }
         else if (const auto* instance = dynamic_cast<const CComponentInstance*>(entity))
         {
@@ -206,8 +215,26 @@ std::string Describe(CTarvioModel& model)
         << model.GetDimensionStyle()->GetFont()->IsBold() << " references "
         << model.GetDimensionStyle()->GetFont()->GetRefCount() << " shared "
         << (model.GetTextStyle()->GetFont() == model.GetDimensionStyle()->GetFont()) << " listed "
-        << model.GetFontManager()->GetCount() << "\nscenes " << model.GetPageList()->GetCount()
-        << "\n";
+        << model.GetFontManager()->GetCount() << "\nscenes " << model.GetPageList()->GetCount();
+    for (int32_t index = 0; index < model.GetPageList()->GetCount(); ++index)
+    {
+        const auto* scene = dynamic_cast<const CViewPage*>(model.GetPageList()->GetPage(index));
+        out << " " << Text(scene->GetName()) << " (" << Text(scene->GetPageDescription())
+            << ") flags " << scene->GetFlags() << " eye " << At(scene->GetCamera().GetEye())
+            << " layers";
+        for (const CLayer* layer : scene->GetLayers())
+        {
+            out << " " << Text(layer->GetName());
+        }
+        out << " animation " << scene->IsIncludedInAnimation() << " times "
+            << scene->GetOwnTransitionTime() << " " << scene->GetDelayTime();
+    }
+    out << "\nthumbnail ";
+    if (const CDib* thumbnail = model.GetThumbnail())
+    {
+        out << thumbnail->GetWidth() << "x" << thumbnail->GetHeight();
+    }
+    out << "\n";
     return out.str();
 }
 
@@ -247,13 +274,15 @@ protected:
 };
 
 // The members every file holds, as the writer set them.
-std::string CommonPart(int32_t saveVersion, const std::string& description)
+std::string CommonPart(int32_t saveVersion, const std::string& description,
+                       const std::string& thumbnail = "", const std::string& scenes = "0")
 {
     std::ostringstream out;
     out << "model" << (saveVersion >= 7000 ? " Survey{ Author=indep Rev=7 }" : "") << "\n";
     out << "description " << description << "\ncamera (20 -100 15) up z 1 fov 35\n"
         << "background 240,240,230,255 cut width 7\nsun Oslo 59.91\naxes (5 6 0)\n"
-        << "units 2 precision 1\nfont Arial 12 bold 1 references 3 shared 1 listed 1\nscenes 0\n";
+        << "units 2 precision 1\nfont Arial 12 bold 1 references 3 shared 1 listed 1\nscenes "
+        << scenes << "\nthumbnail " << thumbnail << "\n";
     return out.str();
 }
 
@@ -275,8 +304,12 @@ TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialLayersAndDictionary)
     for (const int32_t saveVersion : kSaveVersions)
     {
         SCOPED_TRACE(saveVersion);
-        // Layers have no behaviour and entities no dictionaries before 4000.
+        // Layers have no behaviour, entities no dictionaries and scenes no times before 4000;
+        // scenes of 3000 list only the layers hidden in scenes by default.
         const bool since4000 = saveVersion >= 4000;
+        const std::string scene =
+            std::string("1 Front (Looking north) flags 33 eye (20 -80 15) ") +
+            (since4000 ? "layers Walls animation 1 times 2 1" : "layers animation 1 times -1 -1");
         EXPECT_EQ(LoadAndRoundTrip(Name("square", saveVersion)),
                   std::string(kDefaultLayer) + " Walls 0,102,153,255 behaviour " +
                       (since4000 ? "16" : "0") +
@@ -289,7 +322,7 @@ TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialLayersAndDictionary)
                       " face layer Layer0 material Brick normal z 1 loops 1 area 1200" +
                       (since4000 ? " Tags{ Colour=red Ratio=0.5 }" : "") +
                       ": outer (0 0 0)2 (40 0 0)2 (40 30 0)r2 (0 30 0)2\n" +
-                      CommonPart(saveVersion, "One square"));
+                      CommonPart(saveVersion, "One square", "2x2", scene));
     }
 }
 
@@ -316,6 +349,22 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
                 " edge (4 4 0) (6 4 0) faces 1 layer Layer0\n"
                 " edge (4 4 0) (4 6 0) faces 1 layer Layer0\n" +
                 CommonPart(saveVersion, "One chair"));
+    }
+}
+
+TEST_F(IndependentFilesTest, CircleLoadsAsOneArcCurve)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        const char* const arc = " faces 0 layer Layer0 arc of 6 radius 10 full 1\n";
+        EXPECT_EQ(
+            LoadAndRoundTrip(Name("circle", saveVersion)),
+            std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
+                " edge (10 0 0) (5 8.66025 0)" + arc + " edge (5 8.66025 0) (-5 8.66025 0)" + arc +
+                " edge (-5 8.66025 0) (-10 0 0)" + arc + " edge (-10 0 0) (-5 -8.66025 0)" + arc +
+                " edge (-5 -8.66025 0) (5 -8.66025 0)" + arc + " edge (5 -8.66025 0) (10 0 0)" +
+                arc + CommonPart(saveVersion, "One circle"));
     }
 }
 
