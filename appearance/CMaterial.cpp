@@ -529,6 +529,8 @@ void CMaterial::DropTexture(bool alsoAttributes)
     {
         auto* attributes = m_attributes;
         m_attributes = nullptr;
+        // The container holds a reference to each attribute: deleting it alone would leak them.
+        attributes->ReleaseAll();
         delete attributes;
     }
 }

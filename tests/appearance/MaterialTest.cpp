@@ -7,6 +7,7 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CTexture.h"
 #include "appearance/MaterialNotification.h"
+#include "components/CAttribute.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
@@ -237,6 +238,20 @@ TEST(Material, SettersAndUseCounts)
     material.AddUse(false);
     EXPECT_EQ(material.GetUseCount(), 1);
     EXPECT_EQ(codes.m_codes, (std::vector<int32_t>{2, 2, 6}));
+}
+
+TEST(Material, DroppingTheAttributesReleasesEachAttribute)
+{
+    CMaterial material;
+    auto* attribute = new CAttribute;
+    material.AddAttribute(attribute);
+    attribute->AddReference();
+    ASSERT_EQ(attribute->GetReferenceCount(), 2);
+    material.DropTexture(true);
+    EXPECT_EQ(material.GetAttributeContainer(), nullptr);
+    // The container's use is given back: only the test's own is left.
+    EXPECT_EQ(attribute->GetReferenceCount(), 1);
+    attribute->ReleaseReference();
 }
 
 TEST(Material, Equivalence)

@@ -89,6 +89,14 @@ void AddDictionary(CEntity& entity, const char* name,
     entity.AddAttribute(dictionary);
 }
 
+// A material on the stack gives its dictionaries back when it goes: entities free what they
+// hold only when erased.
+class ScopedMaterial : public CMaterial
+{
+public:
+    ~ScopedMaterial() override { DropTexture(true); }
+};
+
 class MaterialXml : public ::testing::Test
 {
 protected:
@@ -112,7 +120,7 @@ TEST_F(MaterialXml, DictionariesOfEveryValueTypeReadBack)
     orlend::geometry::CTransformation moved;
     moved.SetTranslation(orlend::geometry::CPoint3d(1.5, -2, 40));
 
-    CMaterial material;
+    ScopedMaterial material;
     material.SetName(u"Tagged");
     AddDictionary(material, "Props",
                   {{"byte", byte},
@@ -143,7 +151,7 @@ TEST_F(MaterialXml, DictionariesOfEveryValueTypeReadBack)
     EXPECT_NE(text.find(":AttributeDictionaries count=\"2\""), std::string::npos) << text;
     EXPECT_NE(text.find(":AttributeDictionary name=\"Props\" count=\"18\""), std::string::npos);
 
-    CMaterial read;
+    ScopedMaterial read;
     AddDictionary(read, "Old", {{"gone", CTypedValue(true)}});
     ASSERT_TRUE(ReadMaterial(text, read)) << text;
     ASSERT_NE(read.GetAttributeContainer(), nullptr);
@@ -171,10 +179,10 @@ TEST_F(MaterialXml, DictionariesOfEveryValueTypeReadBack)
 
 TEST_F(MaterialXml, NoDictionariesWriteNoElementAndReadingDropsTheOldOnes)
 {
-    CMaterial plain;
+    ScopedMaterial plain;
     const std::string text = WriteMaterial(plain);
     EXPECT_EQ(text.find("AttributeDictionar"), std::string::npos) << text;
-    CMaterial read;
+    ScopedMaterial read;
     AddDictionary(read, "Old", {{"gone", CTypedValue(true)}});
     ASSERT_TRUE(ReadMaterial(text, read));
     EXPECT_EQ(read.GetAttributeContainer(), nullptr);
@@ -202,7 +210,7 @@ TEST_P(MaterialXmlDamaged, KeepsWhatReads)
         "\"><m:material name=\"A\" type=\"0\" colorRed=\"1\" colorGreen=\"2\" colorBlue=\"3\" "
         "colorizeType=\"0\" trans=\"0.5\" useTrans=\"0\" hasTexture=\"0\">" +
         row.dictionaries + "</m:material></root>";
-    CMaterial material;
+    ScopedMaterial material;
     EXPECT_EQ(ReadMaterial(document, material), row.complete);
     EXPECT_EQ(Dictionaries(material), row.kept);
     EXPECT_EQ(material.GetName().ToUtf8(), "A");
@@ -262,11 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MaterialXml, CopyFromDuplicatesTheDictionaries)
 {
-    CMaterial source;
+    ScopedMaterial source;
     AddDictionary(source, "Props", {{"x", CTypedValue(int32_t{5})}});
     const CAttribute* original = source.GetAttributeContainer()->GetDictionary(0);
 
-    CMaterial copy;
+    ScopedMaterial copy;
     copy.CopyFrom(source);
     ASSERT_NE(copy.GetAttributeContainer(), nullptr);
     const auto* duplicate =

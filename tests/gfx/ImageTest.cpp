@@ -248,7 +248,9 @@ TEST_F(ImageTest, AlphaScalingAndDiff)
 TEST_F(ImageTest, IndicesAreCheckedAgainstShortPalettes)
 {
     vlSmartPointer<vlImage> image = newImage();
-    unsigned char nibbles[3] = {0x21, 0x03, 0x50}; // X_4, 5 pixels: last byte's high nibble
+    // X_4, 5 pixels: the last pixel is the third byte's high nibble; rows are padded to four
+    // bytes, and the image copies the padding too.
+    unsigned char nibbles[4] = {0x21, 0x03, 0x50, 0x00};
     ASSERT_TRUE(image->loadBuffer(nibbles, VL_GFX_TEXTURE_FORMAT_X_4, 5, 1));
     vlSmartPointer<vlClut> clut(vlClut::_instantiateRef());
     ASSERT_TRUE(clut->loadBuffer(VL_GFX_TEXTURE_FORMAT_RGBA_8888_32, 6, nullptr));

@@ -101,15 +101,17 @@ TEST(ViewPageTest, StoreBitsFillAndEmptyTheirParts)
     // Turning a bit off keeps the object.
     EXPECT_NE(scene.GetRenderingOptions(), nullptr);
     scene.SetStoresLayers(true);
-    CLayer layer;
-    EXPECT_TRUE(scene.SetLayerVisible(&layer, false));
+    // Erased at the end, as a layer is: erasing frees the layer's own material.
+    auto* layer = new CLayer;
+    EXPECT_TRUE(scene.SetLayerVisible(layer, false));
     EXPECT_EQ(scene.GetLayers().size(), 1u);
-    EXPECT_TRUE(scene.SetLayerVisible(&layer, true));
+    EXPECT_TRUE(scene.SetLayerVisible(layer, true));
     EXPECT_TRUE(scene.GetLayers().empty());
-    EXPECT_TRUE(scene.SetLayerVisible(&layer, false));
+    EXPECT_TRUE(scene.SetLayerVisible(layer, false));
     scene.SetStoresLayers(false);
     EXPECT_TRUE(scene.GetLayers().empty());
-    EXPECT_FALSE(scene.SetLayerVisible(&layer, false));
+    EXPECT_FALSE(scene.SetLayerVisible(layer, false));
+    layer->Erase();
     scene.SetStoreFlags(CViewPage::kStoreCamera | CViewPage::kStoreHiddenEntities, true);
     EXPECT_EQ(scene.GetFlags(), CViewPage::kStoreCamera | CViewPage::kStoreShadowInfo |
                                     CViewPage::kStoreHiddenEntities);
