@@ -4,6 +4,7 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
+#include "components/CInstancePath.h"
 #include "foundation/CNotificationCenter.h"
 #include "kernel/CEdge.h"
 #include "kernel/CException.h"
@@ -50,6 +51,20 @@ CDrawingElement* AsElement(CEntity* entity)
         return nullptr;
     }
     return dynamic_cast<CDrawingElement*>(entity);
+}
+
+// An instance, group or image of a definition that contains the component (or is it) would
+// close a cycle of definitions, which no bounds, drawing or placement count could walk to an
+// end.
+bool ClosesDefinitionCycle(const CComponent& component, const CDrawingElement& element)
+{
+    if (!CInstancePath::IsInstanceType(element.GetEntityType()))
+    {
+        return false;
+    }
+    const CComponentDefinition* definition =
+        static_cast<const CComponentInstance&>(element).GetDefinition();
+    return definition != nullptr && !component.CanContainInstanceOf(definition);
 }
 
 } // namespace
@@ -272,7 +287,7 @@ bool CComponent::InsertElement(CDrawingElement* element)
 bool CComponent::Add(CEntity* entity)
 {
     CDrawingElement* element = AsElement(entity);
-    if (element == nullptr)
+    if (element == nullptr || ClosesDefinitionCycle(*this, *element))
     {
         return false;
     }
@@ -424,6 +439,11 @@ void CComponent::ReportBounds(CDrawingElement* entity)
 
 CEntity* CComponent::AddEntity(CEntity* entity)
 {
+    if (CDrawingElement* element = AsElement(entity);
+        element != nullptr && ClosesDefinitionCycle(*this, *element))
+    {
+        return nullptr;
+    }
     if (CUndoOperation* operation = RecordingOperationOf(this))
     {
         operation->RecordAdd(entity, this);
@@ -490,7 +510,8 @@ void CComponent::AddEntities(const std::vector<CEntity*>& entities)
             }
             continue;
         }
-        if (AsElement(entity) == nullptr)
+        CDrawingElement* element = AsElement(entity);
+        if (element == nullptr || ClosesDefinitionCycle(*this, *element))
         {
             continue;
         }

@@ -89,8 +89,9 @@ public:
     int32_t GetCount() const override { return static_cast<int32_t>(m_entities.GetCount()); }
     bool IsEmpty() const override { return m_entities.GetCount() == 0; }
     bool Contains(const CEntity* entity) const override;
-    // Inserts (once), re-parents and posts "EntityChanged"; nothing for null or an entity
-    // that is no drawing element.
+    // Inserts (once), re-parents and posts "EntityChanged"; nothing (false) for null, an
+    // entity that is no drawing element, or an instance, group or image whose definition
+    // contains this component or is it (a cycle of definitions).
     bool Add(CEntity* entity) override;
     bool Remove(CEntity* entity) override;
     // Empties the sets and the managers' containers without erasing or re-parenting.
@@ -113,7 +114,8 @@ public:
     virtual void InvalidateBounds();
     virtual void ReportBounds(CDrawingElement* entity);
 
-    // Adding and removing with undo records while an operation is open.
+    // Adding and removing with undo records while an operation is open. An add that Add
+    // refuses for closing a cycle of definitions records nothing and answers null.
     CEntity* AddEntity(CEntity* entity);
     bool RemoveEntity(CEntity* entity);
     // Erases the entity's relationships, removes it, then erases it even when it was not

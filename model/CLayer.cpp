@@ -9,8 +9,10 @@
 #include "kernel/ValidityProtocol.h"
 #include "kernel/ValidityReport.h"
 #include "model/CLayerManager.h"
+#include "model/CUndoOperation.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
+#include "model/UndoRecording.h"
 
 #include <utility>
 
@@ -170,8 +172,14 @@ void CLayer::Erase()
     if (m_material != nullptr)
     {
         CMaterial* material = m_material;
-        m_material = nullptr;
         material->Erase();
+        // An operation that keeps the erased material keeps the layer too: the layer holds on
+        // to it, so that undoing the erase brings the layer back with its material.
+        CUndoOperation* operation = IsUndoRecordingOn() ? GetOpenOperation() : nullptr;
+        if (operation == nullptr || !operation->IsErased(material))
+        {
+            m_material = nullptr;
+        }
     }
     CEntity::Erase();
 }

@@ -81,8 +81,9 @@ public:
     // is) and registers the listener part with it.
     CTarvioModel();
     // A model made from a component definition: a copy of its entities (which keep using the
-    // source's definitions, materials, layers and fonts), its own copy of the definition's
-    // behaviour, the definition's GUID, name, description and dictionaries.
+    // source's definitions, materials, layers and fonts until AdoptUsedResources), its own
+    // copy of the definition's behaviour, the definition's GUID, name, description and
+    // dictionaries.
     explicit CTarvioModel(CComponentDefinition* definition);
     CTarvioModel(const CTarvioModel&) = delete;
     CTarvioModel& operator=(const CTarvioModel&) = delete;
@@ -331,6 +332,11 @@ public:
     bool HasUnusedItems();
     // A new definition in the root's list, its name made unique.
     CComponentDefinition* CreateDefinition(const utils::orlend_ustring& name, int32_t value = 0);
+    // For a model made from a definition of the source: the root's entities are copied anew
+    // so that they refer to copies of the source's definitions, materials, layers and fonts,
+    // which join this model's lists (the source keeps and erases its own). The first layer's
+    // material takes the source's first layer's. Without undo records.
+    void AdoptUsedResources(CTarvioModel* source);
     // Elements whose layer the manager (the root's for null) does not hold take its layer of
     // the same name, or their layer joins it; a null component means the root with its own
     // and the axes' layer. Each definition is walked once.

@@ -7,6 +7,7 @@
 #include "model/IEntityContainer.h"
 
 #include <algorithm>
+#include <set>
 
 namespace orlend::model
 {
@@ -237,6 +238,35 @@ void CUndoOperation::Redo()
     Replay(true);
 }
 
+void CUndoOperation::ListUnrecordedAdditions()
+{
+    // An entity this replay takes away that is still listed by a container that stays (one
+    // it joined without a record) must leave it too: the container would otherwise keep an
+    // entity that deleting the operation frees. The pair brings it back on the next replay.
+    std::set<Pair> recorded;
+    bool recordedListed = false;
+    m_created.ForEach(
+        [&](CEntity* entity)
+        {
+            CEntity* parent = entity->GetParent();
+            auto* container = dynamic_cast<IEntityContainer*>(parent);
+            if (container == nullptr || m_created.Contains(parent) || !container->Contains(entity))
+            {
+                return;
+            }
+            if (!recordedListed)
+            {
+                recorded.insert(m_added.begin(), m_added.end());
+                recordedListed = true;
+            }
+            const Pair pair{entity, container};
+            if (recorded.insert(pair).second)
+            {
+                m_added.push_back(pair);
+            }
+        });
+}
+
 void CUndoOperation::Replay(bool redo)
 {
     CDBListenerList* listeners = m_manager != nullptr ? &m_manager->GetListeners() : nullptr;
@@ -267,6 +297,7 @@ void CUndoOperation::Replay(bool redo)
         NotifyEntity(kChanged, entity, nullptr);
         PostEntityChanged(entity);
     }
+    ListUnrecordedAdditions();
     for (const Pair& pair : m_added)
     {
         if (pair.second != nullptr)

@@ -70,6 +70,9 @@ public:
 private:
     void NotifyEntity(int32_t kind, CEntity* entity, IEntityContainer* container);
     void Replay(bool redo);
+    // Adds a pair for every entity of the created set that a container outside the set still
+    // lists without one.
+    void ListUnrecordedAdditions();
     void ForgetPairsOf(CEntity* entity);
 
     int32_t m_code;

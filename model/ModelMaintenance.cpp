@@ -8,6 +8,7 @@
 #include "annotations/CFontManager.h"
 #include "annotations/CText.h"
 #include "annotations/CTextStyle.h"
+#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTvoStyleManager.h"
 #include "components/CComponent.h"
@@ -183,7 +184,7 @@ CTarvioModel::CTarvioModel(CComponentDefinition* definition)
         m_root = new CComponent;
         m_root->SetModel(this);
         // A copy of the definition's entities; the materials, definitions, layers and fonts
-        // they use stay the source model's (AdoptUsedResources takes them over).
+        // they use stay the source model's (AdoptUsedResources gives the model its own).
         std::vector<CEntity*> entities;
         definition->CollectEntities(entities);
         CCopier copier(definition->GetModel());
@@ -207,6 +208,83 @@ CTarvioModel::CTarvioModel(CComponentDefinition* definition)
         m_root->CopyAttributes(definition, true);
     }
     FinishConstruction();
+}
+
+void CTarvioModel::AdoptUsedResources(CTarvioModel* source)
+{
+    CComponent* root = GetRootComponent();
+    CComponent* sourceRoot = source != nullptr ? source->GetRootComponent() : nullptr;
+    if (sourceRoot == nullptr || source == this)
+    {
+        return;
+    }
+    CurrentModelScope scope(this);
+    UndoRecordingSuspender suspender;
+    // The source owns and erases the objects the root's entities refer to: adopting those
+    // very objects would erase them twice. A new copy that shares only this model's own
+    // resources refers to copies of them, one per source object, which this model owns.
+    std::vector<CEntity*> entities;
+    root->CollectEntities(entities);
+    CCopier copier(this);
+    if (!entities.empty())
+    {
+        copier.Copy(entities);
+        root->EraseAllEntities();
+        root->AddEntities(entities);
+    }
+
+    CEntitySet definitions;
+    root->CollectDefinitions(definitions, true);
+    if (CDefinitionList* list = root->GetDefinitionList())
+    {
+        for (CEntity* entity : definitions)
+        {
+            if (auto* definition = dynamic_cast<CComponentDefinition*>(entity))
+            {
+                list->AddDefinition(definition, true);
+            }
+        }
+    }
+
+    if (CMaterialManager* materials = MaterialsOf(root))
+    {
+        std::vector<CMaterial*> used;
+        root->CollectUsedMaterials(used);
+        for (CMaterial* material : used)
+        {
+            materials->Add(material);
+        }
+    }
+
+    CLayerManager* layers = LayersOf(root);
+    CLayerManager* sourceLayers = LayersOf(sourceRoot);
+    if (layers != nullptr)
+    {
+        layers->EnsureDefaultLayer();
+        // Every layer that was copied is in use; each joins in the source's order.
+        for (int32_t i = 0; sourceLayers != nullptr && i < sourceLayers->GetCount(); ++i)
+        {
+            CLayer* layer = sourceLayers->GetLayerAt(i);
+            auto* copy = dynamic_cast<CLayer*>(copier.GetCopy(layer));
+            if (copy != nullptr && copy != layer && !CLayer::IsDefaultLayer(layer))
+            {
+                layers->Add(copy);
+            }
+        }
+        CLayer* first = layers->GetLayerAt(0);
+        CLayer* sourceFirst = sourceLayers != nullptr ? sourceLayers->GetLayerAt(0) : nullptr;
+        if (first != nullptr && first->GetMaterial() != nullptr && sourceFirst != nullptr &&
+            sourceFirst->GetMaterial() != nullptr)
+        {
+            first->GetMaterial()->CopyFrom(*sourceFirst->GetMaterial());
+        }
+    }
+
+    CollectTextFonts(root, m_fontManager);
+    for (CEntity* entity : definitions)
+    {
+        CollectTextFonts(dynamic_cast<CComponentDefinition*>(entity), m_fontManager);
+    }
 }
 
 void CollectTextFonts(CComponent* component, annotations::CFontManager* fonts)

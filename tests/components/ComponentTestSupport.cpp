@@ -150,6 +150,16 @@ CComponentInstance* ComponentFixture::Place(CComponentDefinition* definition, CC
     return instance;
 }
 
+CComponentInstance* ComponentFixture::PlaceUnchecked(CComponentDefinition* definition,
+                                                     CComponent& into)
+{
+    CComponentInstance* instance = definition->NewInstance();
+    into.GetEntitySet().Insert(instance);
+    SetEntityParent(instance, &into);
+    into.InvalidateBounds();
+    return instance;
+}
+
 orlend::model::CFace* AddPolygonFace(orlend::model::CComponent& component,
                                      const std::vector<orlend::geometry::CPoint3d>& corners,
                                      const orlend::geometry::CPlane3d& plane)

@@ -94,6 +94,11 @@ protected:
     orlend::model::CComponentInstance*
     Place(orlend::model::CComponentDefinition* definition, orlend::model::CComponent& into,
           const orlend::geometry::CTransformation& transformation = {});
+    // A new instance of the definition put into the component as a damaged file can, past
+    // the component's refusal of an instance that closes a cycle of definitions.
+    orlend::model::CComponentInstance*
+    PlaceUnchecked(orlend::model::CComponentDefinition* definition,
+                   orlend::model::CComponent& into);
     orlend::model::CUndoManager& Manager() { return *m_model->GetUndoManager(); }
 
     std::unique_ptr<orlend::model::CTarvioModel> m_model;

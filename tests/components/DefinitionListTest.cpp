@@ -190,8 +190,7 @@ TEST_F(RootFileTest, DefinitionsThatContainEachOtherLoadCut)
     Place(b, *a);
     Place(c, *b);
     // A damaged file: C places A, closing a chain A -> B -> C -> A that editing refuses.
-    CComponentInstance* closing = a->NewInstance();
-    c->Add(closing);
+    CComponentInstance* closing = PlaceUnchecked(a, *c);
     ClearValidityReport();
     CComponent& root = Read(Write());
     CDefinitionList* list = root.GetDefinitionList();

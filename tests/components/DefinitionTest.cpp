@@ -28,6 +28,7 @@ using namespace orlend::model;
 using kerneltest::Bytes;
 using kerneltest::Load;
 using kerneltest::Store;
+using orlend::geometry::CBoundingBox3d;
 using orlend::geometry::CPoint3d;
 using orlend::geometry::CTransformation;
 using orlend::geometry::CVector3d;
@@ -128,6 +129,45 @@ TEST_F(DefinitionTest, PlacementsMultiplyThroughNesting)
     CEntitySet containers;
     inner->CollectContainers(containers, true);
     EXPECT_EQ(containers.GetCount(), 2);
+}
+
+// Adding an instance that would close a cycle of definitions is refused by every way of
+// adding, with nothing recorded, so that the bounds climbing and descending the definitions
+// still end; other instances are still taken.
+TEST_F(DefinitionTest, AnInstanceThatWouldCloseACycleIsNotAdded)
+{
+    CComponentDefinition* top = Definition(u"Top");
+    CComponentDefinition* middle = Definition(u"Middle");
+    const CBoundingBox3d unit(CPoint3d(0, 0, 0), CPoint3d(1, 1, 1));
+    top->Add(new CTestElement(etEdge, unit));
+    middle->Add(new CTestElement(etEdge, unit));
+    Place(middle, *top);
+    Place(top, Root());
+    ASSERT_FALSE(Root().GetBounds().IsEmpty());
+
+    Manager().StartOperation(0, u"Cycle");
+    std::vector<CComponentInstance*> refused;
+    refused.push_back(top->NewInstance());
+    EXPECT_FALSE(top->Add(refused.back()));
+    refused.push_back(top->NewInstance());
+    EXPECT_EQ(middle->AddEntity(refused.back()), nullptr);
+    refused.push_back(middle->NewInstance());
+    middle->AddEntities({refused.back()});
+    EXPECT_TRUE(Manager().GetOpenOperation()->GetAddedPairs().empty());
+    for (CComponentInstance* instance : refused)
+    {
+        EXPECT_EQ(instance->GetParent(), nullptr);
+        EXPECT_FALSE(top->Contains(instance) || middle->Contains(instance));
+        instance->Erase();
+    }
+    Manager().CommitOperation();
+    EXPECT_EQ(top->GetInstanceCount(), 1);
+    EXPECT_EQ(middle->GetInstanceCount(), 1);
+    EXPECT_FALSE(Root().GetBounds().IsEmpty());
+    // A definition placed nowhere inside is still taken.
+    CComponentDefinition* other = Definition(u"Other");
+    CComponentInstance* taken = other->NewInstance();
+    EXPECT_TRUE(middle->Add(taken));
 }
 
 TEST_F(DefinitionTest, TheCycleRuleRefusesEveryEnclosingDefinition)

@@ -2,6 +2,8 @@
 // notifications seen, the traces of entities created and erased in one operation, nesting,
 // trimming, empty operations, chaining and the recording switch.
 
+#include "components/CComponent.h"
+#include "components/CConstructionPoint.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/CUndoOperation.h"
@@ -405,6 +407,43 @@ TEST_F(UndoTest, ResetDeletesWhatTheOperationsOwn)
     Manager().Reset();
     EXPECT_EQ(CTestShape::s_live, live - 1);
     EXPECT_FALSE(Manager().IsModified());
+}
+
+// Entities added with the container's plain Add (no pair recorded) leave the container when
+// undo takes their creation away and come back with redo, so that an operation dropped with
+// the redo list never frees an entity the root still lists.
+TEST_F(UndoTest, CreatedEntitiesAddedWithoutARecordFollowUndoAndRedo)
+{
+    InitializeModelKernel();
+    CComponent& root = *m_model->GetRootComponent();
+    const auto addPoint = [&](const char16_t* name)
+    {
+        Manager().StartOperation(0, name);
+        auto* point = new CConstructionPoint;
+        root.Add(point);
+        Manager().CommitOperation();
+        return point;
+    };
+    CConstructionPoint* first = addPoint(u"First");
+    CConstructionPoint* second = addPoint(u"Second");
+    Manager().Undo();
+    Manager().Undo();
+    EXPECT_FALSE(root.Contains(first));
+    EXPECT_FALSE(root.Contains(second));
+    Manager().Redo();
+    EXPECT_TRUE(root.Contains(first));
+    EXPECT_FALSE(root.Contains(second));
+    // The redo list, which owns the second point, is dropped.
+    addPoint(u"Third");
+    ASSERT_EQ(root.GetCount(), 2);
+    EXPECT_EQ(root.GetAt(0), first);
+    Manager().Undo();
+    Manager().Undo();
+    EXPECT_TRUE(root.IsEmpty());
+    Manager().Redo();
+    EXPECT_TRUE(root.Contains(first));
+    Manager().Reset();
+    EXPECT_EQ(root.GetCount(), 1);
 }
 
 } // namespace

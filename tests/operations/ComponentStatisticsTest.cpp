@@ -161,7 +161,7 @@ TEST_F(ComponentStatisticsTest, ADefinitionThatPlacesItselfEnds)
     CComponentDefinition* inner = Definition(u"Inner");
     Fill(*loop, etEdge, 1);
     Place(inner, *loop);
-    CComponentInstance* back = Place(loop, *inner);
+    CComponentInstance* back = PlaceUnchecked(loop, *inner);
     Place(loop, Root());
 
     Stats stats;
