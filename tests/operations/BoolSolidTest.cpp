@@ -427,3 +427,112 @@ TEST_F(BoolSolidTest, CountingAndOrderingSolids)
     EXPECT_EQ(CountSelectedSolids({placed, near}, true, false), 0);
     EXPECT_EQ(CountSolidInstances(near->GetDefinition()), 0);
 }
+
+TEST_F(BoolSolidTest, ChainsOfThreeOperands)
+{
+    // Three boxes in a row, each overlapping the next by a quarter of its length.
+    const Solid boxes[3] = {{Rectangle(0, 0, 2, 1), 0, 1, {}},
+                            {Rectangle(1.5, 0.2, 3.5, 0.8), 0.1, 0.9, {}},
+                            {Rectangle(3, 0, 5, 1), 0, 1, {}}};
+    const struct
+    {
+        int32_t operation;
+        double volume;
+        double low; // the result's box minimum in x
+    } cases[] = {
+        // 2 + 2 * 0.6 * 0.8 + 2 minus the two overlaps of 0.5 * 0.6 * 0.8.
+        {CBoolSolid::kUnion, 4.0 + 0.96 - 0.48, 0.0},
+        // The first box less the part of the second inside it.
+        {CBoolSolid::kSubtract, 2.0 - 0.24, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.operation);
+        const size_t before = EntitiesOf(Root()).size();
+        CBoolSolid boolean;
+        CComponentInstance* result =
+            boolean.Perform(m_model.get(), u"Chain",
+                            {PlaceSolid(boxes[0]), PlaceSolid(boxes[1]), PlaceSolid(boxes[2])},
+                            c.operation, nullptr);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(ResultProblems(*result->GetDefinition()), "");
+        EXPECT_NEAR(TetrahedronVolume(*result->GetDefinition()), c.volume, kTolerance);
+        geometry::CBoundingBox3d box;
+        result->GetBounds(box);
+        EXPECT_NEAR(box.GetMin().x, c.low, kTolerance);
+        EXPECT_EQ(EntitiesOf(Root()).size(), before + 1);
+    }
+    // Three boxes of which the third misses the common part of the first two.
+    CBoolSolid boolean;
+    CComponentInstance* result = boolean.Perform(
+        m_model.get(), u"Chain", {PlaceSolid(boxes[0]), PlaceSolid(boxes[1]), PlaceSolid(boxes[2])},
+        CBoolSolid::kIntersect, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(TetrahedronVolume(*result->GetDefinition()), 0.0, kTolerance);
+}
+
+TEST_F(BoolSolidTest, OuterShellOfSelectedGeometry)
+{
+    // Two overlapping boxes drawn as loose faces in the root, and a box placed as an instance
+    // through the bottom of the first one: the shell keeps the outside of all three.
+    AddPrism(Root(), Rectangle(0, 0, 2, 2), 0, 2);
+    AddPrism(Root(), Rectangle(1, 0.5, 3, 2.5), 1.2, 3.1);
+    CComponentInstance* inner = PlaceSolid({Rectangle(0.2, 0.2, 0.8, 0.8), -0.5, 0.5, {}});
+    std::vector<CEntity*> selection;
+    for (CEntity* entity : EntitiesOf(Root()))
+    {
+        if (entity->GetEntityType() == etFace || entity == inner)
+        {
+            selection.push_back(entity);
+        }
+    }
+    CBoolSolid boolean;
+    CComponentInstance* result =
+        boolean.MakeOuterShellFromSelection(m_model.get(), u"Shell", selection, nullptr);
+    ASSERT_NE(result, nullptr);
+    // Everything selected moved into the new instance.
+    EXPECT_EQ(EntitiesOf(Root()).size(), 1u);
+    EXPECT_EQ(ResultProblems(*result->GetDefinition()), "");
+    EXPECT_NEAR(TetrahedronVolume(*result->GetDefinition()),
+                8.0 + 2.0 * 2.0 * 1.9 - 1.2 + 0.6 * 0.6 * 0.5, kTolerance);
+    EXPECT_TRUE(boolean.GetTemporaryDefinitions().empty());
+    CBoolSolid empty;
+    EXPECT_EQ(empty.MakeOuterShellFromSelection(m_model.get(), u"None", {}, nullptr), nullptr);
+}
+
+TEST_F(BoolSolidTest, OnlyTheSecondOperandOfOperationFourMayBeLocked)
+{
+    const Solid a{Rectangle(0, 0, 2, 2), 0, 2, CTransformation(CVector3d(3, 0, 0))};
+    const Solid b{Rectangle(1, 1, 3, 3), 1, 3, CTransformation(CVector3d(3, 0, 0))};
+    const struct
+    {
+        int32_t operation;
+        bool lockFirst;
+        bool accepted;
+    } cases[] = {
+        {CBoolSolid::kInsideFirst, false, true},
+        {CBoolSolid::kInsideFirst, true, false},
+        {CBoolSolid::kIntersect, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        CComponentInstance* first = PlaceSolid(a);
+        CComponentInstance* second = PlaceSolid(b);
+        (c.lockFirst ? first : second)->SetLocked(true);
+        CBoolSolid boolean;
+        CComponentInstance* result =
+            boolean.Perform(m_model.get(), u"Kept", {first, second}, c.operation, nullptr);
+        ASSERT_EQ(result != nullptr, c.accepted) << c.operation;
+        if (result == nullptr)
+        {
+            continue;
+        }
+        // The common unit cube, kept in the first operand's frame and placed back by it.
+        EXPECT_EQ(ResultProblems(*result->GetDefinition()), "");
+        EXPECT_NEAR(TetrahedronVolume(*result->GetDefinition()), 1.0, kTolerance);
+        geometry::CBoundingBox3d box;
+        result->GetBounds(box);
+        EXPECT_NEAR(box.GetMin().x, 4.0, kTolerance);
+        EXPECT_NEAR(result->GetTransformation().GetOrigin().x, 3.0, kTolerance);
+    }
+}
