@@ -4,6 +4,8 @@
 // tetrahedra over the result's faces. Every result must be closed, point outwards and pass
 // the component's check; refused operations change nothing.
 
+#include "annotations/CPointReference.h"
+#include "annotations/CText.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
@@ -535,4 +537,31 @@ TEST_F(BoolSolidTest, OnlyTheSecondOperandOfOperationFourMayBeLocked)
         EXPECT_NEAR(box.GetMin().x, 4.0, kTolerance);
         EXPECT_NEAR(result->GetTransformation().GetOrigin().x, 3.0, kTolerance);
     }
+}
+
+TEST_F(BoolSolidTest, TextsOnAnOperandLetGoBeforeItIsUsedUp)
+{
+    CComponentInstance* a = PlaceSolid({Rectangle(0, 0, 2, 2), 0, 2, {}});
+    CComponentInstance* b = PlaceSolid({Rectangle(1, 1, 3, 3), 1, 3, {}});
+    CFace* face = nullptr;
+    for (CEntity* entity : EntitiesOf(*a->GetDefinition()))
+    {
+        face = face == nullptr && entity->GetEntityType() == etFace ? static_cast<CFace*>(entity)
+                                                                    : face;
+    }
+    ASSERT_NE(face, nullptr);
+    const CPoint3d attached = face->GetFirstVertexPosition();
+    // A text in the root pointing at the face through the instance.
+    annotations::CPointReference reference(face, face->GetFirstVertexPosition());
+    reference.PrependInstance(a);
+    auto* text = new annotations::CText(u"note", annotations::kLeaderPushpin, reference,
+                                        CVector3d(1, 1, 1), true);
+    Root().AddEntity(text);
+    ASSERT_TRUE(text->IsAttached());
+    CBoolSolid boolean;
+    ASSERT_NE(boolean.Perform(m_model.get(), u"Joined", {a, b}, CBoolSolid::kUnion, nullptr),
+              nullptr);
+    // The text stays where it pointed, attached to nothing that was used up.
+    EXPECT_FALSE(text->IsAttached());
+    EXPECT_EQ(text->GetAttachedPoint(), attached);
 }
