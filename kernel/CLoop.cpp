@@ -270,11 +270,11 @@ int32_t CLoop::GetEdgeUseCount(const CLoop* loop)
 namespace
 {
 
-// The positions of the loop's vertices in ring order.
-std::vector<geometry::CPoint3d> Positions(const CLoop* loop,
-                                          const geometry::CTransformation* transformation)
+// The positions of the loop's vertices in ring order, into points (emptied first).
+void CollectPositions(const CLoop* loop, const geometry::CTransformation* transformation,
+                      std::vector<geometry::CPoint3d>& points)
 {
-    std::vector<geometry::CPoint3d> points;
+    points.clear();
     CEnumVertexLoop vertices(loop);
     CVertex* vertex = nullptr;
     while (vertices.Next(vertex))
@@ -286,15 +286,52 @@ std::vector<geometry::CPoint3d> Positions(const CLoop* loop,
         points.push_back(transformation != nullptr ? *transformation * vertex->GetPosition()
                                                    : vertex->GetPosition());
     }
+}
+
+std::vector<geometry::CPoint3d> Positions(const CLoop* loop,
+                                          const geometry::CTransformation* transformation)
+{
+    std::vector<geometry::CPoint3d> points;
+    CollectPositions(loop, transformation, points);
     return points;
 }
+
+// The calling thread's buffer for the positions of one loop at a time, so that the checks run
+// on every loop of a model being read allocate nothing per loop. A buffer grown by a very long
+// loop is given back when the check ends.
+class ScratchPositions
+{
+public:
+    ScratchPositions() : points(Buffer()) {}
+    ScratchPositions(const ScratchPositions&) = delete;
+    ScratchPositions& operator=(const ScratchPositions&) = delete;
+    ~ScratchPositions()
+    {
+        if (points.capacity() > kKeptCapacity)
+        {
+            std::vector<geometry::CPoint3d>().swap(points);
+        }
+    }
+
+    std::vector<geometry::CPoint3d>& points;
+
+private:
+    static constexpr size_t kKeptCapacity = 1024;
+    static std::vector<geometry::CPoint3d>& Buffer()
+    {
+        thread_local std::vector<geometry::CPoint3d> buffer;
+        return buffer;
+    }
+};
 
 } // namespace
 
 double CLoop::GetSignedArea(const geometry::CVector3d& normal,
                             const geometry::CTransformation* transformation) const
 {
-    const std::vector<geometry::CPoint3d> p = Positions(this, transformation);
+    ScratchPositions scratch;
+    std::vector<geometry::CPoint3d>& p = scratch.points;
+    CollectPositions(this, transformation, p);
     if (p.size() < 2)
     {
         return 0.0;
@@ -321,7 +358,9 @@ bool CLoop::UpdateConvexity(const geometry::CVector3d& normal, bool allowStraigh
 {
     MarkChanged(true);
     m_convex = true;
-    const std::vector<geometry::CPoint3d> p = Positions(this, nullptr);
+    ScratchPositions scratch;
+    std::vector<geometry::CPoint3d>& p = scratch.points;
+    CollectPositions(this, nullptr, p);
     const size_t k = p.size();
     if (k < 2)
     {

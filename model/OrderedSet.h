@@ -5,10 +5,10 @@
 // is in progress (iterators alive or internal loops), so a walker's positions never move.
 
 #include "model/IEntityContainer.h"
+#include "model/SlotIndex.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
@@ -73,11 +73,10 @@ public:
     // False when the entity is already in the set.
     bool Insert(T entity)
     {
-        if (m_index.count(entity) != 0)
+        if (!m_index.AddIfAbsent(entity, static_cast<uint32_t>(m_slots.size()), m_slots))
         {
             return false;
         }
-        m_index.emplace(entity, static_cast<uint32_t>(m_slots.size()));
         m_slots.push_back(entity);
         return true;
     }
@@ -87,20 +86,18 @@ public:
 
     bool Erase(T entity)
     {
-        const auto found = m_index.find(entity);
-        if (found == m_index.end())
+        const uint32_t slot = m_index.Remove(entity, m_slots);
+        if (slot == SlotIndex<T>::kNotFound)
         {
             return false;
         }
-        const uint32_t slot = found->second;
-        m_index.erase(found);
         if (slot + 1 == m_slots.size())
         {
             m_slots.pop_back();
             return true;
         }
         m_slots[slot] = nullptr;
-        if (m_index.size() > 100 && 2 * m_index.size() < m_slots.size())
+        if (m_index.GetCount() > 100 && 2 * m_index.GetCount() < m_slots.size())
         {
             if (m_depth == 0)
             {
@@ -114,21 +111,24 @@ public:
         return true;
     }
 
-    bool Contains(T entity) const { return m_index.count(entity) != 0; }
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_index.size()); }
+    bool Contains(T entity) const
+    {
+        return m_index.Find(entity, m_slots) != SlotIndex<T>::kNotFound;
+    }
+    uint32_t GetCount() const { return m_index.GetCount(); }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
     bool IsWalking() const { return m_depth > 0; }
     void Reserve(size_t count)
     {
         m_slots.reserve(count);
-        m_index.reserve(count);
+        m_index.Reserve(count);
     }
     // The entity in that slot (null for a hole); the slot must be below GetSlotCount.
     T SlotAt(uint32_t slot) const { return m_slots[slot]; }
     // Compacts first, so indices are dense; null when the index is not below the count.
     T At(uint32_t index)
     {
-        if (index >= m_index.size())
+        if (index >= m_index.GetCount())
         {
             return nullptr;
         }
@@ -152,7 +152,7 @@ public:
 
     void Compact()
     {
-        if (m_slots.size() == m_index.size())
+        if (m_slots.size() == m_index.GetCount())
         {
             return;
         }
@@ -161,11 +161,11 @@ public:
         {
             if (entity != nullptr)
             {
-                m_index[entity] = static_cast<uint32_t>(target);
                 m_slots[target++] = entity;
             }
         }
         m_slots.resize(target);
+        m_index.Rebuild(m_slots);
     }
 
     // Visits the live entities in order as one walk: entities appended meanwhile are visited
@@ -209,7 +209,7 @@ public:
     std::vector<T> Items() const
     {
         std::vector<T> items;
-        items.reserve(m_index.size());
+        items.reserve(m_index.GetCount());
         for (T entity : m_slots)
         {
             if (entity != nullptr)
@@ -222,7 +222,7 @@ public:
 
     void Clear()
     {
-        m_index.clear();
+        m_index.Clear();
         m_slots.clear();
         m_compactionPending = false;
     }
@@ -255,7 +255,7 @@ private:
     int32_t m_depth = 0;
     bool m_compactionPending = false;
     // Entity to slot; unordered, as nothing walks it in order.
-    std::unordered_map<T, uint32_t> m_index;
+    SlotIndex<T> m_index;
     std::vector<T> m_slots;
 };
 

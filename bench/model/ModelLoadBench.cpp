@@ -2,9 +2,12 @@
 // quad faces (501,264 faces, 1,003,944 edges, 502,681 vertices) is saved once through
 // SaveToFile, then read back with LoadFromFile into a new model, beside fread of the same
 // bytes from the same file in the same run. Reported per pass: MB/s, allocations, page faults
-// and the peak resident memory over the pass as a multiple of the file size (the peak is
-// reset before each pass through /proc/self/clear_refs; "added" leaves out what was resident
-// before the pass). The file is written by a child process, so the memory of building the
+// (of all passes and of the first one, which is the only one that touches fresh memory: later
+// passes reuse what the allocator kept of the pass before) and the peak resident memory as a
+// multiple of the file size. The peak is reset before each pass through /proc/self/clear_refs;
+// "peak" is the whole process's, "added peak" leaves out what was resident before the first
+// pass (freed memory the allocator keeps stays resident, so the resident size before a later
+// pass says nothing). The file is written by a child process, so the memory of building the
 // grid is not counted.
 
 #include "components/CComponent.h"
@@ -18,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,17 +139,55 @@ SavedGrid& Saved()
     return grid;
 }
 
-void Report(benchmark::State& state, size_t bytes, long allocations, long faults, double peak,
-            double resident)
+// What one benchmark's passes add up to.
+struct PassFigures
+{
+    long allocations = 0;
+    long faults = 0;
+    long firstPassFaults = -1;
+    double peak = 0;
+    // Resident before the first pass.
+    double baseline = -1;
+
+    void Begin()
+    {
+        if (baseline < 0)
+        {
+            baseline = ResidentBytes();
+        }
+        ResetPeakMemory();
+        allocationsBefore = tarvio::testing::AllocationCount();
+        faultsBefore = PageFaults();
+    }
+    void End()
+    {
+        allocations += tarvio::testing::AllocationCount() - allocationsBefore;
+        const long passFaults = PageFaults() - faultsBefore;
+        faults += passFaults;
+        if (firstPassFaults < 0)
+        {
+            firstPassFaults = passFaults;
+        }
+        peak = std::max(peak, PeakMemoryBytes());
+    }
+
+    long allocationsBefore = 0;
+    long faultsBefore = 0;
+};
+
+void Report(benchmark::State& state, size_t bytes, const PassFigures& figures)
 {
     const double passes = static_cast<double>(state.iterations());
+    const double file = static_cast<double>(bytes);
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["allocs/pass"] = static_cast<double>(allocations) / passes;
-    state.counters["faults/pass"] = static_cast<double>(faults) / passes;
-    state.counters["peak MB"] = peak / 1e6;
-    state.counters["peak/file"] = peak / static_cast<double>(bytes);
-    state.counters["added peak/file"] = (peak - resident) / static_cast<double>(bytes);
+    state.counters["file MB"] = file / 1e6;
+    state.counters["allocs/pass"] = static_cast<double>(figures.allocations) / passes;
+    state.counters["faults/pass"] = static_cast<double>(figures.faults) / passes;
+    state.counters["first pass faults"] = static_cast<double>(figures.firstPassFaults);
+    state.counters["peak MB"] = figures.peak / 1e6;
+    state.counters["peak/file"] = figures.peak / file;
+    state.counters["added peak MB"] = (figures.peak - figures.baseline) / 1e6;
+    state.counters["added peak/file"] = (figures.peak - figures.baseline) / file;
 }
 
 void BM_LoadGridModel(benchmark::State& state)
@@ -156,24 +198,16 @@ void BM_LoadGridModel(benchmark::State& state)
         state.SkipWithError("the grid model was not saved");
         return;
     }
-    long allocations = 0;
-    long faults = 0;
-    double peak = 0;
-    double resident = 0;
+    PassFigures figures;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto model = std::make_unique<CTarvioModel>();
-        resident = ResidentBytes();
-        ResetPeakMemory();
-        const long allocationsBefore = tarvio::testing::AllocationCount();
-        const long faultsBefore = PageFaults();
+        figures.Begin();
         state.ResumeTiming();
         const bool loaded = model->LoadFromFile(orlend::utils::orlend_ustring(grid.path.c_str()));
         state.PauseTiming();
-        allocations += tarvio::testing::AllocationCount() - allocationsBefore;
-        faults += PageFaults() - faultsBefore;
-        peak = std::max(peak, PeakMemoryBytes());
+        figures.End();
         if (!loaded || model->GetLoadStatus() != CTarvioModel::kLoaded)
         {
             state.SkipWithError("the grid model did not load");
@@ -184,7 +218,7 @@ void BM_LoadGridModel(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    Report(state, grid.bytes, allocations, faults, peak, resident);
+    Report(state, grid.bytes, figures);
 }
 // The read runs on a thread of its own: wall-clock time.
 BENCHMARK(BM_LoadGridModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -194,16 +228,10 @@ void BM_FreadGridFile(benchmark::State& state)
 {
     SavedGrid& grid = Saved();
     std::vector<uint8_t> buffer(grid.bytes);
-    long allocations = 0;
-    long faults = 0;
-    double peak = 0;
-    double resident = 0;
+    PassFigures figures;
     for (auto _ : state)
     {
-        resident = ResidentBytes();
-        ResetPeakMemory();
-        const long allocationsBefore = tarvio::testing::AllocationCount();
-        const long faultsBefore = PageFaults();
+        figures.Begin();
         FILE* file = std::fopen(grid.path.c_str(), "rb");
         if (file == nullptr)
         {
@@ -212,11 +240,9 @@ void BM_FreadGridFile(benchmark::State& state)
         }
         benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
         std::fclose(file);
-        allocations += tarvio::testing::AllocationCount() - allocationsBefore;
-        faults += PageFaults() - faultsBefore;
-        peak = std::max(peak, PeakMemoryBytes());
+        figures.End();
     }
-    Report(state, grid.bytes, allocations, faults, peak, resident);
+    Report(state, grid.bytes, figures);
 }
 BENCHMARK(BM_FreadGridFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -1,11 +1,15 @@
 // The ordered entity set: insertion order, empty slots, compaction thresholds with and
-// without a walk in progress, and the exchange of two sets.
+// without a walk in progress, the exchange of two sets, and its pointer index against a
+// reference set over long runs of inserts and erases.
 
 #include "model/OrderedSet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <unordered_set>
 #include <vector>
 
 namespace modeltest
@@ -155,6 +159,49 @@ TEST(OrderedSet, SwapContentsExchangesInOrder)
     EXPECT_EQ(first.Items(), std::vector<CEntity*>{Fake(3)});
     EXPECT_EQ(second.Items(), (std::vector<CEntity*>{Fake(1), Fake(2)}));
     EXPECT_EQ(second.GetSlotCount(), 2u);
+}
+
+// Random inserts and erases, in bursts that grow the index, empty it nearly and compact the
+// slots, agree with a reference set at every step; the walk keeps insertion order.
+TEST(OrderedSet, LongRunsOfInsertsAndErasesAgreeWithAReferenceSet)
+{
+    OrderedSet<CEntity*> set;
+    std::unordered_set<CEntity*> reference;
+    std::vector<CEntity*> order;
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round)
+    {
+        const bool growing = round % 4 != 3;
+        for (int step = 0; step < 500; ++step)
+        {
+            CEntity* entity = Fake(random() % 3000);
+            const bool insert = growing ? random() % 3 != 0 : random() % 5 == 0;
+            if (insert)
+            {
+                const bool added = reference.insert(entity).second;
+                ASSERT_EQ(set.Insert(entity), added);
+                if (added)
+                {
+                    order.push_back(entity);
+                }
+            }
+            else
+            {
+                const bool erased = reference.erase(entity) != 0;
+                ASSERT_EQ(set.Erase(entity), erased);
+                if (erased)
+                {
+                    order.erase(std::find(order.begin(), order.end(), entity));
+                }
+            }
+            ASSERT_EQ(set.GetCount(), reference.size());
+        }
+        for (size_t i = 0; i < 3000; ++i)
+        {
+            ASSERT_EQ(set.Contains(Fake(i)), reference.count(Fake(i)) != 0) << i;
+        }
+        ASSERT_EQ(set.Items(), order);
+    }
 }
 
 } // namespace
