@@ -23,6 +23,7 @@ namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CEdge, CDrawingElement, mfc::kSchemaVersionable | 2)
+ORLEND_IMPLEMENT_POOLED(CEdge)
 
 CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_end(end)
 {

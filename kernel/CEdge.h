@@ -11,6 +11,7 @@
 #include "geometry/CLine3d.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
+#include "kernel/BlockPool.h"
 
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
 class CEdge : public CDrawingElement, public ILineProvider
 {
     ORLEND_DECLARE_SERIAL(CEdge)
+    ORLEND_DECLARE_POOLED(CEdge)
 
 public:
     CEdge() = default;

@@ -12,6 +12,7 @@ namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CEdgeUse, CEntity, mfc::kSchemaVersionable | 1)
+ORLEND_IMPLEMENT_POOLED(CEdgeUse)
 
 CEdgeUse::CEdgeUse() : m_previous(this), m_next(this), m_partner(this) {}
 

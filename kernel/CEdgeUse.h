@@ -5,6 +5,7 @@
 // edge, entered through the edge's first edge use). The loop owns its uses; a use owns
 // nothing. A use alone in a ring points to itself.
 
+#include "kernel/BlockPool.h"
 #include "kernel/CEntity.h"
 #include "kernel/TopologyEnumerators.h"
 
@@ -19,6 +20,7 @@ class CVertex;
 class CEdgeUse : public CEntity
 {
     ORLEND_DECLARE_SERIAL(CEdgeUse)
+    ORLEND_DECLARE_POOLED(CEdgeUse)
 
 public:
     // No edge, no loop; alone in both rings.

@@ -15,6 +15,7 @@ namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CFace, CDrawingElement, mfc::kSchemaVersionable | 3)
+ORLEND_IMPLEMENT_POOLED(CFace)
 
 CFace::CFace() = default;
 

@@ -9,6 +9,7 @@
 #include "components/CDrawingElement.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CPlane3d.h"
+#include "kernel/BlockPool.h"
 #include "kernel/CFaceTextureCoords.h"
 #include "kernel/CTopologyArray.h"
 
@@ -43,6 +44,7 @@ class CSectionClipPlanes;
 class CFace : public CDrawingElement
 {
     ORLEND_DECLARE_SERIAL(CFace)
+    ORLEND_DECLARE_POOLED(CFace)
 
 public:
     // Plane (0, 0, 1, 0), no loops.

@@ -7,6 +7,7 @@
 
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
+#include "kernel/BlockPool.h"
 #include "kernel/CEntity.h"
 #include "kernel/TopologyEnumerators.h"
 
@@ -42,6 +43,7 @@ enum FacePointClass : int32_t
 class CLoop : public CEntity
 {
     ORLEND_DECLARE_SERIAL(CLoop)
+    ORLEND_DECLARE_POOLED(CLoop)
 
 public:
     // The step limit of ring walks when no component says more.

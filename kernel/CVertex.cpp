@@ -22,6 +22,7 @@ namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CVertex, CEntity, mfc::kSchemaVersionable | 0)
+ORLEND_IMPLEMENT_POOLED(CVertex)
 
 CVertex::CVertex(const CVertex& other)
     : CEntity(other), m_position(other.m_position), m_edges(other.m_edges)

@@ -10,6 +10,7 @@
 // The list holds at most 65535 edges (its count is 16 bits); a further edge is refused.
 
 #include "geometry/CPoint3d.h"
+#include "kernel/BlockPool.h"
 #include "kernel/CEntity.h"
 #include "kernel/CTopologyArray.h"
 
@@ -35,6 +36,7 @@ class IEntityIterator;
 class CVertex : public CEntity
 {
     ORLEND_DECLARE_SERIAL(CVertex)
+    ORLEND_DECLARE_POOLED(CVertex)
 
 public:
     CVertex() = default;

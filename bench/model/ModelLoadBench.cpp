@@ -2,13 +2,15 @@
 // quad faces (501,264 faces, 1,003,944 edges, 502,681 vertices) is saved once through
 // SaveToFile, then read back with LoadFromFile into a new model, beside fread of the same
 // bytes from the same file in the same run. Reported per pass: MB/s, allocations, page faults
-// (of all passes and of the first one, which is the only one that touches fresh memory: later
-// passes reuse what the allocator kept of the pass before) and the peak resident memory as a
-// multiple of the file size. The peak is reset before each pass through /proc/self/clear_refs;
-// "peak" is the whole process's, "added peak" leaves out what was resident before the first
-// pass (freed memory the allocator keeps stays resident, so the resident size before a later
-// pass says nothing). The file is written by a child process, so the memory of building the
-// grid is not counted.
+// and the peak resident memory as a multiple of the file size ("peak" the whole process's,
+// "added peak" what the load added to the resident size before it; the peak is reset before
+// each pass through /proc/self/clear_refs).
+//
+// BM_LoadGridModel loads in a new process each pass (forked before any load), as a viewer that
+// opens a file does: every byte the load needs is fresh memory. BM_LoadGridModelAgain loads
+// over and over in this process, so that later passes reuse the memory the allocators kept
+// from the model before; its "added peak" counts from before its first pass. The file is
+// written by a child process, so the memory of building the grid is not counted.
 
 #include "components/CComponent.h"
 #include "kernel/CEdge.h"
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -139,40 +142,51 @@ SavedGrid& Saved()
     return grid;
 }
 
-// What one benchmark's passes add up to.
+// What one pass measured.
+struct PassResult
+{
+    double seconds = 0;
+    long allocations = 0;
+    long faults = 0;
+    double peak = 0;
+    double before = 0;
+    bool loaded = false;
+};
+
+// Measures one pass of the body.
+template <class Body>
+PassResult MeasurePass(Body body)
+{
+    PassResult result;
+    result.before = ResidentBytes();
+    ResetPeakMemory();
+    const long allocationsBefore = tarvio::testing::AllocationCount();
+    const long faultsBefore = PageFaults();
+    const auto start = std::chrono::steady_clock::now();
+    result.loaded = body();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.allocations = tarvio::testing::AllocationCount() - allocationsBefore;
+    result.faults = PageFaults() - faultsBefore;
+    result.peak = PeakMemoryBytes();
+    return result;
+}
+
+// The figures of a benchmark's passes: sums, and the highest peaks.
 struct PassFigures
 {
     long allocations = 0;
     long faults = 0;
-    long firstPassFaults = -1;
     double peak = 0;
-    // Resident before the first pass.
-    double baseline = -1;
+    double addedPeak = 0;
 
-    void Begin()
+    void Add(const PassResult& pass, double before)
     {
-        if (baseline < 0)
-        {
-            baseline = ResidentBytes();
-        }
-        ResetPeakMemory();
-        allocationsBefore = tarvio::testing::AllocationCount();
-        faultsBefore = PageFaults();
+        allocations += pass.allocations;
+        faults += pass.faults;
+        peak = std::max(peak, pass.peak);
+        addedPeak = std::max(addedPeak, pass.peak - before);
     }
-    void End()
-    {
-        allocations += tarvio::testing::AllocationCount() - allocationsBefore;
-        const long passFaults = PageFaults() - faultsBefore;
-        faults += passFaults;
-        if (firstPassFaults < 0)
-        {
-            firstPassFaults = passFaults;
-        }
-        peak = std::max(peak, PeakMemoryBytes());
-    }
-
-    long allocationsBefore = 0;
-    long faultsBefore = 0;
 };
 
 void Report(benchmark::State& state, size_t bytes, const PassFigures& figures)
@@ -183,11 +197,49 @@ void Report(benchmark::State& state, size_t bytes, const PassFigures& figures)
     state.counters["file MB"] = file / 1e6;
     state.counters["allocs/pass"] = static_cast<double>(figures.allocations) / passes;
     state.counters["faults/pass"] = static_cast<double>(figures.faults) / passes;
-    state.counters["first pass faults"] = static_cast<double>(figures.firstPassFaults);
     state.counters["peak MB"] = figures.peak / 1e6;
     state.counters["peak/file"] = figures.peak / file;
-    state.counters["added peak MB"] = (figures.peak - figures.baseline) / 1e6;
-    state.counters["added peak/file"] = (figures.peak - figures.baseline) / file;
+    state.counters["added peak MB"] = figures.addedPeak / 1e6;
+    state.counters["added peak/file"] = figures.addedPeak / file;
+}
+
+bool LoadInto(CTarvioModel& model, const std::string& path)
+{
+    return model.LoadFromFile(orlend::utils::orlend_ustring(path.c_str())) &&
+           model.GetLoadStatus() == CTarvioModel::kLoaded;
+}
+
+void DestroyModel(std::unique_ptr<CTarvioModel>& model)
+{
+    UndoRecordingSuspender suspender;
+    model.reset();
+}
+
+// One load in a forked child, whose figures come back through a pipe.
+bool LoadInNewProcess(const std::string& path, PassResult& result)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+    {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        auto model = std::make_unique<CTarvioModel>();
+        const PassResult pass = MeasurePass([&] { return LoadInto(*model, path); });
+        const bool sent = ::write(channel[1], &pass, sizeof(pass)) == sizeof(pass);
+        std::_Exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const bool received =
+        child > 0 && ::read(channel[0], &result, sizeof(result)) == sizeof(result);
+    ::close(channel[0]);
+    int status = 0;
+    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+    return received && exited && result.loaded;
 }
 
 void BM_LoadGridModel(benchmark::State& state)
@@ -201,27 +253,46 @@ void BM_LoadGridModel(benchmark::State& state)
     PassFigures figures;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        auto model = std::make_unique<CTarvioModel>();
-        figures.Begin();
-        state.ResumeTiming();
-        const bool loaded = model->LoadFromFile(orlend::utils::orlend_ustring(grid.path.c_str()));
-        state.PauseTiming();
-        figures.End();
-        if (!loaded || model->GetLoadStatus() != CTarvioModel::kLoaded)
+        PassResult pass;
+        if (!LoadInNewProcess(grid.path, pass))
         {
             state.SkipWithError("the grid model did not load");
+            break;
         }
-        {
-            UndoRecordingSuspender suspender;
-            model.reset();
-        }
-        state.ResumeTiming();
+        state.SetIterationTime(pass.seconds);
+        figures.Add(pass, pass.before);
     }
     Report(state, grid.bytes, figures);
 }
-// The read runs on a thread of its own: wall-clock time.
-BENCHMARK(BM_LoadGridModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The read runs on a thread of its own: wall-clock time of the load, measured in the child.
+BENCHMARK(BM_LoadGridModel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_LoadGridModelAgain(benchmark::State& state)
+{
+    SavedGrid& grid = Saved();
+    if (!grid.saved)
+    {
+        state.SkipWithError("the grid model was not saved");
+        return;
+    }
+    PassFigures figures;
+    double before = -1;
+    for (auto _ : state)
+    {
+        auto model = std::make_unique<CTarvioModel>();
+        const PassResult pass = MeasurePass([&] { return LoadInto(*model, grid.path); });
+        if (!pass.loaded)
+        {
+            state.SkipWithError("the grid model did not load");
+        }
+        state.SetIterationTime(pass.seconds);
+        before = before < 0 ? pass.before : before;
+        figures.Add(pass, before);
+        DestroyModel(model);
+    }
+    Report(state, grid.bytes, figures);
+}
+BENCHMARK(BM_LoadGridModelAgain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The same bytes of the same file through fread into one buffer: the floor of any reader.
 void BM_FreadGridFile(benchmark::State& state)
@@ -231,20 +302,29 @@ void BM_FreadGridFile(benchmark::State& state)
     PassFigures figures;
     for (auto _ : state)
     {
-        figures.Begin();
-        FILE* file = std::fopen(grid.path.c_str(), "rb");
-        if (file == nullptr)
+        const PassResult pass = MeasurePass(
+            [&]
+            {
+                FILE* file = std::fopen(grid.path.c_str(), "rb");
+                if (file == nullptr)
+                {
+                    return false;
+                }
+                benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
+                std::fclose(file);
+                return true;
+            });
+        if (!pass.loaded)
         {
             state.SkipWithError("the grid file does not open");
             break;
         }
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
-        std::fclose(file);
-        figures.End();
+        state.SetIterationTime(pass.seconds);
+        figures.Add(pass, pass.before);
     }
     Report(state, grid.bytes, figures);
 }
-BENCHMARK(BM_FreadGridFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FreadGridFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
 
