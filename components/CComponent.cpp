@@ -284,6 +284,15 @@ bool CComponent::InsertElement(CDrawingElement* element)
     return inserted;
 }
 
+void CComponent::AppendNewElement(CDrawingElement* element)
+{
+    m_entities.AppendNew(element);
+    if (IsAnnotatedType(element->GetEntityType()))
+    {
+        m_annotatedEntities.Insert(element);
+    }
+}
+
 bool CComponent::Add(CEntity* entity)
 {
     CDrawingElement* element = AsElement(entity);

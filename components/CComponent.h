@@ -279,6 +279,8 @@ protected:
     void RemoveDuplicateDictionaries();
     // Inserts into both sets as the type asks; false when already held.
     bool InsertElement(CDrawingElement* element);
+    // InsertElement for an element that the entity set does not hold.
+    void AppendNewElement(CDrawingElement* element);
 
     ElementSet m_entities;
     ElementSet m_annotatedEntities;

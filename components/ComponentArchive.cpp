@@ -117,13 +117,15 @@ void CComponent::ReadEntities(mfc::CArchive& archive)
             continue;
         }
         auto* element =
-            entity->IsDrawingElement() ? dynamic_cast<CDrawingElement*>(entity) : nullptr;
+            entity->IsDrawingElement() ? mfc::DynamicDownCast<CDrawingElement>(object) : nullptr;
         if (element == nullptr)
         {
             // Not an element a component can hold; skipped like a reference.
             continue;
         }
-        InsertElement(element);
+        // Every element entered here gets this parent, and one with a parent is skipped
+        // above, so the set cannot hold it yet.
+        AppendNewElement(element);
         SetEntityParent(element, this);
     }
     m_boundsValid = true;

@@ -35,6 +35,7 @@ void CNotificationCenter::AddObserver(const char* name, orlend::IObserver* obser
     if (found == m_observers.end())
     {
         found = m_observers.emplace(name, ObserverList()).first;
+        ForgetLastFound();
     }
     found->second.push_back(Entry{observer, false});
     CancelPendingRemovals(name, observer);
@@ -65,7 +66,15 @@ void CNotificationCenter::RemoveObserver(orlend::IObserver* observer)
     for (auto it = m_observers.begin(); it != m_observers.end();)
     {
         it->second.remove_if([observer](const Entry& entry) { return entry.observer == observer; });
-        it = it->second.empty() ? m_observers.erase(it) : std::next(it);
+        if (it->second.empty())
+        {
+            it = m_observers.erase(it);
+            ForgetLastFound();
+        }
+        else
+        {
+            ++it;
+        }
     }
 }
 
@@ -100,6 +109,7 @@ void CNotificationCenter::RemoveObserverForName(const char* name, orlend::IObser
     if (found->second.empty())
     {
         m_observers.erase(found);
+        ForgetLastFound();
     }
 }
 
@@ -109,12 +119,12 @@ void CNotificationCenter::PostNotification(const char* name, void* data)
     {
         return;
     }
-    DeliveryScope scope(*this);
-    const auto found = m_observers.find(std::string_view(name));
+    const auto found = FindObservers(name);
     if (found == m_observers.end())
     {
         return;
     }
+    DeliveryScope scope(*this);
     // No entry is unlinked while a delivery runs, so the iterator stays valid across the
     // calls, and entries appended by them are reached in this same walk. The name's node
     // is not erased either: names are erased only when no delivery runs.
@@ -126,6 +136,17 @@ void CNotificationCenter::PostNotification(const char* name, void* data)
             entry->observer->OnNotification(name, data);
         }
     }
+}
+
+CNotificationCenter::ObserverMap::iterator CNotificationCenter::FindObservers(const char* name)
+{
+    if (!m_lastFoundName.empty() && m_lastFoundName == name)
+    {
+        return m_lastFound;
+    }
+    m_lastFound = m_observers.find(std::string_view(name));
+    m_lastFoundName = name;
+    return m_lastFound;
 }
 
 bool CNotificationCenter::IsRemovalPending(const char* name, orlend::IObserver* observer) const
@@ -169,7 +190,15 @@ void CNotificationCenter::Compact()
     for (auto it = m_observers.begin(); it != m_observers.end();)
     {
         it->second.remove_if([](const Entry& entry) { return entry.removed; });
-        it = it->second.empty() ? m_observers.erase(it) : std::next(it);
+        if (it->second.empty())
+        {
+            it = m_observers.erase(it);
+            ForgetLastFound();
+        }
+        else
+        {
+            ++it;
+        }
     }
 }
 

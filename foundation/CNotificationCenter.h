@@ -60,13 +60,23 @@ private:
     };
     using ObserverList = std::list<Entry>;
 
+    using ObserverMap = std::map<std::string, ObserverList, std::less<>>;
+
     struct DeliveryScope;
     // Unlinks the removed entries and forgets the waiting removals.
     void Compact();
+    // The name's entry of the map, or its end. Posts come in long runs of one name (a
+    // model being read posts a change per entity), so the last answer is kept until a name
+    // is added to the map or erased from it.
+    ObserverMap::iterator FindObservers(const char* name);
+    void ForgetLastFound() { m_lastFoundName.clear(); }
 
     // Ordered by name, compared byte by byte; a name is present only while its list holds a
     // live entry (outside deliveries).
-    std::map<std::string, ObserverList, std::less<>> m_observers;
+    ObserverMap m_observers;
+    // The last name looked up by FindObservers (empty: none) and what it found.
+    std::string m_lastFoundName;
+    ObserverMap::iterator m_lastFound;
     bool m_enabled = true;
     int m_dispatchDepth = 0;
     bool m_hasRemovedEntries = false;

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace orlend::model
 {
@@ -16,9 +21,9 @@ namespace
 
 // At most this many pools (one per pooled class).
 constexpr uint32_t kMaxPools = 32;
-// Chunks are taken from the system in this size and alignment.
+// Chunks are taken from the system in this size, page-aligned.
 constexpr size_t kChunkBytes = size_t{8} << 20;
-constexpr size_t kChunkAlignment = size_t{1} << 12;
+constexpr size_t kPageBytes = size_t{1} << 12;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
 // A thread keeps at most this many freed blocks, and hands back half when it has more.
@@ -116,8 +121,8 @@ struct BlockPoolShared
     std::vector<void*> chunks;
     size_t reservedBytes = 0;
 
-    // A run of fresh memory for a thread: a run a finished thread left, else the next part of
-    // the present chunk, else a new chunk.
+    // A run of fresh memory for a thread, room for one block at least: a run a finished
+    // thread left, else the next part of the present chunk, else a new chunk.
     Run TakeRun(size_t blockSize)
     {
         if (!leftovers.empty())
@@ -126,10 +131,11 @@ struct BlockPoolShared
             leftovers.pop_back();
             return run;
         }
-        const size_t runBytes = std::max(kRunBytes, blockSize) / blockSize * blockSize;
+        const size_t runBytes =
+            (std::max(kRunBytes, blockSize) + kPageBytes - 1) / kPageBytes * kPageBytes;
         if (static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
-            void* memory = std::aligned_alloc(kChunkAlignment, kChunkBytes);
+            void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
             if (memory == nullptr)
             {
                 throw std::bad_alloc();
@@ -142,7 +148,19 @@ struct BlockPoolShared
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;
+        // The run's pages are made present in one call, which costs far less than taking a
+        // page fault at the first touch of each (ignored where the system lacks it).
+        ::madvise(run.next, runBytes, MADV_POPULATE_WRITE);
         return run;
+    }
+
+    // Keeps what is left of a run for the next thread that needs one.
+    void KeepLeftover(Run run, size_t blockSize)
+    {
+        if (static_cast<size_t>(run.end - run.next) >= blockSize)
+        {
+            leftovers.push_back(run);
+        }
     }
 };
 
@@ -150,6 +168,7 @@ namespace
 {
 
 BlockPoolShared* g_shared[kMaxPools];
+size_t g_blockSizes[kMaxPools];
 std::atomic<uint32_t> g_poolCount{0};
 
 // What one thread keeps of each pool; handed back when the thread ends.
@@ -168,11 +187,8 @@ struct ThreadBlocks
             BlockPoolShared& shared = *g_shared[i];
             std::lock_guard<std::mutex> guard(shared.lock);
             shared.freeBlocks.Splice(freeBlocks[i]);
-            if (runs[i].next != runs[i].end)
-            {
-                shared.leftovers.push_back(runs[i]);
-                runs[i] = Run{};
-            }
+            shared.KeepLeftover(runs[i], g_blockSizes[i]);
+            runs[i] = Run{};
         }
     }
 };
@@ -206,6 +222,7 @@ BlockPool::BlockPool(size_t objectSize)
         throw std::bad_alloc();
     }
     g_shared[m_index] = new BlockPoolShared;
+    g_blockSizes[m_index] = m_blockSize;
     g_poolCount.store(m_index + 1, std::memory_order_release);
 }
 
@@ -230,7 +247,7 @@ void* BlockPool::Allocate()
         Run run = shared.TakeRun(m_blockSize);
         void* block = run.next;
         run.next += m_blockSize;
-        shared.leftovers.push_back(run);
+        shared.KeepLeftover(run, m_blockSize);
         return block;
     }
     FreeList& freeBlocks = mine.freeBlocks[m_index];
@@ -239,7 +256,7 @@ void* BlockPool::Allocate()
         return freeBlocks.Pop();
     }
     Run& run = mine.runs[m_index];
-    if (run.next == run.end)
+    if (static_cast<size_t>(run.end - run.next) < m_blockSize)
     {
         BlockPoolShared& shared = *g_shared[m_index];
         std::lock_guard<std::mutex> guard(shared.lock);

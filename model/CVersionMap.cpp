@@ -138,7 +138,7 @@ void CVersionMap::Serialize(mfc::CArchive& archive)
         return;
     }
     m_entries.clear();
-    m_recordVersions.clear();
+    ForgetRecordVersions();
     for (;;)
     {
         const utils::orlend_ustring name = mfc::ArchiveReadString(archive);
@@ -159,7 +159,7 @@ void CVersionMap::Serialize(mfc::CArchive& archive)
 void CVersionMap::SetVersion(const std::string& className, uint32_t version)
 {
     m_entries[className] = version;
-    m_recordVersions.clear();
+    ForgetRecordVersions();
 }
 
 uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
@@ -168,14 +168,35 @@ uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
     {
         return 0;
     }
+    // Records lie a few dozen bytes apart: the top bits of their Fibonacci product spread them.
+    RecentVersion& recent =
+        m_recent[(reinterpret_cast<uintptr_t>(record) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (recent.record == record)
+    {
+        return recent.version;
+    }
     const auto known = m_recordVersions.find(record);
+    uint32_t version = 0;
     if (known != m_recordVersions.end())
     {
-        return known->second;
+        version = known->second;
     }
-    const uint32_t version = GetVersion(std::string(record->m_className));
-    m_recordVersions.emplace(record, version);
+    else
+    {
+        version = GetVersion(std::string(record->m_className));
+        m_recordVersions.emplace(record, version);
+    }
+    recent = RecentVersion{record, version};
     return version;
+}
+
+void CVersionMap::ForgetRecordVersions()
+{
+    m_recordVersions.clear();
+    for (RecentVersion& recent : m_recent)
+    {
+        recent = RecentVersion{};
+    }
 }
 
 uint32_t CVersionMap::GetVersion(const std::string& className) const

@@ -43,8 +43,18 @@ public:
 private:
     Entries m_entries;
     // The versions already looked up by class record: a file's read asks for the same few
-    // classes once per object. Emptied whenever the entries change.
+    // classes several times per object. Emptied whenever the entries change. In front of it,
+    // the last answers by the record's address, which serve nearly every question.
     mutable std::unordered_map<const mfc::CRuntimeClass*, uint32_t> m_recordVersions;
+    struct RecentVersion
+    {
+        const mfc::CRuntimeClass* record = nullptr;
+        uint32_t version = 0;
+    };
+    // The slot of a record is the top 4 bits of its hash.
+    static constexpr size_t kRecentVersions = 16;
+    mutable RecentVersion m_recent[kRecentVersions];
+    void ForgetRecordVersions();
 };
 
 // The class-version table of a save version (3000 to 8000, 13000 to 16000), built on first

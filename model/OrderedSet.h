@@ -3,6 +3,8 @@
 // An insertion-ordered set of entity pointers that stays safe to change while it is walked.
 // Erasing leaves an empty slot; the slots are compacted only when many are empty and no walk
 // is in progress (iterators alive or internal loops), so a walker's positions never move.
+// Entities appended with AppendNew (a reader's, which knows them to be new) reach the index
+// only when a lookup first needs it, in one pass.
 
 #include "model/IEntityContainer.h"
 #include "model/SlotIndex.h"
@@ -73,19 +75,25 @@ public:
     // False when the entity is already in the set.
     bool Insert(T entity)
     {
+        IndexAll();
         if (!m_index.AddIfAbsent(entity, static_cast<uint32_t>(m_slots.size()), m_slots))
         {
             return false;
         }
         m_slots.push_back(entity);
+        m_indexedSlots = m_slots.size();
         return true;
     }
+
+    // Appends an entity that the caller knows the set does not hold.
+    void AppendNew(T entity) { m_slots.push_back(entity); }
 
     // False when the set does not hold the entity.
     bool Remove(T entity) { return Erase(entity); }
 
     bool Erase(T entity)
     {
+        IndexAll();
         const uint32_t slot = m_index.Remove(entity, m_slots);
         if (slot == SlotIndex<T>::kNotFound)
         {
@@ -94,6 +102,7 @@ public:
         if (slot + 1 == m_slots.size())
         {
             m_slots.pop_back();
+            m_indexedSlots = m_slots.size();
             return true;
         }
         m_slots[slot] = nullptr;
@@ -113,22 +122,24 @@ public:
 
     bool Contains(T entity) const
     {
+        IndexAll();
         return m_index.Find(entity, m_slots) != SlotIndex<T>::kNotFound;
     }
-    uint32_t GetCount() const { return m_index.GetCount(); }
+    // The slots the index does not cover yet are never empty.
+    uint32_t GetCount() const
+    {
+        return m_index.GetCount() + static_cast<uint32_t>(m_slots.size() - m_indexedSlots);
+    }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
     bool IsWalking() const { return m_depth > 0; }
-    void Reserve(size_t count)
-    {
-        m_slots.reserve(count);
-        m_index.Reserve(count);
-    }
+    // Room for count entities in the slots; the index makes its room when it grows.
+    void Reserve(size_t count) { m_slots.reserve(count); }
     // The entity in that slot (null for a hole); the slot must be below GetSlotCount.
     T SlotAt(uint32_t slot) const { return m_slots[slot]; }
     // Compacts first, so indices are dense; null when the index is not below the count.
     T At(uint32_t index)
     {
-        if (index >= m_index.GetCount())
+        if (index >= GetCount())
         {
             return nullptr;
         }
@@ -152,7 +163,7 @@ public:
 
     void Compact()
     {
-        if (m_slots.size() == m_index.GetCount())
+        if (m_slots.size() == GetCount())
         {
             return;
         }
@@ -166,6 +177,7 @@ public:
         }
         m_slots.resize(target);
         m_index.Rebuild(m_slots);
+        m_indexedSlots = m_slots.size();
     }
 
     // Visits the live entities in order as one walk: entities appended meanwhile are visited
@@ -209,7 +221,7 @@ public:
     std::vector<T> Items() const
     {
         std::vector<T> items;
-        items.reserve(m_index.GetCount());
+        items.reserve(GetCount());
         for (T entity : m_slots)
         {
             if (entity != nullptr)
@@ -224,6 +236,7 @@ public:
     {
         m_index.Clear();
         m_slots.clear();
+        m_indexedSlots = 0;
         m_compactionPending = false;
     }
 
@@ -243,6 +256,21 @@ public:
 private:
     friend class COrderedEntitySetIterator<T>;
 
+    // Enters the slots appended since the index was last complete.
+    void IndexAll() const
+    {
+        if (m_indexedSlots == m_slots.size())
+        {
+            return;
+        }
+        m_index.Reserve(m_index.GetCount() + (m_slots.size() - m_indexedSlots));
+        for (size_t slot = m_indexedSlots; slot < m_slots.size(); ++slot)
+        {
+            m_index.AddNew(m_slots[slot], static_cast<uint32_t>(slot));
+        }
+        m_indexedSlots = m_slots.size();
+    }
+
     void EndWalk()
     {
         if (--m_depth == 0 && m_compactionPending)
@@ -254,8 +282,10 @@ private:
 
     int32_t m_depth = 0;
     bool m_compactionPending = false;
-    // Entity to slot; unordered, as nothing walks it in order.
-    SlotIndex<T> m_index;
+    // Entity to slot; unordered, as nothing walks it in order. It covers the slots below
+    // m_indexedSlots; the later ones were appended by AppendNew.
+    mutable SlotIndex<T> m_index;
+    mutable size_t m_indexedSlots = 0;
     std::vector<T> m_slots;
 };
 

@@ -71,6 +71,17 @@ public:
         return true;
     }
 
+    // Enters a pointer that the index does not hold.
+    void AddNew(T item, uint32_t slot)
+    {
+        if ((static_cast<size_t>(m_count) + 1) * 4 > m_entries.size() * 3)
+        {
+            Grow(static_cast<size_t>(m_count) + 1);
+        }
+        Place(Hash(item), slot);
+        ++m_count;
+    }
+
     // Finds and removes the pointer; its slot, or kNotFound when it was not entered.
     uint32_t Remove(T item, const std::vector<T>& slots)
     {

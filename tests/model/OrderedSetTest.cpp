@@ -161,8 +161,9 @@ TEST(OrderedSet, SwapContentsExchangesInOrder)
     EXPECT_EQ(second.GetSlotCount(), 2u);
 }
 
-// Random inserts and erases, in bursts that grow the index, empty it nearly and compact the
-// slots, agree with a reference set at every step; the walk keeps insertion order.
+// Random inserts, appends of new entities and erases, in bursts that grow the index, empty it
+// nearly and compact the slots, agree with a reference set at every step; the walk keeps
+// insertion order.
 TEST(OrderedSet, LongRunsOfInsertsAndErasesAgreeWithAReferenceSet)
 {
     OrderedSet<CEntity*> set;
@@ -176,7 +177,14 @@ TEST(OrderedSet, LongRunsOfInsertsAndErasesAgreeWithAReferenceSet)
         {
             CEntity* entity = Fake(random() % 3000);
             const bool insert = growing ? random() % 3 != 0 : random() % 5 == 0;
-            if (insert)
+            if (insert && reference.count(entity) == 0 && random() % 2 == 0)
+            {
+                // A reader's append of an entity known to be new.
+                reference.insert(entity);
+                set.AppendNew(entity);
+                order.push_back(entity);
+            }
+            else if (insert)
             {
                 const bool added = reference.insert(entity).second;
                 ASSERT_EQ(set.Insert(entity), added);
