@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace orlend::model
 {
@@ -110,17 +111,20 @@ void ToggleWhen(CComponent& operand, bool toggle)
 }
 
 // The new result instance in the operands' component, once every operand is a solid (the
-// one at the unlocked index may be locked) and all lie in that component; null otherwise.
-// Checked before anything changes, so that a refused operation leaves the model alone.
+// one at the unlocked index may be locked), named once, and all lie in that component; null
+// otherwise. Checked before anything changes, so that a refused operation leaves the model
+// alone.
 CComponentInstance* CreateResultFor(CTarvioModel* model, const utils::orlend_ustring& name,
                                     const std::vector<CComponentInstance*>& instances,
                                     size_t unlockedIndex)
 {
+    std::set<const CComponentInstance*> named;
     for (size_t index = 0; index < instances.size(); ++index)
     {
         const CComponentInstance* instance = instances[index];
         if (instance == nullptr || !instance->IsSolid(index == unlockedIndex) ||
-            OwnerOf(instance) == nullptr || OwnerOf(instance) != OwnerOf(instances.front()))
+            OwnerOf(instance) == nullptr || OwnerOf(instance) != OwnerOf(instances.front()) ||
+            !named.insert(instance).second)
         {
             return nullptr;
         }

@@ -341,7 +341,7 @@ TEST_F(BoolSolidTest, RefusedOperationsChangeNothing)
     const int32_t definitions = DefinitionCount();
     const size_t entities = EntitiesOf(Root()).size();
     const std::vector<std::vector<CComponentInstance*>> refused = {
-        {a, open}, {a, elsewhere}, {a}, {a, nullptr}};
+        {a, open}, {a, elsewhere}, {a}, {a, nullptr}, {a, a}};
     for (const auto& operands : refused)
     {
         for (const int32_t operation : {1, 2, 3})
@@ -352,6 +352,8 @@ TEST_F(BoolSolidTest, RefusedOperationsChangeNothing)
     }
     CBoolSolid boolean;
     EXPECT_EQ(boolean.PerformOuterShell(m_model.get(), u"No", {a, open}, nullptr), nullptr);
+    // A single step refuses operands of different components too.
+    EXPECT_EQ(boolean.Combine(a, a, elsewhere, CBoolSolid::kUnion, nullptr), nullptr);
     EXPECT_EQ(DefinitionCount(), definitions);
     EXPECT_EQ(EntitiesOf(Root()).size(), entities);
     // The operands keep their definitions, untouched.
