@@ -311,7 +311,7 @@ int32_t CText::CheckValidity(int32_t mode, model::ValidityResultMap* results)
                                     "The X offset value for %s is not valid", description,
                                     m_xOffset, 0.5, result);
                 detail::RepairField(*this, mode, !isFraction(m_yOffset),
-                                    "The Y offset value for %s is not valid", description,
+                                    "The Y offset valid for %s is not valid", description,
                                     m_yOffset, 0.5, result);
                 if (!geometry::IsValidDouble(m_leaderVector.x) ||
                     !geometry::IsValidDouble(m_leaderVector.y) ||

@@ -6,6 +6,7 @@
 #include "annotations/CTextStyle.h"
 #include "annotations/CTvFont.h"
 #include "kernel/CArchive.h"
+#include "kernel/ValidityReport.h"
 #include "model/SaveVersion.h"
 #include "tests/annotations/AnnotationTestSupport.h"
 #include "tests/support/FakeModelView.h"
@@ -234,6 +235,15 @@ TEST_F(TextTest, ValidityTable)
     }
     CText fontless(u"t", 0.5, 0.5);
     EXPECT_EQ(fontless.CheckValidity(0, nullptr), 3);
+
+    // The report's words for the Y offset are the system's own, unlike the X offset's.
+    CText low(u"t", 0.5, 1.002);
+    low.SetFont(TextStyle().GetFont());
+    model::ClearValidityReport();
+    EXPECT_EQ(low.CheckValidity(0, nullptr), 1);
+    const std::string report = model::GetValidityReport().ToUtf8();
+    EXPECT_NE(report.find("The Y offset valid for "), std::string::npos) << report;
+    low.SetFont(nullptr);
 }
 
 TEST_F(TextTest, LeaderTypeChangesNeedAView)

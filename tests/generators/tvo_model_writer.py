@@ -5,9 +5,10 @@ python3 tests/generators/tvo_model_writer.py tests/fixtures/model/indep
 Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, component_<v>.tvo):
 - empty: nothing but the default layer, a font for the two styles and the usual members (from
   7000 on the model has a dictionary "Survey");
-- square: a 40 x 30 face on the default layer with the material "Brick" and a dictionary
+- square: a 40 x 30 face on the default layer with the material "Brick" (its back "Grass",
+  textured with a 2 x 2 PNG) and a dictionary
   "Tags", its four edges on the current layer "Walls" (the third edge runs backwards, so its
-  use is reversed), and a hidden layer "Hidden";
+  use is reversed), a hidden layer "Hidden" and a leader text "Note" in the model's font;
 - component: the definition "Chair" holding a 10 x 10 face with a 2 x 2 hole (the face is
   written before its edges) and one instance "Chair#1" turned a quarter about z and moved to
   (100, 50, 0);
@@ -284,6 +285,34 @@ class Edge(DrawingElement):
         ar.write_object(self.curve)
 
 
+class Text(DrawingElement):
+    """A leader text on a free point; its font is the model's one font."""
+
+    CLASS = "CText"
+
+    def __init__(self, text, point, font):
+        super().__init__()
+        self.text, self.point, self.font = text, point, font
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.write_object(self.font)
+        ar.double(0.0, 0.0)  # screen offsets: none for a leader text
+        ar.int32(1), ar.int32(4)  # point reference: a free point, record version 4
+        ar.double(*self.point)
+        ar.write_object(None), ar.write_object(None)  # no entities
+        ar.int32(0), ar.int32(0)  # no paths
+        ar.double(0.0, 0.0, 10.0)  # leader vector
+        ar.double(0.0, 0.0, -1.0)  # original view direction
+        ar.int32(1), ar.int32(1)  # leader type, leader line width
+        ar.boolean(True), ar.boolean(False)  # front side, hide when the view changes
+        ar.int32(3)  # arrow type
+        ar.boolean(True)  # leader shown
+        ar.string(self.text)
+        ar.boolean(False)  # restore as screen text
+        ar.int32(0)  # leader extension direction
+
+
 class ArcCurve:
     """A circle in z = 0 about the origin, drawn by the edges that name it."""
 
@@ -354,9 +383,9 @@ class Loop:
 class Face(DrawingElement):
     CLASS = "CFace"
 
-    def __init__(self, loops, material=None, attributes=None):
+    def __init__(self, loops, material=None, attributes=None, back=None):
         super().__init__(material=material)
-        self.loops, self.attributes = loops, attributes
+        self.loops, self.attributes, self.back = loops, attributes, back
 
     def write(self, ar):
         self.write_element(ar)
@@ -364,7 +393,7 @@ class Face(DrawingElement):
         ar.int32(len(self.loops))
         for loop in self.loops:
             ar.write_object(loop)
-        ar.write_object(None)  # back material
+        ar.write_object(self.back)
 
 
 def rectangle_loop(x0, y0, x1, y1, outer, layer=None):
@@ -385,20 +414,40 @@ def rectangle_loop(x0, y0, x1, y1, outer, layer=None):
     return loop, edges
 
 
+class Texture:
+    """A material's texture: the 2 x 2 picture repeated every 12 inches."""
+
+    def __init__(self, file_name, average):
+        self.file_name, self.average, self.picture = file_name, average, Picture()
+
+    def write(self, ar):
+        if ar.since(6000):
+            write_entity(ar)
+            ar.write_object(self.picture)
+        else:
+            ar.boolean(True)  # has a picture, in place
+            self.picture.write(ar)
+        ar.double(12.0, 12.0)
+        ar.string(self.file_name)
+        ar.color(self.average)
+
+
 class Material:
     CLASS = "CMaterial"
 
-    def __init__(self, name, rgba):
-        self.name, self.rgba = name, rgba
+    def __init__(self, name, rgba, texture=None):
+        self.name, self.rgba, self.texture = name, rgba, texture
 
     def write(self, ar):
         write_entity(ar)
         ar.string(self.name)
-        ar.boolean(False)  # no texture
+        ar.boolean(self.texture is not None)
+        if self.texture is not None:
+            self.texture.write(ar)  # in place
         ar.boolean(True)  # managed: listed by a material manager
         ar.color(self.rgba)
         ar.string("")  # second name
-        ar.int32(0)  # type: colour
+        ar.int32(0 if self.texture is None else 1)  # type: colour or texture
         ar.int32(0)  # colorize option
         ar.double(0.0)  # transparency
         ar.boolean(False)  # transparency off
@@ -451,6 +500,7 @@ class Component(DrawingElement):
         self.old_vertices = []  # the model's vertex list of old files (root only)
         self.thumbnail = None  # the model's thumbnail and scenes (root only)
         self.scenes = []
+        self.font = Font()  # the model's one font (root only)
 
     def write(self, ar):
         self.write_element(ar)
@@ -735,7 +785,7 @@ def write_model(ar, root, description):
         ar.int32(0)
     if not ar.since(7000):
         write_options(ar)
-    font = Font()
+    font = root.font
     write_entity(ar)  # dimension style
     ar.int32(0)  # font type
     ar.write_object(font)
@@ -784,11 +834,12 @@ def square_model():
     root.layers += [walls, Layer("Hidden", (10, 20, 30, 255), hidden=True)]
     root.current_layer = walls
     brick = Material("Brick", (178, 34, 34, 255))
-    root.materials.append(brick)
+    grass = Material("Grass", (120, 130, 90, 255), Texture("grass.png", (120, 130, 90, 255)))
+    root.materials += [brick, grass]
     loop, edges = rectangle_loop(0.0, 0.0, 40.0, 30.0, True, layer=walls)
     tags = Dictionary("Tags", {"Colour": (10, "string", "red"), "Ratio": (6, "d", 0.5)})
-    face = Face([loop], brick, Attributes(tags))
-    root.entities = edges + [face]
+    face = Face([loop], brick, Attributes(tags), back=grass)
+    root.entities = edges + [face, Text("Note", (10.0, 10.0, 0.0), root.font)]
     root.thumbnail = Picture()
     root.scenes = [Scene("Front", "Looking north", [walls])]
     return root, "One square"
@@ -813,11 +864,11 @@ def square_with_vertex_list(face_first):
     twice there, and one more vertex there that no edge uses; the face before or after its
     edges."""
     root, description = square_model()
-    edges, face = root.entities[:4], root.entities[4]
+    edges, face, others = root.entities[:4], root.entities[4], root.entities[5:]
     corners = [edge.start for edge in edges] + [edges[1].end]  # the fourth corner twice
     root.old_vertices = corners + [Vertex(7.0, 7.0, 7.0)]
     if face_first:
-        root.entities = [face] + edges
+        root.entities = [face] + edges + others
     return root, description
 
 

@@ -5,12 +5,14 @@
 
 #include "annotations/CDimensionStyle.h"
 #include "annotations/CFontManager.h"
+#include "annotations/CText.h"
 #include "annotations/CTextStyle.h"
 #include "annotations/CTvFont.h"
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "appearance/CTexture.h"
 #include "components/CComponent.h"
 #include "components/CComponentBehavior.h"
 #include "components/CComponentDefinition.h"
@@ -116,7 +118,8 @@ std::string LayerName(const CDrawingElement* element)
 
 // Faces with their loops (each use as its start vertex, r for a reversed use), then edges
 // with their ends and layers.
-void DescribeEntities(const CComponent& component, std::ostringstream& out)
+void DescribeEntities(const CComponent& component, const orlend::annotations::CTvFont* modelFont,
+                      std::ostringstream& out)
 {
     for (int32_t index = 0; index < component.GetCount(); ++index)
     {
@@ -125,6 +128,9 @@ void DescribeEntities(const CComponent& component, std::ostringstream& out)
         {
             out << " face layer " << LayerName(face) << " material "
                 << (face->GetMaterial() != nullptr ? Text(face->GetMaterial()->GetName()) : "-")
+                << " back "
+                << (face->GetBackMaterial() != nullptr ? Text(face->GetBackMaterial()->GetName())
+                                                       : "-")
                 << " normal z " << face->GetNormal().z << " loops " << face->GetLoopCount()
                 << " area " << face->GetArea() << Dictionaries(face->GetAttributeContainer())
                 << ":";
@@ -159,6 +165,12 @@ void DescribeEntities(const CComponent& component, std::ostringstream& out)
                 << Text(instance->GetName()) << " (1 0 0) to "
                 << At(instance->GetTransformation().TransformPoint(CPoint3d(1, 0, 0))) << "\n";
         }
+        else if (const auto* text = dynamic_cast<const orlend::annotations::CText*>(entity))
+        {
+            out << " text " << Text(text->GetText()) << " at " << At(text->GetAttachedPoint())
+                << " offset " << text->GetXOffset() << " " << text->GetYOffset() << " font "
+                << (text->GetOwnFont() == modelFont ? "shared" : "other") << "\n";
+        }
         else
         {
             out << " entity of type " << entity->GetEntityType() << "\n";
@@ -185,10 +197,16 @@ std::string Describe(CTarvioModel& model)
     {
         const auto* material = dynamic_cast<const CMaterial*>(materials.GetAt(index));
         out << " " << Text(material->GetName()) << " " << Rgba(material->GetColor()) << " used "
-            << material->GetUseCount();
+            << material->GetUseCount() << " type " << material->GetType();
+        if (const CTexture* texture = material->GetTexture())
+        {
+            out << " texture " << Text(texture->GetFileName()) << " " << texture->GetXScale() << "x"
+                << texture->GetYScale() << " picture " << texture->GetImageWidth() << "x"
+                << texture->GetImageHeight();
+        }
     }
     out << "\nroot\n";
-    DescribeEntities(root, out);
+    DescribeEntities(root, model.GetDimensionStyle()->GetFont(), out);
     const CDefinitionList& definitions = *root.GetDefinitionList();
     for (int32_t index = 0; index < definitions.GetCount(); ++index)
     {
@@ -198,7 +216,7 @@ std::string Describe(CTarvioModel& model)
             << definition.GetBehavior()->IsGlued() << " snap "
             << definition.GetBehavior()->GetSnapTo() << " instances "
             << definition.GetInstanceCount() << "\n";
-        DescribeEntities(definition, out);
+        DescribeEntities(definition, model.GetDimensionStyle()->GetFont(), out);
     }
     const auto& camera = model.GetCamera();
     out << "model" << Dictionaries(model.GetAttributeContainer()) << "\n";
@@ -275,14 +293,15 @@ protected:
 
 // The members every file holds, as the writer set them.
 std::string CommonPart(int32_t saveVersion, const std::string& description,
-                       const std::string& thumbnail = "", const std::string& scenes = "0")
+                       const std::string& thumbnail = "", const std::string& scenes = "0",
+                       int fontReferences = 3)
 {
     std::ostringstream out;
     out << "model" << (saveVersion >= 7000 ? " Survey{ Author=indep Rev=7 }" : "") << "\n";
     out << "description " << description << "\ncamera (20 -100 15) up z 1 fov 35\n"
         << "background 240,240,230,255 cut width 7\nsun Oslo 59.91\naxes (5 6 0)\n"
-        << "units 2 precision 1\nfont Arial 12 bold 1 references 3 shared 1 listed 1\nscenes "
-        << scenes << "\nthumbnail " << thumbnail << "\n";
+        << "units 2 precision 1\nfont Arial 12 bold 1 references " << fontReferences
+        << " shared 1 listed 1\nscenes " << scenes << "\nthumbnail " << thumbnail << "\n";
     return out.str();
 }
 
@@ -310,19 +329,22 @@ TEST_F(IndependentFilesTest, SquareFaceLoadsWithItsMaterialLayersAndDictionary)
         const std::string scene =
             std::string("1 Front (Looking north) flags 33 eye (20 -80 15) ") +
             (since4000 ? "layers Walls animation 1 times 2 1" : "layers animation 1 times -1 -1");
-        EXPECT_EQ(LoadAndRoundTrip(Name("square", saveVersion)),
-                  std::string(kDefaultLayer) + " Walls 0,102,153,255 behaviour " +
-                      (since4000 ? "16" : "0") +
-                      " Hidden 10,20,30,255 behaviour 0 hidden current Walls\n"
-                      "materials Brick 178,34,34,255 used 1\nroot\n"
-                      " edge (0 0 0) (40 0 0) faces 1 layer Walls\n"
-                      " edge (40 0 0) (40 30 0) faces 1 layer Walls\n"
-                      " edge (0 30 0) (40 30 0) faces 1 layer Walls\n"
-                      " edge (0 30 0) (0 0 0) faces 1 layer Walls\n"
-                      " face layer Layer0 material Brick normal z 1 loops 1 area 1200" +
-                      (since4000 ? " Tags{ Colour=red Ratio=0.5 }" : "") +
-                      ": outer (0 0 0)2 (40 0 0)2 (40 30 0)r2 (0 30 0)2\n" +
-                      CommonPart(saveVersion, "One square", "2x2", scene));
+        EXPECT_EQ(
+            LoadAndRoundTrip(Name("square", saveVersion)),
+            std::string(kDefaultLayer) + " Walls 0,102,153,255 behaviour " +
+                (since4000 ? "16" : "0") +
+                " Hidden 10,20,30,255 behaviour 0 hidden current Walls\n"
+                "materials Brick 178,34,34,255 used 1 type 0 Grass 120,130,90,255 used 1 type 1 "
+                "texture grass.png 12x12 picture 2x2\nroot\n"
+                " edge (0 0 0) (40 0 0) faces 1 layer Walls\n"
+                " edge (40 0 0) (40 30 0) faces 1 layer Walls\n"
+                " edge (0 30 0) (40 30 0) faces 1 layer Walls\n"
+                " edge (0 30 0) (0 0 0) faces 1 layer Walls\n"
+                " face layer Layer0 material Brick back Grass normal z 1 loops 1 area 1200" +
+                (since4000 ? " Tags{ Colour=red Ratio=0.5 }" : "") +
+                ": outer (0 0 0)2 (40 0 0)2 (40 30 0)r2 (0 30 0)2\n"
+                " text Note at (10 10 0) offset 0 0 font shared\n" +
+                CommonPart(saveVersion, "One square", "2x2", scene, 4));
     }
 }
 
@@ -338,7 +360,7 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
             std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
                 " instance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
                 "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 instances 1\n"
-                " face layer Layer0 material - normal z 1 loops 2 area 96: outer (0 0 0)2 "
+                " face layer Layer0 material - back - normal z 1 loops 2 area 96: outer (0 0 0)2 "
                 "(10 0 0)2 (10 10 0)r2 (0 10 0)2 inner (4 6 0)2 (6 6 0)2 (6 4 0)r2 (4 4 0)2\n"
                 " edge (0 0 0) (10 0 0) faces 1 layer Layer0\n"
                 " edge (10 0 0) (10 10 0) faces 1 layer Layer0\n"
