@@ -12,7 +12,9 @@ Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, compone
 - component: the definition "Chair" holding a 10 x 10 face with a 2 x 2 hole (the face is
   written before its edges) and one instance "Chair#1" turned a quarter about z and moved to
   (100, 50, 0);
-- circle: six edges of one arc curve, a circle of radius 10 about the origin.
+- circle: six edges of one arc curve, a circle of radius 10 about the origin;
+- nested: definitions "Table" (holding an instance of "Chair", so the chair is first written
+  inside the table) and a group definition, with an instance of the table and a group.
 The square model also has a thumbnail, a 2 x 2 PNG, and a scene "Front" that stores its camera
 and the layer "Walls". Some more files hold the same content in
 other forms that older files use (VARIANTS).
@@ -528,9 +530,9 @@ class Component(DrawingElement):
 class Definition(Component):
     CLASS = "CComponentDefinition"
 
-    def __init__(self, name, guid):
+    def __init__(self, name, guid, kind=0):
         super().__init__()
-        self.name, self.guid = name, guid
+        self.name, self.guid, self.kind = name, guid, kind
 
     def write(self, ar):
         super().write(ar)
@@ -542,7 +544,7 @@ class Definition(Component):
         ar.boolean(False)  # edited
         ar.double(0.0, 0.0, 0.0)  # insertion point
         Behavior(glued=True, snap_to=1).write(ar)
-        ar.int32(0)  # kind: component
+        ar.int32(self.kind)  # 0 component, 1 group
         ar.write_object(None)  # thumbnail
 
 
@@ -562,6 +564,12 @@ class Instance(DrawingElement):
             ar.string(self.name)
         if ar.since(14000):
             ar.guid(*self.guid)
+
+
+class Group(Instance):
+    """A group's file form is that of an instance; only its class differs."""
+
+    CLASS = "CGroup"
 
 
 class Font:
@@ -872,6 +880,28 @@ def square_with_vertex_list(face_first):
     return root, description
 
 
+IDENTITY = ((1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (0.0, 0.0, 1.0))
+
+
+def nested_model():
+    """A table holding a chair (the chair first written inside the table, before its own place
+    in the definition list), an instance of the table and a group."""
+    root = root_with_default_layer()
+    chair = Definition("Chair", (0xCAFE0011, 1, 1, b"chair..."))
+    chair.entities = [Edge(Vertex(0.0, 0.0, 0.0), Vertex(1.0, 0.0, 0.0))]
+    table = Definition("Table", (0xCAFE0012, 1, 1, b"table..."))
+    table.entities = [Instance(chair, "Chair in table", (0xCAFE0013, 1, 1, b"instance"),
+                               IDENTITY, (5.0, 0.0, 0.0))]
+    group = Definition("Group#1", (0xCAFE0014, 1, 1, b"group..."), kind=1)
+    group.entities = [Edge(Vertex(0.0, 0.0, 0.0), Vertex(0.0, 1.0, 0.0))]
+    root.definitions = [table, chair, group]
+    root.entities = [
+        Instance(table, "Table#1", (0xCAFE0015, 1, 1, b"table#1."), IDENTITY, (0.0, 0.0, 10.0)),
+        Group(group, "", (0xCAFE0016, 1, 1, b"group#1."), IDENTITY, (0.0, 20.0, 0.0)),
+    ]
+    return root, "Nested"
+
+
 def circle_model():
     """A circle of radius 10 drawn by six edges of one arc curve."""
     root = root_with_default_layer()
@@ -884,7 +914,7 @@ def circle_model():
 
 
 MODELS = {"empty": empty_model, "square": square_model, "component": component_model,
-          "circle": circle_model}
+          "circle": circle_model, "nested": nested_model}
 
 # Other forms of the same content that the reader also accepts: file name, model, save
 # version and whether the strings take the 1-byte form of older files.

@@ -161,7 +161,8 @@ void DescribeEntities(const CComponent& component, const orlend::annotations::CT
         }
         else if (const auto* instance = dynamic_cast<const CComponentInstance*>(entity))
         {
-            out << " instance of " << Text(instance->GetDefinition()->GetName()) << " named "
+            out << " " << Text(instance->GetClassName()) << " of "
+                << Text(instance->GetDefinition()->GetName()) << " named "
                 << Text(instance->GetName()) << " (1 0 0) to "
                 << At(instance->GetTransformation().TransformPoint(CPoint3d(1, 0, 0))) << "\n";
         }
@@ -207,15 +208,24 @@ std::string Describe(CTarvioModel& model)
     }
     out << "\nroot\n";
     DescribeEntities(root, model.GetDimensionStyle()->GetFont(), out);
-    const CDefinitionList& definitions = *root.GetDefinitionList();
-    for (int32_t index = 0; index < definitions.GetCount(); ++index)
+    // By name: a save writes the definitions in the order they depend on each other.
+    const CDefinitionList& list = *root.GetDefinitionList();
+    std::vector<const CComponentDefinition*> definitions;
+    for (int32_t index = 0; index < list.GetCount(); ++index)
     {
-        const CComponentDefinition& definition = *definitions.GetDefinitionAt(index);
+        definitions.push_back(list.GetDefinitionAt(index));
+    }
+    std::sort(definitions.begin(), definitions.end(),
+              [](const auto* left, const auto* right)
+              { return left->GetName().ToUtf8() < right->GetName().ToUtf8(); });
+    for (const CComponentDefinition* each : definitions)
+    {
+        const CComponentDefinition& definition = *each;
         out << "definition " << Text(definition.GetName()) << " "
             << definition.GetGuid().ToString().ToUtf8() << " glued "
             << definition.GetBehavior()->IsGlued() << " snap "
-            << definition.GetBehavior()->GetSnapTo() << " instances "
-            << definition.GetInstanceCount() << "\n";
+            << definition.GetBehavior()->GetSnapTo() << " kind " << definition.GetKind()
+            << " instances " << definition.GetInstanceCount() << "\n";
         DescribeEntities(definition, model.GetDimensionStyle()->GetFont(), out);
     }
     const auto& camera = model.GetCamera();
@@ -358,8 +368,9 @@ TEST_F(IndependentFilesTest, ComponentInstanceLoadsWithItsDefinitionAndTransform
         EXPECT_EQ(
             LoadAndRoundTrip(Name("component", saveVersion)),
             std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
-                " instance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
-                "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 instances 1\n"
+                " CComponentInstance of Chair named " + name + " (1 0 0) to (100 51 0)\n" +
+                "definition Chair cafe0001-0002-0003-6368-616972646566 glued 1 snap 1 kind 0 "
+                "instances 1\n"
                 " face layer Layer0 material - back - normal z 1 loops 2 area 96: outer (0 0 0)2 "
                 "(10 0 0)2 (10 10 0)r2 (0 10 0)2 inner (4 6 0)2 (6 6 0)2 (6 4 0)r2 (4 4 0)2\n"
                 " edge (0 0 0) (10 0 0) faces 1 layer Layer0\n"
@@ -387,6 +398,38 @@ TEST_F(IndependentFilesTest, CircleLoadsAsOneArcCurve)
                 " edge (-5 8.66025 0) (-10 0 0)" + arc + " edge (-10 0 0) (-5 -8.66025 0)" + arc +
                 " edge (-5 -8.66025 0) (5 -8.66025 0)" + arc + " edge (5 -8.66025 0) (10 0 0)" +
                 arc + CommonPart(saveVersion, "One circle"));
+    }
+}
+
+TEST_F(IndependentFilesTest, DefinitionsMetFirstInsideOthersAndGroupsLoad)
+{
+    for (const int32_t saveVersion : kSaveVersions)
+    {
+        SCOPED_TRACE(saveVersion);
+        // Instances have a name from 5000 on.
+        const auto named = [&](const std::string& name)
+        { return saveVersion >= 5000 ? name : std::string(); };
+        const std::string definition = " glued 1 snap 1 kind ";
+        EXPECT_EQ(LoadAndRoundTrip(Name("nested", saveVersion)),
+                  std::string(kDefaultLayer) + " current Layer0\nmaterials\nroot\n" +
+                      " CComponentInstance of Table named " + named("Table#1") +
+                      " (1 0 0) to (1 0 10)\n CGroup of Group#1 named  (1 0 0) to (1 20 0)\n" +
+                      "definition Chair cafe0011-0001-0001-6368-6169722e2e2e" + definition +
+                      "0 instances 1\n edge (0 0 0) (1 0 0) faces 0 layer Layer0\n" +
+                      "definition Group#1 cafe0014-0001-0001-6772-6f75702e2e2e" + definition +
+                      "1 instances 1\n edge (0 0 0) (0 1 0) faces 0 layer Layer0\n" +
+                      "definition Table cafe0012-0001-0001-7461-626c652e2e2e" + definition +
+                      "0 instances 1\n CComponentInstance of Chair named " +
+                      named("Chair in table") + " (1 0 0) to (6 0 0)\n" +
+                      CommonPart(saveVersion, "Nested"));
+        // The list keeps the file's order, the chair at its own place after the table.
+        CTarvioModel model;
+        ASSERT_TRUE(model.LoadFromFile(
+            orlend_ustring((FixtureFolder() + Name("nested", saveVersion) + ".tvo").c_str())));
+        const CDefinitionList& list = *model.GetRootComponent()->GetDefinitionList();
+        ASSERT_EQ(list.GetCount(), 3);
+        EXPECT_EQ(Text(list.GetDefinitionAt(0)->GetName()), "Table");
+        EXPECT_EQ(Text(list.GetDefinitionAt(1)->GetName()), "Chair");
     }
 }
 
