@@ -27,6 +27,9 @@ struct Source
     {
         if (count > bytes.size() - position)
             return false;
+        // An empty read (a colour map of zero-bit entries) may come with no buffer at all.
+        if (count == 0)
+            return true;
         std::memcpy(out, bytes.data() + position, count);
         position += count;
         return true;

@@ -205,6 +205,15 @@ TEST_F(ImageFileTest, TgaPixelValues)
     EXPECT_EQ(image->getData()[0] | image->getData()[1] << 8, 0xFFFF);
     EXPECT_EQ(image->getData()[2] | image->getData()[3] << 8, 0xFFFE);
 
+    // A colour map of zero-bit entries takes no bytes: a true-colour picture loads without it.
+    std::string emptyMap = ReadWholeFile(fixture("tga_4_rgb24_bottom.tga"));
+    emptyMap[1] = 1, emptyMap[5] = 3, emptyMap[6] = 0, emptyMap[7] = 0;
+    WriteWholeFile(folder.File("emptymap.tga"), emptyMap);
+    vlSmartPointer<vlImage> plain = newImage();
+    ASSERT_TRUE(plain->loadFile(fixture("tga_4_rgb24_bottom.tga").c_str()));
+    ASSERT_TRUE(image->loadFile(folder.File("emptymap.tga").c_str()));
+    EXPECT_EQ(image->diff(plain.get(), 0), 0);
+
     std::string noMap = ReadWholeFile(fixture("tga_1_cmap8_bottom.tga"));
     noMap[1] = 0;
     WriteWholeFile(folder.File("nomap.tga"), noMap);
