@@ -12,7 +12,8 @@ Three models, each in every save version (empty_<v>.tvo, square_<v>.tvo, compone
 - component: the definition "Chair" holding a 10 x 10 face with a 2 x 2 hole (the face is
   written before its edges) and one instance "Chair#1" turned a quarter about z and moved to
   (100, 50, 0);
-- circle: six edges of one arc curve, a circle of radius 10 about the origin;
+- circle: six edges of one arc curve, a circle of radius 10 about the origin, with a guide
+  point at its centre and a guide segment across it;
 - nested: definitions "Table" (holding an instance of "Chair", so the chair is first written
   inside the table) and a group definition, with an instance of the table and a group.
 The square model also has a thumbnail, a 2 x 2 PNG, and a scene "Front" that stores its camera
@@ -313,6 +314,39 @@ class Text(DrawingElement):
         ar.string(self.text)
         ar.boolean(False)  # restore as screen text
         ar.int32(0)  # leader extension direction
+
+
+class GuidePoint(DrawingElement):
+    CLASS = "CConstructionPoint"
+
+    def __init__(self, position, from_position):
+        super().__init__()
+        self.position, self.from_position = position, from_position
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.double(*self.position)
+        ar.double(*self.from_position)
+        ar.boolean(True)  # has a from position
+
+
+class GuideLine(DrawingElement):
+    """A guide segment from start along the unit direction for a length."""
+
+    CLASS = "CConstructionLine"
+
+    def __init__(self, start, direction, length):
+        super().__init__()
+        self.start, self.direction, self.length = start, direction, length
+
+    def write(self, ar):
+        self.write_element(ar)
+        ar.double(*self.start)
+        ar.double(*self.direction)
+        if ar.since(4000):
+            ar.double(0.0, self.length)  # parameter range
+            ar.int32(0)  # stipple: the default
+        # 3000 stores the line alone: it reads back unbounded.
 
 
 class ArcCurve:
@@ -903,13 +937,16 @@ def nested_model():
 
 
 def circle_model():
-    """A circle of radius 10 drawn by six edges of one arc curve."""
+    """A circle of radius 10 drawn by six edges of one arc curve, and two guides."""
     root = root_with_default_layer()
     circle = ArcCurve(10.0)
     corners = [Vertex(round(10.0 * math.cos(k * math.pi / 3), 9),
                       round(10.0 * math.sin(k * math.pi / 3), 9), 0.0) for k in range(6)]
     circle.edges = [Edge(corners[k], corners[(k + 1) % 6], curve=circle) for k in range(6)]
-    root.entities = list(circle.edges)
+    root.entities = list(circle.edges) + [
+        GuidePoint((0.0, 0.0, 0.0), (0.0, 0.0, 10.0)),
+        GuideLine((-20.0, 0.0, 0.0), (1.0, 0.0, 0.0), 40.0),
+    ]
     return root, "One circle"
 
 

@@ -17,6 +17,8 @@
 #include "components/CComponentBehavior.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CConstructionLine.h"
+#include "components/CConstructionPoint.h"
 #include "components/CDefinitionList.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
@@ -165,6 +167,24 @@ void DescribeEntities(const CComponent& component, const orlend::annotations::CT
                 << Text(instance->GetDefinition()->GetName()) << " named "
                 << Text(instance->GetName()) << " (1 0 0) to "
                 << At(instance->GetTransformation().TransformPoint(CPoint3d(1, 0, 0))) << "\n";
+        }
+        else if (const auto* point = dynamic_cast<const CConstructionPoint*>(entity))
+        {
+            out << " guide point " << At(point->GetPosition()) << " from "
+                << At(point->GetFromPosition()) << " " << point->HasFromPosition() << "\n";
+        }
+        else if (const auto* line = dynamic_cast<const CConstructionLine*>(entity))
+        {
+            const auto& interval = line->GetLineInterval();
+            out << " guide line " << At(interval.GetLine().GetPoint()) << " along "
+                << At(CPoint3d(interval.GetLine().GetDirection().x,
+                               interval.GetLine().GetDirection().y,
+                               interval.GetLine().GetDirection().z))
+                << " from "
+                << (interval.IsStartInfinite() ? "-inf" : std::to_string(int(interval.GetStart())))
+                << " to "
+                << (interval.IsEndInfinite() ? "inf" : std::to_string(int(interval.GetEnd())))
+                << " stipple " << line->GetStipple() << "\n";
         }
         else if (const auto* text = dynamic_cast<const orlend::annotations::CText*>(entity))
         {
@@ -397,7 +417,9 @@ TEST_F(IndependentFilesTest, CircleLoadsAsOneArcCurve)
                 " edge (10 0 0) (5 8.66025 0)" + arc + " edge (5 8.66025 0) (-5 8.66025 0)" + arc +
                 " edge (-5 8.66025 0) (-10 0 0)" + arc + " edge (-10 0 0) (-5 -8.66025 0)" + arc +
                 " edge (-5 -8.66025 0) (5 -8.66025 0)" + arc + " edge (5 -8.66025 0) (10 0 0)" +
-                arc + CommonPart(saveVersion, "One circle"));
+                arc + " guide point (0 0 0) from (0 0 10) 1\n guide line (-20 0 0) along (1 0 0) " +
+                (saveVersion >= 4000 ? "from 0 to 40" : "from -inf to inf") + " stipple 0\n" +
+                CommonPart(saveVersion, "One circle"));
     }
 }
 
