@@ -74,6 +74,12 @@ CMaterial::CMaterial(const CMaterial& other)
 
 CMaterial::~CMaterial() = default;
 
+void CMaterial::FreeOwnedParts()
+{
+    DeleteOwnedPart(m_texture, this);
+    m_texture = nullptr;
+}
+
 void CMaterial::EraseTexture()
 {
     if (m_texture != nullptr)

@@ -45,6 +45,8 @@ public:
 
     // Transparencies closer than this count as equal.
     static constexpr double kTransparencyTolerance = 0.001;
+    // The colour a loaded material that stored none gets (a loaded material never keeps 0).
+    static utils::CColor GetLoadedDefaultColor();
 
     CMaterial();
     // Every field; the texture pointer is shared, not copied (what undo keeps).
@@ -55,6 +57,8 @@ public:
 
     void Serialize(mfc::CArchive& archive) override;
     void Erase() override;
+    // The texture, when the material's read or its owner's failed.
+    void FreeOwnedParts() override;
     CEntity* Clone() const override;
     void Swap(CEntity* other) override;
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;

@@ -35,6 +35,11 @@ IXMLSerializableObject* MakeMaterial()
 const utils::CColor kLoadedDefaultColor(64, 64, 64, 255);
 } // namespace
 
+utils::CColor CMaterial::GetLoadedDefaultColor()
+{
+    return kLoadedDefaultColor;
+}
+
 void CMaterial::ReadTextureInPlace(mfc::CArchive& archive)
 {
     if (m_texture == nullptr)

@@ -200,6 +200,20 @@ void CComponent::ResetManagers()
     }
 }
 
+void CComponent::FreeOwnedParts()
+{
+    for (CEntity* part :
+         {static_cast<CEntity*>(m_relationshipMap), static_cast<CEntity*>(m_definitionList),
+          m_materialManager, m_layerManager})
+    {
+        DeleteOwnedPart(part, this);
+    }
+    m_relationshipMap = nullptr;
+    m_definitionList = nullptr;
+    m_materialManager = nullptr;
+    m_layerManager = nullptr;
+}
+
 void CComponent::Erase()
 {
     MarkChanged(true);

@@ -68,6 +68,8 @@ public:
 
     // CEntity
     void Erase() override;
+    // The managers and the relationship map of a component whose read failed.
+    void FreeOwnedParts() override;
     void Transform(const geometry::CTransformation& transformation) override;
     CEntity* Clone() const override { return new CComponent(*this); }
     void Swap(CEntity* other) override;
@@ -271,6 +273,10 @@ protected:
     // Empties the managers for Reset.
     void ResetManagers();
     void ReadEntities(mfc::CArchive& archive);
+    // After a read that stopped inside the entity list: the edges of the faces read so far
+    // that the list would have named later become the component's, so that erasing it frees
+    // them and their vertices.
+    void HoldEdgesOfReadFaces();
     void ReadCurrentForm(mfc::CArchive& archive, uint32_t version);
     void ReadOldForm(mfc::CArchive& archive, uint32_t version);
     void WriteCurrentForm(mfc::CArchive& archive);

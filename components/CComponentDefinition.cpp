@@ -88,6 +88,15 @@ CComponentDefinition* CComponentDefinition::Create(const utils::orlend_ustring& 
     return definition;
 }
 
+void CComponentDefinition::FreeOwnedParts()
+{
+    DeleteOwnedPart(m_behavior, this);
+    DeleteOwnedPart(m_thumbnail, this);
+    m_behavior = nullptr;
+    m_thumbnail = nullptr;
+    CComponent::FreeOwnedParts();
+}
+
 void CComponentDefinition::Erase()
 {
     MarkChanged(true);

@@ -81,6 +81,8 @@ public:
 
     void Serialize(mfc::CArchive& archive) override;
     void Erase() override;
+    // The behaviour and thumbnail too, then the component's parts.
+    void FreeOwnedParts() override;
     // Moves the contents and the insertion point; every instance compensates.
     void Transform(const geometry::CTransformation& transformation) override;
     CEntity* Clone() const override { return new CComponentDefinition(*this); }
@@ -143,6 +145,8 @@ public:
     CComponentInstance* NewInstance();
     void AddInstance(CComponentInstance* instance);
     void RemoveInstance(CComponentInstance* instance);
+    // Takes the instance out of the list with no undo record or notice (a failed read's).
+    void ForgetInstance(const CComponentInstance* instance);
     void RemoveAllInstances();
     void MoveInstancesTo(CComponentDefinition* other);
     bool HasInstance(const CComponentInstance* instance) const;

@@ -109,6 +109,15 @@ void CComponentInstance::Serialize(mfc::CArchive& archive)
     }
 }
 
+void CComponentInstance::FreeOwnedParts()
+{
+    if (m_definition != nullptr && !mfc::FreedByFailedRead(m_definition))
+    {
+        m_definition->ForgetInstance(this);
+    }
+    m_definition = nullptr;
+}
+
 void CComponentInstance::Erase()
 {
     if (m_definition != nullptr)

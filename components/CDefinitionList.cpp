@@ -377,6 +377,16 @@ void CDefinitionList::EraseAll(bool emptyAfterwards)
     }
 }
 
+void CDefinitionList::FreeOwnedParts()
+{
+    const std::vector<CComponentDefinition*> definitions = std::move(m_definitions);
+    m_definitions.clear();
+    for (CComponentDefinition* definition : definitions)
+    {
+        DeleteOwnedPart(definition, this);
+    }
+}
+
 void CDefinitionList::Erase()
 {
     EraseAll(false);

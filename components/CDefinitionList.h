@@ -51,6 +51,8 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Erases what no outside instance still places, then the list as an entity.
     void Erase() override;
+    // Every definition of the list, when the list's owner failed to read.
+    void FreeOwnedParts() override;
     CEntity* Clone() const override { return new CDefinitionList(*this); }
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etDefinitionList; }

@@ -17,7 +17,9 @@
 #include "kernel/CArchiveException.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
+#include "kernel/CLoop.h"
 #include "model/CAttributeContainer.h"
 #include "model/CMaterialManager.h"
 #include "model/CRelationshipMap.h"
@@ -107,28 +109,67 @@ void CComponent::ReadEntities(mfc::CArchive& archive)
         archive.EnsureRemaining(kMinimumReferenceBytes * static_cast<uint64_t>(count));
         m_entities.Reserve(static_cast<size_t>(count));
     }
-    for (int32_t index = 0; index < count; ++index)
+    try
     {
-        CObject* object = mfc::ReadObject(archive, CEntity::GetThisClass());
-        auto* entity = static_cast<CEntity*>(object);
-        if (entity == nullptr || entity->GetParent() != nullptr)
+        for (int32_t index = 0; index < count; ++index)
         {
-            // Null, or an element already held elsewhere (a reference to it).
-            continue;
+            CObject* object = mfc::ReadObject(archive, CEntity::GetThisClass());
+            auto* entity = static_cast<CEntity*>(object);
+            if (entity == nullptr || entity->GetParent() != nullptr)
+            {
+                // Null, or an element already held elsewhere (a reference to it).
+                continue;
+            }
+            auto* element = entity->IsDrawingElement()
+                                ? mfc::DynamicDownCast<CDrawingElement>(object)
+                                : nullptr;
+            if (element == nullptr)
+            {
+                // Not an element a component can hold; skipped like a reference.
+                continue;
+            }
+            // Every element entered here gets this parent, and one with a parent is skipped
+            // above, so the set cannot hold it yet.
+            AppendNewElement(element);
+            SetEntityParent(element, this);
         }
-        auto* element =
-            entity->IsDrawingElement() ? mfc::DynamicDownCast<CDrawingElement>(object) : nullptr;
-        if (element == nullptr)
-        {
-            // Not an element a component can hold; skipped like a reference.
-            continue;
-        }
-        // Every element entered here gets this parent, and one with a parent is skipped
-        // above, so the set cannot hold it yet.
-        AppendNewElement(element);
-        SetEntityParent(element, this);
+    }
+    catch (...)
+    {
+        HoldEdgesOfReadFaces();
+        throw;
     }
     m_boundsValid = true;
+}
+
+void CComponent::HoldEdgesOfReadFaces()
+{
+    std::vector<CFace*> faces;
+    m_entities.ForEach(
+        [&](CDrawingElement* element)
+        {
+            if (auto* face = dynamic_cast<CFace*>(element))
+            {
+                faces.push_back(face);
+            }
+        });
+    std::set<const CEdgeUse*> seen;
+    for (CFace* face : faces)
+    {
+        for (CLoop* loop : face->GetLoops())
+        {
+            for (CEdgeUse* use = loop != nullptr ? loop->GetFirstEdgeUse() : nullptr;
+                 use != nullptr && seen.insert(use).second; use = use->GetNext())
+            {
+                CEdge* edge = use->GetEdge();
+                if (edge != nullptr && edge->GetParent() == nullptr)
+                {
+                    InsertElement(edge);
+                    SetEntityParent(edge, this);
+                }
+            }
+        }
+    }
 }
 
 void CComponent::ReadCurrentForm(mfc::CArchive& archive, uint32_t version)

@@ -58,6 +58,15 @@ void CComponentDefinition::RemoveInstance(CComponentInstance* instance)
     PostComponentNotification(kInstanceRemoved, this, instance);
 }
 
+void CComponentDefinition::ForgetInstance(const CComponentInstance* instance)
+{
+    const auto found = std::find(m_instances.begin(), m_instances.end(), instance);
+    if (found != m_instances.end())
+    {
+        m_instances.erase(found);
+    }
+}
+
 void CComponentDefinition::RemoveAllInstances()
 {
     MarkChanged(true);

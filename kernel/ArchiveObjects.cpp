@@ -359,13 +359,50 @@ void CArchive::RunFailedReadUndos(uint32_t index)
 
 namespace
 {
-// The objects of a failed read that are still alive; their destructors take them out.
+// The objects of a failed read that are still alive; their destructors take them out. Owners
+// that free their parts ask it first: a part the archive held before the read (a back
+// reference adopted by the failed object) or one of its deletion set is not theirs to free.
 class AliveObjects : public CObjectDestroyWatch
 {
 public:
-    void ObjectDestroyed(const CObject* object) override { m_alive.erase(object); }
+    AliveObjects(const std::vector<void*>& entries, const std::vector<CObject*>& deleteSet)
+        : m_entries(entries), m_deleteSet(deleteSet)
+    {
+    }
+
+    void ObjectDestroyed(const CObject* object) override
+    {
+        if (m_alive.erase(object) != 0)
+        {
+            m_freed.insert(object);
+        }
+    }
+
+    bool WasFreed(const CObject* object) const override { return m_freed.count(object) != 0; }
+
+    bool MayDelete(const CObject* object) override
+    {
+        if (m_alive.count(object) != 0)
+        {
+            return true;
+        }
+        if (!m_heldKnown)
+        {
+            m_held.insert(m_entries.begin(), m_entries.end());
+            m_held.insert(m_deleteSet.begin(), m_deleteSet.end());
+            m_heldKnown = true;
+        }
+        return m_held.count(object) == 0;
+    }
 
     std::unordered_set<const CObject*> m_alive;
+
+private:
+    const std::vector<void*>& m_entries;
+    const std::vector<CObject*>& m_deleteSet;
+    std::unordered_set<const void*> m_held;
+    std::unordered_set<const CObject*> m_freed;
+    bool m_heldKnown = false;
 };
 } // namespace
 
@@ -378,7 +415,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     const uint32_t end = static_cast<uint32_t>(m_loadArray.size());
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     std::vector<uint32_t> made;
-    AliveObjects watch;
+    AliveObjects watch(m_loadArray, m_deleteSet);
     for (uint32_t i = index; i < end; ++i)
     {
         if (skipCleared && i == m_nClearedFrom && m_nClearedTo > m_nClearedFrom)
@@ -398,9 +435,9 @@ void CArchive::FreeFailedRead(uint32_t index)
     for (uint32_t i : made)
     {
         auto* object = static_cast<CObject*>(m_loadArray[i]);
-        if (watch.m_alive.erase(object) != 0)
+        if (watch.m_alive.count(object) != 0)
         {
-            delete object;
+            DeletePartlyRead(object);
         }
     }
     SetObjectDestroyWatch(previous);

@@ -109,6 +109,14 @@ void CEntity::Serialize(mfc::CArchive& archive)
     SetEntityParent(m_attributes, this);
 }
 
+void DeleteOwnedPart(CEntity* part, const CEntity* owner)
+{
+    if (part != nullptr && part->GetParent() == owner)
+    {
+        mfc::DeletePartlyRead(part);
+    }
+}
+
 void CEntity::Erase()
 {
     if (m_attributes != nullptr)

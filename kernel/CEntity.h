@@ -212,6 +212,9 @@ protected:
 
 // Sets the parent of the entity; a non-null parent of an edge is also its curve's.
 void SetEntityParent(CEntity* entity, CEntity* parent);
+// A partly read entity's release of one part (mfc::DeletePartlyRead), only when the entity is
+// the part's parent: a part adopted by a later owner is that owner's to free.
+void DeleteOwnedPart(CEntity* part, const CEntity* owner);
 // The next identifier goes back to 1 (the model's reset).
 void ResetEntityIdentifiers();
 int32_t GetNextEntityIdentifier();

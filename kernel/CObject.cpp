@@ -31,6 +31,21 @@ CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch)
     return previous;
 }
 
+void DeletePartlyRead(CObject* object)
+{
+    if (object == nullptr || (t_destroyWatch != nullptr && !t_destroyWatch->MayDelete(object)))
+    {
+        return;
+    }
+    object->FreeOwnedParts();
+    delete object;
+}
+
+bool FreedByFailedRead(const CObject* object)
+{
+    return t_destroyWatch != nullptr && t_destroyWatch->WasFreed(object);
+}
+
 // CObject itself is never written: schema 0xFFFF, no create function, not registered.
 constinit const CRuntimeClass CObject::s_runtimeClass{
     "CObject", static_cast<int32_t>(sizeof(CObject)), kSchemaNotSerializable, nullptr, nullptr};

@@ -21,6 +21,10 @@ public:
     virtual ~CObject();
     // Reads or writes the object's fields; the root has none.
     virtual void Serialize(CArchive& archive);
+    // Called by DeletePartlyRead before the object goes: an object owning parts that no
+    // archive entry holds (made by its constructor or read in place) frees them here, each
+    // through DeletePartlyRead. Erase frees them on the normal path, so destructors do not.
+    virtual void FreeOwnedParts() {}
 
     bool IsSerializable() const;
     bool IsKindOf(const CRuntimeClass* record) const;
@@ -42,10 +46,22 @@ class CObjectDestroyWatch
 public:
     virtual ~CObjectDestroyWatch() = default;
     virtual void ObjectDestroyed(const CObject* object) = 0;
+    // False for an object that the failed read must not free: one the archive held before
+    // the read began, or one it deletes itself.
+    virtual bool MayDelete(const CObject* /*object*/) { return true; }
+    // True for an object that the failed read has freed already.
+    virtual bool WasFreed(const CObject* /*object*/) const { return false; }
 };
 
 // Installs the watch for the calling thread (null: none) and returns the one it replaces.
 CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch);
+
+// How a failed read frees what it made: the object's owned parts, then the object. Nothing for
+// null, nor for an object the installed watch does not let go.
+void DeletePartlyRead(CObject* object);
+// True while a failed read frees its objects, for one of them it has freed already: a partly
+// read object that entered itself in another's list leaves that list alone then.
+bool FreedByFailedRead(const CObject* object);
 
 // The object when it is of the given class or a subclass, else null; null gives null.
 CObject* DynamicDownCast(const CRuntimeClass* record, CObject* object);

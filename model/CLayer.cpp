@@ -167,6 +167,12 @@ void CLayer::Serialize(mfc::CArchive& archive)
     m_behavior = version >= 2 ? mfc::ArchiveReadInt32(archive) : 0;
 }
 
+void CLayer::FreeOwnedParts()
+{
+    DeleteOwnedPart(m_material, this);
+    m_material = nullptr;
+}
+
 void CLayer::Erase()
 {
     if (m_material != nullptr)

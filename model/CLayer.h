@@ -51,6 +51,8 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Erases the material, then the layer.
     void Erase() override;
+    // The layer's material, when the layer's read or its owner's failed.
+    void FreeOwnedParts() override;
     CEntity* Clone() const override;
     // Exchanges entity parts, names, hidden flags, behaviors and materials, then posts
     // "Layer Changed" code 9 with this layer.

@@ -111,6 +111,17 @@ void CLayerManager::OnNotification(const char* name, void* data)
     }
 }
 
+void CLayerManager::FreeOwnedParts()
+{
+    const std::vector<CLayer*> layers = std::move(m_layers);
+    m_layers.clear();
+    m_current = nullptr;
+    for (CLayer* layer : layers)
+    {
+        DeleteOwnedPart(layer, this);
+    }
+}
+
 void CLayerManager::Erase()
 {
     MarkChanged(true);
@@ -249,6 +260,9 @@ CLayer* CLayerManager::CreateDefaultLayer()
 {
     auto* layer = new CLayer;
     layer->AssignName(GetDefaultLayerName());
+    // The colour its file form reads back: a layer's material stored without one loads with
+    // it, so the default layer of a new model keeps its colour through a save and a load.
+    layer->SetColor(CMaterial::GetLoadedDefaultColor());
     const bool notify = m_notify;
     m_notify = false;
     Add(layer);

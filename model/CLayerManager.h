@@ -81,6 +81,8 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Marks the change, erases every layer, then the manager.
     void Erase() override;
+    // Every layer of the list, when the manager's owner failed to read.
+    void FreeOwnedParts() override;
     // The state undo keeps: entity part, current layer and notify switch; no layers, colour
     // index 0, not registered.
     CEntity* Clone() const override;

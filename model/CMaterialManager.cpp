@@ -501,6 +501,16 @@ void CMaterialManager::Clear()
     m_materials.clear();
 }
 
+void CMaterialManager::FreeOwnedParts()
+{
+    const std::vector<CMaterial*> materials = std::move(m_materials);
+    m_materials.clear();
+    for (CMaterial* material : materials)
+    {
+        DeleteOwnedPart(material, this);
+    }
+}
+
 void CMaterialManager::Erase()
 {
     ClearFrontMaterial();

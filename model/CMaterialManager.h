@@ -81,6 +81,8 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Clears the front material, erases every listed material, then the manager.
     void Erase() override;
+    // Every listed material, when the manager's owner failed to read.
+    void FreeOwnedParts() override;
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etMaterialManager; }
     // Posts code 9 when the manager is its model's root component's; clears the front

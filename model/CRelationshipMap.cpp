@@ -72,6 +72,16 @@ void CRelationshipMap::Serialize(mfc::CArchive& archive)
     }
 }
 
+void CRelationshipMap::FreeOwnedParts()
+{
+    const std::vector<CRelationship*> relationships = std::move(m_relationships);
+    m_relationships.clear();
+    for (CRelationship* relationship : relationships)
+    {
+        DeleteOwnedPart(relationship, this);
+    }
+}
+
 void CRelationshipMap::Erase()
 {
     EraseAll(false);

@@ -44,6 +44,8 @@ public:
     // Erases every relationship, then the map as an entity; the list keeps its pointers so
     // that undoing the erase brings the map back whole.
     void Erase() override;
+    // Every relationship of the map, when the map's owner failed to read.
+    void FreeOwnedParts() override;
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
     int32_t GetEntityType() const override { return etRelationshipMap; }
 

@@ -65,6 +65,8 @@ TEST_F(LayerManagerTest, DefaultLayerIsFirstCurrentAndStandsForNull)
     EXPECT_EQ(GetDefaultLayerName(), u"Layer0");
     EXPECT_EQ(Layer(0)->GetMaterial()->GetName(), u"Layer_Layer0");
     EXPECT_TRUE(Layer(0)->GetMaterial()->IsManaged());
+    // The colour that a layer stored without one reads back with, so a save and a load keep it.
+    EXPECT_EQ(Layer(0)->GetMaterial()->GetOwnColor(), CColor(64, 64, 64, 255));
     EXPECT_EQ(Layer(0)->GetLayerManager(), m_manager);
     EXPECT_EQ(m_manager->GetLayerAt(1), nullptr);
     EXPECT_EQ(m_manager->GetLayerAt(-1), nullptr);

@@ -10,6 +10,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
+#include "kernel/ArchiveValues.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/CObject.h"
 #include "kernel/CVertex.h"
@@ -21,6 +22,7 @@
 #include "model/UndoLog.h"
 #include "model/UndoRecording.h"
 #include "scenes/CCamera.h"
+#include "scenes/CPageList.h"
 #include "tests/model/ModelFileSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,72 @@ TEST_F(ModelFileCases, AFileOlderThanTheVersionMapHoldsItsEntitiesAsDrawingEleme
     EXPECT_EQ(thrown.kind, Thrown::archive);
     EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::endOfFile);
     ExpectGuardsRestored(nullptr);
+}
+
+// A file of model version 0 from a program that kept the scenes and a list of strings beside
+// the entities (version record {0.1.47}): the old page list, then the old string list.
+Bytes OldListsFile(int32_t pageCount, int32_t stringCount,
+                   const std::vector<std::u16string>& strings)
+{
+    return Store(
+        [&](orlend::mfc::CArchive& archive)
+        {
+            orlend::mfc::ArchiveWriteString(archive, u"Tarvio Model");
+            orlend::mfc::ArchiveWriteString(archive, u"{0.1.47}");
+            orlend::utils::GuidValue guid;
+            ArchiveSerializeGuid(guid, archive);
+            orlend::mfc::ArchiveWriteString(archive, u"");
+            orlend::mfc::ArchiveWriteTime(archive, 1700000000);
+            CVersionMap map;
+            for (const auto& [name, version] : SaveVersionTable(kCurrentSaveVersion)->GetEntries())
+            {
+                map.SetVersion(name, version);
+            }
+            map.SetVersion("CTarvioModel", 0);
+            archive.WriteObject(&map);
+            orlend::scenes::CCamera camera;
+            camera.SerializeEmbedded(archive, true);
+            orlend::appearance::CRenderingOptions options;
+            options.Serialize(archive);
+            archive.WriteValue<int32_t>(0); // old vertex list
+            archive.WriteValue<int32_t>(0); // drawing elements
+            archive.WriteValue<int32_t>(pageCount);
+            archive.WriteValue<int32_t>(stringCount);
+            for (const std::u16string& text : strings)
+            {
+                orlend::mfc::ArchiveWriteString(archive, orlend::utils::orlend_ustring(text));
+            }
+        });
+}
+
+TEST_F(ModelFileCases, OldPageAndStringListsWithNegativeCountsReadNothing)
+{
+    for (const auto& [pages, strings] :
+         std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {-1, 0}, {0, -5}, {-7, -1}})
+    {
+        SCOPED_TRACE(testing::Message() << pages << " " << strings);
+        CTarvioModel read;
+        LoadModel(read, OldListsFile(pages, strings, {}));
+        EXPECT_EQ(read.GetLoadStatus(), CTarvioModel::kLoaded);
+        EXPECT_EQ(read.GetPageList()->GetCount(), 0);
+        EXPECT_EQ(GetActiveVersionMap(), nullptr);
+        ExpectGuardsRestored(nullptr);
+    }
+    // The strings are read and dropped.
+    CTarvioModel read;
+    LoadModel(read, OldListsFile(0, 2, {u"first", u"second"}));
+    EXPECT_EQ(read.GetLoadStatus(), CTarvioModel::kLoaded);
+    // Counts beyond the data end at the data's end, before anything is read for them.
+    for (const auto& [pages, strings] :
+         std::vector<std::pair<int32_t, int32_t>>{{0x7FFFFFFF, 0}, {0, 0x7FFFFFFF}})
+    {
+        CTarvioModel cut;
+        const Thrown thrown = Catch([&] { LoadModel(cut, OldListsFile(pages, strings, {})); });
+        EXPECT_EQ(thrown.kind, Thrown::archive);
+        EXPECT_EQ(thrown.cause, orlend::mfc::CArchiveException::endOfFile);
+        ExpectGuardsRestored(nullptr);
+        SetActiveVersionMap(nullptr);
+    }
 }
 
 // The objects destroyed on the calling thread while it is installed.

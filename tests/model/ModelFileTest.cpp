@@ -2,9 +2,15 @@
 // the load statuses, and the frame's guards after every outcome.
 
 #include "appearance/CDib.h"
+#include "appearance/CMaterial.h"
 #include "appearance/StoredPicturePath.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/LargeStack.h"
+#include "model/CLayer.h"
+#include "model/CLayerManager.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "tests/model/ModelFileContents.h"
@@ -13,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace modeltest
 {
@@ -48,6 +56,13 @@ CDib* SmallPicture()
     return picture;
 }
 
+uint32_t DefaultLayerColor(const CTarvioModel& model)
+{
+    const auto* layers =
+        dynamic_cast<const CLayerManager*>(model.GetRootComponent()->GetLayerManager());
+    return layers->GetDefaultLayer()->GetMaterial()->GetOwnColor().GetPacked();
+}
+
 TEST_F(ModelFile, EverySaveVersionReadsBackIntoAnEqualModel)
 {
     CTarvioModel written;
@@ -72,8 +87,11 @@ TEST_F(ModelFile, EverySaveVersionReadsBackIntoAnEqualModel)
         ASSERT_NE(read.GetThumbnail(), nullptr);
         EXPECT_TRUE(read.GetThumbnail()->HasImageData());
 
+        // The default layer keeps its colour through the round.
+        EXPECT_EQ(DefaultLayerColor(read), DefaultLayerColor(written));
+
         // Read back, the model writes the file it was read from; one more round writes the
-        // same bytes again (a new model's default layer has no colour until it is read).
+        // same bytes again.
         const Bytes again = SaveModel(read, saveVersion);
         CTarvioModel reread;
         LoadModel(reread, again);
@@ -116,6 +134,40 @@ TEST_F(ModelFile, FilesThatAreNoModelsGiveStatusOneAndNoException)
     }
 }
 
+// Every instance that a definition of the model lists is held by the root or a definition:
+// a failed read takes the instances it frees out of their definitions' lists again.
+void ExpectListedInstancesAreHeld(CTarvioModel& model)
+{
+    CComponent* root = model.GetRootComponent();
+    if (root == nullptr || root->GetDefinitionList() == nullptr)
+    {
+        return;
+    }
+    const std::vector<CComponentDefinition*>& definitions =
+        root->GetDefinitionList()->GetDefinitions();
+    std::set<const CComponentInstance*> held;
+    std::vector<CComponent*> holders(definitions.begin(), definitions.end());
+    holders.push_back(root);
+    for (CComponent* holder : holders)
+    {
+        holder->GetEntitySet().ForEach(
+            [&](CDrawingElement* element)
+            {
+                if (auto* instance = dynamic_cast<CComponentInstance*>(element))
+                {
+                    held.insert(instance);
+                }
+            });
+    }
+    for (const CComponentDefinition* definition : definitions)
+    {
+        for (const CComponentInstance* instance : definition->GetInstances())
+        {
+            EXPECT_EQ(held.count(instance), 1u) << "a freed instance is still listed";
+        }
+    }
+}
+
 void ReadEveryCut(const Bytes& file)
 {
     for (size_t length = 0; length < file.size(); ++length)
@@ -136,6 +188,7 @@ void ReadEveryCut(const Bytes& file)
                 << length << " " << thrown.cause;
         }
         ExpectGuardsRestored(nullptr);
+        ExpectListedInstancesAreHeld(read);
         SetActiveVersionMap(nullptr);
     }
 }
