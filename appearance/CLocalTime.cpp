@@ -3,6 +3,8 @@
 #include "foundation/DateTime.h"
 #include "platform/win32/WinTime.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace orlend::appearance
@@ -22,9 +24,18 @@ struct tm Fields(int64_t value)
 }
 
 // Whole minutes of an offset in hours, truncated toward zero.
+// Far beyond any zone: offsets of damaged files are bounded, so that the arithmetic on them
+// stays defined; one that is no number counts as none.
+constexpr double kLargestOffsetHours = 1.0e6;
+
 int64_t OffsetMinutes(double hours)
 {
-    return static_cast<int64_t>(hours * 60.0);
+    if (!std::isfinite(hours))
+    {
+        return 0;
+    }
+    return static_cast<int64_t>(std::clamp(hours, -kLargestOffsetHours, kLargestOffsetHours) *
+                                60.0);
 }
 } // namespace
 

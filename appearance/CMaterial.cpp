@@ -76,6 +76,12 @@ CMaterial::~CMaterial() = default;
 
 void CMaterial::FreeOwnedParts()
 {
+    // A texture read in place is parented only after its fields: one without a parent is
+    // the one whose read failed.
+    if (m_texture != nullptr && m_texture->GetParent() == nullptr)
+    {
+        SetEntityParent(m_texture, this);
+    }
     DeleteOwnedPart(m_texture, this);
     m_texture = nullptr;
 }

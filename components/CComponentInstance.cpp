@@ -79,6 +79,19 @@ void CComponentInstance::Serialize(mfc::CArchive& archive)
     {
         m_definition = nullptr;
         definition->AddInstance(this);
+        // The definition may have been read before this instance; it must not keep it when a
+        // failed read frees it.
+        archive.UndoOnFailedRead(
+            [](mfc::CObject* object)
+            {
+                auto* instance = static_cast<CComponentInstance*>(object);
+                if (instance->m_definition != nullptr)
+                {
+                    instance->m_definition->ForgetInstance(instance);
+                    instance->m_definition = nullptr;
+                }
+            },
+            this);
     }
     mfc::ArchiveReadTransformation(archive, m_transformation);
     if (version < 2)
@@ -107,15 +120,6 @@ void CComponentInstance::Serialize(mfc::CArchive& archive)
     {
         ArchiveSerializeGuid(m_guid, archive);
     }
-}
-
-void CComponentInstance::FreeOwnedParts()
-{
-    if (m_definition != nullptr && !mfc::FreedByFailedRead(m_definition))
-    {
-        m_definition->ForgetInstance(this);
-    }
-    m_definition = nullptr;
 }
 
 void CComponentInstance::Erase()

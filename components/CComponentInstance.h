@@ -51,9 +51,6 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Leaves the definition's instance list first.
     void Erase() override;
-    // The read entered the instance in its definition's list: a failed read takes it out
-    // again, unless it freed the definition first.
-    void FreeOwnedParts() override;
     // The new transformation applies x after the current one.
     void Transform(const geometry::CTransformation& x) override;
     CEntity* Clone() const override { return new CComponentInstance(*this); }

@@ -370,15 +370,7 @@ public:
     {
     }
 
-    void ObjectDestroyed(const CObject* object) override
-    {
-        if (m_alive.erase(object) != 0)
-        {
-            m_freed.insert(object);
-        }
-    }
-
-    bool WasFreed(const CObject* object) const override { return m_freed.count(object) != 0; }
+    void ObjectDestroyed(const CObject* object) override { m_alive.erase(object); }
 
     bool MayDelete(const CObject* object) override
     {
@@ -401,7 +393,6 @@ private:
     const std::vector<void*>& m_entries;
     const std::vector<CObject*>& m_deleteSet;
     std::unordered_set<const void*> m_held;
-    std::unordered_set<const CObject*> m_freed;
     bool m_heldKnown = false;
 };
 } // namespace

@@ -97,10 +97,12 @@ void CEntity::Serialize(mfc::CArchive& archive)
         return;
     }
     CAttributeContainer* container = ArchiveReadAttributeContainer(archive);
-    // A container belongs to one entity: one that another entity holds already would be
-    // erased twice, and one that holds this entity, directly or further down, would make the
-    // parent chain a ring.
-    if (container != nullptr && (container->GetParent() != nullptr || IsDescendantOf(container)))
+    // A container belongs to one entity: one that another entity or the model being read
+    // holds already would be erased twice, and one that holds this entity, directly or further
+    // down, would make the parent chain a ring.
+    const CTarvioModel* model = GetCurrentModel();
+    if (container != nullptr && (container->GetParent() != nullptr || IsDescendantOf(container) ||
+                                 (model != nullptr && model->GetAttributeContainer() == container)))
     {
         mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
                                    static_cast<int64_t>(archive.GetStreamPosition()));

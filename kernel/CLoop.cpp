@@ -613,6 +613,11 @@ bool CLoop::ForEachVertexPosition(CPointProc& procedure) const
     CVertex* vertex = nullptr;
     while (vertices.Next(vertex))
     {
+        // A damaged file may hold an edge without a vertex; it has no position to visit.
+        if (vertex == nullptr)
+        {
+            continue;
+        }
         if (!procedure.Visit(vertex->GetPosition()))
         {
             break;

@@ -41,11 +41,6 @@ void DeletePartlyRead(CObject* object)
     delete object;
 }
 
-bool FreedByFailedRead(const CObject* object)
-{
-    return t_destroyWatch != nullptr && t_destroyWatch->WasFreed(object);
-}
-
 // CObject itself is never written: schema 0xFFFF, no create function, not registered.
 constinit const CRuntimeClass CObject::s_runtimeClass{
     "CObject", static_cast<int32_t>(sizeof(CObject)), kSchemaNotSerializable, nullptr, nullptr};

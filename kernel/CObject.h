@@ -49,8 +49,6 @@ public:
     // False for an object that the failed read must not free: one the archive held before
     // the read began, or one it deletes itself.
     virtual bool MayDelete(const CObject* /*object*/) { return true; }
-    // True for an object that the failed read has freed already.
-    virtual bool WasFreed(const CObject* /*object*/) const { return false; }
 };
 
 // Installs the watch for the calling thread (null: none) and returns the one it replaces.
@@ -59,9 +57,6 @@ CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch);
 // How a failed read frees what it made: the object's owned parts, then the object. Nothing for
 // null, nor for an object the installed watch does not let go.
 void DeletePartlyRead(CObject* object);
-// True while a failed read frees its objects, for one of them it has freed already: a partly
-// read object that entered itself in another's list leaves that list alone then.
-bool FreedByFailedRead(const CObject* object);
 
 // The object when it is of the given class or a subclass, else null; null gives null.
 CObject* DynamicDownCast(const CRuntimeClass* record, CObject* object);

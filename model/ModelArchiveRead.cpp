@@ -20,6 +20,7 @@
 #include "components/CDrawingElement.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
 #include "kernel/CException.h"
 #include "kernel/CVertex.h"
 #include "kernel/CurveLoadList.h"
@@ -36,6 +37,7 @@
 #include "scenes/CPageList.h"
 #include "scenes/CTarvioPage.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +82,11 @@ public:
         picture->AddRef();
         m_pictures.push_back(picture);
         return nullptr;
+    }
+
+    bool Holds(const CDib* picture) const
+    {
+        return std::find(m_pictures.begin(), m_pictures.end(), picture) != m_pictures.end();
     }
 
 private:
@@ -317,7 +324,15 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     if (m >= 21)
     {
         model.m_optionsManager->Serialize(archive);
-        model.SetAttributeContainer(ArchiveReadAttributeContainer(archive));
+        CAttributeContainer* container = ArchiveReadAttributeContainer(archive);
+        // A container that an entity already holds would be erased twice.
+        if (container != nullptr && container->GetParent() != nullptr)
+        {
+            mfc::ThrowArchiveException(mfc::CArchiveException::genericException,
+                                       archive.GetFileName(),
+                                       static_cast<int64_t>(archive.GetStreamPosition()));
+        }
+        model.SetAttributeContainer(container);
     }
     else
     {
@@ -331,6 +346,14 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     {
         CDib* picture = nullptr;
         ArchiveReadDib(archive, picture);
+        if (picture != nullptr && (picture == model.m_thumbnail || dropped.Holds(picture)))
+        {
+            // A back reference to the thumbnail: the model deletes each of its pictures, so
+            // it keeps a copy.
+            auto* copy = new CDib;
+            copy->CopyFrom(*picture);
+            picture = copy;
+        }
         model.SetSecondPicture(picture);
     }
     else
