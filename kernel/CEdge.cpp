@@ -113,6 +113,12 @@ void CEdge::Erase()
             continue;
         }
         vertex->RemoveEdge(this, true);
+        if (m_start == m_end)
+        {
+            // An edge whose ends are one vertex (left by merging its two vertices) is listed
+            // there once per end: no entry may outlive the edge.
+            vertex->RemoveEdge(this, false);
+        }
         if (!vertex->HasEdges())
         {
             vertex->Erase();

@@ -236,6 +236,8 @@ void WriteEmptyComponentPart(CArchive& archive)
     orlend::mfc::ArchiveWriteInt32(archive, 0);
     orlend::mfc::ArchiveWriteInt32(archive, 0);
     archive.WriteObject(nullptr);
+    // Never erased: its destructor leaves the managers its constructor made.
+    component.FreeOwnedParts();
 }
 
 TEST_F(DefinitionTest, AVersion3DefinitionKeepsTheLastExtraTextAndGetsAThumbnail)

@@ -297,6 +297,8 @@ TEST_F(SectionPlaneTest, TheTemporaryFaceLeavesTheOptionsAsTheyWere)
     EXPECT_TRUE(face->IsOnDefaultLayer());
     EXPECT_TRUE(face->GetPlane().IsEqual(CPlane3d(0, 0, 1, 0), false, 1e-9));
     plane->SetLayer(nullptr);
+    // Never erased: its destructor leaves the material its constructor made.
+    walls.FreeOwnedParts();
 }
 
 TEST_F(SectionPlaneTest, ActivationThroughTheComponentAndTheModel)

@@ -44,3 +44,22 @@ void operator delete(void* memory, size_t) noexcept
 {
     std::free(memory);
 }
+
+// The nothrow form takes the same heap, so that what a library allocates with it and frees
+// with the plain delete matches (a sanitizer's own nothrow new would not).
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}

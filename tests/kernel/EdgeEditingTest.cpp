@@ -124,6 +124,23 @@ TEST(EdgeEditing, SplitEdgesOfFacesKeepTheRings)
     EXPECT_NEAR(grid.faces[0]->GetArea() + grid.faces[1]->GetArea(), 2.0, 1e-9);
 }
 
+TEST(EdgeEditing, AnEdgeWhoseVerticesMergedLeavesNoEntryInTheVertexWhenErased)
+{
+    auto* a = new CVertex(CPoint3d(0, 0, 0));
+    auto* b = new CVertex(CPoint3d(0, 0, 0));
+    auto* c = new CVertex(CPoint3d(5, 0, 0));
+    auto* closed = new CEdge(a, b, false);
+    auto* other = new CEdge(a, c, false);
+    // Equal positions: the closed edge's end moves to a, which now lists it at both ends.
+    a->Merge(b);
+    ASSERT_EQ(closed->GetStartVertex(), a);
+    ASSERT_EQ(closed->GetEndVertex(), a);
+    closed->Erase();
+    ASSERT_EQ(a->GetEdgeCount(), 1);
+    EXPECT_EQ(a->GetEdgeAt(0), other);
+    other->Erase();
+}
+
 TEST(EdgeEditing, DivideMakesEqualPartsFromTheStart)
 {
     Topology topology;
