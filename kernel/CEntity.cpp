@@ -493,8 +493,27 @@ void SetEntityParent(CEntity* entity, CEntity* parent)
     }
 }
 
+namespace
+{
+constinit thread_local int32_t t_entityReadDepth = 0;
+} // namespace
+
+EntityReadScope::EntityReadScope()
+{
+    ++t_entityReadDepth;
+}
+
+EntityReadScope::~EntityReadScope()
+{
+    --t_entityReadDepth;
+}
+
 void PostEntityChanged(CEntity* entity)
 {
+    if (t_entityReadDepth != 0)
+    {
+        return;
+    }
     const CTarvioModel* model = GetCurrentModel();
     if (model != nullptr && model->GetSuppressChangeNotifications())
     {

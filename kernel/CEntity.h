@@ -220,8 +220,21 @@ void ResetEntityIdentifiers();
 int32_t GetNextEntityIdentifier();
 // Answers the next identifier and moves the counter on, for entities made by copying.
 int32_t TakeNextEntityIdentifier();
-// Posts "EntityChanged" with the entity unless the current model suppresses it.
+// Posts "EntityChanged" with the entity unless the current model suppresses it, or the entity
+// is made by a file read on this thread (see EntityReadScope).
 void PostEntityChanged(CEntity* entity);
+
+// While one lives, "EntityChanged" is not posted for changes made on this thread: a model
+// file's reader links the entities it makes, millions of changes that nobody can have seen
+// yet. Undo recording is suspended during a read, so the changes leave no other trace.
+class EntityReadScope
+{
+public:
+    EntityReadScope();
+    ~EntityReadScope();
+    EntityReadScope(const EntityReadScope&) = delete;
+    EntityReadScope& operator=(const EntityReadScope&) = delete;
+};
 // Posts "EntityDeleted" with the entity unless undo recording is on.
 void PostEntityDeleted(CEntity* entity);
 // The check of an entity that may be null ("NULL pointer to a CEntity\n", 3) and whose check

@@ -369,6 +369,8 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     }
     int32_t cleanOnSave = 0;
     {
+        // Every entity of this block is made by the read.
+        EntityReadScope readScope;
         OldVertexList oldVertices;
         oldVertices.Read(archive);
         CComponent* root = model.GetRootComponent();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace modeltest
 {
@@ -207,6 +208,25 @@ TEST_F(EntityTest, MarkChangedPostsUnlessTheModelSuppresses)
     m_model->SetSuppressChangeNotifications(true);
     shape.SetValue(4);
     m_model->SetSuppressChangeNotifications(false);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"EntityChanged"});
+}
+
+TEST_F(EntityTest, MarkChangedPostsNothingWhileAnEntityReadScopeLivesOnThisThread)
+{
+    CTestShape shape;
+    NotificationRecorder recorder;
+    {
+        EntityReadScope outer;
+        {
+            EntityReadScope inner;
+            shape.SetValue(3);
+        }
+        shape.SetValue(4);
+        // Another thread's changes still post.
+        std::thread([&] { shape.SetValue(5); }).join();
+    }
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"EntityChanged"});
+    shape.SetValue(6);
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{"EntityChanged"});
 }
 
