@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <locale>
@@ -233,7 +234,8 @@ namespace
 // same vertex), one new edge per step unless the step retraces an earlier edge.
 struct HandBuiltFace
 {
-    explicit HandBuiltFace(const std::vector<int>& path, const std::vector<CPoint3d>& corners)
+    explicit HandBuiltFace(const std::vector<int>& steps, const std::vector<CPoint3d>& corners)
+        : path(steps)
     {
         for (const CPoint3d& corner : corners)
         {
@@ -268,7 +270,18 @@ struct HandBuiltFace
                          new CLoop(first, nullptr));
         component->Add(face);
     }
-    ~HandBuiltFace() { component->Erase(); }
+    ~HandBuiltFace()
+    {
+        // Corners the path never visits have no edge to erase them.
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            if (std::find(path.begin(), path.end(), static_cast<int>(i)) == path.end())
+            {
+                vertices[i]->Erase();
+            }
+        }
+        component->Erase();
+    }
     std::vector<CPoint3d> OuterCorners() const
     {
         std::vector<CPoint3d> corners;
@@ -282,6 +295,7 @@ struct HandBuiltFace
         return corners;
     }
 
+    std::vector<int> path;
     std::vector<CVertex*> vertices;
     std::vector<CEdge*> edges;
     CComponent* component = new CComponent;

@@ -110,6 +110,14 @@ std::vector<CDrawingElement*> SortPair(ScreenSortView& view, CDrawingElement* fi
     return sorter.GetEntities();
 }
 
+// A definition the test holds itself: never erased, so its elements and the managers its
+// constructor made are freed here.
+void FreeDefinition(CComponentDefinition& definition)
+{
+    definition.EraseAllEntities();
+    definition.FreeOwnedParts();
+}
+
 CPolygon2d Outline(const std::vector<CPoint2d>& points)
 {
     CPolygon2d polygon;
@@ -242,6 +250,7 @@ TEST(ScreenSort, ImagesAreComparedWithFacesThroughTheirFace)
     CImage farther;
     imageAt(farther, 1, 9);
     EXPECT_EQ(sort(&behind, &farther), (std::vector<CDrawingElement*>{&farther, &behind}));
+    FreeDefinition(picture);
 }
 
 TEST(ScreenSort, CoplanarAndCrossingFacesKeepTheirOrder)
@@ -343,6 +352,8 @@ TEST(ScreenSort, InstancesBehindALongerInstanceAreDrawnFirst)
     CComponentInstance front;
     cubeAt(front, 7, 1);
     EXPECT_EQ(sort(&plank, &front), (std::vector<CDrawingElement*>{&plank, &front}));
+    FreeDefinition(plankDefinition);
+    FreeDefinition(cubeDefinition);
 }
 
 TEST(ScreenSort, InstancesBehindAFaceAreDrawnBeforeIt)
@@ -373,6 +384,8 @@ TEST(ScreenSort, InstancesBehindAFaceAreDrawnBeforeIt)
     CComponentDefinition front;
     front.Add(new componenttest::CTestElement(etEdge, componenttest::Box(7, 4.5, 1, 9, 5.5, 2)));
     EXPECT_FALSE(sort(front));
+    FreeDefinition(behind);
+    FreeDefinition(front);
 }
 
 TEST(ScreenSort, OverlappingQuadsFollowARayCastOracle)
