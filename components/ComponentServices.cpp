@@ -88,7 +88,7 @@ CComponent* RootOf(const CDrawingElement* element)
 CLayerManager* LayersOf(const CDrawingElement* element)
 {
     CComponent* root = RootOf(element);
-    return root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+    return root != nullptr ? mfc::DynamicDownCast<CLayerManager>(root->GetLayerManager()) : nullptr;
 }
 
 CMaterial* CurrentColorMaterial(utils::CColor color)
@@ -173,7 +173,7 @@ CLayerManager* GetCurrentLayerManager()
 {
     CTarvioModel* model = GetCurrentModel();
     CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
-    return root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+    return root != nullptr ? mfc::DynamicDownCast<CLayerManager>(root->GetLayerManager()) : nullptr;
 }
 
 CMaterial* GetCurrentModelMaterial(bool add)

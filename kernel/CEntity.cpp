@@ -485,7 +485,7 @@ void SetEntityParent(CEntity* entity, CEntity* parent)
     // An edge's curve lives where its edges live.
     if (parent != nullptr && entity->GetEntityType() == etEdge)
     {
-        const auto* edge = dynamic_cast<const CEdge*>(entity);
+        const CEdge* edge = mfc::DynamicDownCast<CEdge>(entity);
         if (CCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr)
         {
             curve->m_parent = parent;
