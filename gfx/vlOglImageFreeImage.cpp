@@ -5,6 +5,7 @@
 #include "gfx/vlImageUtils.h"
 #include "gfx/vlOglImage.h"
 #include "gfx/vlOglImageUtils.h"
+#include "imageutils/JpegExifCheck.h"
 #include "platform/engine/VLCore/vlArkCore.h"
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlRegistry.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Vor::Gfx
 {
@@ -55,6 +57,39 @@ FreeImageIO makeIO()
     io.seek_proc = &seekProc;
     io.tell_proc = &tellProc;
     return io;
+}
+
+// The whole file from its start; false when it cannot be read.
+bool readWholeFile(Core::vlFile* file, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (file->seek(0, 0) != 0)
+        return false;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = file->read(chunk, 1, sizeof(chunk))) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return file->seek(0, 0) == 0;
+}
+
+// A JPEG whose Exif block is damaged goes to FreeImage without that block, from memory: its
+// Exif reader reads far past a damaged block. Null for every other file, read as it is.
+FIMEMORY* openRepairedJpeg(Core::vlFile* file, std::vector<uint8_t>& repaired)
+{
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(file, bytes) ||
+        !orlend::imageutils::DropDamagedJpegExif(bytes.data(), bytes.size(), repaired))
+        return nullptr;
+    return FreeImage_OpenMemory(repaired.data(), static_cast<DWORD>(repaired.size()));
+}
+
+FIBITMAP* loadFrom(FREE_IMAGE_FORMAT type, FreeImageIO& io, Core::vlFile* file, FIMEMORY* memory,
+                   int flags)
+{
+    if (memory == nullptr)
+        return FreeImage_LoadFromHandle(type, &io, file, flags);
+    FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    return FreeImage_LoadFromMemory(type, memory, flags);
 }
 
 // The file types the program's image code admits; every other decoder stays unused.
@@ -252,9 +287,11 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         ok = scratch != nullptr && loader != nullptr && loader->load(file, scratch.get()) &&
              file->open("rb");
     }
+    std::vector<uint8_t> repaired;
+    FIMEMORY* memory = ok && type == FIF_JPEG ? openRepairedJpeg(file, repaired) : nullptr;
     if (ok)
     {
-        FIBITMAP* header = FreeImage_LoadFromHandle(type, &io, file, FIF_LOAD_NOPIXELS);
+        FIBITMAP* header = loadFrom(type, io, file, memory, FIF_LOAD_NOPIXELS);
         ok = header != nullptr && FreeImage_GetWidth(header) >= 1 &&
              FreeImage_GetWidth(header) <= unsigned(kMaxSide) && FreeImage_GetHeight(header) >= 1 &&
              FreeImage_GetHeight(header) <= unsigned(kMaxSide);
@@ -262,7 +299,9 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
             FreeImage_Unload(header);
         ok = ok && file->seek(0, 0) == 0;
     }
-    FIBITMAP* bitmap = ok ? FreeImage_LoadFromHandle(type, &io, file, 0) : nullptr;
+    FIBITMAP* bitmap = ok ? loadFrom(type, io, file, memory, 0) : nullptr;
+    if (memory != nullptr)
+        FreeImage_CloseMemory(memory);
     file->close();
     if (bitmap == nullptr)
         return false;

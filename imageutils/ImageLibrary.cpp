@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtils.h"
 #include "imageutils/ImageRep.h"
+#include "imageutils/JpegExifCheck.h"
 #include "imageutils/detail/ImageFileIO.h"
 
 #include <FreeImage.h>
@@ -89,6 +90,18 @@ bool ReadGifSize(const uint8_t* bytes, size_t length, int& width, int& height)
     return false;
 }
 
+// The bytes the library gets: those of a JPEG whose Exif block is damaged lose that block (the
+// library's Exif reader reads past it), pixels and all else kept.
+void WithoutDamagedExif(const uint8_t*& bytes, size_t& length, ImageFileType type,
+                        std::vector<uint8_t>& repaired)
+{
+    if (type == kImageTypeJPEG && DropDamagedJpegExif(bytes, length, repaired))
+    {
+        bytes = repaired.data();
+        length = repaired.size();
+    }
+}
+
 int LoadFlags(FREE_IMAGE_FORMAT format)
 {
     // Fast JPEG decoding; PNG without gamma correction.
@@ -152,6 +165,8 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
     {
         return false;
     }
+    std::vector<uint8_t> repaired;
+    WithoutDamagedExif(bytes, length, type, repaired);
     MemoryStream stream(bytes, length);
     if (stream.Get() == nullptr)
     {
@@ -214,6 +229,8 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     {
         return nullptr;
     }
+    std::vector<uint8_t> repaired;
+    WithoutDamagedExif(bytes, length, type, repaired);
     int width = 0;
     int height = 0;
     unsigned bitsPerPixel = 0;

@@ -4,6 +4,7 @@
 #include "gfx/vlGfxClasses.h"
 #include "tests/gfx/GfxTestSupport.h"
 #include "tests/gfx/ImageFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdlib>
 #include <string>
@@ -175,6 +176,54 @@ TEST_F(JpegGps, PositionAndTagsFromTheExifSegment)
     ASSERT_EQ(request->getDataBufferLength(), 2u);
     EXPECT_EQ(static_cast<const char*>(request->getDataBuffer())[0], 'N');
     EXPECT_EQ(request->getCount(), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// A damaged Exif block (here IFD0's entry count, far past the block) is left out: the picture
+// loads with its pixels and without any metadata. The fuzzer-made files load or fail cleanly.
+TEST_F(JpegGps, DamagedExifBlockLoadsWithoutMetadata)
+{
+    tarvio::testing::TempFolder folder;
+    std::string bytes = tarvio::testing::ReadWholeFile(imageFixture("jpeg_gps.jpg"));
+    // SOI and the JFIF segment take 20 bytes; the APP1 header and "Exif\0\0" 10 more; IFD0
+    // starts 8 bytes into the TIFF header.
+    ASSERT_EQ(bytes.compare(20, 2, "\xFF\xE1"), 0);
+    bytes[38] = '\x01';
+    bytes[39] = '\xF2';
+    const std::string damaged = folder.File("damaged.jpg");
+    tarvio::testing::WriteWholeFile(damaged, bytes);
+
+    vlSmartPointer<vlImage> image(vlImage::_instantiateRef());
+    ASSERT_TRUE(image->loadFile(damaged.c_str()));
+    EXPECT_EQ(image->getWidth(), 8);
+    EXPECT_EQ(image->getHeight(), 8);
+    EXPECT_NEAR(image->getData()[0], 128, 1);
+    EXPECT_EQ(image->getEXIFLatitude(), 99999.0);
+    vlStringRefList* tags = image->getExifTagList();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->getCount(), 0u);
+    vlObject::release(tags);
+
+    const struct
+    {
+        const char* name;
+        bool loads;
+    } fuzzed[] = {{"jpeg_exif_fuzz_a4b4e2a2.jpg", false},
+                  {"jpeg_exif_fuzz_b6b9f44f.jpg", true},
+                  {"jpeg_exif_fuzz_bcd25566.jpg", true}};
+    for (const auto& f : fuzzed)
+    {
+        vlSmartPointer<vlImage> loaded(vlImage::_instantiateRef());
+        EXPECT_EQ(loaded->loadFile(imageFixture(f.name).c_str()), f.loads) << f.name;
+        if (!f.loads)
+            continue;
+        EXPECT_EQ(loaded->getWidth(), 8) << f.name;
+        EXPECT_EQ(loaded->getEXIFLatitude(), 99999.0) << f.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+#include "imageutils/JpegExifCheck.h"
+
+#include <cstring>
+#include <set>
+
+namespace orlend::imageutils
+{
+
+namespace
+{
+
+constexpr uint8_t kExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr uint16_t kExifDirectoryTag = 0x8769;
+constexpr uint16_t kGpsDirectoryTag = 0x8825;
+constexpr uint16_t kInteropDirectoryTag = 0xA005;
+// More directories than any camera writes: a block naming more is refused.
+constexpr size_t kMaxDirectories = 32;
+
+class TiffReader
+{
+public:
+    TiffReader(const uint8_t* bytes, size_t length, bool bigEndian)
+        : m_bytes(bytes), m_length(length), m_bigEndian(bigEndian)
+    {
+    }
+    bool Has(uint64_t offset, uint64_t size) const
+    {
+        return offset <= m_length && size <= m_length - offset;
+    }
+    uint16_t Read16(size_t offset) const
+    {
+        const uint8_t* p = m_bytes + offset;
+        return static_cast<uint16_t>(m_bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
+    }
+    uint32_t Read32(size_t offset) const
+    {
+        const uint32_t high = Read16(offset + (m_bigEndian ? 0 : 2));
+        const uint32_t low = Read16(offset + (m_bigEndian ? 2 : 0));
+        return (high << 16) | low;
+    }
+
+private:
+    const uint8_t* m_bytes;
+    size_t m_length;
+    bool m_bigEndian;
+};
+
+// Bytes of one value of a TIFF type (1..13), 0 for any other type.
+unsigned TypeWidth(uint16_t type)
+{
+    static const unsigned widths[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type < sizeof(widths) / sizeof(widths[0]) ? widths[type] : 0;
+}
+
+bool IsDirectoryPointer(uint16_t tag)
+{
+    return tag == kExifDirectoryTag || tag == kGpsDirectoryTag || tag == kInteropDirectoryTag;
+}
+
+// Checks one directory's entries and values; its sub-directories and next link go to pending.
+bool CheckDirectory(const TiffReader& tiff, uint32_t offset, std::vector<uint32_t>& pending)
+{
+    // A directory overlapping the 8-byte header is damaged (an offset of 0 among them).
+    if (offset < 8 || !tiff.Has(offset, 2))
+    {
+        return false;
+    }
+    const uint32_t count = tiff.Read16(offset);
+    const uint64_t entries = uint64_t(offset) + 2;
+    if (!tiff.Has(entries, uint64_t(count) * 12 + 4))
+    {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t entry = static_cast<size_t>(entries + uint64_t(i) * 12);
+        const uint16_t tag = tiff.Read16(entry);
+        const unsigned width = TypeWidth(tiff.Read16(entry + 2));
+        const uint64_t size = uint64_t(tiff.Read32(entry + 4)) * width;
+        if (width == 0 || (size > 4 && !tiff.Has(tiff.Read32(entry + 8), size)))
+        {
+            return false;
+        }
+        if (IsDirectoryPointer(tag))
+        {
+            if (size != 4)
+            {
+                return false;
+            }
+            pending.push_back(tiff.Read32(entry + 8));
+        }
+    }
+    const uint32_t next = tiff.Read32(static_cast<size_t>(entries + uint64_t(count) * 12));
+    if (next != 0)
+    {
+        pending.push_back(next);
+    }
+    return true;
+}
+
+bool IsExifSegment(const uint8_t* body, size_t length)
+{
+    return length >= sizeof(kExifSignature) &&
+           std::memcmp(body, kExifSignature, sizeof(kExifSignature)) == 0;
+}
+
+// Markers that stand alone, without a length: TEM and the restart markers.
+bool IsStandaloneMarker(uint8_t marker)
+{
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+} // namespace
+
+bool IsSoundExifTiff(const uint8_t* bytes, size_t length)
+{
+    if (bytes == nullptr || length < 8)
+    {
+        return false;
+    }
+    bool bigEndian = false;
+    if (std::memcmp(bytes, "II*\0", 4) == 0)
+    {
+        bigEndian = false;
+    }
+    else if (std::memcmp(bytes, "MM\0*", 4) == 0)
+    {
+        bigEndian = true;
+    }
+    else
+    {
+        return false;
+    }
+    const TiffReader tiff(bytes, length, bigEndian);
+    std::vector<uint32_t> pending = {tiff.Read32(4)};
+    std::set<uint32_t> visited;
+    while (!pending.empty())
+    {
+        const uint32_t offset = pending.back();
+        pending.pop_back();
+        if (!visited.insert(offset).second || visited.size() > kMaxDirectories ||
+            !CheckDirectory(tiff, offset, pending))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DropDamagedJpegExif(const uint8_t* bytes, size_t length, std::vector<uint8_t>& repaired)
+{
+    repaired.clear();
+    if (bytes == nullptr || length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+    {
+        return false;
+    }
+    // Spans of the file to leave out, in file order.
+    std::vector<std::pair<size_t, size_t>> dropped;
+    size_t position = 2;
+    while (position + 2 <= length && bytes[position] == 0xFF)
+    {
+        const uint8_t marker = bytes[position + 1];
+        if (marker == 0xFF)
+        {
+            // A fill byte before the marker.
+            ++position;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+        {
+            break;
+        }
+        if (IsStandaloneMarker(marker))
+        {
+            position += 2;
+            continue;
+        }
+        const size_t available = length - position;
+        const size_t segment =
+            available >= 4 ? 2 + ((size_t(bytes[position + 2]) << 8) | bytes[position + 3]) : 0;
+        const bool cut = available < 4 || segment < 4 || segment > available;
+        const uint8_t* body = bytes + position + 4;
+        const size_t bodyLength = cut ? (available > 4 ? available - 4 : 0) : segment - 4;
+        if (marker == 0xE1 && IsExifSegment(body, bodyLength) &&
+            (cut || !IsSoundExifTiff(body + sizeof(kExifSignature),
+                                     bodyLength - sizeof(kExifSignature))))
+        {
+            dropped.emplace_back(position, cut ? length : position + segment);
+        }
+        if (cut)
+        {
+            break;
+        }
+        position += segment;
+    }
+    if (dropped.empty())
+    {
+        return false;
+    }
+    size_t kept = 0;
+    for (const auto& [begin, end] : dropped)
+    {
+        repaired.insert(repaired.end(), bytes + kept, bytes + begin);
+        kept = end;
+    }
+    repaired.insert(repaired.end(), bytes + kept, bytes + length);
+    return true;
+}
+
+} // namespace orlend::imageutils

@@ -1,0 +1,213 @@
+// JPEG files whose Exif block is damaged load without that block, pixels intact; sound Exif
+// blocks and every other byte reach the image library unchanged.
+
+#include "imageutils/CompressedImage.h"
+#include "imageutils/ImageLibrary.h"
+#include "imageutils/ImageRep.h"
+#include "imageutils/JpegExifCheck.h"
+#include "tests/imageutils/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace orlend::imageutils;
+using namespace orlend::imageutils::testing;
+
+namespace
+{
+
+Bytes Fixture(const std::string& name)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    return ReadFile(std::string(root != nullptr ? root : ".") + "/tests/fixtures/gfx/imagefiles/" +
+                    name);
+}
+
+// A JPEG of a pattern, without metadata.
+Bytes PatternJpeg()
+{
+    ImageRep image;
+    EXPECT_TRUE(image.Create(23, 17, ImageRep::kPixelRGB));
+    for (int y = 0; y < 17; ++y)
+    {
+        uint8_t* row = image.GetRowPointer(y);
+        for (int x = 0; x < 23; ++x)
+        {
+            row[x * 3] = static_cast<uint8_t>(x * 11);
+            row[x * 3 + 1] = static_cast<uint8_t>(y * 15);
+            row[x * 3 + 2] = static_cast<uint8_t>(x * y);
+        }
+    }
+    CompressedImage record;
+    EXPECT_TRUE(record.Encode(image, kImageTypeJPEG, 80));
+    return Bytes(record.GetBytes(), record.GetBytes() + record.GetLength());
+}
+
+// The little-endian Exif APP1 segment (a GPS directory) of the GPS fixture. Its TIFF header
+// starts 10 bytes in; IFD0 at 8 holds one entry, the GPS pointer, then the next link at 22;
+// the GPS directory at 26 holds five entries, its latitude's value offset at 26 + 2 + 24 + 8.
+Bytes ExifSegment()
+{
+    const Bytes file = Fixture("jpeg_gps.jpg");
+    const uint8_t signature[] = {0xFF, 0xE1};
+    auto at = std::search(file.begin(), file.end(), signature, signature + 2);
+    EXPECT_NE(at, file.end());
+    const size_t length = 2 + ((size_t(at[2]) << 8) | at[3]);
+    return Bytes(at, at + length);
+}
+
+constexpr size_t kTiff = 10;
+
+Bytes WithExif(const Bytes& jpeg, const Bytes& segment)
+{
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+Bytes Pixels(const Bytes& file)
+{
+    ImageRep image;
+    if (!image.LoadFromMemory(file.data(), static_cast<int>(file.size())))
+    {
+        return {};
+    }
+    return Bytes(image.GetPixels(), image.GetPixels() + image.GetImageSize());
+}
+
+void Put16(Bytes& b, size_t at, uint16_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    Put16(b, at, static_cast<uint16_t>(v));
+    Put16(b, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+struct DamagedExif
+{
+    const char* name;
+    void (*damage)(Bytes& segment);
+};
+
+const DamagedExif kDamaged[] = {
+    {"value offset past the end", [](Bytes& s) { Put32(s, kTiff + 26 + 2 + 24 + 8, 0xFFFFF000); }},
+    {"value running past the end", [](Bytes& s) { Put32(s, kTiff + 26 + 2 + 24 + 4, 40); }},
+    {"IFD0 entry count too large", [](Bytes& s) { Put16(s, kTiff + 8, 0xF201); }},
+    {"GPS entry count too large", [](Bytes& s) { Put16(s, kTiff + 26, 200); }},
+    {"IFD0 offset 0, the header", [](Bytes& s) { Put32(s, kTiff + 4, 0); }},
+    {"IFD0 offset past the end", [](Bytes& s) { Put32(s, kTiff + 4, 0x7FFFFFF0); }},
+    {"GPS pointer looping to IFD0", [](Bytes& s) { Put32(s, kTiff + 18, 8); }},
+    {"next link looping to IFD0", [](Bytes& s) { Put32(s, kTiff + 22, 8); }},
+    {"GPS next link past the end", [](Bytes& s) { Put32(s, kTiff + 26 + 2 + 60, 5000); }},
+    {"entry type outside the TIFF types", [](Bytes& s) { Put16(s, kTiff + 8 + 2 + 2, 0x2A57); }},
+    {"no byte order mark", [](Bytes& s) { s[kTiff] = 'X'; }},
+};
+
+class DamagedExifBlock : public ::testing::TestWithParam<DamagedExif>
+{
+};
+
+} // namespace
+
+TEST(JpegExifCheck, SoundBlocksAndOtherFilesPassUnchanged)
+{
+    Bytes repaired;
+    const Bytes gps = Fixture("jpeg_gps.jpg");
+    EXPECT_FALSE(DropDamagedJpegExif(gps.data(), gps.size(), repaired));
+    const Bytes plain = PatternJpeg();
+    EXPECT_FALSE(DropDamagedJpegExif(plain.data(), plain.size(), repaired));
+    const Bytes withExif = WithExif(plain, ExifSegment());
+    EXPECT_FALSE(DropDamagedJpegExif(withExif.data(), withExif.size(), repaired));
+    EXPECT_EQ(Pixels(withExif), Pixels(plain));
+    const Bytes notJpeg(40, 'x');
+    EXPECT_FALSE(DropDamagedJpegExif(notJpeg.data(), notJpeg.size(), repaired));
+    EXPECT_FALSE(DropDamagedJpegExif(nullptr, 0, repaired));
+}
+
+TEST_P(DamagedExifBlock, IsDroppedAndThePictureLoadsAsWithout)
+{
+    const Bytes plain = PatternJpeg();
+    Bytes segment = ExifSegment();
+    GetParam().damage(segment);
+    const Bytes damaged = WithExif(plain, segment);
+    EXPECT_FALSE(IsSoundExifTiff(segment.data() + kTiff, segment.size() - kTiff));
+    Bytes repaired;
+    ASSERT_TRUE(DropDamagedJpegExif(damaged.data(), damaged.size(), repaired));
+    EXPECT_EQ(repaired, plain);
+    const Bytes expected = Pixels(plain);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Pixels(damaged), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DamagedExifBlock, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<DamagedExif>& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
+
+// A segment length running past the end of the file cuts the file inside its header: the
+// segment and what follows are dropped, and the file is refused as before.
+TEST(JpegExifCheck, SegmentCutByTheEndOfTheFile)
+{
+    const Bytes plain = PatternJpeg();
+    Bytes segment = ExifSegment();
+    segment[2] = 0xFF;
+    const Bytes cut = WithExif(plain, segment);
+    Bytes repaired;
+    ASSERT_TRUE(DropDamagedJpegExif(cut.data(), cut.size(), repaired));
+    EXPECT_EQ(repaired, Bytes(plain.begin(), plain.begin() + 2));
+    ImageRep image;
+    EXPECT_FALSE(image.LoadFromMemory(cut.data(), static_cast<int>(cut.size())));
+    // Cut inside the Exif block itself.
+    const Bytes shortFile(cut.begin(), cut.begin() + 2 + 30);
+    EXPECT_TRUE(DropDamagedJpegExif(shortFile.data(), shortFile.size(), repaired));
+    EXPECT_FALSE(image.LoadFromMemory(shortFile.data(), static_cast<int>(shortFile.size())));
+}
+
+// Fuzzer-made files whose IFD0 entry count (or an IFD0 offset of 0) sends the image library's
+// Exif reader far past the block: they decode as the same file with the block cut out by hand
+// (the first, whose scan data is damaged too, is refused like that one).
+TEST(JpegExifCheck, FuzzedFilesLoadWithoutTheirExifBlock)
+{
+    const struct
+    {
+        const char* name;
+        bool decodes;
+    } files[] = {{"jpeg_exif_fuzz_a4b4e2a2.jpg", false},
+                 {"jpeg_exif_fuzz_b6b9f44f.jpg", true},
+                 {"jpeg_exif_fuzz_bcd25566.jpg", true}};
+    for (const auto& f : files)
+    {
+        const Bytes file = Fixture(f.name);
+        ASSERT_GT(file.size(), 24u) << f.name;
+        // Each holds its Exif segment right after the 20 bytes of SOI and JFIF segment.
+        ASSERT_EQ(file[21], 0xE1) << f.name;
+        Bytes cut(file.begin(), file.begin() + 20);
+        cut.insert(cut.end(), file.begin() + 22 + ((file[22] << 8) | file[23]), file.end());
+        Bytes repaired;
+        EXPECT_TRUE(DropDamagedJpegExif(file.data(), file.size(), repaired)) << f.name;
+        EXPECT_EQ(repaired, cut) << f.name;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadImageHeaderSize(file.data(), file.size(), kImageTypeJPEG, width, height));
+        EXPECT_EQ(width, 8) << f.name;
+        EXPECT_EQ(height, 8) << f.name;
+        const Bytes pixels = Pixels(file);
+        EXPECT_EQ(pixels, Pixels(cut)) << f.name;
+        EXPECT_EQ(pixels.size(), f.decodes ? 8u * 8u * 3u : 0u) << f.name;
+    }
+}
