@@ -13,6 +13,11 @@ constexpr uint8_t kExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint16_t kExifDirectoryTag = 0x8769;
 constexpr uint16_t kGpsDirectoryTag = 0x8825;
 constexpr uint16_t kInteropDirectoryTag = 0xA005;
+// The thumbnail: a JPEG file inside the block, which the library decodes as one.
+constexpr uint16_t kThumbnailOffsetTag = 0x0201;
+constexpr uint16_t kThumbnailLengthTag = 0x0202;
+// Exif blocks inside thumbnails inside the file's block: any deeper one counts as damaged.
+constexpr int kMaxThumbnailDepth = 2;
 // More directories than any camera writes: a block naming more is refused.
 constexpr size_t kMaxDirectories = 32;
 
@@ -23,6 +28,7 @@ public:
         : m_bytes(bytes), m_length(length), m_bigEndian(bigEndian)
     {
     }
+    const uint8_t* At(size_t offset) const { return m_bytes + offset; }
     bool Has(uint64_t offset, uint64_t size) const
     {
         return offset <= m_length && size <= m_length - offset;
@@ -57,8 +63,26 @@ bool IsDirectoryPointer(uint16_t tag)
     return tag == kExifDirectoryTag || tag == kGpsDirectoryTag || tag == kInteropDirectoryTag;
 }
 
+using Spans = std::vector<std::pair<size_t, size_t>>;
+
+bool IsSoundTiff(const uint8_t* bytes, size_t length, int depth);
+bool WalkJpeg(const uint8_t* bytes, size_t length, int depth, Spans& damaged);
+
+// A single SHORT or LONG value held in the entry itself; false for any other entry.
+bool ReadSingleNumber(const TiffReader& tiff, size_t entry, uint32_t& value)
+{
+    const uint16_t type = tiff.Read16(entry + 2);
+    if (tiff.Read32(entry + 4) != 1 || (type != 3 && type != 4))
+    {
+        return false;
+    }
+    value = type == 3 ? tiff.Read16(entry + 8) : tiff.Read32(entry + 8);
+    return true;
+}
+
 // Checks one directory's entries and values; its sub-directories and next link go to pending.
-bool CheckDirectory(const TiffReader& tiff, uint32_t offset, std::vector<uint32_t>& pending)
+bool CheckDirectory(const TiffReader& tiff, uint32_t offset, int depth,
+                    std::vector<uint32_t>& pending)
 {
     // A directory overlapping the 8-byte header is damaged (an offset of 0 among them).
     if (offset < 8 || !tiff.Has(offset, 2))
@@ -71,6 +95,10 @@ bool CheckDirectory(const TiffReader& tiff, uint32_t offset, std::vector<uint32_
     {
         return false;
     }
+    bool hasThumbnailOffset = false;
+    bool hasThumbnailLength = false;
+    uint32_t thumbnailOffset = 0;
+    uint32_t thumbnailLength = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         const size_t entry = static_cast<size_t>(entries + uint64_t(i) * 12);
@@ -88,6 +116,27 @@ bool CheckDirectory(const TiffReader& tiff, uint32_t offset, std::vector<uint32_
                 return false;
             }
             pending.push_back(tiff.Read32(entry + 8));
+        }
+        else if (tag == kThumbnailOffsetTag)
+        {
+            hasThumbnailOffset = ReadSingleNumber(tiff, entry, thumbnailOffset);
+        }
+        else if (tag == kThumbnailLengthTag)
+        {
+            hasThumbnailLength = ReadSingleNumber(tiff, entry, thumbnailLength);
+        }
+    }
+    if (hasThumbnailOffset && hasThumbnailLength)
+    {
+        if (!tiff.Has(thumbnailOffset, thumbnailLength))
+        {
+            return false;
+        }
+        Spans damaged;
+        WalkJpeg(tiff.At(thumbnailOffset), thumbnailLength, depth + 1, damaged);
+        if (!damaged.empty())
+        {
+            return false;
         }
     }
     const uint32_t next = tiff.Read32(static_cast<size_t>(entries + uint64_t(count) * 12));
@@ -110,11 +159,9 @@ bool IsStandaloneMarker(uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-} // namespace
-
-bool IsSoundExifTiff(const uint8_t* bytes, size_t length)
+bool IsSoundTiff(const uint8_t* bytes, size_t length, int depth)
 {
-    if (bytes == nullptr || length < 8)
+    if (bytes == nullptr || length < 8 || depth > kMaxThumbnailDepth)
     {
         return false;
     }
@@ -139,7 +186,7 @@ bool IsSoundExifTiff(const uint8_t* bytes, size_t length)
         const uint32_t offset = pending.back();
         pending.pop_back();
         if (!visited.insert(offset).second || visited.size() > kMaxDirectories ||
-            !CheckDirectory(tiff, offset, pending))
+            !CheckDirectory(tiff, offset, depth, pending))
         {
             return false;
         }
@@ -147,15 +194,14 @@ bool IsSoundExifTiff(const uint8_t* bytes, size_t length)
     return true;
 }
 
-bool DropDamagedJpegExif(const uint8_t* bytes, size_t length, std::vector<uint8_t>& repaired)
+// Collects the spans of the damaged Exif segments of a JPEG, in file order; false when the
+// bytes are no JPEG.
+bool WalkJpeg(const uint8_t* bytes, size_t length, int depth, Spans& dropped)
 {
-    repaired.clear();
     if (bytes == nullptr || length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
     {
         return false;
     }
-    // Spans of the file to leave out, in file order.
-    std::vector<std::pair<size_t, size_t>> dropped;
     size_t position = 2;
     while (position + 2 <= length && bytes[position] == 0xFF)
     {
@@ -182,8 +228,8 @@ bool DropDamagedJpegExif(const uint8_t* bytes, size_t length, std::vector<uint8_
         const uint8_t* body = bytes + position + 4;
         const size_t bodyLength = cut ? (available > 4 ? available - 4 : 0) : segment - 4;
         if (marker == 0xE1 && IsExifSegment(body, bodyLength) &&
-            (cut || !IsSoundExifTiff(body + sizeof(kExifSignature),
-                                     bodyLength - sizeof(kExifSignature))))
+            (cut || !IsSoundTiff(body + sizeof(kExifSignature), bodyLength - sizeof(kExifSignature),
+                                 depth)))
         {
             dropped.emplace_back(position, cut ? length : position + segment);
         }
@@ -193,7 +239,21 @@ bool DropDamagedJpegExif(const uint8_t* bytes, size_t length, std::vector<uint8_
         }
         position += segment;
     }
-    if (dropped.empty())
+    return true;
+}
+
+} // namespace
+
+bool IsSoundExifTiff(const uint8_t* tiff, size_t length)
+{
+    return IsSoundTiff(tiff, length, 0);
+}
+
+bool DropDamagedJpegExif(const uint8_t* bytes, size_t length, std::vector<uint8_t>& repaired)
+{
+    repaired.clear();
+    Spans dropped;
+    if (!WalkJpeg(bytes, length, 0, dropped) || dropped.empty())
     {
         return false;
     }

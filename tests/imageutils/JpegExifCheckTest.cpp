@@ -1,10 +1,11 @@
 // JPEG files whose Exif block is damaged load without that block, pixels intact; sound Exif
 // blocks and every other byte reach the image library unchanged.
 
+#include "imageutils/JpegExifCheck.h"
+
 #include "imageutils/CompressedImage.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
-#include "imageutils/JpegExifCheck.h"
 #include "tests/imageutils/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,68 @@ INSTANTIATE_TEST_SUITE_P(All, DamagedExifBlock, ::testing::ValuesIn(kDamaged),
                                  '_');
                              return name;
                          });
+
+// An Exif APP1 segment whose IFD0 (an orientation) links to an IFD1 naming a thumbnail, a JPEG
+// file inside the block that the image library decodes too.
+Bytes ThumbnailSegment(const Bytes& thumbnail, uint32_t offsetShift = 0)
+{
+    const uint32_t ifd1 = 8 + 2 + 12 + 4;
+    const uint32_t at = ifd1 + 2 + 24 + 4;
+    Bytes tiff = {'I', 'I', '*', 0, 8, 0, 0, 0};
+    Bytes ifds(at - 8);
+    Put16(ifds, 0, 1);
+    Put16(ifds, 2, 0x0112);
+    Put16(ifds, 4, 3);
+    Put32(ifds, 6, 1);
+    Put16(ifds, 10, 1);
+    Put32(ifds, 14, ifd1);
+    Put16(ifds, ifd1 - 8, 2);
+    const uint32_t values[2][2] = {{0x0201, at + offsetShift},
+                                   {0x0202, static_cast<uint32_t>(thumbnail.size())}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t entry = ifd1 - 8 + 2 + 12 * i;
+        Put16(ifds, entry, static_cast<uint16_t>(values[i][0]));
+        Put16(ifds, entry + 2, 4);
+        Put32(ifds, entry + 4, 1);
+        Put32(ifds, entry + 8, values[i][1]);
+    }
+    tiff.insert(tiff.end(), ifds.begin(), ifds.end());
+    tiff.insert(tiff.end(), thumbnail.begin(), thumbnail.end());
+    const size_t length = 2 + 6 + tiff.size();
+    Bytes segment = {0xFF,
+                     0xE1,
+                     static_cast<uint8_t>(length >> 8),
+                     static_cast<uint8_t>(length),
+                     'E',
+                     'x',
+                     'i',
+                     'f',
+                     0,
+                     0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    return segment;
+}
+
+// The thumbnail is checked like the file: a sound one passes, one outside the block or with a
+// damaged Exif block of its own (which crashed the library as the file's own would) does not.
+TEST(JpegExifCheck, ThumbnailsAreCheckedLikeTheFile)
+{
+    const Bytes plain = PatternJpeg();
+    const Bytes expected = Pixels(plain);
+    Bytes repaired;
+    const Bytes sound = WithExif(plain, ThumbnailSegment(Fixture("jpeg_gps.jpg")));
+    EXPECT_FALSE(DropDamagedJpegExif(sound.data(), sound.size(), repaired));
+    EXPECT_EQ(Pixels(sound), expected);
+    for (const Bytes& damaged :
+         {WithExif(plain, ThumbnailSegment(Fixture("jpeg_exif_fuzz_b6b9f44f.jpg"))),
+          WithExif(plain, ThumbnailSegment(Fixture("jpeg_gps.jpg"), 0x7FFF0000))})
+    {
+        ASSERT_TRUE(DropDamagedJpegExif(damaged.data(), damaged.size(), repaired));
+        EXPECT_EQ(repaired, plain);
+        EXPECT_EQ(Pixels(damaged), expected);
+    }
+}
 
 // A segment length running past the end of the file cuts the file inside its header: the
 // segment and what follows are dropped, and the file is refused as before.
