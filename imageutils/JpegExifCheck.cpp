@@ -153,10 +153,14 @@ bool IsExifSegment(const uint8_t* body, size_t length)
            std::memcmp(body, kExifSignature, sizeof(kExifSignature)) == 0;
 }
 
-// Markers that stand alone, without a length: TEM and the restart markers.
-bool IsStandaloneMarker(uint8_t marker)
+// Markers followed by a length: frames, tables, scans, restart intervals, line counts,
+// application segments and comments. The decoder takes every other code (TEM, the restart
+// markers, a second SOI, reserved codes) as a marker without a segment and reads on right
+// behind it.
+bool HasSegment(uint8_t marker)
 {
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+    return (marker >= 0xC0 && marker <= 0xCF) || (marker >= 0xDA && marker <= 0xDD) ||
+           (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
 }
 
 bool IsSoundTiff(const uint8_t* bytes, size_t length, int depth)
@@ -195,7 +199,9 @@ bool IsSoundTiff(const uint8_t* bytes, size_t length, int depth)
 }
 
 // Collects the spans of the damaged Exif segments of a JPEG, in file order; false when the
-// bytes are no JPEG.
+// bytes are no JPEG. Markers are found as the JPEG decoder finds them: bytes other than a
+// marker (scan data, with its 0xFF 0x00 pairs, or garbage) are passed over, so Exif segments
+// between scans or behind garbage are seen too; the walk ends at the end of image.
 bool WalkJpeg(const uint8_t* bytes, size_t length, int depth, Spans& dropped)
 {
     if (bytes == nullptr || length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
@@ -203,30 +209,49 @@ bool WalkJpeg(const uint8_t* bytes, size_t length, int depth, Spans& dropped)
         return false;
     }
     size_t position = 2;
-    while (position + 2 <= length && bytes[position] == 0xFF)
+    while (position < length)
     {
-        const uint8_t marker = bytes[position + 1];
-        if (marker == 0xFF)
+        if (bytes[position] != 0xFF)
         {
-            // A fill byte before the marker.
             ++position;
             continue;
         }
-        if (marker == 0xDA || marker == 0xD9)
+        // Fill bytes before the marker code.
+        size_t code = position + 1;
+        while (code < length && bytes[code] == 0xFF)
+        {
+            ++code;
+        }
+        if (code >= length)
         {
             break;
         }
-        if (IsStandaloneMarker(marker))
+        const uint8_t marker = bytes[code];
+        position = code - 1;
+        if (marker == 0xD9)
         {
-            position += 2;
+            break;
+        }
+        if (marker == 0x00 || !HasSegment(marker))
+        {
+            position = code + 1;
             continue;
         }
         const size_t available = length - position;
-        const size_t segment =
-            available >= 4 ? 2 + ((size_t(bytes[position + 2]) << 8) | bytes[position + 3]) : 0;
-        const bool cut = available < 4 || segment < 4 || segment > available;
+        if (available < 4)
+        {
+            break;
+        }
+        const size_t segment = 2 + ((size_t(bytes[position + 2]) << 8) | bytes[position + 3]);
+        if (segment < 4)
+        {
+            // A length below its own two bytes: the decoder reads on behind them.
+            position += 4;
+            continue;
+        }
+        const bool cut = segment > available;
         const uint8_t* body = bytes + position + 4;
-        const size_t bodyLength = cut ? (available > 4 ? available - 4 : 0) : segment - 4;
+        const size_t bodyLength = (cut ? available : segment) - 4;
         if (marker == 0xE1 && IsExifSegment(body, bodyLength) &&
             (cut || !IsSoundTiff(body + sizeof(kExifSignature), bodyLength - sizeof(kExifSignature),
                                  depth)))

@@ -5,9 +5,10 @@
 // damaged ones. A block is sound when its TIFF structure lies wholly inside it: a byte order
 // mark, directories (IFD0, the Exif, GPS and interoperability directories and the chain of
 // next directories) whose entries and next links fit, entries of the TIFF types 1..13 whose
-// values fit, and no directory reached twice. A JPEG is walked from its start of image through
-// its marker segments up to the first start of scan (or end of image); only those segments
-// carry the metadata the library reads.
+// values fit, and no directory reached twice; a thumbnail lies inside the block and its own
+// Exif blocks are sound. A JPEG is walked from its start of image to its end of image, marker
+// segment by marker segment, passing over scan data and garbage between segments as the
+// decoder does: the library reads Exif segments wherever the decoder met them.
 
 #include <cstddef>
 #include <cstdint>

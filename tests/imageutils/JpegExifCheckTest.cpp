@@ -222,6 +222,37 @@ TEST(JpegExifCheck, ThumbnailsAreCheckedLikeTheFile)
     }
 }
 
+// A damaged block is found wherever the decoder meets it: behind a reserved marker code (which
+// the decoder passes without a segment), behind garbage, behind a segment length of 0, and
+// after the scan data.
+TEST(JpegExifCheck, DamagedBlocksAreFoundWhereverTheDecoderReadsThem)
+{
+    const Bytes plain = PatternJpeg();
+    Bytes segment = ExifSegment();
+    Put16(segment, kTiff + 8, 0xF201);
+    const struct
+    {
+        const char* name;
+        Bytes before;
+        size_t at;
+    } places[] = {{"reserved marker", {0xFF, 0x46}, 2},
+                  {"garbage", {0x12, 0x34, 0xFF, 0x00}, 2},
+                  {"length 0", {0xFF, 0xE2, 0x00, 0x00}, 2},
+                  {"after the scan", {}, plain.size() - 2}};
+    for (const auto& place : places)
+    {
+        Bytes without(plain.begin(), plain.begin() + place.at);
+        without.insert(without.end(), place.before.begin(), place.before.end());
+        Bytes damaged = without;
+        damaged.insert(damaged.end(), segment.begin(), segment.end());
+        damaged.insert(damaged.end(), plain.begin() + place.at, plain.end());
+        without.insert(without.end(), plain.begin() + place.at, plain.end());
+        Bytes repaired;
+        ASSERT_TRUE(DropDamagedJpegExif(damaged.data(), damaged.size(), repaired)) << place.name;
+        EXPECT_EQ(repaired, without) << place.name;
+    }
+}
+
 // A segment length running past the end of the file cuts the file inside its header: the
 // segment and what follows are dropped, and the file is refused as before.
 TEST(JpegExifCheck, SegmentCutByTheEndOfTheFile)
