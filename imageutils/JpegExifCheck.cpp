@@ -16,6 +16,8 @@ constexpr uint16_t kInteropDirectoryTag = 0xA005;
 // The thumbnail: a JPEG file inside the block, which the library decodes as one.
 constexpr uint16_t kThumbnailOffsetTag = 0x0201;
 constexpr uint16_t kThumbnailLengthTag = 0x0202;
+constexpr uint16_t kMakeTag = 0x010F;
+constexpr uint16_t kMakerNoteTag = 0x927C;
 // Exif blocks inside thumbnails inside the file's block: any deeper one counts as damaged.
 constexpr int kMaxThumbnailDepth = 2;
 // More directories than any camera writes: a block naming more is refused.
@@ -147,6 +149,64 @@ bool CheckDirectory(const TiffReader& tiff, uint32_t offset, int depth,
     return true;
 }
 
+// The place of a directory's entry of the tag, or 0; the directory is known to be sound.
+size_t FindEntry(const TiffReader& tiff, uint32_t directory, uint16_t tag)
+{
+    const uint32_t count = tiff.Read16(directory);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t entry = directory + 2 + size_t(i) * 12;
+        if (tiff.Read16(entry) == tag)
+        {
+            return entry;
+        }
+    }
+    return 0;
+}
+
+// The library reads the values of these Canon maker-note tags as 16-bit words, as many as
+// the entry counts, whatever their type: a type of single bytes makes it read past the value.
+bool IsCanonWordArrayTag(uint16_t tag)
+{
+    return tag == 0x01 || tag == 0x02 || tag == 0x04 || tag == 0x12 || tag == 0xA0 || tag == 0xE0;
+}
+
+// A Canon maker note (a directory at the maker note's value, offsets from the TIFF header,
+// when IFD0's make starts with "Canon"): its word-array tags need values of at least 16-bit
+// numbers. The rest of the maker note the library checks itself.
+bool IsCanonMakerNoteSound(const TiffReader& tiff, uint32_t ifd0)
+{
+    const size_t make = FindEntry(tiff, ifd0, kMakeTag);
+    const size_t exifPointer = FindEntry(tiff, ifd0, kExifDirectoryTag);
+    if (make == 0 || exifPointer == 0 || tiff.Read32(make + 4) < 5)
+    {
+        return true;
+    }
+    // A make of more than 4 bytes lies inside the block (the directory is sound).
+    const uint8_t* makeText = tiff.At(tiff.Read32(make + 8));
+    const size_t note = FindEntry(tiff, tiff.Read32(exifPointer + 8), kMakerNoteTag);
+    if (std::memcmp(makeText, "Canon", 5) != 0 || note == 0 || tiff.Read32(note + 4) <= 4)
+    {
+        return true;
+    }
+    const uint32_t directory = tiff.Read32(note + 8);
+    if (!tiff.Has(directory, 2))
+    {
+        return true;
+    }
+    const uint32_t count = tiff.Read16(directory);
+    for (uint32_t i = 0; i < count && tiff.Has(directory + 2 + uint64_t(i) * 12, 12); ++i)
+    {
+        const size_t entry = directory + 2 + size_t(i) * 12;
+        if (IsCanonWordArrayTag(tiff.Read16(entry)) && tiff.Read32(entry + 4) > 0 &&
+            TypeWidth(tiff.Read16(entry + 2)) < 2)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsExifSegment(const uint8_t* body, size_t length)
 {
     return length >= sizeof(kExifSignature) &&
@@ -195,7 +255,7 @@ bool IsSoundTiff(const uint8_t* bytes, size_t length, int depth)
             return false;
         }
     }
-    return true;
+    return IsCanonMakerNoteSound(tiff, tiff.Read32(4));
 }
 
 // Collects the spans of the damaged Exif segments of a JPEG, in file order; false when the

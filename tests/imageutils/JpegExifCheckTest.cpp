@@ -160,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(All, DamagedExifBlock, ::testing::ValuesIn(kDamaged),
                              return name;
                          });
 
+// An APP1 segment of the Exif signature and the TIFF bytes.
+Bytes ExifApp1(const Bytes& tiff)
+{
+    const size_t length = 2 + 6 + tiff.size();
+    Bytes segment = {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    const uint8_t signature[] = {'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), signature, signature + sizeof(signature));
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    return segment;
+}
+
 // An Exif APP1 segment whose IFD0 (an orientation) links to an IFD1 naming a thumbnail, a JPEG
 // file inside the block that the image library decodes too.
 Bytes ThumbnailSegment(const Bytes& thumbnail, uint32_t offsetShift = 0)
@@ -187,19 +198,7 @@ Bytes ThumbnailSegment(const Bytes& thumbnail, uint32_t offsetShift = 0)
     }
     tiff.insert(tiff.end(), ifds.begin(), ifds.end());
     tiff.insert(tiff.end(), thumbnail.begin(), thumbnail.end());
-    const size_t length = 2 + 6 + tiff.size();
-    Bytes segment = {0xFF,
-                     0xE1,
-                     static_cast<uint8_t>(length >> 8),
-                     static_cast<uint8_t>(length),
-                     'E',
-                     'x',
-                     'i',
-                     'f',
-                     0,
-                     0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    return segment;
+    return ExifApp1(tiff);
 }
 
 // The thumbnail is checked like the file: a sound one passes, one outside the block or with a
@@ -251,6 +250,49 @@ TEST(JpegExifCheck, DamagedBlocksAreFoundWhereverTheDecoderReadsThem)
         ASSERT_TRUE(DropDamagedJpegExif(damaged.data(), damaged.size(), repaired)) << place.name;
         EXPECT_EQ(repaired, without) << place.name;
     }
+}
+
+// An Exif APP1 segment of a Canon camera: IFD0 with the make and the Exif pointer, the Exif
+// directory with a maker note, and the maker note a directory of one camera-settings entry.
+Bytes CanonSegment(uint16_t settingsType, uint32_t settingsCount)
+{
+    Bytes tiff = {'I', 'I', '*', 0, 8, 0, 0, 0};
+    tiff.resize(86);
+    Put16(tiff, 8, 2);
+    const uint32_t ifd0[2][4] = {{0x010F, 2, 6, 38}, {0x8769, 4, 1, 44}};
+    for (int i = 0; i < 2; ++i)
+    {
+        Put16(tiff, 10 + 12 * i, static_cast<uint16_t>(ifd0[i][0]));
+        Put16(tiff, 12 + 12 * i, static_cast<uint16_t>(ifd0[i][1]));
+        Put32(tiff, 14 + 12 * i, ifd0[i][2]);
+        Put32(tiff, 18 + 12 * i, ifd0[i][3]);
+    }
+    std::memcpy(tiff.data() + 38, "Canon", 6);
+    Put16(tiff, 44, 1);
+    Put16(tiff, 46, 0x927C);
+    Put16(tiff, 48, 7);
+    Put32(tiff, 50, 18);
+    Put32(tiff, 54, 62);
+    Put16(tiff, 62, 1);
+    Put16(tiff, 64, 0x0001);
+    Put16(tiff, 66, settingsType);
+    Put32(tiff, 68, settingsCount);
+    std::memcpy(tiff.data() + 72, "abc", 4);
+    return ExifApp1(tiff);
+}
+
+// The image library reads a Canon camera-settings entry as 16-bit words whatever its type:
+// one of single bytes (here four text bytes) makes the block damaged.
+TEST(JpegExifCheck, CanonMakerNoteWordArraysNeedWords)
+{
+    const Bytes plain = PatternJpeg();
+    Bytes repaired;
+    const Bytes sound = WithExif(plain, CanonSegment(3, 2));
+    EXPECT_FALSE(DropDamagedJpegExif(sound.data(), sound.size(), repaired));
+    const Bytes damaged = WithExif(plain, CanonSegment(2, 4));
+    ASSERT_TRUE(DropDamagedJpegExif(damaged.data(), damaged.size(), repaired));
+    EXPECT_EQ(repaired, plain);
+    EXPECT_EQ(Pixels(damaged), Pixels(plain));
 }
 
 // A segment length running past the end of the file cuts the file inside its header: the
