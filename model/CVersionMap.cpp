@@ -169,11 +169,24 @@ uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
         return 0;
     }
     // Records lie a few dozen bytes apart: the top bits of their Fibonacci product spread them.
-    RecentVersion& recent =
-        m_recent[(reinterpret_cast<uintptr_t>(record) * 0x9E3779B97F4A7C15ull) >> 60];
-    if (recent.record == record)
+    // A record whose slot is taken goes to one of the next few; when all of those are taken it
+    // replaces one of them in turn, so two classes asked for alternately, whose slots collide,
+    // soon both stay instead of pushing each other out on every question.
+    const size_t home =
+        (reinterpret_cast<uintptr_t>(record) * 0x9E3779B97F4A7C15ull) >> (64 - kRecentSlotBits);
+    RecentVersion* freeSlot = nullptr;
+    for (size_t probe = 0; probe < kRecentProbes; ++probe)
     {
-        return recent.version;
+        RecentVersion& recent = m_recent[(home + probe) % kRecentVersions];
+        if (recent.record == record)
+        {
+            return recent.version;
+        }
+        if (recent.record == nullptr)
+        {
+            freeSlot = &recent;
+            break;
+        }
     }
     const auto known = m_recordVersions.find(record);
     uint32_t version = 0;
@@ -186,7 +199,11 @@ uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
         version = GetVersion(std::string(record->m_className));
         m_recordVersions.emplace(record, version);
     }
-    recent = RecentVersion{record, version};
+    if (freeSlot == nullptr)
+    {
+        freeSlot = &m_recent[(home + m_nextVictim++ % kRecentProbes) % kRecentVersions];
+    }
+    *freeSlot = RecentVersion{record, version};
     return version;
 }
 

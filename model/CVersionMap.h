@@ -51,9 +51,13 @@ private:
         const mfc::CRuntimeClass* record = nullptr;
         uint32_t version = 0;
     };
-    // The slot of a record is the top 4 bits of its hash.
-    static constexpr size_t kRecentVersions = 16;
+    // A record's first slot is the top bits of its hash; it may lie in one of the next few.
+    static constexpr size_t kRecentSlotBits = 6;
+    static constexpr size_t kRecentVersions = size_t{1} << kRecentSlotBits;
+    static constexpr size_t kRecentProbes = 4;
     mutable RecentVersion m_recent[kRecentVersions];
+    // Which of the probed slots a record replaces when all of them are taken.
+    mutable uint32_t m_nextVictim = 0;
     void ForgetRecordVersions();
 };
 

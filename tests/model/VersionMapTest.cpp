@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace modeltest
 {
@@ -278,6 +281,50 @@ TEST(LoadedSchema, RegisteredClassesMatchThe16000Table)
         }
     }
     RecordProperty("checked", checked);
+}
+
+// Far more records than the map keeps answers for, lying side by side so that many share a
+// slot, asked alternately in pairs and in rounds: every answer is the map's, also after an entry
+// changes.
+TEST(VersionMap, RecordsAskedInTurnGetTheirOwnVersions)
+{
+    constexpr int kRecords = 300;
+    std::vector<std::string> names;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        names.push_back("CAskedInTurn" + std::to_string(i));
+    }
+    std::deque<CRuntimeClass> records;
+    CVersionMap map;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        records.emplace_back(names[static_cast<size_t>(i)].c_str(), 8, kSchemaVersionable | 1u,
+                             nullptr, &CObject::s_runtimeClass);
+        map.SetVersion(names[static_cast<size_t>(i)], static_cast<uint32_t>(i + 2));
+    }
+    const auto expectAll = [&](uint32_t offset)
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int i = 0; i < kRecords; ++i)
+            {
+                const int other = (i * 7 + round) % kRecords;
+                for (int turn = 0; turn < 4; ++turn)
+                {
+                    ASSERT_EQ(map.GetVersion(&records[static_cast<size_t>(i)]),
+                              static_cast<uint32_t>(i) + offset);
+                    ASSERT_EQ(map.GetVersion(&records[static_cast<size_t>(other)]),
+                              static_cast<uint32_t>(other) + offset);
+                }
+            }
+        }
+    };
+    expectAll(2);
+    for (int i = 0; i < kRecords; ++i)
+    {
+        map.SetVersion(names[static_cast<size_t>(i)], static_cast<uint32_t>(i + 5));
+    }
+    expectAll(5);
 }
 
 TEST(VersionMap, ReleaseAndRebuild)
