@@ -247,11 +247,18 @@ TEST_F(ImageTest, ReadingNormalizesAndDropsAnOwnMaterial)
     delete material;
 
     CImage read;
-    sectiontest::ReadAs(read, bytes, "CImage", 1);
+    std::vector<CMaterial*> made;
+    sectiontest::ReadAs(read, bytes, "CImage", 1,
+                        [&](orlend::mfc::CArchive& archive)
+                        { made = kerneltest::LoadedObjectsOf<CMaterial>(archive); });
     EXPECT_NEAR(read.GetTransformation().ZScale(), 1.0, 1e-12);
     EXPECT_NEAR(read.GetXScale(), 2.0, 1e-12);
     EXPECT_TRUE(CVector3d(read.GetNormal()).IsEqual(CVector3d(0, 0, 1), 1e-12));
     EXPECT_EQ(read.GetMaterial(), nullptr);
+    // The dropped material is the file's: its material list would own it, so the test frees it.
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetUseCount(), 0);
+    delete made[0];
 }
 
 TEST_F(ImageTest, DrawingForcesOptionsAndRestoresThem)

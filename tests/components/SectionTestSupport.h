@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -54,7 +55,8 @@ inline Bytes ElementPart()
 // Reads the element from the bytes as a current file whose class has that version; expects
 // every byte to be read.
 inline void ReadAs(orlend::model::CEntity& entity, const Bytes& bytes, const std::string& className,
-                   uint32_t classVersion)
+                   uint32_t classVersion,
+                   const std::function<void(orlend::mfc::CArchive&)>& afterRead = {})
 {
     componenttest::ActivateMapOf(orlend::model::kCurrentSaveVersion, className, classVersion);
     kerneltest::Load(bytes,
@@ -62,6 +64,10 @@ inline void ReadAs(orlend::model::CEntity& entity, const Bytes& bytes, const std
                      {
                          entity.Serialize(archive);
                          EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+                         if (afterRead)
+                         {
+                             afterRead(archive);
+                         }
                      });
     orlend::model::SetActiveVersionMap(nullptr);
 }

@@ -153,6 +153,8 @@ TEST_P(FaceRead, BackMaterialByVersion)
                                       }
                                   });
     auto* face = new CFace;
+    // Every material the read made, kept by a side or dropped: no manager adopts them here.
+    std::vector<CMaterial*> made;
     {
         FaceReadScope scope(row.version, row.major, row.minor);
         Load(bytes,
@@ -160,6 +162,7 @@ TEST_P(FaceRead, BackMaterialByVersion)
              {
                  face->Serialize(archive);
                  EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+                 made = LoadedObjectsOf<CMaterial>(archive);
              });
     }
     ASSERT_EQ(face->GetLoopCount(), 1);
@@ -184,7 +187,7 @@ TEST_P(FaceRead, BackMaterialByVersion)
         EXPECT_EQ(material->GetUseCount(), sides);
     }
     face->Erase();
-    for (CMaterial* material : read)
+    for (CMaterial* material : made)
     {
         EXPECT_EQ(material->GetUseCount(), 0);
         delete material;

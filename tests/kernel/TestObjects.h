@@ -111,6 +111,22 @@ Bytes Store(const std::function<void(orlend::mfc::CArchive&)>& write, int32_t bu
 void Load(const Bytes& bytes, const std::function<void(orlend::mfc::CArchive&)>& read,
           int32_t bufferSize = 4096, bool ownBuffer = false);
 
+// The objects of a class that the loading archive has read so far, in read order. A test
+// that reads a lone element frees with it the objects no list of a model adopts.
+template <class T>
+std::vector<T*> LoadedObjectsOf(const orlend::mfc::CArchive& archive)
+{
+    std::vector<T*> found;
+    for (uint32_t index = 0; index < archive.GetLoadedCount(); ++index)
+    {
+        if (T* object = orlend::mfc::DynamicDownCast<T>(archive.GetLoadedObject(index)))
+        {
+            found.push_back(object);
+        }
+    }
+    return found;
+}
+
 // The bytes of a text, for building streams.
 Bytes Ascii(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);
