@@ -65,6 +65,7 @@ void CArchive::SetUpIndexSpace()
     if (IsLoading())
     {
         m_loadArray.reserve(static_cast<size_t>(m_nGrowSize));
+        m_loadKinds.reserve(static_cast<size_t>(m_nGrowSize));
         m_loadArray.push_back(nullptr);
         m_loadKinds.push_back(classEntry);
     }
