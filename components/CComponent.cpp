@@ -218,6 +218,12 @@ void CComponent::Erase()
 {
     MarkChanged(true);
     m_entities.ForEach([](CDrawingElement* element) { element->Erase(); });
+    // The component's own material may be one its material manager lists, which erasing the
+    // manager may free: its use goes back first (the drawing element's part of Erase).
+    if (CMaterial* own = GetMaterial())
+    {
+        own->RemoveUse(true);
+    }
     for (CEntity* manager : ManagerEntities())
     {
         manager->Erase();
@@ -231,7 +237,7 @@ void CComponent::Erase()
         m_smoothNormals->Clear();
     }
     PostEntityChanged(this);
-    CDrawingElement::Erase();
+    CEntity::Erase();
 }
 
 void CComponent::Transform(const geometry::CTransformation& transformation)

@@ -255,12 +255,45 @@ void ReadOldMaterials(mfc::CArchive& archive, CComponent& root)
         }
     }
 }
+
+// The root names its own material in its part, before its material list is read (and old
+// files list their materials after the root): a read that stopped before the list, or a list
+// that leaves it out, leaves the material unowned. The root's list takes it, so that erasing
+// the model frees it.
+void ListRootMaterial(CTarvioModel& model)
+{
+    CComponent* root = model.GetRootComponent();
+    if (root == nullptr)
+    {
+        return;
+    }
+    CMaterial* own = root->GetMaterial();
+    auto* list = dynamic_cast<CMaterialManager*>(root->GetMaterialManager());
+    if (own != nullptr && own->GetParent() == nullptr && list != nullptr)
+    {
+        list->Add(own);
+    }
+}
+
+// Lists the root's material however the read ends.
+class RootMaterialListedOnExit
+{
+public:
+    explicit RootMaterialListedOnExit(CTarvioModel& model) : m_model(model) {}
+    ~RootMaterialListedOnExit() { ListRootMaterial(m_model); }
+    RootMaterialListedOnExit(const RootMaterialListedOnExit&) = delete;
+    RootMaterialListedOnExit& operator=(const RootMaterialListedOnExit&) = delete;
+
+private:
+    CTarvioModel& m_model;
+};
 } // namespace
 
 void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
 {
     // 1.-3. Nothing of the read is recorded; a file that is no model ends here.
     UndoRecordingSuspender suspender;
+    RootMaterialListedOnExit rootMaterial(model);
     if (!ReadHeader(archive))
     {
         model.m_loadStatus = CTarvioModel::kNotAModel;
@@ -517,6 +550,9 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     {
         model.GetContributorManager()->ApplyAfterLoad();
     }
+
+    // Before the check, which would find it unowned.
+    ListRootMaterial(model);
 
     // 38. The check after reading, unless the file records a clean one.
     if (cleanOnSave == 0 && !GetSkipValidityChecks())

@@ -11,6 +11,7 @@
 #include "kernel/LargeStack.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
+#include "model/CMaterialManager.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "tests/model/ModelFileContents.h"
@@ -199,6 +200,20 @@ TEST_F(ModelFile, EveryCutOfAFileFailsCleanly)
     FillModel(written);
     const Bytes file = SaveModel(written);
     // On one large stack for all cuts: each read then runs on the calling thread.
+    orlend::mfc::RunOnLargeStack([&] { ReadEveryCut(file); });
+}
+
+// The root's own part names its material before the material list that owns it is read.
+TEST_F(ModelFile, EveryCutOfAFileWhoseRootNamesAListedMaterialFailsCleanly)
+{
+    CTarvioModel written;
+    CComponent& root = *written.GetRootComponent();
+    CMaterial brick;
+    brick.SetName(u"Brick");
+    root.SetMaterial(
+        dynamic_cast<CMaterialManager*>(root.GetMaterialManager())->AddMaterial(&brick, false));
+    const Bytes file = SaveModel(written);
+    root.SetMaterial(nullptr);
     orlend::mfc::RunOnLargeStack([&] { ReadEveryCut(file); });
 }
 
