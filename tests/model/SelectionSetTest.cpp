@@ -213,6 +213,9 @@ TEST_F(SelectionSetTest, RemovingALayersElementsGivesOneChange)
     {
         e->SetLayer(nullptr);
     }
+    // Never erased: each frees the material it made.
+    layer.FreeOwnedParts();
+    other.FreeOwnedParts();
 }
 
 TEST_F(SelectionSetTest, HiddenSectionPlanesLeaveTheSelection)
@@ -253,6 +256,8 @@ TEST(ModelSelection, HidingALayerDropsItsElementsFromTheModelsSelection)
     EXPECT_EQ(recorder.events, (Events{{0, &element}, {3, nullptr}}));
     element.SetLayer(nullptr);
     orlend::model::SetEntityParent(manager.get(), nullptr);
+    // Never erased: the list frees its layers itself.
+    manager->FreeOwnedParts();
 }
 
 } // namespace
