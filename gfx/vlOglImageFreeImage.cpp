@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,28 +60,29 @@ FreeImageIO makeIO()
     return io;
 }
 
-// The whole file from its start; false when it cannot be read.
+// The whole file from its start, in one read; false when it cannot be read.
 bool readWholeFile(Core::vlFile* file, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
     if (file->seek(0, 0) != 0)
         return false;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = file->read(chunk, 1, sizeof(chunk))) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    return file->seek(0, 0) == 0;
+    const int64_t size = vlGfxRemainingBytes(*file);
+    if (size <= 0 || uint64_t(size) > uint64_t(std::numeric_limits<DWORD>::max()))
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    return file->read(bytes.data(), 1, bytes.size()) == bytes.size() && file->seek(0, 0) == 0;
 }
 
-// A JPEG whose Exif block is damaged goes to FreeImage without that block, from memory: its
-// Exif reader reads far past a damaged block. Null for every other file, read as it is.
-FIMEMORY* openRepairedJpeg(Core::vlFile* file, std::vector<uint8_t>& repaired)
+// A JPEG is read once and decoded from memory; one whose Exif block is damaged goes to
+// FreeImage without that block: its Exif reader reads far past a damaged block. Null when the
+// file cannot be read whole, which is then decoded from its handle.
+FIMEMORY* openJpegMemory(Core::vlFile* file, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(file, bytes) ||
-        !orlend::imageutils::DropDamagedJpegExif(bytes.data(), bytes.size(), repaired))
+    if (!readWholeFile(file, bytes))
         return nullptr;
-    return FreeImage_OpenMemory(repaired.data(), static_cast<DWORD>(repaired.size()));
+    std::vector<uint8_t> repaired;
+    if (orlend::imageutils::DropDamagedJpegExif(bytes.data(), bytes.size(), repaired))
+        bytes.swap(repaired);
+    return FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 FIBITMAP* loadFrom(FREE_IMAGE_FORMAT type, FreeImageIO& io, Core::vlFile* file, FIMEMORY* memory,
@@ -287,8 +289,8 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         ok = scratch != nullptr && loader != nullptr && loader->load(file, scratch.get()) &&
              file->open("rb");
     }
-    std::vector<uint8_t> repaired;
-    FIMEMORY* memory = ok && type == FIF_JPEG ? openRepairedJpeg(file, repaired) : nullptr;
+    std::vector<uint8_t> jpeg;
+    FIMEMORY* memory = ok && type == FIF_JPEG ? openJpegMemory(file, jpeg) : nullptr;
     if (ok)
     {
         FIBITMAP* header = loadFrom(type, io, file, memory, FIF_LOAD_NOPIXELS);
