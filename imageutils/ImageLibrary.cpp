@@ -144,8 +144,12 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
     return ReadImageHeaderSize(bytes, length, type, width, height, bitsPerPixel);
 }
 
-bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
-                         int& height, unsigned& bitsPerPixel)
+namespace
+{
+
+// The header read of bytes whose Exif blocks were already checked.
+bool ReadCheckedHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
+                           int& height, unsigned& bitsPerPixel)
 {
     width = 0;
     height = 0;
@@ -165,8 +169,6 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
     {
         return false;
     }
-    std::vector<uint8_t> repaired;
-    WithoutDamagedExif(bytes, length, type, repaired);
     MemoryStream stream(bytes, length);
     if (stream.Get() == nullptr)
     {
@@ -183,6 +185,19 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
     bitsPerPixel = FreeImage_GetBPP(header);
     FreeImage_Unload(header);
     return true;
+}
+
+} // namespace
+
+bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
+                         int& height, unsigned& bitsPerPixel)
+{
+    std::vector<uint8_t> repaired;
+    if (length <= kMaxImageBytes)
+    {
+        WithoutDamagedExif(bytes, length, type, repaired);
+    }
+    return ReadCheckedHeaderSize(bytes, length, type, width, height, bitsPerPixel);
 }
 
 FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap)
@@ -234,7 +249,7 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     int width = 0;
     int height = 0;
     unsigned bitsPerPixel = 0;
-    if (!ReadImageHeaderSize(bytes, length, type, width, height, bitsPerPixel) ||
+    if (!ReadCheckedHeaderSize(bytes, length, type, width, height, bitsPerPixel) ||
         !DecodeSizeAcceptable(width, height, bitsPerPixel))
     {
         return nullptr;
