@@ -25,12 +25,6 @@ namespace orlend::model
 namespace
 {
 
-bool IsInstanceLike(const CEntity* entity)
-{
-    const int32_t type = entity->GetEntityType();
-    return type == etComponentInstance || type == etGroup || type == etImage;
-}
-
 bool IsDimension(const CEntity* entity)
 {
     const int32_t type = entity->GetEntityType();
@@ -38,6 +32,12 @@ bool IsDimension(const CEntity* entity)
 }
 
 } // namespace
+
+bool IsInstanceLike(const CEntity* entity)
+{
+    const int32_t type = entity->GetEntityType();
+    return type == etComponentInstance || type == etGroup || type == etImage;
+}
 
 CComponentInstance* CreateNamedInstance(CTarvioModel* model, CComponent* parent,
                                         const utils::orlend_ustring& name)

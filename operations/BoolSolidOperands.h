@@ -24,6 +24,9 @@ class CEntitySet;
 class CFace;
 class CTarvioModel;
 
+// A component instance, group or image: the entities the solid operations take as operands.
+bool IsInstanceLike(const CEntity* entity);
+
 // A new instance of a new definition named after the name (made unique by the model), added
 // to the parent; null without a model or a definition list.
 CComponentInstance* CreateNamedInstance(CTarvioModel* model, CComponent* parent,

@@ -31,12 +31,6 @@ using geometry::CTransformation;
 // Nested instances are exploded level by level; a chain deeper than this is left as it is.
 constexpr int32_t kMaxExplodePasses = 64;
 
-bool IsInstanceLike(const CEntity* entity)
-{
-    const int32_t type = entity->GetEntityType();
-    return type == etComponentInstance || type == etGroup || type == etImage;
-}
-
 CComponent* OwnerOf(const CEntity* entity)
 {
     return dynamic_cast<CComponent*>(entity->GetParent());
