@@ -4,7 +4,6 @@
 #include "components/CComponentInstance.h"
 #include "components/CEntitySet.h"
 #include "components/CInstancePath.h"
-#include "geometry/SegmentTests.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -99,8 +98,7 @@ bool IsFirstUseOnFace(const CEdge* edge, const CFace* face)
 
 bool IsPointOnEdge(const CPoint3d& point, const CEdge* edge)
 {
-    return geometry::IsPointOnSegment(edge->GetStartPosition(), edge->GetEndPosition(), point,
-                                      kLengthTolerance);
+    return edge->IsPointOnEdge(point);
 }
 
 bool IsPointOnFace(const CPoint3d& point, CFace* face)
