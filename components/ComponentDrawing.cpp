@@ -11,6 +11,7 @@
 #include "components/CComponentBehavior.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CInstancePath.h"
 #include "components/CSectionPlane.h"
 #include "components/detail/ScopeExit.h"
 #include "foundation/CNotificationSuspender.h"
@@ -36,11 +37,6 @@ using utils::CColor;
 
 constexpr uint16_t kHiddenStipple = 0x3333;
 constexpr uint16_t kSoftStipple = 0x0F0F;
-
-bool IsInstanceLike(int32_t type)
-{
-    return type == etComponentInstance || type == etGroup || type == etImage;
-}
 
 // Instances and groups, not images (whose definitions have no edges of their own to show).
 bool HasDrawnEdges(int32_t type)
@@ -372,7 +368,7 @@ void CComponent::DrawSorted(render::IModelView* view)
             [&](CDrawingElement* entity)
             {
                 const int32_t type = entity->GetEntityType();
-                if (IsInstanceLike(type) || type == etFace)
+                if (CInstancePath::IsInstanceType(type) || type == etFace)
                 {
                     ++m_drawCounter;
                 }
@@ -389,7 +385,7 @@ void CComponent::DrawSorted(render::IModelView* view)
     m_entities.ForEach(
         [&](CDrawingElement* entity)
         {
-            if (!IsInstanceLike(entity->GetEntityType()))
+            if (!CInstancePath::IsInstanceType(entity->GetEntityType()))
             {
                 return;
             }
@@ -491,7 +487,7 @@ void CComponent::DrawFaces(render::IModelView* view)
 {
     ClipScope clip(view, ClippingSectionPlane(OptionsOf(view)));
     DrawOwnFaces(view, false, nullptr);
-    ForEachInstance(m_entities, IsInstanceLike,
+    ForEachInstance(m_entities, CInstancePath::IsInstanceType,
                     [view](CComponentInstance* instance) { instance->DrawFacesRecursively(view); });
 }
 

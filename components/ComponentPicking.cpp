@@ -20,11 +20,6 @@ namespace orlend::model
 namespace
 {
 
-bool IsInstanceLike(int32_t type)
-{
-    return type == etComponentInstance || type == etGroup || type == etImage;
-}
-
 bool IsGuideOrDimension(int32_t type)
 {
     return type == etConstructionLine || type == etConstructionPoint || type == etDimension ||
@@ -112,7 +107,7 @@ int32_t CComponent::Pick(shadows::IPickHelper* helper)
                     return;
                 }
                 anyHit = true;
-                if (IsInstanceLike(type))
+                if (CInstancePath::IsInstanceType(type))
                 {
                     return; // its own pick recorded its path
                 }
@@ -262,7 +257,7 @@ CComponent::GetVisibleBounds(const geometry::CTransformation& transformation,
                 planes.push_back(entity);
                 return;
             }
-            if (IsInstanceLike(type))
+            if (CInstancePath::IsInstanceType(type))
             {
                 auto* instance = static_cast<CComponentInstance*>(entity);
                 if (CComponentDefinition* definition = instance->GetDefinition())
