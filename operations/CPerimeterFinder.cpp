@@ -36,13 +36,6 @@ geometry::CPlane3d CuttingPlane(const geometry::CTransformation& axes)
     return geometry::CPlane3d(axes.GetOrigin(), geometry::CVector3d(z.x, z.y, z.z));
 }
 
-geometry::CPoint3d Midpoint(const CEdge* edge)
-{
-    const geometry::CPoint3d a = edge->GetStartPosition();
-    const geometry::CPoint3d b = edge->GetEndPosition();
-    return geometry::CPoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
-}
-
 template <typename T>
 void DropNulls(std::vector<T*>& list)
 {
@@ -211,8 +204,8 @@ void CPerimeterFinder::SortEdges()
     std::stable_sort(m_edges.begin(), m_edges.end(),
                      [](const CEdge* a, const CEdge* b)
                      {
-                         const geometry::CPoint3d p = Midpoint(a);
-                         const geometry::CPoint3d q = Midpoint(b);
+                         const geometry::CPoint3d p = a->GetMidpoint();
+                         const geometry::CPoint3d q = b->GetMidpoint();
                          if (std::fabs(p.x - q.x) >= kLengthTolerance)
                          {
                              return p.x > q.x;
