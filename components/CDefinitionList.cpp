@@ -379,12 +379,7 @@ void CDefinitionList::EraseAll(bool emptyAfterwards)
 
 void CDefinitionList::FreeOwnedParts()
 {
-    const std::vector<CComponentDefinition*> definitions = std::move(m_definitions);
-    m_definitions.clear();
-    for (CComponentDefinition* definition : definitions)
-    {
-        DeleteOwnedPart(definition, this);
-    }
+    DeleteOwnedParts(m_definitions, this);
 }
 
 void CDefinitionList::Erase()

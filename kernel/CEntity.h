@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace orlend::geometry
@@ -215,6 +216,18 @@ void SetEntityParent(CEntity* entity, CEntity* parent);
 // A partly read entity's release of one part (mfc::DeletePartlyRead), only when the entity is
 // the part's parent: a part adopted by a later owner is that owner's to free.
 void DeleteOwnedPart(CEntity* part, const CEntity* owner);
+// The same for every part of a list the entity owns; the list is emptied first, so that no
+// part's release finds itself still listed.
+template <class Part>
+void DeleteOwnedParts(std::vector<Part*>& parts, const CEntity* owner)
+{
+    const std::vector<Part*> taken = std::move(parts);
+    parts.clear();
+    for (Part* part : taken)
+    {
+        DeleteOwnedPart(part, owner);
+    }
+}
 // The next identifier goes back to 1 (the model's reset).
 void ResetEntityIdentifiers();
 int32_t GetNextEntityIdentifier();

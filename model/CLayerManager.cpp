@@ -113,13 +113,8 @@ void CLayerManager::OnNotification(const char* name, void* data)
 
 void CLayerManager::FreeOwnedParts()
 {
-    const std::vector<CLayer*> layers = std::move(m_layers);
-    m_layers.clear();
     m_current = nullptr;
-    for (CLayer* layer : layers)
-    {
-        DeleteOwnedPart(layer, this);
-    }
+    DeleteOwnedParts(m_layers, this);
 }
 
 void CLayerManager::Erase()

@@ -503,12 +503,7 @@ void CMaterialManager::Clear()
 
 void CMaterialManager::FreeOwnedParts()
 {
-    const std::vector<CMaterial*> materials = std::move(m_materials);
-    m_materials.clear();
-    for (CMaterial* material : materials)
-    {
-        DeleteOwnedPart(material, this);
-    }
+    DeleteOwnedParts(m_materials, this);
 }
 
 void CMaterialManager::Erase()

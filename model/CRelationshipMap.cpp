@@ -74,12 +74,7 @@ void CRelationshipMap::Serialize(mfc::CArchive& archive)
 
 void CRelationshipMap::FreeOwnedParts()
 {
-    const std::vector<CRelationship*> relationships = std::move(m_relationships);
-    m_relationships.clear();
-    for (CRelationship* relationship : relationships)
-    {
-        DeleteOwnedPart(relationship, this);
-    }
+    DeleteOwnedParts(m_relationships, this);
 }
 
 void CRelationshipMap::Erase()

@@ -30,41 +30,19 @@ public:
         {
             return kNotFound;
         }
-        const uint32_t hash = Hash(item);
-        for (size_t position = Home(hash);; position = Next(position))
-        {
-            const Entry& entry = m_entries[position];
-            if (entry.slotPlusOne == 0)
-            {
-                return kNotFound;
-            }
-            if (entry.hash == hash && slots[entry.slotPlusOne - 1] == item)
-            {
-                return entry.slotPlusOne - 1;
-            }
-        }
+        const Entry& entry = m_entries[Probe(Hash(item), item, slots)];
+        return entry.slotPlusOne == 0 ? kNotFound : entry.slotPlusOne - 1;
     }
 
     // Enters the pointer with the slot unless the index holds it already (false then).
     bool AddIfAbsent(T item, uint32_t slot, const std::vector<T>& slots)
     {
-        if ((static_cast<size_t>(m_count) + 1) * 4 > m_entries.size() * 3)
-        {
-            Grow(static_cast<size_t>(m_count) + 1);
-        }
+        Reserve(static_cast<size_t>(m_count) + 1);
         const uint32_t hash = Hash(item);
-        size_t position = Home(hash);
-        for (;; position = Next(position))
+        const size_t position = Probe(hash, item, slots);
+        if (m_entries[position].slotPlusOne != 0)
         {
-            const Entry& entry = m_entries[position];
-            if (entry.slotPlusOne == 0)
-            {
-                break;
-            }
-            if (entry.hash == hash && slots[entry.slotPlusOne - 1] == item)
-            {
-                return false;
-            }
+            return false;
         }
         m_entries[position] = Entry{slot + 1, hash};
         ++m_count;
@@ -74,10 +52,7 @@ public:
     // Enters a pointer that the index does not hold.
     void AddNew(T item, uint32_t slot)
     {
-        if ((static_cast<size_t>(m_count) + 1) * 4 > m_entries.size() * 3)
-        {
-            Grow(static_cast<size_t>(m_count) + 1);
-        }
+        Reserve(static_cast<size_t>(m_count) + 1);
         Place(Hash(item), slot);
         ++m_count;
     }
@@ -89,19 +64,10 @@ public:
         {
             return kNotFound;
         }
-        const uint32_t hash = Hash(item);
-        size_t position = Home(hash);
-        for (;; position = Next(position))
+        const size_t position = Probe(Hash(item), item, slots);
+        if (m_entries[position].slotPlusOne == 0)
         {
-            const Entry& entry = m_entries[position];
-            if (entry.slotPlusOne == 0)
-            {
-                return kNotFound;
-            }
-            if (entry.hash == hash && slots[entry.slotPlusOne - 1] == item)
-            {
-                break;
-            }
+            return kNotFound;
         }
         const uint32_t slot = m_entries[position].slotPlusOne - 1;
         // Backward-shift deletion: later entries of the run move into the gap when their home
@@ -184,6 +150,21 @@ private:
         return static_cast<size_t>((static_cast<uint64_t>(hash) << 32) >> m_shift);
     }
     size_t Next(size_t position) const { return (position + 1) & (m_entries.size() - 1); }
+
+    // The position of the pointer's entry, or of the empty entry that ends its probe run.
+    size_t Probe(uint32_t hash, T item, const std::vector<T>& slots) const
+    {
+        size_t position = Home(hash);
+        for (;; position = Next(position))
+        {
+            const Entry& entry = m_entries[position];
+            if (entry.slotPlusOne == 0 ||
+                (entry.hash == hash && slots[entry.slotPlusOne - 1] == item))
+            {
+                return position;
+            }
+        }
+    }
 
     void Place(uint32_t hash, uint32_t slot)
     {
