@@ -28,7 +28,6 @@ const char16_t kUserIdsKey[] = u"UserIdsKey";
 const char16_t kNicknamesKey[] = u"NicknamesKey";
 const char16_t kLastModifiedByKey[] = u"LastModifiedByKey";
 const char16_t kContributors[] = u"Contributors";
-constexpr int32_t kNamedDictionaryType = 47;
 constexpr int32_t kDictionaryVersion = 1000;
 
 // An array value of the dictionary, empty when the key is missing or holds no array; the
@@ -183,7 +182,7 @@ struct ContributorCollector
 CAttributeNamed* FindContributorDictionary(const CEntity* entity)
 {
     return entity != nullptr ? dynamic_cast<CAttributeNamed*>(entity->FindAttribute(
-                                   kNamedDictionaryType, orlend_ustring(kDictionaryName)))
+                                   etAttributeNamed, orlend_ustring(kDictionaryName)))
                              : nullptr;
 }
 

@@ -32,7 +32,6 @@ using utils::CTypedValue;
 using utils::orlend_ustring;
 
 const char16_t kGeoReference[] = u"GeoReference";
-constexpr int32_t kNamedDictionaryType = 47;
 
 void Set(CAttributeNamed& dictionary, const char16_t* key, const CTypedValue& value)
 {
@@ -78,7 +77,7 @@ CAttributeNamed* ModelGeoReference(CTarvioModel* model)
 CAttributeNamed* GetGeoReferenceDictionary(const CEntity* entity)
 {
     return entity != nullptr ? dynamic_cast<CAttributeNamed*>(entity->FindAttribute(
-                                   kNamedDictionaryType, orlend_ustring(kGeoReference)))
+                                   etAttributeNamed, orlend_ustring(kGeoReference)))
                              : nullptr;
 }
 
@@ -100,9 +99,7 @@ CAttributeNamed* GetOrCreateGeoReference(CTarvioModel* model)
 
 bool IsGeoReferenced(CTarvioModel* model)
 {
-    const CAttributeNamed* dictionary = ModelGeoReference(model);
-    bool uses = false;
-    return dictionary != nullptr && Get(*dictionary, u"UsesGeoReferencing").GetBool(uses) && uses;
+    return model != nullptr && model->UsesGeoReferencing();
 }
 
 bool GetCenteredZTranslation(CTarvioModel* model, double& z)

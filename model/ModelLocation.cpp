@@ -26,8 +26,6 @@ namespace
 using utils::CTypedValue;
 using utils::orlend_ustring;
 
-constexpr int32_t kNamedDictionaryType = 47;
-
 bool IsLocationSnapshot(const CEntity* entity)
 {
     if (entity->GetEntityType() != etGroup)
@@ -35,7 +33,7 @@ bool IsLocationSnapshot(const CEntity* entity)
         return false;
     }
     auto* source = dynamic_cast<CAttributeNamed*>(
-        entity->FindAttribute(kNamedDictionaryType, orlend_ustring(u"Source")));
+        entity->FindAttribute(etAttributeNamed, orlend_ustring(u"Source")));
     bool snapshot = false;
     return source != nullptr &&
            source->GetValue(orlend_ustring(u"Location Snapshot")).GetBool(snapshot) && snapshot;

@@ -9,9 +9,9 @@
 #include "components/CDefinitionList.h"
 #include "foundation/FileUtils.h"
 #include "kernel/CTypedValue.h"
-#include "model/CAttributeContainer.h"
 #include "model/CAttributeNamed.h"
 #include "model/CTarvioModel.h"
+#include "model/GeoReference.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
 
@@ -87,11 +87,7 @@ bool CTarvioModel::RefreshBackgroundPictures()
 
 void CTarvioModel::CompleteGeoReference()
 {
-    const CAttributeContainer* container =
-        m_root != nullptr ? m_root->GetAttributeContainer() : nullptr;
-    auto* geo = container != nullptr ? dynamic_cast<CAttributeNamed*>(container->FindDictionary(
-                                           etAttributeNamed, u"GeoReference"))
-                                     : nullptr;
+    CAttributeNamed* geo = GetGeoReferenceDictionary(m_root);
     if (geo == nullptr)
     {
         return;
