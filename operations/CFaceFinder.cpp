@@ -2,6 +2,7 @@
 
 #include "components/CComponent.h"
 #include "geometry/CUnitVector3d.h"
+#include "geometry/SegmentTests.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -279,9 +280,10 @@ bool CFaceFinder::ChainInFace(const std::vector<CEdge*>& chain, const std::vecto
     }
     const CFaceOutline2d outline(face);
     return std::all_of(points.begin(), points.end(),
-                       [&](const CPoint3d& point) {
+                       [&](const CPoint3d& point)
+                       {
                            return point.IsOnPlane(face->GetPlane()) &&
-                                  outline.ClassifyPoint(point) == 1;
+                                  outline.ClassifyPoint(point) == geometry::kPointInside;
                        });
 }
 
