@@ -574,15 +574,8 @@ void CBoolSolid::SelfIntersect(CComponentInstance* instance)
     IntersectComponentFaces(definition, definition, edges, nullptr);
     ImprintEdges(definition, edges);
     // An edge where more than two faces meet is no soft fold.
-    std::vector<CEntity*> entities;
-    definition.CollectEntities(entities);
-    for (CEntity* entity : entities)
+    for (CEdge* edge : CollectEdges(definition))
     {
-        if (entity->GetEntityType() != etEdge)
-        {
-            continue;
-        }
-        auto* edge = static_cast<CEdge*>(entity);
         if (edge->GetUseCount() > 2 && edge->GetFlagBit3())
         {
             edge->SetSoftAndSmooth(false, false);
