@@ -27,6 +27,7 @@
 #include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
 #include "model/classification/CSchemaManager.h"
+#include "model/detail/ComponentManagers.h"
 #include "scenes/CPageList.h"
 #include "scenes/SceneOptions.h"
 
@@ -155,8 +156,7 @@ void CTarvioModel::FinishConstruction()
     SetDefaultView(m_camera);
     m_undoManager = std::make_unique<CUndoManager>(this, GetUndoLimit());
     // Layer changes and the selection of a model are told to observers.
-    if (auto* layers =
-            m_root != nullptr ? dynamic_cast<CLayerManager*>(m_root->GetLayerManager()) : nullptr)
+    if (CLayerManager* layers = LayersOf(m_root))
     {
         layers->SetNotify(true);
     }

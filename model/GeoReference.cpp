@@ -19,6 +19,7 @@
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/TimeZoneFromLongitude.h"
+#include "model/detail/ComponentManagers.h"
 
 #include <cmath>
 #include <ctime>
@@ -265,8 +266,7 @@ void SetGeoLocationFromUtm(CTarvioModel* model, const std::string& zone, double 
 double GetTerrainHeight(CTarvioModel* model)
 {
     CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
-    auto* layers =
-        root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+    CLayerManager* layers = LayersOf(root);
     CLayer* terrain =
         layers != nullptr ? layers->FindLayerByName(orlend_ustring(u"Location Terrain")) : nullptr;
     if (terrain == nullptr)

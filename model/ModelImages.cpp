@@ -15,6 +15,7 @@
 #include "model/CLayerManager.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
+#include "model/detail/ComponentManagers.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
 
@@ -28,16 +29,6 @@ namespace orlend::model
 
 namespace
 {
-CMaterialManager* MaterialsOf(const CComponent* root)
-{
-    return root != nullptr ? dynamic_cast<CMaterialManager*>(root->GetMaterialManager()) : nullptr;
-}
-
-CLayerManager* LayersOf(const CComponent* root)
-{
-    return root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
-}
-
 // Every scene that has a background picture, by page index.
 void ForEachScenePicture(const CPageList* pages,
                          const std::function<void(CBackgroundImage*)>& visit)

@@ -11,6 +11,7 @@
 #include "model/CLayerManager.h"
 #include "model/CTarvioModel.h"
 #include "model/GeoReference.h"
+#include "model/detail/ComponentManagers.h"
 #include "render/api/IModelView.h"
 #include "scenes/CPageList.h"
 #include "scenes/CTarvioPage.h"
@@ -114,8 +115,7 @@ bool CTarvioModel::IsLocationManual() const
 void CollectLocationLayers(CTarvioModel* model, std::vector<CLayer*>& layers)
 {
     CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
-    auto* manager =
-        root != nullptr ? dynamic_cast<CLayerManager*>(root->GetLayerManager()) : nullptr;
+    CLayerManager* manager = LayersOf(root);
     if (manager == nullptr)
     {
         return;

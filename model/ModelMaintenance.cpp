@@ -26,6 +26,7 @@
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/UndoRecording.h"
+#include "model/detail/ComponentManagers.h"
 #include "operations/CCopier.h"
 
 #include <set>
@@ -36,18 +37,6 @@ namespace orlend::model
 namespace
 {
 constexpr int32_t kPurgeOperation = 2;
-
-CMaterialManager* MaterialsOf(const CComponent* component)
-{
-    return component != nullptr ? dynamic_cast<CMaterialManager*>(component->GetMaterialManager())
-                                : nullptr;
-}
-
-CLayerManager* LayersOf(const CComponent* component)
-{
-    return component != nullptr ? dynamic_cast<CLayerManager*>(component->GetLayerManager())
-                                : nullptr;
-}
 
 // The element takes the manager's layer of the same name, or its layer joins the manager.
 void FixLayer(CDrawingElement& element, CLayerManager& layers)
