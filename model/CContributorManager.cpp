@@ -242,9 +242,14 @@ bool CContributorManager::SetEnabled(bool enabled)
     return previous;
 }
 
+CEntity* CContributorManager::FindRoot() const
+{
+    return m_model != nullptr ? m_model->FindRootComponent() : nullptr;
+}
+
 CAttributeNamed* CContributorManager::FindDictionary() const
 {
-    return m_model != nullptr ? FindContributorDictionary(m_model->FindRootComponent()) : nullptr;
+    return FindContributorDictionary(FindRoot());
 }
 
 void CContributorManager::Post(int32_t code)
@@ -299,12 +304,12 @@ void CContributorManager::RefreshContributorsProperty()
 
 ContributorArray* CContributorManager::GetUserIds() const
 {
-    return Shared(ArrayValue(FindDictionary(), kUserIdsKey));
+    return GetUserIdsOf(FindRoot());
 }
 
 ContributorArray* CContributorManager::GetNicknames() const
 {
-    return Shared(ArrayValue(FindDictionary(), kNicknamesKey));
+    return GetNicknamesOf(FindRoot());
 }
 
 void CContributorManager::GetAuthorNames(std::vector<orlend_ustring>& names) const

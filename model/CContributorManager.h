@@ -104,6 +104,8 @@ public:
     void ApplyAfterLoad();
 
 private:
+    // The model's root component, null without model or root.
+    CEntity* FindRoot() const;
     CAttributeNamed* FindDictionary() const;
     void Post(int32_t code);
 
