@@ -25,11 +25,20 @@ using geometry::CVector3d;
 
 int32_t SplitTextLines(const utils::orlend_ustring& text, std::vector<utils::orlend_ustring>& lines)
 {
-    std::u16string copy(text.begin(), text.end());
-    for (size_t at = copy.find(u"\\n"); at != std::u16string::npos; at = copy.find(u"\\n", at))
+    // A backslash followed by "n" stands for a line break.
+    std::u16string copy;
+    copy.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at)
     {
-        copy.replace(at, 2, u"\n");
-        at += 1;
+        if (text[at] == u'\\' && at + 1 < text.size() && text[at + 1] == u'n')
+        {
+            copy.push_back(u'\n');
+            ++at;
+        }
+        else
+        {
+            copy.push_back(text[at]);
+        }
     }
     int32_t count = 0;
     size_t start = 0;

@@ -58,12 +58,6 @@ void replaceReference(T*& field, T* value)
     Core::vlObject::release(old);
 }
 
-bool varies(vlParticleFormat::VL_GFX_PARTICLE_COORD coord)
-{
-    return coord == vlParticleFormat::VL_GFX_PARTICLE_COORD_LINEAR ||
-           coord == vlParticleFormat::VL_GFX_PARTICLE_COORD_QUADRATIC;
-}
-
 } // namespace
 
 bool vlParticleArray::usesSprites() const

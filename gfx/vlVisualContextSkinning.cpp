@@ -51,7 +51,7 @@ vlVertexArray* vlVisualContext::softwareBlendVertex(const vlVertexArray* array)
     auto blend =
         [&](const Math::vlVec3f& value, unsigned v, const Math::vlMatrix44f* set, bool point)
     {
-        Math::vlVec3f result = value;
+        Math::vlVec3f blended = value;
         for (unsigned j = 0; j < weights; ++j)
         {
             const float weight = array->getWeight(j, v);
@@ -63,9 +63,9 @@ vlVertexArray* vlVisualContext::softwareBlendVertex(const vlVertexArray* array)
                 moved.transformPoint(value, set[k]);
             else
                 moved.transformVector(value, set[k]);
-            result = result + (moved - value) * weight;
+            blended = blended + (moved - value) * weight;
         }
-        return result;
+        return blended;
     };
     if (source.hasPositions())
         for (unsigned v = 0; v < count; ++v)

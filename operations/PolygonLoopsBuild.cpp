@@ -46,10 +46,10 @@ void ListEdgeUses(const model::CLoop* loop, std::vector<model::CEdgeUse*>& uses)
 
 } // namespace
 
-CPolygonLoops3d::CPolygonLoops3d(model::CFace* face, render::IModelView* view, bool outerOnly)
+CPolygonLoops3d::CPolygonLoops3d(model::CFace* source, render::IModelView* view, bool outerOnly)
     : CPolygonLoops3d()
 {
-    Build(face, view, outerOnly);
+    Build(source, view, outerOnly);
 }
 
 void CPolygonLoops3d::AddLoop(const model::CLoop* loop, const CTransformation* transformation,

@@ -64,13 +64,13 @@ CPageTransition::CPageTransition(render::IModelView* view, CViewPage* fromScene,
     if (toScene->TransitionsWatermarks() && model != nullptr &&
         model->GetWatermarkManager() != nullptr)
     {
-        const model::CWatermarkTransition::List& current = model->GetWatermarkManager()->GetList();
-        model::CWatermarkTransition::List target = current;
+        const model::CWatermarkTransition::List& shown = model->GetWatermarkManager()->GetList();
+        model::CWatermarkTransition::List wanted = shown;
         if (toScene->GetStyle() != nullptr && toScene->Stores(CViewPage::kStoreRenderingOptions))
         {
-            toScene->GetStyleWatermarks(target);
+            toScene->GetStyleWatermarks(wanted);
         }
-        m_watermarkTransition = model::CWatermarkTransition::Create(current, target);
+        m_watermarkTransition = model::CWatermarkTransition::Create(shown, wanted);
     }
 }
 

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "/home/ann/models/house.tvo", "/srv/pictures/a.jpg"},
                       StoredPathRow{"NoModelFile", "/home/ann/models/a.jpg", "",
                                     "/home/ann/models/a.jpg"}),
-    [](const ::testing::TestParamInfo<StoredPathRow>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StoredPathRow>& row) { return row.param.name; });
 
 struct ResolveRow
 {
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveRow{"AbsoluteLinuxPath", "/srv/pictures/a.jpg", "/home/ann/models/house.tvo", true,
                    "/srv/pictures/a.jpg"},
         ResolveRow{"NoModelFileKeepsTheText", ".\\photos\\a.jpg", "", true, ".\\photos\\a.jpg"}),
-    [](const ::testing::TestParamInfo<ResolveRow>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ResolveRow>& row) { return row.param.name; });
 
 TEST(StoredPath, NulCharacterIsRefused)
 {
@@ -279,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LadderRow{8, 1, true, 640, 77, -5, true, -2.5, 0, kResolved},
                       LadderRow{9, 1, true, 640, 77, -5, true, -2.5, 0, kResolved},
                       LadderRow{10, 1, true, 640, 77, -5, true, -2.5, 3, kResolved}),
-    [](const ::testing::TestParamInfo<LadderRow>& info)
-    { return "v" + std::to_string(info.param.version); });
+    [](const ::testing::TestParamInfo<LadderRow>& row)
+    { return "v" + std::to_string(row.param.version); });
 
 TEST_F(BackgroundImageTest, DamagedFilesFailTheRead)
 {
@@ -397,8 +397,8 @@ TEST_P(BackgroundWrite, ReadsBackWhatTheFormatWrites)
 INSTANTIATE_TEST_SUITE_P(Formats, BackgroundWrite,
                          ::testing::Values(WriteRow{6000, 1}, WriteRow{7000, 9}, WriteRow{8000, 10},
                                            WriteRow{13000, 10}, WriteRow{16000, 10}),
-                         [](const ::testing::TestParamInfo<WriteRow>& info)
-                         { return std::to_string(info.param.saveVersion); });
+                         [](const ::testing::TestParamInfo<WriteRow>& row)
+                         { return std::to_string(row.param.saveVersion); });
 
 TEST_F(BackgroundImageTest, LinkedPictureWritesItsReducedCopy)
 {

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnchorRow{"BottomCentre", 1000, 500, 7, 0.5, 2.5, 0, 7.5, 2.5},
                       AnchorRow{"TallCentre", 500, 1000, 4, 0.5, 4.25, 1.5, 5.75, 4.5},
                       AnchorRow{"PositionNineAtTheOrigin", 1000, 500, 9, 0.5, 0, 0, 5, 2.5}),
-    [](const ::testing::TestParamInfo<AnchorRow>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AnchorRow>& row) { return row.param.name; });
 
 TEST(WatermarkLayout, StretchedKeepsTheAspect)
 {

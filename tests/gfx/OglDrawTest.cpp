@@ -204,7 +204,9 @@ TEST_P(OglDrawPaths, IndexedMeshMatchesRawGl)
     const auto [path, size] = GetParam();
     open(path);
     if (path == Path::BufferObjects)
+    {
         ASSERT_TRUE(context().objectShouldUseVBO(0)) << "the driver gives buffer objects";
+    }
     auto array = meshArray();
     auto indices = meshIndices(size);
     const auto engine = engineDraw(array.get(), indices.get());

@@ -50,7 +50,9 @@ void expectInvariants(const std::vector<vlValidRange>& ranges, unsigned total)
         EXPECT_GT(ranges[i].count, 0u) << text(ranges);
         EXPECT_NE(ranges[i].mask, 0u) << text(ranges);
         if (i > 0)
+        {
             EXPECT_NE(ranges[i].mask, ranges[i - 1].mask) << "not merged: " << text(ranges);
+        }
         next = ranges[i].start + ranges[i].count;
     }
     EXPECT_EQ(next, total) << text(ranges);
@@ -206,7 +208,9 @@ TEST_F(PingPongArrays, RandomSequenceKeepsTheDataAndTheInvariants)
             for (unsigned i = 0; i < info.count; ++i)
             {
                 if (!discard)
+                {
                     ASSERT_EQ(vlGetPosition(info, i), current[v + i]) << "step " << step;
+                }
                 current[v + i] = Math::vlVec3f(float(step), float(i), 2);
                 vlGetPosition(info, i) = current[v + i];
             }

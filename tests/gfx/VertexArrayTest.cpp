@@ -293,7 +293,9 @@ TEST_F(VertexArrays, InterleavedStrideIsTheNextTableSize)
         EXPECT_EQ(ogl->getVBODataSize(), 3 * row.stride);
         EXPECT_EQ(ogl->getVBOPositionOffset(), 0);
         if (row.sets > 0)
+        {
             EXPECT_EQ(ogl->getVBOTextureOffset(0), 12);
+        }
         if (row.colors)
         {
             EXPECT_EQ(ogl->getVBOColorOffset(), 12 + 4 * static_cast<int>(row.sets));

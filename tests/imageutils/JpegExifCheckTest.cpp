@@ -151,9 +151,9 @@ TEST_P(DamagedExifBlock, IsDroppedAndThePictureLoadsAsWithout)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DamagedExifBlock, ::testing::ValuesIn(kDamaged),
-                         [](const ::testing::TestParamInfo<DamagedExif>& info)
+                         [](const ::testing::TestParamInfo<DamagedExif>& row)
                          {
-                             std::string name = info.param.name;
+                             std::string name = row.param.name;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                  '_');
@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(All, DamagedExifBlock, ::testing::ValuesIn(kDamaged),
 Bytes ExifApp1(const Bytes& tiff)
 {
     const size_t length = 2 + 6 + tiff.size();
-    Bytes segment = {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    const uint8_t signature[] = {'E', 'x', 'i', 'f', 0, 0};
-    segment.insert(segment.end(), signature, signature + sizeof(signature));
+    const auto high = static_cast<uint8_t>(length >> 8);
+    const auto low = static_cast<uint8_t>(length);
+    Bytes segment = {0xFF, 0xE1, high, low, 'E', 'x', 'i', 'f', 0, 0};
     segment.insert(segment.end(), tiff.begin(), tiff.end());
     return segment;
 }

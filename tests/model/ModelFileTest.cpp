@@ -48,15 +48,6 @@ void ExpectGuardsRestored(CTarvioModel* current)
     EXPECT_EQ(GetSaveVersion(), kCurrentSaveVersion);
 }
 
-CDib* SmallPicture()
-{
-    const uint8_t pixels[4 * 3] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 10, 20, 30};
-    auto* picture = new CDib();
-    EXPECT_TRUE(picture->CreateFromPixels(2, 2, 24, pixels, 1.0));
-    picture->EnsureEncoded();
-    return picture;
-}
-
 uint32_t DefaultLayerColor(const CTarvioModel& model)
 {
     const auto* layers =

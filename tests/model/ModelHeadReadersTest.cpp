@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThumbnailRow{"NewerModelClass", WithModelVersion(26), 2, false, "before"},
         ThumbnailRow{"PageHeader", WithHeader("eMorrel page"), 0, true, "legacy text"},
         ThumbnailRow{"OtherHeader", WithHeader("tarvio model"), 2, false, "before"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct Summary
 {

@@ -332,7 +332,6 @@ TEST(SolidShell, OuterShellAbsorbsTheShellAcrossItsEdge)
 {
     EdgeSharingCubes cubes;
     const std::vector<CFace*>& a = cubes.a;
-    const std::vector<CFace*>& b = cubes.b;
     kerneltest::ComponentTopology& solid = cubes.solid;
     std::unique_ptr<CSolidShellGroup> group = BuildGroup(solid, a.front());
     ASSERT_EQ(group->GetShells().size(), 2u);

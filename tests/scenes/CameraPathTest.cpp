@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraPaths,
                                                    {1, 0, 0},
                                                    {0, 0, -1},
                                                    Kind::straight}),
-                         [](const ::testing::TestParamInfo<PathRow>& info)
-                         { return info.param.label; });
+                         [](const ::testing::TestParamInfo<PathRow>& row)
+                         { return row.param.label; });
 
 TEST(CameraPathTest, LensIsInterpolatedAndTheEndProjectionHolds)
 {

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       }
                                   },
                                   {"5:A"}}),
-    [](const ::testing::TestParamInfo<SequenceRow>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<SequenceRow>& row) { return row.param.label; });
 
 TEST_F(PageListTest, UniqueNamesReplaceMarksOrAppend)
 {

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "ShowTransition", "TransitionTime", 1.5},
                       KindRow{"Slideshow", [] { return new CSlideshowOptions; }, "SlideshowOptions",
                               "LoopSlideshow", "SlideTime", 1.0}),
-    [](const ::testing::TestParamInfo<KindRow>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<KindRow>& row) { return row.param.label; });
 
 TEST(SceneOptionsTest, OtherKindsKeysGiveAnEmptyValue)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultRow{"Boolean", Xsd("boolean"), orlend::utils::tvBool},
                     DefaultRow{"GYearMonth", Xsd("gYearMonth"), orlend::utils::tvTime},
                     DefaultRow{"Unknown", Xsd("color"), orlend::utils::tvEmpty}),
-    [](const testing::TestParamInfo<DefaultRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DefaultRow>& row) { return std::string(row.param.name); });
 
 TEST(SchemaAttributeTest, ValueTypeNames)
 {
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Wall", false}, {"Wall.Height", false}, {"Wall.Width", true}}},
         FilterRow{"CloseWithoutOpenFails", "Wall\n}\n", false, {}},
         FilterRow{"OpenInsideOpenFails", "{\nWidth\n{\n", false, {}}),
-    [](const testing::TestParamInfo<FilterRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FilterRow>& row) { return std::string(row.param.name); });
 
 TEST(SchemaFilterFileTest, MissingOrMalformedFilesGiveNoFilter)
 {
