@@ -25,8 +25,8 @@ constexpr unsigned kGlMaxViewportDims = 0x0D3A;
 // not, -1 when the attribute query failed.
 int ProbeSamples(HDC dc, const PIXELFORMATDESCRIPTOR& pfd, int samples)
 {
-    const int method = (pfd.dwFlags & PFD_SWAP_COPY) != 0 ? WGL_SWAP_COPY_ARB
-                                                           : WGL_SWAP_EXCHANGE_ARB;
+    const int method =
+        (pfd.dwFlags & PFD_SWAP_COPY) != 0 ? WGL_SWAP_COPY_ARB : WGL_SWAP_EXCHANGE_ARB;
     const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB,
                               1,
                               WGL_SUPPORT_OPENGL_ARB,
@@ -88,8 +88,9 @@ CGLWinBaseGLContext::~CGLWinBaseGLContext()
     }
 }
 
-std::unique_ptr<CGLWinBaseGLContext> CGLWinBaseGLContext::CreateForWindow(
-    std::unique_ptr<CClientDC> dc, int pixelFormat, int width, int height, int& error)
+std::unique_ptr<CGLWinBaseGLContext>
+CGLWinBaseGLContext::CreateForWindow(std::unique_ptr<CClientDC> dc, int pixelFormat, int width,
+                                     int height, int& error)
 {
     error = kGLErrorNone;
     std::unique_ptr<CGLWinBaseGLContext> context(

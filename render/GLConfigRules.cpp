@@ -131,10 +131,9 @@ bool IsNvidia32BitFormat(const PIXELFORMATDESCRIPTOR& descriptor)
         return false;
     }
     const char* renderer = OrEmpty(Wgl().GetGLString(kGlRenderer));
-    const bool family = std::strncmp(renderer, "RIVA 128", 8) == 0 ||
-                        std::strncmp(renderer, "RIVA TNT", 8) == 0 ||
-                        std::strncmp(renderer, "GeForce", 7) == 0 ||
-                        std::strncmp(renderer, "Quadro", 6) == 0;
+    const bool family =
+        std::strncmp(renderer, "RIVA 128", 8) == 0 || std::strncmp(renderer, "RIVA TNT", 8) == 0 ||
+        std::strncmp(renderer, "GeForce", 7) == 0 || std::strncmp(renderer, "Quadro", 6) == 0;
     if (!family)
     {
         return false;
@@ -249,8 +248,7 @@ orlend_ustring FormatPixelFormatDescription(const PIXELFORMATDESCRIPTOR& pfd)
                   pfd.cGreenBits, pfd.cBlueBits, pfd.cAlphaBits);
     char accumulation[64];
     std::snprintf(accumulation, sizeof(accumulation), "%d (%d-%d-%d-%d)", pfd.cAccumBits,
-                  pfd.cAccumRedBits, pfd.cAccumGreenBits, pfd.cAccumBlueBits,
-                  pfd.cAccumAlphaBits);
+                  pfd.cAccumRedBits, pfd.cAccumGreenBits, pfd.cAccumBlueBits, pfd.cAccumAlphaBits);
     char line[256];
     std::snprintf(line, sizeof(line), "%s\t%s\t%s\t%s\t%d\t%d\t%s",
                   kDriverNames[GetPixelFormatDriverType(pfd)],

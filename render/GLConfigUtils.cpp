@@ -81,22 +81,14 @@ bool SearchArb(HDC dc, const PixelFormatRequest& request, int samples,
                std::vector<PixelFormatInfo>& list, bool log)
 {
     const int method = request.swapCopy != 0 ? WGL_SWAP_COPY_ARB : WGL_SWAP_EXCHANGE_ARB;
-    std::vector<int> attributes = {WGL_DRAW_TO_WINDOW_ARB,
-                                   1,
-                                   WGL_SUPPORT_OPENGL_ARB,
-                                   1,
-                                   WGL_ACCELERATION_ARB,
-                                   WGL_FULL_ACCELERATION_ARB,
-                                   WGL_COLOR_BITS_ARB,
-                                   24,
-                                   WGL_ALPHA_BITS_ARB,
-                                   8,
-                                   WGL_DEPTH_BITS_ARB,
-                                   request.depthBits,
-                                   WGL_STENCIL_BITS_ARB,
-                                   8,
-                                   WGL_DOUBLE_BUFFER_ARB,
-                                   1};
+    std::vector<int> attributes = {WGL_DRAW_TO_WINDOW_ARB, 1,
+                                   WGL_SUPPORT_OPENGL_ARB, 1,
+                                   WGL_ACCELERATION_ARB,   WGL_FULL_ACCELERATION_ARB,
+                                   WGL_COLOR_BITS_ARB,     24,
+                                   WGL_ALPHA_BITS_ARB,     8,
+                                   WGL_DEPTH_BITS_ARB,     request.depthBits,
+                                   WGL_STENCIL_BITS_ARB,   8,
+                                   WGL_DOUBLE_BUFFER_ARB,  1};
     if (samples != 0)
     {
         attributes.insert(attributes.end(), {WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, samples});
@@ -127,8 +119,8 @@ bool SearchArb(HDC dc, const PixelFormatRequest& request, int samples,
     PixelFormatInfo info;
     info.pixelFormat = format;
     info.samples = samples;
-    if (found == method && Wgl().DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR),
-                                                     &info.descriptor) != 0)
+    if (found == method &&
+        Wgl().DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR), &info.descriptor) != 0)
     {
         list.push_back(info);
     }
@@ -475,8 +467,8 @@ bool DescribePixelFormatInfo(HDC dc, int pixelFormat, PixelFormatInfo& info)
         return false;
     }
     info.pixelFormat = format;
-    return Wgl().DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR),
-                                     &info.descriptor) != 0;
+    return Wgl().DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR), &info.descriptor) !=
+           0;
 }
 
 bool IsPixelFormatAccelerated(HDC dc, int pixelFormat)

@@ -97,8 +97,7 @@ bool IsFirstTime();
 // Changes no setting.
 bool UseHWAccelerationFirstTime();
 // The rules of a glcards.dat file for a vendor and renderer string; false without a file.
-bool MatchGLCardsFile(const utils::orlend_ustring& path, const char* vendor,
-                      const char* renderer);
+bool MatchGLCardsFile(const utils::orlend_ustring& path, const char* vendor, const char* renderer);
 // The same over lines already read.
 bool MatchGLCardsLines(const std::vector<utils::orlend_ustring>& lines, const char* vendor,
                        const char* renderer);

@@ -40,8 +40,7 @@ int WglCalls::GetDeviceCaps(HDC dc, int index)
     return ::GetDeviceCaps(dc, index);
 }
 
-int WglCalls::DescribePixelFormat(HDC dc, int format, UINT size,
-                                  PIXELFORMATDESCRIPTOR* descriptor)
+int WglCalls::DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* descriptor)
 {
     return ::DescribePixelFormat(dc, format, size, descriptor);
 }

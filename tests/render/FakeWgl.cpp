@@ -259,8 +259,8 @@ bool FakeWgl::Meets(const FakeFormat& format, int attribute, int value) const
     }
 }
 
-BOOL FakeWgl::ChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT*,
-                                   UINT maxFormats, int* found, UINT* count)
+BOOL FakeWgl::ChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT*, UINT maxFormats,
+                                   int* found, UINT* count)
 {
     std::vector<int> request;
     for (int i = 0; intAttributes[i] != 0; i += 2)
@@ -290,8 +290,8 @@ BOOL FakeWgl::ChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT
     return TRUE;
 }
 
-BOOL FakeWgl::GetPixelFormatAttribivARB(HDC dc, int format, int, UINT count,
-                                        const int* attributes, int* values)
+BOOL FakeWgl::GetPixelFormatAttribivARB(HDC dc, int format, int, UINT count, const int* attributes,
+                                        int* values)
 {
     ++attributeQueries_;
     if (failAttributeQueryFrom != 0 && attributeQueries_ >= failAttributeQueryFrom)

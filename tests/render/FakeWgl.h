@@ -105,8 +105,8 @@ public:
     const char* GetExtensionsStringARB(HDC dc) override;
     BOOL ChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
                               UINT maxFormats, int* formats, UINT* count) override;
-    BOOL GetPixelFormatAttribivARB(HDC dc, int format, int layer, UINT count,
-                                   const int* attributes, int* values) override;
+    BOOL GetPixelFormatAttribivARB(HDC dc, int format, int layer, UINT count, const int* attributes,
+                                   int* values) override;
     const char* GetGLString(unsigned name) override;
     void GetGLIntegerv(unsigned name, int* values) override;
     void Viewport(int x, int y, int width, int height) override;

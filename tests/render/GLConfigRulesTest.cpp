@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace render_tests
 {
@@ -36,10 +37,12 @@ const CardsRow kCardsRows[] = {
      "RIVA TNT2/AGP",
      false},
     {"TrustedVendor", {u"HW|ATI|ANY|trusted\n"}, "ATI Technologies Inc.", "RADEON 9700", true},
-    {"CommentedLineIgnored", {u"//HW|ATI|ANY|trusted\n"}, "ATI Technologies Inc.", "RADEON",
+    {"CommentedLineIgnored", {u"//HW|ATI|ANY|trusted\n"}, "ATI Technologies Inc.", "RADEON", false},
+    {"CommentAnywhereInTheLine",
+     {u"HW|ATI|ANY| see // notes\n"},
+     "ATI Technologies Inc.",
+     "RADEON",
      false},
-    {"CommentAnywhereInTheLine", {u"HW|ATI|ANY| see // notes\n"}, "ATI Technologies Inc.",
-     "RADEON", false},
     {"LastMatchWinsTrusted",
      {u"SW|ATI|RADEON|slow\n", u"HW|ATI|ANY|trusted\n"},
      "ATI Technologies Inc.",
@@ -53,8 +56,7 @@ const CardsRow kCardsRows[] = {
     {"OtherVendorUntouched", {u"HW|ATI|ANY|trusted\n"}, "Mesa", "llvmpipe", false},
     {"TrustedEvenWhenTheRendererSaysAny", {u"HW|ACME|ANY|trusted\n"}, "Acme", "Company GPU", true},
     {"OneFieldSkipped", {u"HW\n"}, "ATI", "RADEON", false},
-    {"EmptyFieldsCountAsOneSeparator", {u"HW|ATI||ANY\n"}, "ATI Technologies Inc.", "RADEON",
-     true},
+    {"EmptyFieldsCountAsOneSeparator", {u"HW|ATI||ANY\n"}, "ATI Technologies Inc.", "RADEON", true},
     {"MissingRendererFieldMatchesEveryRenderer",
      {u"HW|MESA|ANY\n", u"SW|MESA\n"},
      "Mesa",
@@ -96,6 +98,45 @@ TEST_F(GLConfigTest, CardsFileIsReadLineByLine)
                                   "ATI Technologies", "RADEON"));
 }
 
+// Driver strings of Linux drivers against the program's own rules file.
+struct DriverRow
+{
+    const char* name;
+    const char* vendor;
+    const char* renderer;
+    bool accelerated;
+};
+
+const DriverRow kDriverRows[] = {
+    {"Llvmpipe", "Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+    {"OlderLlvmpipe", "VMware, Inc.", "llvmpipe (LLVM 11.0.1, 256 bits)", false},
+    {"Softpipe", "Mesa", "softpipe", false},
+    {"ClassicSoftware", "Mesa Project", "Software Rasterizer", false},
+    {"Radeonsi", "AMD", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", true},
+    {"Iris", "Intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+    {"Nvidia", "NVIDIA Corporation", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+    {"Nouveau", "nouveau", "NV126", true},
+    {"Virgl", "Mesa", "virgl (Intel UHD Graphics)", true},
+    {"Svga", "VMware, Inc.", "SVGA3D; build: RELEASE;  LLVM;", true},
+    {"Unknown", "Some Vendor", "Some Renderer", false},
+};
+
+class ProgramRules : public GLConfigTest, public testing::WithParamInterface<DriverRow>
+{
+};
+
+TEST_P(ProgramRules, TrustTheHardwareDrivers)
+{
+    const char* source = std::getenv("TARVIO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const orlend_ustring path((std::string(source) + "/resources/glcards.dat").c_str());
+    EXPECT_EQ(MatchGLCardsFile(path, GetParam().vendor, GetParam().renderer),
+              GetParam().accelerated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramRules, testing::ValuesIn(kDriverRows),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
 TEST_F(GLConfigTest, FirstRunTestAnswersOncePerStoreForAcceleratedRequests)
 {
     EXPECT_FALSE(IsFirstTime()) << "the current request is not accelerated";
@@ -109,18 +150,39 @@ TEST_F(GLConfigTest, FirstRunTestAnswersOncePerStoreForAcceleratedRequests)
     EXPECT_TRUE(Logged("Not first time ... returning true\n"));
 }
 
-TEST_F(GLConfigTest, FirstRunWithoutRulesFileAnswersFalseAndChangesNoSetting)
+struct FirstRunRow
 {
+    const char* name;
+    const char* vendor;
+    const char* renderer;
+    bool result;
+};
+
+const FirstRunRow kFirstRunRows[] = {
+    {"SoftwareRenderer", "Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+    {"HardwareDriver", "AMD", "AMD Radeon RX 6600", true},
+};
+
+class FirstRun : public GLConfigTest, public testing::WithParamInterface<FirstRunRow>
+{
+};
+
+TEST_P(FirstRun, ReadsTheRulesBesideTheProgramAndChangesNoSetting)
+{
+    // The build copies glcards.dat beside the programs, the tests among them.
     GetCurrentPixelFormatRequest().accelerated = 1;
-    fake_.vendor = "ATI Technologies Inc.";
-    fake_.renderer = "RADEON";
-    // The test program's folder has no glcards.dat.
-    EXPECT_FALSE(UseHWAccelerationFirstTime());
-    EXPECT_TRUE(Logged("Got vendor (ATI Technologies Inc.) renderer(RADEON)\n"));
-    EXPECT_TRUE(Logged("Returning 0\n"));
+    fake_.vendor = GetParam().vendor;
+    fake_.renderer = GetParam().renderer;
+    EXPECT_EQ(UseHWAccelerationFirstTime(), GetParam().result);
+    EXPECT_TRUE(Logged("Got vendor (" + fake_.vendor + ") renderer(" + fake_.renderer + ")\n"));
+    EXPECT_TRUE(Logged(GetParam().result ? "Returning 1\n" : "Returning 0\n"));
     EXPECT_TRUE(orlend::prefs::Preferences::GetGfxUseAccelerationOnScreen());
     EXPECT_FALSE(Store().KeyExists(u"Preferences", u"GfxUseAccelerationOnScreen"));
+    EXPECT_FALSE(Store().KeyExists(kSection, u"PixelFormat"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FirstRun, testing::ValuesIn(kFirstRunRows),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct ExtensionRow
 {
@@ -228,8 +290,8 @@ const DescriptionRow kDescriptionRows[] = {
      "ICD\tDBL\tRGBA\t24 (8-8-8-8)\t24\t8\t64 (16-16-16-16)"},
     {"GenericSingle", PFD_GENERIC_FORMAT, PFD_TYPE_RGBA,
      "GEN\tSGL\tRGBA\t24 (8-8-8-8)\t24\t8\t64 (16-16-16-16)"},
-    {"GenericAcceleratedIndexed", PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED,
-     PFD_TYPE_COLORINDEX, "MCD\tSGL\tCI\t24 (8-8-8-8)\t24\t8\t64 (16-16-16-16)"},
+    {"GenericAcceleratedIndexed", PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, PFD_TYPE_COLORINDEX,
+     "MCD\tSGL\tCI\t24 (8-8-8-8)\t24\t8\t64 (16-16-16-16)"},
 };
 
 class Description : public GLConfigTest, public testing::WithParamInterface<DescriptionRow>

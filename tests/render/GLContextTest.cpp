@@ -50,8 +50,7 @@ const StepRow kStepRows[] = {
     {"FormatNotDescribed", [](FakeWgl& f) { f.failDescribe = 1; }, kGLErrorNone, 0},
     {"SetPixelFormatRefused", [](FakeWgl& f) { f.setPixelFormatSucceeds = false; },
      kGLErrorSelectPixelFormat, 0},
-    {"NoWglContext", [](FakeWgl& f) { f.createContextSucceeds = false; }, kGLErrorCreateContext,
-     0},
+    {"NoWglContext", [](FakeWgl& f) { f.createContextSucceeds = false; }, kGLErrorCreateContext, 0},
     {"NotMadeCurrent", [](FakeWgl& f) { f.makeCurrentFailures = -1; }, kGLErrorMakeCurrent, 1},
     {"DescriptionThrows", [](FakeWgl& f) { f.describeThrows = 1; }, kGLErrorNone, 0},
 };
