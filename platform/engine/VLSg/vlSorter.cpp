@@ -122,8 +122,8 @@ void vlSorter::reset()
 
 vlRenderPackage* vlSorter::allocateCustomRenderPackage()
 {
-    auto* package = static_cast<vlRenderPackage*>(
-        _packagePool != nullptr ? _packagePool->allocate() : nullptr);
+    auto* package =
+        static_cast<vlRenderPackage*>(_packagePool != nullptr ? _packagePool->allocate() : nullptr);
     if (package != nullptr)
         package->setData(1, package->getData(0));
     return package;
