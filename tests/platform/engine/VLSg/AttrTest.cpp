@@ -43,8 +43,10 @@ vlSmartPointer<vlAttr> made(const std::function<void(T&)>& configure)
 template <class T>
 AttrRow stateRow(const char* name, bool enabled, std::string on, std::string off)
 {
-    return {name, [enabled] { return made<T>([enabled](T& a) { a.setEnabled(enabled); }); },
-            {enabled ? on : off}, {off}};
+    return {name,
+            [enabled] { return made<T>([enabled](T& a) { a.setEnabled(enabled); }); },
+            {enabled ? on : off},
+            {off}};
 }
 
 const char* const kIdentity = "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1]";
@@ -63,8 +65,7 @@ std::vector<AttrRow> attrRows()
                                      "setStencilState(false)"),
         stateRow<vlTextureStateAttr>("Texturing", true, "setTextureStageState(0, true)",
                                      "setTextureStageState(0, false)"),
-        stateRow<vlTextureMatrixStateAttr>("TextureMatrix", true,
-                                           "setTextureMatrixState(0, true)",
+        stateRow<vlTextureMatrixStateAttr>("TextureMatrix", true, "setTextureMatrixState(0, true)",
                                            "setTextureMatrixState(0, false)"),
         stateRow<vlLineStippleStateAttr>("LineStipple", true, "setLineStippleState(true)",
                                          "setLineStippleState(false)"),
@@ -72,15 +73,17 @@ std::vector<AttrRow> attrRows()
                                        "setNormalizeNormalsState(false)"),
         stateRow<vlPolygonOffsetStateAttr>("PolygonOffset", true, "setPolygonOffsetState(true)",
                                            "setPolygonOffsetState(false)"),
-        stateRow<vlPolygonStippleStateAttr>("PolygonStipple", true,
-                                            "setPolygonStippleState(true)",
+        stateRow<vlPolygonStippleStateAttr>("PolygonStipple", true, "setPolygonStippleState(true)",
                                             "setPolygonStippleState(false)"),
         // Depth test and depth writes are on by default: turning them off is the change.
-        {"DepthTestOff", [] { return made<vlDepthStateAttr>([](auto& a) { a.setEnabled(false); }); },
-         {"setDepthTestState(false)"}, {"setDepthTestState(true)"}},
+        {"DepthTestOff",
+         [] { return made<vlDepthStateAttr>([](auto& a) { a.setEnabled(false); }); },
+         {"setDepthTestState(false)"},
+         {"setDepthTestState(true)"}},
         {"DepthWritesOff",
          [] { return made<vlDepthWriteStateAttr>([](auto& a) { a.setEnabled(false); }); },
-         {"setDepthWriteState(false)"}, {"setDepthWriteState(true)"}},
+         {"setDepthWriteState(false)"},
+         {"setDepthWriteState(true)"}},
         {"ClipPlaneThreeOn",
          []
          {
@@ -91,9 +94,14 @@ std::vector<AttrRow> attrRows()
                      a.setEnabled(true);
                  });
          },
-         {"setClipPlaneState(3, true)"}, {"setClipPlaneState(3, false)"}},
-        {"Color", [] { return made<vlColorAttr>([](auto& a) { a.set({1, 0.5f, 0.25f, 0.75f}); }); },
-         {"setColor((1, 0.5, 0.25, 0.75))"}, {"setColor((1, 1, 1, 1))"}},
+         {"setClipPlaneState(3, true)"},
+         {"setClipPlaneState(3, false)"}},
+        {"Color",
+         [] {
+             return made<vlColorAttr>([](auto& a) { a.set({1, 0.5f, 0.25f, 0.75f}); });
+         },
+         {"setColor((1, 0.5, 0.25, 0.75))"},
+         {"setColor((1, 1, 1, 1))"}},
         {"Material",
          []
          {
@@ -113,9 +121,12 @@ std::vector<AttrRow> attrRows()
           "setMaterialShininess(0)"}},
         {"ColorMask",
          [] { return made<vlColorMaskAttr>([](auto& a) { a.setMask(true, false, true, false); }); },
-         {"setColorMask(true, false, true, false)"}, {"setColorMask(true, true, true, true)"}},
-        {"LineWidth", [] { return made<vlLineWidthAttr>([](auto& a) { a.setWidth(2.5f); }); },
-         {"setLineWidth(2.5)"}, {"setLineWidth(1)"}},
+         {"setColorMask(true, false, true, false)"},
+         {"setColorMask(true, true, true, true)"}},
+        {"LineWidth",
+         [] { return made<vlLineWidthAttr>([](auto& a) { a.setWidth(2.5f); }); },
+         {"setLineWidth(2.5)"},
+         {"setLineWidth(1)"}},
         {"LineStipplePattern",
          []
          {
@@ -126,7 +137,8 @@ std::vector<AttrRow> attrRows()
                      a.setFactor(3);
                  });
          },
-         {"setLineStipple(3, 43690)"}, {"setLineStipple(1, 65535)"}},
+         {"setLineStipple(3, 43690)"},
+         {"setLineStipple(1, 65535)"}},
         {"PolygonOffsetFactors",
          []
          {
@@ -137,13 +149,16 @@ std::vector<AttrRow> attrRows()
                      a.setConstantFactor(2);
                  });
          },
-         {"setPolygonOffset(1.5, 2)"}, {"setPolygonOffset(0, 0)"}},
+         {"setPolygonOffset(1.5, 2)"},
+         {"setPolygonOffset(0, 0)"}},
         {"PolygonModeOutline",
          [] { return made<vlPolygonModeAttr>([](auto& a) { a.setMode(1); }); },
-         {"setRenderMode(1)"}, {"setRenderMode(0)"}},
+         {"setRenderMode(1)"},
+         {"setRenderMode(0)"}},
         {"PolygonModeUnknownFills",
          [] { return made<vlPolygonModeAttr>([](auto& a) { a.setMode(7); }); },
-         {"setRenderMode(0)"}, {"setRenderMode(0)"}},
+         {"setRenderMode(0)"},
+         {"setRenderMode(0)"}},
         {"CullFrontFaces",
          []
          {
@@ -162,7 +177,8 @@ std::vector<AttrRow> attrRows()
              return made<vlFrontFaceWindingOrderAttr>(
                  [](auto& a) { a.setFrontFaceWindingOrder(VL_GFX_WINDING_ORDER_CLOCKWISE); });
          },
-         {"setFrontFaceWindingOrder(0)"}, {"setFrontFaceWindingOrder(1)"}},
+         {"setFrontFaceWindingOrder(0)"},
+         {"setFrontFaceWindingOrder(1)"}},
         {"AlphaFunction",
          []
          {
@@ -173,14 +189,16 @@ std::vector<AttrRow> attrRows()
                      a.setReferenceValue(0.5f);
                  });
          },
-         {"setAlphaFunc(4)", "setAlphaRefValue(0.5)"}, {"setAlphaFunc(6)", "setAlphaRefValue(0)"}},
+         {"setAlphaFunc(4)", "setAlphaRefValue(0.5)"},
+         {"setAlphaFunc(6)", "setAlphaRefValue(0)"}},
         {"DepthFunction",
          []
          {
              return made<vlDepthFunctionAttr>(
                  [](auto& a) { a.setFunction(VL_GFX_DEPTH_TEST_FUNCTION_GREATER); });
          },
-         {"setDepthTestFunction(4)"}, {"setDepthTestFunction(3)"}},
+         {"setDepthTestFunction(4)"},
+         {"setDepthTestFunction(3)"}},
         // The operations are given as (stencil fails, depth fails, both pass) and reach the
         // context as (stencil fails, both pass, depth fails).
         {"StencilFunction",
@@ -214,8 +232,10 @@ std::vector<AttrRow> attrRows()
          {"setClearStencil(7)", "clearRenderDestination(5)"},
          {}},
         {"ClearNothing", [] { return made<vlClearAttr>([](auto& a) { a.setMode(8); }); }, {}, {}},
-        {"Viewport", [] { return made<vlViewportAttr>([](auto& a) { a.set(1, 2, 30, 40); }); },
-         {"setViewport(1, 2, 30, 40, 0, 1)"}, {}},
+        {"Viewport",
+         [] { return made<vlViewportAttr>([](auto& a) { a.set(1, 2, 30, 40); }); },
+         {"setViewport(1, 2, 30, 40, 0, 1)"},
+         {}},
         {"ViewportWithoutSize", [] { return made<vlViewportAttr>([](auto&) {}); }, {}, {}},
         {"ClipPlaneUnderItsMatrix",
          []
@@ -228,30 +248,47 @@ std::vector<AttrRow> attrRows()
                      a.setModelViewMatrix(sg_test::translation(2, 3, 4));
                  });
          },
-         {std::string("getMatrix(1, ") + kIdentity + ")", std::string("setMatrix(1, ") + kMoved + ")",
-          "setClipPlane(2, (0, 1, 0, -1))", std::string("setMatrix(1, ") + kIdentity + ")"},
+         {std::string("getMatrix(1, ") + kIdentity + ")",
+          std::string("setMatrix(1, ") + kMoved + ")", "setClipPlane(2, (0, 1, 0, -1))",
+          std::string("setMatrix(1, ") + kIdentity + ")"},
          {"setClipPlane(2, (0, 0, 0, 0))"}},
         // The model-view's default is the view-matrix hint (identity on a context without).
         {"ModelView",
-         [] { return made<vlModelViewMatrixAttr>([](auto& a) { a.setMatrix(sg_test::translation(2, 3, 4)); }); },
+         []
+         {
+             return made<vlModelViewMatrixAttr>([](auto& a)
+                                                { a.setMatrix(sg_test::translation(2, 3, 4)); });
+         },
          {std::string("setMatrix(1, ") + kMoved + ")"},
          {std::string("setMatrix(1, ") + kIdentity + ")"}},
         {"Projection",
-         [] { return made<vlProjectionMatrixAttr>([](auto& a) { a.setMatrix(sg_test::translation(2, 3, 4)); }); },
-         {std::string("setMatrix(0, ") + kMoved + ")"}, {}},
+         []
+         {
+             return made<vlProjectionMatrixAttr>([](auto& a)
+                                                 { a.setMatrix(sg_test::translation(2, 3, 4)); });
+         },
+         {std::string("setMatrix(0, ") + kMoved + ")"},
+         {}},
         {"TextureMatrixOfUnitZero",
-         [] { return made<vlTextureMatrixAttr>([](auto& a) { a.getMatrix() = sg_test::translation(2, 3, 4); }); },
+         []
+         {
+             return made<vlTextureMatrixAttr>([](auto& a)
+                                              { a.getMatrix() = sg_test::translation(2, 3, 4); });
+         },
          {std::string("setMatrix(2, ") + kMoved + ")"},
          {std::string("setMatrix(2, ") + kIdentity + ")"}},
         {"TextureFunctionReplace",
          []
          {
-             return made<vlTextureFunctionAttr>(
-                 [](auto& a) { a.setMode(VL_GFX_TEXTURE_FUNCTION_REPLACE); });
+             return made<vlTextureFunctionAttr>([](auto& a)
+                                                { a.setMode(VL_GFX_TEXTURE_FUNCTION_REPLACE); });
          },
-         {"setTextureStageFunc(0, 0)"}, {"setTextureStageFunc(0, 1)"}},
-        {"TextureBindWithoutTexture", [] { return made<vlTextureBindAttr>([](auto&) {}); },
-         {"setTexture(-1, 0)"}, {"setTexture(-1, 0)"}},
+         {"setTextureStageFunc(0, 0)"},
+         {"setTextureStageFunc(0, 1)"}},
+        {"TextureBindWithoutTexture",
+         [] { return made<vlTextureBindAttr>([](auto&) {}); },
+         {"setTexture(-1, 0)"},
+         {"setTexture(-1, 0)"}},
     };
     return rows;
 }
@@ -329,19 +366,15 @@ TEST_F(AttrTest, TextureIsDefinedOnceAndBound)
     context().setAnswer<int>(131, 5);
     context().setAnswer<bool>(151, true);
     texture->apply(&context());
-    const std::string source =
-        "setTextureSource(5, " + Recording::pointerText(image.get()) + ")";
-    EXPECT_EQ(context().callTexts(),
-              (std::vector<std::string>{"createTexture(4, 4, " +
-                                            std::to_string(VL_GFX_TEXTURE_FORMAT_RGB_888_24) +
-                                            ", 0, 1)",
-                                        source, "setTextureAddressingMode(5, 0, 1)",
-                                        "setTextureMinificationFilter(5, 1)",
-                                        "setTextureMagnificationFilter(5, 1)",
-                                        "setTextureAddressingMode(5, 0, 1)",
-                                        "setTextureMinificationFilter(5, 1)",
-                                        "setTextureMagnificationFilter(5, 1)",
-                                        "setTexture(5, 0)"}));
+    const std::string source = "setTextureSource(5, " + Recording::pointerText(image.get()) + ")";
+    EXPECT_EQ(
+        context().callTexts(),
+        (std::vector<std::string>{
+            "createTexture(4, 4, " + std::to_string(VL_GFX_TEXTURE_FORMAT_RGB_888_24) + ", 0, 1)",
+            source, "setTextureAddressingMode(5, 0, 1)", "setTextureMinificationFilter(5, 1)",
+            "setTextureMagnificationFilter(5, 1)", "setTextureAddressingMode(5, 0, 1)",
+            "setTextureMinificationFilter(5, 1)", "setTextureMagnificationFilter(5, 1)",
+            "setTexture(5, 0)"}));
     context().clearCalls();
     vlSmartPointer<vlTextureBindAttr> bind(vlTextureBindAttr::_instantiateRef());
     bind->setTexture(texture.get());
@@ -399,9 +432,9 @@ TEST_F(AttrTest, GeometryDrawsItsPrimitives)
     ASSERT_NE(attr.get(), nullptr);
     attr->apply(&context());
     EXPECT_EQ(callsNamed({"setVertexArray", "setIndexArray", "draw"}),
-              (std::vector<std::string>{
-                  "setVertexArray(" + Recording::pointerText(attr->getVertexArray()) + ")",
-                  "setIndexArray(null)", "draw(3, 2, 0)"}));
+              (std::vector<std::string>{"setVertexArray(" +
+                                            Recording::pointerText(attr->getVertexArray()) + ")",
+                                        "setIndexArray(null)", "draw(3, 2, 0)"}));
     context().clearCalls();
 
     // Strips: lengths per strip, the skipped strips left out.
@@ -435,8 +468,7 @@ TEST_F(AttrTest, BadConfigurationsFailCleanly)
     attr->setPosition(0, {1, 2, 3});
     attr->setColor(0, 0xFFFFFFFFu);
     attr->setIndex(0, 1);
-    ASSERT_EQ(attr->configureVertexArray(format, 4, vlGeometryAttr1_5::kClientMemory, nullptr),
-              4u);
+    ASSERT_EQ(attr->configureVertexArray(format, 4, vlGeometryAttr1_5::kClientMemory, nullptr), 4u);
     attr->setPosition(4, {1, 2, 3});
     attr->setNormal(0, {0, 0, 1});
     attr->setTextureCoord(0, 0, Math::vlVec2f(1, 1));

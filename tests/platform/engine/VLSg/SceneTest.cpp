@@ -228,8 +228,8 @@ TEST_F(StackTest, NodeUnderTwoTransformsIsDrawnTwice)
     traversal->apply(root.get());
     vlRenderPackageList* packages = traversal->getSorter()->getRenderPackageList();
     ASSERT_EQ(packages->getCount(), 2u);
-    const int stack = traversal->getAttrStackManager()->findStackNumber(
-        vlModelViewMatrixAttr::getClassMeta());
+    const int stack =
+        traversal->getAttrStackManager()->findStackNumber(vlModelViewMatrixAttr::getClassMeta());
     ASSERT_GE(stack, 0);
     auto matrixOf = [&](uint32_t i)
     {
@@ -409,13 +409,11 @@ TEST_P(Culling, ByBounds)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Culling,
-    ::testing::Values(CullRow{"Inside", {0, 0, -5}, 0, false},
-                      CullRow{"Straddling", {9.5f, 0, -5}, 0, false},
-                      CullRow{"Right", {11, 0, -5}, 0, true},
-                      CullRow{"Below", {0, -12, -5}, 0, true},
-                      CullRow{"BehindTheEye", {0, 0, 5}, 0, true},
-                      CullRow{"BeyondFar", {0, 0, -200}, 0, true},
-                      CullRow{"GuideOutside", {11, 0, -5}, vlGeometry::kGuide, false}),
+    ::testing::Values(
+        CullRow{"Inside", {0, 0, -5}, 0, false}, CullRow{"Straddling", {9.5f, 0, -5}, 0, false},
+        CullRow{"Right", {11, 0, -5}, 0, true}, CullRow{"Below", {0, -12, -5}, 0, true},
+        CullRow{"BehindTheEye", {0, 0, 5}, 0, true}, CullRow{"BeyondFar", {0, 0, -200}, 0, true},
+        CullRow{"GuideOutside", {11, 0, -5}, vlGeometry::kGuide, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BoundTest, CullingCanBeSwitchedOff)

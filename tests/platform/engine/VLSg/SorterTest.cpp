@@ -151,8 +151,7 @@ protected:
             if (call.name == "draw")
                 for (size_t i = 0; i < nodes_.size(); ++i)
                     if (array ==
-                        Recording::pointerText(
-                            nodes_[i]->getGeometryAttr(0)->getVertexArray()))
+                        Recording::pointerText(nodes_[i]->getGeometryAttr(0)->getVertexArray()))
                         drawn.push_back(static_cast<int>(i));
         }
         return drawn;
@@ -253,9 +252,8 @@ TEST_F(SorterTest, FourEntriesReplayInTwoParts)
     list->get(1)->apply(&context());
     list->get(3)->apply(&context());
     EXPECT_EQ(drawnNodes(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(callsNamed({"setBlendingState"}), (std::vector<std::string>{
-                                                    "setBlendingState(false)",
-                                                    "setBlendingState(false)"}))
+    EXPECT_EQ(callsNamed({"setBlendingState"}),
+              (std::vector<std::string>{"setBlendingState(false)", "setBlendingState(false)"}))
         << "the first package and the tail start from nothing known";
     context().clearCalls();
     list->get(2)->apply(&context());
@@ -288,8 +286,8 @@ TEST_F(SorterTest, ReplayPutsOnlyChangesOnTheContext)
 VL_TRAVERSAL_RETURN tint(vlTraversal* traversal, Core::vlObject* object)
 {
     auto* common = vlCommonTraversal::dynamicCast(traversal);
-    auto* color = static_cast<vlColorAttr*>(
-        common->getAttrPool(vlColorAttr::getClassMetaSafe())->allocate());
+    auto* color =
+        static_cast<vlColorAttr*>(common->getAttrPool(vlColorAttr::getClassMetaSafe())->allocate());
     color->set({0.25f, 0.5f, 0.75f, 1});
     common->getAttrStackManager()->fastPushAttr(color);
     const VL_TRAVERSAL_RETURN result = vlTraverseGroup(traversal, static_cast<vlGroup*>(object));
@@ -312,9 +310,8 @@ TEST_F(SorterTest, PooledAttributesLiveUntilTheReplay)
     EXPECT_EQ(pool->getUsedCount(), 1u);
     context().clearCalls();
     list->apply(&context());
-    EXPECT_EQ(callsNamed({"setColor"}),
-              (std::vector<std::string>{"setColor((0.25, 0.5, 0.75, 1))",
-                                        "setColor((1, 1, 1, 1))"}))
+    EXPECT_EQ(callsNamed({"setColor"}), (std::vector<std::string>{"setColor((0.25, 0.5, 0.75, 1))",
+                                                                  "setColor((1, 1, 1, 1))"}))
         << "the pooled colour, then the tail's default";
     // The next frame reuses it rather than making another.
     list = traverse();
@@ -336,11 +333,11 @@ TEST_F(SorterTest, CompiledGeometryReplaysItsRenderList)
     vlDisplayListAttr* list = traverse();
     context().clearCalls();
     list->apply(&context());
-    EXPECT_EQ(callsNamed({"createRenderList", "beginRenderListDraw", "draw", "endRenderListDraw",
-                          "executeRenderList"}),
-              (std::vector<std::string>{"createRenderList()", "beginRenderListDraw(3)",
-                                        "draw(3, 2, 0)", "endRenderListDraw()",
-                                        "executeRenderList(3)"}));
+    EXPECT_EQ(
+        callsNamed({"createRenderList", "beginRenderListDraw", "draw", "endRenderListDraw",
+                    "executeRenderList"}),
+        (std::vector<std::string>{"createRenderList()", "beginRenderListDraw(3)", "draw(3, 2, 0)",
+                                  "endRenderListDraw()", "executeRenderList(3)"}));
     context().clearCalls();
     list = traverse();
     list->apply(&context());
