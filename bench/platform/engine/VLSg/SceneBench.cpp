@@ -186,27 +186,26 @@ void BM_SceneFrame(benchmark::State& state)
                                 traversal->apply(scene.root.get());
                                 traversal->getDisplayList()->apply(context.get());
                             });
-            straight = measure(frames,
-                               [&]
-                               {
-                                   context->setMatrix(VL_GFX_MATRIX_STACK_PROJECTION, projection);
-                                   size_t a = 0;
-                                   for (const Math::vlMatrix44f& place : scene.places)
-                                   {
-                                       Math::vlMatrix44f modelView;
-                                       modelView.multiply(place, view);
-                                       context->setMatrix(VL_GFX_MATRIX_STACK_MODELVIEW,
-                                                          modelView);
-                                       for (int n = 0; n < kNodesPerTransform; ++n)
-                                       {
-                                           context->setVertexArray(
-                                               scene.attrs[a++]->getVertexArray());
-                                           context->setIndexArray(nullptr);
-                                           context->draw(VL_GFX_DRAW_TRIANGLES, kTriangles, 0);
-                                       }
-                                   }
-                                   context->setVertexArray(static_cast<vlVertexArray*>(nullptr));
-                               });
+            straight =
+                measure(frames,
+                        [&]
+                        {
+                            context->setMatrix(VL_GFX_MATRIX_STACK_PROJECTION, projection);
+                            size_t a = 0;
+                            for (const Math::vlMatrix44f& place : scene.places)
+                            {
+                                Math::vlMatrix44f modelView;
+                                modelView.multiply(place, view);
+                                context->setMatrix(VL_GFX_MATRIX_STACK_MODELVIEW, modelView);
+                                for (int n = 0; n < kNodesPerTransform; ++n)
+                                {
+                                    context->setVertexArray(scene.attrs[a++]->getVertexArray());
+                                    context->setIndexArray(nullptr);
+                                    context->draw(VL_GFX_DRAW_TRIANGLES, kTriangles, 0);
+                                }
+                            }
+                            context->setVertexArray(static_cast<vlVertexArray*>(nullptr));
+                        });
             state.SetIterationTime(graph.ms / 1000);
         }
         state.counters["graph_ms"] = graph.ms;

@@ -277,3 +277,19 @@ TEST_F(SceneGl, CulledQuadsAreNotDrawn)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SceneGl, ProjectiveTextureMatrixStateReachesTheContext)
+{
+    vlSmartPointer<vlTextureMatrixProjectiveStateAttr> projective(
+        vlTextureMatrixProjectiveStateAttr::_instantiateRef());
+    projective->setEnabled(false);
+    projective->apply(&context());
+    EXPECT_FALSE(context().getTextureMatrixProjectiveState_OGL(0));
+    projective->synchronizeDefault(&context());
+    EXPECT_TRUE(context().getTextureMatrixProjectiveState_OGL(0));
+}
+
+} // namespace

@@ -448,3 +448,73 @@ TEST_F(BoundTest, PixelSizeUnderThePerspective)
 }
 
 } // namespace
+
+namespace sg_test
+{
+// A pool class in the manner of a derived sorter's: its element type is set when it is
+// instantiated.
+class GeometryPool : public vlTObjectPool<vlGeometry>
+{
+    VL_ENGINE_CLASS(GeometryPool)
+};
+
+VL_IMPLEMENT_ENGINE_CLASS(GeometryPool, vlObjectPool, Core::vlNoLibraryInit, nullptr, nullptr,
+                          nullptr)
+} // namespace sg_test
+
+namespace
+{
+
+using PoolTest = SgTest;
+
+TEST_F(PoolTest, TypedPoolsHandOutTheirClassAndReuseIt)
+{
+    vlSmartPointer<sg_test::GeometryPool> pool(sg_test::GeometryPool::_instantiateRef());
+    EXPECT_EQ(pool->getObjectMeta(), vlGeometry::getClassMeta());
+    vlGeometry* first = pool->allocate();
+    vlGeometry* second = pool->allocate();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(pool->getUsed(1), second);
+    pool->reset();
+    EXPECT_EQ(pool->allocate(), first);
+    EXPECT_EQ(pool->getPooledCount(), 2u);
+    // A pool nobody resets starts over at its first allocation after a traversal's reset.
+    vlSmartPointer<vlCommonTraversal> traversal(vlCommonTraversal::_instantiateRef());
+    traversal->reset();
+    EXPECT_EQ(pool->allocate(), first);
+    EXPECT_EQ(pool->getUsedCount(), 1u);
+    // A pool of an abstract class or of no class hands out nothing.
+    vlSmartPointer<vlObjectPool> plain(vlObjectPool::_instantiateRef());
+    EXPECT_EQ(plain->allocate(), nullptr);
+    plain->setObjectMeta(vlNode::getClassMeta());
+    EXPECT_EQ(plain->allocate(), nullptr);
+    EXPECT_EQ(traversal->getAttrPool(nullptr), nullptr);
+}
+
+TEST_F(PoolTest, ClassesRegisterOnce)
+{
+    const uint32_t before = Core::vlArkCore::getClassCount();
+    Vor::libVLSg_arkRegister();
+    vlFrustCullTraversal::arkRegister();
+    vlDepthStateAttr::arkRegister();
+    EXPECT_EQ(Core::vlArkCore::getClassCount(), before) << "a second call does nothing";
+    for (const char* name :
+         {"vlAlphaFunctionAttr", "vlClearAttr", "vlTextureStateAttr", "vlFrustCullTraversal",
+          "vlSorter", "vlRenderPackage", "vlGeometryAttr", "vlDisplayListAttr"})
+        EXPECT_NE(Core::vlArkCore::findClass(name), nullptr) << name;
+    EXPECT_TRUE(vlFrustCullTraversal::getClassMeta()->isOfType(vlTraversal::getClassMetaSafe()));
+    vlSmartPointer<vlAttrList> list(vlAttrList::_instantiateRef());
+    auto color = colorAttr(0.5f);
+    list->append(color.get());
+    EXPECT_EQ(color->getRefCount(), 2u) << "the list references its attributes";
+    EXPECT_EQ(list->get(0), color.get());
+    list->removeAll();
+    EXPECT_EQ(color->getRefCount(), 1u);
+    vlSmartPointer<vlNonRefCountedAttrList> plain(vlNonRefCountedAttrList::_instantiateRef());
+    plain->append(color.get());
+    EXPECT_EQ(color->getRefCount(), 1u);
+    EXPECT_EQ(plain->getCount(), 1u);
+}
+
+} // namespace
