@@ -65,6 +65,26 @@ protected:
 
     // A geometry node drawing one triangle at depth z (so that it is never an empty node).
     static Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry> makeTriangle(float z = -1.0f);
+    // Gives a geometry node one triangle at depth z.
+    static void addTriangle(Vor::Sg::vlGeometry* node, float z = -1.0f);
+    // The package the last traversal made of a geometry node; null when none.
+    Vor::Sg::vlRenderPackage* packageOf(const Vor::Sg::vlGeometry* geometry) const
+    {
+        Vor::Sg::vlRenderPackageList* packages = traversal_->getSorter()->getRenderPackageList();
+        for (uint32_t i = 0; packages != nullptr && i < packages->getCount(); ++i)
+            if (packages->get(i)->getGeometry() == geometry)
+                return packages->get(i);
+        return nullptr;
+    }
+    // The attribute of a class in force for a package; null when none.
+    Vor::Attrs::vlAttr* stateOf(const Vor::Sg::vlRenderPackage* package,
+                                const Vor::Core::vlMetaObject* meta) const
+    {
+        const int number = traversal_->getAttrStackManager()->findStackNumber(meta);
+        return number < 0 || package == nullptr
+                   ? nullptr
+                   : package->getStateAttr(static_cast<uint32_t>(number));
+    }
 
     Vor::Core::vlSmartPointer<Vor::Gfx::test::RecordingVisualContext> context_;
     Vor::Core::vlSmartPointer<Vor::Sg::vlCommonTraversal> traversal_;
