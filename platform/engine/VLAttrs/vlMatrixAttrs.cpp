@@ -23,6 +23,11 @@ void vlModelViewMatrixAttr::synchronizeDefault(vlVisualContext* context)
         return;
     Math::vlMatrix44f view;
     context->getViewMatrixHint(view);
+    // A context never given a hint holds the zero matrix: no camera, so identity.
+    Math::vlMatrix44f zero;
+    zero.makeZero();
+    if (view == zero)
+        view.makeIdentity();
     context->setMatrix(VL_GFX_MATRIX_STACK_MODELVIEW, view);
 }
 
@@ -36,8 +41,8 @@ vlModelViewMatrixAttr* vlModelViewMatrixAttr::getIdentityAttr()
 {
     // A plain object outside the core's pools, never destroyed: it holds the one creation
     // reference for good, so its count never comes back to zero.
-    static vlModelViewMatrixAttr* const identity = new (::operator new(
-        sizeof(vlModelViewMatrixAttr))) vlModelViewMatrixAttr();
+    static vlModelViewMatrixAttr* const identity =
+        new (::operator new(sizeof(vlModelViewMatrixAttr))) vlModelViewMatrixAttr();
     return identity;
 }
 
@@ -54,8 +59,8 @@ Core::vlMetaObject* vlProjectionMatrixAttr::getStackMeta() const
 
 vlProjectionMatrixAttr* vlProjectionMatrixAttr::getIdentityAttr()
 {
-    static vlProjectionMatrixAttr* const identity = new (::operator new(
-        sizeof(vlProjectionMatrixAttr))) vlProjectionMatrixAttr();
+    static vlProjectionMatrixAttr* const identity =
+        new (::operator new(sizeof(vlProjectionMatrixAttr))) vlProjectionMatrixAttr();
     return identity;
 }
 

@@ -11,7 +11,7 @@ namespace Vor::Attrs
 {
 
 // Loads its matrix as the context's model-view matrix. Its default is the context's view
-// matrix hint (the camera alone).
+// matrix hint (the camera alone), identity while the context has none.
 class VL_ATTRS_API vlModelViewMatrixAttr : public vlVisualAttribute
 {
     VL_ENGINE_CLASS(vlModelViewMatrixAttr)

@@ -35,7 +35,7 @@ protected:                                                                      
 public:
 
 #define VL_ATTRS_STATE_ATTR_(Class)                                                                \
-    class VL_ATTRS_API Class : public vlVisualAttribute                                             \
+    class VL_ATTRS_API Class : public vlVisualAttribute                                            \
     {                                                                                              \
         VL_ATTRS_STATE_ATTR_BODY_(Class)                                                           \
     };

@@ -42,10 +42,9 @@ int vlTextureAttr::define(vlVisualContext* context)
     const bool mipmaps = _mipMapMode == kMipMapAutomatic;
     const unsigned mode =
         mipmaps ? static_cast<unsigned>(VL_GFX_TEXTURE_MODE_AUTO_GENERATE_MIPMAPS) : 0u;
-    const int handle =
-        context->createTexture(_image->getWidth(), _image->getHeight(),
-                               static_cast<VL_GFX_TEXTURE_FORMAT>(_image->getPixelFormat()),
-                               _source, mode);
+    const int handle = context->createTexture(
+        _image->getWidth(), _image->getHeight(),
+        static_cast<VL_GFX_TEXTURE_FORMAT>(_image->getPixelFormat()), _source, mode);
     if (handle < 0)
         return -1;
     if (!context->setTextureSource(handle, _image.get()))

@@ -122,8 +122,8 @@ void vlSorter::reset()
 
 vlRenderPackage* vlSorter::allocateCustomRenderPackage()
 {
-    auto* package = static_cast<vlRenderPackage*>(
-        _packagePool != nullptr ? _packagePool->allocate() : nullptr);
+    auto* package =
+        static_cast<vlRenderPackage*>(_packagePool != nullptr ? _packagePool->allocate() : nullptr);
     if (package != nullptr)
         package->setData(1, package->getData(0));
     return package;
@@ -230,9 +230,16 @@ Attrs::vlDisplayListAttr* vlSorter::getOutput(vlAttrStackManager* manager)
                 index >= 0 ? packages->get(static_cast<uint32_t>(index)) : nullptr;
             return package != nullptr ? package->getSortKey() : 0.0f;
         };
+        // Farthest first; equal keys keep the traversal order (an ordinary sort with the
+        // index as the tie-break, which takes no memory, unlike a stable sort).
         int32_t* data = _transparentPackageList->getData();
-        std::stable_sort(data, data + _transparentPackageList->getCount(),
-                         [&key](int32_t a, int32_t b) { return key(a) > key(b); });
+        std::sort(data, data + _transparentPackageList->getCount(),
+                  [&key](int32_t a, int32_t b)
+                  {
+                      const float ka = key(a);
+                      const float kb = key(b);
+                      return ka != kb ? ka > kb : a < b;
+                  });
     }
     first = true;
     for (uint32_t i = 0; i < _transparentPackageList->getCount(); ++i)

@@ -359,9 +359,9 @@ float vlCommonTraversal::computeModelSpaceDiameter(const Math::vlVec3f& point, f
     // An eye-space length covering the pixels, then back to model space by the model-view's
     // scale (the length of its first row).
     const float eyeLength = pixels * scale * std::fabs(w);
-    const float modelScale = std::sqrt(modelView(0, 0) * modelView(0, 0) +
-                                       modelView(0, 1) * modelView(0, 1) +
-                                       modelView(0, 2) * modelView(0, 2));
+    const float modelScale =
+        std::sqrt(modelView(0, 0) * modelView(0, 0) + modelView(0, 1) * modelView(0, 1) +
+                  modelView(0, 2) * modelView(0, 2));
     if (modelScale == 0.0f || !std::isfinite(eyeLength))
         return 0.0f;
     return eyeLength / modelScale;
@@ -425,8 +425,8 @@ Attrs::vlDisplayListAttr* vlCommonTraversal::getDisplayList()
 {
     if (_sorter.get() == nullptr)
         return nullptr;
-    if (Attrs::vlDisplayListAttr* list = _sorter->getDisplayList(); list != nullptr &&
-                                                                     list->getCount() >= 2)
+    if (Attrs::vlDisplayListAttr* list = _sorter->getDisplayList();
+        list != nullptr && list->getCount() >= 2)
         return list;
     return _sorter->getOutput(_stackManager.get());
 }

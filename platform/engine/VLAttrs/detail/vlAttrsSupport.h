@@ -9,5 +9,5 @@
 #define VL_ATTRS_IMPLEMENT_CLASS(Class, Base)                                                      \
     VL_IMPLEMENT_ENGINE_CLASS(Class, Base, ::Vor::_libVLAttrs_Init, nullptr, nullptr, nullptr)
 #define VL_ATTRS_IMPLEMENT_ABSTRACT_CLASS(Class, Base)                                             \
-    VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(Class, Base, ::Vor::_libVLAttrs_Init, nullptr, nullptr,    \
+    VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(Class, Base, ::Vor::_libVLAttrs_Init, nullptr, nullptr,     \
                                        nullptr)

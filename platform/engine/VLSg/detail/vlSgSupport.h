@@ -9,5 +9,4 @@
 #define VL_SG_IMPLEMENT_CLASS(Class, Base)                                                         \
     VL_IMPLEMENT_ENGINE_CLASS(Class, Base, ::Vor::_libVLSg_Init, nullptr, nullptr, nullptr)
 #define VL_SG_IMPLEMENT_ABSTRACT_CLASS(Class, Base)                                                \
-    VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(Class, Base, ::Vor::_libVLSg_Init, nullptr, nullptr,       \
-                                       nullptr)
+    VL_IMPLEMENT_ENGINE_ABSTRACT_CLASS(Class, Base, ::Vor::_libVLSg_Init, nullptr, nullptr, nullptr)
