@@ -8,10 +8,10 @@
 #include "gfx/vlVertexArray.h"
 #include "imageutils/ImageRep.h"
 #include "platform/engine/VLCore/vlArkCore.h"
-#include "platform/engine/VLCore/vlMemoryPool.h"
 #include "platform/engine/VLCore/vlRegistry.h"
 #include "platform/win32/RegistryTesting.h"
 #include "render/CGLWinBaseGLContext.h"
+#include "render/EngineStart.h"
 #include "render/GLConfigUtils.h"
 #include "render/GLContextError.h"
 #include "render/RenderSurface.h"
@@ -42,8 +42,8 @@ protected:
     {
         ResetStore();
         TARVIO_REQUIRE_DISPLAY(window_.isOpen(), "needs an X display with GLX");
-        Vor::Core::vlSetDefaultMemoryPoolClassName("vlMallocMemoryPool");
-        Vor::Core::vlRefVelmora(3710);
+        // The application's start: the engine core and the classes the viewer uses.
+        StartEngine();
         started_ = true;
         // The driver database would change the context's settings from run to run.
         Vor::Core::ArkCore->getRegistry()->setValue(4, "ignoreDriverDatabase", true);
@@ -55,7 +55,7 @@ protected:
         wglMakeCurrent(nullptr, nullptr);
         if (started_)
         {
-            Vor::Core::vlReleaseVelmora();
+            StopEngine();
         }
         GLConfigUtils::ResetPixelFormatRequest();
         GLConfigUtils::GetActivePixelFormatRequest() = {};
@@ -78,9 +78,9 @@ protected:
         ASSERT_GT(format_, 0);
         EXPECT_FALSE(invalid);
         int error = -1;
-        context_ = CGLWinBaseGLContext::CreateForWindow(
-            std::make_unique<CClientDC>(window_.window()), format_, window_.width(),
-            window_.height(), error);
+        context_ =
+            CGLWinBaseGLContext::CreateForWindow(std::make_unique<CClientDC>(window_.window()),
+                                                 format_, window_.width(), window_.height(), error);
         ASSERT_NE(context_, nullptr) << GetGLContextErrorText(error);
         EXPECT_EQ(error, kGLErrorNone);
     }
@@ -103,8 +103,8 @@ protected:
     }
     std::vector<unsigned char> BackBuffer(GLenum format, int channels)
     {
-        std::vector<unsigned char> pixels(
-            static_cast<size_t>(window_.width()) * window_.height() * channels);
+        std::vector<unsigned char> pixels(static_cast<size_t>(window_.width()) * window_.height() *
+                                          channels);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, window_.width(), window_.height(), format, GL_UNSIGNED_BYTE,
