@@ -5,13 +5,11 @@
 #include "viewer/SvgImages.h"
 #include "viewer/WinBmpWx.h"
 
+#include <algorithm>
 #include <wx/dcbuffer.h>
 #include <wx/tooltip.h>
 
-#include <algorithm>
-
-CSVGButton::CSVGButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                       const wxSize& size)
+CSVGButton::CSVGButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
 {
     Create(parent, id, position, size);
 }
@@ -28,7 +26,8 @@ bool CSVGButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& position
     return true;
 }
 
-void CSVGButton::SetSVGImage(const orlend::utils::orlend_ustring& fileName, gdi::COLORREF background)
+void CSVGButton::SetSVGImage(const orlend::utils::orlend_ustring& fileName,
+                             gdi::COLORREF background)
 {
     const wxSize size = GetSize();
     int width = size.GetWidth();
@@ -81,9 +80,7 @@ void CSVGButton::DrawBottomRight(wxDC& dc, const gdi::RECT& rect, const wxColour
     dc.DrawRectangle(rect.right - 1, rect.top, 1, rect.bottom - rect.top);
 }
 
-void CSVGButton::OnDrawBorder(wxDC& /*dc*/, const gdi::RECT& /*rect*/)
-{
-}
+void CSVGButton::OnDrawBorder(wxDC& /*dc*/, const gdi::RECT& /*rect*/) {}
 
 void CSVGButton::PaintTo(wxDC& dc)
 {

@@ -38,21 +38,36 @@ wxStockCursor StockCursorOf(int id)
 {
     switch (id)
     {
-    case 32512: return wxCURSOR_ARROW;
-    case 32514: return wxCURSOR_WAIT;
-    case 32515: return wxCURSOR_CROSS;
-    case 32516: return wxCURSOR_ARROW; // the up arrow: the toolkit has none
-    case 32640: return wxCURSOR_SIZING;
-    case 32641: return wxCURSOR_ARROW; // the obsolete icon cursor
-    case 32642: return wxCURSOR_SIZENWSE;
-    case 32643: return wxCURSOR_SIZENESW;
-    case 32644: return wxCURSOR_SIZEWE;
-    case 32645: return wxCURSOR_SIZENS;
-    case 32646: return wxCURSOR_SIZING;
-    case 32648: return wxCURSOR_NO_ENTRY;
-    case 32650: return wxCURSOR_ARROWWAIT;
-    case 32651: return wxCURSOR_QUESTION_ARROW;
-    default: return wxCURSOR_NONE;
+    case 32512:
+        return wxCURSOR_ARROW;
+    case 32514:
+        return wxCURSOR_WAIT;
+    case 32515:
+        return wxCURSOR_CROSS;
+    case 32516:
+        return wxCURSOR_ARROW; // the up arrow: the toolkit has none
+    case 32640:
+        return wxCURSOR_SIZING;
+    case 32641:
+        return wxCURSOR_ARROW; // the obsolete icon cursor
+    case 32642:
+        return wxCURSOR_SIZENWSE;
+    case 32643:
+        return wxCURSOR_SIZENESW;
+    case 32644:
+        return wxCURSOR_SIZEWE;
+    case 32645:
+        return wxCURSOR_SIZENS;
+    case 32646:
+        return wxCURSOR_SIZING;
+    case 32648:
+        return wxCURSOR_NO_ENTRY;
+    case 32650:
+        return wxCURSOR_ARROWWAIT;
+    case 32651:
+        return wxCURSOR_QUESTION_ARROW;
+    default:
+        return wxCURSOR_NONE;
     }
 }
 
@@ -122,8 +137,7 @@ CursorHandle ViewerCursorsWin::LoadTableCursor(const CursorEntry& entry)
     return Keep(wxCursor(image));
 }
 
-int ViewerCursorsWin::AddCursorFromFile(const orlend_ustring& fileName, int hotSpotX,
-                                        int hotSpotY)
+int ViewerCursorsWin::AddCursorFromFile(const orlend_ustring& fileName, int hotSpotX, int hotSpotY)
 {
     const wxImage image = LoadFileCursorImage(fileName, hotSpotX, hotSpotY);
     if (!image.IsOk())

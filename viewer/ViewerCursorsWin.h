@@ -7,11 +7,10 @@
 
 #include "tools/CBaseCursors.h"
 
-#include <wx/cursor.h>
-#include <wx/image.h>
-
 #include <deque>
 #include <map>
+#include <wx/cursor.h>
+#include <wx/image.h>
 
 class ViewerCursorsWin : public CBaseCursors::IMPL
 {

@@ -6,12 +6,11 @@
 #include "platform/win32/DisplayHook.h"
 #include "viewer/ResourceStore.h"
 
-#include <wx/dcmemory.h>
-#include <wx/rawbmp.h>
-
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <wx/dcmemory.h>
+#include <wx/rawbmp.h>
 
 namespace orlend::bmputils
 {
@@ -64,17 +63,25 @@ wxImage Stretch(const wxImage& image, int width, int height)
     return image.Scale(width, height, wxIMAGE_QUALITY_NEAREST);
 }
 
-// What the context holds in the rectangle, or a not-ok image when it cannot be read.
+// What the context holds in the rectangle, or a not-ok image when it cannot be read. Only
+// memory contexts keep pixels that can be read back; they are copied out through a second
+// memory context, which leaves the selected bitmap untouched.
 wxImage ReadContext(wxDC& dc, const wxRect& area)
 {
     auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
     if (memory == nullptr || !memory->GetSelectedBitmap().IsOk())
         return wxImage();
-    const wxBitmap& target = memory->GetSelectedBitmap();
-    const wxRect inside = area.Intersect(wxRect(0, 0, target.GetWidth(), target.GetHeight()));
-    if (inside != area)
+    const wxSize size = memory->GetSize();
+    if (!wxRect(0, 0, size.GetWidth(), size.GetHeight()).Contains(area))
         return wxImage();
-    return target.ConvertToImage().GetSubImage(area);
+    wxBitmap copy(area.GetWidth(), area.GetHeight(), 24);
+    {
+        wxMemoryDC reader(copy);
+        if (!reader.Blit(0, 0, area.GetWidth(), area.GetHeight(), memory, area.GetX(), area.GetY()))
+            return wxImage();
+        reader.SelectObject(wxNullBitmap);
+    }
+    return copy.ConvertToImage();
 }
 
 wxIcon IconOverButtonFace(CWinBmp& image, bool keepTransparency)
@@ -152,10 +159,10 @@ bool DrawFitted(CWinBmp& image, wxDC& dc, const RECT& rect, bool keepAspect)
                          !utils::IsNearlyEqual(image.GetSaturationShift(), 0.0);
     if (shifted)
     {
-        (void)imageutils::AdjustPixelBufferHLS(
-            copy.GetPixels(), copy.GetWidth(), copy.GetHeight(), image.GetBitsPerPixel(), 0,
-            image.GetHueShift(), image.GetLightnessShift(), image.GetSaturationShift(),
-            image.IsRelativeHue());
+        (void)imageutils::AdjustPixelBufferHLS(copy.GetPixels(), copy.GetWidth(), copy.GetHeight(),
+                                               image.GetBitsPerPixel(), 0, image.GetHueShift(),
+                                               image.GetLightnessShift(),
+                                               image.GetSaturationShift(), image.IsRelativeHue());
     }
     else if (image.IsRecolorPending())
     {
@@ -181,10 +188,9 @@ bool DrawTopDown(CWinBmp& image, wxDC& dc, const RECT& rect, DWORD rasterOperati
         return false;
     if (image.IsRecolorPending())
     {
-        (void)imageutils::RecolorPixelBuffer(image.GetPixels(), image.GetWidth(),
-                                             image.GetHeight(), image.GetBitsPerPixel(), 0,
-                                             image.GetRecolorKey(), image.GetRecolorMatch(),
-                                             image.GetRecolorOther());
+        (void)imageutils::RecolorPixelBuffer(image.GetPixels(), image.GetWidth(), image.GetHeight(),
+                                             image.GetBitsPerPixel(), 0, image.GetRecolorKey(),
+                                             image.GetRecolorMatch(), image.GetRecolorOther());
         image.ClearRecolorPending();
     }
     const int width = RectWidth(rect);
@@ -242,8 +248,8 @@ wxIcon MakeIconFromImage(const ImageRep& image, bool cursor, COLORREF background
                 anyTransparent = true;
                 continue;
             }
-            const uint32_t blended = imageutils::BlendPixelOverColorref(source[2], source[1],
-                                                                        source[0], alpha, background);
+            const uint32_t blended = imageutils::BlendPixelOverColorref(
+                source[2], source[1], source[0], alpha, background);
             colour.SetRGB(x, y, blended & 0xFF, (blended >> 8) & 0xFF, (blended >> 16) & 0xFF);
             if (alpha != 0)
                 mask.SetRGB(x, y, 255, 255, 255);
@@ -263,10 +269,10 @@ wxImage MakeCursorImage(const ImageRep& image, int hotSpotX, int hotSpotY)
 {
     if (!IsFourByte(image))
         return wxImage();
-    const int x = static_cast<int>(std::trunc(image.GetWidth() * static_cast<double>(
-                                                  static_cast<unsigned>(hotSpotX)) * 0.03125));
-    const int y = static_cast<int>(std::trunc(image.GetHeight() * static_cast<double>(
-                                                  static_cast<unsigned>(hotSpotY)) * 0.03125));
+    const int x = static_cast<int>(std::trunc(
+        image.GetWidth() * static_cast<double>(static_cast<unsigned>(hotSpotX)) * 0.03125));
+    const int y = static_cast<int>(std::trunc(
+        image.GetHeight() * static_cast<double>(static_cast<unsigned>(hotSpotY)) * 0.03125));
     wxImage result = ToWxImage(image, true, true);
     result.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, x);
     result.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, y);
@@ -344,8 +350,8 @@ wxIcon MakeIconFromResource(int id, const utils::orlend_ustring& type, bool keep
     return IconOverButtonFace(image, keepTransparency);
 }
 
-wxIcon MakeSizedIconFromResource(int id, const utils::orlend_ustring& type, int width,
-                                 int height, bool keepTransparency)
+wxIcon MakeSizedIconFromResource(int id, const utils::orlend_ustring& type, int width, int height,
+                                 bool keepTransparency)
 {
     CWinBmp image;
     if (!LoadResourceTopDown(image, id, type) || !image.Resize(width, height))
@@ -353,8 +359,7 @@ wxIcon MakeSizedIconFromResource(int id, const utils::orlend_ustring& type, int 
     return IconOverButtonFace(image, keepTransparency);
 }
 
-wxIcon MakeIconFromResourceOverColor(int id, const utils::orlend_ustring& type,
-                                     COLORREF background)
+wxIcon MakeIconFromResourceOverColor(int id, const utils::orlend_ustring& type, COLORREF background)
 {
     CWinBmp image;
     if (!LoadResourceTopDown(image, id, type))

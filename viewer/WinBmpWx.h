@@ -85,8 +85,8 @@ wxIcon MakeIconOverColor(imageutils::ImageRep& image, COLORREF color, bool keepT
 // Over the button-face colour.
 wxIcon MakeIconFromImageFile(const utils::orlend_ustring& path, bool keepTransparency);
 wxIcon MakeIconFromResource(int id, const utils::orlend_ustring& type, bool keepTransparency);
-wxIcon MakeSizedIconFromResource(int id, const utils::orlend_ustring& type, int width,
-                                 int height, bool keepTransparency);
+wxIcon MakeSizedIconFromResource(int id, const utils::orlend_ustring& type, int width, int height,
+                                 bool keepTransparency);
 // Transparent pixels stay transparent; the background's alpha byte is taken as 255.
 wxIcon MakeIconFromResourceOverColor(int id, const utils::orlend_ustring& type,
                                      COLORREF background);

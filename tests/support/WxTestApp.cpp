@@ -1,13 +1,14 @@
 #include "tests/support/WxTestApp.h"
 
-#include "viewer/WxDisplayHook.h"
 #include "platform/win32/DisplayHook.h"
+#include "viewer/WxDisplayHook.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <cstdlib>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
 
 namespace tarvio::test
 {
@@ -36,6 +37,7 @@ public:
             wxEntryCleanup();
             return;
         }
+        wxInitAllImageHandlers();
         InstallWxDisplayHook();
         g_running = true;
     }

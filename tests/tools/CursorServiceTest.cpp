@@ -107,6 +107,11 @@ struct LookupRow
     bool defaultAnswer;
 };
 
+void PrintTo(const LookupRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class CursorLookupTest : public CursorServiceTest, public ::testing::WithParamInterface<LookupRow>
 {
 };
