@@ -1,10 +1,11 @@
 // The engine start and stop: once per process, the classes registered, the flag of
 // velmoraext kept, and a stop without a start or a start with the flag already set.
 
+#include "render/EngineStart.h"
+
 #include "platform/engine/VLCore/vlArkCore.h"
 #include "platform/engine/VLCore/vlSmartPointer.h"
 #include "platform/engine/VLSg/vlTraversal.h"
-#include "render/EngineStart.h"
 #include "velmoraext/ShaderLibrary.h"
 #include "velmoraext/VelmoraExtLibrary.h"
 
@@ -20,20 +21,24 @@ using Vor::Core::vlArkCore;
 using namespace orlend::render;
 
 const char* const kEngineClasses[] = {
-    "vlAlphaFunctionAttr",      "vlAlphaStateAttr",         "vlBlendStateAttr",
-    "vlClearAttr",              "vlClipPlaneAttr",          "vlClipPlaneStateAttr",
-    "vlColorMaskAttr",          "vlCullFaceAttr",           "vlDepthFunctionAttr",
-    "vlDepthStateAttr",         "vlDepthWriteStateAttr",    "vlFrontFaceWindingOrderAttr",
-    "vlLightingStateAttr",      "vlLineStippleAttr",        "vlLineStippleStateAttr",
-    "vlLineWidthAttr",          "vlMaterialAttr",           "vlPolygonModeAttr",
-    "vlPolygonOffsetAttr",      "vlPolygonOffsetStateAttr", "vlStencilFunctionAttr",
-    "vlStencilStateAttr",       "vlTextureAttr",            "vlTextureBindAttr",
-    "vlTextureFunctionAttr",    "vlTextureMatrixStateAttr", "vlTextureStateAttr",
-    "vlFrustCullTraversal",
+    "vlAlphaFunctionAttr",    "vlAlphaStateAttr",
+    "vlBlendStateAttr",       "vlClearAttr",
+    "vlClipPlaneAttr",        "vlClipPlaneStateAttr",
+    "vlColorMaskAttr",        "vlCullFaceAttr",
+    "vlDepthFunctionAttr",    "vlDepthStateAttr",
+    "vlDepthWriteStateAttr",  "vlFrontFaceWindingOrderAttr",
+    "vlLightingStateAttr",    "vlLineStippleAttr",
+    "vlLineStippleStateAttr", "vlLineWidthAttr",
+    "vlMaterialAttr",         "vlPolygonModeAttr",
+    "vlPolygonOffsetAttr",    "vlPolygonOffsetStateAttr",
+    "vlStencilFunctionAttr",  "vlStencilStateAttr",
+    "vlTextureAttr",          "vlTextureBindAttr",
+    "vlTextureFunctionAttr",  "vlTextureMatrixStateAttr",
+    "vlTextureStateAttr",     "vlFrustCullTraversal",
 };
 const char* const kExtensionClasses[] = {
-    "BackEdgeSorter", "ComponentInstanceAttr", "GeometryStateAttr", "LayerAttr", "MaterialAttr",
-    "Ray",
+    "BackEdgeSorter", "ComponentInstanceAttr", "GeometryStateAttr",
+    "LayerAttr",      "MaterialAttr",          "Ray",
 };
 
 class EngineStart : public testing::Test

@@ -233,6 +233,30 @@ TEST_F(WindowGlTest, SurfaceRealisedOnTheContextsHandles)
         << "the surface draws with the view's own context";
 }
 
+TEST_F(WindowGlTest, FailedRealiseLeavesTheViewsContextAlive)
+{
+    MakeContext();
+    ASSERT_NE(context_, nullptr);
+    // The rendering context on a device context it cannot draw to: the open fails.
+    GlTestWindow other(16, 16);
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    RenderSurfaceSettings settings = SettingsOfContext(false);
+    settings.nativeWindow = other.window();
+    settings.nativeDevice = other.dc();
+    RenderSurface surface;
+    EXPECT_FALSE(surface.Realize(settings));
+    EXPECT_EQ(surface.GetRenderContext(), nullptr);
+    EXPECT_EQ(surface.GetDestination(), -1);
+    // The failed engine context did not take the view's rendering context with it.
+    ASSERT_TRUE(context_->MakeCurrent());
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(BackBuffer(GL_RGBA, 4)[0], 255);
+    EXPECT_EQ(BackBuffer(GL_RGBA, 4)[1], 0);
+}
+
 TEST_F(WindowGlTest, SurfaceRealisedOnNoHandlesOpensWithDefaults)
 {
     RenderSurface surface;
