@@ -1,17 +1,18 @@
 // The SVG buttons: the image size, the flat button's borders read from the pixels of the
 // stroke rows, its flags and hot tracking.
 
-#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/SVGButton.h"
+
+#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/WxDisplayHook.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/tooltip.h>
 
 #include <memory>
 #include <string>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/tooltip.h>
 
 namespace viewertest
 {
@@ -121,7 +122,8 @@ TEST_P(FlatButtonBorderTest, DrawsTheStrokesOfItsState)
     wxColour bottomRight = face;
     switch (row.expected)
     {
-    case Border::None: break;
+    case Border::None:
+        break;
     case Border::Raised:
         topLeft = Sys(COLOR_BTNHIGHLIGHT);
         bottomRight = Sys(COLOR_BTNSHADOW);
@@ -130,7 +132,9 @@ TEST_P(FlatButtonBorderTest, DrawsTheStrokesOfItsState)
         topLeft = Sys(COLOR_BTNSHADOW);
         bottomRight = Sys(COLOR_3DLIGHT);
         break;
-    case Border::Outline: topLeft = bottomRight = Sys(COLOR_BTNSHADOW); break;
+    case Border::Outline:
+        topLeft = bottomRight = Sys(COLOR_BTNSHADOW);
+        break;
     }
     // Top row and left column; bottom row and right column; the inside stays the face.
     EXPECT_EQ(Describe(ColourAt(shown, 10, 0)), Describe(topLeft));

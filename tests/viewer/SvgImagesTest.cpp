@@ -1,11 +1,11 @@
 // The SVG image loaders over the image folder: output against rsvg-convert at the same size,
 // missing files, flipped rows and the shared rasteriser's blend.
 
-#include "tests/support/TestFiles.h"
-#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/SvgImages.h"
 
 #include "foundation/SupportFiles.h"
+#include "tests/support/TestFiles.h"
+#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +143,8 @@ TEST(SvgImagesTest, SharedRasteriserBlendsOntoASetColourAndFlips)
     EXPECT_EQ(GetPixel(clear, 0, 0).alpha, 0);
     EXPECT_EQ(GetPixel(clear, 16, 16).alpha, 255);
     CWinBmp untouched;
-    EXPECT_FALSE(RasterizeSvgToSize(u"absent.svg", 8, 8, untouched,
-                                    orlend::utils::CColor(255, 0, 0, 255)));
+    EXPECT_FALSE(
+        RasterizeSvgToSize(u"absent.svg", 8, 8, untouched, orlend::utils::CColor(255, 0, 0, 255)));
     EXPECT_FALSE(untouched.IsValid());
 }
 

@@ -8,12 +8,11 @@
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/WxTestApp.h"
 
+#include <cstdint>
+#include <string>
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/image.h>
-
-#include <cstdint>
-#include <string>
 
 namespace viewertest
 {

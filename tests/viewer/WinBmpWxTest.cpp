@@ -1,16 +1,17 @@
 // Four-byte images on wx: drawn into memory contexts and read back, their adjustments, icons,
 // cursors, and the resource store.
 
-#include "tests/viewer/ViewerTestSupport.h"
-#include "viewer/ResourceStore.h"
 #include "viewer/WinBmpWx.h"
 
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/ResourceStore.h"
+
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/mstream.h>
 
 #include <functional>
 #include <string>
+#include <wx/dcmemory.h>
+#include <wx/mstream.h>
 
 namespace viewertest
 {
@@ -95,8 +96,10 @@ void KeepAspectCentresANarrowImage()
 {
     CWinBmp image;
     MakeImage(image, 50, 100, kRed);
-    const wxImage shown = DrawInto(100, 100, [&](wxDC& dc)
-                                   { EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 100, 100}, true)); });
+    const wxImage shown = DrawInto(100, 100,
+                                   [&](wxDC& dc) {
+                                       EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 100, 100}, true));
+                                   });
     ExpectColour(shown, 24, 50, kWhite);
     ExpectColour(shown, 25, 0, *wxRED);
     ExpectColour(shown, 74, 99, *wxRED);
@@ -134,12 +137,16 @@ void RecolourShowsInOneDraw()
     MakeImage(image, 4, 4, kRed);
     image.SetRecolor(orlend::utils::CColor(255, 0, 0, 255), orlend::utils::CColor(0, 255, 0, 255),
                      orlend::utils::CColor(0, 0, 255, 255));
-    const wxImage first = DrawInto(4, 4, [&](wxDC& dc)
-                                   { EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false)); });
+    const wxImage first = DrawInto(4, 4,
+                                   [&](wxDC& dc) {
+                                       EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false));
+                                   });
     ExpectColour(first, 1, 1, *wxGREEN);
     EXPECT_FALSE(image.IsRecolorPending());
-    const wxImage second = DrawInto(4, 4, [&](wxDC& dc)
-                                    { EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false)); });
+    const wxImage second = DrawInto(4, 4,
+                                    [&](wxDC& dc) {
+                                        EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false));
+                                    });
     ExpectColour(second, 1, 1, *wxRED);
 }
 
@@ -149,11 +156,16 @@ void DrawTopDownKeepsTheRecolour()
     MakeImage(image, 4, 4, kRed);
     image.SetRecolor(orlend::utils::CColor(255, 0, 0, 255), orlend::utils::CColor(0, 255, 0, 255),
                      orlend::utils::CColor(0, 0, 255, 255));
-    const wxImage first = DrawInto(
-        4, 4, [&](wxDC& dc) { EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 4, 4}, kRopSrcCopy)); });
+    const wxImage first =
+        DrawInto(4, 4,
+                 [&](wxDC& dc) {
+                     EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 4, 4}, kRopSrcCopy));
+                 });
     ExpectColour(first, 1, 1, *wxGREEN);
-    const wxImage later = DrawInto(4, 4, [&](wxDC& dc)
-                                   { EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false)); });
+    const wxImage later = DrawInto(4, 4,
+                                   [&](wxDC& dc) {
+                                       EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false));
+                                   });
     ExpectColour(later, 1, 1, *wxGREEN);
 }
 
@@ -164,8 +176,10 @@ void HueShiftWinsOverAPendingRecolour()
     image.SetHLSAdjustment(120.0, 0.0, 0.0, false);
     image.SetRecolor(orlend::utils::CColor(255, 0, 0, 255), orlend::utils::CColor(0, 0, 255, 255),
                      orlend::utils::CColor(0, 0, 255, 255));
-    const wxImage shown = DrawInto(4, 4, [&](wxDC& dc)
-                                   { EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false)); });
+    const wxImage shown = DrawInto(4, 4,
+                                   [&](wxDC& dc) {
+                                       EXPECT_TRUE(DrawFitted(image, dc, {0, 0, 4, 4}, false));
+                                   });
     const wxColour colour = ColourAt(shown, 2, 2);
     EXPECT_GT(colour.Green(), 200) << Describe(colour);
     EXPECT_LT(colour.Blue(), 50) << Describe(colour);
@@ -177,14 +191,19 @@ void DrawTopDownPutsRowZeroOnTop()
     CWinBmp image;
     MakeImage(image, 1, 2, kRed);
     SetPixel(image, 0, 1, kBlue);
-    const wxImage shown = DrawInto(
-        4, 4, [&](wxDC& dc) { EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 4, 4}, kRopSrcCopy)); });
+    const wxImage shown =
+        DrawInto(4, 4,
+                 [&](wxDC& dc) {
+                     EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 4, 4}, kRopSrcCopy));
+                 });
     ExpectColour(shown, 2, 0, *wxRED);
     ExpectColour(shown, 2, 1, *wxRED);
     ExpectColour(shown, 2, 3, *wxBLUE);
     // DrawToDC takes the rows bottom-up: the same image shows blue on top.
-    const wxImage upright = DrawInto(
-        4, 4, [&](wxDC& dc) { EXPECT_TRUE(DrawToDC(image, dc, {0, 0, 4, 4}, true)); });
+    const wxImage upright = DrawInto(4, 4,
+                                     [&](wxDC& dc) {
+                                         EXPECT_TRUE(DrawToDC(image, dc, {0, 0, 4, 4}, true));
+                                     });
     ExpectColour(upright, 2, 0, *wxBLUE);
 }
 
@@ -194,15 +213,24 @@ void CombiningOperationsReadTheCanvas()
     MakeImage(image, 2, 2, Rgba{255, 0, 0, 255});
     const wxColour grey(0x80, 0x80, 0x80);
     const wxImage anded = DrawInto(
-        2, 2, [&](wxDC& dc) { EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcAnd)); },
+        2, 2,
+        [&](wxDC& dc) {
+            EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcAnd));
+        },
         grey);
     ExpectColour(anded, 0, 0, wxColour(0x80, 0, 0));
     const wxImage inverted = DrawInto(
-        2, 2, [&](wxDC& dc) { EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcInvert)); },
+        2, 2,
+        [&](wxDC& dc) {
+            EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcInvert));
+        },
         grey);
     ExpectColour(inverted, 1, 1, wxColour(0x7F, 0x80, 0x80));
     const wxImage painted = DrawInto(
-        2, 2, [&](wxDC& dc) { EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcPaint)); },
+        2, 2,
+        [&](wxDC& dc) {
+            EXPECT_TRUE(DrawTopDown(image, dc, {0, 0, 2, 2}, kRopSrcPaint));
+        },
         grey);
     ExpectColour(painted, 1, 0, wxColour(0xFF, 0x80, 0x80));
     DrawInto(2, 2, [&](wxDC& dc) { EXPECT_FALSE(DrawTopDown(image, dc, {0, 0, 2, 2}, 0x42)); });
@@ -213,8 +241,10 @@ void StretchIsNearestNeighbourAndOpaque()
     CWinBmp image;
     MakeImage(image, 2, 1, Rgba{0, 0, 255, 0}); // fully transparent blue
     SetPixel(image, 1, 0, kRed);
-    const wxImage shown = DrawInto(
-        8, 2, [&](wxDC& dc) { EXPECT_TRUE(DrawToDC(image, dc, {0, 0, 8, 2}, true)); });
+    const wxImage shown = DrawInto(8, 2,
+                                   [&](wxDC& dc) {
+                                       EXPECT_TRUE(DrawToDC(image, dc, {0, 0, 8, 2}, true));
+                                   });
     ExpectColour(shown, 3, 1, *wxBLUE); // alpha is not applied
     ExpectColour(shown, 4, 0, *wxRED);
 }
