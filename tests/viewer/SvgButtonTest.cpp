@@ -38,8 +38,10 @@ protected:
     }
     void TearDown() override
     {
-        if (frame != nullptr)
-            frame->Destroy();
+        // Only a test that got past the display check changed the hook.
+        if (frame == nullptr)
+            return;
+        frame->Destroy();
         InstallWxDisplayHook();
     }
 
