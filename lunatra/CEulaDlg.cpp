@@ -3,11 +3,10 @@
 #include "lunatra/detail/LinkPolicy.h"
 #include "lunatra/detail/ResourceCatalog.h"
 
+#include <cstdio>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-
-#include <cstdio>
 
 namespace orlend::application
 {
@@ -39,8 +38,7 @@ void CEulaHtmlView::OnLinkClicked(const wxHtmlLinkInfo& link)
     OpenPageLink(std::string(link.GetHref().utf8_str()));
 }
 
-wxHtmlOpeningStatus CEulaHtmlView::OnOpeningURL(wxHtmlURLType, const wxString& url,
-                                                wxString*) const
+wxHtmlOpeningStatus CEulaHtmlView::OnOpeningURL(wxHtmlURLType, const wxString& url, wxString*) const
 {
     // The page is a local document: whatever it embeds comes from local files too, so the
     // dialog never reaches the network or another file-system handler of the host.
@@ -56,10 +54,12 @@ CEulaDlg::CEulaDlg(const char* utf8PagePath, wxWindow* parent)
     // Created in the template's tab order.
     m_browser = new CEulaHtmlView(this, kBrowserId, wxDLG_UNIT(this, kBrowserPosition),
                                   wxDLG_UNIT(this, kBrowserSize));
-    m_chkAgree = new wxCheckBox(this, kAgreeId, LunatraText("I agree to the Tarvio License Agreement"),
-                                wxDLG_UNIT(this, kAgreePosition), wxDLG_UNIT(this, kAgreeSize));
-    m_btnContinue = new wxButton(this, wxID_OK, LunatraText("Continue"),
-                                 wxDLG_UNIT(this, kContinuePosition), wxDLG_UNIT(this, kButtonSize));
+    m_chkAgree =
+        new wxCheckBox(this, kAgreeId, LunatraText("I agree to the Tarvio License Agreement"),
+                       wxDLG_UNIT(this, kAgreePosition), wxDLG_UNIT(this, kAgreeSize));
+    m_btnContinue =
+        new wxButton(this, wxID_OK, LunatraText("Continue"), wxDLG_UNIT(this, kContinuePosition),
+                     wxDLG_UNIT(this, kButtonSize));
     new wxButton(this, wxID_CANCEL, LunatraText("Exit"), wxDLG_UNIT(this, kExitPosition),
                  wxDLG_UNIT(this, kButtonSize));
 

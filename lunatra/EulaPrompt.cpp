@@ -1,12 +1,10 @@
+#include "foundation/orlend_ustring.h"
 #include "lunatra/Lunatra.h"
 #include "lunatra/detail/CEulaDlg.h"
 #include "lunatra/detail/RootRegistry.h"
 
-#include "foundation/orlend_ustring.h"
-
-#include <wx/app.h>
-
 #include <cstdio>
+#include <wx/app.h>
 
 namespace orlend::application
 {

@@ -2,10 +2,9 @@
 #include "lunatra/detail/CEulaDlg.h"
 #include "lunatra/detail/LinkPolicy.h"
 
-#include <wx/utils.h>
-
 #include <cstdio>
 #include <utility>
+#include <wx/utils.h>
 
 namespace orlend::application
 {

@@ -34,8 +34,8 @@ std::string SchemeOf(std::string_view url)
         {
             return scheme;
         }
-        const bool allowed = IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-                             c == '.';
+        const bool allowed =
+            IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
         if (!allowed)
         {
             return {};

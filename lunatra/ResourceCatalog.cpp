@@ -1,7 +1,7 @@
-#include "lunatra/Lunatra.h"
 #include "lunatra/detail/ResourceCatalog.h"
 
 #include "foundation/orlend_ustring.h"
+#include "lunatra/Lunatra.h"
 
 #include <cerrno>
 #include <cstdint>

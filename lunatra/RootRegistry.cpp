@@ -36,9 +36,9 @@ HKEY OpenRootSubKey(const char16_t* section)
         return nullptr;
     }
     HKEY sectionKey = nullptr;
-    const LSTATUS status =
-        RegCreateKeyExW(rootKey, section, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &sectionKey, nullptr);
+    const LSTATUS status = RegCreateKeyExW(rootKey, section, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr,
+                                           &sectionKey, nullptr);
     RegCloseKey(rootKey);
     return status == ERROR_SUCCESS ? sectionKey : nullptr;
 }
@@ -78,8 +78,8 @@ bool WriteRootBool(const char16_t* section, const char16_t* name, bool value)
         return false;
     }
     const DWORD data = value ? 1 : 0;
-    const LSTATUS status = RegSetValueExW(key, name, 0, REG_DWORD,
-                                          reinterpret_cast<const BYTE*>(&data), sizeof(data));
+    const LSTATUS status =
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }

@@ -9,11 +9,10 @@
 // Control ids as in the dialog's template: the view 1001, the check box 1000, Continue
 // wxID_OK and Exit wxID_CANCEL. The window is named "CEulaDlg".
 
+#include <string>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/html/htmlwin.h>
-
-#include <string>
 
 class wxButton;
 

@@ -2,7 +2,6 @@
 // are web or mail addresses, reach nothing otherwise, and never change the dialog's page.
 
 #include "lunatra/Lunatra.h"
-
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
 #include "tests/support/DisplayRequirement.h"
@@ -10,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/html/htmlwin.h>
-
 #include <string>
 #include <vector>
+#include <wx/html/htmlwin.h>
 
 namespace lunatra_tests
 {
@@ -76,8 +74,7 @@ TEST_P(EulaLinkTest, ClickReachesTheOpenerOnlyForWebAndMailAndKeepsThePage)
     wxString pageBefore;
     ModalDriver driver;
     driver.WaitUntilShown()
-        .Do("noting the page",
-            [&](wxDialog& dialog)
+        .Do("noting the page", [&](wxDialog& dialog)
             { pageBefore = ControlOf<wxHtmlWindow>(dialog, kBrowserId)->GetOpenedPage(); })
         .ClickAt("the link " + href,
                  [href](wxDialog& dialog)

@@ -2,7 +2,6 @@
 // buttons worked with real input events, and the acceptance in the registry afterwards.
 
 #include "lunatra/Lunatra.h"
-
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
 #include "tests/support/DisplayRequirement.h"
@@ -11,16 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/html/htmlwin.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
 
 namespace lunatra_tests
 {
@@ -114,10 +112,9 @@ TEST_F(EulaPromptTest, FirstLaunchShowsTheDialogAndContinueStoresTheAcceptance)
         .Click(wxID_OK)
         .Do("checking that Continue stayed disabled",
             [](wxDialog& dialog) { EXPECT_FALSE(ContinueEnabled(dialog)); });
-    Agree(driver)
-        .Click(kAgreeId)
-        .WaitFor("Continue disabled again",
-                 [](wxDialog& dialog) { return !AgreeTicked(dialog) && !ContinueEnabled(dialog); });
+    Agree(driver).Click(kAgreeId).WaitFor(
+        "Continue disabled again",
+        [](wxDialog& dialog) { return !AgreeTicked(dialog) && !ContinueEnabled(dialog); });
     Agree(driver).Click(wxID_OK);
 
     EXPECT_TRUE(Prompt(driver));
@@ -275,8 +272,8 @@ const FailedWriteRow kFailedWriteRows[] = {
          struct stat info = {};
          EXPECT_EQ(stat(home.UserHive().c_str(), &info), 0);
          // The hive with one more value no longer fits.
-         auto limit = std::make_shared<tarvio::testing::FileSizeLimit>(
-             static_cast<uint64_t>(info.st_size));
+         auto limit =
+             std::make_shared<tarvio::testing::FileSizeLimit>(static_cast<uint64_t>(info.st_size));
          return [limit]() mutable { limit.reset(); };
      }},
 };

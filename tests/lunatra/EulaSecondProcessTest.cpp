@@ -2,7 +2,6 @@
 // the viewer's own registry writes and the library's must never undo each other.
 
 #include "lunatra/Lunatra.h"
-
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
 #include "tests/support/DisplayRequirement.h"
@@ -85,8 +84,8 @@ private:
         TarvioRegistryForget();
         HKEY key = nullptr;
         const bool opened = RegCreateKeyExW(HKEY_CURRENT_USER, kOtherKey.c_str(), 0, nullptr,
-                                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                            &key, nullptr) == ERROR_SUCCESS;
+                                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                                            nullptr) == ERROR_SUCCESS;
         char answer = opened ? 'r' : 'f';
         ssize_t ignored = write(done, &answer, 1);
         pollfd wait = {go, POLLIN, 0};
@@ -163,10 +162,9 @@ TEST_P(EulaSecondProcessTest, BothValuesArePresentAfterwards)
     ASSERT_TRUE(writer.Ready());
 
     ModalDriver driver;
-    driver.WaitUntilShown()
-        .Click(1000)
-        .WaitFor("Continue enabled",
-                 [](wxDialog& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); });
+    driver.WaitUntilShown().Click(1000).WaitFor(
+        "Continue enabled",
+        [](wxDialog& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); });
     if (when == When::WhileTheDialogIsOpen)
     {
         driver.Do("letting the other process write",

@@ -2,14 +2,13 @@
 
 #include "platform/win32/RegistryTesting.h"
 
+#include <cstdlib>
 #include <wx/app.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
-
-#include <cstdlib>
 
 namespace lunatra_tests
 {
@@ -135,7 +134,7 @@ ModalDriver& ModalDriver::Click(int controlId)
                    {
                        wxWindow* control = dialog.FindWindow(controlId);
                        return control != nullptr ? Middle(control->GetScreenRect())
-                                                  : wxDefaultPosition;
+                                                 : wxDefaultPosition;
                    });
 }
 
@@ -190,7 +189,8 @@ ModalDriver& ModalDriver::Pause(int ticks)
 {
     for (int i = 0; i < ticks; ++i)
     {
-        Add("pausing", [](wxDialog&) { return true; }, true);
+        Add(
+            "pausing", [](wxDialog&) { return true; }, true);
     }
     return *this;
 }
@@ -289,7 +289,8 @@ std::optional<wxPoint> LinkPoint(wxHtmlWindow& view, const std::string& href)
     {
         return std::nullopt;
     }
-    const wxPoint document = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
+    const wxPoint document =
+        cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
     return view.ClientToScreen(view.CalcScrolledPosition(document));
 }
 
@@ -305,12 +306,11 @@ std::optional<StoredValue> ReadStoredValue(const std::u16string& keyPath,
     StoredValue value;
     DWORD size = 0;
     std::optional<StoredValue> result;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size) ==
-        ERROR_SUCCESS)
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS)
     {
         value.data.resize(size);
-        if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(),
-                             &size) == ERROR_SUCCESS)
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &size) ==
+            ERROR_SUCCESS)
         {
             result = value;
         }

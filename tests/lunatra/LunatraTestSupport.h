@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dialog.h>
-#include <wx/timer.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,6 +15,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 
 class wxHtmlWindow;
 

@@ -2,7 +2,6 @@
 // nothing handed to it is ever loaded as code.
 
 #include "lunatra/Lunatra.h"
-
 #include "platform/win32/RegistryTesting.h"
 #include "platform/win32/WideText.h"
 #include "tests/lunatra/LunatraTestSupport.h"
@@ -10,9 +9,6 @@
 #include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/button.h>
-#include <wx/checkbox.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +19,8 @@
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 
 namespace lunatra_tests
 {
