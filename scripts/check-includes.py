@@ -4,7 +4,9 @@
 - A folder's detail/ headers are its own: only the folder itself, its tests (tests/<folder>/)
   and its benchmarks (bench/<folder>/) include them.
 - Layers include downwards only: a folder includes folders listed before it in the top
-  CMakeLists.txt (TARVIO_FOLDERS), never those after it. The folders of the model kernel
+  CMakeLists.txt (TARVIO_FOLDERS), never those after it. A path belongs to the longest
+  folder of the list it lies in, so platform/engine/VLAttrs and platform/engine/VLSg (listed
+  after gfx) rank above gfx while the rest of platform/engine ranks below it. The folders of the model kernel
   (kernel/ to operations/) call each other and count as one layer, and the header-only api/
   folders (render/api/ and the like) form a layer below the kernel that any folder may use.
 - Window-system headers (wx, GTK, GDK, X11, GLX) appear only in the folders that show a

@@ -3,7 +3,7 @@
 // Fixture of the render-context tests: a started engine core (GfxTest) with one recording
 // context, and small helpers for expected call texts.
 
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 #include "tests/support/RecordingVisualContext.h"
 
 #include <string>

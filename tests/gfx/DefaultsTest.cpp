@@ -2,7 +2,7 @@
 // GfxTables.cpp), read through the core's field descriptions at the fields' offsets.
 
 #include "tests/gfx/GfxTables.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <string>
 

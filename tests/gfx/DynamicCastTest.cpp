@@ -1,7 +1,7 @@
 // What each abstract class creates, and which classes' dynamicCast accept the result.
 
 #include "gfx/vlGfxClasses.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <functional>
 #include <map>

@@ -6,7 +6,7 @@
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlVLBResource.h"
 #include "platform/engine/VLMath/vlMathLists.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <cstring>
 

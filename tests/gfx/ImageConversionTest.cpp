@@ -6,8 +6,8 @@
 #include "gfx/vlImageUtils.h"
 #include "gfx/vlOglImage.h"
 #include "tests/gfx/CompressionPictures.h"
-#include "tests/gfx/GfxTestSupport.h"
 #include "tests/gfx/ImageTestImages.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <cstring>
 #include <string>

@@ -2,8 +2,8 @@
 // PNG and TIFF files, and a JPEG carrying an EXIF GPS position.
 
 #include "gfx/vlGfxClasses.h"
-#include "tests/gfx/GfxTestSupport.h"
 #include "tests/gfx/ImageFixtures.h"
+#include "tests/support/GfxTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstdlib>

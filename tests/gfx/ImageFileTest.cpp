@@ -2,9 +2,9 @@
 // FreeImage, damaged files and failed saves.
 
 #include "gfx/vlGfxClasses.h"
-#include "tests/gfx/GfxTestSupport.h"
 #include "tests/gfx/ImageFixtures.h"
 #include "tests/gfx/fuzz/ImageFileFuzzCheck.h"
+#include "tests/support/GfxTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlString.h"
 #include "tests/gfx/GfxTables.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "gfx/vlGfxClasses.h"
 #include "platform/engine/VLUtils/vlHistogram.h"
 #include "tests/gfx/CompressionPictures.h"
-#include "tests/gfx/GfxTestSupport.h"
 #include "tests/gfx/ImageTestImages.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <string>
 #include <vector>

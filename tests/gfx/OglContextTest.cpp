@@ -7,7 +7,7 @@
 #include "gfx/vlImage.h"
 #include "platform/engine/VLCore/vlArkCore.h"
 #include "platform/engine/VLCore/vlDriverDatabase.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -4,7 +4,7 @@
 
 #include "gfx/vlOglShaderProcs.h"
 #include "gfx/vlVertexArray.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

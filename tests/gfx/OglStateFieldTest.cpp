@@ -2,7 +2,7 @@
 // OpenGL context answers for the fields with their modifiers.
 
 #include "gfx/vlStateFields.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <cfloat>
 

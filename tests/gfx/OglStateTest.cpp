@@ -2,7 +2,7 @@
 // queries, statistics and context extensions, each read back from GL after the engine call.
 
 #include "gfx/vlOglContextExtensions.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -7,7 +7,7 @@
 #include "gfx/vlPointSpriteExt.h"
 #include "gfx/vlVertexArray.h"
 #include "gfx/vlWideLinesDrawer.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "gfx/vlImage.h"
 #include "platform/engine/VLCore/vlMetaObject.h"
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -2,7 +2,7 @@
 // (1.1, 1.3 and 2.0; see CMakeLists.txt): the version flags, the blend-equation entry point
 // and the texture-stage queries.
 
-#include "tests/gfx/OglContextTestSupport.h"
+#include "tests/support/OglContextTestSupport.h"
 
 #include <GL/gl.h>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "gfx/vlParticleArray.h"
 #include "gfx/vlPointSpriteExt.h"
 #include "platform/win32/CrtRandom.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <cmath>
 #include <vector>

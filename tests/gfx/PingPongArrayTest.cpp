@@ -3,7 +3,7 @@
 // with the range invariants after every step; and the 16-bit limit of the ranges.
 
 #include "gfx/vlPingPongArrays.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <random>
 #include <string>

@@ -8,7 +8,7 @@
 #include "gfx/vlVertexFormat.h"
 #include "platform/engine/VLCore/vlArkRegister.h"
 #include "platform/engine/VLCore/vlMemoryPool.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include "platform/engine/VLCore/vlArkRegister.h"
 #include "platform/engine/VLCore/vlMetaField.h"
 #include "tests/gfx/GfxTables.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <dlfcn.h>
 #include <set>

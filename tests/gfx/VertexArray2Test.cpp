@@ -5,7 +5,7 @@
 #include "gfx/vlVertexArray.h"
 #include "gfx/vlVertexData.h"
 #include "platform/engine/VLMath/vlMathLists.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 using namespace Vor;
 using namespace Vor::Gfx;

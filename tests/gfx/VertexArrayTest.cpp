@@ -6,7 +6,7 @@
 #include "gfx/vlOglVertexArray.h"
 #include "platform/engine/VLCore/vlMemory.h"
 #include "platform/engine/VLCore/vlScalarMetaFields.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <cstring>
 

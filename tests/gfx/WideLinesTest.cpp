@@ -5,7 +5,7 @@
 #include "gfx/vlIndexArray.h"
 #include "gfx/vlVertexArray.h"
 #include "gfx/vlWideLinesDrawer.h"
-#include "tests/gfx/GfxTestSupport.h"
+#include "tests/support/GfxTestSupport.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 #include "gfx/vlOglVisualContext.h"
 #include "gfx/vlRenderDestinationFormat.h"
 #include "platform/engine/VLCore/vlRegistry.h"
-#include "tests/gfx/GfxTestSupport.h"
 #include "tests/support/DisplayRequirement.h"
+#include "tests/support/GfxTestSupport.h"
 #include "tests/support/GlTestWindow.h"
 
 #include <set>
