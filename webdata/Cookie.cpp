@@ -90,8 +90,8 @@ bool DomainMatches(const orlend_ustring& host, const orlend_ustring& domain)
         return false;
     }
     const size_t dot = lowerHost.size() - lowerDomain.size() - 1;
-    return lowerHost[dot] == u'.' && lowerHost.compare(dot + 1, orlend_ustring::npos,
-                                                       lowerDomain) == 0;
+    return lowerHost[dot] == u'.' &&
+           lowerHost.compare(dot + 1, orlend_ustring::npos, lowerDomain) == 0;
 }
 
 bool PathMatches(const orlend_ustring& requestPath, const orlend_ustring& cookiePath)

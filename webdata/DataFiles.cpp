@@ -7,9 +7,8 @@
 #include "webdata/UrlParts.h"
 #include "webdata/detail/DataFileUpdate.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
+#include <curl/curl.h>
 #include <memory>
 #include <sys/stat.h>
 

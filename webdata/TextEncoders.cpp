@@ -101,8 +101,8 @@ std::string Base64Encode(const uint8_t* bytes, size_t length)
     size_t i = 0;
     for (; i + 3 <= length; i += 3)
     {
-        const uint32_t block = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) |
-                               uint32_t(bytes[i + 2]);
+        const uint32_t block =
+            (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | uint32_t(bytes[i + 2]);
         out += kAlphabet[(block >> 18) & 63];
         out += kAlphabet[(block >> 12) & 63];
         out += kAlphabet[(block >> 6) & 63];

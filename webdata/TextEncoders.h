@@ -25,7 +25,8 @@ orlend::utils::orlend_ustring DecodeEncodedWord(const orlend::utils::orlend_ustr
 orlend::utils::orlend_ustring DecodeHeaderValue(const orlend::utils::orlend_ustring& text);
 
 // Decodes standard Base64 (characters outside the alphabet, padding included, are skipped;
-// bits left over at the end are dropped) and reads the bytes as UTF-8; empty when nothing decodes or the bytes are not UTF-8.
+// bits left over at the end are dropped) and reads the bytes as UTF-8; empty when nothing decodes
+// or the bytes are not UTF-8.
 orlend::utils::orlend_ustring Base64DecodeToText(const orlend::utils::orlend_ustring& text);
 
 // Standard Base64 of the bytes with "=" padding and no line breaks.

@@ -1,8 +1,7 @@
 #include "webdata/UrlParts.h"
 
-#include <curl/curl.h>
-
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 
 namespace orlend::internet
@@ -56,8 +55,7 @@ int SchemeCodeFromName(const orlend_ustring& name)
 
 orlend_ustring SchemeNameFromCode(int code)
 {
-    return code >= 0 && code < kSchemeOther ? orlend_ustring(kSchemeNames[code])
-                                            : orlend_ustring();
+    return code >= 0 && code < kSchemeOther ? orlend_ustring(kSchemeNames[code]) : orlend_ustring();
 }
 
 bool UrlParts::Parse(const ustring& url)

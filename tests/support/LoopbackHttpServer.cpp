@@ -142,9 +142,10 @@ void LoopbackHttpServer::Stop()
     }
 }
 
-std::string LoopbackHttpServer::Reply(
-    int status, const std::vector<std::pair<std::string, std::string>>& headers,
-    const std::string& body)
+std::string
+LoopbackHttpServer::Reply(int status,
+                          const std::vector<std::pair<std::string, std::string>>& headers,
+                          const std::string& body)
 {
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " Status\r\n";
     for (const auto& [name, value] : headers)
@@ -217,9 +218,8 @@ void LoopbackHttpServer::Serve(int socket)
         {
             const size_t start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            const std::string line = head.substr(start, lineEnd == std::string::npos
-                                                            ? std::string::npos
-                                                            : lineEnd - start);
+            const std::string line = head.substr(
+                start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const size_t colon = line.find(':');
             if (colon != std::string::npos)
             {

@@ -69,8 +69,8 @@ public:
 
     // A complete reply: status line, the headers, Content-Length and Connection: close,
     // the empty line and the body.
-    static std::string Reply(int status, const std::vector<std::pair<std::string, std::string>>&
-                                             headers,
+    static std::string Reply(int status,
+                             const std::vector<std::pair<std::string, std::string>>& headers,
                              const std::string& body);
 
 private:

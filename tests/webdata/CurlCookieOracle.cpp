@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <memory>
 
 namespace webdata_tests

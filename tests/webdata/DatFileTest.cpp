@@ -1,6 +1,7 @@
+#include "webdata/DatFile.h"
+
 #include "tests/support/TestFiles.h"
 #include "tests/webdata/TableTest.h"
-#include "webdata/DatFile.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,12 @@ TEST_P(StripQuotesTable, RemovesOneQuoteAtEachEnd)
     EXPECT_EQ(StripQuotes(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StripQuotesTable,
-                         testing::Values(QuoteRow{"Both", u"\"a\"", u"a"},
-                                         QuoteRow{"LeadingOnly", u"\"a", u"a"},
-                                         QuoteRow{"TrailingOnly", u"a\"", u"a"},
-                                         QuoteRow{"LoneQuote", u"\"", u""},
-                                         QuoteRow{"Empty", u"", u""},
-                                         QuoteRow{"OnlyOneEach", u"\"\"a\"\"", u"\"a\""}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, StripQuotesTable,
+    testing::Values(QuoteRow{"Both", u"\"a\"", u"a"}, QuoteRow{"LeadingOnly", u"\"a", u"a"},
+                    QuoteRow{"TrailingOnly", u"a\"", u"a"}, QuoteRow{"LoneQuote", u"\"", u""},
+                    QuoteRow{"Empty", u"", u""}, QuoteRow{"OnlyOneEach", u"\"\"a\"\"", u"\"a\""}),
+    RowName());
 
 TEST(DatFile, MissingFileLeavesItUnloaded)
 {

@@ -1,9 +1,10 @@
+#include "webdata/DataFiles.h"
+
 #include "foundation/LanguageSettings.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/support/TestFiles.h"
 #include "tests/webdata/TableTest.h"
-#include "webdata/DataFiles.h"
 #include "webdata/detail/DataFileUpdate.h"
 
 #include <gtest/gtest.h>
@@ -232,8 +233,10 @@ TEST(DatFileUpdate, RefusesWithoutNewerVersionUrlOrHttps)
     const std::string path = folder.File("Tarvio.dat");
     tarvio::testing::WriteWholeFile(path, "FILE_VERSION=1\n");
     tarvio::testing::LoopbackHttpServer server(
-        [](const tarvio::testing::HttpRequestRecord&)
-        { return tarvio::testing::LoopbackHttpServer::Reply(200, {}, "[METADATA]\nFILE_VERSION=9\n"); });
+        [](const tarvio::testing::HttpRequestRecord&) {
+            return tarvio::testing::LoopbackHttpServer::Reply(200, {},
+                                                              "[METADATA]\nFILE_VERSION=9\n");
+        });
 
     webdata::DatFileUpdate update;
     update.m_newestVersion = 2;

@@ -1,7 +1,8 @@
+#include "webdata/TextEncoders.h"
+
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TestFiles.h"
 #include "tests/webdata/TableTest.h"
-#include "webdata/TextEncoders.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,14 @@ std::string AllBytes()
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Base64Table,
-    testing::Values(BytesRow{"Empty", ""}, BytesRow{"One", "f"}, BytesRow{"Two", "fo"},
-                    BytesRow{"Three", "foo"}, BytesRow{"Six", "foobar"},
-                    BytesRow{"HighBytes", std::string("\xFB\xFF", 2)},
-                    BytesRow{"ZeroBytes", std::string("\0\0\0\0", 4)},
-                    BytesRow{"EveryByte", AllBytes()}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Table, Base64Table,
+                         testing::Values(BytesRow{"Empty", ""}, BytesRow{"One", "f"},
+                                         BytesRow{"Two", "fo"}, BytesRow{"Three", "foo"},
+                                         BytesRow{"Six", "foobar"},
+                                         BytesRow{"HighBytes", std::string("\xFB\xFF", 2)},
+                                         BytesRow{"ZeroBytes", std::string("\0\0\0\0", 4)},
+                                         BytesRow{"EveryByte", AllBytes()}),
+                         RowName());
 
 TEST(Base64, UrlFormOfFbFf)
 {
@@ -96,8 +97,8 @@ TEST(Base64, RefusesTwoToTheTwentyNinthBytes)
 {
     // Mapped, never touched: refusing must not read the input.
     const size_t length = internet::kMaxBase64InputBytes;
-    void* memory = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                          -1, 0);
+    void* memory =
+        ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
     EXPECT_THROW(internet::Base64UrlEncode(static_cast<const uint8_t*>(memory), length),
                  std::length_error);
@@ -147,7 +148,8 @@ TEST_P(EncodedWordTable, DecodesAsPythonDoes)
 
 INSTANTIATE_TEST_SUITE_P(Table, EncodedWordTable,
                          testing::Values(WordRow{"Ascii", "Hello, world"},
-                                         WordRow{"Latin", "Gr\xC3\xBC\xC3\x9F" "e"},
+                                         WordRow{"Latin", "Gr\xC3\xBC\xC3\x9F"
+                                                          "e"},
                                          WordRow{"Cjk", "\xE6\x97\xA5\xE6\x9C\xAC"},
                                          WordRow{"Astral", "smile \xF0\x9F\x98\x80"},
                                          WordRow{"PaddedTwice", "ab"}),
@@ -163,8 +165,11 @@ TEST(EncodedWord, OnlyTheExactWholeFormIsDecoded)
     EXPECT_EQ(internet::DecodeHeaderValue(u"=?UTF-8?Q?Hello?="), u"=?UTF-8?Q?Hello?=");
     EXPECT_EQ(internet::DecodeHeaderValue(u"plain value"), u"plain value");
     EXPECT_FALSE(internet::IsEncodedWord(u"=?UTF-8?B??"));
-    EXPECT_TRUE(internet::IsEncodedWord(u"=?UTF-8?B?" u"?="));
-    EXPECT_EQ(internet::DecodeHeaderValue(u"=?UTF-8?B?" u"?="), u"");
+    EXPECT_TRUE(internet::IsEncodedWord(u"=?UTF-8?B?"
+                                        u"?="));
+    EXPECT_EQ(internet::DecodeHeaderValue(u"=?UTF-8?B?"
+                                          u"?="),
+              u"");
 }
 
 } // namespace webdata_tests
