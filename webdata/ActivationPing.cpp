@@ -31,9 +31,12 @@ const char16_t kViewerEdition[] = u"viewer";
 
 // The OpenGL features of the "gldx" word, bit i for the i-th name.
 const char16_t* const kFeatureExtensions[] = {
-    u"GL_ARB_framebuffer_object",      u"GL_EXT_framebuffer_object",
-    u"GL_EXT_framebuffer_blit",        u"GL_EXT_framebuffer_multisample",
-    u"GL_EXT_packed_depth_stencil",    u"GL_EXT_bgra",
+    u"GL_ARB_framebuffer_object",
+    u"GL_EXT_framebuffer_object",
+    u"GL_EXT_framebuffer_blit",
+    u"GL_EXT_framebuffer_multisample",
+    u"GL_EXT_packed_depth_stencil",
+    u"GL_EXT_bgra",
     u"GL_ARB_shadow",
 };
 
@@ -159,8 +162,8 @@ void PingParameters::SetSources(const Sources& sources)
 const std::vector<orlend_ustring>& PingParameters::ReportKeys()
 {
     static const std::vector<orlend_ustring> keys = {
-        u"cid", u"cv", u"ctyp", u"ta_bits", u"os_bits", u"tahl", u"hl",
-        u"os",  u"osv", u"glvr", u"glvn",   u"glr",     u"gldx"};
+        u"cid", u"cv",  u"ctyp", u"ta_bits", u"os_bits", u"tahl", u"hl",
+        u"os",  u"osv", u"glvr", u"glvn",    u"glr",     u"gldx"};
     return keys;
 }
 
@@ -219,8 +222,7 @@ void PingParameters::Fill(int32_t edition)
     m_values[u"gldx"] = word;
 }
 
-orlend_ustring PingParameters::BuildQuery(const std::vector<orlend_ustring>& keys,
-                                          int32_t edition)
+orlend_ustring PingParameters::BuildQuery(const std::vector<orlend_ustring>& keys, int32_t edition)
 {
     Fill(edition);
     orlend_ustring query;

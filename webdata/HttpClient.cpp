@@ -78,8 +78,8 @@ bool HttpTransfer::ReportProgress(int64_t done, int64_t total, IHttpProgress* li
     return true;
 }
 
-bool HttpTransfer::Execute(const HttpTransferOptions& options, std::string& body,
-                           int32_t& status, HeaderMap* responseHeaders)
+bool HttpTransfer::Execute(const HttpTransferOptions& options, std::string& body, int32_t& status,
+                           HeaderMap* responseHeaders)
 {
     m_bCancelled = false;
     orlend_ustring headerText = options.headerText;
@@ -100,8 +100,7 @@ bool HttpTransfer::Execute(const HttpTransferOptions& options, std::string& body
     request.post = options.requestBody != nullptr && options.requestLength > 0;
     request.body = options.requestBody;
     request.bodyLength = request.post ? static_cast<size_t>(options.requestLength) : 0;
-    request.userAgent =
-        (options.versionAsAgent ? AgentParts().version : GetUserAgent()).ToUtf8();
+    request.userAgent = (options.versionAsAgent ? AgentParts().version : GetUserAgent()).ToUtf8();
     request.userName = options.userName.ToUtf8();
     request.password = options.password.ToUtf8();
     request.followRedirects = options.followRedirects;
@@ -233,8 +232,8 @@ std::string UrlEncodeBytes(const std::string& bytes, bool escapePercent)
     for (unsigned char c : bytes)
     {
         const bool kept = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                          (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' ||
-                          c == '~' || (c == '%' && !escapePercent);
+                          (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' || c == '~' ||
+                          (c == '%' && !escapePercent);
         if (kept)
         {
             out += static_cast<char>(c);
@@ -321,8 +320,8 @@ orlend_ustring WriteTempFile(const orlend_ustring& name, const orlend_ustring& e
     {
         fileName += (extension.front() == u'.' ? u"" : u".") + extension;
     }
-    if (fileName.empty() || fileName.find(u'/') != orlend_ustring::npos ||
-        fileName == u"." || fileName == u"..")
+    if (fileName.empty() || fileName.find(u'/') != orlend_ustring::npos || fileName == u"." ||
+        fileName == u"..")
     {
         ::rmdir(folder.c_str());
         return {};

@@ -282,8 +282,8 @@ bool RequestContext::StartRequest()
             headerText = AppendHeaderLine(headerText, GetCookieJar()->GetCookieLine(parts));
         }
     }
-    if (!headerText.empty() && !(headerText.size() >= 2 &&
-                                 headerText.compare(headerText.size() - 2, 2, u"\r\n") == 0))
+    if (!headerText.empty() &&
+        !(headerText.size() >= 2 && headerText.compare(headerText.size() - 2, 2, u"\r\n") == 0))
     {
         headerText += u"\r\n";
     }

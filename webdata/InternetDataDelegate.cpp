@@ -4,8 +4,7 @@ namespace orlend::internet
 {
 
 InternetDataDelegate::InternetDataDelegate(ICommandTarget* target, int32_t successCommand,
-                                           const char* successNotification,
-                                           int32_t failureCommand,
+                                           const char* successNotification, int32_t failureCommand,
                                            const char* failureNotification)
     : m_hTargetWnd(target), m_successCommand(successCommand), m_failureCommand(failureCommand),
       m_successNotification(successNotification != nullptr ? successNotification : ""),

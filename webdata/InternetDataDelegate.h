@@ -6,9 +6,8 @@
 // interface thread, through PostToInterfaceThread; nothing is sent without a target or with
 // the command 0. The delegate must outlive the request.
 
-#include "webdata/InterfaceThread.h"
-
 #include "foundation/orlend_ustring.h"
+#include "webdata/InterfaceThread.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,10 @@
+#include "webdata/HttpClient.h"
+
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TestFiles.h"
 #include "tests/webdata/HttpTestServer.h"
 #include "tests/webdata/TableTest.h"
 #include "webdata/CookieJar.h"
-#include "webdata/HttpClient.h"
 #include "webdata/InternetData.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,8 @@ CurlAnswer RunCurlTool(const std::string& url, const std::string& uploadFile)
         command += "--data-binary @" + tarvio::testing::ShellQuote(uploadFile) + " ";
     }
     CurlAnswer answer;
-    answer.status = tarvio::testing::RunCommand(command + tarvio::testing::ShellQuote(url),
-                                                answer.exitCode);
+    answer.status =
+        tarvio::testing::RunCommand(command + tarvio::testing::ShellQuote(url), answer.exitCode);
     answer.body = tarvio::testing::ReadWholeFile(bodyFile);
     return answer;
 }
@@ -202,8 +203,8 @@ TEST(InternetData, GetKeepsTheResponseOfAnyStatus)
     internet::InternetData file(u"file:///etc/hostname");
     EXPECT_FALSE(file.Get());
     EXPECT_EQ(file.GetStatusCode(), 0);
-    internet::InternetData upper(orlend_ustring("HTTP://127.0.0.1:" +
-                                                std::to_string(server->Port()) + "/ok"));
+    internet::InternetData upper(
+        orlend_ustring("HTTP://127.0.0.1:" + std::to_string(server->Port()) + "/ok"));
     EXPECT_TRUE(upper.Get());
 }
 
@@ -273,12 +274,14 @@ TEST_P(ResponseHeaderTable, KeepsTheLinesItShould)
 INSTANTIATE_TEST_SUITE_P(
     Table, ResponseHeaderTable,
     testing::Values(
-        HeaderRow{"StatusLineSkipped", "HTTP/1.1 200 OK\r\nA: 1\r\nB:  2 \r\n\r\n",
+        HeaderRow{"StatusLineSkipped",
+                  "HTTP/1.1 200 OK\r\nA: 1\r\nB:  2 \r\n\r\n",
                   {{u"A", u"1"}, {u"B", u"2"}}},
         HeaderRow{"LastRepeatedWins", "HTTP/1.1 200 OK\r\nA: 1\r\nA: 2\r\n\r\n", {{u"A", u"2"}}},
         HeaderRow{"CutLastLineDropped", "HTTP/1.1 200 OK\r\nA: 1\r\nB: 2", {{u"A", u"1"}}},
         HeaderRow{"NoBlankAfterColon", "HTTP/1.1 200 OK\r\nA:1\r\nB: 2\r\n", {{u"B", u"2"}}},
-        HeaderRow{"EncodedWordDecoded", "HTTP/1.1 200 OK\r\nTitle: =?UTF-8?B?R3LDvMOfZQ==?=\r\n",
+        HeaderRow{"EncodedWordDecoded",
+                  "HTTP/1.1 200 OK\r\nTitle: =?UTF-8?B?R3LDvMOfZQ==?=\r\n",
                   {{u"Title", u"Gr\u00fc\u00dfe"}}},
         HeaderRow{"Empty", "", {}}),
     RowName());
@@ -318,16 +321,15 @@ TEST_P(RequestHeaderTable, AddsLineEndsByTheRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RequestHeaderTable,
-    testing::Values(
-        RequestHeaderRow{"EmptyStaysEmpty", u"", u"", u""},
-        RequestHeaderRow{"LineEndOnly", u"\r\n", u"", u"\r\n"},
-        RequestHeaderRow{"TwoCharacters", u"ab", u"", u"ab"},
-        RequestHeaderRow{"ThreeCharacters", u"a:b", u"", u"a:b\r\n"},
-        RequestHeaderRow{"CookieAfterHeader", u"A: 1", u"Cookie: c=1\r\n",
-                         u"A: 1\r\nCookie: c=1\r\n"},
-        RequestHeaderRow{"CookieAfterEnded", u"A: 1\r\n", u"Cookie: c=1\r\n",
-                         u"A: 1\r\nCookie: c=1\r\n"},
-        RequestHeaderRow{"CookieAlone", u"", u"Cookie: c=1\r\n", u"Cookie: c=1\r\n"}),
+    testing::Values(RequestHeaderRow{"EmptyStaysEmpty", u"", u"", u""},
+                    RequestHeaderRow{"LineEndOnly", u"\r\n", u"", u"\r\n"},
+                    RequestHeaderRow{"TwoCharacters", u"ab", u"", u"ab"},
+                    RequestHeaderRow{"ThreeCharacters", u"a:b", u"", u"a:b\r\n"},
+                    RequestHeaderRow{"CookieAfterHeader", u"A: 1", u"Cookie: c=1\r\n",
+                                     u"A: 1\r\nCookie: c=1\r\n"},
+                    RequestHeaderRow{"CookieAfterEnded", u"A: 1\r\n", u"Cookie: c=1\r\n",
+                                     u"A: 1\r\nCookie: c=1\r\n"},
+                    RequestHeaderRow{"CookieAlone", u"", u"Cookie: c=1\r\n", u"Cookie: c=1\r\n"}),
     RowName());
 
 TEST(FormatErrorText, FallsBackToTheNumber)
@@ -344,8 +346,7 @@ TEST(WriteTempFile, WritesAPrivateFile)
     const std::string previous = saved != nullptr ? saved : "";
     ::setenv("TMPDIR", home.Path().c_str(), 1);
     const uint8_t bytes[] = {'b', 'o', 'd', 'y'};
-    const std::string path =
-        internet::WriteTempFile(u"reply", u"txt", bytes, 4, "head:").ToUtf8();
+    const std::string path = internet::WriteTempFile(u"reply", u"txt", bytes, 4, "head:").ToUtf8();
     if (saved != nullptr)
     {
         ::setenv("TMPDIR", previous.c_str(), 1);

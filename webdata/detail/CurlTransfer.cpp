@@ -2,12 +2,11 @@
 
 #include "webdata/UrlParts.h"
 
-#include <curl/curl.h>
-
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -285,8 +284,8 @@ void PerformTransfer(const TransferRequest& request, TransferResult& result)
     result.failedStage = StageOf(code, result.status != 0);
     if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
     {
-        result.errorText = "The response body is larger than " +
-                           std::to_string(request.maxBodyBytes) + " bytes";
+        result.errorText =
+            "The response body is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
     }
     else
     {
