@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
-
 #include <string>
 
 using orlend::internet::UrlParts;
@@ -120,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlRow{"Ftp", "ftp://files.example.com/pub/x.txt", 0, 21,
                "ftp://files.example.com:21/pub/x.txt"},
         UrlRow{"OtherScheme", "xyz://host.example/p", 9, -1, "xyz://host.example/p"},
-        UrlRow{"IpAddress", "http://127.0.0.1:8080/q?a=b", 2, 80,
-               "http://127.0.0.1:8080/q?a=b"}),
+        UrlRow{"IpAddress", "http://127.0.0.1:8080/q?a=b", 2, 80, "http://127.0.0.1:8080/q?a=b"}),
     RowName());
 
 TEST(UrlParts, UnsplittableUrlLeavesPartsEmpty)
@@ -177,15 +175,16 @@ TEST_P(UrlEncodeTable, MatchesPythonQuotePlus)
     EXPECT_EQ(internet::UrlEncodeBytes(text, true), python);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UrlEncodeTable,
-    testing::Values(EncodeRow{"Plain", "AZaz09"}, EncodeRow{"BlankSlashPercent", "a b/c%d"},
-                    EncodeRow{"Unreserved", "-_.~"},
-                    EncodeRow{"Punctuation", "&=?#+:;,@!$'()*[]\"<>\\^`{|}"},
-                    EncodeRow{"Latin", "Gr\xC3\xBC\xC3\x9F" "e & Co."},
-                    EncodeRow{"Astral", "\xF0\x9F\x98\x80"},
-                    EncodeRow{"Renderer", "llvmpipe (LLVM 15.0.6, 256 bits)"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Table, UrlEncodeTable,
+                         testing::Values(EncodeRow{"Plain", "AZaz09"},
+                                         EncodeRow{"BlankSlashPercent", "a b/c%d"},
+                                         EncodeRow{"Unreserved", "-_.~"},
+                                         EncodeRow{"Punctuation", "&=?#+:;,@!$'()*[]\"<>\\^`{|}"},
+                                         EncodeRow{"Latin", "Gr\xC3\xBC\xC3\x9F"
+                                                            "e & Co."},
+                                         EncodeRow{"Astral", "\xF0\x9F\x98\x80"},
+                                         EncodeRow{"Renderer", "llvmpipe (LLVM 15.0.6, 256 bits)"}),
+                         RowName());
 
 TEST(UrlEncode, KeepsPercentWhenAsked)
 {
