@@ -5,6 +5,7 @@
 #include "foundation/SupportFiles.h"
 #include "platform/win32/AtomicReplace.h"
 #include "webdata/UrlParts.h"
+#include "webdata/detail/CurlTransfer.h"
 #include "webdata/detail/DataFileUpdate.h"
 
 #include <cerrno>
@@ -52,68 +53,22 @@ void LoadWhenFound(DatFile& data, const orlend_ustring& path)
     }
 }
 
-struct CurlEasyDeleter
-{
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
-struct BoundedBody
-{
-    std::string bytes;
-    size_t limit = 0;
-    bool tooLarge = false;
-};
-
-size_t AppendBounded(char* data, size_t size, size_t count, void* context)
-{
-    auto* body = static_cast<BoundedBody*>(context);
-    const size_t bytes = size * count;
-    if (body->bytes.size() + bytes > body->limit)
-    {
-        body->tooLarge = true;
-        // A count other than the one given ends the transfer.
-        return 0;
-    }
-    body->bytes.append(data, bytes);
-    return bytes;
-}
-
-// A GET over https only (redirects too), with the server's certificate verified, 30-second
-// connect and stall limits and a body of at most the limit; false on any failure.
+// A GET over https only (redirects too) with the server's certificate verified, the
+// client's 30-second time-outs and a body of at most the limit; false on any failure.
 bool FetchHttps(const orlend_ustring& url, size_t limit, std::string& body, long& status)
 {
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-    if (!curl)
+    orlend::internet::detail::TransferRequest request;
+    request.url = url.ToUtf8();
+    request.httpsOnly = true;
+    request.maxBodyBytes = limit;
+    orlend::internet::detail::TransferResult result;
+    orlend::internet::detail::PerformTransfer(request, result);
+    if (!result.completed)
     {
         return false;
     }
-    BoundedBody received;
-    received.limit = limit;
-    const std::string narrowUrl = url.ToUtf8();
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, narrowUrl.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A transfer that moves less than a byte a second for 30 seconds has stalled; the whole
-    // transfer is capped as well, so a trickling server cannot hold the caller.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendBounded);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
-    if (curl_easy_perform(handle) != CURLE_OK || received.tooLarge)
-    {
-        return false;
-    }
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    body = std::move(received.bytes);
+    status = result.status;
+    body = std::move(result.body);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/CNotificationCenter.h"
-#include "foundation/PreferencesRegistry.h"
 #include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/support/ShellCommand.h"
@@ -130,8 +130,7 @@ struct DriverRow
     std::string gldx;
 };
 
-class UsageReportDriverTable : public UsageReportTest,
-                               public testing::WithParamInterface<DriverRow>
+class UsageReportDriverTable : public UsageReportTest, public testing::WithParamInterface<DriverRow>
 {
 };
 
@@ -165,15 +164,15 @@ TEST_P(UsageReportDriverTable, SendsTheDriverTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageReportDriverTable,
-    testing::Values(
-        DriverRow{"NoFeatures", {}, "0001-00000000"},
-        DriverRow{"FirstAndLast", {u"GL_ARB_framebuffer_object", u"GL_ARB_shadow"},
-                  "0001-00000041"},
-        DriverRow{"AllFeatures",
-                  {u"GL_ARB_framebuffer_object", u"GL_EXT_framebuffer_object",
-                   u"GL_EXT_framebuffer_blit", u"GL_EXT_framebuffer_multisample",
-                   u"GL_EXT_packed_depth_stencil", u"GL_EXT_bgra", u"GL_ARB_shadow"},
-                  "0001-0000007f"}),
+    testing::Values(DriverRow{"NoFeatures", {}, "0001-00000000"},
+                    DriverRow{"FirstAndLast",
+                              {u"GL_ARB_framebuffer_object", u"GL_ARB_shadow"},
+                              "0001-00000041"},
+                    DriverRow{"AllFeatures",
+                              {u"GL_ARB_framebuffer_object", u"GL_EXT_framebuffer_object",
+                               u"GL_EXT_framebuffer_blit", u"GL_EXT_framebuffer_multisample",
+                               u"GL_EXT_packed_depth_stencil", u"GL_EXT_bgra", u"GL_ARB_shadow"},
+                              "0001-0000007f"}),
     RowName());
 
 TEST_F(UsageReportTest, ImportExportPrefixAndEncodedExtraPairs)
@@ -181,9 +180,8 @@ TEST_F(UsageReportTest, ImportExportPrefixAndEncodedExtraPairs)
     WriteDat("{DASHBOARD_SERVER}=127.0.0.1:9\nDASHBOARD_PING=http://{DASHBOARD_SERVER}/ping\n");
     webservices::CActivationPing* ping = webservices::GetActivationPing();
     const std::string cid = webservices::PingParameters::GetClientId().ToUtf8();
-    EXPECT_EQ(ping->BuildUrl(1, 0).ToUtf8().rfind("http://127.0.0.1:9/ping/?importexport=1&cid=" +
-                                                      cid + "&cv=",
-                                                  0),
+    EXPECT_EQ(ping->BuildUrl(1, 0).ToUtf8().rfind(
+                  "http://127.0.0.1:9/ping/?importexport=1&cid=" + cid + "&cv=", 0),
               0u);
     ping->SetExtraParameter(u"b key", u"x&y=z");
     ping->SetExtraParameter(u"a", u"");
@@ -272,7 +270,7 @@ TEST_F(UsageReportTest, ReachesTheServerWithoutBlockingAndKeepsItsId)
         ASSERT_EQ(query.rfind("/ping/?cid=", 0), 0u) << query;
         sentIds.push_back(query.substr(11, 36));
         EXPECT_EQ(query.substr(7), ExpectedQuery(sentIds.back(), "glvr=unknown&glvn=unknown"
-                                                                  "&glr=unknown&gldx=unknown"));
+                                                                 "&glr=unknown&gldx=unknown"));
         // A new run of the program: a new report and the preferences read again.
         webservices::ReleaseActivationPing();
         ResetPreferences();

@@ -180,8 +180,8 @@ void PerformTransfer(const TransferRequest& request, TransferResult& result)
     result = TransferResult();
     UrlParts parts;
     const orlend::utils::orlend_ustring wideUrl(request.url);
-    if (!parts.Parse(wideUrl) ||
-        (parts.schemeCode != kSchemeHttp && parts.schemeCode != kSchemeHttps))
+    if (!parts.Parse(wideUrl) || (parts.schemeCode != kSchemeHttps &&
+                                  (request.httpsOnly || parts.schemeCode != kSchemeHttp)))
     {
         result.failedStage = 1;
         result.errorText = "Only http and https URLs can be fetched";
@@ -226,8 +226,9 @@ void PerformTransfer(const TransferRequest& request, TransferResult& result)
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = request.httpsOnly ? "https" : "http,https";
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

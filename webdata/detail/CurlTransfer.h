@@ -35,6 +35,8 @@ struct TransferRequest
     std::string userName;
     std::string password;
     bool followRedirects = true;
+    // Only https, for the request and every redirect.
+    bool httpsOnly = false;
     long connectTimeoutMs = 30000;
     // Send and receive time-out: a transfer that moves less than a byte a second for this long
     // has stalled; the whole transfer is capped at the connect time-out plus four times it.
