@@ -57,6 +57,9 @@ PingParameters::Sources& CurrentSources()
 
 std::unique_ptr<CActivationPing>& PingInstance()
 {
+    // The report unregisters from the notification centre when it is destroyed at exit, so
+    // the centre must be made first: statics are destroyed in the reverse order.
+    ::GetNotificationCenter();
     static std::unique_ptr<CActivationPing> instance;
     return instance;
 }

@@ -94,7 +94,8 @@ public:
     std::map<ustring, ustring> m_extraParameters;
 };
 
-// The process-wide report, made on first use; releasing cancels a running transfer.
+// The process-wide report, made on first use; releasing cancels a running transfer and waits
+// for its worker (the shell calls it at exit).
 CActivationPing* GetActivationPing();
 void ReleaseActivationPing();
 

@@ -33,10 +33,26 @@ std::mutex& SingletonMutex()
     return mutex;
 }
 
+// The process's jar, saved when the process ends (while the jar path is set).
+struct JarHolder
+{
+    ~JarHolder()
+    {
+        if (jar)
+        {
+            (void)jar->Save();
+        }
+    }
+    std::unique_ptr<CookieJar> jar;
+};
+
 std::unique_ptr<CookieJar>& SingletonJar()
 {
-    static std::unique_ptr<CookieJar> jar;
-    return jar;
+    // The path is read by the last save, so it is made first and outlives the holder.
+    JarPathMutex();
+    JarPath();
+    static JarHolder holder;
+    return holder.jar;
 }
 
 // "www." at the start of a lower-case domain (behind one leading "."), dropped only when a

@@ -133,6 +133,22 @@ bool HttpTransfer::Execute(const HttpTransferOptions& options, std::string& body
         };
     }
 
+    if (m_downloadListener != nullptr || m_uploadListener != nullptr)
+    {
+        // Polled by the transfer-info callback, so a listener can cancel a stalled transfer.
+        request.shouldCancel = [this]
+        {
+            for (IHttpProgress* listener : {m_downloadListener, m_uploadListener})
+            {
+                if (listener != nullptr && listener->IsCancelled())
+                {
+                    m_bCancelled = true;
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
     detail::TransferResult result;
     detail::PerformTransfer(request, result);
     if (!result.completed && !m_bCancelled)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using orlend::utils::orlend_ustring;
@@ -176,6 +177,35 @@ TEST(HttpTransfer, ListenerSeesChunksAndCancels)
         EXPECT_FALSE(transfer.Execute(options, body, status, nullptr));
         EXPECT_TRUE(transfer.IsCancelled());
     }
+}
+
+// Cancels once a time has passed: the listener is asked while no byte arrives.
+class TimedCancel : public CountingProgress
+{
+public:
+    bool IsCancelled() override
+    {
+        return std::chrono::steady_clock::now() - m_start > std::chrono::milliseconds(300);
+    }
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+TEST(HttpTransfer, ListenerCancelsAStalledTransfer)
+{
+    auto server = StartTestServer();
+    internet::HttpTransferOptions options;
+    options.url = orlend_ustring(server->Url("/hang"));
+    options.noCookies = true;
+    TimedCancel progress;
+    internet::HttpTransfer transfer;
+    transfer.SetDownloadProgress(&progress, u"");
+    std::string body;
+    int32_t status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(transfer.Execute(options, body, status, nullptr));
+    EXPECT_TRUE(transfer.IsCancelled());
+    // Far below the 30-second stall limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(InternetData, GetKeepsTheResponseOfAnyStatus)

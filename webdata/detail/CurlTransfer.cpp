@@ -111,7 +111,17 @@ size_t OnUpload(char* buffer, size_t size, size_t count, void* context)
 
 int OnTransferInfo(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return CancelRequested(*static_cast<TransferState*>(context)) ? 1 : 0;
+    auto* state = static_cast<TransferState*>(context);
+    if (CancelRequested(*state))
+    {
+        return 1;
+    }
+    if (state->request->shouldCancel && state->request->shouldCancel())
+    {
+        state->callbackCancelled = true;
+        return 1;
+    }
+    return 0;
 }
 
 curl_socket_t OnOpenSocket(void*, curlsocktype, curl_sockaddr* address)

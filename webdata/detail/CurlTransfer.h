@@ -49,6 +49,9 @@ struct TransferRequest
     std::function<bool(size_t done, size_t total)> onUploadChunk;
     // Set from another thread to cancel; checked at least once a second.
     const std::atomic<bool>* cancel = nullptr;
+    // Asked on the transfer's thread at least once a second, also while no byte moves;
+    // true cancels.
+    std::function<bool()> shouldCancel;
 };
 
 struct TransferResult
