@@ -132,7 +132,12 @@ orlend_ustring StripQuotes(const orlend_ustring& text)
 bool DatFile::LoadDatFile(const ustring& path)
 {
     std::string bytes;
-    if (path.empty() || !ReadBoundedFile(path, bytes))
+    return !path.empty() && ReadBoundedFile(path, bytes) && LoadDatBytes(bytes);
+}
+
+bool DatFile::LoadDatBytes(const std::string& bytes)
+{
+    if (static_cast<int64_t>(bytes.size()) > kMaxDatFileBytes)
     {
         return false;
     }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace orlend::webdata
 {
@@ -35,6 +36,9 @@ public:
     // replaces them) and marks the file loaded; false, with nothing changed, when the file
     // cannot be opened or is too large.
     bool LoadDatFile(const ustring& path);
+    // The same on the bytes of a file already read (at most kMaxDatFileBytes; more are
+    // refused with false).
+    bool LoadDatBytes(const std::string& bytes);
 
     // Typed lookups; the key is upper-cased first. GetString gives a stored empty value;
     // GetInt and GetDouble give the default for an absent or empty value, else the number
