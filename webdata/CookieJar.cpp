@@ -163,9 +163,11 @@ bool CookieJar::AddFromSetCookie(const UrlParts& url, const ustring& line)
     }
     else
     {
-        // A server may set cookies only for a domain its own host lies in.
+        // A server may set cookies only for a domain its own host lies in, and not for a
+        // whole top-level domain ("com") unless that is its own host name.
         const ustring bare = domain.front() == u'.' ? domain.substr(1) : domain;
-        if (!DomainMatches(url.host, bare))
+        const bool ownHost = bare.size() == url.host.size() && bare.CompareNoCase(url.host) == 0;
+        if (!DomainMatches(url.host, bare) || (!ownHost && bare.find(u'.') == ustring::npos))
         {
             return false;
         }

@@ -39,8 +39,9 @@ public:
 
     // Stores the cookie of a Set-Cookie header line ("Set-Cookie: " in front is allowed)
     // received for the URL; whether a cookie was stored. A Domain that does not
-    // domain-match the URL's host refuses the cookie; without one the cookie takes the
-    // host. A leading "www." label is dropped from the domain.
+    // domain-match the URL's host, or a single label other than the host itself, refuses the
+    // cookie; without one the cookie takes the host. A leading "www." label is dropped from the
+    // domain.
     bool AddFromSetCookie(const UrlParts& url, const ustring& line);
     // Stores the cookie in place of one with the same key; false (the cookie is dropped)
     // for a null cookie or one that has already expired.
