@@ -77,7 +77,14 @@ void vlSorter::userConstruct()
 
 void vlSorter::userDestruct()
 {
-    reset();
+    // The packages are not touched here: a derived sorter may have let its own pool (and its
+    // packages) go already. Each package gives its geometry back when its pool destroys it.
+    if (_renderPackageList != nullptr)
+        _renderPackageList->removeAll();
+    if (_output != nullptr)
+        _output->removeAll();
+    if (_transparentEntry != nullptr)
+        _transparentEntry->removeAll();
     Core::vlObject::release(_tail);
     Core::vlObject::release(_transparentEntry);
     Core::vlObject::release(_output);

@@ -65,6 +65,21 @@ TEST_F(StackTest, PushesAndPopsInReverseOrder)
     EXPECT_TRUE(manager->fastPopAttr(width.get()));
 }
 
+TEST_F(StackTest, CapabilitiesOfTheBoundContext)
+{
+    vlSmartPointer<vlCommonTraversal> traversal(vlCommonTraversal::_instantiateRef());
+    vlAttrStackManager* manager = traversal->getAttrStackManager();
+    EXPECT_EQ(manager->getCapabilityManager(), nullptr) << "no context bound";
+    context().setCapability(Gfx::VL_GFX_CAPABILITY_MAX_CLIP_PLANES, 6);
+    traversal->bind(&context());
+    ASSERT_NE(manager->getCapabilityManager(), nullptr);
+    EXPECT_EQ(
+        manager->getCapabilityManager()->getCapability(Gfx::VL_GFX_CAPABILITY_MAX_CLIP_PLANES), 6);
+    EXPECT_EQ(traversal->getVisualContext(), &context());
+    traversal->bind(nullptr);
+    EXPECT_EQ(manager->getCapabilityManager(), nullptr);
+}
+
 TEST_F(StackTest, OutermostOverrideBeatsNestedPushes)
 {
     vlSmartPointer<vlAttrStackManager> manager(vlAttrStackManager::_instantiateRef());

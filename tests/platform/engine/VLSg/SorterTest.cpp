@@ -68,11 +68,39 @@ class TintGroup : public vlGroup
 
 VL_IMPLEMENT_ENGINE_CLASS(TintGroup, vlGroup, Core::vlNoLibraryInit, nullptr, nullptr, nullptr)
 
+// A sorter with a package pool of its own, let go before the base sorter's clean-up.
+class OwnPoolSorter : public vlSorter
+{
+    VL_ENGINE_CLASS(OwnPoolSorter)
+
+    vlObjectPool* pool = nullptr;
+
+    void userConstruct() override
+    {
+        vlSorter::userConstruct();
+        pool = vlObjectPool::_instantiate();
+        pool->setObjectMeta(vlRenderPackage::getClassMetaSafe());
+    }
+    void userDestruct() override
+    {
+        Core::vlObject::release(pool);
+        pool = nullptr;
+        vlSorter::userDestruct();
+    }
+    vlRenderPackage* allocateCustomRenderPackage() override
+    {
+        return static_cast<vlRenderPackage*>(pool->allocate());
+    }
+};
+
+VL_IMPLEMENT_ENGINE_CLASS(OwnPoolSorter, vlSorter, Core::vlNoLibraryInit, nullptr, nullptr, nullptr)
+
 } // namespace sg_test
 
 namespace
 {
 using sg_test::HookSorter;
+using sg_test::OwnPoolSorter;
 using sg_test::TintGroup;
 
 // A scene of four quads at growing distance: opaque, transparent, opaque, transparent.
@@ -221,6 +249,20 @@ TEST_F(SorterTest, HooksOfADerivedSorter)
     list = traverse();
     EXPECT_EQ(sorter->customSorts, 2);
     EXPECT_EQ(geometryOf(list->get(2)), nodes({1, 3}));
+}
+
+TEST_F(SorterTest, DerivedSorterMayDropItsPoolFirst)
+{
+    {
+        vlSmartPointer<OwnPoolSorter> sorter(OwnPoolSorter::_instantiateRef());
+        traversal_->setSorter(sorter.get());
+    }
+    vlDisplayListAttr* list = traverse();
+    EXPECT_EQ(list->getCount(), 4u);
+    EXPECT_EQ(static_cast<OwnPoolSorter*>(traversal_->getSorter())->pool->getUsedCount(), 4u);
+    // The traversal and its sorter go with packages still holding their geometry: every
+    // object is freed (the fixture counts them) and nothing is touched twice.
+    traversal_ = nullptr;
 }
 
 TEST_F(SorterTest, DataWordsHoldPointers)
