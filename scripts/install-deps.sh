@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config ccache git clang clang-format gettext
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 tzdata locales
-    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin
+    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl
     # image files
     libfreeimage-dev libjpeg62-turbo-dev
     # zip packages and XML

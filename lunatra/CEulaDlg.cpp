@@ -1,0 +1,93 @@
+#include "lunatra/detail/CEulaDlg.h"
+
+#include "lunatra/detail/LinkPolicy.h"
+#include "lunatra/detail/ResourceCatalog.h"
+
+#include <cstdio>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace orlend::application
+{
+
+namespace
+{
+
+// The template's size and control rectangles, in dialog units.
+const wxSize kDialogSize(433, 330);
+const wxPoint kBrowserPosition(7, 7);
+const wxSize kBrowserSize(419, 294);
+const wxPoint kAgreePosition(8, 304);
+const wxSize kAgreeSize(299, 17);
+const wxPoint kContinuePosition(310, 307);
+const wxPoint kExitPosition(369, 307);
+const wxSize kButtonSize(57, 14);
+
+} // namespace
+
+CEulaHtmlView::CEulaHtmlView(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                             const wxSize& size)
+    : wxHtmlWindow(parent, id, position, size, wxHW_SCROLLBAR_AUTO | wxBORDER_THEME)
+{
+}
+
+void CEulaHtmlView::OnLinkClicked(const wxHtmlLinkInfo& link)
+{
+    // The base class would load the link into the view; the page stays instead.
+    OpenPageLink(std::string(link.GetHref().utf8_str()));
+}
+
+wxHtmlOpeningStatus CEulaHtmlView::OnOpeningURL(wxHtmlURLType, const wxString& url, wxString*) const
+{
+    // The page is a local document: whatever it embeds comes from local files too, so the
+    // dialog never reaches the network or another file-system handler of the host.
+    return url.Lower().StartsWith("file:") ? wxHTML_OPEN : wxHTML_BLOCK;
+}
+
+CEulaDlg::CEulaDlg(const char* utf8PagePath, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, LunatraText("Tarvio License Agreement"), wxDefaultPosition,
+               wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP, "CEulaDlg")
+{
+    SetClientSize(wxDLG_UNIT(this, kDialogSize));
+
+    // Created in the template's tab order.
+    m_browser = new CEulaHtmlView(this, kBrowserId, wxDLG_UNIT(this, kBrowserPosition),
+                                  wxDLG_UNIT(this, kBrowserSize));
+    m_chkAgree =
+        new wxCheckBox(this, kAgreeId, LunatraText("I agree to the Tarvio License Agreement"),
+                       wxDLG_UNIT(this, kAgreePosition), wxDLG_UNIT(this, kAgreeSize));
+    m_btnContinue =
+        new wxButton(this, wxID_OK, LunatraText("Continue"), wxDLG_UNIT(this, kContinuePosition),
+                     wxDLG_UNIT(this, kButtonSize));
+    new wxButton(this, wxID_CANCEL, LunatraText("Exit"), wxDLG_UNIT(this, kExitPosition),
+                 wxDLG_UNIT(this, kButtonSize));
+
+    m_btnContinue->SetDefault();
+    m_btnContinue->Disable();
+    m_chkAgree->Bind(wxEVT_CHECKBOX, &CEulaDlg::OnAgreeClicked, this);
+
+    // The path is given to the view as a file name, never pasted into a URL text, so blanks,
+    // "#", "%" and non-ASCII characters in it need no escaping of ours.
+    const wxString path = utf8PagePath != nullptr ? wxString::FromUTF8(utf8PagePath) : wxString();
+    bool loaded = false;
+    if (!path.empty())
+    {
+        // A failed load is reported below, not by a log message box over the dialog.
+        wxLogNull quiet;
+        loaded = m_browser->LoadFile(wxFileName(path));
+    }
+    if (!loaded)
+    {
+        std::fprintf(stderr, "lunatra: the licence agreement page \"%s\" cannot be read\n",
+                     utf8PagePath != nullptr ? utf8PagePath : "");
+    }
+    CentreOnScreen();
+}
+
+void CEulaDlg::OnAgreeClicked(wxCommandEvent&)
+{
+    m_btnContinue->Enable(m_chkAgree->IsChecked());
+}
+
+} // namespace orlend::application
