@@ -20,6 +20,7 @@
 #include "model/UndoRecording.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace orlend::model
@@ -49,9 +50,17 @@ bool PointMoves(const CPoint3d& from, const CPoint3d& to)
     return !from.IsEqual(to, geometry::kLengthTolerance);
 }
 
+std::atomic<uint64_t> s_nameSerials{0};
+
 } // namespace
 
-CComponentDefinition::CComponentDefinition() : m_saveTime(Now())
+uint64_t NextDefinitionNameSerial()
+{
+    return ++s_nameSerials;
+}
+
+CComponentDefinition::CComponentDefinition()
+    : m_nameSerial(NextDefinitionNameSerial()), m_saveTime(Now())
 {
     m_behavior = new CComponentBehavior(nullptr);
     SetEntityParent(m_behavior, this);
@@ -59,15 +68,15 @@ CComponentDefinition::CComponentDefinition() : m_saveTime(Now())
 
 CComponentDefinition::CComponentDefinition(const CComponentDefinition& other)
     : CComponent(other), m_guid(other.m_guid), m_name(other.m_name),
-      m_description(other.m_description), m_extraText(other.m_extraText),
-      m_saveTime(other.m_saveTime), m_edited(other.m_edited),
+      m_nameSerial(NextDefinitionNameSerial()), m_description(other.m_description),
+      m_extraText(other.m_extraText), m_saveTime(other.m_saveTime), m_edited(other.m_edited),
       m_insertionPoint(other.m_insertionPoint), m_instances(other.m_instances),
       m_kind(other.m_kind), m_thumbnail(other.m_thumbnail)
 {
 }
 
 CComponentDefinition::CComponentDefinition(CComponent& source)
-    : CComponent(source, true), m_saveTime(Now())
+    : CComponent(source, true), m_nameSerial(NextDefinitionNameSerial()), m_saveTime(Now())
 {
     m_behavior = new CComponentBehavior(nullptr);
     SetEntityParent(m_behavior, this);
@@ -143,6 +152,8 @@ void CComponentDefinition::Swap(CEntity* other)
     std::swap(m_edited, definition->m_edited);
     std::swap(m_instances, definition->m_instances);
     std::swap(m_name, definition->m_name);
+    m_nameSerial = NextDefinitionNameSerial();
+    definition->m_nameSerial = NextDefinitionNameSerial();
     std::swap(m_description, definition->m_description);
     std::swap(m_insertionPoint, definition->m_insertionPoint);
     std::swap(m_kind, definition->m_kind);
@@ -196,8 +207,13 @@ void CComponentDefinition::InvalidateBounds()
 void CComponentDefinition::ReportBounds(CDrawingElement* entity)
 {
     CComponent::ReportBounds(entity);
-    entity->GetTransformedBounds(m_editTransformation.Inverse(), m_secondaryBounds);
-    InvalidateContainerBounds();
+    // The secondary box is made when asked (GetSecondaryBounds): transforming the entity here
+    // would walk the whole content it places, once per level of nesting.
+    m_secondaryStale = true;
+    if (!m_computingBounds)
+    {
+        InvalidateContainerBounds();
+    }
 }
 
 void CComponentDefinition::InvalidateContainerBounds()
@@ -240,6 +256,7 @@ void CComponentDefinition::SetName(const utils::orlend_ustring& name)
     }
     MarkChanged(true);
     m_name = name;
+    m_nameSerial = NextDefinitionNameSerial();
     PostComponentNotification(kDefinitionChanged, this);
 }
 

@@ -58,6 +58,8 @@ struct ComponentNotification
 inline constexpr char kComponentNotification[] = "Component Notification";
 void PostComponentNotification(int32_t kind, CComponentDefinition* definition,
                                CEntity* value = nullptr);
+// The next number of the count behind CComponentDefinition::GetNameSerial.
+uint64_t NextDefinitionNameSerial();
 
 class CComponentDefinition : public CComponent
 {
@@ -103,6 +105,10 @@ public:
     void NewGuid();
     const utils::orlend_ustring& GetName() const { return m_name; }
     void SetName(const utils::orlend_ustring& name);
+    // A number taken afresh from one process-wide count whenever the name may have changed
+    // (made, renamed, swapped, read): a list's name table compares it to see that the names
+    // it holds are still current.
+    uint64_t GetNameSerial() const { return m_nameSerial; }
     const utils::orlend_ustring& GetDescription() const { return m_description; }
     void SetDescription(const utils::orlend_ustring& description);
     const utils::orlend_ustring& GetExtraText() const { return m_extraText; }
@@ -180,6 +186,7 @@ private:
 
     utils::GuidValue m_guid;
     utils::orlend_ustring m_name;
+    uint64_t m_nameSerial;
     utils::orlend_ustring m_description;
     utils::orlend_ustring m_extraText;
     int64_t m_saveTime = 0;

@@ -84,6 +84,7 @@ void CDefinitionList::MergeFrom(CComponent* otherRoot, bool makeNamesUnique)
 int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*results*/)
 {
     m_nameIndex.clear();
+    m_indexFirstFree.clear();
     bool duplicate = false;
     for (CComponentDefinition* definition : m_definitions)
     {
@@ -101,12 +102,44 @@ int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*
         }
     }
     m_nameIndex.clear();
+    m_indexFirstFree.clear();
     if (!duplicate)
     {
         return kValid;
     }
     AppendLocalizedValidityMessage("Duplicate component definition names found in the model");
     return ReportFixed(mode) ? kValid : kProblemsLeft;
+}
+
+void CDefinitionList::HoldUnheldReadEntities(UnheldReadEntities& collection)
+{
+    if (!collection.IsCollecting())
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    bool listed = false;
+    for (CEntity* entity : collection.GetAlive())
+    {
+        if (entity->GetEntityType() == etComponentDefinition && entity->GetParent() == nullptr &&
+            entity != GetParent())
+        {
+            m_definitions.push_back(static_cast<CComponentDefinition*>(entity));
+            SetEntityParent(entity, this);
+            listed = true;
+        }
+    }
+    if (listed)
+    {
+        BreakCycles();
+    }
+    while (CEntity* entity = collection.TakeNext())
+    {
+        if (entity->GetParent() == nullptr)
+        {
+            entity->Erase();
+        }
+    }
 }
 
 void CDefinitionList::OrderForFile(const CComponent* root,
