@@ -59,8 +59,12 @@ uint64_t NextDefinitionNameSerial()
     return ++s_nameSerials;
 }
 
-CComponentDefinition::CComponentDefinition()
-    : m_nameSerial(NextDefinitionNameSerial()), m_saveTime(Now())
+uint64_t GetDefinitionNameChanges()
+{
+    return s_nameSerials;
+}
+
+CComponentDefinition::CComponentDefinition() : m_saveTime(Now())
 {
     m_behavior = new CComponentBehavior(nullptr);
     SetEntityParent(m_behavior, this);
@@ -68,15 +72,15 @@ CComponentDefinition::CComponentDefinition()
 
 CComponentDefinition::CComponentDefinition(const CComponentDefinition& other)
     : CComponent(other), m_guid(other.m_guid), m_name(other.m_name),
-      m_nameSerial(NextDefinitionNameSerial()), m_description(other.m_description),
-      m_extraText(other.m_extraText), m_saveTime(other.m_saveTime), m_edited(other.m_edited),
+      m_description(other.m_description), m_extraText(other.m_extraText),
+      m_saveTime(other.m_saveTime), m_edited(other.m_edited),
       m_insertionPoint(other.m_insertionPoint), m_instances(other.m_instances),
       m_kind(other.m_kind), m_thumbnail(other.m_thumbnail)
 {
 }
 
 CComponentDefinition::CComponentDefinition(CComponent& source)
-    : CComponent(source, true), m_nameSerial(NextDefinitionNameSerial()), m_saveTime(Now())
+    : CComponent(source, true), m_saveTime(Now())
 {
     m_behavior = new CComponentBehavior(nullptr);
     SetEntityParent(m_behavior, this);
@@ -256,7 +260,11 @@ void CComponentDefinition::SetName(const utils::orlend_ustring& name)
     }
     MarkChanged(true);
     m_name = name;
-    m_nameSerial = NextDefinitionNameSerial();
+    // A definition outside every list is in no name table.
+    if (GetParent() != nullptr)
+    {
+        m_nameSerial = NextDefinitionNameSerial();
+    }
     PostComponentNotification(kDefinitionChanged, this);
 }
 

@@ -150,6 +150,8 @@ void CDefinitionList::InsertBefore(CComponentDefinition* definition, CComponentD
     const auto found = std::find(m_definitions.begin(), m_definitions.end(), other);
     if (other != nullptr && found != m_definitions.end())
     {
+        // The list is the parent of each definition it holds, as Add makes it.
+        SetEntityParent(definition, this);
         m_definitions.insert(found, definition);
         return;
     }
@@ -160,17 +162,20 @@ void CDefinitionList::RefreshNameTable() const
 {
     NameTable& table = m_names;
     const size_t kept = table.definitions.size();
-    bool current = kept <= m_definitions.size();
-    for (size_t index = 0; current && index < kept; ++index)
+    bool current =
+        kept <= m_definitions.size() &&
+        std::equal(table.definitions.begin(), table.definitions.end(), m_definitions.begin());
+    const uint64_t changes = GetDefinitionNameChanges();
+    for (size_t index = 0; current && table.changesSeen != changes && index < kept; ++index)
     {
         const CComponentDefinition* definition = m_definitions[index];
-        current = definition == table.definitions[index] &&
-                  (definition == nullptr || definition->GetNameSerial() == table.serials[index]);
+        current = definition == nullptr || definition->GetNameSerial() == table.serials[index];
     }
     if (!current)
     {
         table = NameTable();
     }
+    table.changesSeen = changes;
     for (size_t index = table.definitions.size(); index < m_definitions.size(); ++index)
     {
         const CComponentDefinition* definition = m_definitions[index];

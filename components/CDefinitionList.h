@@ -131,11 +131,13 @@ public:
 private:
     // The upper-case names of the listed definitions with their counts, kept for the name
     // queries: a call checks that the list still holds the definitions it was made from, in
-    // order and with the same name serials, enters those appended since, and makes it anew
-    // after any other change. For each upper-case base, the first number of "base#n" that
-    // may be free: the numbers below it are taken while names are only added.
+    // order, and (after any name change in the process) with the same name serials; it
+    // enters those appended since, and makes the table anew after any other change. For each
+    // upper-case base, the first number of "base#n" that may be free: the numbers below it are
+    // taken while names are only added.
     struct NameTable
     {
+        uint64_t changesSeen = 0;
         std::vector<const CComponentDefinition*> definitions;
         std::vector<uint64_t> serials;
         std::unordered_map<utils::orlend_ustring, int32_t> counts;
