@@ -3,6 +3,8 @@
 # inside one virtual X display with Mesa's software renderer. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
 # --no-tests=error fails a run that found no test at all.
+# Then the tests of the folders that read outside files run once more under the sanitizers,
+# in their own build folder (scripts/sanitize.sh --ci).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +15,5 @@ cmake --build build
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
+
+bash scripts/sanitize.sh --ci
