@@ -12,8 +12,7 @@ constexpr int64_t kPixelsPerRun = 128;
 
 } // namespace
 
-bool TgaPixelsFit(int64_t width, int64_t height, int pixelBytes, bool runLength,
-                  size_t available)
+bool TgaPixelsFit(int64_t width, int64_t height, int pixelBytes, bool runLength, size_t available)
 {
     if (width < 0 || height < 0 || pixelBytes < 1)
     {

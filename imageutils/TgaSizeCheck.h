@@ -13,8 +13,7 @@ namespace orlend::imageutils
 // Whether `available` bytes can hold width x height pixels of `pixelBytes` each: stored raw,
 // every pixel takes its bytes; run-length encoded, at its densest a packet of one header
 // byte and one pixel stands for 128 pixels.
-bool TgaPixelsFit(int64_t width, int64_t height, int pixelBytes, bool runLength,
-                  size_t available);
+bool TgaPixelsFit(int64_t width, int64_t height, int pixelBytes, bool runLength, size_t available);
 
 // The same check on a whole TGA file: its header, identification field and colour map, then
 // the pixels they declare. False for a file too short for its header or fields; true for
