@@ -14,6 +14,10 @@ foreach(folder IN LISTS TARVIO_KERNEL_FOLDERS)
 endforeach()
 
 if(kernel_parts)
+    # A model file reaches every kernel folder: fuzz builds instrument them all.
+    foreach(part IN LISTS kernel_parts)
+        tarvio_fuzz_instrument(${part})
+    endforeach()
     add_library(modelkernel STATIC)
     add_library(tarvio::modelkernel ALIAS modelkernel)
     # Linking an OBJECT library directly puts its objects into the archive; consumers of

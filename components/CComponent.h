@@ -34,8 +34,9 @@ class CInstancePath;
 class CTarvioModel;
 
 // Makers of the material and layer managers a new component holds and reads itself into.
-// The model installs them at start-up (InitializeModelKernel); without them a component
-// holds none, and its file form cannot be read or written.
+// The model's makers are in place from the moment the library is loaded (see
+// ComponentServices.h); a caller may replace them, and with none set a component holds no
+// managers and its file form cannot be read or written.
 struct ComponentManagerMakers
 {
     CEntity* (*makeMaterialManager)() = nullptr;

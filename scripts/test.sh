@@ -15,3 +15,4 @@ cmake --build build
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
+
