@@ -2,12 +2,13 @@
 # Installs what is needed, builds everything (benchmarks included) and runs every test
 # inside one virtual X display with Mesa's software renderer. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
-# --no-tests=error fails a run that found no test at all.
+# --no-tests=error fails a run that found no test at all. The build keeps line tables only
+# as debug information (enough for backtraces), which makes it markedly shorter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DTARVIO_DEBUG_INFO=lines
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24" \
