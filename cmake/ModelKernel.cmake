@@ -6,10 +6,22 @@
 #     target_link_libraries(<target> PRIVATE tarvio::modelkernel_whole)
 set(TARVIO_KERNEL_FOLDERS kernel model components appearance scenes annotations operations)
 
+# The project headers that most sources of the kernel folders include (three in four include
+# the entity base, more than half the geometry below), precompiled with the standard headers.
+set(TARVIO_KERNEL_PCH_HEADERS
+    kernel/CEntity.h
+    foundation/CColor.h
+    geometry/CBoundingBox3d.h
+    geometry/CPlane3d.h
+    geometry/CTransformation.h
+    platform/win32/WinTypes.h
+)
+
 set(kernel_parts)
 foreach(folder IN LISTS TARVIO_KERNEL_FOLDERS)
     if(TARGET ${folder})
         list(APPEND kernel_parts ${folder})
+        tarvio_precompile_headers(${folder} ${TARVIO_KERNEL_PCH_HEADERS})
     endif()
 endforeach()
 
