@@ -17,26 +17,9 @@ set(TARVIO_KERNEL_PCH_HEADERS
     platform/win32/WinTypes.h
 )
 
-set(kernel_parts)
-foreach(folder IN LISTS TARVIO_KERNEL_FOLDERS)
-    if(TARGET ${folder})
-        list(APPEND kernel_parts ${folder})
-        tarvio_precompile_headers(${folder} ${TARVIO_KERNEL_PCH_HEADERS})
-    endif()
-endforeach()
-
-if(kernel_parts)
+tarvio_gather_whole(modelkernel FOLDERS ${TARVIO_KERNEL_FOLDERS})
+foreach(part IN LISTS modelkernel_PARTS)
+    tarvio_precompile_headers(${part} ${TARVIO_KERNEL_PCH_HEADERS})
     # A model file reaches every kernel folder: fuzz builds instrument them all.
-    foreach(part IN LISTS kernel_parts)
-        tarvio_fuzz_instrument(${part})
-    endforeach()
-    add_library(modelkernel STATIC)
-    add_library(tarvio::modelkernel ALIAS modelkernel)
-    # Linking an OBJECT library directly puts its objects into the archive; consumers of
-    # modelkernel only inherit the usage requirements.
-    target_link_libraries(modelkernel PUBLIC ${kernel_parts})
-
-    add_library(modelkernel_whole INTERFACE)
-    add_library(tarvio::modelkernel_whole ALIAS modelkernel_whole)
-    target_link_libraries(modelkernel_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,modelkernel>")
-endif()
+    tarvio_fuzz_instrument(${part})
+endforeach()

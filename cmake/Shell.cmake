@@ -5,22 +5,4 @@
 #     target_link_libraries(<target> PRIVATE tarvio::shell_whole)
 set(TARVIO_SHELL_FOLDERS dialogs viewer)
 
-set(shell_parts)
-foreach(folder IN LISTS TARVIO_SHELL_FOLDERS)
-    if(TARGET ${folder})
-        list(APPEND shell_parts ${folder})
-    endif()
-endforeach()
-
-if(shell_parts)
-    add_library(shell STATIC)
-    add_library(tarvio::shell ALIAS shell)
-    target_link_libraries(shell PUBLIC ${shell_parts})
-
-    add_library(shell_whole INTERFACE)
-    add_library(tarvio::shell_whole ALIAS shell_whole)
-    target_link_libraries(shell_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,shell>")
-    if(TARGET viewcore_whole)
-        target_link_libraries(shell_whole INTERFACE tarvio::viewcore_whole)
-    endif()
-endif()
+tarvio_gather_whole(shell FOLDERS ${TARVIO_SHELL_FOLDERS} BELOW viewcore_whole)

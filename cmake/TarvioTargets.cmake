@@ -264,3 +264,35 @@ function(tarvio_fuzz_target name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# Gathers OBJECT folders that call each other in circles into one static library <name>
+# carrying their usage requirements, and an INTERFACE library <name>_whole that links it
+# whole (so no static registration is dropped) together with the gathered library below it,
+# when there is one. Folders without a target yet are left out; with none, nothing is made.
+#     tarvio_gather_whole(<name> FOLDERS <folder>... [BELOW <lower>_whole])
+# The folders that were gathered are returned in <name>_PARTS.
+function(tarvio_gather_whole name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "BELOW" "FOLDERS")
+    set(parts)
+    foreach(folder IN LISTS arg_FOLDERS)
+        if(TARGET ${folder})
+            list(APPEND parts ${folder})
+        endif()
+    endforeach()
+    set(${name}_PARTS ${parts} PARENT_SCOPE)
+    if(NOT parts)
+        return()
+    endif()
+    add_library(${name} STATIC)
+    add_library(tarvio::${name} ALIAS ${name})
+    # Linking an OBJECT library directly puts its objects into the archive; consumers of the
+    # static library only inherit the usage requirements.
+    target_link_libraries(${name} PUBLIC ${parts})
+
+    add_library(${name}_whole INTERFACE)
+    add_library(tarvio::${name}_whole ALIAS ${name}_whole)
+    target_link_libraries(${name}_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    if(arg_BELOW AND TARGET ${arg_BELOW})
+        target_link_libraries(${name}_whole INTERFACE tarvio::${arg_BELOW})
+    endif()
+endfunction()

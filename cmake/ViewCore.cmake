@@ -6,22 +6,4 @@
 # The api/ folders stay header-only INTERFACE libraries below the kernel.
 set(TARVIO_VIEW_FOLDERS render scenegraph shadows tools)
 
-set(view_parts)
-foreach(folder IN LISTS TARVIO_VIEW_FOLDERS)
-    if(TARGET ${folder})
-        list(APPEND view_parts ${folder})
-    endif()
-endforeach()
-
-if(view_parts)
-    add_library(viewcore STATIC)
-    add_library(tarvio::viewcore ALIAS viewcore)
-    target_link_libraries(viewcore PUBLIC ${view_parts})
-
-    add_library(viewcore_whole INTERFACE)
-    add_library(tarvio::viewcore_whole ALIAS viewcore_whole)
-    target_link_libraries(viewcore_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,viewcore>")
-    if(TARGET modelkernel_whole)
-        target_link_libraries(viewcore_whole INTERFACE tarvio::modelkernel_whole)
-    endif()
-endif()
+tarvio_gather_whole(viewcore FOLDERS ${TARVIO_VIEW_FOLDERS} BELOW modelkernel_whole)
