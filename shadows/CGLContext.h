@@ -22,8 +22,7 @@ class CGLContext : public render::IGLContext
 {
 public:
     // Stores the values; the requested width equals the width. Creates nothing yet.
-    CGLContext(int width, int height, int colorBits, int alphaBits, int stencilBits,
-               int depthBits);
+    CGLContext(int width, int height, int colorBits, int alphaBits, int stencilBits, int depthBits);
 
     // GL_MAX_VIEWPORT_DIMS of the current context.
     bool GetMaxSize(int* width, int* height) override;

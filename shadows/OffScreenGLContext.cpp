@@ -80,25 +80,24 @@ void TestFramebufferExtension()
     }
     FramebufferProcs& p = gFramebuffer;
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool loaded =
-        HasExtensionWord(extensions, "GL_EXT_framebuffer_object") &&
-        Load(p.genFramebuffers, "glGenFramebuffersEXT") &&
-        Load(p.deleteFramebuffers, "glDeleteFramebuffersEXT") &&
-        Load(p.bindFramebuffer, "glBindFramebufferEXT") &&
-        Load(p.checkFramebufferStatus, "glCheckFramebufferStatusEXT") &&
-        Load(p.framebufferRenderbuffer, "glFramebufferRenderbufferEXT") &&
-        Load(p.genRenderbuffers, "glGenRenderbuffersEXT") &&
-        Load(p.deleteRenderbuffers, "glDeleteRenderbuffersEXT") &&
-        Load(p.bindRenderbuffer, "glBindRenderbufferEXT") &&
-        Load(p.renderbufferStorage, "glRenderbufferStorageEXT");
+    const bool loaded = HasExtensionWord(extensions, "GL_EXT_framebuffer_object") &&
+                        Load(p.genFramebuffers, "glGenFramebuffersEXT") &&
+                        Load(p.deleteFramebuffers, "glDeleteFramebuffersEXT") &&
+                        Load(p.bindFramebuffer, "glBindFramebufferEXT") &&
+                        Load(p.checkFramebufferStatus, "glCheckFramebufferStatusEXT") &&
+                        Load(p.framebufferRenderbuffer, "glFramebufferRenderbufferEXT") &&
+                        Load(p.genRenderbuffers, "glGenRenderbuffersEXT") &&
+                        Load(p.deleteRenderbuffers, "glDeleteRenderbuffersEXT") &&
+                        Load(p.bindRenderbuffer, "glBindRenderbufferEXT") &&
+                        Load(p.renderbufferStorage, "glRenderbufferStorageEXT");
     p.state = loaded ? FramebufferProcs::State::kPresent : FramebufferProcs::State::kAbsent;
 }
 
 } // namespace
 
-CHardwareOffScreenGLContextWin::CHardwareOffScreenGLContextWin(int width, int height,
-                                                               int colorBits, int alphaBits,
-                                                               int stencilBits, int depthBits)
+CHardwareOffScreenGLContextWin::CHardwareOffScreenGLContextWin(int width, int height, int colorBits,
+                                                               int alphaBits, int stencilBits,
+                                                               int depthBits)
     : CGLContext(width, height, colorBits, alphaBits, stencilBits, depthBits)
 {
 }
@@ -161,8 +160,8 @@ bool CHardwareOffScreenGLContextWin::BuildFramebuffer()
                               m_colorRenderbuffer);
     if (m_depthBits != 0)
     {
-        p.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                  GL_RENDERBUFFER_EXT, m_depthStencilRenderbuffer);
+        p.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                  m_depthStencilRenderbuffer);
     }
     if (m_stencilBits != 0)
     {
@@ -182,8 +181,8 @@ bool CHardwareOffScreenGLContextWin::ReleaseFramebuffer()
     }
     // The names belong to this context: deleted under another one they would delete that
     // one's objects, or nothing.
-    const bool current = m_context != nullptr &&
-                         tarvio::wgl::MakeOffscreenGLContextCurrent(m_context);
+    const bool current =
+        m_context != nullptr && tarvio::wgl::MakeOffscreenGLContextCurrent(m_context);
     const FramebufferProcs& p = gFramebuffer;
     if (current)
     {
@@ -230,9 +229,9 @@ int CHardwareOffScreenGLContextWin::GetColorReadBuffer()
     return m_framebuffer != 0 ? kColorAttachment0 : kBackBuffer;
 }
 
-CSoftwareOffScreenGLContextWin::CSoftwareOffScreenGLContextWin(int width, int height,
-                                                               int colorBits, int alphaBits,
-                                                               int stencilBits, int depthBits)
+CSoftwareOffScreenGLContextWin::CSoftwareOffScreenGLContextWin(int width, int height, int colorBits,
+                                                               int alphaBits, int stencilBits,
+                                                               int depthBits)
     : CGLContext(width, height, colorBits, alphaBits, stencilBits, depthBits)
 {
 }

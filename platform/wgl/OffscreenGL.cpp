@@ -2,6 +2,7 @@
 // objects, or a context with a pbuffer.
 
 #include "platform/wgl/OffscreenGL.h"
+
 #include "platform/wgl/WglRecords.h"
 
 #include <EGL/egl.h>
@@ -69,7 +70,8 @@ bool hasWord(const char* list, const char* word)
 // client library has no surfaceless platform or the driver cannot start on it.
 EGLDisplay surfacelessDisplay()
 {
-    static EGLDisplay display = [] {
+    static EGLDisplay display = []
+    {
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         if (!hasWord(clientExtensions, "EGL_MESA_platform_surfaceless"))
         {

@@ -30,8 +30,7 @@ TARVIO_WGL_API HOFFSCREENGL CreateSurfacelessGLContext();
 // A context on a new pbuffer of width x height (each at least 1); the bits are those asked
 // of the config (colour bits: red, green and blue together, 24). Null on any failure.
 TARVIO_WGL_API HOFFSCREENGL CreatePbufferGLContext(int width, int height, int colorBits,
-                                                   int alphaBits, int depthBits,
-                                                   int stencilBits);
+                                                   int alphaBits, int depthBits, int stencilBits);
 // Makes the context current on this thread (null: releases whatever off-screen context is
 // current). False for a stale handle or a refusal by the driver.
 TARVIO_WGL_API bool MakeOffscreenGLContextCurrent(HOFFSCREENGL context);

@@ -1,11 +1,12 @@
 // The off-screen contexts on EGL, with no display: both kinds draw with raw GL and read
 // their pictures back; sizes, rounding, resizing, stencil depths and the release rules.
 
+#include "shadows/OffScreenGLContext.h"
+
 #include "appearance/CDib.h"
 #include "imageutils/ImageRep.h"
 #include "platform/wgl/OffscreenGL.h"
 #include "shadows/CGLContext.h"
-#include "shadows/OffScreenGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -214,9 +215,8 @@ const KindRow kKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OffScreenKind, testing::ValuesIn(kKinds),
-                         [](const testing::TestParamInfo<KindRow>& row) {
-                             return std::string(row.param.name);
-                         });
+                         [](const testing::TestParamInfo<KindRow>& row)
+                         { return std::string(row.param.name); });
 
 struct WidthRow
 {
@@ -301,14 +301,12 @@ TEST_P(StencilDepth, HasAStencilBufferOnlyWithExactlyEightBits)
 
 // The software context answers the stencil depth of the config the driver chose: depth 32
 // with stencil 8 is offered by no config, so it gets depth 24 and keeps its 8 stencil bits.
-INSTANTIATE_TEST_SUITE_P(Depths, StencilDepth,
-                         testing::Values(StencilRow{true, 8, 24, 8, true},
-                                         StencilRow{true, 4, 24, 4, false},
-                                         StencilRow{true, 8, 32, 8, true},
-                                         StencilRow{false, 8, 24, 8, true},
-                                         StencilRow{false, 8, 32, 8, true},
-                                         StencilRow{false, 8, 0, 8, true},
-                                         StencilRow{false, 0, 24, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Depths, StencilDepth,
+    testing::Values(StencilRow{true, 8, 24, 8, true}, StencilRow{true, 4, 24, 4, false},
+                    StencilRow{true, 8, 32, 8, true}, StencilRow{false, 8, 24, 8, true},
+                    StencilRow{false, 8, 32, 8, true}, StencilRow{false, 8, 0, 8, true},
+                    StencilRow{false, 0, 24, 0, false}));
 
 TEST(OffScreenRelease, DeletingAHardwareContextLeavesTheCurrentOneDrawing)
 {
@@ -359,8 +357,8 @@ TEST(OffScreenRelease, NeedsNoDisplay)
 TEST(FramebufferHidden, HardwarePreferredGivesSoftware)
 {
     const char* hidden = std::getenv("MESA_EXTENSION_OVERRIDE");
-    if (hidden == nullptr || std::string(hidden).find("-GL_EXT_framebuffer_object") ==
-                                 std::string::npos)
+    if (hidden == nullptr ||
+        std::string(hidden).find("-GL_EXT_framebuffer_object") == std::string::npos)
     {
         GTEST_SKIP() << "needs MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object";
     }
