@@ -17,8 +17,7 @@ namespace
 
 orlend::utils::orlend_ustring Text(const char* text)
 {
-    return text != nullptr ? orlend::utils::orlend_ustring(text)
-                           : orlend::utils::orlend_ustring();
+    return text != nullptr ? orlend::utils::orlend_ustring(text) : orlend::utils::orlend_ustring();
 }
 
 // The leading integer of a piece, as atol reads it.
@@ -76,10 +75,9 @@ GLint Integer(GLenum name)
 } // namespace
 
 DrawingHelperGL::DrawingHelperGL(orlend::render::IGLContext* context, const char* version,
-                                 const char* vendor, const char* renderer,
-                                 const char* extensions)
-    : m_context(context), m_polygonMode(GL_FILL), m_version(Text(version)),
-      m_vendor(Text(vendor)), m_renderer(Text(renderer))
+                                 const char* vendor, const char* renderer, const char* extensions)
+    : m_context(context), m_polygonMode(GL_FILL), m_version(Text(version)), m_vendor(Text(vendor)),
+      m_renderer(Text(renderer))
 {
     ParseGLVersion(m_version, &m_majorVersion, &m_minorVersion);
     for (orlend_ustring& name : Text(extensions).Tokenize(u" "))
@@ -357,8 +355,7 @@ void DrawingHelperGL::ReadPixels(int buffer, int x, int y, int width, int height
     {
         type = 0;
     }
-    glReadPixels(x, y, width, height, static_cast<GLenum>(format), static_cast<GLenum>(type),
-                 data);
+    glReadPixels(x, y, width, height, static_cast<GLenum>(format), static_cast<GLenum>(type), data);
     if (previous != GL_NONE)
     {
         glReadBuffer(static_cast<GLenum>(previous));

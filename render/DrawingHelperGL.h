@@ -30,8 +30,8 @@ public:
     using orlend_ustring = orlend::utils::orlend_ustring;
 
     // The GL texts as the current context answers them; a null text counts as empty.
-    DrawingHelperGL(orlend::render::IGLContext* context, const char* version,
-                    const char* vendor, const char* renderer, const char* extensions);
+    DrawingHelperGL(orlend::render::IGLContext* context, const char* version, const char* vendor,
+                    const char* renderer, const char* extensions);
     ~DrawingHelperGL() override;
     DrawingHelperGL(const DrawingHelperGL&) = delete;
     DrawingHelperGL& operator=(const DrawingHelperGL&) = delete;

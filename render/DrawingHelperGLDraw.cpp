@@ -19,9 +19,8 @@ namespace
 // The four factors the callers know; every other one (GL_ZERO too) is GL_ZERO.
 int MapBlendFactor(int factor)
 {
-    return factor == GL_ONE || factor == GL_SRC_ALPHA || factor == GL_ONE_MINUS_SRC_ALPHA
-               ? factor
-               : GL_ZERO;
+    return factor == GL_ONE || factor == GL_SRC_ALPHA || factor == GL_ONE_MINUS_SRC_ALPHA ? factor
+                                                                                          : GL_ZERO;
 }
 
 GLint Integer(GLenum name)
@@ -225,8 +224,8 @@ void DrawingHelperGL::GetClearColor(double* red, double* green, double* blue, do
 
 void DrawingHelperGL::SetClearColor(double red, double green, double blue, double alpha)
 {
-    glClearColor(static_cast<GLfloat>(red), static_cast<GLfloat>(green),
-                 static_cast<GLfloat>(blue), static_cast<GLfloat>(alpha));
+    glClearColor(static_cast<GLfloat>(red), static_cast<GLfloat>(green), static_cast<GLfloat>(blue),
+                 static_cast<GLfloat>(alpha));
 }
 
 int DrawingHelperGL::GetClearStencil()
@@ -360,8 +359,7 @@ void DrawingHelperGL::SetBlendFunc(int src, int dst)
     glBlendFunc(static_cast<GLenum>(MapBlendFactor(src)), static_cast<GLenum>(MapBlendFactor(dst)));
 }
 
-void DrawingHelperGL::GetBlendFuncSeparate(int* srcRgb, int* dstRgb, int* srcAlpha,
-                                           int* dstAlpha)
+void DrawingHelperGL::GetBlendFuncSeparate(int* srcRgb, int* dstRgb, int* srcAlpha, int* dstAlpha)
 {
     GetBlendFunc(srcRgb, dstRgb);
     *srcAlpha = GL_ZERO;
@@ -436,8 +434,7 @@ void DrawingHelperGL::SetTexture2DEnabled(bool enabled)
 uint32_t DrawingHelperGL::CreateTexture(const orlend::imageutils::ImageRep& image, int mipmaps,
                                         int linear, int repeat)
 {
-    return orlend::scenes::CreateGLTextureFromImage(&image, mipmaps == 1, linear == 1,
-                                                    repeat == 1);
+    return orlend::scenes::CreateGLTextureFromImage(&image, mipmaps == 1, linear == 1, repeat == 1);
 }
 
 void DrawingHelperGL::DeleteTexture(uint32_t name)

@@ -2,8 +2,9 @@
 // it and through raw GL give the same bytes; its mapping rules reach GL as they should; its
 // cached state and probes are not re-read from GL; the version text and extension lookup.
 
-#include "imageutils/ImageRep.h"
 #include "render/DrawingHelperGL.h"
+
+#include "imageutils/ImageRep.h"
 #include "shadows/CGLContext.h"
 
 #include <gtest/gtest.h>
@@ -141,14 +142,16 @@ struct SceneRow
 
 const SceneRow kScenes[] = {
     {"Quads",
-     [](DrawingHelperGL& h) {
+     [](DrawingHelperGL& h)
+     {
          HelperStart(h);
          h.SetColor(CColor(255, 0, 0, 255));
          HelperQuad(h, -0.8, -0.8, 0.0, 0.0, 0.0);
          h.Color(CColor(0, 200, 50, 255));
          HelperQuad(h, 0.1, 0.1, 0.9, 0.7, 0.0);
      },
-     [] {
+     []
+     {
          RawStart();
          glColor4ub(255, 0, 0, 255);
          RawQuad(-0.8, -0.8, 0.0, 0.0, 0.0);
@@ -156,7 +159,8 @@ const SceneRow kScenes[] = {
          RawQuad(0.1, 0.1, 0.9, 0.7, 0.0);
      }},
     {"DepthOverlap",
-     [](DrawingHelperGL& h) {
+     [](DrawingHelperGL& h)
+     {
          HelperStart(h);
          h.SetDepthTestEnabled(true);
          h.SetDepthFunc(GL_LESS);
@@ -166,7 +170,8 @@ const SceneRow kScenes[] = {
          HelperQuad(h, -0.9, -0.9, 0.2, 0.2, 0.5);
          h.SetDepthTestEnabled(false);
      },
-     [] {
+     []
+     {
          RawStart();
          glEnable(GL_DEPTH_TEST);
          glDepthFunc(GL_LESS);
@@ -177,7 +182,8 @@ const SceneRow kScenes[] = {
          glDisable(GL_DEPTH_TEST);
      }},
     {"StencilMask",
-     [](DrawingHelperGL& h) {
+     [](DrawingHelperGL& h)
+     {
          HelperStart(h);
          h.SetStencilTestEnabled(true);
          h.SetStencilFunc(GL_ALWAYS, 1, 0xFF);
@@ -191,7 +197,8 @@ const SceneRow kScenes[] = {
          HelperQuad(h, -1, -1, 1, 1, 0.0);
          h.SetStencilTestEnabled(false);
      },
-     [] {
+     []
+     {
          RawStart();
          glEnable(GL_STENCIL_TEST);
          glStencilFunc(GL_ALWAYS, 1, 0xFF);
@@ -206,14 +213,16 @@ const SceneRow kScenes[] = {
          glDisable(GL_STENCIL_TEST);
      }},
     {"Stipple",
-     [](DrawingHelperGL& h) {
+     [](DrawingHelperGL& h)
+     {
          HelperStart(h);
          h.SetPolygonStipple(Checkerboard());
          h.SetColor(CColor(200, 0, 200, 255));
          HelperQuad(h, -0.9, -0.9, 0.9, 0.9, 0.0);
          h.SetPolygonStipple(nullptr);
      },
-     [] {
+     []
+     {
          RawStart();
          glEnable(GL_POLYGON_STIPPLE);
          glPolygonStipple(Checkerboard());
@@ -222,7 +231,8 @@ const SceneRow kScenes[] = {
          glDisable(GL_POLYGON_STIPPLE);
      }},
     {"Texture",
-     [](DrawingHelperGL& h) {
+     [](DrawingHelperGL& h)
+     {
          HelperStart(h);
          std::unique_ptr<ImageRep> image(TwoByTwo());
          const uint32_t name = h.CreateTexture(*image, 0, 0, 0);
@@ -243,7 +253,8 @@ const SceneRow kScenes[] = {
          h.SetTexture2DEnabled(false);
          h.DeleteTexture(name);
      },
-     [] {
+     []
+     {
          RawStart();
          std::unique_ptr<ImageRep> image(TwoByTwo());
          GLuint name = 0;
@@ -308,12 +319,13 @@ TEST_P(SameBytes, ThroughTheHelperAndThroughRawGL)
     EXPECT_TRUE(drewSomething);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, SameBytes, testing::Combine(testing::Bool(), testing::ValuesIn(kScenes)),
-    [](const testing::TestParamInfo<std::tuple<bool, SceneRow>>& row) {
-        return std::string(std::get<0>(row.param) ? "Hardware" : "Software") +
-               std::get<1>(row.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Scenes, SameBytes,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(kScenes)),
+                         [](const testing::TestParamInfo<std::tuple<bool, SceneRow>>& row)
+                         {
+                             return std::string(std::get<0>(row.param) ? "Hardware" : "Software") +
+                                    std::get<1>(row.param).name;
+                         });
 
 // ---- mapping rules, read back from GL ----
 
@@ -548,9 +560,8 @@ TEST(HelperDrawBuffer, DrawsIntoTheBoundFramebuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HelperOnContext, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& row) {
-                             return std::string(row.param ? "Hardware" : "Software");
-                         });
+                         [](const testing::TestParamInfo<bool>& row)
+                         { return std::string(row.param ? "Hardware" : "Software"); });
 
 // ---- the GL facts ----
 
@@ -583,14 +594,12 @@ TEST_P(VersionText, GivesTheVersionAndTheProbes)
     EXPECT_EQ(helper.GetGLVersionString(), orlend::utils::orlend_ustring(row.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, VersionText,
-                         testing::Values(VersionRow{"2.1.2 Vendor 9", 2, 1, true, true},
-                                         VersionRow{"1.5", 1, 5, true, false},
-                                         VersionRow{"1.3", 1, 3, false, false},
-                                         VersionRow{"4", 1, 0, false, false},
-                                         VersionRow{"", 1, 0, false, false},
-                                         VersionRow{"4.5 (Compatibility Profile) Mesa 22.3.6",
-                                                    4, 5, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionText,
+    testing::Values(VersionRow{"2.1.2 Vendor 9", 2, 1, true, true},
+                    VersionRow{"1.5", 1, 5, true, false}, VersionRow{"1.3", 1, 3, false, false},
+                    VersionRow{"4", 1, 0, false, false}, VersionRow{"", 1, 0, false, false},
+                    VersionRow{"4.5 (Compatibility Profile) Mesa 22.3.6", 4, 5, true, true}));
 
 TEST(HelperFacts, ExtensionsAreWholeCaseSensitiveWords)
 {

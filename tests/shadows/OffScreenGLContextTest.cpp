@@ -5,7 +5,11 @@
 
 #include "appearance/CDib.h"
 #include "imageutils/ImageRep.h"
+#include "platform/engine/VLCore/vlArkCore.h"
+#include "platform/engine/VLCore/vlRegistry.h"
 #include "platform/wgl/OffscreenGL.h"
+#include "render/EngineStart.h"
+#include "render/RenderSurface.h"
 #include "shadows/CGLContext.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +301,11 @@ TEST_P(StencilDepth, HasAStencilBufferOnlyWithExactlyEightBits)
     GLint bits = -1;
     glGetIntegerv(GL_STENCIL_BITS, &bits);
     EXPECT_EQ(bits, row.hasStencil ? 8 : bits);
+    // Depth 0 asks for 24; 32 is offered beside 8 stencil bits by no driver config and
+    // by no renderbuffer format of the framebuffer, so it gets 24 as well.
+    GLint depth = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    EXPECT_EQ(depth, 24);
 }
 
 // The software context answers the stencil depth of the config the driver chose: depth 32
@@ -352,6 +361,51 @@ TEST(OffScreenRelease, NeedsNoDisplay)
     auto context = Make(true, 8, 8);
     EXPECT_NE(context, nullptr);
 }
+
+class SurfaceOnContext : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        orlend::render::StartEngine();
+        // The driver database would change the context's settings from run to run.
+        Vor::Core::ArkCore->getRegistry()->setValue(4, "ignoreDriverDatabase", true);
+    }
+    void TearDown() override { orlend::render::StopEngine(); }
+};
+
+// The engine's render surface opened on an off-screen context (no native handles) adopts the
+// current context and clears into the context's own buffers, its framebuffer left bound.
+TEST_P(SurfaceOnContext, AdoptsTheCurrentContextAndDrawsIntoItsBuffers)
+{
+    auto context = Make(GetParam(), 48, 24);
+    ASSERT_NE(context, nullptr);
+    {
+        orlend::render::RenderSurface surface;
+        orlend::render::RenderSurfaceSettings settings;
+        settings.softwareRendering = !context->IsAccelerated();
+        context->GetSize(&settings.width, &settings.height);
+        settings.nativeWindow = context->GetWindow();
+        settings.nativeDevice = context->GetDeviceContext();
+        settings.nativeRenderContext = context->GetRenderingContext();
+        ASSERT_TRUE(surface.Realize(settings));
+        surface.MakeCurrent();
+        surface.SetClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        surface.ClearColorAndDepth();
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+        EXPECT_EQ(static_cast<unsigned>(bound), context->GetFramebufferName());
+    }
+    std::unique_ptr<ImageRep> image(context->ReadImageRep());
+    ASSERT_NE(image, nullptr);
+    const uint8_t* pixel = Pixel(*image, 10, 10);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SurfaceOnContext, testing::Bool());
 
 // Runs in its own CTest entry with the framebuffer extension hidden from the driver.
 TEST(FramebufferHidden, HardwarePreferredGivesSoftware)
