@@ -175,6 +175,11 @@ render::IGLContext* CreateOffScreenGLContext(bool preferHardware, int width, int
                                              int colorBits, int alphaBits, int stencilBits,
                                              int depthBits)
 {
+    // No surface has negative sides or no rows; a width of 0 still gets the smallest one.
+    if (width < 0 || height < 1)
+    {
+        return nullptr;
+    }
     if (depthBits == 0)
     {
         depthBits = 24;

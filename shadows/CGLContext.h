@@ -57,7 +57,8 @@ protected:
 
 // Depth bits 0 ask for 24. With hardware preferred the framebuffer-object context is tried
 // first; the software (pbuffer) context otherwise or when that fails. The answer has been
-// created and made current; null when neither kind could be.
+// created and made current; null when neither kind could be, or for a negative width or a
+// height below 1.
 render::IGLContext* CreateOffScreenGLContext(bool preferHardware, int width, int height,
                                              int colorBits, int alphaBits, int stencilBits,
                                              int depthBits);

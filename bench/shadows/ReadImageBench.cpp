@@ -29,8 +29,8 @@ CGLContext* Context(bool hardware)
     std::unique_ptr<CGLContext>& slot = contexts[hardware ? 1 : 0];
     if (slot == nullptr)
     {
-        slot.reset(static_cast<CGLContext*>(orlend::shadows::CreateOffScreenGLContext(
-            hardware, kTile, kTile, 24, 8, 8, 24)));
+        slot.reset(static_cast<CGLContext*>(
+            orlend::shadows::CreateOffScreenGLContext(hardware, kTile, kTile, 24, 8, 8, 24)));
         if (slot == nullptr || slot->IsAccelerated() != hardware)
         {
             return nullptr;

@@ -260,6 +260,16 @@ INSTANTIATE_TEST_SUITE_P(Widths, SoftwareWidth,
                          testing::Values(WidthRow{1023, 1024, 1023}, WidthRow{1024, 1024, 1024},
                                          WidthRow{1, 4, 1}, WidthRow{0, 4, 0}));
 
+TEST(OffScreenCreate, RefusesSidesWithoutPixels)
+{
+    for (bool hardware : {true, false})
+    {
+        EXPECT_EQ(Make(hardware, 16, 0), nullptr);
+        EXPECT_EQ(Make(hardware, -4, 16), nullptr);
+        EXPECT_EQ(Make(hardware, 16, -1), nullptr);
+    }
+}
+
 TEST(SoftwareResize, ToTheSameRoundedSizeKeepsTheSurfaceAndChangesOnlyTheRequestedWidth)
 {
     auto context = Make(false, 1024, 16);
