@@ -24,7 +24,8 @@ CDrawingBase::~CDrawingBase()
 
 void CDrawingBase::PushTransform(const CTransformation& transform, bool /*applyToGL*/)
 {
-    CTransformation accumulated = m_transforms.empty() ? transform : m_transforms.back() * transform;
+    CTransformation accumulated =
+        m_transforms.empty() ? transform : m_transforms.back() * transform;
     CTransformation inverse = accumulated.Inverse();
     m_transforms.push_back(accumulated);
     m_inverses.push_back(inverse);

@@ -714,8 +714,7 @@ void CMorrelView::Present()
 
 bool CMorrelView::UseSceneGraph()
 {
-    return prefs::GetPreferences()->GetBool(kPreferencesSection, u"GfxUseSceneGraphOnScreen",
-                                            true);
+    return prefs::GetPreferences()->GetBool(kPreferencesSection, u"GfxUseSceneGraphOnScreen", true);
 }
 
 IToolManager* CMorrelView::GetToolManager()

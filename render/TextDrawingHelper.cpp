@@ -83,8 +83,7 @@ void TextDrawingHelper::PrepareTextCache(annotations::IGLTextCache** cache,
     }
 }
 
-void TextDrawingHelper::DrawText(const annotations::CTvFont* font,
-                                 const geometry::CPoint3d& anchor,
+void TextDrawingHelper::DrawText(const annotations::CTvFont* font, const geometry::CPoint3d& anchor,
                                  const utils::orlend_ustring& text, int32_t code,
                                  int32_t justification, const utils::CColor* color,
                                  bool drawOutline, bool drawText, bool facing,

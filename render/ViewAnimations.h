@@ -36,8 +36,7 @@ struct AnimationEvent
 // when it cannot be made.
 using CameraTransitionFactory = scenes::IAnimation* (*)(IModelView* view,
                                                         const scenes::CCamera& from,
-                                                        const scenes::CCamera& to,
-                                                        double seconds);
+                                                        const scenes::CCamera& to, double seconds);
 // A new slideshow starting at the scene (owned by the caller).
 using SlideshowFactory = scenes::IAnimation* (*)(IMorrelView* view, model::CTarvioPage* page);
 

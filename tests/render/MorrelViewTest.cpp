@@ -94,7 +94,8 @@ public:
         {
             ++count;
             lastData = data;
-            if (data != nullptr && std::strcmp(name, orlend::notifications::kAnimationNotification) == 0)
+            if (data != nullptr &&
+                std::strcmp(name, orlend::notifications::kAnimationNotification) == 0)
             {
                 events.push_back(static_cast<orlend::render::AnimationEvent*>(data)->event);
             }
@@ -146,8 +147,8 @@ TEST(MorrelViewConstructionTest, PartsAreMadeInOrderAndDestroyedTimerFirst)
     auto* model = new orlend::model::CTarvioModel(); // the test's reference
     {
         CMorrelView view;
-        EXPECT_EQ(Trace(),
-                  (std::vector<std::string>{"lodTimer+", "delegate+", "lodHelper+", "shadowMaster+"}));
+        EXPECT_EQ(Trace(), (std::vector<std::string>{"lodTimer+", "delegate+", "lodHelper+",
+                                                     "shadowMaster+"}));
         EXPECT_EQ(view.GetShadowMaster()->m_ignoredOperationKinds, (std::set<int32_t>{17, 90, 95}));
         EXPECT_EQ(view.GetShadowMaster()->m_stencilMethod, 0);
         EXPECT_TRUE(view.GetPipeline().IsBuilt());
@@ -309,8 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotificationRow{"shadow 10", orlend::notifications::kShadowNotification, true, 10, true},
         NotificationRow{"shadow 2", orlend::notifications::kShadowNotification, true, 2, false},
         NotificationRow{"shadow 0", orlend::notifications::kShadowNotification, true, 0, false},
-        NotificationRow{"shadow without data", orlend::notifications::kShadowNotification, false,
-                        1, false},
+        NotificationRow{"shadow without data", orlend::notifications::kShadowNotification, false, 1,
+                        false},
         NotificationRow{"tool", orlend::notifications::kToolNotification, false, 0, false}));
 
 TEST_F(MorrelViewTest, AnOptionsChangeBreaksTheMergeButCode0DoesNot)
@@ -523,18 +524,17 @@ TEST_P(TypedInputTest, KeysEditTheTextAtTheCaret)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedInputTest,
-    ::testing::Values(KeyRow{"type in the middle", 1, 0, true, u"abxc", 3},
-                      KeyRow{"backspace at the end", 0, TypedInputBuffer::kBackspace, true, u"ab", 2},
-                      KeyRow{"backspace at the start", 3, TypedInputBuffer::kBackspace, false,
-                             u"abc", 0},
-                      KeyRow{"delete at the start", 3, TypedInputBuffer::kDelete, true, u"bc", 0},
-                      KeyRow{"delete at the end", 0, TypedInputBuffer::kDelete, false, u"abc", 3},
-                      KeyRow{"home", 0, TypedInputBuffer::kHome, false, u"abc", 0},
-                      KeyRow{"end", 2, TypedInputBuffer::kEnd, false, u"abc", 3},
-                      KeyRow{"left stops at 0", 3, TypedInputBuffer::kLeft, false, u"abc", 0},
-                      KeyRow{"right stops at the end", 0, TypedInputBuffer::kRight, false, u"abc",
-                             3},
-                      KeyRow{"another key", 1, 0x41, false, u"abc", 2}));
+    ::testing::Values(
+        KeyRow{"type in the middle", 1, 0, true, u"abxc", 3},
+        KeyRow{"backspace at the end", 0, TypedInputBuffer::kBackspace, true, u"ab", 2},
+        KeyRow{"backspace at the start", 3, TypedInputBuffer::kBackspace, false, u"abc", 0},
+        KeyRow{"delete at the start", 3, TypedInputBuffer::kDelete, true, u"bc", 0},
+        KeyRow{"delete at the end", 0, TypedInputBuffer::kDelete, false, u"abc", 3},
+        KeyRow{"home", 0, TypedInputBuffer::kHome, false, u"abc", 0},
+        KeyRow{"end", 2, TypedInputBuffer::kEnd, false, u"abc", 3},
+        KeyRow{"left stops at 0", 3, TypedInputBuffer::kLeft, false, u"abc", 0},
+        KeyRow{"right stops at the end", 0, TypedInputBuffer::kRight, false, u"abc", 3},
+        KeyRow{"another key", 1, 0x41, false, u"abc", 2}));
 
 TEST(TypedInputBufferTest, ControlCharactersAreRefusedAndClearResets)
 {
