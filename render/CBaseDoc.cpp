@@ -77,8 +77,7 @@ void CBaseDoc::ActivateModel()
 {
     m_model.MakeCurrent();
     SetCurrentToolManager(m_toolManager.get());
-    GetNotificationCenter().PostNotification(notifications::kModelActivatedNotification,
-                                             &m_model);
+    GetNotificationCenter().PostNotification(notifications::kModelActivatedNotification, &m_model);
 }
 
 void CBaseDoc::ResetContents()

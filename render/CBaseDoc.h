@@ -37,8 +37,7 @@ public:
     void OnEntityRemoved(model::CEntity* entity, model::IEntityContainer* container) override;
     // A component's editing opened or closed: the selection is cleared (the selected flag
     // of each entity first).
-    void OnOpenClose(model::CTarvioModel* model, model::CEntity* instance,
-                     int32_t opened) override;
+    void OnOpenClose(model::CTarvioModel* model, model::CEntity* instance, int32_t opened) override;
 
     // Makes the model and the tool manager current and posts "ModelActivatedNotification".
     virtual void ActivateModel();

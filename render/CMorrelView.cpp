@@ -403,20 +403,6 @@ bool CMorrelView::IsPerspective()
     return m_viewDefinition.GetCamera().IsPerspective();
 }
 
-// Zooming, projection and the two-point camera are the camera operations' (they join the
-// view with the pick helpers that find the point under the cursor).
-bool CMorrelView::ZoomAboutPoint(const CPoint2d&, double)
-{
-    return false;
-}
-
-bool CMorrelView::Zoom(double)
-{
-    return false;
-}
-
-void CMorrelView::ZoomWindow(const CPoint2d&, const CPoint2d&) {}
-
 void CMorrelView::ZoomExtents(const model::CEntitySet*, const geometry::CBoundingBox3d*)
 {
     // The fit itself is the view extents finder's; the bracket keeps the history and the
@@ -430,13 +416,6 @@ void CMorrelView::ZoomExtents(const model::CEntitySet*, const geometry::CBoundin
     Invalidate(false);
 }
 
-void CMorrelView::SetPerspective(bool) {}
-
-bool CMorrelView::SwitchTo3D(int, int)
-{
-    return false;
-}
-
 void CMorrelView::ZoomToToolBounds()
 {
     ZoomExtents(nullptr, nullptr);
@@ -447,78 +426,11 @@ void CMorrelView::ZoomSelection()
     ZoomExtents(m_model != nullptr ? &m_model->GetSelection() : nullptr, nullptr);
 }
 
-void CMorrelView::AdjustPhotoCamera() {}
-
-bool CMorrelView::CanAdjustPhotoCamera()
-{
-    return false;
-}
-
-void CMorrelView::ApplyPlanCamera() {}
-
-bool CMorrelView::CanApplyPlanCamera()
-{
-    return false;
-}
-
-bool CMorrelView::IsPlanCamera()
-{
-    return false;
-}
-
-bool CMorrelView::OnMouseWheel(int, const CPoint2d&)
-{
-    return false;
-}
-
-utils::orlend_ustring CMorrelView::GetCameraName(const CVector3d&)
-{
-    return {};
-}
-
 bool CMorrelView::SetAutopanEnabled(bool enabled)
 {
     const bool old = m_autopanEnabled;
     m_autopanEnabled = enabled;
     return old;
-}
-
-// --- Selection volumes. Until the view's volume filters exist each push leaves an empty
-// entry (nothing filtered), so the caller's pop stays paired with its push.
-
-void CMorrelView::PushInsideRectFilter(double, double, double, double)
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushCrossingPolygonFilter(int, int, int)
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushCrossingRectFilter(double, double, double, double)
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushInsideBoxFilter(const geometry::CBoundingBox3d&, const CTransformation&)
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushCrossingBoxFilter(const geometry::CBoundingBox3d&, const CTransformation&)
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushSelectAllFilter()
-{
-    PushGeometryFilter(nullptr);
-}
-
-void CMorrelView::PushViewFrustumFilter()
-{
-    PushGeometryFilter(nullptr);
 }
 
 // --- Animation

@@ -281,9 +281,10 @@ public:
     virtual void PushViewFrustumFilter();
     virtual void ZoomSelection();
     virtual bool IsPerspective();
-    // Two-point perspective: the vertical of the image plane, whether the image shift
-    // leaves that vertical, switching it on, whether it can be, whether it is on.
-    virtual void AdjustPhotoCamera();
+    // Two-point perspective: the vertical of the image plane (along x, else the matched
+    // photo's), whether the image shift leaves that vertical, switching it on, whether it
+    // can be, whether it is on.
+    virtual void AdjustPhotoCamera(bool alongX);
     virtual bool CanAdjustPhotoCamera();
     virtual void ApplyPlanCamera();
     virtual bool CanApplyPlanCamera();
@@ -357,6 +358,21 @@ public:
     void SetSelectionDrawState(int state) { m_selectionDrawState = state; }
     int GetSelectionDrawState() const { return m_selectionDrawState; }
     int CountAnimatedScenes();
+
+    // Camera commands.
+    // Looks along the direction with the up, at the point at the view centre from the
+    // present distance; nothing when the camera already does.
+    void SetStandardView(const geometry::CVector3d& direction, const geometry::CVector3d& up);
+    // The diagonal view nearest the present direction (steeper in perspective).
+    void SetIsometricView();
+    // The model point under the pixel, else the pick ray's point nearest the model's centre.
+    geometry::CPoint3d PointUnderCursor(int x, int y);
+    // Grows the box by the ground shadow of its top when ground shadows are drawn.
+    void GrowBoundsForGroundShadows(geometry::CBoundingBox3d& box);
+    // The same for a sun in that direction (towards the sun); nothing below the horizon.
+    static void GrowBoundsForSun(geometry::CBoundingBox3d& box, const geometry::CVector3d& sun);
+    // The model's background picture is the photo the camera is matched to.
+    bool HasMatchedPhoto();
 
 protected:
     // Ends the running animation (stop notification, release) without installing another.

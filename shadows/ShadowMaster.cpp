@@ -15,9 +15,12 @@ namespace
 // The notifications after which shadow geometry may have to be rebuilt, in the order the
 // master registers for them.
 constexpr const char* kObservedNames[] = {
-    notifications::kRenderingOptionsChange, notifications::kSectionTransition,
-    notifications::kShadowNotification,     notifications::kOnFileNew,
-    notifications::kOnFileOpen,             notifications::kActivatePage,
+    notifications::kRenderingOptionsChange,
+    notifications::kSectionTransition,
+    notifications::kShadowNotification,
+    notifications::kOnFileNew,
+    notifications::kOnFileOpen,
+    notifications::kActivatePage,
     notifications::kSectionPlaneActivated,
 };
 } // namespace
