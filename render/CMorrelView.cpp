@@ -662,8 +662,6 @@ void CMorrelView::DrawWatermarks(int) {}
 
 void CMorrelView::DrawPhotoOverlay(bool, bool) {}
 
-void CMorrelView::DrawCameraFrame() {}
-
 void CMorrelView::DrawSkyAndGround(bool) {}
 
 void CMorrelView::ApplyProjection() {}

@@ -3,6 +3,7 @@
 // ground-shadow growth of fitted bounds.
 
 #include "appearance/CBackgroundImage.h"
+#include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "components/CComponent.h"
 #include "foundation/CNotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "geometry/Tolerance.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
+#include "render/api/IDrawingHelper.h"
 #include "shadows/api/ICameraFinders.h"
 
 #include <algorithm>
@@ -110,9 +112,9 @@ bool CMorrelView::OnMouseWheel(int delta, const CPoint2d& pixel)
     {
         const CVector3d toPoint = PointUnderCursor(x, y) - before.GetEye();
         const CVector3d direction = Direction(before);
-        distance = std::max(m_viewDefinition.GetNearDistance(),
-                            toPoint.x * direction.x + toPoint.y * direction.y +
-                                toPoint.z * direction.z);
+        distance =
+            std::max(m_viewDefinition.GetNearDistance(),
+                     toPoint.x * direction.x + toPoint.y * direction.y + toPoint.z * direction.z);
     }
     m_viewDefinition.ZoomAboutScreenPoint(x, y, distance, factor);
     return !m_viewDefinition.GetCamera().IsEqual(before);
@@ -199,8 +201,7 @@ void CMorrelView::ZoomWindow(const CPoint2d& corner1, const CPoint2d& corner2)
         }
         aim = aim.ProjectToLine(ray);
         const CVector3d toAim = aim - eye;
-        const double depth =
-            toAim.x * direction.x + toAim.y * direction.y + toAim.z * direction.z;
+        const double depth = toAim.x * direction.x + toAim.y * direction.y + toAim.z * direction.z;
         const double halfHeight = m_viewDefinition.GetViewHeightAtDepth(depth) * share / 2.0;
         const double fov = camera.GetEffectiveVerticalFov(viewportAspect) * kDegreesToRadians;
         const double back = halfHeight / std::tan(fov / 2.0);
@@ -321,8 +322,8 @@ void CMorrelView::AdjustPhotoCamera(bool alongX)
     double shiftY = 0.0;
     if (!alongX)
     {
-        m_model->GetBackgroundImage()->GetViewPlacement(m_viewDefinition.GetViewportAspect(),
-                                                        scale, shiftX, shiftY);
+        m_model->GetBackgroundImage()->GetViewPlacement(m_viewDefinition.GetViewportAspect(), scale,
+                                                        shiftX, shiftY);
     }
     m_viewDefinition.SetImageShiftScale(scale);
     m_viewDefinition.SetImageShiftOffset(shiftX, shiftY);
@@ -416,9 +417,9 @@ void CMorrelView::SetIsometricView()
             {
                 CVector3d candidate(x, y, z);
                 candidate.Normalize();
-                const double cosine = std::clamp(
-                    candidate.x * current.x + candidate.y * current.y + candidate.z * current.z,
-                    -1.0, 1.0);
+                const double cosine = std::clamp(candidate.x * current.x + candidate.y * current.y +
+                                                     candidate.z * current.z,
+                                                 -1.0, 1.0);
                 const double angle = std::acos(cosine);
                 if (angle < bestAngle - kLengthTolerance)
                 {
@@ -569,6 +570,84 @@ void CMorrelView::PushViewFrustumFilter()
                            m_viewDefinition.GetViewportHeight());
 }
 
+// --- The camera's frame
+
+void CMorrelView::DrawCameraFrame()
+{
+    IDrawingHelper* helper = m_drawingHelper;
+    const int width = m_viewDefinition.GetViewportWidth();
+    const int height = m_viewDefinition.GetViewportHeight();
+    // An empty viewport has no shape to compare: no bars (and no division by 0).
+    if (helper == nullptr || width <= 0 || height <= 0)
+    {
+        return;
+    }
+    const double frame = m_viewDefinition.GetCamera().GetAspectRatio();
+    const double viewport = static_cast<double>(width) / height;
+    if (frame < 0.1 || std::fabs(viewport - frame) < kLengthTolerance || HasMatchedPhoto())
+    {
+        return;
+    }
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    const utils::CColor color =
+        options != nullptr ? options->GetBandColor() : utils::CColor(0.0, 0.0, 0.0, 0.5);
+
+    helper->PushMatrix(gl::kProjection);
+    helper->LoadIdentity(gl::kProjection);
+    helper->Ortho(gl::kProjection, 0.0, width, 0.0, height, -1.0, 1.0);
+    helper->PushMatrix(gl::kModelView);
+    helper->LoadIdentity(gl::kModelView);
+    // The state the bars change is put back afterwards.
+    const bool lighting = helper->IsLightingEnabled();
+    const bool blending = helper->IsBlendEnabled();
+    const bool depthWrites = helper->GetDepthMask();
+    int source = 0;
+    int destination = 0;
+    helper->GetBlendFunc(&source, &destination);
+    helper->SetLightingEnabled(false);
+    helper->SetColor(color);
+    helper->SetBlendEnabled(true);
+    helper->SetBlendFunc(gl::kSrcAlpha, gl::kOneMinusSrcAlpha);
+    helper->SetDepthMask(false);
+
+    const double w = width;
+    const double h = height;
+    const double depth = -0.1;
+    helper->Begin(gl::kQuads);
+    if (frame > viewport)
+    {
+        const double band = (h - w / frame) / 2.0;
+        helper->Vertex3d(0.0, 0.0, depth);
+        helper->Vertex3d(w, 0.0, depth);
+        helper->Vertex3d(w, band, depth);
+        helper->Vertex3d(0.0, band, depth);
+        helper->Vertex3d(0.0, h - band, depth);
+        helper->Vertex3d(w, h - band, depth);
+        helper->Vertex3d(w, h, depth);
+        helper->Vertex3d(0.0, h, depth);
+    }
+    else
+    {
+        const double band = (w - frame * h) / 2.0;
+        helper->Vertex3d(0.0, 0.0, depth);
+        helper->Vertex3d(band, 0.0, depth);
+        helper->Vertex3d(band, h, depth);
+        helper->Vertex3d(0.0, h, depth);
+        helper->Vertex3d(w - band, 0.0, depth);
+        helper->Vertex3d(w, 0.0, depth);
+        helper->Vertex3d(w, h, depth);
+        helper->Vertex3d(w - band, h, depth);
+    }
+    helper->End();
+
+    helper->SetDepthMask(depthWrites);
+    helper->SetBlendFunc(source, destination);
+    helper->SetBlendEnabled(blending);
+    helper->SetLightingEnabled(lighting);
+    helper->PopMatrix(gl::kModelView);
+    helper->PopMatrix(gl::kProjection);
+}
+
 // --- Fitting
 
 void CMorrelView::GrowBoundsForGroundShadows(geometry::CBoundingBox3d& box)
@@ -591,11 +670,10 @@ void CMorrelView::GrowBoundsForSun(geometry::CBoundingBox3d& box, const CVector3
     const CPoint3d low = box.GetMin();
     const CPoint3d high = box.GetMax();
     const CVector3d size = high - low;
-    CPoint3d corner(sun.x > 0.0 ? low.x - kLengthTolerance * size.x
-                                : high.x + kLengthTolerance * size.x,
-                    sun.y > 0.0 ? low.y - kLengthTolerance * size.y
-                                : high.y + kLengthTolerance * size.y,
-                    high.z + kLengthTolerance * size.z);
+    CPoint3d corner(
+        sun.x > 0.0 ? low.x - kLengthTolerance * size.x : high.x + kLengthTolerance * size.x,
+        sun.y > 0.0 ? low.y - kLengthTolerance * size.y : high.y + kLengthTolerance * size.y,
+        high.z + kLengthTolerance * size.z);
     const double horizontal = sun.x * sun.x + sun.y * sun.y;
     CPoint3d shadow;
     if (sun.z * sun.z < 0.01 * horizontal)

@@ -88,13 +88,11 @@ TEST_P(FieldOfViewZoomTest, ScalesTheFieldOfViewWithinItsBounds)
     EXPECT_NEAR(Camera().GetFieldOfView(), row.expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FieldOfViewZoomTest,
-                         ::testing::Values(ZoomRow{100.0, 0.5, 120.0, true},
-                                           ZoomRow{120.0, 0.5, 120.0, false},
-                                           ZoomRow{30.0, -0.5, 15.0, true},
-                                           ZoomRow{1.5, -0.5, 1.0, true},
-                                           ZoomRow{1.0, -0.5, 1.0, false},
-                                           ZoomRow{40.0, 0.0, 40.0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FieldOfViewZoomTest,
+    ::testing::Values(ZoomRow{100.0, 0.5, 120.0, true}, ZoomRow{120.0, 0.5, 120.0, false},
+                      ZoomRow{30.0, -0.5, 15.0, true}, ZoomRow{1.5, -0.5, 1.0, true},
+                      ZoomRow{1.0, -0.5, 1.0, false}, ZoomRow{40.0, 0.0, 40.0, false}));
 
 TEST_F(CameraOperationsTest, ParallelZoomScalesTheViewAndAnswersTrue)
 {
@@ -141,8 +139,8 @@ TEST_F(CameraOperationsTest, ZoomWindowOnAHitAimsAtTheHit)
     m_finders.rectangleHit = CPoint3d(-20.0, 50.0, 10.0);
     m_view->ZoomWindow(CPoint2d(40, 50), CPoint2d(160, 110));
     EXPECT_EQ(m_finders.rectanglePicks, 1);
-    const orlend::geometry::CLine3d ray = m_view->GetViewDefinition()->GetPickRay(kWidth / 2,
-                                                                                  kHeight / 2);
+    const orlend::geometry::CLine3d ray =
+        m_view->GetViewDefinition()->GetPickRay(kWidth / 2, kHeight / 2);
     EXPECT_LT(m_finders.rectangleHit->ProjectToLine(ray).Distance(*m_finders.rectangleHit), 60.0);
 }
 
@@ -189,14 +187,13 @@ TEST_P(StandardViewTest, LooksAlongTheDirectionAtTheViewCentreFromTheSameDistanc
     EXPECT_EQ(History().GetCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StandardViewTest,
-    ::testing::Values(StandardRow{"Top", {0, 0, -1}, {0, 1, 0}},
-                      StandardRow{"Bottom", {0, 0, 1}, {0, 1, 0}},
-                      StandardRow{"Front", {0, 1, 0}, {0, 0, 1}},
-                      StandardRow{"Back", {0, -1, 0}, {0, 0, 1}},
-                      StandardRow{"Left", {1, 0, 0}, {0, 0, 1}},
-                      StandardRow{"Right", {-1, 0, 0}, {0, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(Table, StandardViewTest,
+                         ::testing::Values(StandardRow{"Top", {0, 0, -1}, {0, 1, 0}},
+                                           StandardRow{"Bottom", {0, 0, 1}, {0, 1, 0}},
+                                           StandardRow{"Front", {0, 1, 0}, {0, 0, 1}},
+                                           StandardRow{"Back", {0, -1, 0}, {0, 0, 1}},
+                                           StandardRow{"Left", {1, 0, 0}, {0, 0, 1}},
+                                           StandardRow{"Right", {-1, 0, 0}, {0, 0, 1}}));
 
 TEST_F(CameraOperationsTest, IsometricKeepsTheNearestDiagonalAndSteepensInPerspective)
 {
@@ -262,7 +259,10 @@ TEST_F(CameraOperationsTest, SwitchTo3DLeavesTheImageShiftAndThePhoto)
     class Observer : public orlend::IObserver
     {
     public:
-        Observer() { GetNotificationCenter().AddObserver(orlend::notifications::kChangedTo3D, this); }
+        Observer()
+        {
+            GetNotificationCenter().AddObserver(orlend::notifications::kChangedTo3D, this);
+        }
         ~Observer() override { GetNotificationCenter().RemoveObserver(this); }
         void OnNotification(const char*, void* notified) override
         {
@@ -307,8 +307,8 @@ TEST_F(CameraOperationsTest, SetPerspectiveIsBracketedAndKeepsTheCentreDistance)
 TEST_F(CameraOperationsTest, SelectionFiltersStackAndPopBack)
 {
     m_view->PushInsideRectFilter(150.0, 250.0, 100.0, 200.0);
-    auto* inside = dynamic_cast<orlend::geometry::CGeomFilterInsideVolume*>(
-        m_view->GetGeometryFilter());
+    auto* inside =
+        dynamic_cast<orlend::geometry::CGeomFilterInsideVolume*>(m_view->GetGeometryFilter());
     ASSERT_NE(inside, nullptr);
     EXPECT_TRUE(inside->TestPoint(CPoint3d(0.0, 0.0, 0.0)));
     EXPECT_FALSE(inside->TestPoint(CPoint3d(60.0, 0.0, 0.0)));
