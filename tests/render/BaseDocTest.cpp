@@ -248,6 +248,8 @@ TEST_F(BaseDocTest, ColorByLayerEndsTheToolThatItsCommandStarted)
     EXPECT_EQ(deactivated.size(), 1u);
     EXPECT_TRUE(tools.IsCurrentToolCommand(100));
     orlend::render::SetCurrentToolManager(nullptr);
+    m_doc.reset(); // tells the tool left while the list is alive
+    EXPECT_EQ(deactivated.size(), 2u);
 }
 
 TEST_F(BaseDocTest, ResetAndDestructionPopEveryTool)

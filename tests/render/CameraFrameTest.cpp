@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Vertex(0, 400, -0.1)", "Vertex(300, 0, -0.1)", "Vertex(400, 0, -0.1)",
                 "Vertex(400, 400, -0.1)", "Vertex(300, 400, -0.1)"}},
         BarRow{"the viewport's own shape", 1.0, 400, 400, {}},
-        BarRow{"no fixed ratio", 0.0, 400, 400, {}},
-        BarRow{"zero width", 2.0, 0, 400, {}},
+        BarRow{"no fixed ratio", 0.0, 400, 400, {}}, BarRow{"zero width", 2.0, 0, 400, {}},
         BarRow{"zero height", 2.0, 400, 0, {}}));
 
 TEST_F(CameraFrameTest, AMatchedPhotoDrawsNoBars)
