@@ -371,6 +371,14 @@ public:
     void GrowBoundsForGroundShadows(geometry::CBoundingBox3d& box);
     // The same for a sun in that direction (towards the sun); nothing below the horizon.
     static void GrowBoundsForSun(geometry::CBoundingBox3d& box, const geometry::CVector3d& sun);
+    // The projection commands: parallel (from two-point perspective, else toggling),
+    // perspective (plain from two-point perspective, else toggling) and two-point (back to
+    // plain perspective when it is on).
+    void ParallelProjectionCommand();
+    void PerspectiveCommand();
+    void TwoPointPerspectiveCommand();
+    // The tool that offers its bounds for zooming.
+    static constexpr int kBoundsToolCommand = 10631;
     // The model's background picture is the photo the camera is matched to.
     bool HasMatchedPhoto();
 

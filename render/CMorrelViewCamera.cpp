@@ -367,6 +367,32 @@ void CMorrelView::ApplyPlanCamera()
     Invalidate(false);
 }
 
+void CMorrelView::ParallelProjectionCommand()
+{
+    SetPerspective(IsPlanCamera() ? false : !IsPerspective());
+    StoreCamera();
+    Invalidate(false);
+}
+
+void CMorrelView::PerspectiveCommand()
+{
+    SetPerspective(IsPlanCamera() ? true : !IsPerspective());
+    StoreCamera();
+    Invalidate(false);
+}
+
+void CMorrelView::TwoPointPerspectiveCommand()
+{
+    if (IsPlanCamera())
+    {
+        SetPerspective(true);
+        StoreCamera();
+        Invalidate(false);
+        return;
+    }
+    ApplyPlanCamera();
+}
+
 // --- Standard views
 
 void CMorrelView::SetStandardView(const CVector3d& direction, const CVector3d& up)

@@ -7,6 +7,8 @@
 #include "geometry/CGeomFilterVolume.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPoint2d.h"
+#include "render/PrintScaling.h"
+#include "render/ToolManager.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/FakeCameraFinders.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace render_view_tests
 {
@@ -360,6 +363,105 @@ TEST(GroundShadowBoundsTest, AVerticalSunOnlyPadsTheBoxAndAnObliqueOneStretchesI
     grown = box;
     orlend::render::CMorrelView::GrowBoundsForSun(grown, CVector3d(0.0, 0.6, -0.8));
     EXPECT_DOUBLE_EQ(grown.GetMin().y, 0.0);
+}
+
+} // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+TEST_F(CameraOperationsTest, PrintScalingScalesForThePageAndRestores)
+{
+    {
+        // A page twice the viewport's width and height.
+        orlend::render::PrintScaling scaling(*m_view, 2 * kWidth, 2 * kHeight, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 2.0);
+        m_view->GetViewDefinition()->SetViewportSize(2 * kWidth, 2 * kHeight);
+    }
+    EXPECT_EQ(m_view->GetViewDefinition()->GetViewportWidth(), kWidth);
+    EXPECT_EQ(m_view->GetViewDefinition()->GetViewportHeight(), kHeight);
+    EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 1.0);
+    EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 1.0);
+
+    {
+        // A wide page: its height decides; the given line scale is kept.
+        orlend::render::PrintScaling scaling(*m_view, 3000, 600, 1.5);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 1.5);
+    }
+    {
+        // A fixed frame of ratio 2 in the 400 x 300 viewport is 400 x 200.
+        CCamera framed = Camera();
+        framed.SetAspectRatio(2.0);
+        m_view->SetCamera(framed, 0.0);
+        orlend::render::PrintScaling scaling(*m_view, 800, 800, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+    }
+    {
+        orlend::render::PrintScaling scaling(*m_view, 0, 800, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 1.0);
+    }
+    EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 1.0);
+}
+
+TEST_F(CameraOperationsTest, ProjectionCommandsToggleOrLeaveTwoPointPerspective)
+{
+    m_view->ParallelProjectionCommand();
+    EXPECT_FALSE(Camera().IsPerspective());
+    EXPECT_FALSE(m_model->GetCamera().IsPerspective());
+    m_view->PerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+
+    m_view->TwoPointPerspectiveCommand();
+    EXPECT_TRUE(m_view->IsPlanCamera());
+    m_view->PerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+
+    m_view->TwoPointPerspectiveCommand();
+    m_view->ParallelProjectionCommand();
+    EXPECT_FALSE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+
+    m_view->PerspectiveCommand();
+    m_view->TwoPointPerspectiveCommand();
+    m_view->TwoPointPerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+}
+
+TEST_F(CameraOperationsTest, ZoomToToolBoundsAsksOnlyTheBoundsTool)
+{
+    class BoundsTool : public orlend::render::ITool
+    {
+    public:
+        BoundsTool(int command, int* asked) : m_command(command), m_asked(asked) {}
+        int GetCommandId() const override { return m_command; }
+        void Deactivate(orlend::render::IMorrelView*) override {}
+        bool GetBounds(CBoundingBox3d& box) const override
+        {
+            ++*m_asked;
+            box.Add(CPoint3d(0.0, 0.0, 0.0));
+            return true;
+        }
+
+    private:
+        int m_command;
+        int* m_asked;
+    };
+    int asked = 0;
+    orlend::render::PlainToolManager tools(m_model);
+    orlend::render::SetCurrentToolManager(&tools);
+    tools.PushTool(std::make_unique<BoundsTool>(100, &asked));
+    m_view->ZoomToToolBounds();
+    EXPECT_EQ(asked, 0);
+    tools.PushTool(
+        std::make_unique<BoundsTool>(orlend::render::CMorrelView::kBoundsToolCommand, &asked));
+    m_view->ZoomToToolBounds();
+    EXPECT_EQ(asked, 1);
+    orlend::render::SetCurrentToolManager(nullptr);
 }
 
 } // namespace render_view_tests
