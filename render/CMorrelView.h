@@ -33,8 +33,9 @@ class ImageRep;
 
 namespace orlend::model
 {
+class CFace;
 class CWatermark;
-}
+} // namespace orlend::model
 
 namespace orlend::shadows
 {
@@ -365,6 +366,8 @@ public:
     void SetStandardView(const geometry::CVector3d& direction, const geometry::CVector3d& up);
     // The diagonal view nearest the present direction (steeper in perspective).
     void SetIsometricView();
+    // Looks square at the face, its outer loop centred, from the present distance.
+    void AlignViewToFace(const model::CFace* face);
     // The model point under the pixel, else the pick ray's point nearest the model's centre.
     geometry::CPoint3d PointUnderCursor(int x, int y);
     // Grows the box by the ground shadow of its top when ground shadows are drawn.

@@ -17,9 +17,9 @@ PrintScaling::PrintScaling(CMorrelView& view, int pageWidth, int pageHeight, dou
         const double shape =
             frame > 0.0 ? frame : static_cast<double>(m_viewportWidth) / m_viewportHeight;
         const double page = static_cast<double>(pageWidth) / pageHeight;
-        const double pictureWidth =
-            frame > 0.0 && frame * m_viewportHeight < m_viewportWidth ? frame * m_viewportHeight
-                                                                        : m_viewportWidth;
+        const double pictureWidth = frame > 0.0 && frame * m_viewportHeight < m_viewportWidth
+                                        ? frame * m_viewportHeight
+                                        : m_viewportWidth;
         const double pictureHeight = pictureWidth / shape;
         m_scale = page > shape ? pageHeight / pictureHeight : pageWidth / pictureWidth;
     }

@@ -9,6 +9,7 @@
 #include "geometry/CPoint2d.h"
 #include "render/PrintScaling.h"
 #include "render/ToolManager.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/FakeCameraFinders.h"
 
@@ -462,6 +463,37 @@ TEST_F(CameraOperationsTest, ZoomToToolBoundsAsksOnlyTheBoundsTool)
     m_view->ZoomToToolBounds();
     EXPECT_EQ(asked, 1);
     orlend::render::SetCurrentToolManager(nullptr);
+}
+
+} // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+// A 10 x 4 rectangle in the plane x = 5 facing -x, seen from the far side: the view turns
+// to look at it square from the near side, centred, from the same distance.
+TEST_F(CameraOperationsTest, AlignToAFaceLooksSquareAtItsCentre)
+{
+    kerneltest::Topology topology;
+    orlend::model::CFace* face =
+        kerneltest::BuildPolygonFace(topology,
+                                     {CPoint3d(5.0, 0.0, 0.0), CPoint3d(5.0, 10.0, 0.0),
+                                      CPoint3d(5.0, 10.0, 4.0), CPoint3d(5.0, 0.0, 4.0)},
+                                     {}, CVector3d(-1.0, 0.0, 0.0));
+    ASSERT_NE(face, nullptr);
+    Look(CPoint3d(-20.0, 5.0, 2.0), CPoint3d(0.0, 5.0, 2.0), true);
+    m_view->AlignViewToFace(face);
+    EXPECT_NEAR(Camera().GetTarget().Distance(CPoint3d(5.0, 5.0, 2.0)), 0.0, 1e-9);
+    EXPECT_NEAR(Camera().GetEye().Distance(CPoint3d(-20.0, 5.0, 2.0)), 0.0, 1e-9);
+    ExpectDirection(CVector3d(1.0, 0.0, 0.0));
+    EXPECT_EQ(History().GetCount(), 1);
+
+    // From behind the plane the normal is turned to face the eye.
+    Look(CPoint3d(30.0, 5.0, 2.0), CPoint3d(20.0, 5.0, 2.0), true);
+    m_view->AlignViewToFace(face);
+    ExpectDirection(CVector3d(-1.0, 0.0, 0.0));
+    EXPECT_NEAR(Camera().GetEye().Distance(CPoint3d(30.0, 5.0, 2.0)), 0.0, 1e-9);
+    m_view->AlignViewToFace(nullptr);
 }
 
 } // namespace render_view_tests
