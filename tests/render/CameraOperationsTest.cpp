@@ -497,3 +497,30 @@ TEST_F(CameraOperationsTest, AlignToAFaceLooksSquareAtItsCentre)
 }
 
 } // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+TEST_F(CameraOperationsTest, ZoomAboutThePointUnderTheCursorMovesTowardsIt)
+{
+    m_finders.pointHit = CPoint3d(0.0, 50.0, 0.0);
+    const double before = Camera().GetEye().Distance(*m_finders.pointHit);
+    EXPECT_TRUE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), -0.5));
+    EXPECT_EQ(m_finders.picks, 1);
+    EXPECT_NEAR(Camera().GetEye().Distance(*m_finders.pointHit), before - 0.5 * 150.0, 1e-6);
+    EXPECT_FALSE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), 0.0));
+    // Without a hit the pick ray's point nearest the model's centre is taken.
+    m_finders.pointHit.reset();
+    EXPECT_TRUE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), -0.1));
+}
+
+TEST_F(CameraOperationsTest, TheWheelZoomsByATenthOfItsStep)
+{
+    m_finders.pointHit = CPoint3d(0.0, 100.0, 0.0);
+    const double before = Camera().GetEye().Distance(*m_finders.pointHit);
+    EXPECT_TRUE(m_view->OnMouseWheel(120, CPoint2d(kWidth / 2, kHeight / 2)));
+    EXPECT_NEAR(Camera().GetEye().Distance(*m_finders.pointHit), before - 0.1 * 200.0, 1e-6);
+    EXPECT_FALSE(m_view->OnMouseWheel(0, CPoint2d(kWidth / 2, kHeight / 2)));
+}
+
+} // namespace render_view_tests
