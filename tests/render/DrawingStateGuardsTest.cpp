@@ -2,6 +2,7 @@
 // a scope that changes all of it; and they restore in the order the drawing code relies on.
 
 #include "render/api/DrawingStateGuards.h"
+
 #include "tests/support/RecordingDrawingHelper.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,7 @@ TEST_P(GuardRestores, WhatItSavedAndNothingElse)
     size_t expected = 0;
     for (const std::string& line : GetParam().leftChanged)
     {
-        for (size_t at = report.find(line); at != std::string::npos;
-             at = report.find(line, at + 1))
+        for (size_t at = report.find(line); at != std::string::npos; at = report.find(line, at + 1))
         {
             ++expected;
         }
@@ -94,9 +94,9 @@ TEST_P(GuardRestores, WhatItSavedAndNothingElse)
     EXPECT_EQ(lines, expected) << report;
 }
 
-const std::vector<std::string> kStencil = {"stencil test", "stencil function",
-                                           "stencil reference", "stencil mask",
-                                           "front stencil operation", "back stencil operation"};
+const std::vector<std::string> kStencil = {
+    "stencil test", "stencil function",        "stencil reference",
+    "stencil mask", "front stencil operation", "back stencil operation"};
 const std::vector<std::string> kDepthColour = {"depth writes", "depth function", "colour mask",
                                                "front face"};
 
@@ -108,60 +108,59 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 
 INSTANTIATE_TEST_SUITE_P(
     Guards, GuardRestores,
-    testing::Values(
-        GuardRow{"CullFace",
-                 [](IDrawingHelper& h)
-                 {
-                     CullFaceGuard guard(h);
-                     ChangeEverything(h);
-                     guard.CullFront();
-                 },
-                 Join(Join({"polygon offset"}, kStencil), kDepthColour)},
-        GuardRow{"CullFaceOff",
-                 [](IDrawingHelper& h)
-                 {
-                     h.SetCullFace(0);
-                     static_cast<RecordingDrawingHelper&>(h).MarkBalanced();
-                     CullFaceGuard guard(h);
-                     guard.CullBack();
-                 },
-                 {}},
-        GuardRow{"PolygonOffset",
-                 [](IDrawingHelper& h)
-                 {
-                     PolygonOffsetGuard guard(h);
-                     EXPECT_FALSE(h.IsPolygonOffsetEnabled()) << "off inside the scope";
-                     ChangeEverything(h);
-                     h.SetPolygonOffsetEnabled(true);
-                 },
-                 Join(Join({"cull face"}, kStencil), kDepthColour)},
-        GuardRow{"Stencil",
-                 [](IDrawingHelper& h)
-                 {
-                     StencilStateGuard guard(h);
-                     ChangeEverything(h);
-                 },
-                 Join({"cull face", "polygon offset"}, kDepthColour)},
-        GuardRow{"StencilDepth",
-                 [](IDrawingHelper& h)
-                 {
-                     StencilDepthStateGuard guard(h);
-                     ChangeEverything(h);
-                 },
-                 {"cull face", "polygon offset"}},
-        GuardRow{"Nested",
-                 [](IDrawingHelper& h)
-                 {
-                     StencilDepthStateGuard outer(h);
-                     CullFaceGuard cull(h);
-                     PolygonOffsetGuard offset(h);
-                     ChangeEverything(h);
-                     {
-                         StencilStateGuard inner(h);
-                         h.SetStencilOp(7680, 34056, 7680);
-                     }
-                 },
-                 {}}),
+    testing::Values(GuardRow{"CullFace",
+                             [](IDrawingHelper& h)
+                             {
+                                 CullFaceGuard guard(h);
+                                 ChangeEverything(h);
+                                 guard.CullFront();
+                             },
+                             Join(Join({"polygon offset"}, kStencil), kDepthColour)},
+                    GuardRow{"CullFaceOff",
+                             [](IDrawingHelper& h)
+                             {
+                                 h.SetCullFace(0);
+                                 static_cast<RecordingDrawingHelper&>(h).MarkBalanced();
+                                 CullFaceGuard guard(h);
+                                 guard.CullBack();
+                             },
+                             {}},
+                    GuardRow{"PolygonOffset",
+                             [](IDrawingHelper& h)
+                             {
+                                 PolygonOffsetGuard guard(h);
+                                 EXPECT_FALSE(h.IsPolygonOffsetEnabled()) << "off inside the scope";
+                                 ChangeEverything(h);
+                                 h.SetPolygonOffsetEnabled(true);
+                             },
+                             Join(Join({"cull face"}, kStencil), kDepthColour)},
+                    GuardRow{"Stencil",
+                             [](IDrawingHelper& h)
+                             {
+                                 StencilStateGuard guard(h);
+                                 ChangeEverything(h);
+                             },
+                             Join({"cull face", "polygon offset"}, kDepthColour)},
+                    GuardRow{"StencilDepth",
+                             [](IDrawingHelper& h)
+                             {
+                                 StencilDepthStateGuard guard(h);
+                                 ChangeEverything(h);
+                             },
+                             {"cull face", "polygon offset"}},
+                    GuardRow{"Nested",
+                             [](IDrawingHelper& h)
+                             {
+                                 StencilDepthStateGuard outer(h);
+                                 CullFaceGuard cull(h);
+                                 PolygonOffsetGuard offset(h);
+                                 ChangeEverything(h);
+                                 {
+                                     StencilStateGuard inner(h);
+                                     h.SetStencilOp(7680, 34056, 7680);
+                                 }
+                             },
+                             {}}),
     [](const testing::TestParamInfo<GuardRow>& row) { return std::string(row.param.name); });
 
 // The report names the fields as the recording helper does; make sure it does report them, or
@@ -187,10 +186,14 @@ TEST(StencilDepthStateGuard, RestoresDepthAndColourBeforeTheStencil)
         StencilDepthStateGuard guard(helper);
         helper.ClearCalls();
     }
-    const std::vector<std::string> expected = {
-        "SetDepthMask(",         "SetDepthFunc(",         "SetColorMask(",
-        "SetFrontFace(",         "SetStencilTestEnabled(", "SetStencilFunc(",
-        "SetStencilOpSeparate(1028", "SetStencilOpSeparate(1029"};
+    const std::vector<std::string> expected = {"SetDepthMask(",
+                                               "SetDepthFunc(",
+                                               "SetColorMask(",
+                                               "SetFrontFace(",
+                                               "SetStencilTestEnabled(",
+                                               "SetStencilFunc(",
+                                               "SetStencilOpSeparate(1028",
+                                               "SetStencilOpSeparate(1029"};
     ASSERT_EQ(helper.Calls().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
