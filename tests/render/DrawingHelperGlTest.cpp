@@ -191,7 +191,8 @@ protected:
         h.SetClearColor(0, 0, 0, 1);
         h.SetClearStencil(0);
         h.SetStencilMask(0xFF);
-        h.Clear(static_cast<int>(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit));
+        h.Clear(
+            static_cast<int>(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit));
         script(h);
         return BackBuffer();
     }
@@ -248,8 +249,8 @@ std::vector<Point2> VerticesOf(int mode)
     case gl::kTriangleFan:
         return {{0.0f, 0.0f}, {0.8f, -0.3f}, {0.7f, 0.6f}, {-0.2f, 0.9f}, {-0.8f, 0.2f}};
     default:
-        return {{-0.9f, -0.6f}, {-0.8f, 0.7f}, {-0.3f, -0.5f}, {-0.35f, 0.8f},
-                {0.2f, -0.7f},  {0.15f, 0.5f}, {0.7f, -0.4f},  {0.8f, 0.6f}, {0.9f, 0.0f}};
+        return {{-0.9f, -0.6f}, {-0.8f, 0.7f}, {-0.3f, -0.5f}, {-0.35f, 0.8f}, {0.2f, -0.7f},
+                {0.15f, 0.5f},  {0.7f, -0.4f}, {0.8f, 0.6f},   {0.9f, 0.0f}};
     }
 }
 
@@ -295,17 +296,18 @@ TEST_P(EveryMode, DrawsAsRawGl)
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, EveryMode,
-    testing::Values(ModeRow{0, 6914}, ModeRow{1, 6914}, ModeRow{2, 6914}, ModeRow{3, 6914},
-                    ModeRow{4, 6914}, ModeRow{5, 6914}, ModeRow{6, 6914}, ModeRow{7, 6914},
-                    ModeRow{8, 6914}, ModeRow{9, 6914}, ModeRow{4, 6913}, ModeRow{5, 6913},
-                    ModeRow{6, 6913}, ModeRow{7, 6913}, ModeRow{8, 6913}, ModeRow{9, 6913}),
-    [](const testing::TestParamInfo<ModeRow>& row)
-    {
-        return "Mode" + std::to_string(row.param.mode) +
-               (row.param.polygonMode == 6913 ? "Outlined" : "Filled");
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
+                         testing::Values(ModeRow{0, 6914}, ModeRow{1, 6914}, ModeRow{2, 6914},
+                                         ModeRow{3, 6914}, ModeRow{4, 6914}, ModeRow{5, 6914},
+                                         ModeRow{6, 6914}, ModeRow{7, 6914}, ModeRow{8, 6914},
+                                         ModeRow{9, 6914}, ModeRow{4, 6913}, ModeRow{5, 6913},
+                                         ModeRow{6, 6913}, ModeRow{7, 6913}, ModeRow{8, 6913},
+                                         ModeRow{9, 6913}),
+                         [](const testing::TestParamInfo<ModeRow>& row)
+                         {
+                             return "Mode" + std::to_string(row.param.mode) +
+                                    (row.param.polygonMode == 6913 ? "Outlined" : "Filled");
+                         });
 
 // --- scripts ---
 
