@@ -435,7 +435,10 @@ const float kClipEquation[4] = {1, 0.5f, 0, 0.1f};
 const std::vector<StateRow>& stateRows()
 {
     static const std::vector<StateRow> rows = {
-        {"Flat", false, [] { return std::vector<vlSmartPointer<vlAttr>>{colour({0.8f, 0.4f, 0.2f, 1})}; },
+        {"Flat", false,
+         [] {
+             return std::vector<vlSmartPointer<vlAttr>>{colour({0.8f, 0.4f, 0.2f, 1})};
+         },
          [](bool on)
          {
              if (on)
@@ -449,9 +452,9 @@ const std::vector<StateRow>& stateRows()
          {
              vlSmartPointer<vlPolygonStippleAttr> pattern(vlPolygonStippleAttr::_instantiateRef());
              pattern->setPattern(stipple());
-             return std::vector<vlSmartPointer<vlAttr>>{
-                 colour({0.2f, 0.9f, 0.5f, 1}), enabled<vlPolygonStippleStateAttr>(),
-                 vlSmartPointer<vlAttr>(pattern.get())};
+             return std::vector<vlSmartPointer<vlAttr>>{colour({0.2f, 0.9f, 0.5f, 1}),
+                                                        enabled<vlPolygonStippleStateAttr>(),
+                                                        vlSmartPointer<vlAttr>(pattern.get())};
          },
          [](bool on)
          {
@@ -487,8 +490,8 @@ const std::vector<StateRow>& stateRows()
                  glMatrixMode(GL_MODELVIEW);
                  glPushMatrix();
                  glLoadIdentity();
-                 const double equation[4] = {kClipEquation[0], kClipEquation[1],
-                                             kClipEquation[2], kClipEquation[3]};
+                 const double equation[4] = {kClipEquation[0], kClipEquation[1], kClipEquation[2],
+                                             kClipEquation[3]};
                  glClipPlane(GL_CLIP_PLANE3, equation);
                  glPopMatrix();
                  glEnable(GL_CLIP_PLANE3);
@@ -693,7 +696,8 @@ protected:
     }
     static std::array<int, 3> opaque(const Math::vlVec4f& c)
     {
-        return {static_cast<int>(std::lround(c[0] * 255)), static_cast<int>(std::lround(c[1] * 255)),
+        return {static_cast<int>(std::lround(c[0] * 255)),
+                static_cast<int>(std::lround(c[1] * 255)),
                 static_cast<int>(std::lround(c[2] * 255))};
     }
     void expectNear(const std::vector<unsigned char>& image, float x, float y,
@@ -741,8 +745,7 @@ TEST_F(TranslucentPixels, FirstListOpaqueSecondBlendsFarthestFirst)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     expectNear(second, -0.6f, -0.6f, opaque(kRed.color), "red stays");
     expectNear(second, -0.6f, 0.6f, over(kBlue.color, bg), "blue over the background");
-    expectNear(second, 0.5f, 0.25f, over(kYellow.color, opaque(kGreen.color)),
-               "yellow over green");
+    expectNear(second, 0.5f, 0.25f, over(kYellow.color, opaque(kGreen.color)), "yellow over green");
     expectNear(second, -0.1f, 0.6f, over(kBlue.color, over(kYellow.color, bg)),
                "farther yellow first, nearer blue over it");
     expectNear(second, -0.6f, 0.05f, over(kBlue.color, opaque(kRed.color)), "blue over red");

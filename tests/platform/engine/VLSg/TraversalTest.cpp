@@ -56,11 +56,20 @@ TEST_P(StackRows, TopAfterTheSteps)
         bool done = false;
         switch (op)
         {
-        case '+': done = manager->fastPushAttr(attr); break;
-        case '-': done = manager->fastPopAttr(attr); break;
-        case '*': done = manager->fastPushOverride(attr); break;
-        case '/': done = manager->fastPopOverride(attr); break;
-        default: FAIL() << "bad step " << step;
+        case '+':
+            done = manager->fastPushAttr(attr);
+            break;
+        case '-':
+            done = manager->fastPopAttr(attr);
+            break;
+        case '*':
+            done = manager->fastPushOverride(attr);
+            break;
+        case '/':
+            done = manager->fastPopOverride(attr);
+            break;
+        default:
+            FAIL() << "bad step " << step;
         }
         EXPECT_EQ(done, !refused) << step;
     }
@@ -243,7 +252,7 @@ TEST_F(TraversalTest, CullingCountsPerFrame)
     vlSmartPointer<vlGroup> far(vlGroup::_instantiateRef());
     place(far.get(), 40);
     place(far.get(), 45);
-    root->appendChild(far.get()); // culled once, its children unvisited
+    root->appendChild(far.get());              // culled once, its children unvisited
     place(root.get(), 50, vlGeometry::kGuide); // a guide: never culled
     vlSmartPointer<vlGroup> withGuide(vlGroup::_instantiateRef());
     place(withGuide.get(), 60, vlGeometry::kGuide);
