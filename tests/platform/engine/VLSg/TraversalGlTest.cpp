@@ -473,7 +473,7 @@ const std::vector<StateRow>& stateRows()
          {
              vlSmartPointer<vlClipPlaneStateAttr> state(vlClipPlaneStateAttr::_instantiateRef());
              state->setPlane(3);
-             state->setEnabled(true);
+             state->setState(true);
              vlSmartPointer<vlClipPlaneAttr> plane(vlClipPlaneAttr::_instantiateRef());
              plane->setPlaneNumber(3);
              plane->setPlane(Math::vlVec4f(kClipEquation));
@@ -507,7 +507,7 @@ const std::vector<StateRow>& stateRows()
              material->setDiffuse({0.7f, 0.3f, 0.9f, 1});
              material->setAmbient({0.7f, 0.3f, 0.9f, 1});
              return std::vector<vlSmartPointer<vlAttr>>{enabled<vlLightingStateAttr>(),
-                                                        enabled<vlNormalizeStateAttr>(),
+                                                        enabled<vlNormalizeNormalsStateAttr>(),
                                                         vlSmartPointer<vlAttr>(material.get())};
          },
          [](bool on)
