@@ -49,8 +49,8 @@ std::vector<float> boxCorners()
         for (int k : {0, 1, 2, 0, 2, 3})
         {
             const int c = f[k];
-            out.insert(out.end(), {(c & 1) != 0 ? h : -h, (c & 2) != 0 ? h : -h,
-                                   (c & 4) != 0 ? h : -h});
+            out.insert(out.end(),
+                       {(c & 1) != 0 ? h : -h, (c & 2) != 0 ? h : -h, (c & 4) != 0 ? h : -h});
         }
     return out;
 }
