@@ -47,25 +47,38 @@ Vor::Attrs::vlAttr* MakeStateAttr(StateAttrKind kind, bool on)
 {
     switch (kind)
     {
-    case kAlphaState: return MakeState<vlAlphaStateAttr>(on);
-    case kBlendState: return MakeState<vlBlendStateAttr>(on);
+    case kAlphaState:
+        return MakeState<vlAlphaStateAttr>(on);
+    case kBlendState:
+        return MakeState<vlBlendStateAttr>(on);
     case kColorMaskState:
     {
         auto* mask = Make<vlColorMaskAttr>();
         mask->setMask(on, on, on, on);
         return mask;
     }
-    case kDepthState: return MakeState<vlDepthStateAttr>(on);
-    case kDepthWriteState: return MakeState<vlDepthWriteStateAttr>(on);
-    case kLightingState: return MakeState<vlLightingStateAttr>(on);
-    case kLineStippleState: return MakeState<vlLineStippleStateAttr>(on);
-    case kNormalizeNormalsState: return MakeState<vlNormalizeNormalsStateAttr>(on);
-    case kPolygonOffsetState: return MakeState<vlPolygonOffsetStateAttr>(on);
-    case kPolygonStippleState: return MakeState<vlPolygonStippleStateAttr>(on);
-    case kStencilState: return MakeState<vlStencilStateAttr>(on);
-    case kTextureState: return MakeState<vlTextureStateAttr>(on);
-    case kTextureMatrixState: return MakeState<vlTextureMatrixStateAttr>(on);
-    default: return nullptr;
+    case kDepthState:
+        return MakeState<vlDepthStateAttr>(on);
+    case kDepthWriteState:
+        return MakeState<vlDepthWriteStateAttr>(on);
+    case kLightingState:
+        return MakeState<vlLightingStateAttr>(on);
+    case kLineStippleState:
+        return MakeState<vlLineStippleStateAttr>(on);
+    case kNormalizeNormalsState:
+        return MakeState<vlNormalizeNormalsStateAttr>(on);
+    case kPolygonOffsetState:
+        return MakeState<vlPolygonOffsetStateAttr>(on);
+    case kPolygonStippleState:
+        return MakeState<vlPolygonStippleStateAttr>(on);
+    case kStencilState:
+        return MakeState<vlStencilStateAttr>(on);
+    case kTextureState:
+        return MakeState<vlTextureStateAttr>(on);
+    case kTextureMatrixState:
+        return MakeState<vlTextureMatrixStateAttr>(on);
+    default:
+        return nullptr;
     }
 }
 
@@ -162,11 +175,16 @@ CColor AttributePool::PoolColorValue(const CRenderingOptions& options, int index
 {
     switch (index)
     {
-    case kBackgroundColor: return options.GetBackgroundColor();
-    case kConstructionColor: return options.GetConstructionColor();
-    case kTranslucentRed: return CColor(255, 0, 0, 127);
-    case kForegroundColor: return options.GetForegroundColor();
-    case kLockedColor: return options.GetLockedColor();
+    case kBackgroundColor:
+        return options.GetBackgroundColor();
+    case kConstructionColor:
+        return options.GetConstructionColor();
+    case kTranslucentRed:
+        return CColor(255, 0, 0, 127);
+    case kForegroundColor:
+        return options.GetForegroundColor();
+    case kLockedColor:
+        return options.GetLockedColor();
     case kPictureVeilColor:
     {
         // The veil over the model hides it as much as the picture in front is opaque; it
@@ -179,15 +197,24 @@ CColor AttributePool::PoolColorValue(const CRenderingOptions& options, int index
         veil.SetAlphaF(1.0 - static_cast<double>(opacity));
         return veil;
     }
-    case kSectionActiveColor: return options.GetSectionActiveColor();
-    case kSectionDefaultCutColor: return options.GetSectionDefaultCutColor();
-    case kSectionInactiveColor: return options.GetSectionInactiveColor();
-    case kTranslucentGrey: return CColor(204, 204, 204, 51);
-    case kHighlightColor: return options.GetHighlightColor();
-    case kAxisColor1: return options.GetAxisEdgeColor(1);
-    case kAxisColor2: return options.GetAxisEdgeColor(2);
-    case kAxisColor3: return options.GetAxisEdgeColor(3);
-    default: return CColor();
+    case kSectionActiveColor:
+        return options.GetSectionActiveColor();
+    case kSectionDefaultCutColor:
+        return options.GetSectionDefaultCutColor();
+    case kSectionInactiveColor:
+        return options.GetSectionInactiveColor();
+    case kTranslucentGrey:
+        return CColor(204, 204, 204, 51);
+    case kHighlightColor:
+        return options.GetHighlightColor();
+    case kAxisColor1:
+        return options.GetAxisEdgeColor(1);
+    case kAxisColor2:
+        return options.GetAxisEdgeColor(2);
+    case kAxisColor3:
+        return options.GetAxisEdgeColor(3);
+    default:
+        return CColor();
     }
 }
 
@@ -327,7 +354,8 @@ vlClipPlaneStateAttr* AttributePool::GetClipPlaneStateAttr(uint16_t plane, bool 
 {
     if (plane >= kClipPlaneCount)
         return nullptr;
-    vlClipPlaneStateAttr*& slot = m_clipPlaneStateAttrs[static_cast<size_t>(2 * plane + (on ? 1 : 0))];
+    vlClipPlaneStateAttr*& slot =
+        m_clipPlaneStateAttrs[static_cast<size_t>(2 * plane + (on ? 1 : 0))];
     if (slot == nullptr)
     {
         slot = Make<vlClipPlaneStateAttr>();
@@ -435,12 +463,14 @@ void AttributePool::BeginFrame(orlend::model::CTarvioModel* model,
     for (vlAttr* attr : m_retired)
         Vor::Core::vlObject::release(attr);
     m_retired.clear();
-    orlend::model::CBackgroundImage* picture = model != nullptr ? model->GetBackgroundImage() : nullptr;
+    orlend::model::CBackgroundImage* picture =
+        model != nullptr ? model->GetBackgroundImage() : nullptr;
     if (picture == nullptr || picture->GetDib() != m_pictureDib)
         DropPictureTexture();
     RetireSlot(m_colorAttrs[kPictureVeilColor]);
     if (capabilities != nullptr)
-        m_textureSizeLimit = capabilities->getCapability(Vor::Gfx::VL_GFX_CAPABILITY_MAX_TEXTURE_SIZE);
+        m_textureSizeLimit =
+            capabilities->getCapability(Vor::Gfx::VL_GFX_CAPABILITY_MAX_TEXTURE_SIZE);
 }
 
 void AttributePool::DropPictureTexture()
@@ -469,23 +499,44 @@ void AttributePool::OnRenderingOptionsChange(int32_t code)
     case 1:
     case 3:
     case 39:
-    case 40: DropMaterialAttrs(); break;
+    case 40:
+        DropMaterialAttrs();
+        break;
     case 12:
         RetireSlot(m_colorAttrs[kBackgroundColor]);
         DropGeometryStateAttrs();
         if (m_options != nullptr && m_options->GetRenderMode() == 1)
             DropMaterialAttrs();
         break;
-    case 13: RetireSlot(m_colorAttrs[kForegroundColor]); break;
-    case 14: RetireSlot(m_colorAttrs[kHighlightColor]); break;
-    case 15: RetireSlot(m_colorAttrs[kConstructionColor]); break;
-    case 28: DropGeometryStateAttrs(); break;
-    case 35: RetireSlot(m_colorAttrs[kLockedColor]); break;
-    case 37: DropDefaultMaterialAttrs(); break;
-    case 41: RetireSlot(m_colorAttrs[kSectionActiveColor]); break;
-    case 42: RetireSlot(m_colorAttrs[kSectionInactiveColor]); break;
-    case 43: RetireSlot(m_colorAttrs[kSectionDefaultCutColor]); break;
-    default: break;
+    case 13:
+        RetireSlot(m_colorAttrs[kForegroundColor]);
+        break;
+    case 14:
+        RetireSlot(m_colorAttrs[kHighlightColor]);
+        break;
+    case 15:
+        RetireSlot(m_colorAttrs[kConstructionColor]);
+        break;
+    case 28:
+        DropGeometryStateAttrs();
+        break;
+    case 35:
+        RetireSlot(m_colorAttrs[kLockedColor]);
+        break;
+    case 37:
+        DropDefaultMaterialAttrs();
+        break;
+    case 41:
+        RetireSlot(m_colorAttrs[kSectionActiveColor]);
+        break;
+    case 42:
+        RetireSlot(m_colorAttrs[kSectionInactiveColor]);
+        break;
+    case 43:
+        RetireSlot(m_colorAttrs[kSectionDefaultCutColor]);
+        break;
+    default:
+        break;
     }
 }
 

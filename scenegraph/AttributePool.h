@@ -163,7 +163,8 @@ public:
     // Once per frame before the traversal: lets the retired attributes go, drops a picture
     // texture that is no longer the model's picture, makes the picture veil anew, and takes
     // the texture size limit from the capability manager (when given).
-    void BeginFrame(orlend::model::CTarvioModel* model, Vor::Gfx::vlCapabilityManager* capabilities);
+    void BeginFrame(orlend::model::CTarvioModel* model,
+                    Vor::Gfx::vlCapabilityManager* capabilities);
     // Keeps a reference to an attribute leaving the pool until the next BeginFrame (null is
     // ignored).
     void Retire(Vor::Attrs::vlAttr* attr);
@@ -179,8 +180,8 @@ public:
     void DropPictureTexture();
 
     // The colour of a pool index under rendering options, as the attribute is made with.
-    static orlend::utils::CColor PoolColorValue(const orlend::appearance::CRenderingOptions& options,
-                                                int index);
+    static orlend::utils::CColor
+    PoolColorValue(const orlend::appearance::CRenderingOptions& options, int index);
     // The 128 bytes of polygon stipple 0 or 1 (null outside).
     static const unsigned char* PolygonStipplePattern(int index);
 

@@ -21,8 +21,8 @@ namespace
 using namespace Vor;
 using namespace Vor::Attrs;
 using namespace Vor::Sg;
-using Vor::Core::vlSmartPointer;
 using ::tarvio::graphics::AttributePool;
+using Vor::Core::vlSmartPointer;
 
 class PoolStipples : public OglContextTest, public ::testing::WithParamInterface<int>
 {

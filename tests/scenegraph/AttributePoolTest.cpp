@@ -2,6 +2,8 @@
 // under the scale, retiring until the next frame, and the attributes each "Rendering Options
 // Change" code retires, also when the real option setters post it.
 
+#include "scenegraph/AttributePool.h"
+
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
@@ -11,7 +13,6 @@
 #include "platform/engine/VLAttrs/vlStateAttrs.h"
 #include "platform/engine/VLAttrs/vlTextureAttrs.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
-#include "scenegraph/AttributePool.h"
 #include "tests/support/GfxTestSupport.h"
 #include "velmoraext/ViewerAttributes.h"
 
@@ -79,9 +80,10 @@ TEST_P(Getters, HandOutOneObject)
 INSTANTIATE_TEST_SUITE_P(
     Rows, Getters,
     ::testing::Values(
-        GetterRow{"StateOn", [](auto& p) { return p.GetStateAttr(tarvio::graphics::kBlendState, true); }},
-        GetterRow{"StateOff",
-                  [](auto& p) { return p.GetStateAttr(tarvio::graphics::kTextureMatrixState, false); }},
+        GetterRow{"StateOn",
+                  [](auto& p) { return p.GetStateAttr(tarvio::graphics::kBlendState, true); }},
+        GetterRow{"StateOff", [](auto& p)
+                  { return p.GetStateAttr(tarvio::graphics::kTextureMatrixState, false); }},
         GetterRow{"Color", [](auto& p) { return p.GetColorAttr(13); }},
         GetterRow{"LineWidth", [](auto& p) { return p.GetLineWidthAttr(3); }},
         GetterRow{"LineStipple", [](auto& p) { return p.GetLineStippleAttr(3); }},
@@ -123,25 +125,27 @@ int enabledOfAny(vlAttr* attr)
 
 int enabledOf(vlAttr* attr)
 {
-    return enabledOfAny<vlAlphaStateAttr, vlBlendStateAttr, vlDepthStateAttr,
-                        vlDepthWriteStateAttr, vlLightingStateAttr, vlLineStippleStateAttr,
-                        vlNormalizeNormalsStateAttr, vlPolygonOffsetStateAttr,
-                        vlPolygonStippleStateAttr, vlStencilStateAttr, vlTextureStateAttr,
-                        vlTextureMatrixStateAttr>(attr);
+    return enabledOfAny<vlAlphaStateAttr, vlBlendStateAttr, vlDepthStateAttr, vlDepthWriteStateAttr,
+                        vlLightingStateAttr, vlLineStippleStateAttr, vlNormalizeNormalsStateAttr,
+                        vlPolygonOffsetStateAttr, vlPolygonStippleStateAttr, vlStencilStateAttr,
+                        vlTextureStateAttr, vlTextureMatrixStateAttr>(attr);
 }
 
 TEST_F(PoolTest, StateAttributesOfEachKind)
 {
     const std::vector<const char*> classes = {
-        "vlAlphaStateAttr",       "vlBlendStateAttr",           "vlColorMaskAttr",
-        "vlDepthStateAttr",       "vlDepthWriteStateAttr",      "vlLightingStateAttr",
-        "vlLineStippleStateAttr", "vlNormalizeNormalsStateAttr", "vlPolygonOffsetStateAttr",
-        "vlPolygonStippleStateAttr", "vlStencilStateAttr",      "vlTextureStateAttr",
+        "vlAlphaStateAttr",         "vlBlendStateAttr",
+        "vlColorMaskAttr",          "vlDepthStateAttr",
+        "vlDepthWriteStateAttr",    "vlLightingStateAttr",
+        "vlLineStippleStateAttr",   "vlNormalizeNormalsStateAttr",
+        "vlPolygonOffsetStateAttr", "vlPolygonStippleStateAttr",
+        "vlStencilStateAttr",       "vlTextureStateAttr",
         "vlTextureMatrixStateAttr"};
     for (int kind = 0; kind < 13; ++kind)
         for (bool on : {false, true})
         {
-            vlAttr* attr = pool->GetStateAttr(static_cast<tarvio::graphics::StateAttrKind>(kind), on);
+            vlAttr* attr =
+                pool->GetStateAttr(static_cast<tarvio::graphics::StateAttrKind>(kind), on);
             ASSERT_NE(attr, nullptr) << kind;
             EXPECT_STREQ(attr->getMeta()->getName(), classes[static_cast<size_t>(kind)]);
             if (auto* mask = vlColorMaskAttr::dynamicCast(attr))
@@ -182,7 +186,8 @@ TEST_F(PoolTest, ValueAttributesAsConfigured)
     EXPECT_TRUE(pool->GetCullFaceAttr(0)->isEnabled());
     EXPECT_EQ(pool->GetCullFaceAttr(0)->getSide(), vlCullFaceAttr::kBack);
     EXPECT_EQ(pool->GetCullFaceAttr(1)->getSide(), vlCullFaceAttr::kFront);
-    EXPECT_EQ(pool->GetFrontFaceAttr(0)->getFrontFaceWindingOrder(), VL_GFX_WINDING_ORDER_CLOCKWISE);
+    EXPECT_EQ(pool->GetFrontFaceAttr(0)->getFrontFaceWindingOrder(),
+              VL_GFX_WINDING_ORDER_CLOCKWISE);
     EXPECT_EQ(pool->GetFrontFaceAttr(1)->getFrontFaceWindingOrder(),
               VL_GFX_WINDING_ORDER_COUNTERCLOCKWISE);
     EXPECT_EQ(pool->GetAlphaFunctionAttr()->getFunction(), VL_GFX_ALPHA_FUNCTION_GREATER);
@@ -202,7 +207,8 @@ TEST_F(PoolTest, ValueAttributesAsConfigured)
     EXPECT_EQ(pool->GetClearStencilAttr()->getStencil(), 0u);
     EXPECT_EQ(pool->GetDepthEqualAttr()->getFunction(), VL_GFX_DEPTH_TEST_FUNCTION_EQUAL);
     EXPECT_EQ(pool->GetTextureReplaceAttr()->getMode(), VL_GFX_TEXTURE_FUNCTION_REPLACE);
-    EXPECT_EQ(pool->GetPolygonStippleAttr(0)->getPattern(), AttributePool::PolygonStipplePattern(0));
+    EXPECT_EQ(pool->GetPolygonStippleAttr(0)->getPattern(),
+              AttributePool::PolygonStipplePattern(0));
     EXPECT_EQ(AttributePool::PolygonStipplePattern(0)[0], 0xFF);
     EXPECT_EQ(AttributePool::PolygonStipplePattern(0)[4], 0x01);
     EXPECT_EQ(AttributePool::PolygonStipplePattern(1)[16], 0x44);
@@ -261,8 +267,8 @@ TEST_P(Veil, AlphaFromThePictureOpacity)
 INSTANTIATE_TEST_SUITE_P(Rows, Veil,
                          ::testing::Values(VeilRow{"Transparent", 0.0, 249},
                                            VeilRow{"Least", 1.0 / 51.0, 249},
-                                           VeilRow{"Half", 0.5, 127},
-                                           VeilRow{"Opaque", 1.0, 0}, VeilRow{"Beyond", 1.5, 0}),
+                                           VeilRow{"Half", 0.5, 127}, VeilRow{"Opaque", 1.0, 0},
+                                           VeilRow{"Beyond", 1.5, 0}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PoolTest, LineWidthsUnderTheScale)
@@ -431,9 +437,12 @@ TEST_P(Setters, PostTheCodesThePoolObeys)
 INSTANTIATE_TEST_SUITE_P(
     Rows, Setters,
     ::testing::Values(
-        SetterRow{"Background", [](auto& o) { o.SetBackgroundColor(CColor(1, 2, 3, 255)); }, 0, true},
-        SetterRow{"Foreground", [](auto& o) { o.SetForegroundColor(CColor(1, 2, 3, 255)); }, 3, false},
-        SetterRow{"Highlight", [](auto& o) { o.SetHighlightColor(CColor(1, 2, 3, 255)); }, 10, false},
+        SetterRow{"Background", [](auto& o) { o.SetBackgroundColor(CColor(1, 2, 3, 255)); }, 0,
+                  true},
+        SetterRow{"Foreground", [](auto& o) { o.SetForegroundColor(CColor(1, 2, 3, 255)); }, 3,
+                  false},
+        SetterRow{"Highlight", [](auto& o) { o.SetHighlightColor(CColor(1, 2, 3, 255)); }, 10,
+                  false},
         SetterRow{"Construction", [](auto& o) { o.SetConstructionColor(CColor(1, 2, 3, 255)); }, 1,
                   false},
         SetterRow{"Locked", [](auto& o) { o.SetLockedColor(CColor(1, 2, 3, 255)); }, 4, false},

@@ -1,6 +1,8 @@
 // The engine value conversions, the bounds kept when nodes are replaced in their parents, and
 // the node builders' display-list rule.
 
+#include "scenegraph/EngineConversions.h"
+
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
@@ -9,7 +11,6 @@
 #include "platform/engine/VLCore/vlRegistry.h"
 #include "platform/engine/VLSg/vlNode.h"
 #include "platform/engine/VLSg/vlSgLibrary.h"
-#include "scenegraph/EngineConversions.h"
 #include "scenegraph/NodeBuilder.h"
 #include "tests/support/GfxTestSupport.h"
 
@@ -166,8 +167,8 @@ TEST_P(UseDisplayList, FollowsTheSettingAndTheEditedComponent)
     {
         orlend::model::CTarvioModel model;
         orlend::model::CComponent* root = model.GetRootComponent();
-        auto* definition =
-            orlend::model::CComponentDefinition::Create(u"Door", orlend::model::kDefinitionComponent);
+        auto* definition = orlend::model::CComponentDefinition::Create(
+            u"Door", orlend::model::kDefinitionComponent);
         root->GetDefinitionList()->AddDefinition(definition, false);
         orlend::model::CComponentInstance* instance = definition->NewInstance();
         root->Add(instance);
