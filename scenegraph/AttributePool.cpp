@@ -114,29 +114,6 @@ const Stipples& StipplePatterns()
 
 AttributePool::AttributePool() = default;
 
-template <class T>
-void AttributePool::ReleaseSlot(T*& slot)
-{
-    Vor::Core::vlObject::release(slot);
-    slot = nullptr;
-}
-
-template <class T, size_t N>
-void AttributePool::ReleaseSlots(std::array<T*, N>& slots)
-{
-    for (T*& slot : slots)
-        ReleaseSlot(slot);
-}
-
-template <class T>
-void AttributePool::RetireSlot(T*& slot)
-{
-    if (slot == nullptr)
-        return;
-    Retire(slot);
-    ReleaseSlot(slot);
-}
-
 AttributePool::~AttributePool()
 {
     ReleaseSlot(m_textureFunctionAttr);
@@ -157,6 +134,13 @@ AttributePool::~AttributePool()
     ReleaseSlots(m_lineWidthAttrs);
     ReleaseSlots(m_lineStippleAttrs);
     ReleaseSlots(m_colorAttrs);
+    for (auto& [layer, attr] : m_layerAttrs)
+        Vor::Core::vlObject::release(attr);
+    m_layerAttrs.clear();
+    ReleaseSlots(m_defaultMaterialAttrs);
+    for (auto& [material, attr] : m_materialAttrs)
+        Vor::Core::vlObject::release(attr);
+    m_materialAttrs.clear();
     ReleaseSlots(m_clipPlaneStateAttrs);
     ReleaseSlots(m_stateAttrs);
 }
@@ -484,13 +468,6 @@ void AttributePool::DropGeometryStateAttrs()
     for (auto*& slot : m_geometryStateAttrs)
         RetireSlot(slot);
 }
-
-void AttributePool::DropMaterialAttrs()
-{
-    DropDefaultMaterialAttrs();
-}
-
-void AttributePool::DropDefaultMaterialAttrs() {}
 
 void AttributePool::OnRenderingOptionsChange(int32_t code)
 {

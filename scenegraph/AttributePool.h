@@ -11,9 +11,11 @@
 
 #include "foundation/CColor.h"
 #include "platform/engine/VLAttrs/vlAttr.h"
+#include "platform/engine/VLMath/vlVec4f.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CDib;
@@ -25,6 +27,8 @@ class CRenderingOptions;
 
 namespace orlend::model
 {
+class CLayer;
+class CMaterial;
 class CTarvioModel;
 } // namespace orlend::model
 
@@ -54,6 +58,8 @@ class vlCapabilityManager;
 namespace Vor::tarvio
 {
 class GeometryStateAttr;
+class LayerAttr;
+class MaterialAttr;
 } // namespace Vor::tarvio
 
 namespace tarvio::graphics
@@ -173,9 +179,28 @@ public:
     // Retires what a "Rendering Options Change" code makes stale.
     void OnRenderingOptionsChange(int32_t code);
     void DropGeometryStateAttrs();
-    // The material bundles (none are made by this pool yet): the hooks of the change codes.
+    // The bundle of a material's engine attributes (null for a null material), made and
+    // filled on the first request.
+    Vor::tarvio::MaterialAttr* GetMaterialAttr(orlend::model::CMaterial* material);
+    // The bundle of faces without a material: side 0 back, 1 front.
+    Vor::tarvio::MaterialAttr* GetDefaultMaterialAttr(int side);
+    // The layer's attribute (null for a null layer); never retired.
+    Vor::tarvio::LayerAttr* GetLayerAttr(const orlend::model::CLayer* layer);
+    void FillMaterialAttr(orlend::model::CMaterial* material, Vor::tarvio::MaterialAttr* bundle);
+    void FillDefaultMaterialAttr(int side, Vor::tarvio::MaterialAttr* bundle);
+    // Retire bundles: one material's, every material's (with the defaults), the defaults.
+    void DropMaterialAttr(orlend::model::CMaterial* material);
     void DropMaterialAttrs();
     void DropDefaultMaterialAttrs();
+    // "Material Notification" (kind, material): kinds 1, 2 and 4 retire the material's bundle.
+    void OnMaterialNotification(int32_t kind, orlend::model::CMaterial* material);
+    // "Layer Changed" (kind, layer): kind 1 retires the bundle of the layer's material.
+    void OnLayerChanged(int32_t kind, orlend::model::CLayer* layer);
+
+    // The texture bind of the background picture, cached for its CDib; null for a null CDib
+    // or one without a decoded image. Its sides are the nearest powers of two within the
+    // texture size limit and the model textures' maximum size.
+    Vor::Attrs::vlTextureBindAttr* GetPictureTextureBind(CDib* dib);
     // Drops the picture texture (retired).
     void DropPictureTexture();
 
@@ -184,6 +209,9 @@ public:
     PoolColorValue(const orlend::appearance::CRenderingOptions& options, int index);
     // The 128 bytes of polygon stipple 0 or 1 (null outside).
     static const unsigned char* PolygonStipplePattern(int index);
+    // The texture size limit of the picture: the pool's limit within the model textures'
+    // maximum size.
+    int32_t GetPictureTextureLimit() const;
 
 private:
     template <class T>
@@ -211,10 +239,43 @@ private:
     std::array<Vor::Attrs::vlCullFaceAttr*, 2> m_cullFaceAttrs{};
     std::array<Vor::Attrs::vlFrontFaceWindingOrderAttr*, 2> m_frontFaceAttrs{};
     std::array<Vor::tarvio::GeometryStateAttr*, kGeometryStateCount> m_geometryStateAttrs{};
+    std::map<const orlend::model::CMaterial*, Vor::tarvio::MaterialAttr*> m_materialAttrs;
+    std::array<Vor::tarvio::MaterialAttr*, 2> m_defaultMaterialAttrs{};
+    std::map<const orlend::model::CLayer*, Vor::tarvio::LayerAttr*> m_layerAttrs;
     std::vector<Vor::Attrs::vlAttr*> m_retired;
     Vor::Attrs::vlTextureBindAttr* m_pictureTexture = nullptr;
     const CDib* m_pictureDib = nullptr;
     Vor::Attrs::vlTextureFunctionAttr* m_textureFunctionAttr = nullptr;
 };
+
+template <class T>
+inline void AttributePool::ReleaseSlot(T*& slot)
+{
+    Vor::Core::vlObject::release(slot);
+    slot = nullptr;
+}
+
+template <class T, size_t N>
+inline void AttributePool::ReleaseSlots(std::array<T*, N>& slots)
+{
+    for (T*& slot : slots)
+        ReleaseSlot(slot);
+}
+
+template <class T>
+inline void AttributePool::RetireSlot(T*& slot)
+{
+    if (slot == nullptr)
+        return;
+    Retire(slot);
+    ReleaseSlot(slot);
+}
+
+// A material's display colour under the options' transparency, as four floats.
+Vor::Math::vlVec4f MaterialDisplayColor(const orlend::model::CMaterial& material,
+                                        const orlend::appearance::CRenderingOptions& options);
+// Whether faces of the material show its texture under the options.
+bool IsMaterialTextured(const orlend::appearance::CRenderingOptions& options,
+                        const orlend::model::CMaterial& material);
 
 } // namespace tarvio::graphics
