@@ -168,10 +168,9 @@ void CGraphicsCardPP::FillPixelFormatList(bool chooseBest)
     }
     else
     {
-        const bool listed =
-            std::any_of(m_candidates.begin(), m_candidates.end(),
-                        [this](const PixelFormatInfo& info)
-                        { return info.pixelFormat == m_selectedFormat; });
+        const bool listed = std::any_of(m_candidates.begin(), m_candidates.end(),
+                                        [this](const PixelFormatInfo& info)
+                                        { return info.pixelFormat == m_selectedFormat; });
         // Format 0 would describe whatever the device context carries, which is not the
         // selection; a format the driver cannot describe is not shown.
         PixelFormatInfo info;
@@ -443,9 +442,8 @@ bool CGraphicsCardPP::UpdateView(IViewFrameHost& frame)
     IFrameView* active = old;
     if (created != nullptr)
     {
-        const bool made =
-            created->CreateViewWindow(kViewStyleChild | kViewStyleVisible | kViewStyleBorder,
-                                      kFirstPaneId);
+        const bool made = created->CreateViewWindow(
+            kViewStyleChild | kViewStyleVisible | kViewStyleBorder, kFirstPaneId);
         GLConfigUtils::GLConfigLog("Create rv=%d\n", made ? 1 : 0);
         if (made)
         {

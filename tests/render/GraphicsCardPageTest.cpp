@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,18 @@ public:
     explicit MonitorCount(int count) : count_(count) { SetDisplayHook(this); }
     ~MonitorCount() override { SetDisplayHook(nullptr); }
 
-    void GetLogicalPixelsPerInch(int& h, int& v) const override { headless_.GetLogicalPixelsPerInch(h, v); }
-    void GetVirtualScreenSize(int& w, int& h) const override { headless_.GetVirtualScreenSize(w, h); }
-    void GetPrimaryScreenSize(int& w, int& h) const override { headless_.GetPrimaryScreenSize(w, h); }
+    void GetLogicalPixelsPerInch(int& h, int& v) const override
+    {
+        headless_.GetLogicalPixelsPerInch(h, v);
+    }
+    void GetVirtualScreenSize(int& w, int& h) const override
+    {
+        headless_.GetVirtualScreenSize(w, h);
+    }
+    void GetPrimaryScreenSize(int& w, int& h) const override
+    {
+        headless_.GetPrimaryScreenSize(w, h);
+    }
     int GetMonitorCount() const override { return count_; }
     DWORD GetSystemColor(int index) const override { return headless_.GetSystemColor(index); }
 
@@ -341,6 +351,11 @@ struct TextRow
     const char* text;
 };
 
+void PrintTo(const TextRow& row, std::ostream* out)
+{
+    *out << row.kind << " " << row.bits;
+}
+
 class GraphicsCardTextTest : public testing::TestWithParam<TextRow>
 {
 };
@@ -550,9 +565,9 @@ TEST_F(GraphicsCardPageTest, AnotherFormatOnOneMonitorReplacesTheView)
     ASSERT_TRUE(pp_.OnApply());
 
     const std::vector<std::string> expected = {
-        "CreateNewView", "Create new",      "Place new over old", "OnInitialUpdate new",
-        "Show new",      "SetActiveView new", "Hide old",         "Remove old",
-        "Destroy old",   "RecalcLayout",    "ToolManager new"};
+        "CreateNewView", "Create new",        "Place new over old", "OnInitialUpdate new",
+        "Show new",      "SetActiveView new", "Hide old",           "Remove old",
+        "Destroy old",   "RecalcLayout",      "ToolManager new"};
     EXPECT_EQ(frame_.events, expected);
     FakeView* created = frame_.New();
     ASSERT_NE(created, nullptr);
@@ -623,9 +638,9 @@ TEST_F(GraphicsCardPageTest, ANewViewWithoutOpenGLLeavesTheOldOneActive)
     pp_.OnListClicked(0, 15);
     ASSERT_TRUE(pp_.OnApply());
 
-    const std::vector<std::string> expected = {"CreateNewView", "Create new", "Place new over old",
-                                               "OnInitialUpdate new", "Destroy new",
-                                               "ToolManager old"};
+    const std::vector<std::string> expected = {"CreateNewView",      "Create new",
+                                               "Place new over old", "OnInitialUpdate new",
+                                               "Destroy new",        "ToolManager old"};
     EXPECT_EQ(frame_.events, expected);
     EXPECT_EQ(frame_.active, &frame_.Old());
     EXPECT_FALSE(frame_.Old().destroyed);
@@ -637,8 +652,8 @@ TEST_F(GraphicsCardPageTest, ANewViewWhoseWindowFailsIsDiscarded)
 {
     frame_.newViewCreates = false;
     EXPECT_FALSE(CGraphicsCardPP::UpdateView(frame_));
-    EXPECT_EQ(frame_.events, (std::vector<std::string>{"CreateNewView", "Create new",
-                                                       "Destroy new", "ToolManager old"}));
+    EXPECT_EQ(frame_.events, (std::vector<std::string>{"CreateNewView", "Create new", "Destroy new",
+                                                       "ToolManager old"}));
     EXPECT_TRUE(Logged("Create rv=0\n"));
     EXPECT_TRUE(Logged("pNew=(nil)\n") || Logged("pNew=0000000000000000\n"));
 }
@@ -669,7 +684,8 @@ public:
     {
         fills.push_back({rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(color)});
     }
-    void DrawText(const orlend_ustring& text, int x, int y, const ListRect&, COLORREF color) override
+    void DrawText(const orlend_ustring& text, int x, int y, const ListRect&,
+                  COLORREF color) override
     {
         texts.push_back(Utf8(text) + "@" + std::to_string(x) + "," + std::to_string(y) + ":" +
                         std::to_string(color));
