@@ -28,6 +28,16 @@ constexpr char16_t kColorWarning[] = u"Color_Warning";
 
 } // namespace
 
+orlend_ustring SixteenBitWarningText()
+{
+    return GetLocalizedString(
+        "WARNING: Tarvio has detected that you are using a 16 bit Windows display setting.\n"
+        "This setting may cause Tarvio to run poorly, including display\n"
+        "issues (e.g., white squares around your cursors) and invalid face shadows.\n"
+        "If you experience problems, try changing your Windows display settings to\n"
+        "True Color (32 bit).");
+}
+
 CBaseGLView::CBaseGLView() = default;
 
 CBaseGLView::~CBaseGLView()
@@ -89,10 +99,9 @@ void CBaseGLView::OnInitialUpdate()
     {
         prefs::Preferences::SetGfxUseAccelerationOnScreen(false);
     }
-    orlend_ustring message =
-        GetLocalizedString("Tarvio was unable to initialize OpenGL!\n"
-                           "Please make sure you have installed the correct\n"
-                           "drivers for your graphics card.");
+    orlend_ustring message = GetLocalizedString("Tarvio was unable to initialize OpenGL!\n"
+                                                "Please make sure you have installed the correct\n"
+                                                "drivers for your graphics card.");
     if (m_acceleratedFormat)
     {
         message += u"\r\n\r\n";
@@ -125,8 +134,8 @@ bool CBaseGLView::InitializeOpenGL()
         HWND window = m_window != nullptr ? m_window->GetWindowHandle() : nullptr;
         auto dc = std::make_unique<CClientDC>(window);
 
-        const int format = GLConfigUtils::GetActivePixelFormat(dc->GetSafeHdc(),
-                                                               m_storedFormatInvalid);
+        const int format =
+            GLConfigUtils::GetActivePixelFormat(dc->GetSafeHdc(), m_storedFormatInvalid);
         if (format == 0)
         {
             m_error = kGLErrorChoosePixelFormat;
@@ -146,8 +155,8 @@ bool CBaseGLView::InitializeOpenGL()
         GLConfigUtils::GLConfigLog("Make a context ... pf=%d\n", format);
         std::unique_ptr<CGLWinBaseGLContext> context =
             CGLWinBaseGLContext::CreateForWindow(std::move(dc), format, width, height, m_error);
-        GLConfigUtils::GLConfigLog("Got context @%p error=%d\n",
-                                   static_cast<void*>(context.get()), m_error);
+        GLConfigUtils::GLConfigLog("Got context @%p error=%d\n", static_cast<void*>(context.get()),
+                                   m_error);
         if (context == nullptr)
         {
             return false;

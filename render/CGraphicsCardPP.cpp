@@ -54,17 +54,6 @@ orlend_ustring Decimal(const char* format, int value)
 
 } // namespace
 
-// The 16-bit display warning of the GL view.
-orlend_ustring SixteenBitWarningText()
-{
-    return GetLocalizedString(
-        "WARNING: Tarvio has detected that you are using a 16 bit Windows display setting.\n"
-        "This setting may cause Tarvio to run poorly, including display\n"
-        "issues (e.g., white squares around your cursors) and invalid face shadows.\n"
-        "If you experience problems, try changing your Windows display settings to\n"
-        "True Color (32 bit).");
-}
-
 void SetViewChangedHook(ViewChangedHook hook)
 {
     InstalledViewChangedHook() = hook;

@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureRow{"NoFormat", [](FakeWgl& fake) { fake.formats.clear(); }, 2, 2, false,
                    "\r\n\r\nError: ChoosePixelFormat failed"},
-        FailureRow{"RefusedContext", [](FakeWgl& fake) { fake.createContextSucceeds = false; },
-                   4, 4, true, "\r\n\r\nError: wglCreateContext failed"},
+        FailureRow{"RefusedContext", [](FakeWgl& fake) { fake.createContextSucceeds = false; }, 4,
+                   4, true, "\r\n\r\nError: wglCreateContext failed"},
         FailureRow{"RefusedSoftwareContext",
                    [](FakeWgl& fake)
                    {
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                        Preferences::SetGfxUseAccelerationOnScreen(false);
                    },
                    4, 4, false, "\r\n\r\nError: wglCreateContext failed"},
-        FailureRow{"RefusedMakeCurrent", [](FakeWgl& fake) { fake.makeCurrentFailures = -1; },
-                   5, 5, true, "\r\n\r\nError: wglMakeCurrent failed"},
+        FailureRow{"RefusedMakeCurrent", [](FakeWgl& fake) { fake.makeCurrentFailures = -1; }, 5, 5,
+                   true, "\r\n\r\nError: wglMakeCurrent failed"},
         FailureRow{"RefusedPixelFormat", [](FakeWgl& fake) { fake.setPixelFormatSucceeds = false; },
                    3, 3, true, "\r\n\r\nError: SelectPixelFormat failed"},
         // The fake's handles are no windows of the GL layer, so the engine context cannot
