@@ -129,6 +129,8 @@ void CBaseGLView::OnInitialUpdate()
 bool CBaseGLView::InitializeOpenGL()
 {
     GLConfigUtils::GLConfigLog(">InitializeOpenGL\n");
+    // A set-up replaces what an earlier one left, in the order it must go.
+    ReleaseOpenGL();
     try
     {
         HWND window = m_window != nullptr ? m_window->GetWindowHandle() : nullptr;

@@ -102,8 +102,7 @@ void DrawFrameThroughHelper(IDrawingHelper& helper, int width, int height)
     {
         helper.SetColor(CColor(rect.r, rect.g, rect.b, 255));
         helper.Begin(GL_TRIANGLES);
-        TwoTriangles(rect, width, height,
-                     [&](double x, double y) { helper.Vertex3d(x, y, 0.0); });
+        TwoTriangles(rect, width, height, [&](double x, double y) { helper.Vertex3d(x, y, 0.0); });
         helper.End();
     }
 }
