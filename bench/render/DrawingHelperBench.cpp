@@ -79,8 +79,9 @@ void Count(const void* caller)
 
 int NoteDriverObject(dl_phdr_info* info, size_t, void*)
 {
-    static const char* const kNames[] = {"/dri/", "libgallium", "libGLX", "libglapi", "libLLVM",
-                                         "libX11", "libxcb", "libxshmfence", "libdrm"};
+    static const char* const kNames[] = {"/dri/",    "libgallium",   "libGLX",
+                                         "libglapi", "libLLVM",      "libX11",
+                                         "libxcb",   "libxshmfence", "libdrm"};
     const char* name = info->dlpi_name != nullptr ? info->dlpi_name : "";
     bool driver = false;
     for (const char* part : kNames)

@@ -300,9 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
                          testing::Values(ModeRow{0, 6914}, ModeRow{1, 6914}, ModeRow{2, 6914},
                                          ModeRow{3, 6914}, ModeRow{4, 6914}, ModeRow{5, 6914},
                                          ModeRow{6, 6914}, ModeRow{7, 6914}, ModeRow{8, 6914},
-                                         ModeRow{9, 6914}, ModeRow{4, 6913}, ModeRow{5, 6913},
-                                         ModeRow{6, 6913}, ModeRow{7, 6913}, ModeRow{8, 6913},
-                                         ModeRow{9, 6913}),
+                                         ModeRow{9, 6914}, ModeRow{0, 6913}, ModeRow{1, 6913},
+                                         ModeRow{2, 6913}, ModeRow{3, 6913}, ModeRow{4, 6913},
+                                         ModeRow{5, 6913}, ModeRow{6, 6913}, ModeRow{7, 6913},
+                                         ModeRow{8, 6913}, ModeRow{9, 6913}),
                          [](const testing::TestParamInfo<ModeRow>& row)
                          {
                              return "Mode" + std::to_string(row.param.mode) +
