@@ -7,6 +7,7 @@
 #include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
+#include "geometry/CBoundingBox3d.h"
 #include "model/CSelectionSet.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelViewDelegate.h"
@@ -418,6 +419,15 @@ void CMorrelView::ZoomExtents(const model::CEntitySet*, const geometry::CBoundin
 
 void CMorrelView::ZoomToToolBounds()
 {
+    IToolManager* tools = GetToolManager();
+    ITool* tool = tools != nullptr ? tools->GetCurrentTool() : nullptr;
+    if (tool != nullptr && tool->GetCommandId() == kBoundsToolCommand)
+    {
+        geometry::CBoundingBox3d box;
+        tool->GetBounds(box);
+        ZoomExtents(nullptr, &box);
+        return;
+    }
     ZoomExtents(nullptr, nullptr);
 }
 

@@ -33,8 +33,9 @@ class ImageRep;
 
 namespace orlend::model
 {
+class CFace;
 class CWatermark;
-}
+} // namespace orlend::model
 
 namespace orlend::shadows
 {
@@ -365,12 +366,22 @@ public:
     void SetStandardView(const geometry::CVector3d& direction, const geometry::CVector3d& up);
     // The diagonal view nearest the present direction (steeper in perspective).
     void SetIsometricView();
+    // Looks square at the face, its outer loop centred, from the present distance.
+    void AlignViewToFace(const model::CFace* face);
     // The model point under the pixel, else the pick ray's point nearest the model's centre.
     geometry::CPoint3d PointUnderCursor(int x, int y);
     // Grows the box by the ground shadow of its top when ground shadows are drawn.
     void GrowBoundsForGroundShadows(geometry::CBoundingBox3d& box);
     // The same for a sun in that direction (towards the sun); nothing below the horizon.
     static void GrowBoundsForSun(geometry::CBoundingBox3d& box, const geometry::CVector3d& sun);
+    // The projection commands: parallel (from two-point perspective, else toggling),
+    // perspective (plain from two-point perspective, else toggling) and two-point (back to
+    // plain perspective when it is on).
+    void ParallelProjectionCommand();
+    void PerspectiveCommand();
+    void TwoPointPerspectiveCommand();
+    // The tool that offers its bounds for zooming.
+    static constexpr int kBoundsToolCommand = 10631;
     // The model's background picture is the photo the camera is matched to.
     bool HasMatchedPhoto();
 

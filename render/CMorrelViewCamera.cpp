@@ -16,7 +16,10 @@
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
 #include "geometry/CPoint2d.h"
+#include "geometry/CUnitVector3d.h"
 #include "geometry/Tolerance.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/api/IDrawingHelper.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace orlend::render
 {
@@ -367,6 +371,32 @@ void CMorrelView::ApplyPlanCamera()
     Invalidate(false);
 }
 
+void CMorrelView::ParallelProjectionCommand()
+{
+    SetPerspective(IsPlanCamera() ? false : !IsPerspective());
+    StoreCamera();
+    Invalidate(false);
+}
+
+void CMorrelView::PerspectiveCommand()
+{
+    SetPerspective(IsPlanCamera() ? true : !IsPerspective());
+    StoreCamera();
+    Invalidate(false);
+}
+
+void CMorrelView::TwoPointPerspectiveCommand()
+{
+    if (IsPlanCamera())
+    {
+        SetPerspective(true);
+        StoreCamera();
+        Invalidate(false);
+        return;
+    }
+    ApplyPlanCamera();
+}
+
 // --- Standard views
 
 void CMorrelView::SetStandardView(const CVector3d& direction, const CVector3d& up)
@@ -435,6 +465,60 @@ void CMorrelView::SetIsometricView()
         best.y *= 2.0;
     }
     SetStandardView(best, CVector3d(0.0, 0.0, 1.0));
+}
+
+void CMorrelView::AlignViewToFace(const model::CFace* face)
+{
+    const model::CLoop* outer = face != nullptr ? face->GetOuterLoop() : nullptr;
+    const int count = outer != nullptr ? outer->GetEdgeUseCount() : 0;
+    if (count <= 0)
+    {
+        return;
+    }
+    std::vector<CPoint3d> corners(static_cast<size_t>(count));
+    outer->GetVertexPositions(corners.data());
+
+    const scenes::CCamera& camera = m_viewDefinition.GetCamera();
+    CVector3d normal = face->GetNormal();
+    const CVector3d view = Direction(camera);
+    // The face is seen from the side its normal points to.
+    if (normal.x * view.x + normal.y * view.y + normal.z * view.z > 0.0)
+    {
+        normal = -normal;
+    }
+    const geometry::CUnitVector3d unit(normal);
+    geometry::CUnitVector3d across;
+    geometry::CUnitVector3d up;
+    unit.GetArbitraryAxes(across, up);
+
+    const CPoint3d origin = corners.front();
+    double minA = 0.0;
+    double maxA = 0.0;
+    double minB = 0.0;
+    double maxB = 0.0;
+    for (const CPoint3d& corner : corners)
+    {
+        const CVector3d offset = corner - origin;
+        const double a = offset.x * across.x + offset.y * across.y + offset.z * across.z;
+        const double b = offset.x * up.x + offset.y * up.y + offset.z * up.z;
+        minA = std::min(minA, a);
+        maxA = std::max(maxA, a);
+        minB = std::min(minB, b);
+        maxB = std::max(maxB, b);
+    }
+    const CPoint3d target =
+        origin + CVector3d(across) * ((minA + maxA) / 2.0) + CVector3d(up) * ((minB + maxB) / 2.0);
+    double distance = camera.GetEye().Distance(target);
+    if (distance < kLengthTolerance)
+    {
+        distance = camera.GetTargetDistance();
+    }
+    BeginCameraChange();
+    m_viewDefinition.SetCameraEyeTargetUp(target + CVector3d(unit) * distance, target,
+                                          CVector3d(up));
+    StoreCamera();
+    EndCameraChange(0);
+    Invalidate(false);
 }
 
 utils::orlend_ustring CMorrelView::GetCameraName(const CVector3d& direction)

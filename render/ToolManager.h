@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+namespace orlend::geometry
+{
+class CBoundingBox3d;
+}
+
 namespace orlend::model
 {
 class CTarvioModel;
@@ -30,6 +35,8 @@ public:
     virtual void Deactivate(IMorrelView* view) = 0;
     // The tool above it was popped.
     virtual void Resume() {}
+    // The box the tool offers for zooming to it; false when it offers none.
+    virtual bool GetBounds(geometry::CBoundingBox3d& /*box*/) const { return false; }
 };
 
 // The stack of tools of a document. It follows the model's operations and its selection (the

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace render_view_tests
@@ -94,6 +95,11 @@ struct EndRow
     int posts;
     bool marksSelection;
 };
+
+void PrintTo(const EndRow& row, std::ostream* out)
+{
+    *out << "kind " << row.kind << " flags " << row.flags;
+}
 
 class OperationEndTest : public BaseDocTest, public ::testing::WithParamInterface<EndRow>
 {

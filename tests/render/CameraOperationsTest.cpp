@@ -7,6 +7,9 @@
 #include "geometry/CGeomFilterVolume.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPoint2d.h"
+#include "render/PrintScaling.h"
+#include "render/ToolManager.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/FakeCameraFinders.h"
 
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace render_view_tests
 {
@@ -360,6 +364,163 @@ TEST(GroundShadowBoundsTest, AVerticalSunOnlyPadsTheBoxAndAnObliqueOneStretchesI
     grown = box;
     orlend::render::CMorrelView::GrowBoundsForSun(grown, CVector3d(0.0, 0.6, -0.8));
     EXPECT_DOUBLE_EQ(grown.GetMin().y, 0.0);
+}
+
+} // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+TEST_F(CameraOperationsTest, PrintScalingScalesForThePageAndRestores)
+{
+    {
+        // A page twice the viewport's width and height.
+        orlend::render::PrintScaling scaling(*m_view, 2 * kWidth, 2 * kHeight, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 2.0);
+        m_view->GetViewDefinition()->SetViewportSize(2 * kWidth, 2 * kHeight);
+    }
+    EXPECT_EQ(m_view->GetViewDefinition()->GetViewportWidth(), kWidth);
+    EXPECT_EQ(m_view->GetViewDefinition()->GetViewportHeight(), kHeight);
+    EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 1.0);
+    EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 1.0);
+
+    {
+        // A wide page: its height decides; the given line scale is kept.
+        orlend::render::PrintScaling scaling(*m_view, 3000, 600, 1.5);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+        EXPECT_DOUBLE_EQ(m_view->GetLineWidthScale(), 1.5);
+    }
+    {
+        // A fixed frame of ratio 2 in the 400 x 300 viewport is 400 x 200.
+        CCamera framed = Camera();
+        framed.SetAspectRatio(2.0);
+        m_view->SetCamera(framed, 0.0);
+        orlend::render::PrintScaling scaling(*m_view, 800, 800, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+    }
+    {
+        orlend::render::PrintScaling scaling(*m_view, 0, 800, 0.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 1.0);
+    }
+    EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 1.0);
+}
+
+TEST_F(CameraOperationsTest, ProjectionCommandsToggleOrLeaveTwoPointPerspective)
+{
+    m_view->ParallelProjectionCommand();
+    EXPECT_FALSE(Camera().IsPerspective());
+    EXPECT_FALSE(m_model->GetCamera().IsPerspective());
+    m_view->PerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+
+    m_view->TwoPointPerspectiveCommand();
+    EXPECT_TRUE(m_view->IsPlanCamera());
+    m_view->PerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+
+    m_view->TwoPointPerspectiveCommand();
+    m_view->ParallelProjectionCommand();
+    EXPECT_FALSE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+
+    m_view->PerspectiveCommand();
+    m_view->TwoPointPerspectiveCommand();
+    m_view->TwoPointPerspectiveCommand();
+    EXPECT_TRUE(Camera().IsPerspective());
+    EXPECT_FALSE(Camera().HasImageShift());
+}
+
+TEST_F(CameraOperationsTest, ZoomToToolBoundsAsksOnlyTheBoundsTool)
+{
+    class BoundsTool : public orlend::render::ITool
+    {
+    public:
+        BoundsTool(int command, int* asked) : m_command(command), m_asked(asked) {}
+        int GetCommandId() const override { return m_command; }
+        void Deactivate(orlend::render::IMorrelView*) override {}
+        bool GetBounds(CBoundingBox3d& box) const override
+        {
+            ++*m_asked;
+            box.Add(CPoint3d(0.0, 0.0, 0.0));
+            return true;
+        }
+
+    private:
+        int m_command;
+        int* m_asked;
+    };
+    int asked = 0;
+    orlend::render::PlainToolManager tools(m_model);
+    orlend::render::SetCurrentToolManager(&tools);
+    tools.PushTool(std::make_unique<BoundsTool>(100, &asked));
+    m_view->ZoomToToolBounds();
+    EXPECT_EQ(asked, 0);
+    tools.PushTool(
+        std::make_unique<BoundsTool>(orlend::render::CMorrelView::kBoundsToolCommand, &asked));
+    m_view->ZoomToToolBounds();
+    EXPECT_EQ(asked, 1);
+    orlend::render::SetCurrentToolManager(nullptr);
+}
+
+} // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+// A 10 x 4 rectangle in the plane x = 5 facing -x, seen from the far side: the view turns
+// to look at it square from the near side, centred, from the same distance.
+TEST_F(CameraOperationsTest, AlignToAFaceLooksSquareAtItsCentre)
+{
+    kerneltest::Topology topology;
+    orlend::model::CFace* face =
+        kerneltest::BuildPolygonFace(topology,
+                                     {CPoint3d(5.0, 0.0, 0.0), CPoint3d(5.0, 10.0, 0.0),
+                                      CPoint3d(5.0, 10.0, 4.0), CPoint3d(5.0, 0.0, 4.0)},
+                                     {}, CVector3d(-1.0, 0.0, 0.0));
+    ASSERT_NE(face, nullptr);
+    Look(CPoint3d(-20.0, 5.0, 2.0), CPoint3d(0.0, 5.0, 2.0), true);
+    m_view->AlignViewToFace(face);
+    EXPECT_NEAR(Camera().GetTarget().Distance(CPoint3d(5.0, 5.0, 2.0)), 0.0, 1e-9);
+    EXPECT_NEAR(Camera().GetEye().Distance(CPoint3d(-20.0, 5.0, 2.0)), 0.0, 1e-9);
+    ExpectDirection(CVector3d(1.0, 0.0, 0.0));
+    EXPECT_EQ(History().GetCount(), 1);
+
+    // From behind the plane the normal is turned to face the eye.
+    Look(CPoint3d(30.0, 5.0, 2.0), CPoint3d(20.0, 5.0, 2.0), true);
+    m_view->AlignViewToFace(face);
+    ExpectDirection(CVector3d(-1.0, 0.0, 0.0));
+    EXPECT_NEAR(Camera().GetEye().Distance(CPoint3d(30.0, 5.0, 2.0)), 0.0, 1e-9);
+    m_view->AlignViewToFace(nullptr);
+}
+
+} // namespace render_view_tests
+
+namespace render_view_tests
+{
+
+TEST_F(CameraOperationsTest, ZoomAboutThePointUnderTheCursorMovesTowardsIt)
+{
+    m_finders.pointHit = CPoint3d(0.0, 50.0, 0.0);
+    const double before = Camera().GetEye().Distance(*m_finders.pointHit);
+    EXPECT_TRUE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), -0.5));
+    EXPECT_EQ(m_finders.picks, 1);
+    EXPECT_NEAR(Camera().GetEye().Distance(*m_finders.pointHit), before - 0.5 * 150.0, 1e-6);
+    EXPECT_FALSE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), 0.0));
+    // Without a hit the pick ray's point nearest the model's centre is taken.
+    m_finders.pointHit.reset();
+    EXPECT_TRUE(m_view->ZoomAboutPoint(CPoint2d(kWidth / 2, kHeight / 2), -0.1));
+}
+
+TEST_F(CameraOperationsTest, TheWheelZoomsByATenthOfItsStep)
+{
+    m_finders.pointHit = CPoint3d(0.0, 100.0, 0.0);
+    const double before = Camera().GetEye().Distance(*m_finders.pointHit);
+    EXPECT_TRUE(m_view->OnMouseWheel(120, CPoint2d(kWidth / 2, kHeight / 2)));
+    EXPECT_NEAR(Camera().GetEye().Distance(*m_finders.pointHit), before - 0.1 * 200.0, 1e-6);
+    EXPECT_FALSE(m_view->OnMouseWheel(0, CPoint2d(kWidth / 2, kHeight / 2)));
 }
 
 } // namespace render_view_tests
