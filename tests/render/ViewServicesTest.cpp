@@ -422,8 +422,7 @@ TEST_F(ViewServicesTest, BoxFacesTowardTheEyeTakeTheFirstColour)
     EXPECT_EQ(m_helper->CountCalls("Begin"), 24);
     m_helper->ClearCalls();
     // From a corner direction three faces are.
-    m_view->DrawBoxFaces(box, {10, 10, 10}, CColor(255, 0, 0, 255), CColor(0, 0, 255, 255), 1.0,
-                         0);
+    m_view->DrawBoxFaces(box, {10, 10, 10}, CColor(255, 0, 0, 255), CColor(0, 0, 255, 255), 1.0, 0);
     EXPECT_EQ(m_helper->CountCalls("SetColor(255 0 0"), 12);
 }
 
