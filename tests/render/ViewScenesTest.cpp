@@ -104,8 +104,7 @@ class TransitionPage : public CTarvioPage
 {
 public:
     TransitionPage(std::vector<std::string>* log) : CTarvioPage(u"moving", u""), m_log(log) {}
-    orlend::scenes::IAnimation* CreateTransition(orlend::render::IModelView*,
-                                                 CTarvioPage*) override
+    orlend::scenes::IAnimation* CreateTransition(orlend::render::IModelView*, CTarvioPage*) override
     {
         return new ScriptedAnimation(m_log, "transition");
     }
@@ -120,7 +119,8 @@ protected:
     CPageList& Pages() { return *m_model->GetPageList(); }
     CViewPage* AddScene(const char* name, double cameraX)
     {
-        auto* scene = new CViewPage(orlend::utils::orlend_ustring(name), u"", CViewPage::kStoreCamera);
+        auto* scene =
+            new CViewPage(orlend::utils::orlend_ustring(name), u"", CViewPage::kStoreCamera);
         scene->SetModel(m_model);
         scene->GetCamera() = CameraAt(cameraX);
         scene->SetTransitionTime(0.0); // no transition: the camera is set at once
@@ -162,8 +162,8 @@ TEST_F(ViewScenesTest, StepsPostAStepAndAFalseStepEndsTheAnimation)
     EXPECT_TRUE(log.events.empty()); // nothing while paused
     m_view->PauseAnimation(false);
     m_view->StepAnimation();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"Animation Notification 1",
-                                                    "Animation Notification 2"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"Animation Notification 1", "Animation Notification 2"}));
     EXPECT_EQ(m_view->GetAnimation(), nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"walk pause", "walk go", "walk step", "walk finish",
                                                "walk destroy"}));
@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageMoveTest,
                                            PageMoveRow{"NextWithoutSelection", 3, -1, true, 0},
                                            PageMoveRow{"PreviousInTheMiddle", 3, 1, false, 0},
                                            PageMoveRow{"PreviousOnTheFirst", 3, 0, false, 2},
-                                           PageMoveRow{"PreviousWithoutSelection", 3, -1, false,
-                                                       2},
+                                           PageMoveRow{"PreviousWithoutSelection", 3, -1, false, 2},
                                            PageMoveRow{"OnePageNext", 1, 0, true, 0},
                                            PageMoveRow{"OnePagePrevious", 1, 0, false, 0},
                                            PageMoveRow{"NoPages", 0, -1, true, -1}),
