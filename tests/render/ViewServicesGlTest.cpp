@@ -421,8 +421,8 @@ TEST_F(ViewServicesGlTest, GrabbedFrameEqualsReadPixels)
                           CColor(10, 200, 30, 255), 2.0, 0);
     glFinish();
     orlend::imageutils::ImageRep image;
-    ASSERT_TRUE(image.Create(window_.width(), window_.height(),
-                             orlend::imageutils::ImageRep::kPixelRGBA));
+    ASSERT_TRUE(
+        image.Create(window_.width(), window_.height(), orlend::imageutils::ImageRep::kPixelRGBA));
     ASSERT_TRUE(view_->GrabImage(image));
     std::vector<unsigned char> raw(static_cast<size_t>(window_.width()) * window_.height() * 4);
     glReadBuffer(GL_BACK);

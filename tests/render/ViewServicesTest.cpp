@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -424,6 +425,47 @@ TEST_F(ViewServicesTest, BoxFacesTowardTheEyeTakeTheFirstColour)
     // From a corner direction three faces are.
     m_view->DrawBoxFaces(box, {10, 10, 10}, CColor(255, 0, 0, 255), CColor(0, 0, 255, 255), 1.0, 0);
     EXPECT_EQ(m_helper->CountCalls("SetColor(255 0 0"), 12);
+}
+
+// The place the text was translated to, from the recorded model-view translation.
+bool LastTextPlace(const RecordingDrawingHelper& helper, double& x, double& y)
+{
+    bool found = false;
+    for (const std::string& call : helper.Calls())
+    {
+        double z = 0.0;
+        found =
+            std::sscanf(call.c_str(), "Translate(5888, %lf, %lf, %lf)", &x, &y, &z) == 3 || found;
+    }
+    return found;
+}
+
+TEST_F(ViewServicesTest, ScreenTextAlignmentsPlaceItFromTheTopLeft)
+{
+    m_view->GetViewDefinition()->SetViewportSize(300, 200);
+    double x[3] = {};
+    double y[3] = {};
+    for (int alignment = 0; alignment < 3; ++alignment)
+    {
+        m_helper->ClearCalls();
+        m_view->DrawScreenText(u"Label", 150, 40, alignment);
+        if (!LastTextPlace(*m_helper, x[alignment], y[alignment]))
+        {
+            GTEST_SKIP() << "no text renderer in this process";
+        }
+        EXPECT_TRUE(m_helper->GetDepthMask()); // depth writes back on
+        EXPECT_EQ(m_helper->GetMatrixStackDepth(gl::kModelView), 1);
+        EXPECT_EQ(m_helper->GetMatrixStackDepth(gl::kProjection), 1);
+    }
+    // Left-aligned text starts at x; its top is y pixels below the viewport's top.
+    EXPECT_DOUBLE_EQ(x[0], 150.0);
+    const double height = 200.0 - 40.0 - y[0];
+    EXPECT_GT(height, 0.0);
+    // Right-aligned text ends at x, centred text halfway.
+    EXPECT_LT(x[2], 150.0);
+    EXPECT_DOUBLE_EQ(x[1], (x[0] + x[2]) / 2.0);
+    EXPECT_DOUBLE_EQ(y[1], y[0]);
+    EXPECT_DOUBLE_EQ(y[2], y[0]);
 }
 
 } // namespace
