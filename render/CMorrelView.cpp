@@ -840,7 +840,9 @@ bool CMorrelView::GrabImage(imageutils::ImageRep& image)
                                                                         : image.GetRowStride() / 4);
     m_drawingHelper->SetPackSkipRows(false);
     m_drawingHelper->SetPackSkipPixels(false);
-    m_drawingHelper->ReadPixels(gl::kBack, 0, 0, width, height, gl::kBGRA, gl::kUnsignedByte,
+    // A render surface draws into its framebuffer; a window into its back buffer.
+    const int buffer = m_renderSurface != nullptr ? 0 : gl::kBack;
+    m_drawingHelper->ReadPixels(buffer, 0, 0, width, height, gl::kBGRA, gl::kUnsignedByte,
                                 image.GetPixels());
     m_drawingHelper->SetPackAlignment(alignment);
     m_drawingHelper->SetPackRowLength(rowLength);
@@ -1323,11 +1325,9 @@ void CMorrelView::DrawCameraNameOverlay()
     font.size = fontSize;
     m_textCache.SetText(m_drawingHelper, name, 0, font);
     const int textHeight = m_textCache.GetHeight();
-    int width = 0;
-    int height = 0;
-    GetViewportSize(width, height);
-    DrawScreenTextWithFont(name, textHeight / 4, height - textHeight, 0, GetForegroundColor(),
-                           fontSize);
+    // At the top left: a quarter of the text height in, the text's top at the viewport's
+    // top (screen y 0 puts it at GL y = height - text height).
+    DrawScreenTextWithFont(name, textHeight / 4, 0, 0, GetForegroundColor(), fontSize);
 }
 
 // --- Edit context and draw-state stacks

@@ -391,6 +391,18 @@ TEST_F(ViewServicesTest, GrabReadsBGRAIntoFourChannelImagesOnly)
     EXPECT_TRUE(m_helper->Called("ReadPixels"));
     EXPECT_EQ(m_helper->GetPackAlignment(), 4);
     EXPECT_EQ(m_helper->GetPackRowLength(), 7);
+
+    // Padded rows are read at their stride; padding that splits a pixel cannot be.
+    orlend::imageutils::ImageRep padded;
+    ASSERT_TRUE(padded.CreateFrom(4, 3, orlend::imageutils::ImageRep::kPixelRGBA, 4, nullptr));
+    m_helper->ClearCalls();
+    EXPECT_TRUE(m_view->GrabImage(padded));
+    EXPECT_TRUE(m_helper->Called("SetPackRowLength(5)"));
+    orlend::imageutils::ImageRep odd;
+    ASSERT_TRUE(odd.CreateFrom(4, 3, orlend::imageutils::ImageRep::kPixelRGBA, 2, nullptr));
+    m_helper->ClearCalls();
+    EXPECT_FALSE(m_view->GrabImage(odd));
+    EXPECT_FALSE(m_helper->Called("ReadPixels"));
 }
 
 // --- Primitives
@@ -466,6 +478,37 @@ TEST_F(ViewServicesTest, ScreenTextAlignmentsPlaceItFromTheTopLeft)
     EXPECT_DOUBLE_EQ(x[1], (x[0] + x[2]) / 2.0);
     EXPECT_DOUBLE_EQ(y[1], y[0]);
     EXPECT_DOUBLE_EQ(y[2], y[0]);
+}
+
+TEST_F(ViewServicesTest, TheViewNameIsDrawnAtTheTopLeftInTheForegroundColour)
+{
+    m_view->GetViewDefinition()->SetViewportSize(300, 200);
+    Options().SetForegroundColor(CColor(0, 0, 200, 255));
+    // An oblique camera has no name: nothing is drawn.
+    m_view->SetCamera(orlend::scenes::CCamera(orlend::geometry::CPoint3d(5, -7, 3),
+                                              orlend::geometry::CPoint3d(0, 0, 0),
+                                              orlend::geometry::CVector3d(0, 0, 1)),
+                      0.0);
+    m_helper->ClearCalls();
+    m_view->DrawCameraNameOverlay();
+    EXPECT_FALSE(m_helper->Called("Translate"));
+    // Looking straight down is the top view.
+    m_view->SetCamera(orlend::scenes::CCamera(orlend::geometry::CPoint3d(0, 0, 50),
+                                              orlend::geometry::CPoint3d(0, 0, 0),
+                                              orlend::geometry::CVector3d(0, 1, 0)),
+                      0.0);
+    m_view->DrawCameraNameOverlay();
+    double x = 0.0;
+    double y = 0.0;
+    if (!LastTextPlace(*m_helper, x, y))
+    {
+        GTEST_SKIP() << "no text renderer in this process";
+    }
+    EXPECT_EQ(m_view->GetColor(), CColor(0, 0, 200, 255));
+    // x is a quarter of the text height; the text's top touches the viewport's top.
+    const double height = 200.0 - y;
+    EXPECT_GT(height, 0.0);
+    EXPECT_DOUBLE_EQ(x, static_cast<int>(height) / 4);
 }
 
 } // namespace
