@@ -3,13 +3,20 @@
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "appearance/CTvoStyleManager.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CInstancePath.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "geometry/CBoundingBox3d.h"
+#include "imageutils/ImageRep.h"
+#include "kernel/CEntity.h"
 #include "model/CSelectionSet.h"
 #include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
 #include "render/CMorrelViewDelegate.h"
 #include "render/IGLContext.h"
 #include "render/LevelOfDetail.h"
@@ -21,10 +28,13 @@
 #include "scenegraph/Scene.h"
 #include "scenes/CPageList.h"
 #include "scenes/CTarvioPage.h"
+#include "scenes/CViewPage.h"
 #include "scenes/IAnimation.h"
+#include "scenes/PageNotification.h"
 #include "shadows/CItemBuffer.h"
 #include "shadows/ShadowMaster.h"
 
+#include <cmath>
 #include <exception>
 
 namespace orlend::render
@@ -45,6 +55,33 @@ const utils::orlend_ustring kPreferencesSection = u"Preferences";
 constexpr uint32_t kShadowDetailBits = 32 | 64;
 constexpr uint32_t kEdgeDetailBit = 128;
 constexpr int kGLLess = 0x0201;
+// The program's default colour: resets and item-buffer drawing use it.
+const CColor kDefaultColor(0, 0, 0, 255);
+// "Page Notification" codes of a scene selection.
+constexpr int32_t kPageBeforeSelecting = 7;
+constexpr int32_t kPageAfterSelecting = 6;
+// The corners (CBoundingBox3d::GetCorner indices) of the six faces of a box, each face
+// counter-clockwise seen from outside, with its outward normal.
+struct BoxFace
+{
+    int corners[4];
+    double normal[3];
+};
+constexpr BoxFace kBoxFaces[6] = {
+    {{0, 2, 6, 4}, {-1.0, 0.0, 0.0}}, {{1, 5, 7, 3}, {1.0, 0.0, 0.0}},
+    {{0, 4, 5, 1}, {0.0, -1.0, 0.0}}, {{2, 3, 7, 6}, {0.0, 1.0, 0.0}},
+    {{0, 1, 3, 2}, {0.0, 0.0, -1.0}}, {{4, 6, 7, 5}, {0.0, 0.0, 1.0}},
+};
+// Entities that component editing never hides: instances, groups and images.
+bool IsNeverSuppressed(const model::CEntity* entity)
+{
+    const int32_t type = entity != nullptr ? entity->GetEntityType() : -1;
+    return type == model::etComponentInstance || type == model::etGroup || type == model::etImage;
+}
+// The helper's fog hints: 0 don't care, 1 fastest, 2 nicest.
+constexpr int kDontCareHint = 0;
+constexpr int kFastestHint = 1;
+constexpr int kNicestHint = 2;
 
 int ReadStencilMethod()
 {
@@ -213,11 +250,15 @@ void CMorrelView::ReleaseGraphics()
 
 void CMorrelView::ResetOpenGL()
 {
-    if (m_model != nullptr)
+    // The GL objects exist only for a drawing helper; observers hear of the reset anyway.
+    if (m_drawingHelper != nullptr)
     {
-        m_model->ReleaseGLResources(m_drawingHelper);
+        if (m_model != nullptr)
+        {
+            m_model->ReleaseGLResources(m_drawingHelper);
+        }
+        m_textCache.Release(m_drawingHelper);
     }
-    m_textCache.Release(m_drawingHelper);
     GetNotificationCenter().PostNotification(notifications::kResetOpenGLNotification, this);
 }
 
@@ -339,7 +380,14 @@ void CMorrelView::IgnoreNextDrawTime()
 bool CMorrelView::NeedsFastFeedback()
 {
     return prefs::Preferences::GetUseFastFeedback() != 0 && IsFullDetail() && m_frameCount > 1 &&
-           m_lastFullDetailDrawTime > prefs::Preferences::GetMaxDrawTime();
+           m_lastFrameTime > prefs::Preferences::GetMaxDrawTime();
+}
+
+void CMorrelView::AddFrameTime(double seconds)
+{
+    m_drawTimeSum += seconds;
+    ++m_frameCount;
+    m_lastFrameTime = seconds;
 }
 
 void CMorrelView::ResetDrawStatistics()
@@ -457,6 +505,8 @@ void CMorrelView::StopAnimation()
     StopTimer();
     AnimationEvent event{2, animation, this};
     GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
+    // The stopped animation jumps to its end state before it goes.
+    animation->Finish();
     scenes::DestroyAnimation(animation);
 }
 
@@ -478,10 +528,30 @@ void CMorrelView::SetAnimation(scenes::IAnimation* animation)
 
 void CMorrelView::PauseAnimation(bool paused)
 {
+    if (paused)
+    {
+        StopTimer();
+    }
     m_animationPaused = paused;
     if (m_animation != nullptr)
     {
         m_animation->Pause(paused);
+    }
+}
+
+void CMorrelView::StepAnimation()
+{
+    if (m_animation == nullptr || m_animationPaused)
+    {
+        return;
+    }
+    scenes::IAnimation* animation = m_animation;
+    AnimationEvent event{1, animation, this};
+    GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
+    // An observer may have ended the animation in the meantime.
+    if (m_animation == animation && !animation->Step(this) && m_animation == animation)
+    {
+        SetAnimation(nullptr);
     }
 }
 
@@ -590,7 +660,11 @@ void CMorrelView::InitGLState()
 
 void CMorrelView::MakeCurrent()
 {
-    if (m_glContext != nullptr)
+    if (m_renderSurface != nullptr)
+    {
+        m_renderSurface->MakeCurrent();
+    }
+    else if (m_glContext != nullptr)
     {
         m_glContext->MakeCurrent();
     }
@@ -678,9 +752,59 @@ void CMorrelView::ApplyProjection() {}
 
 void CMorrelView::UpdateModelBounds() {}
 
-void CMorrelView::SetupLights(bool) {}
+void CMorrelView::SetupLights(bool shadows)
+{
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    const bool unlit = options != nullptr && options->GetRenderMode() == 1;
+    float modelAmbient = unlit ? 0.0f : 0.2f;
+    float lightAmbient = unlit ? 1.0f : 0.2f;
+    float lightDiffuse = unlit ? 0.0f : 0.8f;
+    appearance::CShadowInfo* info = GetShadowInfo();
+    // A directional light: the headlight shines along the eye's view.
+    float position[3] = {0.0f, 0.0f, 1.0f};
+    if (info != nullptr && (shadows || info->GetUseSunForAllShading()))
+    {
+        const geometry::CUnitVector3d sun = info->GetSunDirection();
+        position[0] = static_cast<float>(sun.x);
+        position[1] = static_cast<float>(sun.y);
+        position[2] = static_cast<float>(sun.z);
+        if (!unlit)
+        {
+            lightAmbient = static_cast<float>(info->GetDark() * 0.01);
+            lightDiffuse = static_cast<float>(info->GetLight() * 0.01);
+        }
+    }
+    m_drawingHelper->SetLightDirection(position);
+    const float ambient[4] = {lightAmbient, lightAmbient, lightAmbient, 1.0f};
+    const float diffuse[4] = {lightDiffuse, lightDiffuse, lightDiffuse, 1.0f};
+    const float model[4] = {modelAmbient, modelAmbient, modelAmbient, 1.0f};
+    m_drawingHelper->SetLightAmbient(ambient);
+    m_drawingHelper->SetLightDiffuse(diffuse);
+    m_drawingHelper->SetAmbientLight(model);
+}
 
-void CMorrelView::SetClearColor(appearance::CRenderingOptions*) {}
+void CMorrelView::SetClearColor(appearance::CRenderingOptions* options)
+{
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    CColor color = GetBackgroundColor();
+    if (m_drawPurpose == kDrawEntityIds)
+    {
+        color = kDefaultColor;
+    }
+    else if (options != nullptr && options->GetDisplayFog() && !options->GetFogUseBkColor())
+    {
+        color = options->GetFogColor();
+    }
+    m_drawingHelper->SetClearColor(color.GetRed() / 255.0, color.GetGreen() / 255.0,
+                                   color.GetBlue() / 255.0, color.GetAlpha() / 255.0);
+}
 
 bool CMorrelView::RenderToImage(imageutils::ImageRep&)
 {
@@ -692,9 +816,53 @@ bool CMorrelView::ExportImage(const utils::orlend_ustring&, int, int, int, int, 
     return false;
 }
 
-bool CMorrelView::SaveViewportImage(const utils::orlend_ustring&)
+bool CMorrelView::GrabImage(imageutils::ImageRep& image)
 {
-    return false;
+    // The read writes width x height four-byte pixels in rows of the image's stride, so only
+    // a four-channel image whose block holds the whole read may take it.
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    if (m_drawingHelper == nullptr || width <= 0 || height <= 0 || image.GetPixels() == nullptr ||
+        image.GetPixelType() != imageutils::ImageRep::kPixelRGBA || image.GetBytesPerPixel() != 4 ||
+        image.GetRowStride() % 4 != 0 || image.GetRowStride() < width * 4 ||
+        static_cast<int64_t>(image.GetRowStride()) * height > image.GetImageSize())
+    {
+        return false;
+    }
+    MakeCurrent();
+    const int alignment = m_drawingHelper->GetPackAlignment();
+    const int rowLength = m_drawingHelper->GetPackRowLength();
+    const bool skipRows = m_drawingHelper->GetPackSkipRows();
+    const bool skipPixels = m_drawingHelper->GetPackSkipPixels();
+    m_drawingHelper->SetPackAlignment(1);
+    // Rows of the image's stride, so a padded image is filled row by row.
+    m_drawingHelper->SetPackRowLength(image.GetRowStride() / 4 == width ? 0
+                                                                        : image.GetRowStride() / 4);
+    m_drawingHelper->SetPackSkipRows(false);
+    m_drawingHelper->SetPackSkipPixels(false);
+    // A render surface draws into its framebuffer; a window into its back buffer.
+    const int buffer = m_renderSurface != nullptr ? 0 : gl::kBack;
+    m_drawingHelper->ReadPixels(buffer, 0, 0, width, height, gl::kBGRA, gl::kUnsignedByte,
+                                image.GetPixels());
+    m_drawingHelper->SetPackAlignment(alignment);
+    m_drawingHelper->SetPackRowLength(rowLength);
+    m_drawingHelper->SetPackSkipRows(skipRows);
+    m_drawingHelper->SetPackSkipPixels(skipPixels);
+    return true;
+}
+
+bool CMorrelView::SaveViewportImage(const utils::orlend_ustring& path)
+{
+    int width = 0;
+    int height = 0;
+    GetViewportSize(width, height);
+    imageutils::ImageRep image;
+    if (width <= 0 || height <= 0 ||
+        !image.Create(width, height, imageutils::ImageRep::kPixelRGBA) || !GrabImage(image))
+    {
+        return false;
+    }
+    return image.SaveWithDefaultQuality(path);
 }
 
 void CMorrelView::BeginModelDrawing(bool)
@@ -842,10 +1010,32 @@ bool CMorrelView::IsWatermarkVisible(const model::CWatermark*)
 
 void CMorrelView::ApplyFog(bool on)
 {
-    if (m_drawingHelper != nullptr)
+    if (m_drawingHelper == nullptr)
     {
-        m_drawingHelper->SetFogEnabled(on);
+        return;
     }
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    if (!on || options == nullptr)
+    {
+        m_drawingHelper->SetFogEnabled(false);
+        return;
+    }
+    const double start = options->GetFogStartDist();
+    const double end = options->GetFogEndDist();
+    if (!(start >= 0.0 && start < end))
+    {
+        // An empty or reversed range would fog everything at once: no fog.
+        m_drawingHelper->SetFogEnabled(false);
+        return;
+    }
+    m_drawingHelper->SetFogEnabled(true);
+    m_drawingHelper->SetFogMode(gl::kLinearFog);
+    m_drawingHelper->SetFogColor(options->GetFogColor());
+    m_drawingHelper->SetFogRange(start, end);
+    const int quality = options->GetQualityMode();
+    m_drawingHelper->SetFogHint(quality == 1   ? kFastestHint
+                                : quality == 2 ? kNicestHint
+                                               : kDontCareHint);
 }
 
 // --- Drawing state
@@ -859,7 +1049,7 @@ void CMorrelView::ResetDrawState()
     m_drawingHelper->SetLineWidth(1.0);
     m_drawingHelper->SetLineStipple(0);
     m_drawingHelper->SetLightingEnabled(false);
-    m_color = CColor(0, 0, 0, 255);
+    m_color = kDefaultColor;
     m_drawingHelper->SetColor(m_color);
 }
 
@@ -954,9 +1144,17 @@ void CMorrelView::SetColor(CColor color)
 
 void CMorrelView::BindDrawable(void*, int, int) {}
 
-bool CMorrelView::SetMaterialColors(int, CColor)
+bool CMorrelView::SetMaterialColors(int face, CColor color)
 {
-    return false;
+    if (m_drawingHelper == nullptr)
+    {
+        return false;
+    }
+    const float rgba[4] = {color.GetRed() / 255.0f, color.GetGreen() / 255.0f,
+                           color.GetBlue() / 255.0f, color.GetAlpha() / 255.0f};
+    m_drawingHelper->SetMaterialAmbient(face, rgba);
+    m_drawingHelper->SetMaterialDiffuse(face, rgba);
+    return true;
 }
 
 void CMorrelView::ApplyMaterial(model::CMaterial*, bool) {}
@@ -966,30 +1164,215 @@ model::CMaterial* CMorrelView::SubstituteMaterial(model::CMaterial* material, bo
     return material;
 }
 
-// The immediate drawing primitives belong to the view's drawing operations.
-void CMorrelView::DrawPoint(const CPoint3d&, double) {}
-void CMorrelView::DrawPolylineDepthCued(const std::vector<CPoint3d>&, bool) {}
-void CMorrelView::DrawStyledLine(const CPoint3d&, const CPoint3d&, CColor, double, uint16_t) {}
-void CMorrelView::DrawLine(const CPoint3d&, const CPoint3d&) {}
-void CMorrelView::DrawEdgeWithEnds(const CPoint3d&, const CPoint3d&, bool, bool) {}
-void CMorrelView::DrawBoxFaces(const geometry::CBoundingBox3d&, const CPoint3d&, CColor, CColor,
-                               double, uint16_t)
+// --- Immediate primitives
+
+void CMorrelView::DrawPoint(const CPoint3d& point, double size)
 {
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    m_drawingHelper->SetPointSize(size);
+    m_drawingHelper->Begin(gl::kPoints);
+    m_drawingHelper->Vertex(point);
+    m_drawingHelper->End();
 }
+
+void CMorrelView::DrawPolylineDepthCued(const std::vector<CPoint3d>&, bool) {}
+
+void CMorrelView::DrawStyledLine(const CPoint3d& start, const CPoint3d& end, CColor color,
+                                 double width, uint16_t stipple)
+{
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    m_drawingHelper->SetLightingEnabled(false);
+    SetColor(color);
+    m_drawingHelper->SetLineStipple(stipple);
+    SetLineWidth(width);
+    DrawLine(start, end);
+}
+
+void CMorrelView::DrawLine(const CPoint3d& start, const CPoint3d& end)
+{
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    m_drawingHelper->Begin(gl::kLines);
+    m_drawingHelper->Vertex(start);
+    m_drawingHelper->Vertex(end);
+    m_drawingHelper->End();
+}
+
+void CMorrelView::DrawEdgeWithEnds(const CPoint3d& start, const CPoint3d& end, bool startMark,
+                                   bool endMark)
+{
+    if (m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    // Colour and stipple are the caller's, set before.
+    m_drawingHelper->SetLightingEnabled(false);
+    DrawLine(start, end);
+    const uint16_t stipple = m_drawingHelper->GetLineStipple();
+    m_drawingHelper->SetLineStipple(0);
+    if (startMark || endMark)
+    {
+        // Across the segment in the view plane.
+        CVector3d across = (end - start).Cross(CVector3d(GetCamera()->GetDirection()));
+        if (across.Normalize())
+        {
+            if (startMark)
+            {
+                const CVector3d half = across * PixelsToModel(5.0, start);
+                DrawLine(start - half, start + half);
+            }
+            if (endMark)
+            {
+                const CVector3d half = across * PixelsToModel(5.0, end);
+                DrawLine(end - half, end + half);
+            }
+        }
+    }
+    m_drawingHelper->SetLineStipple(stipple);
+}
+
+void CMorrelView::DrawBoxFaces(const geometry::CBoundingBox3d& box, const CPoint3d& eye,
+                               CColor facing, CColor other, double width, uint16_t stipple)
+{
+    if (m_drawingHelper == nullptr || box.IsEmpty())
+    {
+        return;
+    }
+    for (const BoxFace& face : kBoxFaces)
+    {
+        const CPoint3d first = box.GetCorner(face.corners[0]);
+        const CPoint3d opposite = box.GetCorner(face.corners[2]);
+        const CPoint3d centre((first.x + opposite.x) / 2.0, (first.y + opposite.y) / 2.0,
+                              (first.z + opposite.z) / 2.0);
+        const CVector3d normal(face.normal[0], face.normal[1], face.normal[2]);
+        const bool towards = normal.Dot(eye - centre) > 0.0;
+        for (int i = 0; i < 4; ++i)
+        {
+            DrawStyledLine(box.GetCorner(face.corners[i]), box.GetCorner(face.corners[(i + 1) % 4]),
+                           towards ? facing : other, width, stipple);
+        }
+    }
+}
+
 void CMorrelView::DrawBox(const geometry::CBoundingBox3d&, double) {}
 void CMorrelView::DrawRay(const geometry::CLine3d&, uint16_t, bool, CColor, double) {}
-void CMorrelView::DrawScreenText(const utils::orlend_ustring&, int, int, int) {}
+
+void CMorrelView::DrawScreenText(const utils::orlend_ustring& text, int x, int y, int alignment)
+{
+    DrawScreenTextWithFont(text, x, y, alignment, m_color, kScreenTextPoints);
+}
+
+void CMorrelView::DrawScreenTextWithFont(const utils::orlend_ustring& text, int x, int y,
+                                         int alignment, CColor color, int fontSize)
+{
+    if (m_drawingHelper == nullptr || text.empty())
+    {
+        return;
+    }
+    SetColor(color);
+    annotations::FontDescription font;
+    font.size = fontSize;
+    m_textCache.SetText(m_drawingHelper, text, alignment, font);
+    if (!m_textCache.CanDraw())
+    {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    GetViewportSize(width, height);
+    const int textWidth = m_textCache.GetWidth();
+    const int textHeight = m_textCache.GetHeight();
+    m_drawingHelper->PushMatrix(gl::kProjection);
+    m_drawingHelper->LoadIdentity(gl::kProjection);
+    m_drawingHelper->Ortho(gl::kProjection, 0.0, width, 0.0, height, 0.0, 1.0);
+    m_drawingHelper->PushMatrix(gl::kModelView);
+    m_drawingHelper->LoadIdentity(gl::kModelView);
+    double left = x;
+    if (alignment == 1)
+    {
+        left -= textWidth / 2.0;
+    }
+    else if (alignment == 2)
+    {
+        left -= textWidth;
+    }
+    m_drawingHelper->Translate(gl::kModelView, left, height - y - textHeight, 0.0);
+    m_drawingHelper->SetDepthMask(false);
+    m_textCache.Draw(m_drawingHelper);
+    m_drawingHelper->SetDepthMask(true);
+    m_drawingHelper->PopMatrix(gl::kModelView);
+    m_drawingHelper->PopMatrix(gl::kProjection);
+}
+
+void CMorrelView::DrawCameraNameOverlay()
+{
+    const utils::orlend_ustring name = GetCameraName(CVector3d(GetCamera()->GetDirection()));
+    if (name.empty() || m_drawingHelper == nullptr)
+    {
+        return;
+    }
+    const int fontSize = static_cast<int>(std::lround(10.0 * m_pixelSizeScale));
+    // Measure first: the place depends on the text's height.
+    annotations::FontDescription font;
+    font.size = fontSize;
+    m_textCache.SetText(m_drawingHelper, name, 0, font);
+    const int textHeight = m_textCache.GetHeight();
+    // At the top left: a quarter of the text height in, the text's top at the viewport's
+    // top (screen y 0 puts it at GL y = height - text height).
+    DrawScreenTextWithFont(name, textHeight / 4, 0, 0, GetForegroundColor(), fontSize);
+}
 
 // --- Edit context and draw-state stacks
 
+bool CMorrelView::IsEditFadingOn()
+{
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    return options != nullptr && options->GetDisplayEditContext();
+}
+
 void CMorrelView::PushEditContext(model::CEntity* entity)
 {
+    if (!IsEditFadingOn())
+    {
+        return;
+    }
     m_activePath.push_back(entity);
-    PushEditMode(TopEditMode());
+    int mode = TopEditMode();
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    if (auto* instance = dynamic_cast<model::CComponentInstance*>(entity))
+    {
+        if (options->GetInactiveHidden())
+        {
+            // Only the open component is shown: nothing inside an instance is faded.
+            mode = kDrawModeActive;
+        }
+        const model::CComponent* edited =
+            m_model != nullptr ? model::CTarvioModel::GetActiveComponent(m_model) : nullptr;
+        if (edited != nullptr &&
+            static_cast<const model::CComponent*>(instance->GetDefinition()) == edited)
+        {
+            const model::CInstancePath* open = m_model->FindEditPath();
+            mode = open != nullptr && open->GetElements() == m_activePath ? kDrawModeOpenInstance
+                                                                          : kDrawModeOtherInstance;
+        }
+    }
+    PushEditMode(mode);
 }
 
 void CMorrelView::PopEditContext()
 {
+    if (!IsEditFadingOn())
+    {
+        return;
+    }
     PopEditMode();
     if (!m_activePath.empty())
     {
@@ -1005,12 +1388,36 @@ bool CMorrelView::IsInEditContext()
 
 CColor CMorrelView::FadeColorForEditContext(CColor color)
 {
+    const int mode = TopEditMode();
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    if (options == nullptr || (mode != kDrawModeOutside && mode != kDrawModeOtherInstance))
+    {
+        return color;
+    }
+    const double fade =
+        mode == kDrawModeOutside ? options->GetInactiveFade() : options->GetInstanceFade();
+    // Blend keeps t of this colour: the fade is the share of the background.
+    color.Blend(GetBackgroundColor(), 1.0 - fade);
     return color;
 }
 
-bool CMorrelView::IsSuppressedByEditContext(const model::CEntity*)
+bool CMorrelView::IsSuppressedByEditContext(const model::CEntity* entity)
 {
-    return false;
+    const int mode = TopEditMode();
+    if (mode == kDrawModeActive || mode == kDrawModeOpenInstance || IsNeverSuppressed(entity))
+    {
+        return false;
+    }
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    if (options == nullptr)
+    {
+        return false;
+    }
+    if (mode == kDrawModeOutside)
+    {
+        return options->GetInactiveHidden();
+    }
+    return mode == kDrawModeOtherInstance && options->GetInstanceHidden();
 }
 
 int CMorrelView::TopEditMode()
@@ -1028,9 +1435,10 @@ void CMorrelView::PopEditMode()
 
 void CMorrelView::BeginEditContext(model::CTarvioModel* model)
 {
-    const bool open = model != nullptr && model->FindEditPath() != nullptr &&
-                      model::CTarvioModel::GetActiveInstance(model) != nullptr;
-    PushEditMode(open ? kDrawModeOutside : kDrawModeActive);
+    const model::CComponent* active =
+        model != nullptr ? model::CTarvioModel::GetActiveComponent(model) : nullptr;
+    const bool atRoot = active == nullptr || active == model->GetRootComponent();
+    PushEditMode(atRoot ? kDrawModeActive : kDrawModeOutside);
 }
 
 model::CLayer* CMorrelView::TopLayer()
@@ -1061,14 +1469,49 @@ model::CEntity* CMorrelView::TopDrawObject()
 
 // --- Item buffer
 
+int CMorrelView::NextItemIdValue()
+{
+    if (m_itemBufferKind == 0 && m_nextItemId != 0)
+    {
+        return m_nextItemId++;
+    }
+    return kDefaultItemId;
+}
+
+CColor CMorrelView::ItemIdColor(int id) const
+{
+    if (m_itemBufferKind != 1)
+    {
+        return kDefaultColor;
+    }
+    const auto value = static_cast<uint32_t>(id);
+    return CColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+                  static_cast<int>((value >> 16) & 0xFFu), 255);
+}
+
 void CMorrelView::NextItemId(CColor& color, const model::CEntity*)
 {
-    color = CColor(0, 0, 0, 255);
+    color = ItemIdColor(NextItemIdValue());
 }
 
 void CMorrelView::SetItemBufferColor(CColor color)
 {
-    SetColor(m_drawPurpose == kDrawEntityIds ? color : CColor(0, 0, 0, 255));
+    SetColor(m_drawPurpose == kDrawEntityIds ? color : kDefaultColor);
+}
+
+void CMorrelView::BeginItemIdPass()
+{
+    m_drawPurpose = kDrawEntityIds;
+    m_nextItemId = kFirstItemId;
+}
+
+void CMorrelView::EndItemIdPass()
+{
+    m_nextItemId = 0;
+    if (!m_itemBufferSuspended)
+    {
+        m_drawPurpose = kDrawNormal;
+    }
 }
 
 void CMorrelView::SetItemBufferSuspended(bool suspended)
@@ -1094,6 +1537,208 @@ bool CMorrelView::BeginItemBufferDrawing()
     const bool drawn = m_itemBuffer != nullptr && m_itemBuffer->Render();
     m_drawPurpose = kDrawItemBuffer;
     return drawn;
+}
+
+// --- Scenes
+
+void CMorrelView::SelectPage(model::CTarvioPage* page)
+{
+    if (page == nullptr)
+    {
+        return;
+    }
+    model::PostPageNotification(page, kPageBeforeSelecting);
+    model::CPageList* pages = model::CTarvioPage::GetPageList(page);
+    {
+        model::UndoRecordingSuspender suspend;
+        BeginCameraChange();
+        SetAnimation(nullptr);
+        model::CTarvioPage* previous = pages != nullptr ? pages->GetSelectedPage() : nullptr;
+        auto* scene = dynamic_cast<model::CViewPage*>(page);
+        if (scene != nullptr)
+        {
+            scene->Activate(this);
+        }
+        if (scenes::IAnimation* transition = page->CreateTransition(this, previous))
+        {
+            SetAnimation(transition);
+            StartTimer();
+        }
+        else
+        {
+            if (scene != nullptr)
+            {
+                SetCamera(scene->GetCameraForView(this), 0.0);
+                scene->ApplyStyle();
+            }
+            Invalidate(false);
+        }
+        EndCameraChange(0);
+    }
+    model::PostPageNotification(page, kPageAfterSelecting);
+    if (pages != nullptr)
+    {
+        pages->SetSelectedPage(page);
+    }
+}
+
+void CMorrelView::NextPage()
+{
+    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
+    const int32_t count = pages != nullptr ? pages->GetCount() : 0;
+    if (count == 0)
+    {
+        return;
+    }
+    const int32_t selected = pages->IndexOf(pages->GetSelectedPage());
+    const int32_t next = count == 1 || selected < 0 || selected + 1 >= count ? 0 : selected + 1;
+    model::CTarvioPage* page = pages->GetPage(next);
+    pages->SetSelectedPage(page);
+    SelectPage(page);
+}
+
+void CMorrelView::PreviousPage()
+{
+    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
+    const int32_t count = pages != nullptr ? pages->GetCount() : 0;
+    if (count == 0)
+    {
+        return;
+    }
+    const int32_t selected = pages->IndexOf(pages->GetSelectedPage());
+    const int32_t previous = count == 1 ? 0 : selected <= 0 ? count - 1 : selected - 1;
+    model::CTarvioPage* page = pages->GetPage(previous);
+    pages->SetSelectedPage(page);
+    SelectPage(page);
+}
+
+model::CTarvioPage* CMorrelView::AddPage(int after, const utils::orlend_ustring& name,
+                                         uint32_t settings, int)
+{
+    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
+    if (pages == nullptr)
+    {
+        return nullptr;
+    }
+    const bool wasEmpty = pages->GetCount() == 0;
+    utils::orlend_ustring pageName = name;
+    if (pageName.empty() || pages->FindPageByName(pageName) != nullptr)
+    {
+        pageName = pages->MakeUniquePageName(utils::GetLocalizedString("Scene #"));
+    }
+    model::CViewPage* page = nullptr;
+    {
+        model::UndoRecordingSuspender suspend;
+        page = new model::CViewPage(pageName, utils::orlend_ustring(), settings);
+        page->SetModel(m_model);
+        page->UpdateFromView(this, model::CViewPage::kCaptureAll, true);
+        pages->InsertPage(page, after < 0 ? 0 : after + 1);
+        pages->SetSelectedPage(page);
+    }
+    if (wasEmpty && m_sceneTabsEnabled)
+    {
+        int show = 1;
+        GetNotificationCenter().PostNotification(notifications::kShowPageTabsNotification, &show);
+    }
+    return page;
+}
+
+int CMorrelView::CountActivePages()
+{
+    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
+    int count = 0;
+    for (int32_t i = 0; pages != nullptr && i < pages->GetCount() && count <= 1; ++i)
+    {
+        const model::CTarvioPage* page = pages->GetPage(i);
+        if (page != nullptr && page->IsIncludedInAnimation())
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CMorrelView::HasSeveralPages()
+{
+    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
+    return pages != nullptr && pages->GetCount() > 1;
+}
+
+// --- Camera history moves
+
+bool CMorrelView::CanGoPreviousCamera()
+{
+    const CameraHistory& history = m_delegate->GetHistory();
+    return !history.IsEmpty() && history.GetIndex() >= 0;
+}
+
+bool CMorrelView::CanGoNextCamera()
+{
+    const CameraHistory& history = m_delegate->GetHistory();
+    return !history.IsEmpty() && history.GetIndex() < history.GetCount() - 1;
+}
+
+void CMorrelView::GoPreviousCamera()
+{
+    if (CanGoPreviousCamera())
+    {
+        m_delegate->GoPrevious();
+    }
+}
+
+void CMorrelView::GoNextCamera()
+{
+    if (CanGoNextCamera())
+    {
+        m_delegate->GoNext();
+    }
+}
+
+// --- Style commands, centring and the viewport
+
+void CMorrelView::SetRenderMode(int mode)
+{
+    appearance::CRenderingOptions* options = GetRenderingOptions();
+    if (options != nullptr && options->GetRenderMode() != mode)
+    {
+        options->SetRenderMode(mode);
+        Invalidate(false);
+    }
+}
+
+void CMorrelView::CenterOnScreenPoint(const CPoint2d& pixel)
+{
+    BeginCameraChange();
+    scenes::CCamera camera = m_viewDefinition.GetCamera();
+    const CVector3d direction(camera.GetDirection());
+    CPoint3d point = PointUnderCursor(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    double depth = (point - camera.GetEye()).Dot(direction);
+    if (depth <= 0.0)
+    {
+        point = camera.GetTarget();
+        depth = (point - camera.GetEye()).Dot(direction);
+    }
+    // The move across the view direction that brings the point onto the centre line.
+    const CPoint3d onAxis = camera.GetEye() + direction * depth;
+    const CVector3d shift = point - onAxis;
+    camera.SetEyeTargetUp(camera.GetEye() + shift, camera.GetTarget() + shift,
+                          CVector3d(camera.GetUp()));
+    SetCamera(camera, 0.0);
+    EndCameraChange(0);
+    Invalidate(false);
+}
+
+void CMorrelView::SetViewportSize(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return;
+    }
+    if (m_renderSurface != nullptr)
+    {
+        m_renderSurface->Resize(width, height);
+    }
+    m_viewDefinition.SetViewport(x, y, width, height);
 }
 
 } // namespace orlend::render

@@ -34,6 +34,7 @@ class ImageRep;
 namespace orlend::model
 {
 class CFace;
+class CTarvioPage;
 class CWatermark;
 } // namespace orlend::model
 
@@ -338,7 +339,55 @@ public:
     // The model itself, through the scene graph or the legacy sequence.
     virtual void DrawModel();
 
+    // Reads the back buffer as blue-green-red-alpha bytes into a four-channel image whose
+    // block holds the whole read, bottom row first; false (nothing read) for any other image.
+    virtual bool GrabImage(imageutils::ImageRep& image);
+
     // Not virtual.
+    // Screen text in the colour and font size; the view name drawn after the frame, when
+    // the camera has one, in the foreground colour at the top left.
+    static constexpr int kScreenTextPoints = 10;
+    void DrawScreenTextWithFont(const utils::orlend_ustring& text, int x, int y, int alignment,
+                                utils::CColor color, int fontSize);
+    void DrawCameraNameOverlay();
+    // Item ids: the id pass counts from 128; kind 0 counts ids, kind 1 encodes them as
+    // colours (red, green, blue the three low bytes).
+    static constexpr int kFirstItemId = 128;
+    static constexpr int kDefaultItemId = 0;
+    void SetItemBufferKind(int kind) { m_itemBufferKind = kind; }
+    int GetItemBufferKind() const { return m_itemBufferKind; }
+    int NextItemIdValue();
+    utils::CColor ItemIdColor(int id) const;
+    int GetItemIdCounter() const { return m_nextItemId; }
+    void BeginItemIdPass();
+    void EndItemIdPass();
+    // One drawn frame's time in seconds for the average and the fast-feedback test.
+    void AddFrameTime(double seconds);
+    int GetFrameCount() const { return m_frameCount; }
+
+    // Animation: one step of the running animation on the timer; nothing while paused.
+    void StepAnimation();
+    // Scenes of the model's page list.
+    void SelectPage(model::CTarvioPage* page);
+    void NextPage();
+    void PreviousPage();
+    model::CTarvioPage* AddPage(int after, const utils::orlend_ustring& name, uint32_t settings,
+                                int option);
+    int CountActivePages();
+    bool HasSeveralPages();
+    // Whether adding the first scene shows the scene tabs.
+    void SetSceneTabsEnabled(bool enabled) { m_sceneTabsEnabled = enabled; }
+    // The previous and next camera of the history.
+    bool CanGoPreviousCamera();
+    bool CanGoNextCamera();
+    void GoPreviousCamera();
+    void GoNextCamera();
+    // The style commands' render mode; a change redraws.
+    void SetRenderMode(int mode);
+    // Moves the camera sideways so that the model point under the pixel comes to the centre.
+    void CenterOnScreenPoint(const geometry::CPoint2d& pixel);
+    // Ignored unless both sides are above 0.
+    void SetViewportSize(int x, int y, int width, int height);
     // Copies the definition and restarts the drawing base's origin and normal at its eye
     // and view direction (the off-screen views take the on-screen view's definition).
     void SetViewDefinition(const scenes::CViewDefinition& definition);
@@ -384,6 +433,9 @@ public:
     static constexpr int kBoundsToolCommand = 10631;
     // The model's background picture is the photo the camera is matched to.
     bool HasMatchedPhoto();
+
+private:
+    bool IsEditFadingOn();
 
 protected:
     // Ends the running animation (stop notification, release) without installing another.
@@ -434,6 +486,9 @@ private:
     bool m_drawModelEnabled = true;
     int m_drawPurpose = 0;
     int m_nextItemId = 0;
+    int m_itemBufferKind = 0;
+    double m_lastFrameTime = 0.0;
+    bool m_sceneTabsEnabled = true;
     shadows::CItemBuffer* m_itemBuffer = nullptr;
     NPREdgeSettings m_nprEdgeSettings;
     bool m_fastItemBufferTest = true;
