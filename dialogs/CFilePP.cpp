@@ -42,8 +42,7 @@ orlend_ustring CFilePP::FormatSize(uint64_t bytes)
 {
     const orlend_ustring format = WidenCountConversion(GetLocalizedString("%.2lfKB (%d Bytes)"));
     orlend_ustring text;
-    text.Format(format.c_str(), static_cast<double>(bytes) / 1024.0,
-                static_cast<long long>(bytes));
+    text.Format(format.c_str(), static_cast<double>(bytes) / 1024.0, static_cast<long long>(bytes));
     return text;
 }
 
@@ -51,44 +50,43 @@ bool CFilePP::OnInitDialog()
 {
     SetClientSize(ConvertDialogToPixels(wxSize(242, 176)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
+    auto size = [this](int width, int height)
+    { return ConvertDialogToPixels(wxSize(width, height)); };
     auto caption = [&](const char* text, int y)
     { new wxStaticText(this, wxID_ANY, ToWxString(GetLocalizedString(text)), at(7, y + 2)); };
 
     m_generalLabel = new CLabel(this, kGeneralLabelId, ToWxString(GetLocalizedString("General")),
                                 at(7, 4), size(60, 9));
     caption("Location:", 18);
-    m_locationBox = new wxTextCtrl(this, kLocationId, wxString(), at(60, 18), size(175, 12),
-                                   wxTE_READONLY);
+    m_locationBox =
+        new wxTextCtrl(this, kLocationId, wxString(), at(60, 18), size(175, 12), wxTE_READONLY);
     caption("Version:", 33);
-    m_versionBox = new wxTextCtrl(this, kVersionId, wxString(), at(60, 33), size(175, 12),
-                                  wxTE_READONLY);
+    m_versionBox =
+        new wxTextCtrl(this, kVersionId, wxString(), at(60, 33), size(175, 12), wxTE_READONLY);
     caption("Size:", 48);
-    m_sizeBox = new wxTextCtrl(this, kSizeId, wxString(), at(60, 48), size(175, 12),
-                               wxTE_READONLY);
+    m_sizeBox = new wxTextCtrl(this, kSizeId, wxString(), at(60, 48), size(175, 12), wxTE_READONLY);
     caption("Name:", 63);
     m_nameBox = new wxTextCtrl(this, kNameId, wxString(), at(60, 63), size(175, 12));
     caption("Description:", 78);
-    m_descriptionBox = new wxTextCtrl(this, kDescriptionId, wxString(), at(60, 78), size(175, 28),
-                                      wxTE_MULTILINE);
+    m_descriptionBox =
+        new wxTextCtrl(this, kDescriptionId, wxString(), at(60, 78), size(175, 28), wxTE_MULTILINE);
     m_redefineThumbnailBox =
         new wxCheckBox(this, kRedefineThumbnailId,
                        ToWxString(GetLocalizedString("Redefine thumbnail on save")), at(60, 109));
-    m_idLabel = new wxStaticText(this, kIdLabelId, ToWxString(GetLocalizedString("ID:")),
-                                 at(7, 121));
-    m_identifierBox = new wxTextCtrl(this, kIdentifierId, wxString(), at(60, 121), size(175, 12),
-                                     wxTE_READONLY);
-    m_alignmentLabel = new CLabel(this, kAlignmentLabelId,
-                                  ToWxString(GetLocalizedString("Alignment")), at(7, 128),
-                                  size(60, 9));
+    m_idLabel =
+        new wxStaticText(this, kIdLabelId, ToWxString(GetLocalizedString("ID:")), at(7, 121));
+    m_identifierBox =
+        new wxTextCtrl(this, kIdentifierId, wxString(), at(60, 121), size(175, 12), wxTE_READONLY);
+    m_alignmentLabel =
+        new CLabel(this, kAlignmentLabelId, ToWxString(GetLocalizedString("Alignment")), at(7, 128),
+                   size(60, 9));
     caption("Glue to:", 140);
     m_glueList = new wxChoice(this, kGlueToId, at(60, 140), size(80, 12));
     m_alwaysFaceCameraBox =
         new wxCheckBox(this, kAlwaysFaceCameraId,
                        ToWxString(GetLocalizedString("Always face camera")), at(150, 140));
-    m_shadowsFaceSunBox =
-        new wxCheckBox(this, kShadowsFaceSunId,
-                       ToWxString(GetLocalizedString("Shadows face sun")), at(150, 152));
+    m_shadowsFaceSunBox = new wxCheckBox(
+        this, kShadowsFaceSunId, ToWxString(GetLocalizedString("Shadows face sun")), at(150, 152));
     m_cutOpeningBox = new wxCheckBox(this, kCutOpeningId,
                                      ToWxString(GetLocalizedString("Cut opening")), at(150, 164));
 

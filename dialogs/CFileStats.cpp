@@ -112,19 +112,19 @@ bool CFileStats::OnInitDialog()
 {
     SetClientSize(ConvertDialogToPixels(wxSize(242, 176)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
+    auto size = [this](int width, int height)
+    { return ConvertDialogToPixels(wxSize(width, height)); };
 
     m_modeList = new wxChoice(this, kModeListId, at(7, 7), size(100, 12));
-    m_showNestedBox = new wxCheckBox(this, kShowNestedId,
-                                     ToWxString(GetLocalizedString("Show nested components")),
-                                     at(115, 8));
+    m_showNestedBox = new wxCheckBox(
+        this, kShowNestedId, ToWxString(GetLocalizedString("Show nested components")), at(115, 8));
     m_text = new wxTextCtrl(this, kComponentsTextId, wxString(), at(7, 24), size(228, 126),
                             wxTE_MULTILINE | wxTE_READONLY);
     m_list = new CCompStatsCtrl(this, kStatisticsListId, at(7, 24), size(228, 126));
     m_purgeButton = new wxButton(this, kPurgeUnusedId,
                                  ToWxString(GetLocalizedString("Purge Unused")), at(7, 156));
-    m_fixProblemsButton = new wxButton(this, kFixProblemsId,
-                                       ToWxString(GetLocalizedString("Fix Problems")), at(120, 156));
+    m_fixProblemsButton = new wxButton(
+        this, kFixProblemsId, ToWxString(GetLocalizedString("Fix Problems")), at(120, 156));
     m_showNestedBox->SetValue(m_showNested);
 
     CStackedPage::OnInitDialog();
@@ -211,6 +211,15 @@ void CFileStats::OnOperationEnd(int32_t kind, int32_t /*operationCode*/, int32_t
     if (kind >= 0 && kind <= 3)
     {
         OnModelChanged(orlend::model::GetCurrentModel());
+    }
+}
+
+void CFileStats::OnModelDeleted(orlend::model::CTarvioModel* model)
+{
+    if (model != nullptr && model->GetUndoManager() == m_listenedManager)
+    {
+        // The manager is destroyed with the model; it must not be reached again.
+        m_listenedManager = nullptr;
     }
 }
 

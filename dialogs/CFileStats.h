@@ -65,6 +65,8 @@ public:
 
     // CDBListener: an operation committed, undone or redone recounts.
     void OnOperationEnd(int32_t kind, int32_t operationCode, int32_t flags) override;
+    // The listened model goes, and its undo manager with it.
+    void OnModelDeleted(orlend::model::CTarvioModel* model) override;
 
     // The added operations, in slot order.
     virtual void SetShowEntireModel(bool entireModel);
@@ -81,6 +83,7 @@ public:
     wxTextCtrl* GetComponentsText() const { return m_text; }
     wxChoice* GetModeList() const { return m_modeList; }
     wxCheckBox* GetShowNestedBox() const { return m_showNestedBox; }
+    bool IsListening() const { return m_listenedManager != nullptr; }
     // The handlers of the mode list and of "Show nested components".
     void OnModeChanged();
     void OnShowNestedClicked();

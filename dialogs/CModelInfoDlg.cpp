@@ -29,8 +29,7 @@ constexpr int32_t kSceneSelected = 3;
 
 } // namespace
 
-CModelInfoDlg::CModelInfoDlg(wxWindow* parent)
-    : CStackedDialog(kPlaceholderId, kTemplateId, parent)
+CModelInfoDlg::CModelInfoDlg(wxWindow* parent) : CStackedDialog(kPlaceholderId, kTemplateId, parent)
 {
 }
 
@@ -52,12 +51,12 @@ orlend_ustring CModelInfoDlg::GetPrefsSection() const
 bool CModelInfoDlg::OnInitDialog()
 {
     SetClientSize(ConvertDialogToPixels(wxSize(314, 185)));
-    m_pageList = new wxListBox(this, kPageListId, ConvertDialogToPixels(wxPoint(7, 7)),
-                               ConvertDialogToPixels(wxSize(58, 171)), 0, nullptr,
-                               wxLB_SINGLE | wxLB_SORT);
-    auto* placeholder = new wxStaticText(this, kPlaceholderId, wxString(),
-                                         ConvertDialogToPixels(wxPoint(70, 4)),
-                                         ConvertDialogToPixels(wxSize(242, 176)));
+    m_pageList =
+        new wxListBox(this, kPageListId, ConvertDialogToPixels(wxPoint(7, 7)),
+                      ConvertDialogToPixels(wxSize(58, 171)), 0, nullptr, wxLB_SINGLE | wxLB_SORT);
+    auto* placeholder =
+        new wxStaticText(this, kPlaceholderId, wxString(), ConvertDialogToPixels(wxPoint(70, 4)),
+                         ConvertDialogToPixels(wxSize(242, 176)));
     placeholder->Hide();
     placeholder->Disable();
     CStackedDialog::OnInitDialog();
@@ -120,7 +119,8 @@ void CModelInfoDlg::OnPageListSelected()
     CStackedPage* page = nullptr;
     if (selection != wxNOT_FOUND)
     {
-        page = static_cast<CStackedPage*>(m_pageList->GetClientData(static_cast<unsigned>(selection)));
+        page =
+            static_cast<CStackedPage*>(m_pageList->GetClientData(static_cast<unsigned>(selection)));
     }
     if (page != nullptr)
     {

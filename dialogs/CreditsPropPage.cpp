@@ -44,17 +44,17 @@ bool CreditsPropPage::OnInitDialog()
 {
     SetClientSize(ConvertDialogToPixels(wxSize(242, 176)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
+    auto size = [this](int width, int height)
+    { return ConvertDialogToPixels(wxSize(width, height)); };
 
     m_modelAuthorsLabel =
         new CLabel(this, kModelAuthorsLabelId, ToWxString(GetLocalizedString("Model Authors")),
                    at(7, 4), size(100, 9));
-    m_authorsLine = new StaticEx(this, kModelAuthorsId,
-                                 ToWxString(GetLocalizedString("Authors: Unknown")), at(7, 18),
-                                 size(170, 10));
+    m_authorsLine =
+        new StaticEx(this, kModelAuthorsId, ToWxString(GetLocalizedString("Authors: Unknown")),
+                     at(7, 18), size(170, 10));
     m_claimCreditButton = new wxButton(this, kClaimCreditId,
-                                       ToWxString(GetLocalizedString("Claim Credit")),
-                                       at(180, 16));
+                                       ToWxString(GetLocalizedString("Claim Credit")), at(180, 16));
     m_componentAuthorsLabel =
         new CLabel(this, kComponentAuthorsLabelId,
                    ToWxString(GetLocalizedString("Component Authors")), at(7, 34), size(100, 9));
@@ -170,7 +170,8 @@ void CreditsPropPage::FillComponentAuthors(orlend::model::CTarvioModel* model)
         // Before the first row whose name is not less, ignoring case: a new name goes before
         // equal ones.
         const auto place =
-            std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& other)
+            std::find_if(m_rows.begin(), m_rows.end(),
+                         [&](const Row& other)
                          { return orlend::utils::CompareNoCase(other.name, row.name) >= 0; });
         m_rows.insert(place, std::move(row));
     }

@@ -23,8 +23,8 @@ class CCreditsListCtrl : public wxListCtrl
 {
 public:
     using TextSource = std::function<wxString(long item, long column)>;
-    CCreditsListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                     const wxSize& size, TextSource source);
+    CCreditsListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                     TextSource source);
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

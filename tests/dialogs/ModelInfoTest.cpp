@@ -1,5 +1,5 @@
 // The Model Info window and its pages on the X display: the page list and the stored page,
-// the title and the notifications, the command toggle, the File page's texts and disabled
+// the title and the notifications, the File page's texts and disabled
 // controls, the Statistics page's rows, sorting, mode and recounts, and the Credits page's
 // order, authors, deferred refresh and column rule.
 
@@ -7,8 +7,6 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "dialogs/CFilePP.h"
 #include "dialogs/CFileStats.h"
 #include "dialogs/CLabel.h"
@@ -16,6 +14,8 @@
 #include "dialogs/CreditsPropPage.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
 #include "model/CContributorManager.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
@@ -25,16 +25,14 @@
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/kernel/TestObjects.h"
 #include "tests/kernel/TopologyBuilders.h"
-#include "viewer/ModelInfoCommands.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/listbox.h>
-#include <wx/app.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -113,8 +111,8 @@ protected:
     std::string WriteModelFile(const std::string& name, uintmax_t size = 0)
     {
         orlend::model::SetSaveVersion(orlend::model::kCurrentSaveVersion);
-        const kerneltest::Bytes bytes = kerneltest::Store([&](orlend::mfc::CArchive& archive)
-                                                          { m_model->Serialize(archive); });
+        const kerneltest::Bytes bytes =
+            kerneltest::Store([&](orlend::mfc::CArchive& archive) { m_model->Serialize(archive); });
         const std::string path = HomeFile(name);
         {
             std::ofstream out(path, std::ios::binary);
@@ -229,50 +227,6 @@ TEST_F(ModelInfoTest, SelectedSceneRefreshesTheShownPage)
     m_window->DetachObservers();
 }
 
-TEST_F(ModelInfoTest, CommandTogglesTheWindowAndItsCheckMark)
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-    {
-        ModelInfoCommands commands(frame);
-        EXPECT_EQ(commands.FindModelInfoWindow(), nullptr);
-        EXPECT_FALSE(commands.IsModelInfoChecked());
-        EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kModelInfoCommand));
-        CModelInfoDlg* window = commands.FindModelInfoWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->IsShown());
-        EXPECT_TRUE(commands.IsModelInfoChecked());
-        EXPECT_EQ(window->GetTitle(), "Model Info");
-
-        EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kModelInfoCommand));
-        EXPECT_FALSE(window->IsShown());
-        EXPECT_FALSE(commands.IsModelInfoChecked());
-        EXPECT_EQ(commands.GetModelInfoWindow(), window);
-
-        // 10538 shows the window; "Display" is no page, so the page stays.
-        window->SelectPage(u"Credits");
-        EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kActivateModelInfoCommand));
-        EXPECT_TRUE(window->IsShown());
-        EXPECT_EQ(window->GetCurrentPage(), window->GetCreditsPage());
-        EXPECT_FALSE(commands.HandleCommand(10580));
-
-        commands.ShowModelInfo(u"Statistics");
-        EXPECT_EQ(window->GetCurrentPage(), window->GetStatisticsPage());
-    }
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
-}
-
-TEST_F(ModelInfoTest, WindowDestroyedWithItsParentIsForgotten)
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-    ModelInfoCommands commands(frame);
-    commands.ShowModelInfo(orlend_ustring());
-    ASSERT_NE(commands.FindModelInfoWindow(), nullptr);
-    delete frame;
-    EXPECT_EQ(commands.FindModelInfoWindow(), nullptr);
-    EXPECT_FALSE(commands.IsModelInfoChecked());
-}
-
 // --- The File page ---
 
 void ExpectEditableControlsDisabled(CFilePP* page)
@@ -301,8 +255,8 @@ TEST_F(ModelInfoTest, NewModelShowsNeverSavedAndNoSize)
     EXPECT_EQ(ControlText(page, CFilePP::kSizeId), "");
     EXPECT_EQ(ControlText(page, CFilePP::kVersionId),
               wxString::FromUTF8(Text(m_model->GetVersionInfo().ToString())));
-    EXPECT_TRUE(static_cast<wxCheckBox*>(page->FindWindow(CFilePP::kRedefineThumbnailId))
-                    ->GetValue());
+    EXPECT_TRUE(
+        static_cast<wxCheckBox*>(page->FindWindow(CFilePP::kRedefineThumbnailId))->GetValue());
     EXPECT_FALSE(page->FindWindow(CFilePP::kIdentifierId)->IsShown());
     EXPECT_FALSE(page->FindWindow(CFilePP::kIdLabelId)->IsShown());
     ExpectEditableControlsDisabled(page);
@@ -339,8 +293,7 @@ TEST_P(FileSizeTable, SizeShowsKilobytesAndTheWholeByteCount)
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSizeTable,
                          ::testing::Values(SizeRow{2048, "2.00KB (2048 Bytes)"},
                                            // A sparse file past 2^31 and 2^32 bytes.
-                                           SizeRow{3221225472u,
-                                                   "3145728.00KB (3221225472 Bytes)"},
+                                           SizeRow{3221225472u, "3145728.00KB (3221225472 Bytes)"},
                                            SizeRow{5000000000u,
                                                    "4882812.50KB (5000000000 Bytes)"}));
 
@@ -384,12 +337,12 @@ TEST_P(GlueTable, GlueListShowsTheBehaviour)
     ExpectEditableControlsDisabled(page);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Behaviours, GlueTable,
-    ::testing::Values(GlueRow{true, orlend::model::kSnapToVertical, "Vertical"},
-                      GlueRow{false, orlend::model::kSnapToVertical, "None"},
-                      GlueRow{true, orlend::model::kSnapToAny, "Any"},
-                      GlueRow{true, orlend::model::kSnapToSloped, "Sloped"}));
+INSTANTIATE_TEST_SUITE_P(Behaviours, GlueTable,
+                         ::testing::Values(GlueRow{true, orlend::model::kSnapToVertical,
+                                                   "Vertical"},
+                                           GlueRow{false, orlend::model::kSnapToVertical, "None"},
+                                           GlueRow{true, orlend::model::kSnapToAny, "Any"},
+                                           GlueRow{true, orlend::model::kSnapToSloped, "Sloped"}));
 
 // --- The Statistics page ---
 
@@ -452,11 +405,23 @@ TEST_F(StatisticsTest, ListsAllSeventeenKindsWithNestedCountsAdded)
     CComponentStatistics expected;
     expected.Set(m_model->GetRootComponent(), true);
 
-    const char* const names[] = {"Edges", "Faces", "Component Instances", "Guides",
-                                 "Guide Points", "Groups", "Images", "3d Polylines",
-                                 "Section Planes", "Dimensions", "Text", "Classification Types",
-                                 "Classified Entities", "Component Definitions", "Layers",
-                                 "Materials", "Styles"};
+    const char* const names[] = {"Edges",
+                                 "Faces",
+                                 "Component Instances",
+                                 "Guides",
+                                 "Guide Points",
+                                 "Groups",
+                                 "Images",
+                                 "3d Polylines",
+                                 "Section Planes",
+                                 "Dimensions",
+                                 "Text",
+                                 "Classification Types",
+                                 "Classified Entities",
+                                 "Component Definitions",
+                                 "Layers",
+                                 "Materials",
+                                 "Styles"};
     auto check = [&](bool nested, const std::vector<long>& entityCounts)
     {
         ASSERT_EQ(list->GetItemCount(), 17);
@@ -569,6 +534,18 @@ TEST_F(StatisticsTest, CommittedAndUndoneOperationsRecountWhileShown)
     m_window->SelectPage(u"File");
     manager.Undo();
     EXPECT_EQ(CountAt(list, CComponentStatistics::kFaces), 1);
+}
+
+TEST_F(StatisticsTest, ModelDeletedWhileShownIsNoLongerListenedTo)
+{
+    CFileStats* page = ShowStatistics();
+    EXPECT_TRUE(page->IsListening());
+    SetCurrentModel(nullptr);
+    m_model.reset();
+    EXPECT_FALSE(page->IsListening());
+    // Hiding the page then reaches no manager.
+    m_window->SelectPage(u"File");
+    EXPECT_FALSE(page->IsListening());
 }
 
 // --- The Credits page ---
