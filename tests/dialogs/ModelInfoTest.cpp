@@ -34,6 +34,8 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -624,6 +626,7 @@ TEST_F(CreditsTest, ErasuresInOneOperationRefreshOnceAtTheNextPaint)
         }
     }
     CreditsPropPage* page = ShowCredits();
+    m_window->ShowDialog(true);
     ASSERT_EQ(page->GetRows().size(), 4u);
     const int fills = page->GetFillCount();
 
@@ -637,7 +640,15 @@ TEST_F(CreditsTest, ErasuresInOneOperationRefreshOnceAtTheNextPaint)
     EXPECT_TRUE(page->IsRefreshOnPaint());
     EXPECT_EQ(page->GetFillCount(), fills);
 
-    page->RefreshIfDue();
+    // The next paint of the shown page refreshes.
+    const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    while (page->IsRefreshOnPaint() && wxGetLocalTimeMillis() < until)
+    {
+        page->Refresh();
+        page->Update();
+        wxYield();
+        wxMilliSleep(10);
+    }
     EXPECT_EQ(page->GetFillCount(), fills + 1);
     EXPECT_FALSE(page->IsRefreshOnPaint());
     EXPECT_EQ(Names(page), (std::vector<std::string>{"Four"}));
