@@ -26,6 +26,8 @@ public:
     FreshPreferences& operator=(const FreshPreferences&) = delete;
 
     static orlend::prefs::IPreferences& Store() { return *orlend::prefs::GetPreferences(); }
+    // As a new run of the program: the store is made again from the same temporary home.
+    static void Restart() { Reset(); }
     const tarvio::testing::ScopedTempHome& Home() const { return m_home; }
 
 private:
