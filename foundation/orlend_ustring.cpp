@@ -4,6 +4,7 @@
 #include "foundation/CountedConversion.h"
 #include "foundation/UnicodeConversion.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -40,25 +41,41 @@ inline bool Contains(const orlend_ustring& set, char16_t unit)
     return set.find(unit) != std::u16string::npos;
 }
 
-// Replaces the text with the UTF-8 bytes: counted first, then converted straight into
-// storage of exactly the needed size. Cut-off or ill-formed input anywhere gives the empty
-// text rather than a partial one.
+// The bytes are converted piece by piece: each piece's units are made part of the text
+// just before they are written, so the text's own zero filling stays in the cache.
+constexpr size_t kPieceBytes = 4096;
+
+// Replaces the text with the UTF-8 bytes, checked and converted in one pass. A byte gives at
+// most one unit, so storage for as many units as bytes is reserved first and the text never
+// moves; pages of it that are never written are never touched. A sequence cut by the end of
+// a piece is read again at the start of the next one. Cut-off or ill-formed input anywhere
+// gives the empty text rather than a partial one.
 bool AssignUtf8Bytes(std::u16string& text, const char* bytes, size_t count)
 {
+    text.clear();
     if (bytes == nullptr || count == 0)
     {
-        text.clear();
         return bytes != nullptr || count == 0;
     }
-    const char* end = bytes + count;
-    const int64_t units = CountUtf16UnitsOfUtf8(bytes, end, kLenientConversion);
-    if (units < 0)
+    text.reserve(count);
+    const char* p = bytes;
+    const char* const end = bytes + count;
+    while (p < end)
     {
-        text.clear();
-        return false;
+        const size_t piece = std::min(size_t(end - p), kPieceBytes);
+        const char* const pieceEnd = p + piece;
+        const size_t done = text.size();
+        text.resize(done + piece);
+        char16_t* out = text.data() + done;
+        const ConversionResult result =
+            ConvertUtf8ToUtf16(&p, pieceEnd, &out, out + piece, kLenientConversion);
+        text.resize(size_t(out - text.data()));
+        if (result != kConversionOK && (result != kSourceExhausted || pieceEnd == end))
+        {
+            text.clear();
+            return false;
+        }
     }
-    text.resize(size_t(units));
-    ConvertCountedUtf8ToUtf16(bytes, end, text.data(), text.data() + units);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // UTF-8 to UTF-16 and back over 64 MiB of mixed text (ASCII, accented Latin, CJK, emoji),
-// by the text type and by glibc's iconv in the same run. Throughputs are in UTF-8 bytes
-// per second; the ratios of ours to iconv's are printed after the table.
+// by the text type, by glibc's iconv and by a plain strict one-pass loop in the same run.
+// Throughputs are in UTF-8 bytes per second; the ratios of ours to iconv's and to the plain
+// loop's are printed after the table.
 //
 //   build/bench/foundation_bench [--benchmark_repetitions=5]
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <iconv.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -123,6 +125,86 @@ void OursUtf16ToUtf8Fresh(benchmark::State& state)
     SetThroughput(state);
 }
 
+// The anchor: a plain strict one-pass loop, byte by byte with every check of well-formed
+// UTF-8 (as the text type's lenient mode, but refusing encoded surrogates, which the mixed
+// text has none of), into storage of the upper bound (one unit per byte). The reused form
+// writes into storage touched before the timing, as OursUtf8ToUtf16 does; the fresh form
+// into new storage each time, as OursUtf8ToUtf16Fresh does.
+size_t PlainStrictUtf8ToUtf16(const std::string& text, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    char16_t* const first = out;
+    while (p < end)
+    {
+        const unsigned lead = *p;
+        if (lead < 0x80)
+        {
+            *out++ = char16_t(lead);
+            ++p;
+            continue;
+        }
+        const size_t left = size_t(end - p);
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80)
+        {
+            *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+            (p[2] & 0xC0) == 0x80)
+        {
+            const unsigned value = ((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3F);
+            if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF))
+            {
+                *out++ = char16_t(value);
+                p += 3;
+                continue;
+            }
+        }
+        if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && (p[1] & 0xC0) == 0x80 &&
+            (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80)
+        {
+            const unsigned value = ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) |
+                                   ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3F);
+            if (value >= 0x10000 && value <= 0x10FFFF)
+            {
+                out[0] = char16_t(0xD800 + ((value - 0x10000) >> 10));
+                out[1] = char16_t(0xDC00 + ((value - 0x10000) & 0x3FF));
+                out += 2;
+                p += 4;
+                continue;
+            }
+        }
+        throw std::runtime_error("the mixed text is not well-formed");
+    }
+    return size_t(out - first);
+}
+
+void PlainUtf8ToUtf16(benchmark::State& state)
+{
+    const std::string& text = MixedText();
+    std::u16string units(text.size(), u'\0');
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(PlainStrictUtf8ToUtf16(text, units.data()));
+        benchmark::DoNotOptimize(units.data());
+    }
+    SetThroughput(state);
+}
+
+void PlainUtf8ToUtf16Fresh(benchmark::State& state)
+{
+    const std::string& text = MixedText();
+    for (auto _ : state)
+    {
+        const std::unique_ptr<char16_t[]> units(new char16_t[text.size()]);
+        benchmark::DoNotOptimize(PlainStrictUtf8ToUtf16(text, units.get()));
+        benchmark::DoNotOptimize(units.get());
+    }
+    SetThroughput(state);
+}
+
 // iconv into an output buffer sized once, outside the timing: no counting pass and no
 // allocation, which favours it.
 void RunIconv(benchmark::State& state, const char* to, const char* from, const char* input,
@@ -169,7 +251,9 @@ BENCHMARK(OursUtf8ToUtf16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IconvUtf8ToUtf16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursUtf16ToUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IconvUtf16ToUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainUtf8ToUtf16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursUtf8ToUtf16Fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainUtf8ToUtf16Fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursUtf16ToUtf8Fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console table, then each of our throughputs against iconv's for the same direction.
@@ -198,10 +282,15 @@ public:
                     MixedUnits().size());
         PrintPair("UTF-8 to UTF-16", "OursUtf8ToUtf16/real_time", "IconvUtf8ToUtf16/real_time");
         PrintPair("UTF-16 to UTF-8", "OursUtf16ToUtf8/real_time", "IconvUtf16ToUtf8/real_time");
+        PrintPair("UTF-8 to UTF-16, plain strict loop, reused storage", "OursUtf8ToUtf16/real_time",
+                  "PlainUtf8ToUtf16/real_time", "plain");
+        PrintPair("UTF-8 to UTF-16, plain strict loop, fresh storage",
+                  "OursUtf8ToUtf16Fresh/real_time", "PlainUtf8ToUtf16Fresh/real_time", "plain");
     }
 
 private:
-    void PrintPair(const char* title, const std::string& ours, const std::string& iconv) const
+    void PrintPair(const char* title, const std::string& ours, const std::string& iconv,
+                   const char* anchor = "iconv") const
     {
         // With --benchmark_repetitions the medians are compared.
         auto lookUp = [this](const std::string& name)
@@ -215,8 +304,8 @@ private:
         {
             return;
         }
-        std::printf("%s: ours %.0f MiB/s, iconv %.0f MiB/s, ratio %.2f\n", title,
-                    mine->second / (1 << 20), theirs->second / (1 << 20),
+        std::printf("%s: ours %.0f MiB/s, %s %.0f MiB/s, ratio %.2f\n", title,
+                    mine->second / (1 << 20), anchor, theirs->second / (1 << 20),
                     mine->second / theirs->second);
     }
 

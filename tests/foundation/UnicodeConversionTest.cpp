@@ -92,6 +92,65 @@ const Utf8Case kUtf8Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8ToUtf16, testing::ValuesIn(kUtf8Cases), RowName());
 
+// A sequence the text type must read across the borders of the 4 KiB pieces it converts
+// in, and at the very end of the input; whether it is well-formed, and its units if so.
+struct PieceBorderCase
+{
+    const char* name;
+    std::string bytes;
+    bool wellFormed;
+    std::u16string units;
+};
+
+class Utf8AcrossPieceBorders : public testing::TestWithParam<PieceBorderCase>
+{
+};
+
+TEST_P(Utf8AcrossPieceBorders, GivesTheWholeTextOrNothing)
+{
+    const PieceBorderCase& row = GetParam();
+    for (const size_t border : {size_t(4096), size_t(8192)})
+    {
+        for (size_t lead = border - 5; lead <= border + 1; ++lead)
+        {
+            for (const std::string& tail : {std::string(), std::string("tail")})
+            {
+                const std::string bytes = std::string(lead, 'a') + row.bytes + tail;
+                orlend_ustring text("old");
+                const bool converted = text.AssignUtf8(bytes.data(), int32_t(bytes.size()));
+                EXPECT_EQ(converted, row.wellFormed) << "lead " << lead << ", tail " << tail;
+                const std::u16string expected = row.wellFormed
+                                                    ? std::u16string(lead, u'a') + row.units +
+                                                          std::u16string(tail.begin(), tail.end())
+                                                    : std::u16string();
+                EXPECT_EQ(std::u16string(text), expected) << "lead " << lead << ", tail " << tail;
+            }
+        }
+    }
+}
+
+const PieceBorderCase kPieceBorderCases[] = {
+    {"TwoBytes", "\xC3\xA9", true, u"\u00E9"},
+    {"ThreeBytes", "\xE4\xB8\xAD", true, u"\u4E2D"},
+    {"FourBytes", "\xF0\x9F\x98\x80", true, u"\xD83D\xDE00"},
+    {"LargestCodePoint", "\xF4\x8F\xBF\xBF", true, u"\xDBFF\xDFFF"},
+    {"EncodedSurrogatesStayLone", "\xED\xA0\x80\xED\xBF\xBF", true, u"\xD800\xDFFF"},
+    {"FourBytesTwice", "\xF0\x9F\x98\x80\xF0\x90\x80\x80", true, u"\xD83D\xDE00\xD800\xDC00"},
+    {"CutTwoBytes", "\xC3", false, u""},
+    {"CutThreeBytes", "\xE4\xB8", false, u""},
+    {"CutFourBytes", "\xF0\x9F\x98", false, u""},
+    {"CutEncodedSurrogate", "\xED\xA0", false, u""},
+    {"OverlongTwoBytes", "\xC1\xBF", false, u""},
+    {"OverlongThreeBytes", "\xE0\x9F\xBF", false, u""},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", false, u""},
+    {"BeyondLargestCodePoint", "\xF4\x90\x80\x80", false, u""},
+    {"BadLastByteOfFour", "\xF0\x9F\x98\x41", false, u""},
+    {"StrayContinuation", "\x80", false, u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8AcrossPieceBorders, testing::ValuesIn(kPieceBorderCases),
+                         RowName());
+
 // UTF-16 input; its lenient UTF-8 form; the strict count (-3 for lone surrogates).
 struct Utf16Case
 {
