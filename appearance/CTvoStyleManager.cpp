@@ -915,7 +915,9 @@ void CTvoStyleManager::Serialize(mfc::CArchive& archive)
     // The active style must be a member; an edit copy that is one gets a copy of its own.
     if (active != nullptr && !ContainsStyle(active))
     {
-        if (active != editCopy)
+        // A scene read before the manager may name it: within a model's read it is erased
+        // at the end, after the scenes let go of styles that no manager holds.
+        if (active != editCopy && active->GetParent() == nullptr && !NoteUnheldReadEntity(active))
         {
             active->Erase();
         }

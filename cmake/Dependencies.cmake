@@ -46,9 +46,9 @@ add_library(dep::freeimage ALIAS tarvio_freeimage)
 
 # wxWidgets 3.2 on GTK3, from wx-config.
 find_program(TARVIO_WX_CONFIG NAMES wx-config REQUIRED)
-execute_process(COMMAND ${TARVIO_WX_CONFIG} --cxxflags core,base,html,gl
+execute_process(COMMAND ${TARVIO_WX_CONFIG} --cxxflags core,base,html,gl,aui
     OUTPUT_VARIABLE wx_cxxflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${TARVIO_WX_CONFIG} --libs core,base,html,gl
+execute_process(COMMAND ${TARVIO_WX_CONFIG} --libs core,base,html,gl,aui
     OUTPUT_VARIABLE wx_libs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(wx_cxxflags UNIX_COMMAND "${wx_cxxflags}")
 separate_arguments(wx_libs UNIX_COMMAND "${wx_libs}")

@@ -6,21 +6,20 @@
 #     target_link_libraries(<target> PRIVATE tarvio::modelkernel_whole)
 set(TARVIO_KERNEL_FOLDERS kernel model components appearance scenes annotations operations)
 
-set(kernel_parts)
-foreach(folder IN LISTS TARVIO_KERNEL_FOLDERS)
-    if(TARGET ${folder})
-        list(APPEND kernel_parts ${folder})
-    endif()
+# The project headers that most sources of the kernel folders include (three in four include
+# the entity base, more than half the geometry below), precompiled with the standard headers.
+set(TARVIO_KERNEL_PCH_HEADERS
+    kernel/CEntity.h
+    foundation/CColor.h
+    geometry/CBoundingBox3d.h
+    geometry/CPlane3d.h
+    geometry/CTransformation.h
+    platform/win32/WinTypes.h
+)
+
+tarvio_gather_whole(modelkernel FOLDERS ${TARVIO_KERNEL_FOLDERS})
+foreach(part IN LISTS modelkernel_PARTS)
+    tarvio_precompile_headers(${part} ${TARVIO_KERNEL_PCH_HEADERS})
+    # A model file reaches every kernel folder: fuzz builds instrument them all.
+    tarvio_fuzz_instrument(${part})
 endforeach()
-
-if(kernel_parts)
-    add_library(modelkernel STATIC)
-    add_library(tarvio::modelkernel ALIAS modelkernel)
-    # Linking an OBJECT library directly puts its objects into the archive; consumers of
-    # modelkernel only inherit the usage requirements.
-    target_link_libraries(modelkernel PUBLIC ${kernel_parts})
-
-    add_library(modelkernel_whole INTERFACE)
-    add_library(tarvio::modelkernel_whole ALIAS modelkernel_whole)
-    target_link_libraries(modelkernel_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,modelkernel>")
-endif()

@@ -30,12 +30,144 @@ function(tarvio_target_defaults target)
     endif()
 endfunction()
 
+# Precompiled headers (docs/architecture.md, "Build time"). Most of a source's compile time
+# is the parsing of the standard headers and the project's widest headers, which every source
+# includes again; each library with several sources and each test executable parses them once
+# into a precompiled header instead. The sources still include what they use: build with
+# -DTARVIO_PCH=OFF to check that every source compiles on its own.
+option(TARVIO_PCH "Precompile the standard and widest headers of each library and test" OFF)
+
+# The standard headers that the project's sources include most.
+set(TARVIO_PCH_STANDARD_HEADERS
+    <algorithm>
+    <array>
+    <cmath>
+    <cstdint>
+    <cstring>
+    <deque>
+    <functional>
+    <map>
+    <memory>
+    <optional>
+    <ostream>
+    <set>
+    <sstream>
+    <string>
+    <string_view>
+    <tuple>
+    <unordered_map>
+    <vector>
+)
+
+# tarvio_precompile_headers(<target> [headers...])
+# Precompiles the standard headers and the given ones for the C++ sources of the target.
+# Project headers are given by their path below the repository root.
+function(tarvio_precompile_headers target)
+    if(NOT TARVIO_PCH)
+        return()
+    endif()
+    set(headers)
+    foreach(header IN LISTS TARVIO_PCH_STANDARD_HEADERS ARGN)
+        if(NOT header MATCHES "^<")
+            set(header ${PROJECT_SOURCE_DIR}/${header})
+        endif()
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # tarvio_library(<name> <STATIC|SHARED|OBJECT|INTERFACE> [sources...])
-# Makes the library, its alias tarvio::<name> and applies the defaults.
+# Makes the library, its alias tarvio::<name> and applies the defaults. A library of several
+# sources gets the precompiled standard headers.
 function(tarvio_library name type)
     add_library(${name} ${type} ${ARGN})
     add_library(tarvio::${name} ALIAS ${name})
     tarvio_target_defaults(${name})
+    list(FILTER ARGN INCLUDE REGEX "\\.cpp$")
+    list(LENGTH ARGN sources)
+    if(NOT type STREQUAL "INTERFACE" AND sources GREATER_EQUAL 4)
+        tarvio_precompile_headers(${name})
+    endif()
+endfunction()
+
+# Build time of the test executables (docs/architecture.md, "Build time"): their sources are
+# compiled in batches (unity builds), on a precompiled header that holds GoogleTest, the
+# standard headers and, for executables that link the model kernel, the kernel's common
+# headers. -DTARVIO_UNITY_TESTS=OFF compiles every test source on its own, to check that it
+# does. A batch is one translation unit: helpers of two sources in anonymous namespaces meet
+# there, so a source that defines a helper name another source of the same executable
+# defines too (or sets a macro before its includes) is compiled on its own instead: it is
+# listed below, by its path under tests/.
+option(TARVIO_UNITY_TESTS "Compile the sources of each test executable in batches" OFF)
+set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
+set(TARVIO_UNITY_SKIP
+    annotations/TextCacheGlTest.cpp
+    annotations/TextDrawPickTest.cpp
+    annotations/TextOcclusionGlTest.cpp
+    annotations/TextToImageTest.cpp
+    appearance/BackgroundImageTest.cpp
+    appearance/MaterialTest.cpp
+    appearance/StyleTest.cpp
+    appearance/TextureTest.cpp
+    appearance/WatermarkManagerTest.cpp
+    appearance/WatermarkTest.cpp
+    components/ComponentTestSupport.cpp
+    components/DrawingElementTest.cpp
+    components/InstanceTest.cpp
+    foundation/PreferencesTest.cpp
+    foundation/ProcessStateTest.cpp
+    foundation/UnitsSettingsTest.cpp
+    foundation/VariantTest.cpp
+    geometry/LineIntervalTest.cpp
+    geometry/PlaneTest.cpp
+    geometry/QuaternionTest.cpp
+    geometry/TransformationTest.cpp
+    imageutils/ImageFixtures.cpp
+    imageutils/JpegExifCheckTest.cpp
+    kernel/LoopGeometryTest.cpp
+    kernel/TopologyRingTest.cpp
+    kernel/TopologyValidityTest.cpp
+    model/LayerArchiveTest.cpp
+    model/MaterialManagerTest.cpp
+    model/ModelFileTest.cpp
+    model/ModelHeadReadersTest.cpp
+    model/ModelValidityTest.cpp
+    model/RelationshipTest.cpp
+    operations/ScreenSortTest.cpp
+    scenes/CameraTest.cpp
+    scenes/SunPositionTest.cpp
+    xml/XmlInputTest.cpp
+    xml/XmlOutputTest.cpp
+)
+
+# The kernel headers that most kernel tests include, and that include most of the rest.
+set(TARVIO_TEST_KERNEL_PCH_HEADERS
+    kernel/CArchive.h
+    kernel/CFace.h
+    components/CComponent.h
+    model/CTarvioModel.h
+)
+
+# tarvio_test_build_settings(<target> <libraries...>)
+# The unity batches and the precompiled header of one test executable.
+function(tarvio_test_build_settings target)
+    if(TARVIO_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${TARVIO_UNITY_BATCH_SIZE})
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            get_filename_component(path ${source} ABSOLUTE)
+            file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/tests ${path})
+            if(path IN_LIST TARVIO_UNITY_SKIP)
+                set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+    endif()
+    set(headers <gtest/gtest.h>)
+    if("tarvio::modelkernel_whole" IN_LIST ARGN OR "tarvio::kernel_test_objects" IN_LIST ARGN)
+        list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
+    endif()
+    tarvio_precompile_headers(${target} ${headers})
 endfunction()
 
 # tarvio_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...] [NO_DISCOVERY])
@@ -46,6 +178,7 @@ function(tarvio_test name)
     add_executable(${name} ${ARG_SOURCES})
     tarvio_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
+    tarvio_test_build_settings(${name} ${ARG_LIBRARIES})
     if(NOT ARG_NO_DISCOVERY)
         tarvio_discover_tests(${name} ENVIRONMENT ${ARG_ENVIRONMENT})
     endif()
@@ -130,4 +263,36 @@ function(tarvio_fuzz_target name)
     target_link_options(${name} PRIVATE ${TARVIO_FUZZ_FLAGS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# Gathers OBJECT folders that call each other in circles into one static library <name>
+# carrying their usage requirements, and an INTERFACE library <name>_whole that links it
+# whole (so no static registration is dropped) together with the gathered library below it,
+# when there is one. Folders without a target yet are left out; with none, nothing is made.
+#     tarvio_gather_whole(<name> FOLDERS <folder>... [BELOW <lower>_whole])
+# The folders that were gathered are returned in <name>_PARTS.
+function(tarvio_gather_whole name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "BELOW" "FOLDERS")
+    set(parts)
+    foreach(folder IN LISTS arg_FOLDERS)
+        if(TARGET ${folder})
+            list(APPEND parts ${folder})
+        endif()
+    endforeach()
+    set(${name}_PARTS ${parts} PARENT_SCOPE)
+    if(NOT parts)
+        return()
+    endif()
+    add_library(${name} STATIC)
+    add_library(tarvio::${name} ALIAS ${name})
+    # Linking an OBJECT library directly puts its objects into the archive; consumers of the
+    # static library only inherit the usage requirements.
+    target_link_libraries(${name} PUBLIC ${parts})
+
+    add_library(${name}_whole INTERFACE)
+    add_library(tarvio::${name}_whole ALIAS ${name}_whole)
+    target_link_libraries(${name}_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    if(arg_BELOW AND TARGET ${arg_BELOW})
+        target_link_libraries(${name}_whole INTERFACE tarvio::${arg_BELOW})
+    endif()
 endfunction()

@@ -29,8 +29,6 @@ ORLEND_IMPLEMENT_SERIAL(CComponent, CDrawingElement, mfc::kSchemaVersionable | 1
 namespace
 {
 
-constexpr uint32_t kDefaultReserve = 1024;
-
 ComponentManagerMakers& Makers()
 {
     static ComponentManagerMakers makers;
@@ -87,7 +85,6 @@ bool CComponent::IsAnnotatedType(int32_t type)
 
 CComponent::CComponent()
 {
-    m_entities.Reserve(kDefaultReserve);
     m_relationshipMap = new CRelationshipMap;
     SetEntityParent(m_relationshipMap, this);
     m_definitionList = new CDefinitionList;

@@ -34,8 +34,9 @@ class CInstancePath;
 class CTarvioModel;
 
 // Makers of the material and layer managers a new component holds and reads itself into.
-// The model installs them at start-up (InitializeModelKernel); without them a component
-// holds none, and its file form cannot be read or written.
+// The model's makers are in place from the moment the library is loaded (see
+// ComponentServices.h); a caller may replace them, and with none set a component holds no
+// managers and its file form cannot be read or written.
 struct ComponentManagerMakers
 {
     CEntity* (*makeMaterialManager)() = nullptr;
@@ -54,7 +55,7 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
 public:
     using ElementSet = OrderedSet<CDrawingElement*>;
 
-    // Empty sets with room for 1024 entities, a new relationship map; the definition list,
+    // Empty sets that grow with use, a new relationship map; the definition list,
     // material and layer managers join as their classes provide them.
     CComponent();
     // The drawing-element part and the active section plane only: no entities, no managers.
@@ -133,6 +134,10 @@ public:
 
     geometry::CBoundingBox3d GetBounds() const;
     geometry::CPoint3d GetBoundsCenter() const;
+    // The box of the entities under the inverse of the editing transformation, which a
+    // definition keeps (empty for other components). It is made when asked, after the
+    // entities reported since the last one: it walks each placed definition's whole
+    // content, which bounds made level by level must not do.
     geometry::CBoundingBox3d GetSecondaryBounds() const;
     bool HasViewDependentContent() const;
     bool HasSectionPlanes() const;
@@ -302,6 +307,11 @@ protected:
     geometry::CTransformation m_editTransformation;
     bool m_editPending = false;
     mutable geometry::CBoundingBox3d m_secondaryBounds;
+    // Entities were reported since the secondary box was made.
+    mutable bool m_secondaryStale = false;
+    // ComputeBounds is running: the entities reported are the component's own, whose
+    // containers were told when they changed.
+    mutable bool m_computingBounds = false;
     geometry::CTransformation m_pendingTransformation;
     CDrawingElement* m_activeSectionPlane = nullptr;
     mutable std::vector<CDrawingElement*> m_sectionPlanes;

@@ -20,6 +20,7 @@
 #include "model/UndoRecording.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace orlend::model
@@ -49,7 +50,19 @@ bool PointMoves(const CPoint3d& from, const CPoint3d& to)
     return !from.IsEqual(to, geometry::kLengthTolerance);
 }
 
+std::atomic<uint64_t> s_nameSerials{0};
+
 } // namespace
+
+uint64_t NextDefinitionNameSerial()
+{
+    return ++s_nameSerials;
+}
+
+uint64_t GetDefinitionNameChanges()
+{
+    return s_nameSerials;
+}
 
 CComponentDefinition::CComponentDefinition() : m_saveTime(Now())
 {
@@ -143,6 +156,8 @@ void CComponentDefinition::Swap(CEntity* other)
     std::swap(m_edited, definition->m_edited);
     std::swap(m_instances, definition->m_instances);
     std::swap(m_name, definition->m_name);
+    m_nameSerial = NextDefinitionNameSerial();
+    definition->m_nameSerial = NextDefinitionNameSerial();
     std::swap(m_description, definition->m_description);
     std::swap(m_insertionPoint, definition->m_insertionPoint);
     std::swap(m_kind, definition->m_kind);
@@ -196,8 +211,13 @@ void CComponentDefinition::InvalidateBounds()
 void CComponentDefinition::ReportBounds(CDrawingElement* entity)
 {
     CComponent::ReportBounds(entity);
-    entity->GetTransformedBounds(m_editTransformation.Inverse(), m_secondaryBounds);
-    InvalidateContainerBounds();
+    // The secondary box is made when asked (GetSecondaryBounds): transforming the entity here
+    // would walk the whole content it places, once per level of nesting.
+    m_secondaryStale = true;
+    if (!m_computingBounds)
+    {
+        InvalidateContainerBounds();
+    }
 }
 
 void CComponentDefinition::InvalidateContainerBounds()
@@ -240,6 +260,11 @@ void CComponentDefinition::SetName(const utils::orlend_ustring& name)
     }
     MarkChanged(true);
     m_name = name;
+    // A definition outside every list is in no name table.
+    if (GetParent() != nullptr)
+    {
+        m_nameSerial = NextDefinitionNameSerial();
+    }
     PostComponentNotification(kDefinitionChanged, this);
 }
 

@@ -58,6 +58,12 @@ struct ComponentNotification
 inline constexpr char kComponentNotification[] = "Component Notification";
 void PostComponentNotification(int32_t kind, CComponentDefinition* definition,
                                CEntity* value = nullptr);
+// The count of changes that may have changed a listed definition's name (a rename of a listed
+// definition, a swap, a read, a definition destroyed): a list's name table that saw the count
+// last needs no other check. Each change takes the next number as the changed definition's
+// name serial.
+uint64_t NextDefinitionNameSerial();
+uint64_t GetDefinitionNameChanges();
 
 class CComponentDefinition : public CComponent
 {
@@ -103,6 +109,10 @@ public:
     void NewGuid();
     const utils::orlend_ustring& GetName() const { return m_name; }
     void SetName(const utils::orlend_ustring& name);
+    // The number the name took from the count of name changes when it last changed in a list
+    // (0 for a name never changed so): a list's name table compares it to see that the names
+    // it holds are still current.
+    uint64_t GetNameSerial() const { return m_nameSerial; }
     const utils::orlend_ustring& GetDescription() const { return m_description; }
     void SetDescription(const utils::orlend_ustring& description);
     const utils::orlend_ustring& GetExtraText() const { return m_extraText; }
@@ -180,6 +190,7 @@ private:
 
     utils::GuidValue m_guid;
     utils::orlend_ustring m_name;
+    uint64_t m_nameSerial = 0;
     utils::orlend_ustring m_description;
     utils::orlend_ustring m_extraText;
     int64_t m_saveTime = 0;

@@ -150,34 +150,80 @@ void CDefinitionList::InsertBefore(CComponentDefinition* definition, CComponentD
     const auto found = std::find(m_definitions.begin(), m_definitions.end(), other);
     if (other != nullptr && found != m_definitions.end())
     {
+        // The list is the parent of each definition it holds, as Add makes it.
+        SetEntityParent(definition, this);
         m_definitions.insert(found, definition);
         return;
     }
     Add(definition);
 }
 
-bool CDefinitionList::IsNameUnique(const utils::orlend_ustring& name,
-                                   const CComponentDefinition* except) const
+void CDefinitionList::RefreshNameTable() const
+{
+    NameTable& table = m_names;
+    const size_t kept = table.definitions.size();
+    bool current =
+        kept <= m_definitions.size() &&
+        std::equal(table.definitions.begin(), table.definitions.end(), m_definitions.begin());
+    const uint64_t changes = GetDefinitionNameChanges();
+    for (size_t index = 0; current && table.changesSeen != changes && index < kept; ++index)
+    {
+        const CComponentDefinition* definition = m_definitions[index];
+        current = definition == nullptr || definition->GetNameSerial() == table.serials[index];
+    }
+    if (!current)
+    {
+        table = NameTable();
+    }
+    table.changesSeen = changes;
+    for (size_t index = table.definitions.size(); index < m_definitions.size(); ++index)
+    {
+        const CComponentDefinition* definition = m_definitions[index];
+        table.definitions.push_back(definition);
+        table.serials.push_back(definition != nullptr ? definition->GetNameSerial() : 0);
+        if (definition != nullptr)
+        {
+            ++table.counts[UpperCase(definition->GetName())];
+        }
+    }
+}
+
+bool CDefinitionList::IsUpperNameFree(const utils::orlend_ustring& upper,
+                                      const CComponentDefinition* except) const
 {
     if (!m_nameIndex.empty())
     {
-        return m_nameIndex.count(UpperCase(name)) == 0;
+        return m_nameIndex.count(upper) == 0;
     }
-    for (const CComponentDefinition* definition : m_definitions)
+    const auto found = m_names.counts.find(upper);
+    if (found == m_names.counts.end() || found->second == 0)
     {
-        if (definition != except && definition->GetName().CompareNoCase(name) == 0)
-        {
-            return false;
-        }
+        return true;
     }
-    return true;
+    // Taken only by the definition let through, when the list holds it.
+    return found->second == 1 && except != nullptr && UpperCase(except->GetName()) == upper &&
+           std::find(m_definitions.begin(), m_definitions.end(), except) != m_definitions.end();
+}
+
+bool CDefinitionList::IsNameUnique(const utils::orlend_ustring& name,
+                                   const CComponentDefinition* except) const
+{
+    if (m_nameIndex.empty())
+    {
+        RefreshNameTable();
+    }
+    return IsUpperNameFree(UpperCase(name), except);
 }
 
 utils::orlend_ustring CDefinitionList::MakeUniqueName(const utils::orlend_ustring& name,
                                                       bool forceNumbering,
                                                       const CComponentDefinition* except) const
 {
-    if (!forceNumbering && IsNameUnique(name, except))
+    if (m_nameIndex.empty())
+    {
+        RefreshNameTable();
+    }
+    if (!forceNumbering && IsUpperNameFree(UpperCase(name), except))
     {
         return name;
     }
@@ -198,14 +244,29 @@ utils::orlend_ustring CDefinitionList::MakeUniqueName(const utils::orlend_ustrin
             }
         }
     }
-    for (int32_t n = 1;; ++n)
+    const utils::orlend_ustring upperBase = UpperCase(base);
+    // The definition let through may hold a lower number than the first free one, so the
+    // search with one starts at 1.
+    auto& firstFree = m_nameIndex.empty() ? m_names.firstFree : m_indexFirstFree;
+    int32_t n = 1;
+    if (except == nullptr)
+    {
+        if (const auto found = firstFree.find(upperBase); found != firstFree.end())
+        {
+            n = found->second;
+        }
+    }
+    for (;; ++n)
     {
         utils::orlend_ustring suffix;
         suffix.Format(u"#%d", n);
-        const utils::orlend_ustring candidate = base + suffix;
-        if (IsNameUnique(candidate, except))
+        if (IsUpperNameFree(upperBase + suffix, except))
         {
-            return candidate;
+            if (except == nullptr)
+            {
+                firstFree[upperBase] = n;
+            }
+            return base + suffix;
         }
     }
 }

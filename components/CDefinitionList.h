@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
@@ -120,11 +121,40 @@ public:
     // drawn or bounded; the instance closing each cycle is taken out and erased, with a line
     // in the validity report. Answers how many were dropped.
     int32_t BreakCycles();
+    // After a read that the collection watched, once the file holds nothing more that could
+    // name them: the definitions that no list holds (the file reached them only through an
+    // instance) join this list, the root's, since the model owns every definition its file
+    // holds, and the cycles they close are cut; then every other entity still unheld is
+    // erased. Nothing when the collection is a nested one.
+    void HoldUnheldReadEntities(UnheldReadEntities& collection);
 
 private:
+    // The upper-case names of the listed definitions with their counts, kept for the name
+    // queries: a call checks that the list still holds the definitions it was made from, in
+    // order, and (after any name change in the process) with the same name serials; it
+    // enters those appended since, and makes the table anew after any other change. For each
+    // upper-case base, the first number of "base#n" that may be free: the numbers below it are
+    // taken while names are only added.
+    struct NameTable
+    {
+        uint64_t changesSeen = 0;
+        std::vector<const CComponentDefinition*> definitions;
+        std::vector<uint64_t> serials;
+        std::unordered_map<utils::orlend_ustring, int32_t> counts;
+        std::unordered_map<utils::orlend_ustring, int32_t> firstFree;
+    };
+    void RefreshNameTable() const;
+    // The upper-case name is free, the except definition aside; the table is current.
+    bool IsUpperNameFree(const utils::orlend_ustring& upper,
+                         const CComponentDefinition* except) const;
+
     std::vector<CComponentDefinition*> m_definitions;
     bool m_ordering = true;
+    // The names met so far by the duplicate check, while it runs; and the first numbers
+    // that may be free, as in the name table.
     std::set<utils::orlend_ustring> m_nameIndex;
+    mutable std::unordered_map<utils::orlend_ustring, int32_t> m_indexFirstFree;
+    mutable NameTable m_names;
 };
 
 // The definition list of the model's root component; null without model or root.

@@ -26,6 +26,7 @@
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 
+#include <optional>
 #include <set>
 
 namespace orlend::model
@@ -54,20 +55,43 @@ void CComponent::SerializeManager(CEntity* manager, mfc::CArchive& archive)
 
 void CComponent::Serialize(mfc::CArchive& archive)
 {
-    CDrawingElement::Serialize(archive);
     if (archive.IsStoring())
     {
+        CDrawingElement::Serialize(archive);
         WriteCurrentForm(archive);
         return;
     }
-    const uint32_t version = GetLoadedSchema(CComponent::GetThisClass());
-    if (version >= 9)
+    // A plain component is a model's root: it holds what its read left unheld, unless the
+    // model's read does (a nested collection collects nothing).
+    std::optional<UnheldReadEntities> unheld;
+    if (GetEntityType() == etComponent)
     {
-        ReadCurrentForm(archive, version);
+        unheld.emplace();
     }
-    else
+    try
     {
-        ReadOldForm(archive, version);
+        CDrawingElement::Serialize(archive);
+        const uint32_t version = GetLoadedSchema(CComponent::GetThisClass());
+        if (version >= 9)
+        {
+            ReadCurrentForm(archive, version);
+        }
+        else
+        {
+            ReadOldForm(archive, version);
+        }
+    }
+    catch (...)
+    {
+        if (unheld && m_definitionList != nullptr)
+        {
+            m_definitionList->HoldUnheldReadEntities(*unheld);
+        }
+        throw;
+    }
+    if (unheld && m_definitionList != nullptr)
+    {
+        m_definitionList->HoldUnheldReadEntities(*unheld);
     }
     for (CEntity* manager : ManagerEntities())
     {
@@ -125,7 +149,9 @@ void CComponent::ReadEntities(mfc::CArchive& archive)
                                 : nullptr;
             if (element == nullptr)
             {
-                // Not an element a component can hold; skipped like a reference.
+                // Not an element a component can hold; skipped like a reference, and erased
+                // after the read unless a holder takes it.
+                NoteUnheldReadEntity(entity);
                 continue;
             }
             // Every element entered here gets this parent, and one with a parent is skipped
@@ -185,6 +211,10 @@ void CComponent::ReadCurrentForm(mfc::CArchive& archive, uint32_t version)
         element != nullptr && element->GetEntityType() == etSectionPlane)
     {
         m_activeSectionPlane = element;
+    }
+    else
+    {
+        NoteUnheldReadEntity(static_cast<CEntity*>(plane));
     }
     if (version == 10)
     {
@@ -248,6 +278,10 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
         auto* element = dynamic_cast<CDrawingElement*>(plane);
         m_activeSectionPlane =
             element != nullptr && element->GetEntityType() == etSectionPlane ? element : nullptr;
+        if (m_activeSectionPlane == nullptr)
+        {
+            NoteUnheldReadEntity(static_cast<CEntity*>(plane));
+        }
     }
 }
 

@@ -44,8 +44,19 @@ void CComponent::ComputeBounds() const
 {
     auto& entities = const_cast<ElementSet&>(m_entities);
     ElementSet::ScopedWalk walk(entities);
+    struct ComputingScope
+    {
+        bool& flag;
+        const bool previous;
+        explicit ComputingScope(bool& computing) : flag(computing), previous(computing)
+        {
+            flag = true;
+        }
+        ~ComputingScope() { flag = previous; }
+    } computing(m_computingBounds);
     m_bounds.SetEmpty();
     m_secondaryBounds.SetEmpty();
+    m_secondaryStale = false;
     m_hasViewDependentContent = false;
     m_hasSectionPlanes = false;
     m_sectionPlanes.clear();
@@ -97,6 +108,27 @@ geometry::CBoundingBox3d CComponent::GetSecondaryBounds() const
     if (!m_boundsValid)
     {
         ComputeBounds();
+    }
+    if (m_secondaryStale)
+    {
+        m_secondaryStale = false;
+        m_secondaryBounds.SetEmpty();
+        const geometry::CTransformation inverse = m_editTransformation.Inverse();
+        auto& entities = const_cast<ElementSet&>(m_entities);
+        ElementSet::ScopedWalk walk(entities);
+        // Section planes last, as the bounds take them.
+        entities.ForEach(
+            [&](CDrawingElement* element)
+            {
+                if (element->GetEntityType() != etSectionPlane)
+                {
+                    element->GetTransformedBounds(inverse, m_secondaryBounds);
+                }
+            });
+        for (CDrawingElement* plane : m_sectionPlanes)
+        {
+            plane->GetTransformedBounds(inverse, m_secondaryBounds);
+        }
     }
     return m_secondaryBounds;
 }

@@ -167,6 +167,16 @@ void MakeImageTextureMapping(CFace* face, const double matrix[16])
     face->SetSideTextureCoords(false, side);
 }
 
+// The services are in place as soon as the library is loaded, so a component made before
+// (or without) the model kernel's start-up call still makes its managers. Everything this
+// sets is a plain pointer or a function-local static, so the order in which the library's
+// objects are initialised does not matter.
+struct ServicesAtLoad
+{
+    ServicesAtLoad() { InstallComponentServices(); }
+};
+const ServicesAtLoad s_servicesAtLoad;
+
 } // namespace
 
 CLayerManager* GetCurrentLayerManager()

@@ -5,7 +5,9 @@
 // components, and the lookups through the model's root component that drawing elements
 // ask (colour materials, default and current layers, the managers their check consults),
 // and the face texture placement an exploded image gives its face.
-// The model kernel's start-up (InitializeModelKernel) installs them.
+// They are installed when the library is loaded; InstallComponentServices (also called by
+// the model kernel's start-up, InitializeModelKernel) puts them back after a caller replaced
+// them.
 
 namespace orlend::model
 {

@@ -79,6 +79,8 @@ void CComponentDefinition::Serialize(mfc::CArchive& archive)
         WriteOwnFields(archive);
         return;
     }
+    // Until a list takes it: one the file reaches only through an instance joins the root's.
+    NoteUnheldReadEntity(this);
     CComponent::Serialize(archive);
     ReadOwnFields(archive, GetLoadedSchema(GetThisClass()));
 }
@@ -103,6 +105,7 @@ void CComponentDefinition::ReadOwnFields(mfc::CArchive& archive, uint32_t versio
     if (version >= 3)
     {
         mfc::ArchiveReadString(archive, m_name);
+        m_nameSerial = NextDefinitionNameSerial();
         mfc::ArchiveReadString(archive, m_description);
     }
     if (version >= 4)

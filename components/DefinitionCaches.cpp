@@ -9,6 +9,8 @@ namespace orlend::model
 
 CComponentDefinition::~CComponentDefinition()
 {
+    // Another definition may take its address in a list's name table.
+    static_cast<void>(NextDefinitionNameSerial());
     delete m_perimeters;
 }
 

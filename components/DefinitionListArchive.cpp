@@ -3,6 +3,7 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
+#include "components/CInstancePath.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityReport.h"
 #include "model/CUndoOperation.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace orlend::model
 {
@@ -84,6 +86,7 @@ void CDefinitionList::MergeFrom(CComponent* otherRoot, bool makeNamesUnique)
 int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*results*/)
 {
     m_nameIndex.clear();
+    m_indexFirstFree.clear();
     bool duplicate = false;
     for (CComponentDefinition* definition : m_definitions)
     {
@@ -101,6 +104,7 @@ int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*
         }
     }
     m_nameIndex.clear();
+    m_indexFirstFree.clear();
     if (!duplicate)
     {
         return kValid;
@@ -109,53 +113,110 @@ int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*
     return ReportFixed(mode) ? kValid : kProblemsLeft;
 }
 
+void CDefinitionList::HoldUnheldReadEntities(UnheldReadEntities& collection)
+{
+    if (!collection.IsCollecting())
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    bool listed = false;
+    for (CEntity* entity : collection.GetAlive())
+    {
+        if (entity->GetEntityType() == etComponentDefinition && entity->GetParent() == nullptr &&
+            entity != GetParent())
+        {
+            m_definitions.push_back(static_cast<CComponentDefinition*>(entity));
+            SetEntityParent(entity, this);
+            listed = true;
+        }
+    }
+    if (listed)
+    {
+        BreakCycles();
+    }
+    while (CEntity* entity = collection.TakeNext())
+    {
+        if (entity->GetParent() == nullptr)
+        {
+            entity->Erase();
+        }
+    }
+}
+
 void CDefinitionList::OrderForFile(const CComponent* root,
                                    std::vector<CComponentDefinition*>& definitions)
 {
-    std::vector<const CEntity*> done{root};
-    std::set<const CEntity*> doneSet{root};
-    std::vector<CComponentDefinition*> remaining = definitions;
-    while (true)
+    // Level by level, each level in list order: a definition qualifies once every component
+    // placing one of its instances is the root or a definition of an earlier level. Each
+    // definition counts the placements still pending, and a definition that qualifies takes
+    // one off for every instance it holds, so a deep chain is ordered in linear time.
+    std::unordered_map<const CComponentDefinition*, size_t> position;
+    for (size_t index = 0; index < definitions.size(); ++index)
     {
-        std::vector<CComponentDefinition*> pass;
-        for (CComponentDefinition* definition : remaining)
+        position.emplace(definitions[index], index);
+    }
+    std::vector<size_t> pending(definitions.size(), 0);
+    std::vector<bool> placed(definitions.size(), false);
+    for (size_t index = 0; index < definitions.size(); ++index)
+    {
+        for (const CComponentInstance* instance : definitions[index]->GetInstances())
         {
-            bool qualifies = true;
-            for (const CComponentInstance* instance : definition->GetInstances())
+            const CEntity* parent = instance->GetParent();
+            if (dynamic_cast<const CComponent*>(parent) != nullptr && parent != root)
             {
-                const CEntity* parent = instance->GetParent();
-                if (dynamic_cast<const CComponent*>(parent) != nullptr &&
-                    doneSet.count(parent) == 0)
+                ++pending[index];
+            }
+        }
+    }
+    std::vector<size_t> level;
+    for (size_t index = 0; index < definitions.size(); ++index)
+    {
+        if (pending[index] == 0)
+        {
+            level.push_back(index);
+        }
+    }
+    std::vector<CComponentDefinition*> done;
+    while (!level.empty())
+    {
+        std::vector<size_t> next;
+        for (size_t index : level)
+        {
+            placed[index] = true;
+            done.push_back(definitions[index]);
+        }
+        for (size_t index : level)
+        {
+            for (CDrawingElement* element : definitions[index]->GetEntitySet().Items())
+            {
+                if (!CInstancePath::IsInstanceType(element->GetEntityType()))
                 {
-                    qualifies = false;
-                    break;
+                    continue;
+                }
+                const auto found =
+                    position.find(static_cast<CComponentInstance*>(element)->GetDefinition());
+                if (found != position.end() && !placed[found->second] &&
+                    pending[found->second] > 0 && --pending[found->second] == 0)
+                {
+                    next.push_back(found->second);
                 }
             }
-            if (qualifies)
-            {
-                pass.push_back(definition);
-            }
         }
-        if (pass.empty())
-        {
-            break;
-        }
-        for (CComponentDefinition* definition : pass)
-        {
-            done.push_back(definition);
-            doneSet.insert(definition);
-            remaining.erase(std::find(remaining.begin(), remaining.end(), definition));
-        }
+        std::sort(next.begin(), next.end());
+        level = std::move(next);
     }
-    definitions.clear();
-    for (size_t index = done.size(); index-- > 1;)
-    {
-        definitions.push_back(
-            static_cast<CComponentDefinition*>(const_cast<CEntity*>(done[index])));
-    }
+    std::vector<CComponentDefinition*> ordered(done.rbegin(), done.rend());
     // Those that never qualified follow in list order, so the count written still equals the
     // objects written.
-    definitions.insert(definitions.end(), remaining.begin(), remaining.end());
+    for (size_t index = 0; index < definitions.size(); ++index)
+    {
+        if (!placed[index])
+        {
+            ordered.push_back(definitions[index]);
+        }
+    }
+    definitions = std::move(ordered);
 }
 
 void CDefinitionList::SortOwnOrder()

@@ -27,6 +27,34 @@ void replaceReference(T*& field, T* value)
     Core::vlObject::release(old);
 }
 
+// The generic-attribute calls of immediate mode under a GLSL program: three and four floats,
+// and texture coordinates of the format's dimension.
+struct GenericAttributes
+{
+    PFNGLVERTEXATTRIB3FVPROC vector3 = nullptr;
+    PFNGLVERTEXATTRIB4FPROC vector4 = nullptr;
+    void (*coordinates)(GLuint, const GLfloat*) = nullptr;
+    bool complete() const
+    {
+        return vector3 != nullptr && vector4 != nullptr && coordinates != nullptr;
+    }
+};
+
+GenericAttributes genericAttributes(unsigned dimension)
+{
+    static const char* const kCoordinateNames[] = {"glVertexAttrib1fv", "glVertexAttrib2fv",
+                                                   "glVertexAttrib3fv", "glVertexAttrib4fv"};
+    GenericAttributes calls;
+    calls.vector3 = reinterpret_cast<PFNGLVERTEXATTRIB3FVPROC>(
+        vlOglVisualContext::getGLProcAddress(nullptr, "glVertexAttrib3fv"));
+    calls.vector4 = reinterpret_cast<PFNGLVERTEXATTRIB4FPROC>(
+        vlOglVisualContext::getGLProcAddress(nullptr, "glVertexAttrib4f"));
+    if (dimension >= 1 && dimension <= 4)
+        calls.coordinates = reinterpret_cast<void (*)(GLuint, const GLfloat*)>(
+            vlOglVisualContext::getGLProcAddress(nullptr, kCoordinateNames[dimension - 1]));
+    return calls;
+}
+
 // Triangles a run of `count` vertices of a GL primitive makes, as the statistics count them.
 int trianglesOf(unsigned primitive, int count)
 {
@@ -364,6 +392,46 @@ void vlOglVisualContext::immediateDraw(unsigned primitive, int count, int first)
                 table[vlVertexArray::kTextureSlot + info.textureSet[stage]].data);
     const bool wide = indices != nullptr && indices->getDataSize() == VL_GFX_INDEX_SIZE_32_BIT;
     const unsigned base = static_cast<unsigned>(info.indexOffset + first);
+    // A GLSL program reads generic attributes, numbered as the array path binds them (0
+    // position, 1 normal, 2 colour, 3 + stage the stage's coordinates), and none of the
+    // conventional per-vertex calls: each component goes to its attribute, colours as their
+    // bytes 0-255 as the array path hands them, the position last since it ends the vertex.
+    GenericAttributes generic;
+    if (getDrawUsingGL2Shader())
+        generic = genericAttributes(dimension);
+    if (generic.complete())
+    {
+        glBegin(primitive);
+        for (int k = 0; k < count; ++k)
+        {
+            long index = k;
+            if (indices != nullptr)
+            {
+                const unsigned at = base + static_cast<unsigned>(k);
+                if (at >= indices->getCount())
+                    break;
+                index = wide ? indices->getIndex32(at) : indices->getIndex16(at);
+            }
+            const long v = start + index;
+            if (v < 0 || v >= vertexCount)
+                continue;
+            if (info.hasNormals && normals != nullptr)
+                generic.vector3(1, normals + 3 * v);
+            if (info.hasColors && colors != nullptr)
+            {
+                const unsigned char* c = colors + 4 * v;
+                generic.vector4(2, float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+            }
+            for (int stage = 0; stage < stages; ++stage)
+                if (sets[stage] != nullptr)
+                    generic.coordinates(static_cast<GLuint>(3 + stage),
+                                        sets[stage] + dimension * v);
+            if (positions != nullptr)
+                generic.vector3(0, positions + 3 * v);
+        }
+        glEnd();
+        return;
+    }
     glBegin(primitive);
     for (int k = 0; k < count; ++k)
     {

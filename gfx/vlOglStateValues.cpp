@@ -452,7 +452,9 @@ int vlOglVisualContext::getStates(unsigned field, unsigned first,
             if (stage >= static_cast<unsigned>(_iNumTexStages) || stage >= 8 ||
                 _texMat[stage] == nullptr)
                 return -1;
-            data[written] = _texMat[stage]->getTop();
+            // What the stage applies, as the fixed-function pipeline would: a shader that
+            // stands in for it must not move coordinates by a matrix that is switched off.
+            data[written] = appliedTextureMatrix(static_cast<int>(stage));
         }
     }
     else if (field == VL_GFX_STATE_MATRIX_BLENDING)

@@ -305,26 +305,29 @@ void vlOglVisualContext::setTextureMatrixState(int stage, bool enable)
     _texMatrixEnable[stage] = enable;
     glMatrixMode(GL_TEXTURE);
     const Utils::vlMatrixStack* s = _texMat[stage];
-    if (!enable || s == nullptr || s->getCount() == 0)
-    {
-        if (!enable)
-            glLoadIdentity();
-    }
-    else
-    {
-        Math::vlMatrix44f matrix = s->getTop();
-        // Row vectors: the fourth column holds the projective terms.
-        if (!_currentTextureProjectiveState[stage])
-        {
-            float* m = matrix.getValue();
-            m[3] = 0;
-            m[7] = 0;
-            m[11] = 0;
-            m[15] = 1;
-        }
-        glLoadMatrixf(matrix.getValue());
-    }
+    if (!enable)
+        glLoadIdentity();
+    else if (s != nullptr && s->getCount() != 0)
+        glLoadMatrixf(appliedTextureMatrix(stage).getValue());
     glMatrixMode(GL_MODELVIEW);
+}
+
+Math::vlMatrix44f vlOglVisualContext::appliedTextureMatrix(int stage) const
+{
+    const Utils::vlMatrixStack* s = validStage(stage) ? _texMat[stage] : nullptr;
+    if (s == nullptr || s->getCount() == 0 || !_texMatrixEnable[stage])
+        return Math::vlMatrix44f();
+    Math::vlMatrix44f matrix = s->getTop();
+    // Row vectors: the fourth column holds the projective terms.
+    if (!_currentTextureProjectiveState[stage])
+    {
+        float* m = matrix.getValue();
+        m[3] = 0;
+        m[7] = 0;
+        m[11] = 0;
+        m[15] = 1;
+    }
+    return matrix;
 }
 
 bool vlOglVisualContext::getTextureMatrixState(int stage) const

@@ -914,6 +914,10 @@ private:
     void applyToBoundStages(Texture& record);
     void bindTextureName(const Texture& record);
     void selectTextureUnit(int stage) const;
+    // The matrix a stage applies to its coordinates, as the fixed-function pipeline loads it:
+    // identity while the stage's matrix is switched off (or its stack is empty), else the
+    // stack's top with the projective terms cleared unless the stage is projective.
+    Math::vlMatrix44f appliedTextureMatrix(int stage) const;
     void applyCombinerPart(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type);
     void applyCombinerArgument(int stage, VL_GFX_TEXTURE_FUNCTION_TYPE type, int argument);
     // Texture render destinations.

@@ -4,6 +4,7 @@
 #include "gfx/vlGfxSupport.h"
 #include "gfx/vlImage.h"
 #include "gfx/vlOglImageUtils.h"
+#include "imageutils/TgaSizeCheck.h"
 
 #include <cstring>
 #include <vector>
@@ -170,6 +171,12 @@ bool vlTgaLoader::load(Core::vlFile* file, vlImage* image)
     if (format == VL_GFX_TEXTURE_FORMAT_X_8 && palette.empty())
         return false;
 
+    // The pixels the header declares must fit in the bytes left (run-length packets at their
+    // densest) before the picture's buffers are made: a header of a few bytes may declare
+    // sides of thousands of pixels.
+    if (!orlend::imageutils::TgaPixelsFit(width, height, _psize, runLength,
+                                          bytes.size() - source.position))
+        return false;
     int imageSize = 0, components = 0, rowBytes = 0;
     estimateImageSize(image, format, width, height, imageSize, components, rowBytes);
     if (imageSize <= 0)

@@ -81,11 +81,17 @@ private:
     {
         return static_cast<unsigned char>((_word >> shift) & ((1u << width) - 1u));
     }
-    // The value is not cut to the field: a count too large for its bits spills into the
-    // next field, so callers keep counts within the field.
+    // A value too large for the field's bits is refused and the word stays as it was: stored
+    // unmasked it would spill into the next field, and cut to the bits it would become
+    // another count.
     void setField(unsigned shift, unsigned width, unsigned char value)
     {
-        const uint32_t mask = ((1u << width) - 1u) << shift;
+        const uint32_t limit = (1u << width) - 1u;
+        if (value > limit)
+        {
+            return;
+        }
+        const uint32_t mask = limit << shift;
         _word = (_word & ~mask) | (static_cast<uint32_t>(value) << shift);
     }
 

@@ -42,6 +42,11 @@ public:
     bool IsRelativeHue() const { return m_relativeHue; }
     uint8_t GetFadeAmount() const { return m_fadeAmount; }
     bool IsRecolorPending() const { return m_recolorPending; }
+    const utils::CColor& GetRecolorKey() const { return m_keyColor; }
+    const utils::CColor& GetRecolorMatch() const { return m_matchColor; }
+    const utils::CColor& GetRecolorOther() const { return m_otherColor; }
+    // The drawing code clears it once the recolouring has been shown.
+    void ClearRecolorPending() { m_recolorPending = false; }
 
 private:
     double m_hueShift = 0.0;

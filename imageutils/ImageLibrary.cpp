@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/JpegExifCheck.h"
+#include "imageutils/TgaSizeCheck.h"
 #include "imageutils/detail/ImageFileIO.h"
 
 #include <FreeImage.h>
@@ -241,6 +242,12 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     // recognise as anything else (texture bytes of a model file included) is refused.
     int format = FormatFromImageFileType(type);
     if (format < 0)
+    {
+        return nullptr;
+    }
+    // A TGA header can declare far more pixels than its file holds: refused before the
+    // library allocates them.
+    if (type == kImageTypeTGA && !TgaFileCanHoldItsPixels(bytes, length))
     {
         return nullptr;
     }

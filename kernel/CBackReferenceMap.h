@@ -9,6 +9,7 @@
 // dropped, removals only empty their slot (compacted afterwards), and nested events for it
 // are dropped.
 
+#include "kernel/IEntityMatch.h"
 #include "model/IEntityContainer.h"
 
 #include <cstddef>
@@ -30,14 +31,6 @@ enum BackReferenceEvent : int32_t
     kBackReferenceCurveChanged = 5, // the new curve, or none
     kBackReferenceReplaced = 6,     // the collection of new faces
     kBackReferenceReversed = 7,     // the face
-};
-
-// A predicate over entities.
-class IEntityMatch
-{
-public:
-    virtual ~IEntityMatch() = default;
-    virtual bool Matches(CEntity* entity) = 0;
 };
 
 class CBackReferenceIterator;

@@ -71,6 +71,14 @@ void CEdge::Serialize(mfc::CArchive& archive)
         if (m_curve != nullptr)
         {
             CurveLoadList::Add(m_curve, this);
+            // A failed read that frees this edge must not leave it in the curve's entry.
+            archive.UndoOnFailedRead(
+                [](mfc::CObject* object)
+                {
+                    auto* edge = static_cast<CEdge*>(object);
+                    CurveLoadList::Remove(edge, edge->m_curve);
+                },
+                this);
         }
     }
     m_curveOrientation = 0;

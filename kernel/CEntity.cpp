@@ -496,7 +496,81 @@ void SetEntityParent(CEntity* entity, CEntity* parent)
 namespace
 {
 constinit thread_local int32_t t_entityReadDepth = 0;
+// The outermost collection of unheld read entities on the thread, or null.
+constinit thread_local UnheldReadEntities* t_unheld = nullptr;
 } // namespace
+
+CEntity::~CEntity()
+{
+    if (t_unheld != nullptr && !t_unheld->m_index.empty())
+    {
+        const auto found = t_unheld->m_index.find(this);
+        if (found != t_unheld->m_index.end())
+        {
+            t_unheld->m_entities[found->second] = nullptr;
+            t_unheld->m_index.erase(found);
+        }
+    }
+}
+
+UnheldReadEntities::UnheldReadEntities() : m_previous(t_unheld)
+{
+    if (m_previous == nullptr)
+    {
+        t_unheld = this;
+    }
+}
+
+UnheldReadEntities::~UnheldReadEntities()
+{
+    if (m_previous == nullptr)
+    {
+        t_unheld = nullptr;
+    }
+}
+
+std::vector<CEntity*> UnheldReadEntities::GetAlive() const
+{
+    std::vector<CEntity*> alive;
+    for (size_t index = m_next; index < m_entities.size(); ++index)
+    {
+        if (m_entities[index] != nullptr)
+        {
+            alive.push_back(m_entities[index]);
+        }
+    }
+    return alive;
+}
+
+CEntity* UnheldReadEntities::TakeNext()
+{
+    while (m_next < m_entities.size())
+    {
+        CEntity* entity = m_entities[m_next++];
+        if (entity != nullptr)
+        {
+            m_index.erase(entity);
+            return entity;
+        }
+    }
+    m_entities.clear();
+    m_next = 0;
+    return nullptr;
+}
+
+bool NoteUnheldReadEntity(CEntity* entity)
+{
+    UnheldReadEntities* collection = t_unheld;
+    if (collection == nullptr || entity == nullptr || entity->GetParent() != nullptr)
+    {
+        return false;
+    }
+    if (collection->m_index.emplace(entity, collection->m_entities.size()).second)
+    {
+        collection->m_entities.push_back(entity);
+    }
+    return true;
+}
 
 EntityReadScope::EntityReadScope()
 {

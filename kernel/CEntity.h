@@ -128,7 +128,8 @@ public:
     // identifier 0, no parent, nothing reported to undo.
     CEntity(const CEntity& other);
     CEntity& operator=(const CEntity&) = delete;
-    ~CEntity() override = default;
+    // Forgets the entity in the thread's collection of unheld read entities.
+    ~CEntity() override;
 
     // Storing: the attribute container as an object (save versions 4000 on). Loading by the
     // stored CEntity version: 0 and 2 nothing, 1 an int32 dropped, 3 on the container object.
@@ -248,6 +249,41 @@ public:
     EntityReadScope(const EntityReadScope&) = delete;
     EntityReadScope& operator=(const EntityReadScope&) = delete;
 };
+// The entities that a file's read made and no holder kept: a reader that skips an entity it
+// read (one an entity list cannot hold, a slot of the wrong kind) notes it, and a definition
+// notes itself as it is read. While one of these lives on a thread, it collects them; a
+// nested one collects nothing and leaves the outer one to finish. An entity destroyed meanwhile
+// (a failed read frees what it made) is forgotten. The owner of the read takes the entities
+// still alive when the file holds nothing more that could name them, lists the definitions
+// and erases the rest that no holder took since, one at a time (TakeNext), so that an entity
+// that another one's erasure frees is never met.
+class UnheldReadEntities
+{
+public:
+    UnheldReadEntities();
+    ~UnheldReadEntities();
+    UnheldReadEntities(const UnheldReadEntities&) = delete;
+    UnheldReadEntities& operator=(const UnheldReadEntities&) = delete;
+
+    // This one collects (it is the outermost on the thread).
+    bool IsCollecting() const { return m_previous == nullptr; }
+    // The entities still alive, in the order noted, each once.
+    std::vector<CEntity*> GetAlive() const;
+    // The first entity still alive, taken out of the collection; null when none is left.
+    CEntity* TakeNext();
+
+private:
+    friend bool NoteUnheldReadEntity(CEntity* entity);
+    friend class CEntity;
+    UnheldReadEntities* m_previous = nullptr;
+    std::vector<CEntity*> m_entities;
+    size_t m_next = 0;
+    std::map<const CEntity*, size_t> m_index;
+};
+// Notes the entity in the collecting one on the thread; nothing without one, for null, or for
+// an entity that has a parent. True when the entity is noted (or was already).
+bool NoteUnheldReadEntity(CEntity* entity);
+
 // Posts "EntityDeleted" with the entity unless undo recording is on.
 void PostEntityDeleted(CEntity* entity);
 // The check of an entity that may be null ("NULL pointer to a CEntity\n", 3) and whose check

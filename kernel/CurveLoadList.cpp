@@ -4,6 +4,8 @@
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 
+#include <algorithm>
+
 namespace orlend::model
 {
 
@@ -65,6 +67,27 @@ void CurveLoadList::Add(CCurve* curve, CEdge* edge)
     }
 }
 
+void CurveLoadList::Remove(CEdge* edge, const CCurve* curve)
+{
+    LoadList& list = List();
+    const auto found = list.index.find(curve);
+    if (found == list.index.end())
+    {
+        return;
+    }
+    Entry& entry = list.entries[found->second];
+    if (entry.held.erase(edge) == 0)
+    {
+        return;
+    }
+    entry.edges.erase(std::find(entry.edges.begin(), entry.edges.end(), edge));
+    if (entry.edges.empty())
+    {
+        entry.curve = nullptr;
+        list.index.erase(found);
+    }
+}
+
 void CurveLoadList::CheckCurves(bool eraseOrphans)
 {
     LoadList& list = List();
@@ -75,6 +98,10 @@ void CurveLoadList::CheckCurves(bool eraseOrphans)
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     {
         CCurve* curve = entry->curve;
+        if (curve == nullptr)
+        {
+            continue;
+        }
         const int32_t count = static_cast<int32_t>(entry->edges.size());
         CEdge* first = curve->GetFirstEdge() != nullptr ? curve->GetFirstEdge() : entry->edges[0];
         CEdge* last = curve->GetLastEdge();

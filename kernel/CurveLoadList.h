@@ -21,6 +21,9 @@ class CurveLoadList
 {
 public:
     static void Add(CCurve* curve, CEdge* edge);
+    // Takes the edge out of the curve's entry, when a failed read frees the edge; an entry
+    // left without edges is dropped (its curve was made by the same failed read).
+    static void Remove(CEdge* edge, const CCurve* curve);
     // Rebuilds or dissolves every entry's curve (last entry first), erasing edges without a
     // parent of a dissolved curve when eraseOrphans is set; the list is empty afterwards.
     static void CheckCurves(bool eraseOrphans);

@@ -7,6 +7,7 @@
 #include "kernel/ValidityProtocol.h"
 #include "model/CAttributeNamed.h"
 #include "model/SaveVersion.h"
+#include "model/UndoRecording.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,8 +42,27 @@ bool IsAttribute(const CEntity* entity)
 } // namespace
 
 CAttributeContainer::CAttributeContainer(const CAttributeContainer& other)
-    : CEntity(other), m_attributes(other.m_attributes), m_capacity(other.m_capacity)
+    : CEntity(other), m_attributes(other.m_attributes), m_capacity(other.m_capacity),
+      m_holdsUses(false)
 {
+}
+
+CAttributeContainer::~CAttributeContainer()
+{
+    if (!m_holdsUses || m_attributes.empty())
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    for (CAttribute* attribute : TakeAll())
+    {
+        attribute->ReleaseReference();
+    }
+}
+
+void CAttributeContainer::FreeOwnedParts()
+{
+    static_cast<void>(TakeAll());
 }
 
 bool CAttributeContainer::Reserve()
@@ -159,6 +179,7 @@ void CAttributeContainer::Swap(CEntity* other)
     CEntity::Swap(other);
     std::swap(m_attributes, container->m_attributes);
     std::swap(m_capacity, container->m_capacity);
+    std::swap(m_holdsUses, container->m_holdsUses);
 }
 
 void CAttributeContainer::ReleaseAll()

@@ -34,8 +34,13 @@ public:
     CAttributeContainer() = default;
     // The same attribute pointers in the same order; the uses are not counted again.
     CAttributeContainer(const CAttributeContainer& other);
-    // Releases nothing: copies kept by undo share the attributes without holding uses.
-    ~CAttributeContainer() override = default;
+    // A container deleted while it holds uses (one never erased) gives each attribute its
+    // use back. Copies kept by undo share the attributes without holding uses and release
+    // nothing; the flag travels with the array when undo swaps it.
+    ~CAttributeContainer() override;
+    // When a failed read frees the container: the attributes are objects of the read, which
+    // the archive frees itself; the array is dropped without releasing.
+    void FreeOwnedParts() override;
 
     void Serialize(mfc::CArchive& archive) override;
     // Marks the container changed, releases one use of every attribute, empties the array and
@@ -82,6 +87,8 @@ private:
     std::vector<CAttribute*> m_attributes;
     uint16_t m_capacity = 0;
     bool m_erasing = false;
+    // The array's attributes each hold a use counted for this container.
+    bool m_holdsUses = true;
 };
 
 // ReadObject with the CAttributeContainer record.

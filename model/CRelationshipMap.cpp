@@ -77,8 +77,27 @@ void CRelationshipMap::FreeOwnedParts()
     DeleteOwnedParts(m_relationships, this);
 }
 
+CRelationshipMap::~CRelationshipMap()
+{
+    if (m_erased || m_relationships.empty())
+    {
+        return;
+    }
+    UndoRecordingSuspender suspender;
+    const std::vector<CRelationship*> relationships = std::move(m_relationships);
+    m_relationships.clear();
+    for (CRelationship* relationship : relationships)
+    {
+        if (relationship != nullptr && relationship->GetParent() == this)
+        {
+            relationship->Erase();
+        }
+    }
+}
+
 void CRelationshipMap::Erase()
 {
+    m_erased = true;
     EraseAll(false);
     CEntity::Erase();
 }

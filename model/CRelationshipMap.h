@@ -39,6 +39,9 @@ class CRelationshipMap : public CEntity, public IEntityContainer
 public:
     CRelationshipMap() = default;
     CRelationshipMap(const CRelationshipMap&) = delete;
+    // A map deleted without being erased erases the relationships it still holds; one that
+    // was erased keeps its pointers for undo and releases nothing.
+    ~CRelationshipMap() override;
 
     void Serialize(mfc::CArchive& archive) override;
     // Erases every relationship, then the map as an entity; the list keeps its pointers so
@@ -83,6 +86,7 @@ public:
 
 private:
     std::vector<CRelationship*> m_relationships;
+    bool m_erased = false;
 };
 
 } // namespace orlend::model

@@ -13,10 +13,12 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "appearance/CTvoStyle.h"
 #include "appearance/CTvoStyleManager.h"
 #include "appearance/CWatermarkManager.h"
 #include "components/CComponent.h"
 #include "components/CComponentBehavior.h"
+#include "components/CDefinitionList.h"
 #include "components/CDrawingElement.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
@@ -36,6 +38,7 @@
 #include "model/detail/ModelArchive.h"
 #include "scenes/CPageList.h"
 #include "scenes/CTarvioPage.h"
+#include "scenes/CViewPage.h"
 
 #include <algorithm>
 #include <memory>
@@ -209,10 +212,7 @@ void ReadOldPages(mfc::CArchive& archive, CPageList& pages)
     {
         CTarvioPage* page = nullptr;
         ArchiveReadPage(archive, page);
-        if (page != nullptr)
-        {
-            pages.InsertPage(page, -1);
-        }
+        pages.AppendReadPage(archive, page);
     }
     pages.SetSelectedPage(nullptr);
 }
@@ -289,7 +289,49 @@ private:
 };
 } // namespace
 
+void ModelFileReader::HoldUnheld(CTarvioModel& model, UnheldReadEntities& unheld)
+{
+    // A scene names its style, read first by the scene when the file has not listed it yet;
+    // one that the style manager did not take (the read stopped before it, or it left the
+    // style out) belongs to no one. The scene lets go of it and it goes with the unheld.
+    if (CPageList* pages = model.GetPageList())
+    {
+        for (int32_t index = 0; index < pages->GetCount(); ++index)
+        {
+            auto* scene = mfc::DynamicDownCast<CViewPage>(pages->GetPage(index));
+            CTvoStyle* style = scene != nullptr ? scene->GetStyle() : nullptr;
+            if (style != nullptr && style->GetParent() == nullptr)
+            {
+                scene->SetStyle(nullptr);
+                NoteUnheldReadEntity(style);
+            }
+        }
+    }
+    CComponent* root = model.GetRootComponent();
+    if (root != nullptr && root->GetDefinitionList() != nullptr)
+    {
+        root->GetDefinitionList()->HoldUnheldReadEntities(unheld);
+    }
+}
+
 void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
+{
+    // The entities of the whole file: a scene read after the root may still name one.
+    UnheldReadEntities unheld;
+    try
+    {
+        ReadFields(model, archive, unheld);
+    }
+    catch (...)
+    {
+        HoldUnheld(model, unheld);
+        throw;
+    }
+    HoldUnheld(model, unheld);
+}
+
+void ModelFileReader::ReadFields(CTarvioModel& model, mfc::CArchive& archive,
+                                 UnheldReadEntities& unheld)
 {
     // 1.-3. Nothing of the read is recorded; a file that is no model ends here.
     UndoRecordingSuspender suspender;
@@ -420,7 +462,19 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
             }
             CurveLoadListReset curveReset;
             CurveLoadList::Clear();
-            root->Serialize(archive);
+            try
+            {
+                root->Serialize(archive);
+            }
+            catch (...)
+            {
+                // The edges that the failure freed have left the list: the curves of those
+                // read before it are chained as after a whole read, so that erasing the
+                // model releases them (an old edge form curve counts its edges only then).
+                oldVertices.EraseUnused();
+                CurveLoadList::CheckCurves(true);
+                throw;
+            }
             // Before the curves are checked: dissolving one may erase edges and with them
             // the vertices they were the last to use.
             oldVertices.EraseUnused();
@@ -534,7 +588,8 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
         ReadSchemaPackages(archive, model, m);
     }
 
-    // 37. After the last field.
+    // 37. After the last field: nothing more can name what the read left unheld.
+    HoldUnheld(model, unheld);
     if (model.m_secondPicture != nullptr && !model.m_secondPicture->HasImageData())
     {
         model.SetSecondPicture(nullptr);

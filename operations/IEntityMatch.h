@@ -1,19 +1,14 @@
 #pragma once
 
-// Yes/no tests on entities, for filtered iteration.
+// Yes/no tests on entities, for filtered iteration. The interface itself is the kernel's,
+// shared with the back-reference map.
+
+#include "kernel/IEntityMatch.h"
 
 namespace orlend::model
 {
 
-class CEntity;
 class CEntitySet;
-
-class IEntityMatch
-{
-public:
-    virtual ~IEntityMatch() = default;
-    virtual bool Matches(CEntity* entity) = 0;
-};
 
 // Accepts the entities that are not members of a set; the set must outlive the test.
 class CNotInSetMatch : public IEntityMatch

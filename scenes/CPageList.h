@@ -59,6 +59,10 @@ public:
     int32_t MovePage(CTarvioPage* page, int32_t index);
     // Answers the page taken out, null when it was not there.
     CTarvioPage* RemovePage(CTarvioPage* page);
+    // Loading: appends a page read from the file as InsertPage does. A page that this list or
+    // another one holds already (a reference back to it) would be listed, and erased, twice:
+    // it refuses the file with the generic archive cause.
+    void AppendReadPage(mfc::CArchive& archive, CTarvioPage* page);
     // Erases every page.
     void Clear();
     // Code 5 (always posted), code 0 for every page and code 3 for the selected one.

@@ -1,13 +1,21 @@
 // The page list's stored form in the model file and its validity check.
 
+#include "components/LoadedObjects.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
 #include "kernel/ValidityProtocol.h"
 #include "scenes/CPageList.h"
 #include "scenes/CTarvioPage.h"
 
 namespace orlend::model
 {
+
+namespace
+{
+// The least bytes one object reference takes (a 16-bit tag).
+constexpr uint64_t kLeastReferenceBytes = 2;
+} // namespace
 
 void CPageList::Serialize(mfc::CArchive& archive)
 {
@@ -22,19 +30,47 @@ void CPageList::Serialize(mfc::CArchive& archive)
         mfc::WriteObject(archive, m_selected);
         return;
     }
+    const uint32_t before = archive.GetLoadedCount();
     const int32_t count = mfc::ArchiveReadInt32(archive);
+    if (count > 0)
+    {
+        // Each page reference takes at least two bytes, and the selected page's follows.
+        archive.EnsureRemaining(kLeastReferenceBytes * (static_cast<uint64_t>(count) + 1));
+    }
     for (int32_t index = 0; index < count; ++index)
     {
         CTarvioPage* page = nullptr;
         ArchiveReadPage(archive, page);
-        if (page != nullptr)
-        {
-            InsertPage(page, -1);
-        }
+        AppendReadPage(archive, page);
     }
     CTarvioPage* selected = nullptr;
     ArchiveReadPage(archive, selected);
+    if (selected != nullptr && !Contains(selected))
+    {
+        // The selection is one of the list's pages or none. A page first met here belongs to
+        // no list: the archive frees it after the load, so that a later reference to it stays
+        // valid until then.
+        if (selected->GetParent() == nullptr && WasReadSince(archive, before, selected))
+        {
+            archive.RegisterForDelete(selected);
+        }
+        selected = nullptr;
+    }
     m_selected = selected;
+}
+
+void CPageList::AppendReadPage(mfc::CArchive& archive, CTarvioPage* page)
+{
+    if (page == nullptr)
+    {
+        return;
+    }
+    if (page->GetParent() != nullptr || Contains(page))
+    {
+        mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
+                                   static_cast<int64_t>(archive.GetStreamPosition()));
+    }
+    InsertPage(page, -1);
 }
 
 int32_t CPageList::CheckValidity(int32_t mode, ValidityResultMap* results)

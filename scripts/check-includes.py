@@ -6,11 +6,15 @@
 - Layers include downwards only: a folder includes folders listed before it in the top
   CMakeLists.txt (TARVIO_FOLDERS), never those after it. A path belongs to the longest
   folder of the list it lies in, so platform/engine/VLAttrs and platform/engine/VLSg (listed
-  after gfx) rank above gfx while the rest of platform/engine ranks below it. The folders of the model kernel
-  (kernel/ to operations/) call each other and count as one layer, and the header-only api/
-  folders (render/api/ and the like) form a layer below the kernel that any folder may use.
+  after gfx) rank above gfx while the rest of platform/engine ranks below it. The folders of
+  the model kernel (kernel/ to operations/) call each other and count as one layer, so do
+  the view folders (render/, scenegraph/, shadows/, tools/) and the shell folders (dialogs/,
+  viewer/), and the header-only api/ folders
+  (render/api/ and the like) form a layer below the kernel that any folder may use.
 - Window-system headers (wx, GTK, GDK, X11, GLX) appear only in the folders that show a
-  window: platform/mfc, platform/wgl, lunatra, viewer, dialogs and render's .cpp files.
+  window: platform/wgl, lunatra, dialogs, viewer and render's .cpp files. The shell is written
+  on wxWidgets directly (there is no framework layer under platform/), so wx types may show
+  in the headers of lunatra/, dialogs/ and viewer/.
 """
 
 import os
@@ -20,7 +24,9 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 KERNEL = ["kernel", "model", "components", "appearance", "scenes", "annotations", "operations"]
-WINDOW_FOLDERS = ["platform/mfc", "platform/wgl", "lunatra", "viewer", "dialogs"]
+VIEW = ["render", "scenegraph", "shadows", "tools"]
+SHELL = ["dialogs", "viewer"]
+WINDOW_FOLDERS = ["platform/wgl", "lunatra", "dialogs", "viewer"]
 WINDOW_HEADER = re.compile(r"^(wx/|gtk/|gdk/|X11/|GL/glx)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -42,8 +48,9 @@ def owner(path, order):
 
 
 def layer(folder, order):
-    if folder in KERNEL:
-        return min(order.index(k) for k in KERNEL if k in order)
+    for group in (KERNEL, VIEW, SHELL):
+        if folder in group:
+            return min(order.index(k) for k in group if k in order)
     return order.index(folder)
 
 

@@ -5,10 +5,10 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake ninja-build g++ pkg-config ccache git clang clang-format gettext
+    cmake ninja-build g++ pkg-config ccache git clang clang-format gettext lld
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 tzdata locales
-    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin
+    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl
     # image files
     libfreeimage-dev libjpeg62-turbo-dev
     # zip packages and XML

@@ -1,17 +1,58 @@
 #!/usr/bin/env bash
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
-# Not part of CI (it takes long); run it before resolving work that reads outside files.
+# The test suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
+# build-asan/. Any report fails the test that made it; the only suppressions are those of
+# tests/lsan.supp (third-party libraries' own allocations, each with its reason).
+#   scripts/sanitize.sh          every test (long: run it before resolving work that reads
+#                                outside files)
+#   scripts/sanitize.sh --ci     the tests of the folders that read outside files (kernel,
+#                                model, XML and zip, image utilities, the image files of the
+#                                rendering library, the settings hives) with the replayed fuzz
+#                                corpora: the part CI runs
+# JOBS sets the parallel build jobs and tests (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON -DTARVIO_BENCHMARKS=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-asan
+scope=all
+if [ "${1:-}" = "--ci" ]; then
+    scope=ci
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--ci]" >&2
+    exit 2
+fi
+jobs="${JOBS:-$(nproc)}"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+bash scripts/install-deps.sh
+# -O1 keeps the sanitizers' reports exact and runs the tests several times faster than -O0;
+# -g1 gives the reports their file and line at a fraction of the full debug information.
+cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON -DTARVIO_BENCHMARKS=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+
+# The executables of the folders that read outside files, and their CTest labels.
+CI_TARGETS=(kernel_tests model_tests classification_tests xml_tests imageutils_tests
+    win32_tests gfx_tests)
+CI_LABELS='^(kernel|model|model/classification|xml|imageutils|platform/win32)$'
+# Of the rendering library's tests, those of the image files and their fuzz corpus.
+CI_GFX_TESTS='^(ImageFileTest|All/TgaCases|All/ConvertedFiles)\.'
+
+if [ "$scope" = ci ]; then
+    cmake --build build-asan -j"$jobs" --target "${CI_TARGETS[@]}"
+else
+    cmake --build build-asan -j"$jobs"
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
-    ctest --test-dir build-asan --no-tests=error --output-on-failure --timeout 900 -j"$(nproc)"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+run_tests() {
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+        TARVIO_TEST_DISPLAY=1 \
+        ctest --test-dir build-asan --no-tests=error --output-on-failure --timeout 900 \
+        -j"$jobs" "$@"
+}
+if [ "$scope" = ci ]; then
+    run_tests -L "$CI_LABELS"
+    run_tests -L '^gfx$' -R "$CI_GFX_TESTS"
+else
+    run_tests
+fi

@@ -2,8 +2,10 @@
 # Installs what is needed, builds everything (benchmarks included) and runs every test
 # inside one virtual X display with Mesa's software renderer. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
-# --no-tests=error fails a run that found no test at all.
+# --no-tests=error fails a run that found no test at all. TARVIO_NO_NETWORK=1 makes the HTTP
+# client refuse every connection outside 127.0.0.1, so no test reaches an outside host.
 set -euo pipefail
+export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -13,3 +15,4 @@ cmake --build build
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
+

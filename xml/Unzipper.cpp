@@ -6,7 +6,10 @@
 #include "foundation/PathUtils.h"
 #include "xml/detail/PackagePaths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <ostream>
@@ -102,17 +105,146 @@ bool WriteAll(int fd, const char* bytes, size_t count)
     return true;
 }
 
+// The zip library's file access, read-only, over a file whose size is known: a read at or
+// past the end returns nothing without touching the file. The library walks an entry's extra
+// field four bytes at a time by the length the entry declares, seeking before each step, so
+// a field declared far past the end of a small file would otherwise cost thousands of system
+// calls for every lookup of a name.
+struct BoundedFile
+{
+    std::FILE* file = nullptr;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    // Whether the stream's own position is `position`.
+    bool placed = true;
+};
+
+voidpf ZCALLBACK OpenBounded(voidpf, const void* name, int mode)
+{
+    if (name == nullptr || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+    {
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(static_cast<const char*>(name), "rb");
+    struct stat status;
+    if (file == nullptr || ::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        if (file != nullptr)
+        {
+            std::fclose(file);
+        }
+        return nullptr;
+    }
+    auto* bounded = new (std::nothrow) BoundedFile;
+    if (bounded == nullptr)
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    bounded->file = file;
+    bounded->size = uint64_t(status.st_size);
+    return bounded;
+}
+
+uLong ZCALLBACK ReadBounded(voidpf, voidpf stream, void* buffer, uLong count)
+{
+    auto* bounded = static_cast<BoundedFile*>(stream);
+    if (bounded->position >= bounded->size || count == 0)
+    {
+        return 0;
+    }
+    if (!bounded->placed)
+    {
+        if (::fseeko(bounded->file, off_t(bounded->position), SEEK_SET) != 0)
+        {
+            return 0;
+        }
+        bounded->placed = true;
+    }
+    const uint64_t wanted = std::min<uint64_t>(count, bounded->size - bounded->position);
+    const size_t read = std::fread(buffer, 1, size_t(wanted), bounded->file);
+    bounded->position += read;
+    return uLong(read);
+}
+
+uLong ZCALLBACK WriteNothing(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK TellBounded(voidpf, voidpf stream)
+{
+    return static_cast<BoundedFile*>(stream)->position;
+}
+
+long ZCALLBACK SeekBounded(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* bounded = static_cast<BoundedFile*>(stream);
+    // Offsets from the current position or the end arrive as unsigned values: a step back
+    // is a large number that wraps.
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+    {
+        base = bounded->position;
+    }
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+    {
+        base = bounded->size;
+    }
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+    {
+        return -1;
+    }
+    const uint64_t target = base + offset;
+    if (target > uint64_t(INT64_MAX))
+    {
+        return -1;
+    }
+    if (target != bounded->position)
+    {
+        bounded->position = target;
+        bounded->placed = false;
+    }
+    return 0;
+}
+
+int ZCALLBACK CloseBounded(voidpf, voidpf stream)
+{
+    auto* bounded = static_cast<BoundedFile*>(stream);
+    const int closed = std::fclose(bounded->file);
+    delete bounded;
+    return closed;
+}
+
+int ZCALLBACK ErrorOfBounded(voidpf, voidpf stream)
+{
+    return std::ferror(static_cast<BoundedFile*>(stream)->file);
+}
+
+unzFile OpenZip(const orlend_ustring& path)
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = &OpenBounded;
+    functions.zread_file = &ReadBounded;
+    functions.zwrite_file = &WriteNothing;
+    functions.ztell64_file = &TellBounded;
+    functions.zseek64_file = &SeekBounded;
+    functions.zclose_file = &CloseBounded;
+    functions.zerror_file = &ErrorOfBounded;
+    return unzOpen2_64(path.ToUtf8().c_str(), &functions);
+}
+
 } // namespace
 
 Unzipper::Unzipper(const orlend_ustring& zipPath) : m_zipPath(zipPath)
 {
-    m_zip = unzOpen64(zipPath.ToUtf8().c_str());
+    m_zip = OpenZip(zipPath);
 }
 
 Unzipper::Unzipper(const orlend_ustring& zipPath, const orlend_ustring& destination)
     : m_zipPath(zipPath), m_destination(utils::NormalizePath(destination))
 {
-    m_zip = unzOpen64(zipPath.ToUtf8().c_str());
+    m_zip = OpenZip(zipPath);
 }
 
 Unzipper::~Unzipper()

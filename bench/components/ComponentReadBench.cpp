@@ -2,8 +2,9 @@
 // written once, then read back from the memory archive into a new model's root and checked
 // (the whole-component validity check with a results map), beside memcpy of the same bytes.
 // Reported: entities per second and the bytes. Then numbered names: n definitions all named
-// through MakeUniqueName ("Door", "Door#1", ...), which tests every candidate against every
-// name, so the cost grows with n cubed.
+// through MakeUniqueName ("Door", "Door#1", ...) and added in turn; the list's name table
+// takes each addition in and remembers the first free number, so the cost grows about
+// linearly with n.
 
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
@@ -138,8 +139,7 @@ void BM_DoorNames(benchmark::State& state)
     state.counters["names/s"] = benchmark::Counter(static_cast<double>(count),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
-// 10^4 names take about a thousand times as long as 10^3 (half an hour).
-BENCHMARK(BM_DoorNames)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DoorNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

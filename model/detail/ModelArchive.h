@@ -15,6 +15,7 @@ namespace orlend::model
 {
 
 class CTarvioModel;
+class UnheldReadEntities;
 
 class ModelFileWriter
 {
@@ -25,7 +26,12 @@ public:
 class ModelFileReader
 {
 public:
+    // The fields, then what the read left unheld goes to the root, however the read ends.
     static void Read(CTarvioModel& model, mfc::CArchive& archive);
+
+private:
+    static void ReadFields(CTarvioModel& model, mfc::CArchive& archive, UnheldReadEntities& unheld);
+    static void HoldUnheld(CTarvioModel& model, UnheldReadEntities& unheld);
 };
 
 // The whole-model check before a write (loading false) or after a read (true), with its

@@ -64,6 +64,10 @@ enum : DWORD
     PFD_SUPPORT_GDI = 0x00000010,
     PFD_SUPPORT_OPENGL = 0x00000020,
     PFD_GENERIC_FORMAT = 0x00000040,
+    // How the back buffer fares in a swap: exchanged (undefined afterwards) or copied (kept).
+    PFD_SWAP_EXCHANGE = 0x00000200,
+    PFD_SWAP_COPY = 0x00000400,
+    PFD_GENERIC_ACCELERATED = 0x00001000,
 };
 enum : BYTE
 {
@@ -71,6 +75,17 @@ enum : BYTE
     PFD_TYPE_COLORINDEX = 1,
     PFD_MAIN_PLANE = 0,
 };
+
+// GetDeviceCaps indexes (the same values as the GDI layer's).
+#ifndef BITSPIXEL
+#define BITSPIXEL 12
+#endif
+#ifndef LOGPIXELSX
+#define LOGPIXELSX 88
+#endif
+#ifndef LOGPIXELSY
+#define LOGPIXELSY 90
+#endif
 
 // Display settings: one mode, the screen's own.
 struct DEVMODEA
@@ -112,6 +127,7 @@ enum : int
     WGL_DRAW_TO_WINDOW_ARB = 0x2001,
     WGL_DRAW_TO_BITMAP_ARB = 0x2002,
     WGL_ACCELERATION_ARB = 0x2003,
+    WGL_SWAP_METHOD_ARB = 0x2007,
     WGL_SUPPORT_GDI_ARB = 0x200F,
     WGL_SUPPORT_OPENGL_ARB = 0x2010,
     WGL_DOUBLE_BUFFER_ARB = 0x2011,
@@ -127,6 +143,9 @@ enum : int
     WGL_NO_ACCELERATION_ARB = 0x2025,
     WGL_GENERIC_ACCELERATION_ARB = 0x2026,
     WGL_FULL_ACCELERATION_ARB = 0x2027,
+    WGL_SWAP_EXCHANGE_ARB = 0x2028,
+    WGL_SWAP_COPY_ARB = 0x2029,
+    WGL_SWAP_UNDEFINED_ARB = 0x202A,
     WGL_TYPE_RGBA_ARB = 0x202B,
     WGL_DRAW_TO_PBUFFER_ARB = 0x202D,
     WGL_MAX_PBUFFER_PIXELS_ARB = 0x202E,
@@ -153,9 +172,15 @@ extern "C"
     TARVIO_WGL_API int ReleaseDC(HWND window, HDC dc);
     TARVIO_WGL_API HWND WindowFromDC(HDC dc);
     TARVIO_WGL_API BOOL ShowWindow(HWND window, int command);
+    // Device capabilities of a window's or pbuffer's device context: BITSPIXEL is the depth of
+    // the window's visual (a pbuffer's: its config's buffer size), LOGPIXELSX and LOGPIXELSY
+    // the screen's logical pixels per inch as the display hook tells them. Other indexes, and
+    // a handle that is not a live device context of the layer, answer 0.
+    TARVIO_WGL_API int GetDeviceCaps(HDC dc, int index);
 
     // Pixel formats 1 to N of a device context. DescribePixelFormat answers N (0 on failure) and,
-    // with a descriptor, fills it for format index; only slow configs are marked generic.
+    // with a descriptor, fills it for format index; only slow configs are marked generic. The
+    // swap method of a config (GLX_OML_swap_method) gives PFD_SWAP_COPY or PFD_SWAP_EXCHANGE.
     TARVIO_WGL_API int DescribePixelFormat(HDC dc, int index, UINT size,
                                            PIXELFORMATDESCRIPTOR* descriptor);
     TARVIO_WGL_API int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);

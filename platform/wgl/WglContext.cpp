@@ -1,6 +1,7 @@
 // Windows, device contexts, pixel formats and rendering contexts of the WGL layer, on GLX.
 
 #include "platform/wgl/WglRecords.h"
+#include "platform/win32/DisplayHook.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -77,6 +78,11 @@ void fillDescriptor(void* config, PIXELFORMATDESCRIPTOR& pfd)
     // Only configs the server calls slow stand for a generic (unaccelerated) format.
     if (configAttribute(config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG)
         flags |= PFD_GENERIC_FORMAT;
+    const int swapMethod = swapMethodOf(config);
+    if (swapMethod == WGL_SWAP_COPY_ARB)
+        flags |= PFD_SWAP_COPY;
+    else if (swapMethod == WGL_SWAP_EXCHANGE_ARB)
+        flags |= PFD_SWAP_EXCHANGE;
     pfd.dwFlags = flags;
     pfd.iPixelType = (configAttribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
                          ? PFD_TYPE_RGBA
@@ -152,6 +158,19 @@ int configAttribute(void* config, int attribute)
                                                   attribute, &value) != Success)
         return 0;
     return value;
+}
+
+int swapMethodOf(void* config)
+{
+    switch (configAttribute(config, GLX_SWAP_METHOD_OML))
+    {
+    case GLX_SWAP_COPY_OML:
+        return WGL_SWAP_COPY_ARB;
+    case GLX_SWAP_EXCHANGE_OML:
+        return WGL_SWAP_EXCHANGE_ARB;
+    default:
+        return WGL_SWAP_UNDEFINED_ARB;
+    }
 }
 
 std::vector<void*> formatsOf(HDC dc)
@@ -250,6 +269,31 @@ extern "C"
     HWND WindowFromDC(HDC dc)
     {
         return isDc(dc) ? dc->window : nullptr;
+    }
+
+    int GetDeviceCaps(HDC dc, int index)
+    {
+        if (!isDc(dc))
+            return 0;
+        switch (index)
+        {
+        case BITSPIXEL:
+            if (dc->pbuffer != nullptr)
+                return isPbuffer(dc->pbuffer)
+                           ? configAttribute(dc->pbuffer->config, GLX_BUFFER_SIZE)
+                           : 0;
+            return isWindow(dc->window) && display() != nullptr ? windowDepth(dc->window) : 0;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+        {
+            int horizontal = 96;
+            int vertical = 96;
+            GetDisplayHook().GetLogicalPixelsPerInch(horizontal, vertical);
+            return index == LOGPIXELSX ? horizontal : vertical;
+        }
+        default:
+            return 0;
+        }
     }
 
     int DescribePixelFormat(HDC dc, int index, UINT size, PIXELFORMATDESCRIPTOR* descriptor)

@@ -75,6 +75,9 @@ bool attributeOf(void* config, int attribute, int& value)
     case WGL_DOUBLE_BUFFER_ARB:
         value = configAttribute(config, GLX_DOUBLEBUFFER) != 0;
         return true;
+    case WGL_SWAP_METHOD_ARB:
+        value = swapMethodOf(config);
+        return true;
     case WGL_STEREO_ARB:
         value = configAttribute(config, GLX_STEREO) != 0;
         return true;
@@ -142,6 +145,7 @@ bool meets(void* config, int attribute, int wanted)
         return (value != 0) == (wanted != 0);
     case WGL_ACCELERATION_ARB:
     case WGL_PIXEL_TYPE_ARB:
+    case WGL_SWAP_METHOD_ARB:
         return value == wanted;
     default:
         return value >= wanted;

@@ -70,5 +70,8 @@ bool isPbuffer(HPBUFFERARB pbuffer);
 std::vector<void*> formatsOf(HDC dc);
 // One GLX attribute of a config (0 when it cannot be read).
 int configAttribute(void* config, int attribute);
+// The swap method of a config as a WGL value: WGL_SWAP_EXCHANGE_ARB, WGL_SWAP_COPY_ARB, or
+// WGL_SWAP_UNDEFINED_ARB when the config says neither (or the server cannot tell).
+int swapMethodOf(void* config);
 
 } // namespace tarvio::wgl

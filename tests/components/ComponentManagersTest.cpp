@@ -219,5 +219,37 @@ TEST_F(ComponentManagersTest, AVersion10ComponentReadsTheFontTableThatFollowsIt)
     EXPECT_EQ(m_second->GetFontManager()->GetCount(), fonts);
 }
 
+// No start-up call: a component and a model made by a program that never called the kernel's
+// start-up hold real managers, and a component read back from its file form has them too.
+TEST(ComponentManagersWithoutStartUp, EveryComponentMakesItsManagers)
+{
+    UndoRecordingSuspender suspender;
+    CComponent lone;
+    auto* materials = dynamic_cast<CMaterialManager*>(lone.GetMaterialManager());
+    auto* layers = dynamic_cast<CLayerManager*>(lone.GetLayerManager());
+    ASSERT_NE(materials, nullptr);
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->GetCount(), 1);
+    EXPECT_NE(layers->GetDefaultLayer(), nullptr);
+    EXPECT_EQ(layers->GetParent(), &lone);
+
+    CTarvioModel model;
+    SetCurrentModel(&model);
+    CComponent* root = model.GetRootComponent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(dynamic_cast<CMaterialManager*>(root->GetMaterialManager()), nullptr);
+    ASSERT_NE(dynamic_cast<CLayerManager*>(root->GetLayerManager()), nullptr);
+    const Bytes bytes = Store([&](CArchive& archive) { root->Serialize(archive); });
+    CTarvioModel second;
+    SetCurrentModel(&second);
+    ActivateMapOf(kCurrentSaveVersion);
+    Load(bytes, [&](CArchive& archive) { second.GetRootComponent()->Serialize(archive); });
+    SetActiveVersionMap(nullptr);
+    auto* readLayers = dynamic_cast<CLayerManager*>(second.GetRootComponent()->GetLayerManager());
+    ASSERT_NE(readLayers, nullptr);
+    EXPECT_EQ(readLayers->GetCount(), 1);
+    SetCurrentModel(nullptr);
+}
+
 } // namespace
 } // namespace componenttest

@@ -2,13 +2,20 @@
 // GUID, duplicate names, and whole roots written and read back with nested definitions,
 // including a damaged file whose definitions contain each other.
 
+#include "appearance/CMaterial.h"
 #include "components/CComponentBehavior.h"
+#include "components/CEntitySet.h"
 #include "components/CGroup.h"
 #include "components/CThumbnail.h"
 #include "kernel/ArchiveValues.h"
+#include "kernel/CObject.h"
 #include "kernel/ValidityReport.h"
 #include "model/ArchiveGuid.h"
 #include "tests/components/ComponentTestSupport.h"
+
+#include <algorithm>
+#include <ostream>
+#include <set>
 
 namespace componenttest
 {
@@ -41,6 +48,56 @@ TEST_F(DefinitionListTest, UniqueNamesNumberTheBase)
     EXPECT_TRUE(List().IsNameUnique(u"DOOR", door));
     EXPECT_FALSE(List().IsNameUnique(u"DOOR"));
     EXPECT_EQ(List().FindByName(u"DOOR#1")->GetName(), u"Door#1");
+}
+
+// The list keeps a table of its names between queries; every way a name can change between
+// two queries must reach the answer.
+TEST_F(DefinitionListTest, UniqueNamesFollowEveryChangeBetweenQueries)
+{
+    CComponentDefinition* door = Definition(u"Door");
+    CComponentDefinition* first = Definition(u"Door#1");
+    CComponentDefinition* second = Definition(u"Door#2");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#3");
+    // A listed definition renamed: its old name is free again, its new one taken.
+    second->SetName(u"Window");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#2");
+    EXPECT_FALSE(List().IsNameUnique(u"window"));
+    // Names exchanged by a swap, as undo applies them.
+    first->Swap(second);
+    EXPECT_EQ(first->GetName(), u"Window");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#2");
+    second->SetName(u"Door#2");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#1");
+    // A definition taken out frees its name, though the number above it was found free.
+    first->SetName(u"Door#1");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#3");
+    ASSERT_TRUE(List().RemoveDefinition(first));
+    EXPECT_EQ(List().MakeUniqueName(u"Door", false), u"Door#1");
+    EXPECT_TRUE(List().IsNameUnique(u"DOOR#1"));
+    List().AddDefinition(first, false);
+    // The definition let through may keep its own lower number.
+    EXPECT_EQ(List().MakeUniqueName(u"Door", true, first), u"Door#1");
+    EXPECT_EQ(List().MakeUniqueName(u"Door", true, door), u"Door#3");
+    EXPECT_TRUE(List().IsNameUnique(u"door", door));
+}
+
+// The duplicate check renames every repeated name once, each to the first free number.
+TEST_F(DefinitionListTest, DuplicateNamesAreNumberedInListOrder)
+{
+    for (int index = 0; index < 4; ++index)
+    {
+        Definition(u"Door");
+    }
+    Definition(u"Door#2");
+    EXPECT_EQ(List().CheckDuplicateNames(kCheckAndFix, nullptr), kValid);
+    ClearValidityReport();
+    std::vector<std::u16string> names;
+    for (CComponentDefinition* definition : List().GetDefinitions())
+    {
+        names.push_back(definition->GetName());
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Door", u"DOOR#1", u"DOOR#2", u"DOOR#3", u"DOOR#4"}));
 }
 
 TEST_F(DefinitionListTest, PurgingGroupsCascadesThroughWhatTheyHeld)
@@ -213,6 +270,185 @@ TEST_F(RootFileTest, DefinitionsThatContainEachOtherLoadCut)
     }
     UndoRecordingSuspender suspender;
     c->EraseEntity(closing);
+}
+
+// The objects destroyed on the calling thread while it is installed (told from the root's
+// destructor, where only the address is left to compare).
+class DestroyedObjects : public orlend::mfc::CObjectDestroyWatch
+{
+public:
+    DestroyedObjects() : m_previous(orlend::mfc::SetObjectDestroyWatch(this)) {}
+    ~DestroyedObjects() override { orlend::mfc::SetObjectDestroyWatch(m_previous); }
+    DestroyedObjects(const DestroyedObjects&) = delete;
+    DestroyedObjects& operator=(const DestroyedObjects&) = delete;
+    void ObjectDestroyed(const orlend::mfc::CObject* object) override { m_objects.insert(object); }
+    std::set<const void*> m_objects;
+
+private:
+    orlend::mfc::CObjectDestroyWatch* m_previous;
+};
+
+struct UnlistedRow
+{
+    const char* label;
+    int32_t levels; // definitions, each placing the next
+    bool cycle;     // the last places the first again
+};
+
+void PrintTo(const UnlistedRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class UnlistedDefinitions : public RootFileTest, public ::testing::WithParamInterface<UnlistedRow>
+{
+};
+
+// A root whose list names none of its definitions: the file reaches them only through the
+// instances, each inside the one before. Read whole, the root's list holds every one, the
+// cycle is cut and the model frees them all; read cut short anywhere, the model frees what was
+// read (the sanitizer build sees what it would leak).
+TEST_P(UnlistedDefinitions, JoinTheRootsListAndGoWithTheModel)
+{
+    const UnlistedRow& row = GetParam();
+    std::vector<CComponentDefinition*> made;
+    CComponent* outer = &Root();
+    CComponentInstance* first = nullptr;
+    for (int32_t level = 0; level < row.levels; ++level)
+    {
+        orlend::utils::orlend_ustring name;
+        name.Format(u"Level %d", level);
+        made.push_back(CComponentDefinition::Create(name, kDefinitionComponent));
+        CComponentInstance* instance = Place(made.back(), *outer);
+        first = first != nullptr ? first : instance;
+        outer = made.back();
+    }
+    CComponentInstance* closing = row.cycle ? PlaceUnchecked(made.front(), *outer) : nullptr;
+    const Bytes bytes = Write();
+    {
+        // The writer's definitions, which no list holds either: outermost first.
+        UndoRecordingSuspender suspender;
+        if (closing != nullptr)
+        {
+            made.back()->EraseEntity(closing);
+        }
+        Root().EraseEntity(first);
+        for (CComponentDefinition* definition : made)
+        {
+            definition->Erase();
+        }
+    }
+    ClearValidityReport();
+    CComponent& root = Read(bytes);
+    CDefinitionList* list = root.GetDefinitionList();
+    ASSERT_EQ(list->GetCount(), row.levels);
+    for (CComponentDefinition* definition : list->GetDefinitions())
+    {
+        EXPECT_EQ(definition->GetParent(), list);
+        CEntitySet inside;
+        definition->CollectDefinitions(inside, true);
+        EXPECT_FALSE(inside.Contains(definition)) << "still cyclic";
+    }
+    EXPECT_EQ(GetValidityReport().find(u"contains it") != std::u16string::npos, row.cycle);
+    {
+        const std::vector<CComponentDefinition*> read = list->GetDefinitions();
+        DestroyedObjects destroyed;
+        m_second.reset();
+        for (const CComponentDefinition* definition : read)
+        {
+            EXPECT_EQ(destroyed.m_objects.count(definition), 1u);
+        }
+    }
+    ClearValidityReport();
+    const size_t stride = std::max<size_t>(1, bytes.size() / 24);
+    for (size_t length = 0; length < bytes.size(); length += stride)
+    {
+        m_second = std::make_unique<CTarvioModel>();
+        SetCurrentModel(m_second.get());
+        ActivateMapOf(kCurrentSaveVersion);
+        CComponent& cut = *m_second->GetRootComponent();
+        UndoRecordingSuspender suspender;
+        const kerneltest::Thrown thrown = kerneltest::Catch(
+            [&]
+            {
+                Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
+                     [&](CArchive& archive) { cut.Serialize(archive); });
+            });
+        EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive) << length;
+        SetActiveVersionMap(nullptr);
+        m_second.reset();
+        ClearValidityReport();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnlistedDefinitions,
+                         ::testing::Values(UnlistedRow{"OneInsideAnother", 2, false},
+                                           UnlistedRow{"ACycle", 2, true},
+                                           UnlistedRow{"ThreeHundredLevels", 300, false}),
+                         [](const ::testing::TestParamInfo<UnlistedRow>& row)
+                         { return row.param.label; });
+
+// A root's current form written by hand: the marker managers, a list of the definition, the
+// entities given, an empty relationship map, and the object given in the place of the active
+// section plane.
+Bytes HandWrittenRoot(CComponent& source, CComponentDefinition* definition,
+                      const std::vector<CEntity*>& entities, CEntity* plane)
+{
+    return Store(
+        [&](CArchive& archive)
+        {
+            source.CDrawingElement::Serialize(archive);
+            orlend::mfc::ArchiveWriteInt32(archive, 0x4d41);
+            orlend::mfc::ArchiveWriteInt32(archive, 0x4c41);
+            orlend::mfc::ArchiveWriteInt32(archive, 1);
+            archive.WriteObject(definition);
+            orlend::mfc::ArchiveWriteInt32(archive, static_cast<int32_t>(entities.size()));
+            for (CEntity* entity : entities)
+            {
+                archive.WriteObject(entity);
+            }
+            orlend::mfc::ArchiveWriteInt32(archive, 0);
+            archive.WriteObject(plane);
+        });
+}
+
+// Entities that a root's read meets where nothing can hold them (a material record in the
+// entity list, an instance in the active section plane's place) are erased once the read is
+// done: the instance no longer places its definition, and nothing is left behind, read whole
+// or cut short.
+TEST_F(RootFileTest, EntitiesNothingCanHoldAreErasedAfterTheRead)
+{
+    CComponentDefinition* chair = Definition(u"Chair");
+    auto* material = new CMaterial;
+    CComponentInstance* stray = chair->NewInstance();
+    const Bytes bytes = HandWrittenRoot(Root(), chair, {material}, stray);
+    {
+        UndoRecordingSuspender suspender;
+        stray->Erase();
+        material->Erase();
+    }
+    CComponent& root = Read(bytes);
+    EXPECT_EQ(root.GetCount(), 0);
+    EXPECT_EQ(root.GetActiveSectionPlane(true), nullptr);
+    ASSERT_EQ(root.GetDefinitionList()->GetCount(), 1);
+    EXPECT_EQ(root.GetDefinitionList()->GetDefinitionAt(0)->GetInstanceCount(), 0);
+    for (size_t length = 0; length < bytes.size(); length += 3)
+    {
+        m_second = std::make_unique<CTarvioModel>();
+        SetCurrentModel(m_second.get());
+        ActivateMapOf(kCurrentSaveVersion);
+        CComponent& cut = *m_second->GetRootComponent();
+        UndoRecordingSuspender suspender;
+        const kerneltest::Thrown thrown = kerneltest::Catch(
+            [&]
+            {
+                Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
+                     [&](CArchive& archive) { cut.Serialize(archive); });
+            });
+        EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive) << length;
+        SetActiveVersionMap(nullptr);
+        m_second.reset();
+    }
 }
 
 TEST_F(RootFileTest, AReferenceListedTwiceIsKeptOnce)

@@ -221,6 +221,56 @@ TEST_F(ImageFileTest, TgaPixelValues)
     EXPECT_EQ(image->getData(), nullptr);
 }
 
+// A TGA header of the image type, sides and depth, then `dataBytes` bytes of run-length
+// packets that each repeat one pixel 128 times, or of raw pixels.
+std::string tgaFile(int imageType, int width, int height, int bits, size_t dataBytes)
+{
+    std::string file(18 + dataBytes, '\0');
+    file[2] = char(imageType);
+    file[12] = char(width & 0xFF), file[13] = char(width >> 8);
+    file[14] = char(height & 0xFF), file[15] = char(height >> 8);
+    file[16] = char(bits);
+    if (imageType >= 9)
+        for (size_t at = 18; at + 1 + bits / 8 <= file.size(); at += 1 + bits / 8)
+            file[at] = '\xFF';
+    return file;
+}
+
+// The pixels a header declares must fit in the bytes that follow it, raw or run-length at its
+// densest, before the picture is allocated; the densest file that holds them loads.
+TEST_F(ImageFileTest, TgaDeclaredPixelsMustFitTheFile)
+{
+    TempFolder folder;
+    struct Case
+    {
+        int imageType, width, height, bits;
+        size_t dataBytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {2, 9766, 9766, 24, 22, false}, {10, 9766, 9766, 32, 152, false},
+        {3, 9766, 9766, 8, 100, false}, {11, 256, 4, 8, 8 * 2, true},
+        {10, 256, 4, 24, 8 * 4, true},  {10, 256, 4, 24, 8 * 4 - 1, false},
+        {2, 5, 3, 24, 5 * 3 * 3, true}, {2, 5, 3, 24, 5 * 3 * 3 - 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.File("declared.tga");
+        WriteWholeFile(path, tgaFile(c.imageType, c.width, c.height, c.bits, c.dataBytes));
+        vlSmartPointer<vlImage> image = newImage();
+        EXPECT_EQ(image->loadFile(path.c_str()), c.loads)
+            << c.width << " x " << c.height << " in " << c.dataBytes << " bytes";
+        if (c.loads)
+        {
+            EXPECT_EQ(image->getWidth(), c.width);
+        }
+        else
+        {
+            EXPECT_EQ(image->getData(), nullptr);
+        }
+    }
+}
+
 // Every cut of the library's own formats fails cleanly and leaves no data.
 TEST_F(ImageFileTest, CutOwnFormatFilesFail)
 {

@@ -2,6 +2,7 @@
 // GLSL linking with its uniforms and attributes, the switch between languages, the upload of
 // changed constants only, and the built-in GLSL pair against the fixed-function pipeline.
 
+#include "gfx/vlImage.h"
 #include "gfx/vlOglShaderProcs.h"
 #include "gfx/vlVertexArray.h"
 #include "tests/support/OglContextTestSupport.h"
@@ -10,6 +11,7 @@
 #include <GL/glext.h>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 using namespace Vor::Gfx;
 using Vor::Core::kSuccess;
@@ -560,5 +562,111 @@ TEST_F(OglDefaultShaders, DrawPathRunsTheBuiltInPair)
     expectClose(centre(), Pixel{{153, 51, 102, 255}});
     context().setVertexArray(nullptr);
 }
+
+// How the draw feeds its vertices: client arrays, buffer objects, or immediate mode.
+enum class FeedPath
+{
+    ClientArrays,
+    BufferObjects,
+    Immediate
+};
+
+// A textured, per-vertex coloured quad through the context's own draw path on every feed, with
+// the fixed-function pipeline and with the built-in pair standing in for it: both draw the
+// same picture, and a stage's texture matrix moves the coordinates only while it is on.
+class OglDefaultPairPaths : public OglContextTest,
+                            public ::testing::WithParamInterface<std::tuple<FeedPath, bool, bool>>
+{
+protected:
+    void TearDown() override
+    {
+        if (context_.get() != nullptr)
+            context().setVertexArray(nullptr);
+        OglContextTest::TearDown();
+    }
+};
+
+TEST_P(OglDefaultPairPaths, DrawWhatFixedFunctionDraws)
+{
+    const auto [path, emulate, matrixOn] = GetParam();
+    registry()->setValue(4, "emulateFixedFunctionWithGL2Shaders", emulate);
+    registry()->setValue(4, "enableVertexBufferObjects", path == FeedPath::BufferObjects);
+    registry()->setValue(4, "disableVertexArrays", path == FeedPath::Immediate);
+    ASSERT_EQ(openOnWindow(), kSuccess);
+    if (emulate)
+    {
+        ASSERT_EQ(context().getCapability(VL_GFX_CAPABILITY_GL2_SHADERS_SUPPORTED), 1);
+    }
+    context().setViewport(0, 0, window_.width(), window_.height(), 0, 1);
+    context().setDepthTestState(false);
+    context().setLightingState(false);
+    context().setCullFaceState(false);
+    context().setMatrix(VL_GFX_MATRIX_STACK_PROJECTION, vlMatrix44f());
+    context().setMatrix(VL_GFX_MATRIX_STACK_MODELVIEW, vlMatrix44f());
+
+    // Texels: (0, 0) red-ish, (1, 1) blue-ish; the quad samples the centre of texel (0, 0),
+    // and the texture matrix moves that to the centre of texel (1, 1).
+    Vor::Core::vlSmartPointer<vlImage> image(vlImage::_instantiateRef());
+    unsigned char texels[16] = {255, 128, 64, 255, 0, 0, 0, 255, 0, 0, 0, 255, 64, 128, 255, 255};
+    ASSERT_TRUE(image->loadBuffer(texels, VL_GFX_TEXTURE_FORMAT_RGBA_8888_32, 2, 2));
+    image->setComponentOrder(VL_GFX_IMAGE_ORDER_OGL);
+    const int texture = context().createTexture(2, 2, VL_GFX_TEXTURE_FORMAT_RGBA_8888_32,
+                                                VL_GFX_TEXTURE_SOURCE_IMAGE, 0, 1);
+    ASSERT_GE(texture, 0);
+    context().setTextureSource(texture, image.get());
+    context().setTextureMinificationFilter(texture, VL_GFX_TEXTURE_FILTER_NEAREST);
+    context().setTextureMagnificationFilter(texture, VL_GFX_TEXTURE_FILTER_NEAREST);
+    context().setTexture(texture, 0);
+    context().setTextureStageState(0, true);
+    context().setTextureStageFunc(0, VL_GFX_TEXTURE_FUNCTION_MODULATE);
+    vlMatrix44f shift;
+    shift.getValue()[12] = 0.5f;
+    shift.getValue()[13] = 0.5f;
+    context().setMatrix(VL_GFX_MATRIX_STACK_TEXTURE_0, shift);
+    context().setTextureMatrixState(0, matrixOn);
+
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setHasVertexColors(true);
+    format.setTextureCoordCount(1);
+    Vor::Core::vlSmartPointer<vlVertexArray> quad(vlVertexArray::_instantiateRef());
+    quad->configure(format, 4, 0, &context());
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (unsigned i = 0; i < 4; ++i)
+    {
+        quad->setPosition(i, Vor::Math::vlVec3f(corners[i][0], corners[i][1], 0));
+        quad->setColor(i, vlVec4f(1.0f, 0.5f, 1.0f, 1.0f));
+        quad->setTextureCoord(0, i, Vor::Math::vlVec2f(0.25f, 0.25f));
+    }
+    context().clearRenderDestination(VL_GFX_RENDER_BUFFER_BITS_COLOR);
+    context().setVertexArray(quad.get());
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    EXPECT_EQ(context().getDrawUsingGL2Shader(), emulate);
+
+    GLubyte p[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(window_.width() / 2, window_.height() / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    // The texel modulated by the vertex colour (1, 0.5, 1).
+    const int expected[3] = {matrixOn ? 64 : 255, 64, matrixOn ? 255 : 64};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p[c], expected[c], 2) << "channel " << c;
+    context().setTexture(-1, 0);
+    context().deleteTexture(texture);
+}
+
+std::string feedRowName(const ::testing::TestParamInfo<std::tuple<FeedPath, bool, bool>>& row)
+{
+    static const char* const kPaths[] = {"ClientArrays", "BufferObjects", "Immediate"};
+    return std::string(kPaths[int(std::get<0>(row.param))]) +
+           (std::get<1>(row.param) ? "BuiltInPair" : "FixedFunction") +
+           (std::get<2>(row.param) ? "MatrixOn" : "MatrixOff");
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, OglDefaultPairPaths,
+                         ::testing::Combine(::testing::Values(FeedPath::ClientArrays,
+                                                              FeedPath::BufferObjects,
+                                                              FeedPath::Immediate),
+                                            ::testing::Bool(), ::testing::Bool()),
+                         feedRowName);
 
 } // namespace

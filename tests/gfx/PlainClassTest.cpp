@@ -115,11 +115,60 @@ TEST_F(PlainClasses, FormatBitsFollowTheWordLayout)
     EXPECT_EQ(format.getFlags() & (3u << 20), 0u);
     format.setPointSpriteCoordCount(2);
     EXPECT_EQ(format.getFlags() & (3u << 20), 1u << 21);
+}
 
-    vlVertexFormat spill;
-    spill.setBlendWeightCount(0x12);
-    EXPECT_EQ(spill.getBlendWeightCount(), 2) << "counts are not cut to their bits";
-    EXPECT_EQ(spill.getBlendIndexCount(), 1) << "a count above 15 spills into the next field";
+// A count or type too large for its field is refused: the word keeps every field as it was,
+// the one set and its neighbours alike.
+struct OversizedField
+{
+    const char* name;
+    void (*set)(vlVertexFormat&);
+};
+
+class OversizedFields : public ::testing::TestWithParam<OversizedField>
+{
+};
+
+TEST_P(OversizedFields, AreRefusedAndTheWordIsKept)
+{
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setBlendWeightCount(3);
+    format.setBlendIndexCount(5);
+    format.setTextureCoordCount(7);
+    format.setPointSpriteCoordCount(1);
+    format.setHasBinormals(true);
+    format.setTextureCoordType(VL_GFX_TEXTURE_COORD_TYPE_S);
+    const uint32_t before = format.getFlags();
+    GetParam().set(format);
+    EXPECT_EQ(format.getFlags(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainClasses, OversizedFields,
+    ::testing::Values(
+        OversizedField{"BlendWeights16", [](vlVertexFormat& f) { f.setBlendWeightCount(16); }},
+        OversizedField{"BlendWeights0x12", [](vlVertexFormat& f) { f.setBlendWeightCount(0x12); }},
+        OversizedField{"BlendIndices255", [](vlVertexFormat& f) { f.setBlendIndexCount(255); }},
+        OversizedField{"TextureSets16", [](vlVertexFormat& f) { f.setTextureCoordCount(16); }},
+        OversizedField{"TextureSets0x31", [](vlVertexFormat& f) { f.setTextureCoordCount(0x31); }},
+        OversizedField{"PointSprite4", [](vlVertexFormat& f) { f.setPointSpriteCoordCount(4); }},
+        OversizedField{"CoordType4", [](vlVertexFormat& f)
+                       { f.setTextureCoordType(static_cast<VL_GFX_TEXTURE_COORD_TYPE>(4)); }}),
+    [](const ::testing::TestParamInfo<OversizedField>& row) { return row.param.name; });
+
+TEST_F(PlainClasses, LargestCountsFitTheirFields)
+{
+    vlVertexFormat format;
+    format.setBlendWeightCount(15);
+    format.setBlendIndexCount(15);
+    format.setTextureCoordCount(15);
+    format.setPointSpriteCoordCount(2);
+    EXPECT_EQ(format.getBlendWeightCount(), 15);
+    EXPECT_EQ(format.getBlendIndexCount(), 15);
+    EXPECT_EQ(format.getTextureCoordCount(), 15);
+    EXPECT_EQ(format.getPointSpriteCoordCount(), 2);
+    EXPECT_EQ(format.getFlags(), 0xFFu << 4 | 0xFu << 16 | 2u << 20);
 }
 
 TEST_F(PlainClasses, UnionAndIntersectionCombineCountsAndTypes)

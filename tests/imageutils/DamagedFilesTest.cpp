@@ -5,6 +5,7 @@
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/SvgRaster.h"
+#include "imageutils/TgaSizeCheck.h"
 #include "tests/imageutils/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +251,91 @@ TEST(DecodeSize, FloatTiffHeaderOverTheByteCapIsRefusedBeforeDecoding)
     EXPECT_EQ(GetBitmapWidth(decoded), 4);
     EXPECT_EQ(GetBitmapHeight(decoded), 3);
     UnloadBitmap(decoded);
+}
+
+namespace
+{
+
+// A TGA file of the image type, sides and bits per pixel whose header, 18 bytes, is followed
+// by `dataBytes` bytes: raw pixels, or run-length packets that each repeat one pixel 128
+// times (the densest form).
+Bytes MakeTga(int imageType, int width, int height, int bits, size_t dataBytes)
+{
+    Bytes bytes(18 + dataBytes, 0);
+    bytes[2] = static_cast<uint8_t>(imageType);
+    Put16(bytes, 12, static_cast<uint32_t>(width));
+    Put16(bytes, 14, static_cast<uint32_t>(height));
+    bytes[16] = static_cast<uint8_t>(bits);
+    if (imageType >= 9)
+    {
+        const size_t packet = 1 + static_cast<size_t>(bits / 8);
+        for (size_t at = 18; at + packet <= bytes.size(); at += packet)
+        {
+            bytes[at] = 0xFF;
+        }
+    }
+    return bytes;
+}
+
+struct TgaSizeCase
+{
+    const char* name;
+    int imageType;
+    int width;
+    int height;
+    int bits;
+    size_t dataBytes;
+    bool fits;
+};
+
+class TgaDeclaredPixels : public ::testing::TestWithParam<TgaSizeCase>
+{
+};
+
+} // namespace
+
+// The pixels a header declares are weighed against the bytes that follow it, raw and
+// run-length at its densest, before the library allocates them.
+TEST_P(TgaDeclaredPixels, AreWeighedAgainstTheBytesLeft)
+{
+    const TgaSizeCase& c = GetParam();
+    const Bytes file = MakeTga(c.imageType, c.width, c.height, c.bits, c.dataBytes);
+    EXPECT_EQ(TgaFileCanHoldItsPixels(file.data(), file.size()), c.fits);
+    if (!c.fits)
+    {
+        InitImageLibrary();
+        ImageRep image;
+        EXPECT_FALSE(image.LoadFromMemory(file.data(), static_cast<int>(file.size())));
+        EXPECT_FALSE(image.IsValid());
+        ShutdownImageLibrary();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, TgaDeclaredPixels,
+    ::testing::Values(TgaSizeCase{"HugeRaw", 2, 9766, 9766, 24, 22, false},
+                      TgaSizeCase{"HugeRunLength", 10, 9766, 9766, 32, 152, false},
+                      TgaSizeCase{"HugeGrey", 3, 9766, 9766, 8, 100, false},
+                      TgaSizeCase{"RawExact", 2, 23, 17, 24, 23 * 17 * 3, true},
+                      TgaSizeCase{"RawOneShort", 2, 23, 17, 24, 23 * 17 * 3 - 1, false},
+                      // 256 x 4 pixels are eight packets of 128 at the densest.
+                      TgaSizeCase{"RunLengthDensest", 10, 256, 4, 24, 8 * 4, true},
+                      TgaSizeCase{"RunLengthOneShort", 10, 256, 4, 24, 8 * 4 - 1, false},
+                      TgaSizeCase{"NoPixelsDeclared", 2, 0, 0, 24, 0, true}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST(TgaDeclaredPixels, FieldsBeforeThePixelsCount)
+{
+    // An identification field and a colour map come off the bytes left for the pixels.
+    Bytes file = MakeTga(2, 4, 4, 8, 16 + 10);
+    file[0] = 10;
+    EXPECT_TRUE(TgaFileCanHoldItsPixels(file.data(), file.size()));
+    file[0] = 11;
+    EXPECT_FALSE(TgaFileCanHoldItsPixels(file.data(), file.size()));
+    file[0] = 0;
+    file[1] = 1;
+    Put16(file, 5, 4);
+    file[7] = 24;
+    EXPECT_FALSE(TgaFileCanHoldItsPixels(file.data(), file.size()));
+    EXPECT_FALSE(TgaFileCanHoldItsPixels(file.data(), 17)) << "a cut header";
 }

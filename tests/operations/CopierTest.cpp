@@ -14,6 +14,7 @@
 #include "components/CDefinitionList.h"
 #include "components/CEntitySet.h"
 #include "kernel/CArchive.h"
+#include "kernel/CBackReferenceMap.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
@@ -313,6 +314,28 @@ TEST(EntityMatch, FilteredIterationPassesWhatTheTestAccepts)
     EXPECT_EQ(walk(&notExcluded), 2);
     excluded.InsertVector({&a, &c});
     EXPECT_EQ(walk(&notExcluded), 0);
+}
+
+// The back-reference map and the filtered iterators take one and the same test type: a
+// set-exclusion test walks the map's referenced entities.
+TEST(EntityMatch, TheBackReferenceMapTakesTheSameTests)
+{
+    CDrawingElement a;
+    CDrawingElement b;
+    CDrawingElement referrer;
+    CBackReferenceMap map;
+    map.AddReference(&a, &referrer);
+    map.AddReference(&b, &referrer);
+    CEntitySet excluded;
+    excluded.Insert(&a);
+    CNotInSetMatch notExcluded(&excluded);
+    std::unique_ptr<CBackReferenceMatchIterator> keys(map.NewMatchIterator(&notExcluded));
+    CEntity* entity = nullptr;
+    ASSERT_TRUE(keys->Next(entity));
+    EXPECT_EQ(entity, &b);
+    EXPECT_FALSE(keys->Next(entity));
+    map.RemoveEntity(&a);
+    map.RemoveEntity(&b);
 }
 
 TEST_F(CopierTest, AUniqueDefinitionSharesResourcesAndTakesTheInstancesNotesAlong)

@@ -5,6 +5,8 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/CObject.h"
 #include "kernel/ValidityReport.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +302,102 @@ TEST_F(PageListTest, RoundTripKeepsPagesAndSelection)
     EXPECT_EQ(read.GetPage(0)->GetParent(), &read);
     read.Clear();
 }
+
+// How many times each object was destroyed while it is installed.
+class PageDestructions : public orlend::mfc::CObjectDestroyWatch
+{
+public:
+    PageDestructions() : m_previous(orlend::mfc::SetObjectDestroyWatch(this)) {}
+    ~PageDestructions() override { orlend::mfc::SetObjectDestroyWatch(m_previous); }
+    PageDestructions(const PageDestructions&) = delete;
+    PageDestructions& operator=(const PageDestructions&) = delete;
+    // Told from the root's destructor: every object counts, each must go once.
+    void ObjectDestroyed(const orlend::mfc::CObject* object) override { ++m_times[object]; }
+    std::map<const void*, int> m_times;
+
+private:
+    orlend::mfc::CObjectDestroyWatch* m_previous;
+};
+
+struct DamagedListRow
+{
+    const char* label;
+    int32_t count;  // written over the stored count of two
+    bool throws;    // the read ends with an archive exception
+    int32_t cause;  // its cause
+    int32_t listed; // pages the list holds afterwards
+};
+
+void PrintTo(const DamagedListRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class DamagedPageLists : public ::testing::TestWithParam<DamagedListRow>
+{
+};
+
+// The stored list holds A and B with B selected, so the selection is a reference back to B.
+// Each row writes another count over the stored one; whatever it reads, the list holds each
+// page once and every page read is freed exactly once.
+TEST_P(DamagedPageLists, HoldEachPageOnceAndFreeItOnce)
+{
+    const DamagedListRow& row = GetParam();
+    Bytes bytes;
+    {
+        CPageList written;
+        written.InsertPage(new CTarvioPage(u"A", u""), -1);
+        CTarvioPage* b = new CTarvioPage(u"B", u"");
+        written.InsertPage(b, -1);
+        written.SetSelectedPage(b);
+        bytes = Store([&](CArchive& archive) { written.Serialize(archive); });
+        written.Clear();
+    }
+    // After the list's entity part: a null attribute container reference.
+    const Bytes count = Int32(row.count);
+    std::copy(count.begin(), count.end(), bytes.begin() + 2);
+    LoadedVersions versions(orlend::model::kCurrentSaveVersion);
+    CTarvioModel model;
+    PageDestructions destroyed;
+    {
+        CPageList read(&model);
+        const kerneltest::Thrown thrown = kerneltest::Catch(
+            [&] { Load(bytes, [&](CArchive& archive) { read.Serialize(archive); }); });
+        EXPECT_EQ(thrown.kind,
+                  row.throws ? kerneltest::Thrown::archive : kerneltest::Thrown::nothing);
+        if (row.throws)
+        {
+            EXPECT_EQ(thrown.cause, row.cause);
+        }
+        ASSERT_EQ(read.GetCount(), row.listed);
+        if (row.listed == 2)
+        {
+            EXPECT_NE(read.GetPage(0), read.GetPage(1));
+        }
+        // The selection is always one of the list's pages.
+        EXPECT_TRUE(read.GetSelectedPage() == nullptr || read.Contains(read.GetSelectedPage()));
+        read.Clear();
+    }
+    for (const auto& [page, times] : destroyed.m_times)
+    {
+        EXPECT_EQ(times, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedPageLists,
+    ::testing::Values(DamagedListRow{"AsStored", 2, false, 0, 2},
+                      // The reference to B that follows the pages is read as a third page.
+                      DamagedListRow{"TheSelectionReadAsAThirdPage", 3, true,
+                                     orlend::mfc::CArchiveException::genericException, 2},
+                      DamagedListRow{"AMillionPages", 1000000, true,
+                                     orlend::mfc::CArchiveException::endOfFile, 0},
+                      DamagedListRow{"TheLargestCount", 0x7FFFFFFF, true,
+                                     orlend::mfc::CArchiveException::endOfFile, 0},
+                      // Page A is read as the selection of an empty list: no list holds it.
+                      DamagedListRow{"ANegativeCount", -1, false, 0, 0},
+                      DamagedListRow{"OnePage", 1, false, 0, 1}),
+    [](const ::testing::TestParamInfo<DamagedListRow>& row) { return row.param.label; });
 
 TEST(PageArchiveTest, FirstEntityVersionStoresPagesWithoutTheirEntityPart)
 {

@@ -140,6 +140,53 @@ TEST_F(Wgl, FormatQueriesNeedNoContext)
     EXPECT_EQ(one, 1u) << "at most the asked number of formats";
 }
 
+TEST_F(Wgl, SwapMethodIsDescribedAndSearched)
+{
+    // The descriptor's swap flags and the ARB attribute tell the same method, and a search
+    // for a method finds only formats of that method.
+    const int count = DescribePixelFormat(window_.dc(), 0, 0, nullptr);
+    int copying = 0;
+    for (int i = 1; i <= count; ++i)
+    {
+        PIXELFORMATDESCRIPTOR pfd;
+        ASSERT_NE(DescribePixelFormat(window_.dc(), i, sizeof(pfd), &pfd), 0);
+        const int asked = WGL_SWAP_METHOD_ARB;
+        int method = 0;
+        ASSERT_TRUE(wglGetPixelFormatAttribivARB(window_.dc(), i, 0, 1, &asked, &method));
+        EXPECT_EQ((pfd.dwFlags & PFD_SWAP_COPY) != 0, method == WGL_SWAP_COPY_ARB) << i;
+        EXPECT_EQ((pfd.dwFlags & PFD_SWAP_EXCHANGE) != 0, method == WGL_SWAP_EXCHANGE_ARB) << i;
+        EXPECT_FALSE((pfd.dwFlags & PFD_SWAP_COPY) && (pfd.dwFlags & PFD_SWAP_EXCHANGE));
+        copying += method == WGL_SWAP_COPY_ARB;
+    }
+    EXPECT_GT(copying, 0) << "the server offers copying configs (GLX_OML_swap_method)";
+    for (int method : {WGL_SWAP_COPY_ARB, WGL_SWAP_EXCHANGE_ARB, WGL_SWAP_UNDEFINED_ARB})
+    {
+        const int wanted[] = {WGL_DRAW_TO_WINDOW_ARB, 1, WGL_SWAP_METHOD_ARB, method, 0};
+        int formats[512];
+        UINT found = 0;
+        ASSERT_TRUE(wglChoosePixelFormatARB(window_.dc(), wanted, nullptr, 512, formats, &found));
+        for (UINT i = 0; i < found; ++i)
+        {
+            const int asked = WGL_SWAP_METHOD_ARB;
+            int value = 0;
+            ASSERT_TRUE(
+                wglGetPixelFormatAttribivARB(window_.dc(), formats[i], 0, 1, &asked, &value));
+            EXPECT_EQ(value, method);
+        }
+    }
+}
+
+TEST_F(Wgl, DeviceCapsOfAWindow)
+{
+    EXPECT_EQ(GetDeviceCaps(window_.dc(), BITSPIXEL), 24) << "the depth of the window's visual";
+    EXPECT_EQ(GetDeviceCaps(window_.dc(), LOGPIXELSX), 96) << "the headless display hook";
+    EXPECT_EQ(GetDeviceCaps(window_.dc(), LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(window_.dc(), 0), 0);
+    EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 0);
+    static char foreign;
+    EXPECT_EQ(GetDeviceCaps(reinterpret_cast<HDC>(&foreign), LOGPIXELSX), 0);
+}
+
 TEST_F(Wgl, PbufferDrawsOffScreen)
 {
     const int wanted[] = {

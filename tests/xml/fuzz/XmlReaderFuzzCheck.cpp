@@ -45,7 +45,8 @@ bool WalkCurrent(orlend::IXMLInput& input, int depth)
     input.ReadElement(name, &text);
 
     orlend::IXMLSerializableObject* object = nullptr;
-    input.ReadAnyObject(&object);
+    // Whether it read or not, what it made (if anything) goes.
+    (void)input.ReadAnyObject(&object);
     delete object;
 
     if (input.EnterFirstElement())

@@ -1,0 +1,207 @@
+// Loading a model of nested groups: the root places group 1, each group places the next, the
+// last holds one guide point. The model is saved by path once per depth (10^4 and 10^5
+// levels), then each pass loads it in a new process (forked before any load), as a viewer
+// that opens a file does. Reported per depth: the load's time per level (the same at both
+// depths when the load is linear in the nesting), allocations, and the peak resident memory
+// that the load added, as a multiple of the file size. The peak is reset before the load
+// through /proc/self/clear_refs.
+
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CConstructionPoint.h"
+#include "components/CDefinitionList.h"
+#include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace orlend::model;
+
+// A line of /proc/self/status in bytes; 0 when it cannot be read.
+double StatusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+    {
+        if (line.rfind(prefix, 0) == 0)
+        {
+            return std::stod(line.substr(prefix.size())) * 1024.0;
+        }
+    }
+    return 0;
+}
+
+void SaveNestedModel(const std::string& path, int levels)
+{
+    InitializeModelKernel();
+    CTarvioModel model;
+    UndoRecordingSuspender suspender;
+    CComponent& root = *model.GetRootComponent();
+    CDefinitionList& list = *root.GetDefinitionList();
+    CComponent* outer = &root;
+    for (int level = 1; level <= levels; ++level)
+    {
+        orlend::utils::orlend_ustring name;
+        name.Format(u"Group#%d", level);
+        CComponentDefinition* group = CComponentDefinition::Create(name, kDefinitionGroup);
+        list.AddDefinition(group, false);
+        CComponentInstance* instance = group->NewInstance();
+        orlend::geometry::CTransformation shift;
+        shift.SetToTranslation(orlend::geometry::CVector3d(1.0, 0.0, 0.0));
+        instance->SetTransformation(shift);
+        outer->Add(instance);
+        outer = group;
+    }
+    outer->Add(new CConstructionPoint(orlend::geometry::CPoint3d(0.0, 0.0, 1.0)));
+    std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())) ? 0 : 1);
+}
+
+// The model of each depth, saved by a child process so that the memory of building it is no
+// part of this process's figures.
+struct SavedModel
+{
+    explicit SavedModel(int levels)
+    {
+        InitializeModelKernel();
+        path = folder.File("nested.tvo");
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            SaveNestedModel(path, levels);
+        }
+        int status = 0;
+        saved = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0;
+        struct stat info
+        {
+        };
+        if (saved && ::stat(path.c_str(), &info) == 0)
+        {
+            bytes = static_cast<size_t>(info.st_size);
+        }
+    }
+    tarvio::testing::TempFolder folder;
+    std::string path;
+    bool saved = false;
+    size_t bytes = 0;
+};
+
+SavedModel& Saved(int levels)
+{
+    static std::map<int, std::unique_ptr<SavedModel>> models;
+    std::unique_ptr<SavedModel>& model = models[levels];
+    if (!model)
+    {
+        model = std::make_unique<SavedModel>(levels);
+    }
+    return *model;
+}
+
+struct PassResult
+{
+    double seconds = 0;
+    long allocations = 0;
+    double addedPeak = 0;
+    bool loaded = false;
+};
+
+// One load in a forked child, whose figures come back through a pipe.
+bool LoadInNewProcess(const std::string& path, PassResult& result)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+    {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        auto model = std::make_unique<CTarvioModel>();
+        PassResult pass;
+        const double before = StatusBytes("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long allocations = tarvio::testing::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        pass.loaded = model->LoadFromFile(orlend::utils::orlend_ustring(path.c_str())) &&
+                      model->GetLoadStatus() == CTarvioModel::kLoaded;
+        pass.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pass.allocations = tarvio::testing::AllocationCount() - allocations;
+        pass.addedPeak = StatusBytes("VmHWM") - before;
+        const bool sent = ::write(channel[1], &pass, sizeof(pass)) == sizeof(pass);
+        std::_Exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const bool received =
+        child > 0 && ::read(channel[0], &result, sizeof(result)) == sizeof(result);
+    ::close(channel[0]);
+    int status = 0;
+    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+    return received && exited && result.loaded;
+}
+
+void BM_LoadNestedGroups(benchmark::State& state)
+{
+    const int levels = static_cast<int>(state.range(0));
+    SavedModel& model = Saved(levels);
+    if (!model.saved)
+    {
+        state.SkipWithError("the nested model was not saved");
+        return;
+    }
+    double seconds = 0;
+    long allocations = 0;
+    double addedPeak = 0;
+    for (auto _ : state)
+    {
+        PassResult pass;
+        if (!LoadInNewProcess(model.path, pass))
+        {
+            state.SkipWithError("the nested model did not load");
+            break;
+        }
+        state.SetIterationTime(pass.seconds);
+        seconds += pass.seconds;
+        allocations += pass.allocations;
+        addedPeak = std::max(addedPeak, pass.addedPeak);
+    }
+    const double passes = static_cast<double>(state.iterations());
+    const double file = static_cast<double>(model.bytes);
+    state.counters["file MB"] = file / 1e6;
+    state.counters["us/level"] = seconds / passes / levels * 1e6;
+    state.counters["allocs/level"] = static_cast<double>(allocations) / passes / levels;
+    state.counters["added peak MB"] = addedPeak / 1e6;
+    state.counters["added peak/file"] = addedPeak / file;
+}
+// The read runs on a thread of its own: wall-clock time of the load, measured in the child.
+BENCHMARK(BM_LoadNestedGroups)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

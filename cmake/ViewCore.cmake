@@ -1,0 +1,9 @@
+# The view subsystems (render/, scenegraph/, shadows/, tools/) call each other in circles, as the
+# model kernel's folders do: each is an OBJECT library, and the one static library viewcore
+# gathers them and carries their usage requirements. Programs and tests link it whole
+# together with the model kernel it draws, so no start-up registration is dropped:
+#     target_link_libraries(<target> PRIVATE tarvio::viewcore_whole)
+# The api/ folders stay header-only INTERFACE libraries below the kernel.
+set(TARVIO_VIEW_FOLDERS render scenegraph shadows tools)
+
+tarvio_gather_whole(viewcore FOLDERS ${TARVIO_VIEW_FOLDERS} BELOW modelkernel_whole)
