@@ -11,7 +11,9 @@
 #include "kernel/CArchiveException.h"
 #include "kernel/CException.h"
 #include "kernel/CObject.h"
+#include "kernel/PresentPages.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,23 @@ void* IndexAsPointer(uint32_t index)
 uint32_t PointerAsIndex(void* value)
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+}
+
+// The tables of a read are reserved large (from the file's length) and filled in order: their
+// pages are made present a run at a time just ahead of the entries. A run holds this many
+// entries of the pointer table (1 MiB); the entry kinds share its boundaries.
+constexpr size_t kEntriesPerPresentRun = (size_t{1} << 20) / sizeof(void*);
+
+// Makes the pages of the table's reserved storage present from its end on, for the next
+// kEntriesPerPresentRun entries at most.
+template <class Entry>
+void MakeNextRunPresent(const std::vector<Entry>& table)
+{
+    const size_t entries = std::min(kEntriesPerPresentRun, table.capacity() - table.size());
+    if (entries != 0)
+    {
+        MakePagesPresent(table.data() + table.size(), entries * sizeof(Entry));
+    }
 }
 
 // A class name read from a file goes to standard error with anything unprintable replaced.
@@ -95,6 +114,11 @@ uint32_t CArchive::AddLoadEntry(void* entry, EntryKind kind)
         const size_t step = std::max<size_t>(static_cast<size_t>(m_nGrowSize), m_loadArray.size());
         m_loadArray.reserve(m_loadArray.size() + step);
         m_loadKinds.reserve(m_loadArray.size() + step);
+    }
+    if (m_loadArray.size() % kEntriesPerPresentRun == 0)
+    {
+        MakeNextRunPresent(m_loadArray);
+        MakeNextRunPresent(m_loadKinds);
     }
     m_loadArray.push_back(entry);
     m_loadKinds.push_back(kind);

@@ -1,5 +1,7 @@
 #include "kernel/CMapPtrToPtr.h"
 
+#include "kernel/PresentPages.h"
+
 #include <algorithm>
 #include <cassert>
 #include <functional>
@@ -23,6 +25,9 @@ constexpr size_t kFirstSlotCount = 16;
 // The hint is capped so that a wild one cannot take more than 32 MiB at once; a larger map
 // still grows past it as entries come.
 constexpr size_t kLargestHintedSlotCount = size_t(1) << 21;
+
+// Slot arrays from this size on are made present before they are cleared.
+constexpr size_t kPresentArrayBytes = size_t{64} << 10;
 
 // The number of slots that holds the entries at most three quarters full.
 size_t SlotCountFor(size_t entries)
@@ -69,7 +74,14 @@ size_t CMapPtrToPtr::Find(const void* key) const
 
 void CMapPtrToPtr::Rehash(size_t slotCount)
 {
-    std::vector<Slot> old(slotCount, Slot{nullptr, nullptr});
+    std::vector<Slot> old;
+    old.reserve(slotCount);
+    // A large array is fresh memory: its pages are made present before they are cleared.
+    if (slotCount * sizeof(Slot) >= kPresentArrayBytes)
+    {
+        MakePagesPresent(old.data(), slotCount * sizeof(Slot));
+    }
+    old.assign(slotCount, Slot{nullptr, nullptr});
     old.swap(m_slots);
     for (const Slot& slot : old)
     {

@@ -52,7 +52,7 @@ bool CTarvioModel::LoadFromFile(const utils::orlend_ustring& path)
         return false;
     }
     const bool read = RunOnModelArchive(
-        file, {.growthStep = kLoadGrowthStep},
+        file, {.bufferBytes = kWholeFileBufferBytes, .growthStep = kLoadGrowthStep},
         [&](mfc::CArchive& archive)
         {
             const uint64_t length = archive.GetFile()->GetLength();
@@ -143,10 +143,12 @@ bool CTarvioModel::SaveToFile(const utils::orlend_ustring& path)
     {
         return false;
     }
-    return RunOnModelArchive(
-        file,
-        {.storing = true, .growthStep = kStoreGrowthStep, .storeMapHashSize = kStoreMapHashSize},
-        [&](mfc::CArchive& archive) { Serialize(archive); });
+    return RunOnModelArchive(file,
+                             {.storing = true,
+                              .bufferBytes = kWholeFileBufferBytes,
+                              .growthStep = kStoreGrowthStep,
+                              .storeMapHashSize = kStoreMapHashSize},
+                             [&](mfc::CArchive& archive) { Serialize(archive); });
 }
 
 } // namespace orlend::model
