@@ -129,10 +129,7 @@ void CArchive::Abort()
     m_pFile = nullptr;
     m_pSchemaMap.reset();
     m_pStoreMap.reset();
-    m_loadArray.clear();
-    m_loadArray.shrink_to_fit();
-    m_loadKinds.clear();
-    m_loadKinds.shrink_to_fit();
+    m_loadTable.Clear();
 }
 
 void CArchive::Flush()

@@ -310,8 +310,9 @@ bool FreadInNewProcess(const std::string& path, size_t bytes, bool touched, Pass
 
 // The bytes per face that each kind of topology entity takes in memory: the objects (all of
 // whose blocks are their class's size) and the heap arrays they own (a vertex's edge list, a
-// face's loop list; counted with the heap's 16-byte rounding and its 8-byte header, 32 bytes
-// at least). "entity part" is the CEntity share of all of them.
+// face's loop list, when longer than what the entity holds inline; counted with the heap's
+// 16-byte rounding and its 8-byte header, 32 bytes at least). "entity part" is the CEntity share of
+// all of them.
 struct EntityBytes
 {
     double vertices = 0;
@@ -355,7 +356,10 @@ EntityBytes CountEntityBytes(const CTarvioModel& model)
         {
             const auto* face = static_cast<const CFace*>(entity);
             ++faces;
-            faceHeap += HeapBlockBytes(face->GetLoops().GetCapacity());
+            if (!face->GetLoops().IsInline())
+            {
+                faceHeap += HeapBlockBytes(face->GetLoops().GetCapacity());
+            }
             for (int32_t l = 0; l < face->GetLoopCount(); ++l)
             {
                 ++loops;
@@ -374,7 +378,10 @@ EntityBytes CountEntityBytes(const CTarvioModel& model)
     double vertexHeap = 0;
     for (const CVertex* vertex : vertices)
     {
-        vertexHeap += HeapBlockBytes(vertex->GetEdgeCapacity());
+        if (vertex->GetEdgeCapacity() > static_cast<int32_t>(CVertex::EdgeArray::kInlineCount))
+        {
+            vertexHeap += HeapBlockBytes(vertex->GetEdgeCapacity());
+        }
     }
     if (faces == 0)
     {
