@@ -4,6 +4,7 @@
 #include "kernel/CFile.h"
 #include "kernel/CObject.h"
 #include "kernel/LargeStack.h"
+#include "kernel/PresentPages.h"
 
 #include <algorithm>
 #include <cassert>
@@ -40,6 +41,9 @@ uint32_t DepthLimitForStack(size_t bytesLeft)
     return static_cast<uint32_t>(std::min<size_t>((bytesLeft - kStackReserve) / kStackBytesPerLevel,
                                                   CArchive::kMaxMapCount));
 }
+// Buffers from this size on are made present when they are made: a whole file's read or
+// write fills them at once.
+constexpr uint32_t kPresentBufferBytes = uint32_t{64} << 10;
 } // namespace
 
 CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
@@ -68,6 +72,10 @@ CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
     if (buffer == nullptr)
     {
         m_lpBufStart = new uint8_t[m_nBufSize];
+        if (m_nBufSize >= kPresentBufferBytes)
+        {
+            MakePagesPresent(m_lpBufStart, m_nBufSize);
+        }
     }
     else
     {
@@ -121,10 +129,7 @@ void CArchive::Abort()
     m_pFile = nullptr;
     m_pSchemaMap.reset();
     m_pStoreMap.reset();
-    m_loadArray.clear();
-    m_loadArray.shrink_to_fit();
-    m_loadKinds.clear();
-    m_loadKinds.shrink_to_fit();
+    m_loadTable.Clear();
 }
 
 void CArchive::Flush()
