@@ -99,8 +99,7 @@ void CTool::EndTextEdit()
     m_editingText = false;
     m_editedText = nullptr;
     m_editedDimension = nullptr;
-    GetNotificationCenter().RemoveObserverForName(notifications::kEndEditingTextNotification,
-                                                  this);
+    GetNotificationCenter().RemoveObserverForName(notifications::kEndEditingTextNotification, this);
     GetNotificationCenter().RemoveObserverForName(notifications::kCancelEditingTextNotification,
                                                   this);
 }
@@ -384,8 +383,7 @@ bool CTool::GetBounds(geometry::CBoundingBox3d& box) const
     return !box.IsEmpty();
 }
 
-void CTool::BeginDimensionTextEdit(annotations::CDimension* dimension, IMorrelView* view,
-                                   int value)
+void CTool::BeginDimensionTextEdit(annotations::CDimension* dimension, IMorrelView* view, int value)
 {
     if (dimension == nullptr || view == nullptr)
     {
@@ -396,8 +394,8 @@ void CTool::BeginDimensionTextEdit(annotations::CDimension* dimension, IMorrelVi
     int32_t vertical = 0;
     dimension->GetTextPlacement(view, record.position, horizontal, vertical);
     record.view = view;
-    record.text = dimension->GetText().empty() ? utils::orlend_ustring(u"Text")
-                                               : dimension->GetText();
+    record.text =
+        dimension->GetText().empty() ? utils::orlend_ustring(u"Text") : dimension->GetText();
     record.font = dimension->GetFont();
     record.isTextEntity = 0;
     record.value = value;
@@ -406,8 +404,7 @@ void CTool::BeginDimensionTextEdit(annotations::CDimension* dimension, IMorrelVi
     m_editingText = true;
     GetNotificationCenter().AddObserver(notifications::kEndEditingTextNotification, this);
     GetNotificationCenter().AddObserver(notifications::kCancelEditingTextNotification, this);
-    GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification,
-                                             &record);
+    GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification, &record);
 }
 
 void CTool::BeginTextEdit(annotations::CText* text, IMorrelView* view, int value)
@@ -428,8 +425,7 @@ void CTool::BeginTextEdit(annotations::CText* text, IMorrelView* view, int value
     m_editingText = true;
     GetNotificationCenter().AddObserver(notifications::kEndEditingTextNotification, this);
     GetNotificationCenter().AddObserver(notifications::kCancelEditingTextNotification, this);
-    GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification,
-                                             &record);
+    GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification, &record);
 }
 
 utils::orlend_ustring CTool::GetName()

@@ -55,11 +55,11 @@ enum ToolEntityEvent : int
 // What "BeginEditingTextNotification" carries.
 struct BeginTextEditRecord
 {
-    geometry::CPoint3d position;  // the text's anchor in the model
+    geometry::CPoint3d position; // the text's anchor in the model
     IMorrelView* view = nullptr;
-    utils::orlend_ustring text;   // "Text" when the entity's text is empty
-    void* font = nullptr;         // the entity's font (CTvFont), or null
-    int isTextEntity = 0;         // 1 a text entity, 0 a dimension's text
+    utils::orlend_ustring text; // "Text" when the entity's text is empty
+    void* font = nullptr;       // the entity's font (CTvFont), or null
+    int isTextEntity = 0;       // 1 a text entity, 0 a dimension's text
     int value = 0;
 };
 

@@ -129,14 +129,14 @@ void CToolManager::OnLButtonUp(int flags, int x, int y, IMorrelView* view)
     m_leftButtonSeen = false;
 }
 
-#define TARVIO_RELAY_MOUSE(Name)                                                                  \
-    void CToolManager::Name(int flags, int x, int y, IMorrelView* view)                           \
-    {                                                                                             \
-        FreeDeletedTools();                                                                       \
-        if (CTool* tool = Target(view, flags))                                                    \
-        {                                                                                         \
-            tool->Name(flags, x, y, view);                                                        \
-        }                                                                                         \
+#define TARVIO_RELAY_MOUSE(Name)                                                                   \
+    void CToolManager::Name(int flags, int x, int y, IMorrelView* view)                            \
+    {                                                                                              \
+        FreeDeletedTools();                                                                        \
+        if (CTool* tool = Target(view, flags))                                                     \
+        {                                                                                          \
+            tool->Name(flags, x, y, view);                                                         \
+        }                                                                                          \
     }
 
 TARVIO_RELAY_MOUSE(OnLButtonDblClk)
@@ -434,7 +434,8 @@ bool CToolManager::SelectTool(CTool* tool, int commandId)
 
 bool CToolManager::HasTool(int commandId) const
 {
-    return std::any_of(m_tools.begin(), m_tools.end(), [commandId](const CTool* tool)
+    return std::any_of(m_tools.begin(), m_tools.end(),
+                       [commandId](const CTool* tool)
                        { return tool != nullptr && tool->GetCommandId() == commandId; });
 }
 
@@ -451,9 +452,8 @@ bool CToolManager::IsCurrentToolCommand(int commandId) const
 
 int CToolManager::GetCurrentCommand(const CToolManager* manager)
 {
-    return manager != nullptr && manager->m_current != nullptr
-               ? manager->m_current->GetCommandId()
-               : 0;
+    return manager != nullptr && manager->m_current != nullptr ? manager->m_current->GetCommandId()
+                                                               : 0;
 }
 
 void CToolManager::DrawTool(IMorrelView* view)

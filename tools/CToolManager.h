@@ -96,8 +96,7 @@ public:
     void OnEntityChanged(model::CEntity* entity) override;
     void OnEntityErased(model::CEntity* entity) override;
     void OnModelEvent(model::CTarvioModel* model) override;
-    void OnOpenClose(model::CTarvioModel* model, model::CEntity* instance,
-                     int32_t opened) override;
+    void OnOpenClose(model::CTarvioModel* model, model::CEntity* instance, int32_t opened) override;
     void OnSelectionChanged(model::CSelectionSet* selection, int event,
                             model::CEntity* entity) override;
 

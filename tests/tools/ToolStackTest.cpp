@@ -166,8 +166,8 @@ const StackCase kStackCases[] = {
          EXPECT_TRUE(tools.HasTool(10501));
          EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, 10508));
          EXPECT_TRUE(tools.PopTool());
-         EXPECT_EQ(log, (EventLog{"1:activate", "1:suspend", "2:activate", "2:deactivate",
-                                  "1:resume"}));
+         EXPECT_EQ(log,
+                   (EventLog{"1:activate", "1:suspend", "2:activate", "2:deactivate", "1:resume"}));
          EXPECT_EQ(CToolManager::GetCurrentCommand(&tools), 10501);
      }},
     {"ATopToolThatCannotBeSuspendedRefusesThePush",
@@ -216,8 +216,8 @@ const StackCase kStackCases[] = {
      [](CToolManager& tools, EventLog& log, IMorrelView* view)
      {
          tools.PushTool(new RecordingTool(1, &log), 10501, true);
-         tools.PushTool(new RecordingTool(2, &log, {.camera = false, .popsOnCancel = true}),
-                        10502, true);
+         tools.PushTool(new RecordingTool(2, &log, {.camera = false, .popsOnCancel = true}), 10502,
+                        true);
          tools.CancelTool(1, view); // not the Esc key: stays
          EXPECT_EQ(CToolManager::GetCurrentCommand(&tools), 10502);
          tools.CancelTool(0, view);
