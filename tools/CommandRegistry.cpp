@@ -30,8 +30,7 @@ Registry& TheRegistry()
 
 void FreeId(Registry& registry, int id)
 {
-    if (std::find(registry.freeIds.begin(), registry.freeIds.end(), id) ==
-        registry.freeIds.end())
+    if (std::find(registry.freeIds.begin(), registry.freeIds.end(), id) == registry.freeIds.end())
     {
         registry.freeIds.push_back(id);
     }
