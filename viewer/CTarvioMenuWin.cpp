@@ -90,7 +90,8 @@ unsigned int CTarvioMenuWin::GetInsertPosition() const
         {
             for (unsigned int index = 1; index < count; ++index)
             {
-                if (FromWxMenuId(m_menu->FindItemByPosition(index)->GetId()) == kFirstRecentFileCommand)
+                if (FromWxMenuId(m_menu->FindItemByPosition(index)->GetId()) ==
+                    kFirstRecentFileCommand)
                 {
                     position = index - 1;
                     break;
@@ -114,8 +115,7 @@ void CTarvioMenuWin::AddItem(const utils::orlend_ustring& text, render::CCommand
 }
 
 void CTarvioMenuWin::InsertItem(const utils::orlend_ustring& text, render::CCommand* command,
-                                unsigned int position, unsigned int flags,
-                                int shortcutCommandId)
+                                unsigned int position, unsigned int flags, int shortcutCommandId)
 {
     if (m_menu == nullptr || command == nullptr)
     {
@@ -130,8 +130,8 @@ void CTarvioMenuWin::InsertItem(const utils::orlend_ustring& text, render::CComm
         return;
     }
     utils::orlend_ustring label = text;
-    const utils::orlend_ustring shortcut = render::TarvioMenuHelper::GetShortcutText(
-        shortcutCommandId);
+    const utils::orlend_ustring shortcut =
+        render::TarvioMenuHelper::GetShortcutText(shortcutCommandId);
     if (!shortcut.empty())
     {
         label += u"\t";

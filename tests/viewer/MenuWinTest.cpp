@@ -155,7 +155,8 @@ TEST_F(MenuWinTest, SubmenusAndSeparatorsGoToTheNaturalPlace)
     wxMenuItem* more = menu->FindItemByPosition(2);
     ASSERT_NE(more->GetSubMenu(), nullptr);
     EXPECT_EQ(more->GetItemLabel(), "More");
-    EXPECT_EQ(more->GetSubMenu()->FindItemByPosition(0)->GetId(), orlend::viewer::ToWxMenuId(50000));
+    EXPECT_EQ(more->GetSubMenu()->FindItemByPosition(0)->GetId(),
+              orlend::viewer::ToWxMenuId(50000));
 }
 
 TEST_F(MenuWinTest, ADestroyedMenuQueuesItsRunTimeIdsOnly)
