@@ -39,11 +39,11 @@ void PlainToolManager::PushTool(std::unique_ptr<ITool> tool)
     }
 }
 
-void PlainToolManager::PopTool()
+bool PlainToolManager::PopTool()
 {
     if (m_tools.empty())
     {
-        return;
+        return false;
     }
     std::unique_ptr<ITool> tool = std::move(m_tools.back());
     m_tools.pop_back();
@@ -52,6 +52,7 @@ void PlainToolManager::PopTool()
     {
         m_tools.back()->Resume();
     }
+    return true;
 }
 
 void PlainToolManager::PopAllTools(bool tellTools, IMorrelView* view)

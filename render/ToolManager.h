@@ -52,8 +52,8 @@ public:
     virtual bool IsCurrentToolCommand(int commandId) const = 0;
     virtual ITool* GetCurrentTool() const = 0;
     virtual void PushTool(std::unique_ptr<ITool> tool) = 0;
-    // Deactivates the current tool and resumes the one below.
-    virtual void PopTool() = 0;
+    // Deactivates the current tool and resumes the one below; false on an empty stack.
+    virtual bool PopTool() = 0;
     // Deactivates every tool (telling them the view when tellTools is set) and empties the
     // stack.
     virtual void PopAllTools(bool tellTools, IMorrelView* view) = 0;
@@ -73,7 +73,7 @@ public:
     bool IsCurrentToolCommand(int commandId) const override;
     ITool* GetCurrentTool() const override;
     void PushTool(std::unique_ptr<ITool> tool) override;
-    void PopTool() override;
+    bool PopTool() override;
     void PopAllTools(bool tellTools, IMorrelView* view) override;
     void ClearToolLists() override {}
     size_t GetToolCount() const { return m_tools.size(); }
