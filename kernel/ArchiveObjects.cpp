@@ -407,6 +407,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     const uint32_t end = static_cast<uint32_t>(m_loadArray.size());
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     std::vector<uint32_t> made;
+    const std::unordered_set<const CObject*> registered(m_deleteSet.begin(), m_deleteSet.end());
     AliveObjects watch(m_loadArray, m_deleteSet);
     for (uint32_t i = index; i < end; ++i)
     {
@@ -416,8 +417,7 @@ void CArchive::FreeFailedRead(uint32_t index)
             continue;
         }
         auto* object = static_cast<CObject*>(m_loadArray[i]);
-        if (m_loadKinds[i] == readObject && object != nullptr &&
-            std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+        if (m_loadKinds[i] == readObject && object != nullptr && registered.count(object) == 0)
         {
             made.push_back(i);
             watch.m_alive.insert(object);
