@@ -402,6 +402,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     const uint32_t end = m_loadTable.GetSize();
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     std::vector<uint32_t> made;
+    const std::unordered_set<const CObject*> registered(m_deleteSet.begin(), m_deleteSet.end());
     AliveObjects watch(m_loadTable, m_deleteSet);
     for (uint32_t i = index; i < end; ++i)
     {
@@ -412,7 +413,7 @@ void CArchive::FreeFailedRead(uint32_t index)
         }
         auto* object = static_cast<CObject*>(m_loadTable.GetEntry(i));
         if (m_loadTable.GetKind(i) == readObject && object != nullptr &&
-            std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+            registered.count(object) == 0)
         {
             made.push_back(i);
             watch.m_alive.insert(object);

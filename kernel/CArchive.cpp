@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace orlend::mfc
 {
@@ -106,9 +107,20 @@ CArchive::~CArchive()
         }
     }
     Abort();
+    // The deletion set may name an object more than once (see RegisterForDelete): each is
+    // deleted once, in the order it was first registered.
+    std::vector<CObject*> sorted(m_deleteSet);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> deleted(sorted.size(), false);
     for (CObject* object : m_deleteSet)
     {
-        delete object;
+        const auto first = static_cast<size_t>(
+            std::lower_bound(sorted.begin(), sorted.end(), object) - sorted.begin());
+        if (!deleted[first])
+        {
+            deleted[first] = true;
+            delete object;
+        }
     }
 }
 
@@ -359,8 +371,11 @@ void CArchive::SetStoreMapHashSize(uint32_t size)
 
 void CArchive::RegisterForDelete(CObject* object)
 {
-    if (object != nullptr &&
-        std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+    // No search for an earlier registration: a read registers an object per nested level
+    // (a definition's thumbnail camera), so searching the set would make a deep read
+    // quadratic. A repeat is dropped when the set is used; each registration came from a read
+    // reference, so the set stays within the file's size.
+    if (object != nullptr && (m_deleteSet.empty() || m_deleteSet.back() != object))
     {
         m_deleteSet.push_back(object);
     }
