@@ -10,8 +10,10 @@
 #include "tests/render/GLViewGlFixture.h"
 
 #include <GL/gl.h>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace render_tests
@@ -205,14 +207,28 @@ TEST_F(GLViewGlTest, FrameAndRubberBandMatchRawGL)
     ASSERT_NE(raw, nullptr) << GetGLContextErrorText(error);
     DrawFrameRaw(width, height);
     const std::vector<unsigned char> rawFrame = BackBuffer(width, height);
-    raw->SwapBuffers();
-    glFinish();
-    const std::vector<unsigned long> rawShown = Shown(other);
-    DrawFrameRaw(width, height);
-    XorOutlineRaw(width, height, left, top, right, bottom);
-    raw->SwapBuffers();
-    glFinish();
-    const std::vector<unsigned long> rawOnce = Shown(other);
+    // The screen is shared with the tests that run beside this one: a window of theirs that
+    // comes up over this one for a moment spoils a read, so the raw side is shown again a few
+    // times until it reads what the view showed.
+    std::vector<unsigned long> rawShown;
+    std::vector<unsigned long> rawOnce;
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        DrawFrameRaw(width, height);
+        raw->SwapBuffers();
+        glFinish();
+        rawShown = Shown(other);
+        DrawFrameRaw(width, height);
+        XorOutlineRaw(width, height, left, top, right, bottom);
+        raw->SwapBuffers();
+        glFinish();
+        rawOnce = Shown(other);
+        if (rawShown == viewShown && rawOnce == viewOnce)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 
     int differ = 0;
     int orange = 0;
