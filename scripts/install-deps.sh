@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config ccache git clang clang-format gettext lld
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 tzdata locales
-    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl
+    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl libeigen3-dev
     # image files
     libfreeimage-dev libjpeg62-turbo-dev
     # zip packages and XML

@@ -21,6 +21,9 @@ public:
     virtual void ComputeClippingRange() = 0;
     // The model's overlay drawn over a tool's front-buffer drawing.
     virtual void DrawModelOverlay() = 0;
+    // False when what is drawn into the front buffer may not show (or may not stay), so that
+    // rubber bands are drawn into the frame instead.
+    virtual bool IsFrontBufferReliable() { return true; }
 };
 
 } // namespace orlend::render
