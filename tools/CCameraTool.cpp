@@ -472,7 +472,8 @@ void CCameraTool::Activate()
         }
     }
     UpdateStatusText();
-    m_swapOrbitAndPan = prefs::GetPreferences()->GetBool(u"Preferences", u"SwapOrbitAndDolly", false);
+    m_swapOrbitAndPan =
+        prefs::GetPreferences()->GetBool(u"Preferences", u"SwapOrbitAndDolly", false);
 }
 
 void CCameraTool::Deactivate()
@@ -502,6 +503,8 @@ void CCameraTool::Resume()
 {
     CTool::Resume();
     ObserveAnimations();
+    // The status pane still shows the text of the tool that was popped.
+    UpdateStatusText();
 }
 
 int CCameraTool::GetRequiredLOD()

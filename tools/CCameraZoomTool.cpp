@@ -175,7 +175,7 @@ void CCameraZoomTool::OnCameraChanged(IMorrelView* view)
 void CCameraZoomTool::UpdateFovValueLabel()
 {
     SetValueLabel(utils::GetLocalizedString(m_displayMode == kFovAsFocalLength ? "Focal Length"
-                                                                                : "Field of View"));
+                                                                               : "Field of View"));
 }
 
 void CCameraZoomTool::UpdateFovValueText(IMorrelView* view)

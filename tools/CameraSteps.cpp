@@ -146,7 +146,8 @@ bool CCameraTool::FreeOrbitStep(int, int x, int y, IMorrelView* view)
     const scenes::CCamera& camera = definition.GetCamera();
     // The camera turns against the sphere point's motion, so the model follows the cursor;
     // its up turns with it and the camera may roll.
-    const CTransformation turn = Rotation(m_orbitPivot, a * (1.0 / s), -std::asin(std::min(s, 1.0)));
+    const CTransformation turn =
+        Rotation(m_orbitPivot, a * (1.0 / s), -std::asin(std::min(s, 1.0)));
     const CPoint3d eye = turn.TransformPoint(camera.GetEye());
     const CPoint3d target = turn.TransformPoint(camera.GetTarget());
     const CVector3d up = turn.TransformVector(CVector3d(camera.GetUp()));
