@@ -62,8 +62,8 @@ class CameraModeTest : public CameraToolFixture, public ::testing::WithParamInte
 TEST_P(CameraModeTest, ModeAndCursor)
 {
     const ModeRow& row = GetParam();
-    ASSERT_TRUE(orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"SwapOrbitAndDolly",
-                                                          row.swap));
+    ASSERT_TRUE(
+        orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"SwapOrbitAndDolly", row.swap));
     if (row.anotherToolBelow)
     {
         ASSERT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanCommand, true));
@@ -117,16 +117,16 @@ const ModeRow kModeRows[] = {
     {"HoverWithShiftShowsThePanCursor", Orbit, false, false, Action::Hover, S, 1, 1003},
     {"ShiftKeyShowsThePanCursor", Orbit, false, false, Action::ShiftKeyDown, S, 1, 1003},
     {"ShiftReleasedShowsTheOrbitCursor", Orbit, false, false, Action::ShiftKeyUp, 0, 0, 419},
-    {"PanToolIgnoresShift", [] { return static_cast<CCameraTool*>(new CCameraDollyTool()); },
-     false, false, Action::LeftPress, L | S, 1, 1003},
-    {"LookAroundTool", [] { return static_cast<CCameraTool*>(new CCameraPanTool()); }, false,
-     false, Action::LeftPress, L, 2, 418},
+    {"PanToolIgnoresShift", [] { return static_cast<CCameraTool*>(new CCameraDollyTool()); }, false,
+     false, Action::LeftPress, L | S, 1, 1003},
+    {"LookAroundTool", [] { return static_cast<CCameraTool*>(new CCameraPanTool()); }, false, false,
+     Action::LeftPress, L, 2, 418},
     {"ZoomTool", [] { return static_cast<CCameraTool*>(new CCameraZoomTool()); }, false, false,
      Action::LeftPress, L | S, 4, 421},
     {"FieldOfViewTool", [] { return static_cast<CCameraTool*>(new CCameraFOVTool()); }, false,
      false, Action::LeftPress, L, 5, 421},
-    {"ZoomWindowTool", [] { return static_cast<CCameraTool*>(new CCameraZoomWindowTool()); },
-     false, false, Action::Hover, 0, 6, 422},
+    {"ZoomWindowTool", [] { return static_cast<CCameraTool*>(new CCameraZoomWindowTool()); }, false,
+     false, Action::Hover, 0, 6, 422},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, CameraModeTest, ::testing::ValuesIn(kModeRows),
@@ -161,7 +161,8 @@ TEST_F(CameraDragTest, ShiftDuringAnOrbitPansAnchoredWhereTheSwitchHappened)
     const orlend::geometry::CPlane3d panPlane(tool->GetPickedPoint(),
                                               view.GetViewDefinition()->GetBackAxis());
     CPoint3d underCursor;
-    ASSERT_TRUE(view.GetViewDefinition()->GetPickRay(450, 320).IntersectPlane(panPlane, underCursor));
+    ASSERT_TRUE(
+        view.GetViewDefinition()->GetPickRay(450, 320).IntersectPlane(panPlane, underCursor));
     const std::array<double, 2> before = Project(underCursor);
     tools.OnMouseMove(L | S, 480, 345, &view);
     const std::array<double, 2> after = Project(underCursor);
@@ -184,8 +185,7 @@ void PrintTo(const BracketRow& row, std::ostream* out)
     *out << row.name;
 }
 
-class CameraBracketTest : public CameraToolFixture,
-                          public ::testing::WithParamInterface<BracketRow>
+class CameraBracketTest : public CameraToolFixture, public ::testing::WithParamInterface<BracketRow>
 {
 };
 

@@ -205,8 +205,8 @@ protected:
         s_view = nullptr;
     }
 
-    void SetCamera(const CPoint3d& eye, const CPoint3d& target, bool perspective,
-                   double fov = 35.0, const CVector3d& up = CVector3d(0, 0, 1))
+    void SetCamera(const CPoint3d& eye, const CPoint3d& target, bool perspective, double fov = 35.0,
+                   const CVector3d& up = CVector3d(0, 0, 1))
     {
         orlend::scenes::CViewDefinition& definition = *view.GetViewDefinition();
         definition.SetPerspective(perspective);
@@ -223,8 +223,8 @@ protected:
     // The pixel (x, y down) where the point shows, by the GL projection of the camera.
     std::array<double, 2> Project(const CPoint3d& point)
     {
-        std::array<double, 16> modelView = LookAt(Camera().GetEye(), Camera().GetTarget(),
-                                                  CVector3d(Camera().GetUp()));
+        std::array<double, 16> modelView =
+            LookAt(Camera().GetEye(), Camera().GetTarget(), CVector3d(Camera().GetUp()));
         const double* projection = view.GetViewDefinition()->GetProjection().m;
         const GLint viewport[4] = {0, 0, kViewWidth, kViewHeight};
         double x = 0;
@@ -243,8 +243,8 @@ protected:
         s.Normalize();
         const CVector3d u = s.Cross(f);
         const CVector3d e = eye - CPoint3d(0, 0, 0);
-        return {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
-                -s.Dot(e), -u.Dot(e), f.Dot(e), 1};
+        return {s.x, u.x, -f.x, 0, s.y,       u.y,       -f.y,     0,
+                s.z, u.z, -f.z, 0, -s.Dot(e), -u.Dot(e), f.Dot(e), 1};
     }
 
     static orlend::render::IMorrelView* CurrentView() { return s_view; }
