@@ -36,6 +36,11 @@ int ReadDisplayMode()
     return mode == kFovAsFocalLength ? kFovAsFocalLength : kFovInDegrees;
 }
 
+void StoreDisplayMode(int mode)
+{
+    (void)prefs::GetPreferences()->SetInt(u"Tools", u"FovDisplayMode", mode);
+}
+
 // The value "%.*f" of the number, always with a decimal point.
 std::string FormatFixed(double value, int decimals)
 {
@@ -123,7 +128,7 @@ CCameraZoomTool::CCameraZoomTool(int fixedMode)
 
 CCameraZoomTool::~CCameraZoomTool()
 {
-    (void)prefs::GetPreferences()->SetInt(u"Tools", u"FovDisplayMode", m_displayMode);
+    StoreDisplayMode(m_displayMode);
     StopObservingAnimations();
 }
 
@@ -249,6 +254,8 @@ void CCameraZoomTool::OnValueEntered(const utils::orlend_ustring& text)
     {
         fov = m_displayMode == kFovAsFocalLength ? camera.FOVFromFocalLength(*number) : *number;
     }
+    // Stored at once: a zoom tool that replaces this one is made before this one is freed.
+    StoreDisplayMode(m_displayMode);
     fov = std::clamp(fov, kSmallestFov, kLargestFov);
     SetFieldOfViewValue(view, fov);
     view->Invalidate(false);

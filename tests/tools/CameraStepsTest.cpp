@@ -103,10 +103,8 @@ TEST_P(OrbitOracleTest, TurnsEyeAndTargetAboutThePivotAsAnAngleAxisRotation)
 }
 
 const OrbitRow kOrbitRows[] = {
-    {"Sideways", {30, -40, 25}, 60, 0},
-    {"Upwards", {30, -40, 25}, 0, -80},
-    {"Diagonal", {-50, 20, 60}, -45, 35},
-    {"SteepCamera", {2, -1, 80}, 70, 20},
+    {"Sideways", {30, -40, 25}, 60, 0},   {"Upwards", {30, -40, 25}, 0, -80},
+    {"Diagonal", {-50, 20, 60}, -45, 35}, {"SteepCamera", {2, -1, 80}, 70, 20},
     {"LowCamera", {60, 10, 2}, -30, -90},
 };
 
@@ -157,7 +155,8 @@ TEST_F(CameraStepsTest, FreeOrbitIsTheTrackballRotationAndMayRoll)
     for (const auto& point : path)
     {
         const Eigen::Vector3d pivot(0, 0, 0);
-        const Eigen::Vector3d q0 = (E(tool->TrackballPoint(lastX, lastY, &view)) - pivot).normalized();
+        const Eigen::Vector3d q0 =
+            (E(tool->TrackballPoint(lastX, lastY, &view)) - pivot).normalized();
         const Eigen::Vector3d q1 =
             (E(tool->TrackballPoint(point[0], point[1], &view)) - pivot).normalized();
         const Eigen::Vector3d a = q0.cross(q1);
@@ -192,8 +191,8 @@ TEST_F(CameraStepsTest, LookAroundTurnsTheTargetAboutTheFixedEye)
         const Eigen::Vector3d axis = -dy * E(CVector3d(definition.GetRightAxis())) -
                                      dx * E(CVector3d(definition.GetUpAxis()));
         const double angle = axis.norm() / kViewHeight * kPi * 0.25;
-        const Eigen::Vector3d target =
-            E(eye) + Eigen::AngleAxisd(angle, axis.normalized()) * (E(Camera().GetTarget()) - E(eye));
+        const Eigen::Vector3d target = E(eye) + Eigen::AngleAxisd(angle, axis.normalized()) *
+                                                    (E(Camera().GetTarget()) - E(eye));
         x += dx;
         y += dy;
         tools.OnMouseMove(L, x, y, &view);
@@ -325,9 +324,9 @@ INSTANTIATE_TEST_SUITE_P(Clicks, DoubleClickTest, ::testing::ValuesIn(kCentreRow
 TEST_F(CameraStepsTest, APickThatFindsNothingWidensUpToTheViewportAndFallsBack)
 {
     // The model's box holds a point far off the square, so rays into the box may miss it.
-    model->GetRootComponent()->Add(new orlend::model::CEdge(
-        new orlend::model::CVertex(CPoint3d(-10, -10, 0)),
-        new orlend::model::CVertex(CPoint3d(-10, -10, 30)), false));
+    model->GetRootComponent()->Add(
+        new orlend::model::CEdge(new orlend::model::CVertex(CPoint3d(-10, -10, 0)),
+                                 new orlend::model::CVertex(CPoint3d(-10, -10, 30)), false));
     SetCamera(CPoint3d(0, -200, 15), CPoint3d(0, 0, 15), true);
     auto* tool = Push<CCameraDollyTool>(kPanCommand);
     tool->PickPointUnderCursor(400, 250, &view);

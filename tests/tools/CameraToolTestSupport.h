@@ -6,11 +6,14 @@
 // installs them with a fresh preferences store.
 
 #include "components/CComponent.h"
+#include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
 #include "kernel/CEdge.h"
 #include "kernel/CVertex.h"
 #include "model/CTarvioModel.h"
+#include "platform/win32/RegistryTesting.h"
 #include "render/CMorrelView.h"
 #include "render/ShellServices.h"
 #include "render/StatusBar.h"
@@ -174,6 +177,7 @@ class CameraToolFixture : public ::testing::Test
 protected:
     CameraToolFixture()
     {
+        ResetPreferences();
         s_view = &view;
         m_previousServices = orlend::render::SetShellServices({&CurrentView, nullptr});
         model = new orlend::model::CTarvioModel();
@@ -203,6 +207,16 @@ protected:
         model->Release();
         orlend::render::SetShellServices(m_previousServices);
         s_view = nullptr;
+        ResetPreferences();
+    }
+
+    // A fresh store over the temporary home's registry.
+    static void ResetPreferences()
+    {
+        delete orlend::prefs::GetPreferencesRegistry();
+        orlend::prefs::SetPreferencesWriteThrough(true);
+        orlend::prefs::ResetPreferencesForTesting();
+        TarvioRegistryForget();
     }
 
     void SetCamera(const CPoint3d& eye, const CPoint3d& target, bool perspective, double fov = 35.0,
