@@ -21,8 +21,8 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tools_tests
@@ -109,7 +109,12 @@ TEST_P(TypedValueTest, SetsTheFieldOfViewAndShowsItInTheUnitTyped)
 
 const TypedRow kTypedRows[] = {
     {"FocalLength", false, {"35mm"}, 35, true, "Focal Length", "35 mm"},
-    {"ABareNumberAfterMillimetresIsMillimetres", false, {"35mm", "60"}, 60, true, "Focal Length",
+    {"ABareNumberAfterMillimetresIsMillimetres",
+     false,
+     {"35mm", "60"},
+     60,
+     true,
+     "Focal Length",
      "60 mm"},
     {"BackToDegrees", false, {"35mm", "50deg"}, 50, false, "Field of View", "50.00 deg."},
     {"ABareNumberIsDegreesAtFirst", false, {"47.5"}, 47.5, false, "Field of View", "47.50 deg."},
@@ -120,7 +125,13 @@ const TypedRow kTypedRows[] = {
     {"UnitWithoutNumberIsIgnored", false, {"mm"}, 35, false, "Field of View", "35.00 deg."},
     {"NotANumberIsIgnored", false, {"nan deg"}, 35, false, "Field of View", "35.00 deg."},
     {"UnitsMatchCaseSensitively", false, {"50DEG"}, 50, false, "Field of View", "50.00 deg."},
-    {"PointDecimalsUnderAGermanLocale", false, {"35.7mm"}, 35.7, true, "Focal Length", "36 mm",
+    {"PointDecimalsUnderAGermanLocale",
+     false,
+     {"35.7mm"},
+     35.7,
+     true,
+     "Focal Length",
+     "36 mm",
      "de_DE.UTF-8"},
     {"FieldOfViewToolTakesDegrees", true, {"50deg"}, 50, false, "Field of View", "50.00 deg."},
     {"FieldOfViewToolTakesMillimetres", true, {"50mm"}, 50, true, "Focal Length", "50 mm"},
@@ -457,10 +468,11 @@ TEST_F(CameraCommandTest, TheContextMenuChecksTheCurrentTool)
     EXPECT_TRUE(tools.OnContextMenu(0, 10, 20, &view));
     ASSERT_EQ(menus.shown.size(), 10u);
     const std::vector<std::tuple<std::string, unsigned int, int>> expected = {
-        {"E&xit", 0, 10530},        {"-", 0, 0},           {"&Orbit", 0, 10508},
-        {"&Pan", 8, 10523},         {"&Look Around", 0, 10525}, {"W&alk", 0, 10520},
-        {"&Zoom", 0, 10509},        {"-", 0, 0},           {"Zoom &Window", 0, 10526},
-        {"Zoom &Extents", 0, 10527}};
+        {"E&xit", 0, 10530},        {"-", 0, 0},
+        {"&Orbit", 0, 10508},       {"&Pan", 8, 10523},
+        {"&Look Around", 0, 10525}, {"W&alk", 0, 10520},
+        {"&Zoom", 0, 10509},        {"-", 0, 0},
+        {"Zoom &Window", 0, 10526}, {"Zoom &Extents", 0, 10527}};
     for (size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ(menus.shown[i].text, std::get<0>(expected[i]));
