@@ -202,6 +202,60 @@ TEST_F(CameraStepsTest, LookAroundTurnsTheTargetAboutTheFixedEye)
     }
 }
 
+struct RadiusRow
+{
+    const char* name;
+    bool perspective;
+    int width;
+    int height;
+};
+
+class TrackballRadiusTest : public CameraStepsTest, public ::testing::WithParamInterface<RadiusRow>
+{
+};
+
+TEST_P(TrackballRadiusTest, IsHalfTheViewHeightAtThePivotWidenedForWideViews)
+{
+    const RadiusRow& row = GetParam();
+    view.GetViewDefinition()->SetViewport(0, 0, row.width, row.height);
+    SetCamera(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), row.perspective);
+    // The pivot lies off the view axis, 40 units from the eye.
+    const CPoint3d eye = Camera().GetEye();
+    finders.viewCentre = eye + CVector3d(-0.6, 0.8, 0.0) * 40.0;
+    auto* tool = Push<CCameraOrbitTool>(kOrbitCommand);
+    tools.OnLButtonDown(L, 10, 10, &view);
+
+    // The view's height where the pivot is, between the rays through the top and bottom rows
+    // (a parallel view: its ortho height).
+    double height = 40.0;
+    if (row.perspective)
+    {
+        const CVector3d direction(Camera().GetDirection());
+        const orlend::geometry::CPlane3d atPivot(eye + direction * 40.0, direction);
+        CPoint3d top;
+        CPoint3d bottom;
+        ASSERT_TRUE(
+            view.GetViewDefinition()->GetPickRay(row.width / 2, 0).IntersectPlane(atPivot, top));
+        ASSERT_TRUE(view.GetViewDefinition()
+                        ->GetPickRay(row.width / 2, row.height)
+                        .IntersectPlane(atPivot, bottom));
+        height = top.Distance(bottom);
+    }
+    const double widening = row.width > row.height ? double(row.width) / row.height : 1.0;
+    EXPECT_NEAR(tool->GetTrackballRadius(), 0.5 * height * widening,
+                0.5 * height * widening * 2.0 / row.height);
+}
+
+const RadiusRow kRadiusRows[] = {
+    {"PerspectiveWide", true, 800, 600},
+    {"PerspectiveTall", true, 600, 800},
+    {"ParallelWide", false, 800, 600},
+    {"ParallelTall", false, 600, 800},
+};
+
+INSTANTIATE_TEST_SUITE_P(Viewports, TrackballRadiusTest, ::testing::ValuesIn(kRadiusRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 struct PanRow
 {
     const char* name;

@@ -68,6 +68,12 @@ public:
         CMorrelView::ZoomWindow(a, b);
     }
 
+    void ZoomExtents(const orlend::model::CEntitySet*,
+                     const orlend::geometry::CBoundingBox3d*) override
+    {
+        ++zoomExtents;
+    }
+
     void SetToolDrawingPass(int) override {}
     void RefreshFrontBuffer() override {}
     bool IsDrawingSlow() override { return false; }
@@ -78,6 +84,7 @@ public:
     int captures = 0;
     int invalidations = 0;
     int zoomWindows = 0;
+    int zoomExtents = 0;
     bool autopan = true;
     bool frontBufferReliable = true;
     std::vector<int> historyTags;

@@ -513,6 +513,16 @@ TEST_F(CameraCommandTest, StartCommandsReplaceTheCameraToolOnTop)
     EXPECT_EQ(tools.GetToolCount(), 0u);
 }
 
+TEST_F(CameraCommandTest, ZoomExtentsNeedsACurrentModel)
+{
+    ZoomExtentsCommand();
+    EXPECT_EQ(view.zoomExtents, 0);
+    orlend::model::SetCurrentModel(model);
+    ZoomExtentsCommand();
+    EXPECT_EQ(view.zoomExtents, 1);
+    orlend::model::SetCurrentModel(nullptr);
+}
+
 TEST_F(CameraCommandTest, FogTakesTheViewsClipRangeWhenItHasNone)
 {
     orlend::model::SetCurrentModel(model);
