@@ -20,9 +20,11 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tools_tests
@@ -64,7 +66,6 @@ protected:
         m_view->SetDrawingHelper(new tarvio::graphics::DrawingHelperGL(
             m_context.get(), GlText(GL_VERSION), GlText(GL_VENDOR), GlText(GL_RENDERER),
             GlText(GL_EXTENSIONS)));
-        PaintPattern();
     }
     void TearDown() override
     {
@@ -172,27 +173,48 @@ class RubberBandRowTest : public RubberBandGlTest, public ::testing::WithParamIn
 TEST_P(RubberBandRowTest, DrawnTwiceRestoresEveryPixel)
 {
     const BandRow& row = GetParam();
-    const Pixels before = Front();
-    RubberBand band(m_view.get(), row.x1, row.y1, row.x1, row.y1, row.dashes);
-    EXPECT_EQ(Differences(before, Front()), 0) << "a band of no size draws nothing";
-    for (const auto& [x, y] : row.moves)
-    {
-        band.SetSecondCorner(x, y);
-    }
-    band.SetSecondCorner(row.x2, row.y2);
-    const Pixels shown = Front();
-    EXPECT_GT(Differences(before, shown), 0);
+    const int left = std::min(row.x1, row.x2) + 2;
+    const int right = std::max(row.x1, row.x2) - 2;
     // The top edge lies on the band's first row, y counted down from the window's top.
     const int top = kSide - row.y1;
-    EXPECT_TRUE(RowChanged(before, shown, top, std::min(row.x1, row.x2) + 2,
-                           std::max(row.x1, row.x2) - 2) ||
-                RowChanged(before, shown, top - 1, std::min(row.x1, row.x2) + 2,
-                           std::max(row.x1, row.x2) - 2));
-    // Far from the outline nothing changes.
-    EXPECT_FALSE(RowChanged(before, shown, kSide / 2, 0, 2));
-
-    band.Redraw();
-    EXPECT_EQ(Differences(before, Front()), 0);
+    // The screen is shared with the tests that run beside this one: a window of theirs that
+    // comes up over this one for a moment spoils a read, so the whole sequence is tried
+    // again a few times; a band that does not erase itself fails every time.
+    int emptyBand = -1;
+    int shownPixels = 0;
+    bool topEdgeShown = false;
+    bool farPixelsKept = false;
+    int leftOver = -1;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        m_window.raise();
+        PaintPattern();
+        const Pixels before = Front();
+        RubberBand band(m_view.get(), row.x1, row.y1, row.x1, row.y1, row.dashes);
+        emptyBand = Differences(before, Front());
+        for (const auto& [x, y] : row.moves)
+        {
+            band.SetSecondCorner(x, y);
+        }
+        band.SetSecondCorner(row.x2, row.y2);
+        const Pixels shown = Front();
+        shownPixels = Differences(before, shown);
+        topEdgeShown = RowChanged(before, shown, top, left, right) ||
+                       RowChanged(before, shown, top - 1, left, right);
+        farPixelsKept = !RowChanged(before, shown, kSide / 2, 0, 2);
+        band.Redraw();
+        leftOver = Differences(before, Front());
+        if (emptyBand == 0 && shownPixels > 0 && topEdgeShown && farPixelsKept && leftOver == 0)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(emptyBand, 0) << "a band of no size draws nothing";
+    EXPECT_GT(shownPixels, 0);
+    EXPECT_TRUE(topEdgeShown);
+    EXPECT_TRUE(farPixelsKept);
+    EXPECT_EQ(leftOver, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
