@@ -8,6 +8,7 @@
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferencesRegistry.h"
 #include "render/ViewAnimations.h"
+#include "tests/support/RecordingDrawingHelper.h"
 #include "tests/tools/CameraToolTestSupport.h"
 #include "tools/CCameraZoomTool.h"
 #include "tools/CTarvioMenu.h"
@@ -395,6 +396,38 @@ TEST_F(ZoomWindowTest, WithoutAReliableFrontBufferTheBandAsksForFrames)
     tools.OnMouseMove(L, 300, 250, &view);
     EXPECT_GT(view.invalidations, invalidations);
 }
+
+class BandBufferTest : public ZoomWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BandBufferTest, TheBandGoesToTheFrontBufferInXorOrIntoTheFrame)
+{
+    const bool reliable = GetParam();
+    view.frontBufferReliable = reliable;
+    auto* helper = new tarvio::testing::RecordingDrawingHelper();
+    view.SetDrawingHelper(helper);
+    PushOverPan();
+    tools.OnLButtonDown(L, 200, 150, &view);
+    tools.OnMouseMove(L, 300, 250, &view);
+    // The band of no size had nothing to erase.
+    EXPECT_EQ(helper->CountCalls("Begin("), reliable ? 1 : 0);
+    tools.OnMouseMove(L, 320, 260, &view);
+    // Erasing the old outline and drawing the new one.
+    EXPECT_EQ(helper->CountCalls("SetDrawBuffer(1028)"), reliable ? 3 : 0);
+    EXPECT_EQ(helper->CountCalls("Begin("), reliable ? 3 : 0);
+    helper->ClearCalls();
+
+    tools.DrawTool(&view);
+    EXPECT_EQ(helper->CountCalls("Begin("), reliable ? 0 : 1);
+    EXPECT_EQ(helper->CountCalls("Vertex"), reliable ? 0 : 8);
+    EXPECT_FALSE(helper->Called("SetDrawBuffer(1028)"));
+    EXPECT_FALSE(helper->IsXorMode());
+    view.SetDrawingHelper(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontBuffer, BandBufferTest, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "Reliable" : "Unreliable"; });
 
 // --- Commands and the context menu
 
