@@ -296,16 +296,11 @@ void CCameraTool::OnMouseMove(int flags, int x, int y, IMorrelView* view)
     switch (mode)
     {
     case kCameraOrbit:
-        if ((flags & kToolShift) != 0)
-        {
-            changed = PanStep(flags, x, y, view);
-        }
-        else
-        {
-            view->SwitchTo3D(x, y);
-            changed = (flags & kToolControl) != 0 ? FreeOrbitStep(flags, x, y, view)
-                                                  : OrbitStep(flags, x, y, view);
-        }
+        // Shift has had its say in the mode: with the swap preference on, a Shift drag is the
+        // orbit, anchored at the pivot.
+        view->SwitchTo3D(x, y);
+        changed = (flags & kToolControl) != 0 ? FreeOrbitStep(flags, x, y, view)
+                                              : OrbitStep(flags, x, y, view);
         break;
     case kCameraPan:
         changed = PanStep(flags, x, y, view);

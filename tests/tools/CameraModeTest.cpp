@@ -170,6 +170,26 @@ TEST_F(CameraDragTest, ShiftDuringAnOrbitPansAnchoredWhereTheSwitchHappened)
     EXPECT_NEAR(after[1] - before[1], 25.0, 1e-6);
 }
 
+TEST_F(CameraDragTest, WithTheSwapPreferenceAShiftDragOrbitsAndAPlainDragPans)
+{
+    ASSERT_TRUE(
+        orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"SwapOrbitAndDolly", true));
+    finders.viewCentre = CPoint3d(0, 0, 0);
+    ASSERT_TRUE(tools.PushTool(new CCameraOrbitTool(false), kOrbitCommand, true));
+    const CVector3d direction(Camera().GetDirection());
+    const double distance = Camera().GetEye().Distance(CPoint3d(0, 0, 0));
+    tools.OnLButtonDown(L | S, 400, 300, &view);
+    tools.OnMouseMove(L | S, 470, 260, &view);
+    EXPECT_NEAR(Camera().GetEye().Distance(CPoint3d(0, 0, 0)), distance, 1e-9 * distance);
+    EXPECT_FALSE(CVector3d(Camera().GetDirection()).IsEqual(direction, 1e-3));
+    tools.OnLButtonUp(S, 470, 260, &view);
+
+    const CVector3d turned(Camera().GetDirection());
+    tools.OnLButtonDown(L, 400, 300, &view);
+    tools.OnMouseMove(L, 470, 260, &view);
+    EXPECT_TRUE(CVector3d(Camera().GetDirection()).IsEqual(turned, 1e-12));
+}
+
 struct BracketRow
 {
     const char* name;
