@@ -7,8 +7,7 @@ namespace orlend::shadows
 {
 
 ShadowFaceClipperCallback::ShadowFaceClipperCallback(
-    const geometry::CTransformation& transformation, bool flip,
-    ShadowVertexArrayTriangles* target)
+    const geometry::CTransformation& transformation, bool flip, ShadowVertexArrayTriangles* target)
     : m_transformation(transformation), m_flip(flip ? 1 : 0), m_target(target)
 {
 }

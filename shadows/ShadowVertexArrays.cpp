@@ -82,8 +82,7 @@ bool SamePoint(const ShadowVertexArrayPoint& a, const ShadowVertexArrayPoint& b)
 
 ShadowVertexArrayPoint ToFloats(const geometry::CPoint3d& point)
 {
-    return {static_cast<float>(point.x), static_cast<float>(point.y),
-            static_cast<float>(point.z)};
+    return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
 }
 
 geometry::CPoint3d ToPoint(const ShadowVertexArrayPoint& point)
@@ -265,8 +264,8 @@ void ShadowIndexedVertexArrayBase<Point, Primitive>::AddPoints(
 }
 
 template <class Point, class Primitive>
-void ShadowIndexedVertexArrayBase<Point, Primitive>::GetPoints(
-    int32_t i, ShadowVertexArrayPoint* points) const
+void ShadowIndexedVertexArrayBase<Point, Primitive>::GetPoints(int32_t i,
+                                                               ShadowVertexArrayPoint* points) const
 {
     if (!m_indexed)
     {
@@ -355,8 +354,7 @@ void ShadowVertexArrayQuads::AddQuad(const geometry::CPoint3d& a, const geometry
     AddPoints(points);
 }
 
-void ShadowVertexArrayQuads::AddEdgeQuad(const geometry::CPoint3d& a,
-                                         const geometry::CPoint3d& b)
+void ShadowVertexArrayQuads::AddEdgeQuad(const geometry::CPoint3d& a, const geometry::CPoint3d& b)
 {
     if (!m_indexed)
     {

@@ -159,10 +159,7 @@ public:
     int32_t GetVertexCount() const override { return this->VertexCount(); }
     int32_t GetComponentCount() const override { return 3; }
     bool IsIndexed() const override { return m_indexed; }
-    int32_t GetPrimitiveCount() const override
-    {
-        return static_cast<int32_t>(m_primitives.size());
-    }
+    int32_t GetPrimitiveCount() const override { return static_cast<int32_t>(m_primitives.size()); }
     int32_t GetVerticesPerPrimitive() const override { return kVerticesPerPrimitive; }
     const uint32_t* GetIndexData() const override
     {

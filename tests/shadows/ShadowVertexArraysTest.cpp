@@ -1,7 +1,7 @@
-#include "shadows/ShadowFaceTriangles.h"
 #include "shadows/ShadowVertexArrays.h"
 
 #include "geometry/CPolygonLoops3d.h"
+#include "shadows/ShadowFaceTriangles.h"
 #include "tests/support/RecordingDrawingHelper.h"
 
 #include <gtest/gtest.h>
@@ -253,14 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
     Faces, ShadowFaceTriangulation,
     testing::Values(TriangulationCase{"triangle", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}}, true, 1, 2},
                     TriangulationCase{"square fan", {kSquare}, true, 2, 16},
-                    TriangulationCase{"L shape",
-                                      {{{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0},
-                                        {0, 4, 0}}},
-                                      false,
-                                      4,
-                                      7},
+                    TriangulationCase{
+                        "L shape",
+                        {{{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}},
+                        false,
+                        4,
+                        7},
                     TriangulationCase{"square with hole", {kSquare, kHole}, false, 8, 12}),
-    [](const testing::TestParamInfo<TriangulationCase>& row) {
+    [](const testing::TestParamInfo<TriangulationCase>& row)
+    {
         std::string name = row.param.name;
         for (char& ch : name)
         {
