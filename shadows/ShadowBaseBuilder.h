@@ -16,7 +16,6 @@ class IModelView;
 namespace orlend::shadows
 {
 
-
 class ShadowBaseBuilder
 {
 public:

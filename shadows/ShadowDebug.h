@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace orlend::render
+{
+class CTarvioMenu;
+}
+
 namespace orlend::shadows
 {
 
@@ -54,15 +59,43 @@ using Logger = void (*)(const utils::orlend_ustring& line);
 // Memory of an array: a line with its points and primitives, and for arrays with primitives
 // the saving against unshared vertices; returns the bytes held (0 without capacity).
 uint32_t LogQuadArray(Logger logger, const ShadowVertexArrayQuads& array, const char* name);
-uint32_t LogTriangleArray(Logger logger, const ShadowVertexArrayTriangles& array,
-                          const char* name);
+uint32_t LogTriangleArray(Logger logger, const ShadowVertexArrayTriangles& array, const char* name);
 uint32_t LogLineArray(Logger logger, const ShadowVertexArrayLines& array, const char* name);
 uint32_t LogSegmentArray(Logger logger, const std::vector<ShadowEdgeSegment>& array,
                          const char* name);
 
-// The C heap's used and free totals, within lines of the given name.
+// The C heap's used and free totals, within a trace scope of the given name.
 void LogHeap(const char* name);
 
+// Formatted like WriteDebugOutput, written to the debug output and to "debug.log" in the
+// user's state folder: the first write of a run starts the file afresh, later ones append.
+// The file is never opened through a symbolic link; a file that cannot be opened is skipped.
+void WriteDebugLog(const char* format, ...);
+// Where WriteDebugLog writes; empty when the state folder cannot be made.
+utils::orlend_ustring GetDebugLogPath();
+
+// The developer menu of the shadow settings panel, made through the application's menu
+// service; null without one. The caller shows and deletes it.
+render::CTarvioMenu* BuildMenu();
+// Adds to the current view's model a guide along the sun from the eye and the outline of
+// the near plane joined to the eye, as one undoable operation; nothing without a view.
+void AddEyeSunRay();
+
 } // namespace ShadowDebug
+
+// A timed scope of the debug output: "> name" when it opens and "< name took seconds" when
+// it closes, both indented by the scopes open around it.
+class ShadowTraceScope
+{
+public:
+    explicit ShadowTraceScope(const char* name);
+    ~ShadowTraceScope();
+    ShadowTraceScope(const ShadowTraceScope&) = delete;
+    ShadowTraceScope& operator=(const ShadowTraceScope&) = delete;
+
+private:
+    utils::orlend_ustring m_name;
+    double m_startSeconds;
+};
 
 } // namespace orlend::shadows

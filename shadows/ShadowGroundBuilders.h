@@ -55,7 +55,6 @@ struct ShadowZpassPlusDrawHandle
     double m_zpassPlusLight[3] = {0.0, 0.0, 1.0};
 };
 
-
 // The flattened ground shadows of the shared builder's geometry.
 void DrawGroundShadowGeometry(render::IDrawingHelper& drawing, const ShadowDrawContext& context,
                               ShadowGroundSharedBuilder& ground);

@@ -170,7 +170,8 @@ void ShadowVolumesBuilder::ProjectFarVertices(ShadowVertexArrayQuads& sides, int
                                               const geometry::CVector3d& light)
 {
     ShadowVertexArrayPoint* vertices = sides.Vertices();
-    auto project = [&](const ShadowVertexArrayPoint& from, ShadowVertexArrayPoint& to) {
+    auto project = [&](const ShadowVertexArrayPoint& from, ShadowVertexArrayPoint& to)
+    {
         const geometry::CPoint3d far = AlongLight(ToPoint(from), light, z);
         to = {static_cast<float>(far.x), static_cast<float>(far.y), static_cast<float>(far.z)};
     };
@@ -219,12 +220,11 @@ void ShadowVolumesBuilder::ReprojectStatic(const geometry::CVector3d& direction)
     ProjectFarVertices(m_staticSides, m_staticVertexCount, m_extrusionZ, direction);
 }
 
-double ShadowVolumesBuilder::PixelSizeAt(render::IModelView* view,
-                                         const geometry::CPoint3d& start,
+double ShadowVolumesBuilder::PixelSizeAt(render::IModelView* view, const geometry::CPoint3d& start,
                                          const geometry::CPoint3d& end)
 {
-    const scenes::CViewDefinition* definition = view != nullptr ? view->GetViewDefinition()
-                                                                : nullptr;
+    const scenes::CViewDefinition* definition =
+        view != nullptr ? view->GetViewDefinition() : nullptr;
     const scenes::CCamera* camera = view != nullptr ? view->GetCamera() : nullptr;
     if (definition == nullptr || camera == nullptr || definition->GetViewportHeight() <= 0)
     {
@@ -283,9 +283,8 @@ void ShadowVolumesBuilder::BuildEdgeSlabs(render::IModelView* view,
     }
 }
 
-bool ShadowVolumesBuilder::FacesEye(const ShadowDrawContext& context,
-                                    const geometry::CPoint3d& a, const geometry::CPoint3d& b,
-                                    const geometry::CPoint3d& c)
+bool ShadowVolumesBuilder::FacesEye(const ShadowDrawContext& context, const geometry::CPoint3d& a,
+                                    const geometry::CPoint3d& b, const geometry::CPoint3d& c)
 {
     geometry::CVector3d normal = (b - a).Cross(c - a);
     const double length = normal.Length();

@@ -1,8 +1,6 @@
 // The model walk of the shadow-volume builder: which faces and edges cast, the silhouette
 // counting on the edges, caps and the edges that cast as lines.
 
-#include "shadows/ShadowVolumesBuilder.h"
-
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
@@ -21,6 +19,7 @@
 #include "render/api/IModelView.h"
 #include "scenes/CCamera.h"
 #include "shadows/ShadowDrawContext.h"
+#include "shadows/ShadowVolumesBuilder.h"
 
 namespace orlend::shadows
 {
@@ -32,8 +31,7 @@ double g_transparencyThreshold = 0.3;
 
 bool IsInstanceType(int32_t type)
 {
-    return type == model::etComponentInstance || type == model::etGroup ||
-           type == model::etImage;
+    return type == model::etComponentInstance || type == model::etGroup || type == model::etImage;
 }
 
 const model::CComponentBehavior* BehaviorOf(const model::CComponentInstance* instance)
@@ -178,8 +176,8 @@ void ShadowVolumesBuilder::BuildContainer(render::IModelView* view,
     const ShadowDrawContext context = sourceContext;
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
     const bool cuts = options == nullptr || options->GetDisplaySectionCuts();
-    ClipPlaneScope clip(view,
-                        dynamic_cast<model::CSectionPlane*>(container->GetActiveSectionPlane(cuts)));
+    ClipPlaneScope clip(
+        view, dynamic_cast<model::CSectionPlane*>(container->GetActiveSectionPlane(cuts)));
 
     const int pass = GetPass();
     const int32_t count = container->GetCount();
@@ -225,8 +223,7 @@ void ShadowVolumesBuilder::BuildContainer(render::IModelView* view,
     }
 }
 
-void ShadowVolumesBuilder::BuildInstance(render::IModelView* view,
-                                         const ShadowDrawContext& context,
+void ShadowVolumesBuilder::BuildInstance(render::IModelView* view, const ShadowDrawContext& context,
                                          model::CComponentInstance* instance, bool capsForced,
                                          bool dynamic)
 {
@@ -242,8 +239,7 @@ void ShadowVolumesBuilder::BuildInstance(render::IModelView* view,
     BuildContainer(view, local, instance->GetDefinition(), capsForced, dynamic);
 }
 
-bool ShadowVolumesBuilder::MaterialCastsShadow(const model::CMaterial* material,
-                                               bool& translucent)
+bool ShadowVolumesBuilder::MaterialCastsShadow(const model::CMaterial* material, bool& translucent)
 {
     translucent = false;
     if (material == nullptr)
@@ -345,8 +341,8 @@ void ShadowVolumesBuilder::AddFace(render::IModelView* view, const ShadowDrawCon
             const geometry::CVector3d own =
                 edge->GetEndVertex()->GetPosition() - edge->GetStartVertex()->GetPosition();
             const int16_t counter = edge->GetShadowCount();
-            edge->SetShadowCount(static_cast<int16_t>(own.Dot(along) > 0.0 ? counter + 1
-                                                                           : counter - 1));
+            edge->SetShadowCount(
+                static_cast<int16_t>(own.Dot(along) > 0.0 ? counter + 1 : counter - 1));
         }
     }
 

@@ -84,10 +84,9 @@ TEST(ShadowBaseBuilder, KeepsPassesOneAndTwoAndRebuildsPassThreeEveryUpdate)
     open.wantsPass2 = false;
     open.Update(nullptr, context, true);
     open.Update(nullptr, context, true);
-    EXPECT_EQ(open.calls,
-              (std::vector<std::string>{"Reset1", "Build1-", "Finish1", "Reset3", "Build3-",
-                                        "Finish3", "Reset1", "Build1-", "Finish1", "Reset3",
-                                        "Build3-", "Finish3"}));
+    EXPECT_EQ(open.calls, (std::vector<std::string>{"Reset1", "Build1-", "Finish1", "Reset3",
+                                                    "Build3-", "Finish3", "Reset1", "Build1-",
+                                                    "Finish1", "Reset3", "Build3-", "Finish3"}));
     EXPECT_FALSE(open.IsPassDone(1));
 }
 
@@ -225,7 +224,7 @@ TEST(ShadowMasterEntities, ShadowRelevanceByEntityType)
         TypedEntity entity(type);
         EXPECT_FALSE(ShadowMaster::AffectsShadows(&entity)) << type;
     }
-    const int32_t casting[] = {model::etFace, model::etEdge, model::etComponentInstance,
+    const int32_t casting[] = {model::etFace,  model::etEdge,     model::etComponentInstance,
                                model::etGroup, model::etMaterial, model::etLayer};
     for (const int32_t type : casting)
     {

@@ -2,8 +2,6 @@
 // independent lit/unlit test, caps of translucent faces, extrusion and its lowering to the
 // eye, mirrored instances, light-parallel segments and edge slabs.
 
-#include "shadows/ShadowMaster.h"
-
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponentDefinition.h"
@@ -13,6 +11,7 @@
 #include "kernel/CVertex.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "shadows/ShadowMaster.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/support/FakeModelView.h"
 
