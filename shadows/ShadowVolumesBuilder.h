@@ -132,6 +132,7 @@ private:
     void LowerStaticToEye(const ShadowDrawContext& context);
     void ExtrudeDynamic(const ShadowDrawContext& context);
 
+protected:
     bool m_dynamicComponents = false;
     double m_extrusionZ = 0.0;
     int32_t m_staticVertexCount = 0;

@@ -129,11 +129,10 @@ TEST_F(ShadowDebugMenuTest, ItemsShowTheSettingsAndChoosingChangesThem)
     {
         texts.push_back(item.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"> Use Zpass+", "Always", "When Inside", "Never",
-                                               "Use Zpass+ tweak", "Use Polygon Offset",
-                                               "Do Stencil Snapshot", "Add Eye/Sun Ray",
-                                               "> Draw Debug Volumes", "All", "Front Sides",
-                                               "Back Sides", "ZPP Caps"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "> Use Zpass+", "Always", "When Inside", "Never", "Use Zpass+ tweak",
+                         "Use Polygon Offset", "Do Stencil Snapshot", "Add Eye/Sun Ray",
+                         "> Draw Debug Volumes", "All", "Front Sides", "Back Sides", "ZPP Caps"}));
     EXPECT_EQ(FlagsOf("When Inside"), 8U);
     EXPECT_EQ(FlagsOf("Always"), 0U);
     EXPECT_EQ(FlagsOf("Use Zpass+ tweak"), 8U);
