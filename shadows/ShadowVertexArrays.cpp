@@ -186,7 +186,15 @@ int32_t ShadowVertexArrayContainer<Point>::FindSlot(const Point& point) const
     const uint32_t x = FloatBits(point.x);
     const uint32_t y = FloatBits(point.y);
     const uint32_t z = FloatBits(point.z);
-    const uint32_t hash = x + ((y >> 16) ^ (y << 16)) + z + 1454096921U;
+    uint32_t hash = x + ((y >> 16) ^ (y << 16)) + z + 1454096921U;
+    // The sum alone keeps the structure of grid-like coordinates (floats of whole numbers
+    // differ in a few high bits), which packs linear probing into long runs; a finalizing
+    // mix spreads it. Which slot a vertex takes never shows outside the table.
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6BU;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35U;
+    hash ^= hash >> 16;
     const auto slots = static_cast<uint32_t>(m_hashSlotCount);
     uint32_t slot = hash % slots;
     while (m_hashSlots[slot] != 0 && !SamePoint(m_vertices[m_hashSlots[slot] - 1], point))

@@ -2,11 +2,10 @@
 // over the same depth buffer leave byte-equal stencil buffers, and the buffer marks exactly
 // the shadowed pixels.
 
-#include "shadows/ShadowVolumesBuilder.h"
-
 #include "render/DrawingHelperGL.h"
 #include "shadows/CGLContext.h"
 #include "shadows/ShadowDrawContext.h"
+#include "shadows/ShadowVolumesBuilder.h"
 
 #include <gtest/gtest.h>
 
