@@ -387,6 +387,27 @@ orlend_ustring GetFontsFolder()
     return NormalizePath(SpecialFolder(CSIDL_FONTS));
 }
 
+orlend_ustring GetUserStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    orlend_ustring base;
+    if (state != nullptr && state[0] == '/')
+    {
+        base = orlend_ustring(state);
+    }
+    else
+    {
+        const orlend_ustring home = GetUserProfileFolder();
+        if (home.empty())
+        {
+            return {};
+        }
+        base = AppendPathComponent(home, u".local/state");
+    }
+    const orlend_ustring folder = NormalizePath(AppendPathComponent(base, u"tarvio"));
+    return CreateDirectoryPath(folder) ? folder : orlend_ustring();
+}
+
 orlend_ustring GetProductAppDataFolder(const orlend_ustring& subPath)
 {
     return ProductFolderBelow(GetAppDataFolder(), subPath);

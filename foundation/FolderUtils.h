@@ -54,6 +54,9 @@ orlend_ustring GetPicturesFolder();
 orlend_ustring GetAppDataFolder();
 orlend_ustring GetCommonAppDataFolder();
 orlend_ustring GetFontsFolder();
+// The program's folder "tarvio" below the user's state folder ($XDG_STATE_HOME when it is an
+// absolute path, else ~/.local/state), made when missing; empty when it cannot be made.
+orlend_ustring GetUserStateFolder();
 
 // The product's folder "Tarvio/Tarvio 2016" below the application data (or the common
 // application data), then the sub-path; made when missing. The path is returned even
