@@ -232,8 +232,7 @@ void CPickHelper::SetAperture(int aperture)
     ComputeApertureCorners();
 }
 
-void CPickHelper::GetApertureRectangle(double& xMin, double& xMax, double& yMin,
-                                       double& yMax) const
+void CPickHelper::GetApertureRectangle(double& xMin, double& xMax, double& yMin, double& yMax) const
 {
     xMin = m_xMin;
     xMax = m_xMax;
@@ -479,8 +478,7 @@ int CPickHelper::TestSegment(const CPoint3d& start, const CPoint3d& end)
     {
         // The clip refuses segments too short to cut: such a segment stands or falls with
         // its middle.
-        const CPoint3d middle((start.x + end.x) / 2, (start.y + end.y) / 2,
-                              (start.z + end.z) / 2);
+        const CPoint3d middle((start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2);
         if (start.Distance(end) >= 0.001 || !clips->IsPointKept(middle))
         {
             return 2;
@@ -743,9 +741,8 @@ void CPickHelper::SortHits(const HitFilter& filter)
     }
     if (m_occludingFace != nullptr)
     {
-        const CPoint3d eye = m_view != nullptr
-                                 ? m_view->GetViewDefinition()->GetCamera().GetEye()
-                                 : m_worldRay.GetPoint();
+        const CPoint3d eye = m_view != nullptr ? m_view->GetViewDefinition()->GetCamera().GetEye()
+                                               : m_worldRay.GetPoint();
         if (m_occludingPlane.Evaluate(eye) < 0.0)
         {
             m_occludingPlane.Reverse();

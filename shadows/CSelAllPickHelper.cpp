@@ -66,8 +66,7 @@ void CSelAllPickHelper::SelectAll(render::IMorrelView* view)
     selection.DisableNotifications();
     {
         CSelAllPickHelper helper(view);
-        helper.PickEntities(selection, 1, model::CTarvioModel::GetActiveComponent(model), {},
-                            true);
+        helper.PickEntities(selection, 1, model::CTarvioModel::GetActiveComponent(model), {}, true);
     }
     selection.EndBatch(true);
     view->Invalidate(false);

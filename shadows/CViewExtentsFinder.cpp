@@ -68,8 +68,8 @@ model::CComponent* RootOf(render::IMorrelView* view)
 
 model::CLayer* DefaultLayerOf(model::CComponent* root)
 {
-    auto* layers = root != nullptr ? dynamic_cast<model::CLayerManager*>(root->GetLayerManager())
-                                   : nullptr;
+    auto* layers =
+        root != nullptr ? dynamic_cast<model::CLayerManager*>(root->GetLayerManager()) : nullptr;
     return layers != nullptr ? layers->GetDefaultLayer() : nullptr;
 }
 
@@ -202,10 +202,9 @@ void CViewExtentsFinder::BeginWalk(bool editContext)
     }
     view->PushLayer(DefaultLayerOf(root));
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
-    auto* plane = root != nullptr
-                      ? dynamic_cast<model::CSectionPlane*>(root->GetActiveSectionPlane(
-                            options == nullptr || options->GetDisplaySectionCuts()))
-                      : nullptr;
+    auto* plane = root != nullptr ? dynamic_cast<model::CSectionPlane*>(root->GetActiveSectionPlane(
+                                        options == nullptr || options->GetDisplaySectionCuts()))
+                                  : nullptr;
     m_clipPlaneAdded = plane != nullptr;
     if (plane != nullptr)
     {

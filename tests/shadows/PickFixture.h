@@ -108,14 +108,14 @@ protected:
     }
     orlend::model::CComponentDefinition* NewDefinition(const char16_t* name)
     {
-        orlend::model::CComponentDefinition* definition = orlend::model::CComponentDefinition::Create(
-            name, orlend::model::kDefinitionComponent);
+        orlend::model::CComponentDefinition* definition =
+            orlend::model::CComponentDefinition::Create(name, orlend::model::kDefinitionComponent);
         Root().GetDefinitionList()->AddDefinition(definition, false);
         return definition;
     }
-    static orlend::model::CComponentInstance*
-    Place(orlend::model::CComponentDefinition* definition, orlend::model::CComponent& into,
-          const CTransformation& transformation)
+    static orlend::model::CComponentInstance* Place(orlend::model::CComponentDefinition* definition,
+                                                    orlend::model::CComponent& into,
+                                                    const CTransformation& transformation)
     {
         orlend::model::CComponentInstance* instance = definition->NewInstance();
         instance->SetTransformation(transformation);

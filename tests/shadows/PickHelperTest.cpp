@@ -80,8 +80,8 @@ TEST_F(PickHelperTest, ApertureCornersLieOnTheNearPlaneInScreenOrder)
     CPoint3d corners[4];
     helper.GetApertureCorners(corners);
     // (x min, y max), (x max, y max), (x min, y min), (x max, y min), screen y down.
-    const double expected[4][2] = {{kCx - 5, kCy + 5}, {kCx + 5, kCy + 5}, {kCx - 5, kCy - 5},
-                                   {kCx + 5, kCy - 5}};
+    const double expected[4][2] = {
+        {kCx - 5, kCy + 5}, {kCx + 5, kCy + 5}, {kCx - 5, kCy - 5}, {kCx + 5, kCy - 5}};
     for (int i = 0; i < 4; ++i)
     {
         CPoint3d screen;
@@ -225,16 +225,10 @@ TEST_F(PickHelperTest, NearAndFarFollowTheRayIntoScaledInstances)
     } rows[] = {
         {"unscaled", CTransformation(CVector3d(0, 0, 3)), {}, 1.0, 1000.0},
         {"scaled by 2", CTransformation::UniformScaling(2.0), {}, 0.5, 500.0},
-        {"scaled by 2 and by 4 inside",
-         CTransformation::UniformScaling(2.0),
-         CTransformation::UniformScaling(4.0),
-         0.125,
-         125.0},
-        {"scaled by 0.5, shifted inside",
-         CTransformation::UniformScaling(0.5),
-         CTransformation(CVector3d(0, 0, 7)),
-         2.0,
-         2000.0},
+        {"scaled by 2 and by 4 inside", CTransformation::UniformScaling(2.0),
+         CTransformation::UniformScaling(4.0), 0.125, 125.0},
+        {"scaled by 0.5, shifted inside", CTransformation::UniformScaling(0.5),
+         CTransformation(CVector3d(0, 0, 7)), 2.0, 2000.0},
     };
     for (const auto& row : rows)
     {
@@ -268,8 +262,8 @@ TEST_F(PickHelperTest, HitsOrderEdgesAndGuidesInAFacePlaneFirstThenByDepth)
     orlend::model::CEdge* above = Edge(Root(), CPoint3d(-1, 0, 1), CPoint3d(1, 0, 1));
     auto* point = new orlend::model::CConstructionPoint(CPoint3d(0.5, 0.5, 0));
     Root().Add(point);
-    auto* guide = new orlend::model::CConstructionLine(CLine3d(CPoint3d(0, 1, 0),
-                                                               CVector3d(1, 1, 0)));
+    auto* guide =
+        new orlend::model::CConstructionLine(CLine3d(CPoint3d(0, 1, 0), CVector3d(1, 1, 0)));
     Root().Add(guide);
     auto* slanted =
         new orlend::model::CConstructionLine(CLine3d(CPoint3d(0, 1, 0), CVector3d(1, 0, 1)));
@@ -282,8 +276,8 @@ TEST_F(PickHelperTest, HitsOrderEdgesAndGuidesInAFacePlaneFirstThenByDepth)
         Place(definition, Root(), CTransformation(CVector3d(0, 0, 3)));
     orlend::model::CEdge* raised = Edge(Root(), CPoint3d(-1, 0, 3), CPoint3d(1, 0, 3));
 
-    const auto hit = [](std::vector<orlend::model::CEntity*> path, double nearDepth,
-                        double farDepth)
+    const auto hit =
+        [](std::vector<orlend::model::CEntity*> path, double nearDepth, double farDepth)
     {
         PickHit made;
         made.path = std::move(path);
@@ -311,8 +305,7 @@ TEST_F(PickHelperTest, HitsOrderEdgesAndGuidesInAFacePlaneFirstThenByDepth)
         {"the smaller near", hit({face}, 0.3, 0.9), hit({above}, 0.4, 0.5), true},
         {"a guide point in the plane", hit({point}, 0.9, 0.9), hit({face}, 0.1, 0.1), true},
         {"a guide line in the plane", hit({guide}, 0.9, 0.9), hit({face}, 0.1, 0.1), true},
-        {"a guide line across the plane", hit({slanted}, 0.9, 0.9), hit({face}, 0.1, 0.1),
-         false},
+        {"a guide line across the plane", hit({slanted}, 0.9, 0.9), hit({face}, 0.1, 0.1), false},
         {"an edge in an instance's face plane", hit({raised}, 0.9, 0.9),
          hit({instance, innerFace}, 0.1, 0.1), true},
         {"an edge off an instance's face plane", hit({inPlane}, 0.9, 0.9),
@@ -482,20 +475,21 @@ TEST_F(PickHelperTest, TheNearestHitMatchesAnIndependentRayCast)
     Face(*tile, tileCorners);
     const CTransformation turned =
         CTransformation(CVector3d(2, 1, 8)) *
-        CTransformation::Rotation(CPoint3d(0, 0, 0), orlend::geometry::CUnitVector3d(0, 0, 1), 0.4) *
+        CTransformation::Rotation(CPoint3d(0, 0, 0), orlend::geometry::CUnitVector3d(0, 0, 1),
+                                  0.4) *
         CTransformation::UniformScaling(1.5);
     Place(tile, Root(), turned);
     quads.push_back({tileCorners, turned});
     orlend::model::CComponentDefinition* holder = NewDefinition(u"holder");
     const CTransformation inner(CVector3d(-1, 2, 0));
     Place(tile, *holder, inner);
-    const CTransformation outer = CTransformation(CVector3d(-6, -4, 2)) *
-                                  CTransformation::Scaling(1.0, 2.0, 1.0);
+    const CTransformation outer =
+        CTransformation(CVector3d(-6, -4, 2)) * CTransformation::Scaling(1.0, 2.0, 1.0);
     Place(holder, Root(), outer);
     quads.push_back({tileCorners, outer * inner});
 
-    const CPoint3d targets[] = {{0.5, -4, 0}, {-1, -1, 5}, {3.2, 2.8, 8.6}, {-6.4, 1.3, 2.5},
-                                {6, 5, 0},    {-2.5, 0.5, 4.25}};
+    const CPoint3d targets[] = {{0.5, -4, 0},     {-1, -1, 5}, {3.2, 2.8, 8.6},
+                                {-6.4, 1.3, 2.5}, {6, 5, 0},   {-2.5, 0.5, 4.25}};
     Options().SetRenderMode(2);
     for (const CPoint3d& target : targets)
     {
@@ -512,8 +506,8 @@ TEST_F(PickHelperTest, TheNearestHitMatchesAnIndependentRayCast)
             {
                 c[i] = quad.placed * quad.corners[static_cast<size_t>(i)];
             }
-            best = std::min({best, RayTriangle(ray, c[0], c[1], c[2]),
-                             RayTriangle(ray, c[0], c[2], c[3])});
+            best = std::min(
+                {best, RayTriangle(ray, c[0], c[1], c[2]), RayTriangle(ray, c[0], c[2], c[3])});
         }
         ASSERT_TRUE(std::isfinite(best));
         CPickHelper helper(m_view.get(), x, y, 6);
