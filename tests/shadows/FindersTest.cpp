@@ -57,8 +57,8 @@ TEST_F(SelectAllTest, SelectsWhatTheViewShowsInOrOutOfViewButNeverWhatASectionCu
     EXPECT_TRUE(selection.Contains(behindEye));
     EXPECT_FALSE(selection.Contains(hidden));
     EXPECT_FALSE(selection.Contains(cut));
-    for (orlend::model::CEntity* entity : {static_cast<orlend::model::CEntity*>(kept),
-                                           static_cast<orlend::model::CEntity*>(far)})
+    for (orlend::model::CEntity* entity :
+         {static_cast<orlend::model::CEntity*>(kept), static_cast<orlend::model::CEntity*>(far)})
     {
         EXPECT_TRUE(static_cast<orlend::model::CDrawingElement*>(entity)->IsSelected());
     }
@@ -181,8 +181,8 @@ TEST_F(ViewCenterTest, TheProgramsFindersAreInstalledAndAnswerTheView)
     EXPECT_TRUE(finders->PickPoint(*m_view, kWidth / 2, kHeight / 2, point));
     EXPECT_TRUE(Near(point, CPoint3d(0, 0, 0), 1e-9));
     EXPECT_FALSE(finders->PickPoint(*m_view, 2, 2, point));
-    EXPECT_TRUE(finders->PickInRectangle(*m_view, kWidth / 2 - 8, kHeight / 2 - 8,
-                                         kWidth / 2 + 8, kHeight / 2 + 8, point));
+    EXPECT_TRUE(finders->PickInRectangle(*m_view, kWidth / 2 - 8, kHeight / 2 - 8, kWidth / 2 + 8,
+                                         kHeight / 2 + 8, point));
     EXPECT_TRUE(Near(point, CPoint3d(0, 0, 0), 1e-9));
     EXPECT_TRUE(finders->FindViewCenter(*m_view, point));
     EXPECT_TRUE(Near(point, CPoint3d(2, 1, 0), 1e-9));
@@ -250,8 +250,7 @@ TEST_F(ExtentsTest, APerspectiveFitPutsEveryVertexOnScreenWithTheOutermostNearAn
         EXPECT_GT(share, 0.94);
         EXPECT_LE(share, 1.0 + 1e-9);
         // The direction is kept.
-        EXPECT_NEAR(CVector3d(Definition().GetCamera().GetDirection()).Dot(direction), 1.0,
-                    1e-9);
+        EXPECT_NEAR(CVector3d(Definition().GetCamera().GetDirection()).Dot(direction), 1.0, 1e-9);
     }
 }
 
@@ -340,8 +339,8 @@ TEST_F(ExtentsTest, WithAnImageShiftTheShiftFramesTheModel)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        LookFrom(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), row.perspective,
-                 0.5, 5000.0);
+        LookFrom(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), row.perspective, 0.5,
+                 5000.0);
         Definition().SetImageShift(true, 1.0, 0.3, -0.2);
         const CPoint3d eye = Definition().GetCamera().GetEye();
         m_view->ZoomExtents(nullptr, nullptr);
