@@ -71,8 +71,8 @@ struct GridScene
         definition.SetCameraEyeTargetUp(CPoint3d(half, half, 900), CPoint3d(half, half, 0),
                                         CVector3d(0, 1, 0));
         definition.SetClipRange(1.0, 2000.0, true);
-        orlend::render::IGLContext* context = orlend::shadows::CreateOffScreenGLContext(
-            true, kWidth, kHeight, 24, 8, 8, 24);
+        orlend::render::IGLContext* context =
+            orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8, 24);
         if (context != nullptr && context->MakeCurrent())
         {
             view->SetGLContext(context); // owned by the view from here
@@ -95,9 +95,9 @@ GridScene& Scene()
 
 void ReportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs_per_iter"] = benchmark::Counter(
-        static_cast<double>(tarvio::testing::AllocationCount() - before),
-        benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_iter"] =
+        benchmark::Counter(static_cast<double>(tarvio::testing::AllocationCount() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_PointPick(benchmark::State& state)

@@ -1,4 +1,4 @@
-// The depth probe on an off-screen context (no display): faces drawn with raw GL in the
+// The depth probe on both off-screen contexts (no display): faces drawn with raw GL in the
 // test, their depth read back independently with glReadPixels, and the probe's blocks,
 // its growing from an empty corner and its rectangle read.
 
@@ -23,13 +23,14 @@ using orlend::shadows::DepthBufferProbe;
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 
-class DepthProbeTest : public ::testing::Test
+// Run on the framebuffer-object context (true) and on the pbuffer context (false).
+class DepthProbeTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
         m_context.reset(static_cast<orlend::shadows::CGLContext*>(
-            orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8, 24)));
+            orlend::shadows::CreateOffScreenGLContext(GetParam(), kWidth, kHeight, 24, 8, 8, 24)));
         ASSERT_NE(m_context, nullptr);
         ASSERT_TRUE(m_context->MakeCurrent());
         m_view = std::make_unique<orlend::render::CMorrelView>();
@@ -79,7 +80,7 @@ protected:
     std::unique_ptr<orlend::render::CMorrelView> m_view;
 };
 
-TEST_F(DepthProbeTest, AroundAFaceTheProbeFindsItsDepth)
+TEST_P(DepthProbeTest, AroundAFaceTheProbeFindsItsDepth)
 {
     Quad(20, 10, 180, 140, -0.3);
     const float expected = DepthAt(100, 75);
@@ -95,7 +96,7 @@ TEST_F(DepthProbeTest, AroundAFaceTheProbeFindsItsDepth)
     EXPECT_NEAR(probe.maximum, expected, 1e-6);
 }
 
-TEST_F(DepthProbeTest, TheMinimumIsTheNearestPixelOfASlantedFace)
+TEST_P(DepthProbeTest, TheMinimumIsTheNearestPixelOfASlantedFace)
 {
     // Nearer towards the right: the nearest pixel of the block is its rightmost column.
     Quad(0, 0, kWidth, kHeight, -0.5, 0.004);
@@ -107,7 +108,7 @@ TEST_F(DepthProbeTest, TheMinimumIsTheNearestPixelOfASlantedFace)
     EXPECT_NEAR(probe.maximum, DepthAt(50, 50), 1e-6);
 }
 
-TEST_F(DepthProbeTest, AProbeFromAnEmptyCornerGrowsUntilItReachesTheFace)
+TEST_P(DepthProbeTest, AProbeFromAnEmptyCornerGrowsUntilItReachesTheFace)
 {
     Quad(150, 110, 190, 140, -0.3);
     const float expected = DepthAt(170, 125);
@@ -123,7 +124,7 @@ TEST_F(DepthProbeTest, AProbeFromAnEmptyCornerGrowsUntilItReachesTheFace)
     EXPECT_LT(probe.minimumY, 140);
 }
 
-TEST_F(DepthProbeTest, AnEmptyViewCoversTheViewportAndAnswersTheMiddleDepth)
+TEST_P(DepthProbeTest, AnEmptyViewCoversTheViewportAndAnswersTheMiddleDepth)
 {
     DepthBufferProbe probe;
     probe.Attach(m_view.get());
@@ -133,7 +134,7 @@ TEST_F(DepthProbeTest, AnEmptyViewCoversTheViewportAndAnswersTheMiddleDepth)
     EXPECT_DOUBLE_EQ(probe.minimum, 1.0);
 }
 
-TEST_F(DepthProbeTest, BetweenTwoPointsOnlyTheirBlockIsRead)
+TEST_P(DepthProbeTest, BetweenTwoPointsOnlyTheirBlockIsRead)
 {
     Quad(150, 110, 190, 140, -0.3);
     DepthBufferProbe probe;
@@ -157,6 +158,9 @@ TEST_F(DepthProbeTest, BetweenTwoPointsOnlyTheirBlockIsRead)
         EXPECT_EQ(probe.count, row.count);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, DepthProbeTest, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "Framebuffer" : "Pbuffer"; });
 
 } // namespace
 } // namespace shadowstest

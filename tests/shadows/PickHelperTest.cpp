@@ -4,6 +4,7 @@
 
 #include "components/CConstructionLine.h"
 #include "components/CConstructionPoint.h"
+#include "components/CSectionPlane.h"
 #include "geometry/CLineInterval.h"
 #include "model/CMorrelCS.h"
 #include "shadows/CPickHelper.h"
@@ -139,6 +140,38 @@ TEST_F(PickHelperTest, LineTestTakesEveryKindOfEndAndWindowsNeverTakeInfiniteLin
         line.SetRange(row.start, row.end);
         EXPECT_EQ(window.TestLine(line), row.window);
     }
+}
+
+TEST_F(PickHelperTest, GeometryTheSectionPlanesCutAwayAnswersTwo)
+{
+    // The ground plane keeps z >= 0; the pick ray runs down the z axis.
+    orlend::model::CSectionPlane section;
+    const struct
+    {
+        const char* name;
+        CPoint3d a;
+        CPoint3d b;
+        int segment;
+        int point; // of a
+    } rows[] = {
+        {"above", {-1, 0, 1}, {1, 0, 1}, 1, 0},
+        {"on the ray, above", {0, 0, 1}, {0.5, 0, 1}, 1, 1},
+        {"below", {0, 0, -1}, {1, 0, -1}, 2, 2},
+        {"crossing, the kept part on the ray", {0, 0, 1}, {0, 0, -3}, 1, 1},
+        {"crossing, the kept part beside the ray", {2, 0, 1}, {-2, 0, -3}, 0, 0},
+        {"too short to cut, above", {0, 0, 1}, {0.0001, 0, 1}, 1, 1},
+        {"too short to cut, below", {0, 0, -1}, {0.0001, 0, -1}, 2, 2},
+    };
+    CPickHelper helper(m_view.get(), kCx, kCy, 6);
+    helper.AddClipPlane(&section);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(helper.TestSegment(row.a, row.b), row.segment);
+        EXPECT_EQ(helper.TestPoint(row.a), row.point);
+    }
+    helper.RemoveClipPlane();
+    EXPECT_EQ(helper.TestPoint(CPoint3d(0, 0, -1)), 1);
 }
 
 TEST_F(PickHelperTest, SelectionPathIsTheTopInstanceAndTheNearestHitPathIsWhole)
