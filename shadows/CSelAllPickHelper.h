@@ -22,6 +22,8 @@ public:
     bool TestBox(const geometry::CBoundingBox3d& box) override;
     int TestPoint(const geometry::CPoint3d& point) override;
     int GetPickMode() const override { return kPickSelectAll; }
+    // The selection takes what reports a hit; no hit list is kept.
+    void AddHit(model::CEntity*, bool, bool) override {}
 
     // The view's select-all command: the model's selection becomes every element of the
     // active component that the view shows, in one batch of changes; the view is redrawn.

@@ -21,6 +21,8 @@ public:
     int TestSegment(const geometry::CPoint3d& start, const geometry::CPoint3d& end) override;
     int TestPoint(const geometry::CPoint3d& point) override;
     bool DescendIntoInstances() const override { return false; }
+    // The finder measures points and keeps no hits.
+    void AddHit(model::CEntity*, bool, bool) override {}
 
     // Walks the shown drawing elements of the model's root component; afterwards the sum is
     // the average depth when a point was counted.
