@@ -4,6 +4,7 @@
 
 #include "components/CConstructionLine.h"
 #include "components/CConstructionPoint.h"
+#include "components/CImage.h"
 #include "components/CSectionPlane.h"
 #include "geometry/CLineInterval.h"
 #include "model/CMorrelCS.h"
@@ -385,6 +386,58 @@ TEST_F(PickHelperTest, AnOccludingFaceCutsLaterHitsUnlessFacesDoNotHide)
         EXPECT_EQ(helper.GetNearestOccludingFace(),
                   row.renderMode != 0 && !row.backEdges && !row.transparency ? front : nullptr);
         EXPECT_EQ(helper.GetPreferredFaceIndex(), 0);
+    }
+}
+
+TEST_F(PickHelperTest, AFaceOfAnImageDrawnInFrontIsPreferredOverAPlainFace)
+{
+    Options().SetRenderMode(2);
+    const struct
+    {
+        const char* name;
+        bool imageFirst;
+        bool withImage;
+    } rows[] = {
+        {"the plain face met first", false, true},
+        {"the image met first", true, true},
+        {"two plain faces: the first stays", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        orlend::model::CComponentDefinition* holder = NewDefinition(u"holder");
+        orlend::model::CComponentDefinition* picture = NewDefinition(u"picture");
+        if (row.withImage)
+        {
+            picture->SetKind(orlend::model::kDefinitionImage);
+        }
+        orlend::model::CFace* pictured = Square(*picture, 0.0, 2.0);
+        orlend::model::CFace* plain = nullptr;
+        orlend::model::CComponentInstance* image = nullptr;
+        if (row.imageFirst)
+        {
+            image = Place(picture, *holder, {});
+            plain = Square(*holder, 0.0);
+        }
+        else
+        {
+            plain = Square(*holder, 0.0);
+            image = Place(picture, *holder, {});
+        }
+        ASSERT_EQ(image->GetEntityType() == orlend::model::etImage, row.withImage);
+        if (row.withImage)
+        {
+            ASSERT_TRUE(static_cast<orlend::model::CImage*>(image)->IsDrawnInFront());
+        }
+        orlend::model::CComponentInstance* placed = Place(holder, Root(), {});
+        CPickHelper helper(m_view.get(), kCx, kCy, 6);
+        CPoint3d nearest;
+        ASSERT_TRUE(helper.FindNearestHit(nearest));
+        ASSERT_EQ(helper.GetVisibleCount(), 2);
+        EXPECT_EQ(helper.GetPreferredFaceIndex(), 0);
+        EXPECT_EQ(helper.GetHits()[0]->GetEntity(),
+                  row.withImage || row.imageFirst ? pictured : plain);
+        Root().EraseEntity(placed);
     }
 }
 
