@@ -452,19 +452,6 @@ bool CMorrelView::IsPerspective()
     return m_viewDefinition.GetCamera().IsPerspective();
 }
 
-void CMorrelView::ZoomExtents(const model::CEntitySet*, const geometry::CBoundingBox3d*)
-{
-    // The fit itself is the view extents finder's; the bracket keeps the history and the
-    // model's camera in step.
-    BeginCameraChange();
-    const int drawMode = GetDrawMode();
-    SetDrawMode(4);
-    SetDrawMode(drawMode);
-    StoreCamera();
-    EndCameraChange(0);
-    Invalidate(false);
-}
-
 void CMorrelView::ZoomToToolBounds()
 {
     IToolManager* tools = GetToolManager();

@@ -2,9 +2,9 @@
 
 // What the view's camera operations ask of picking and of the view-centre finder: the model
 // point under a screen point, the nearest model point hit inside a screen rectangle, and
-// the model point at the centre of the view. The pick helpers and the finders install one
-// implementation (SetCameraFinders, in shadows/); without one nothing is ever hit and the
-// operations fall back on the model's bounds and the camera's target.
+// the model point at the centre of the view. The pick helpers and the finders of shadows/
+// are installed from the start (SetCameraFinders replaces them); without any nothing is
+// ever hit and the operations fall back on the model's bounds and the camera's target.
 
 namespace orlend::geometry
 {
@@ -32,8 +32,11 @@ public:
     virtual bool FindViewCenter(render::IModelView& view, geometry::CPoint3d& point) = 0;
 };
 
-// The installed finders (not owned; null removes them); returns the previous ones.
+// The installed finders (not owned; null removes them); returns the previous ones. The
+// program's own finders are installed from the start.
 ICameraFinders* SetCameraFinders(ICameraFinders* finders);
 ICameraFinders* GetCameraFinders();
+// The program's own finders, for putting them back.
+ICameraFinders* GetStandardCameraFinders();
 
 } // namespace orlend::shadows
