@@ -76,8 +76,9 @@ public:
                         Vor::tarvio::FaceGroup* group) const;
 
 private:
-    using GroupMap = std::map<Vor::tarvio::FaceProperty, Vor::Core::vlSmartPointer<Vor::tarvio::FaceList>,
-                              Vor::tarvio::CompareFaceProperty>;
+    using GroupMap =
+        std::map<Vor::tarvio::FaceProperty, Vor::Core::vlSmartPointer<Vor::tarvio::FaceList>,
+                 Vor::tarvio::CompareFaceProperty>;
 
     orlend::model::CComponent* m_component;
     GroupMap m_groups;

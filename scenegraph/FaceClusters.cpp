@@ -134,8 +134,8 @@ void FaceClusters::ExtremeCorners(const orlend::geometry::CBoundingBox3d& box,
 }
 
 void FaceClusters::InitClusterAxis(const orlend::geometry::CBoundingBox3d& box,
-                                   const ClusterAxisFrame& frame, float thickness,
-                                   float cellSize, FaceClusterAxis* record)
+                                   const ClusterAxisFrame& frame, float thickness, float cellSize,
+                                   FaceClusterAxis* record)
 {
     vlVec3f lo;
     vlVec3f hi;

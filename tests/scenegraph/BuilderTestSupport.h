@@ -51,7 +51,8 @@ protected:
     // A face with the outer polygon and holes (corners in order, either winding) in the
     // plane of the normal, added with its edges to the component.
     orlend::model::CFace*
-    AddFace(orlend::model::CComponent& component, const std::vector<orlend::geometry::CPoint3d>& outer,
+    AddFace(orlend::model::CComponent& component,
+            const std::vector<orlend::geometry::CPoint3d>& outer,
             const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {},
             const orlend::geometry::CVector3d& normal = orlend::geometry::CVector3d(0, 0, 1))
     {
@@ -64,8 +65,9 @@ protected:
         }
         return face;
     }
-    orlend::model::CFace* AddFace(const std::vector<orlend::geometry::CPoint3d>& outer,
-                                  const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {})
+    orlend::model::CFace*
+    AddFace(const std::vector<orlend::geometry::CPoint3d>& outer,
+            const std::vector<std::vector<orlend::geometry::CPoint3d>>& holes = {})
     {
         return AddFace(Root(), outer, holes);
     }

@@ -2,9 +2,10 @@
 // holed, glued, with collinear edges) as counter-clockwise triangles that cover exactly the
 // face; face or smoothed normals; outputs filled independently or appended to.
 
+#include "scenegraph/Tesselator.h"
+
 #include "kernel/CLoop.h"
 #include "operations/CSmoothNormalCache.h"
-#include "scenegraph/Tesselator.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 
 #include <cmath>
