@@ -12,6 +12,7 @@
 #include "scenegraph/EngineConversions.h"
 #include "scenegraph/FaceClusters.h"
 #include "scenegraph/Tesselator.h"
+#include "scenegraph/detail/EngineNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,16 +70,7 @@ bool IsDefinition(const CComponent* component)
            component->GetEntityType() == orlend::model::etComponentDefinition;
 }
 
-template <class T>
-vlSmartPointer<T> MakeNode()
-{
-    vlSmartPointer<T> node = T::_instantiateRef(nullptr);
-    if (node.isNull())
-    {
-        throw std::bad_alloc();
-    }
-    return node;
-}
+using detail::MakeNode;
 
 } // namespace
 

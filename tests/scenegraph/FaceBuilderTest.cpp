@@ -2,11 +2,12 @@
 // faces left out, texture coordinates of two or four components per side, back geometry
 // with negated normals, fans of convex faces, image definitions and face-camera bounds.
 
+#include "scenegraph/FaceBuilder.h"
+
 #include "components/CComponentBehavior.h"
 #include "kernel/CFaceTextureCoords.h"
 #include "model/CLayer.h"
 #include "platform/engine/VLCore/vlSmartPointer.h"
-#include "scenegraph/FaceBuilder.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 
 #include <functional>
@@ -53,9 +54,7 @@ const GroupingRow kGroupings[] = {
     {"Hidden", [](CFace* face, orlend::model::CLayer*) { face->SetHidden(true); }, 2},
     {"OwnLayer", [](CFace* face, orlend::model::CLayer* layer) { face->SetLayer(layer); }, 2},
     {"NoShadowsReceived",
-     [](CFace* face, orlend::model::CLayer*) { face->SetReceivesShadows(false); },
-     2,
-     true},
+     [](CFace* face, orlend::model::CLayer*) { face->SetReceivesShadows(false); }, 2, true},
 };
 
 class FaceGrouping : public BuilderTest, public ::testing::WithParamInterface<GroupingRow>
@@ -131,8 +130,8 @@ TEST_F(FaceBuilderTest, BulkGeometryFansConvexFacesAndNegatesBackNormals)
     for (unsigned i = 0; i < 9; ++i)
     {
         const CPoint3d& expected = pentagon[static_cast<size_t>(fan[i])];
-        EXPECT_EQ(PositionOf(front, i), vlVec3f(static_cast<float>(expected.x),
-                                                 static_cast<float>(expected.y), 0.0f))
+        EXPECT_EQ(PositionOf(front, i),
+                  vlVec3f(static_cast<float>(expected.x), static_cast<float>(expected.y), 0.0f))
             << i;
         EXPECT_EQ(PositionOf(back, i), PositionOf(front, i)) << "same order on the back";
         vlVec3f frontNormal;

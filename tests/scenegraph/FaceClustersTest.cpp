@@ -2,9 +2,10 @@
 // model box, the stack a face normal chooses, the slab and cell of a centroid, iteration,
 // and clustered geometry holding every triangle of the bulk geometry.
 
+#include "scenegraph/FaceClusters.h"
+
 #include "geometry/CBoundingBox3d.h"
 #include "scenegraph/FaceBuilder.h"
-#include "scenegraph/FaceClusters.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 
 #include <string>
@@ -32,8 +33,8 @@ std::vector<FaceVertex> TriangleAround(float x, float y, float z)
     const float offsets[3][2] = {{-0.25f, -0.25f}, {0.5f, 0.0f}, {-0.25f, 0.25f}};
     for (int i = 0; i < 3; ++i)
     {
-        vertices[static_cast<size_t>(i)] = FaceVertex{
-            {x + offsets[i][0], y + offsets[i][1], z}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        vertices[static_cast<size_t>(i)] =
+            FaceVertex{{x + offsets[i][0], y + offsets[i][1], z}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     }
     return vertices;
 }
@@ -154,8 +155,8 @@ TEST(FaceClusters, CellIndexClampsToTheGridAndCountsBoundariesUpward)
         int count;
         int cell;
     };
-    const Case cases[] = {{-1, 2, 4, 0}, {0, 2, 4, 0},  {1.9f, 2, 4, 0}, {2, 2, 4, 1},
-                          {7.9f, 2, 4, 3}, {100, 2, 4, 3}, {-3, -2, 4, 1}, {5, 2, 1, 0}};
+    const Case cases[] = {{-1, 2, 4, 0},   {0, 2, 4, 0},   {1.9f, 2, 4, 0}, {2, 2, 4, 1},
+                          {7.9f, 2, 4, 3}, {100, 2, 4, 3}, {-3, -2, 4, 1},  {5, 2, 1, 0}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FaceClusters::CellIndex(c.p, c.size, c.count), c.cell)
