@@ -57,7 +57,8 @@ struct EdgeRow
 
 const EdgeRow kEdgeRows[] = {
     {"Alike", [](orlend::model::CEdge*, orlend::model::CLayer*) {}, {4}},
-    {"Selected", [](orlend::model::CEdge* e, orlend::model::CLayer*) { e->SetSelected(true); },
+    {"Selected",
+     [](orlend::model::CEdge* e, orlend::model::CLayer*) { e->SetSelected(true); },
      {3, 1}},
     {"Hidden", [](orlend::model::CEdge* e, orlend::model::CLayer*) { e->SetHidden(true); }, {3, 1}},
     {"Soft",
@@ -99,7 +100,8 @@ TEST_P(EdgeGroups, HoldOneSegmentPerEdgeInEdgeOrder)
     {
         auto* group = Vor::tarvio::EdgeGroup::dynamicCast(root->getChild(g));
         ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->getEdgeProperty().layer, g == 0 ? nullptr : group->getEdgeProperty().layer);
+        EXPECT_EQ(group->getEdgeProperty().layer,
+                  g == 0 ? nullptr : group->getEdgeProperty().layer);
         const unsigned n = GetParam().groups[g];
         ASSERT_EQ(group->getEdgeList()->getCount(), n);
         ASSERT_EQ(group->getChildCount(), 1u);
@@ -200,8 +202,16 @@ struct PolylineRow
 
 const PolylineRow kPolylineRows[] = {
     {"TenAlike",
-     {{2, false, -1}, {3, false, -1}, {2, false, -1}, {4, false, -1}, {2, false, -1},
-      {2, false, -1}, {5, false, -1}, {2, false, -1}, {2, false, -1}, {3, false, -1}},
+     {{2, false, -1},
+      {3, false, -1},
+      {2, false, -1},
+      {4, false, -1},
+      {2, false, -1},
+      {2, false, -1},
+      {5, false, -1},
+      {2, false, -1},
+      {2, false, -1},
+      {3, false, -1}},
      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}},
     {"SelectionSplits", {{2, false, -1}, {3, true, -1}, {2, false, -1}}, {{0, 2}, {1}}},
     {"OnePointAndNone", {{1, false, -1}, {0, false, -1}, {3, false, -1}}, {{0, 1, 2}}},
@@ -260,8 +270,10 @@ TEST_P(PolylineGroups, HoldOneLineStripPerPolyline)
         box.empty();
         for (size_t s = 0; s < expected[g].size(); ++s)
         {
-            const orlend::model::CPolyline3d& polyline = *polylines[static_cast<size_t>(expected[g][s])];
-            EXPECT_EQ(attr->getPrimitiveLength(static_cast<unsigned>(s)), polyline.GetPoints().size());
+            const orlend::model::CPolyline3d& polyline =
+                *polylines[static_cast<size_t>(expected[g][s])];
+            EXPECT_EQ(attr->getPrimitiveLength(static_cast<unsigned>(s)),
+                      polyline.GetPoints().size());
             EXPECT_EQ(group->getPolylineProperty().selected, polyline.IsSelected() ? 1 : 0);
             for (const CPoint3d& point : polyline.GetPoints())
             {
