@@ -30,7 +30,8 @@ namespace
 vlSmartPointer<Vor::Attrs::vlGeometryAttr> Lines(std::initializer_list<vlVec3f> points,
                                                  Vor::Math::vlAABox* bound)
 {
-    vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr = detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
+    vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
+        detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
     Vor::Gfx::vlVertexFormat format;
     format.setHasPositions(true);
     const unsigned count = static_cast<unsigned>(points.size());
@@ -193,8 +194,7 @@ ConstructionPointBuilder::BuildPoint(const orlend::model::CConstructionPoint* po
     marker->setAutoScale(true);
     marker->setPosition(PointToVec3f(point->GetPosition()));
     vlSmartPointer<Vor::tarvio::GeometryShader> cross = GuideGeometry();
-    cross->addGeometryAttr(
-        Lines({{3, 0, 0}, {-3, 0, 0}, {0, 3, 0}, {0, -3, 0}}, nullptr));
+    cross->addGeometryAttr(Lines({{3, 0, 0}, {-3, 0, 0}, {0, 3, 0}, {0, -3, 0}}, nullptr));
     marker->appendChild(cross);
     node->setPointGeometry(marker);
     node->appendChild(marker);

@@ -66,7 +66,8 @@ Vor::Sg::vlAttrSet* CoordinateSystemBuilder::AxisLine(const CPoint3d& start, con
         detail::MakeNode<Vor::tarvio::GeometryShader>();
     vlSmartPointer<Vor::Math::vlAABox> bound = detail::MakeNode<Vor::Math::vlAABox>();
     bound->empty();
-    vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr = detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
+    vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
+        detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
     Vor::Gfx::vlVertexFormat format;
     format.setHasPositions(true);
     if (attr->configureVertexArray(format, 2, 1, nullptr) != 2)

@@ -108,9 +108,9 @@ EdgeGroup* EdgeBuilder::BuildEdgeGroup(const EdgeProperty& property, EdgeList* l
             {
                 // The list holds only edges with both vertices; a null entry is drawn as a
                 // point at the origin rather than shifting the segments after it.
-                const Vor::Math::vlVec3f position =
-                    ends[k] != nullptr ? PointToVec3f(ends[k]->GetPosition())
-                                       : Vor::Math::vlVec3f(0.0f, 0.0f, 0.0f);
+                const Vor::Math::vlVec3f position = ends[k] != nullptr
+                                                        ? PointToVec3f(ends[k]->GetPosition())
+                                                        : Vor::Math::vlVec3f(0.0f, 0.0f, 0.0f);
                 if (ends[k] != nullptr)
                 {
                     bound->extendBy(position);

@@ -193,11 +193,19 @@ void FaceBuilder::SetUpFaceGroup(const FaceProperty& property, FaceList* list,
 
 void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out)
 {
+    TesselatedFace scratch;
+    AppendFaceVertices(face, out, scratch);
+}
+
+void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out, TesselatedFace& scratch)
+{
     if (face == nullptr)
     {
         return;
     }
-    TesselatedFace tesselated;
+    TesselatedFace& tesselated = scratch;
+    tesselated.vertices.clear();
+    tesselated.primitive = 0;
     Tesselator tesselator;
     tesselator.TesselateFace(face, &tesselated);
     const std::vector<TesselatedVertex>& source = tesselated.vertices;
@@ -224,7 +232,6 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out)
         {
             return;
         }
-        out.reserve(out.size() + 3 * (source.size() - 2));
         for (size_t i = 2; i < source.size(); ++i)
         {
             append(source[0]);
@@ -233,7 +240,6 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out)
         }
         return;
     }
-    out.reserve(out.size() + source.size());
     for (const TesselatedVertex& vertex : source)
     {
         append(vertex);
@@ -308,9 +314,10 @@ void BuildFaceGroupBulkGeometry(FaceGroup* group)
     }
     const FaceList* list = group->getFaceList();
     std::vector<FaceVertex> vertices;
+    TesselatedFace scratch;
     for (uint32_t i = 0; i < list->getCount(); ++i)
     {
-        AppendFaceVertices(list->get(i), vertices);
+        AppendFaceVertices(list->get(i), vertices, scratch);
     }
     vlSmartPointer<Vor::Sg::vlGeometry> front;
     front.adopt(BuildSideGeometry(vertices, Vor::tarvio::FACE_SIDE_FRONT, group));
@@ -332,6 +339,7 @@ void BuildFaceGroupClusteredGeometry(FaceGroup* group,
     clusters.Init(componentBounds, modelBounds);
     const FaceList* list = group->getFaceList();
     std::vector<FaceVertex> scratch;
+    TesselatedFace tesselated;
     for (uint32_t i = 0; i < list->getCount(); ++i)
     {
         const CFace* face = list->get(i);
@@ -340,7 +348,7 @@ void BuildFaceGroupClusteredGeometry(FaceGroup* group,
             continue;
         }
         scratch.clear();
-        AppendFaceVertices(face, scratch);
+        AppendFaceVertices(face, scratch, tesselated);
         const orlend::geometry::CVector3d normal = face->GetNormal();
         clusters.Add(scratch, vlVec3f(static_cast<float>(normal.x), static_cast<float>(normal.y),
                                       static_cast<float>(normal.z)));

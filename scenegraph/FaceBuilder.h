@@ -14,6 +14,7 @@
 
 #include "platform/engine/VLCore/vlSmartPointer.h"
 #include "scenegraph/NodeBuilder.h"
+#include "scenegraph/Tesselator.h"
 #include "velmoraext/FaceNodes.h"
 #include "velmoraext/GroupingKeys.h"
 #include "velmoraext/ModelLists.h"
@@ -88,6 +89,10 @@ private:
 // Appends the face's triangles (a convex polygon fanned from its first vertex) with both
 // sides' texture coordinates. Nothing for a face that tessellates to nothing.
 void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex>& out);
+// The same with a tessellation record the caller keeps across faces, so that a group's
+// faces are tessellated without an allocation each.
+void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex>& out,
+                        TesselatedFace& scratch);
 
 // One geometry node of the vertices for a side: positions, normals (negated for the back,
 // with the same winding) and the side's texture coordinates, ST or STRQ as the group's

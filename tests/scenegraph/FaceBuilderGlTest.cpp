@@ -42,7 +42,8 @@ double DistanceToSegment(double px, double py, const CPoint3d& a, const CPoint3d
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double t =
+        std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
 }
 
@@ -130,7 +131,8 @@ TEST_F(FaceBuilderPixels, BulkGeometryCoversWhatTheStencilFillsForTheContours)
         builder.AddFace(face);
         vlSmartPointer<Sg::vlNode> built;
         built.adopt(builder.Build());
-        auto* group = Vor::tarvio::FaceGroup::dynamicCast(Sg::vlGroup::dynamicCast(built)->getChild(0));
+        auto* group =
+            Vor::tarvio::FaceGroup::dynamicCast(Sg::vlGroup::dynamicCast(built)->getChild(0));
         ASSERT_NE(group, nullptr);
         ::tarvio::graphics::BuildFaceGroupBulkGeometry(group);
         vlSmartPointer<Sg::vlAttrSet> set(Sg::vlAttrSet::_instantiateRef());
@@ -138,7 +140,8 @@ TEST_F(FaceBuilderPixels, BulkGeometryCoversWhatTheStencilFillsForTheContours)
         set->appendAttr(white.get());
         set->appendChild(group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT));
 
-        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(Sg::vlFrustCullTraversal::_instantiateRef());
+        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(
+            Sg::vlFrustCullTraversal::_instantiateRef());
         Math::vlMatrix44f projection;
         projection.makeOrthographicProjection(0, static_cast<float>(width), 0,
                                               static_cast<float>(height), -10, 10);
@@ -215,8 +218,8 @@ TEST_F(FaceBuilderPixels, BulkGeometryCoversWhatTheStencilFillsForTheContours)
             if (drawn != filled)
             {
                 ++wrong;
-                ADD_FAILURE() << "pixel " << x << ", " << y << ": engine " << drawn
-                              << ", stencil " << filled;
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": engine " << drawn << ", stencil "
+                              << filled;
             }
         }
     }
