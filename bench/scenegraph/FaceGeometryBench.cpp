@@ -46,8 +46,7 @@ struct Faces
                                  {x + 0.75, y + 0.75, 0},
                                  {x + 0.75, y + 0.25, 0}});
             }
-            kerneltest::BuildPolygonFace(topology, loops[0],
-                                         Loops(loops.begin() + 1, loops.end()));
+            kerneltest::BuildPolygonFace(topology, loops[0], Loops(loops.begin() + 1, loops.end()));
             contours.push_back(loops);
         }
         list = Vor::tarvio::FaceList::_instantiateRef();
