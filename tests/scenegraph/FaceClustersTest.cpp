@@ -72,6 +72,8 @@ struct SlabRow
     const char* name;
     CBoundingBox3d component;
     size_t slabs[3];
+    // Cells along u of the z stack's slabs; 0 leaves them unchecked.
+    int zCells = 0;
 };
 
 const SlabRow kSlabs[] = {
@@ -86,6 +88,10 @@ const SlabRow kSlabs[] = {
     // No extent: one slab per axis instead of a division by zero.
     {"Point", Box(3, 4, 5, 3, 4, 5), {1, 1, 1}},
     {"Empty", CBoundingBox3d(), {1, 1, 1}},
+    // The model's cell size of 12.5 would give 80 cells per side for a component this much
+    // larger than the model (a definition placed small); the grid stops at 64.
+    {"FarLargerThanTheModel", Box(0, 0, 0, 1000, 1000, 0), {25, 25, 1}, 64},
+    {"ModelSized", Box(0, 0, 0, 100, 100, 0), {25, 25, 1}, 8},
 };
 
 class ClusterSlabs : public ::testing::TestWithParam<SlabRow>
@@ -105,6 +111,11 @@ TEST_P(ClusterSlabs, FollowTheComponentBox)
             EXPECT_GE(slab.nv, 1);
             EXPECT_LE(slab.nu * slab.nv, 64 * 64);
             EXPECT_TRUE(slab.buckets.empty());
+            if (axis == 2 && GetParam().zCells > 0)
+            {
+                EXPECT_EQ(slab.nu, GetParam().zCells);
+                EXPECT_EQ(slab.nv, GetParam().zCells);
+            }
         }
     }
     // A face still finds a bucket.

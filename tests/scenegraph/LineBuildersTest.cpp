@@ -8,9 +8,11 @@
 #include "kernel/CVertex.h"
 #include "model/CLayer.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
+#include "platform/engine/VLCore/vlRegistry.h"
 #include "scenegraph/ConstructionBuilders.h"
 #include "scenegraph/CoordinateSystemBuilder.h"
 #include "scenegraph/EdgeBuilder.h"
+#include "scenegraph/FaceBuilder.h"
 #include "scenegraph/PolylineBuilder.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 #include "velmoraext/AutoTransform.h"
@@ -134,6 +136,47 @@ TEST_P(EdgeGroups, HoldOneSegmentPerEdgeInEdgeOrder)
 INSTANTIATE_TEST_SUITE_P(Rows, EdgeGroups, ::testing::ValuesIn(kEdgeRows),
                          [](const ::testing::TestParamInfo<EdgeRow>& row)
                          { return std::string(row.param.name); });
+
+using DisplayLists = BuilderTest;
+
+TEST_F(DisplayLists, FaceAndEdgeGeometryAreCompiledWhenTheSettingAllows)
+{
+    Vor::Core::vlRegistry* registry = Vor::Core::ArkCore->getRegistry();
+    ASSERT_NE(registry, nullptr);
+    // A definition: the root is the active component while nothing is edited, and the active
+    // component is never compiled.
+    orlend::model::CComponentDefinition* definition =
+        Definition(orlend::model::kDefinitionComponent);
+    orlend::model::CFace* face = AddFace(*definition, kerneltest::Square(0, 1));
+    for (const bool on : {false, true})
+    {
+        registry->setValue(4, "useDisplayList", on);
+        tarvio::graphics::FaceBuilder faces(definition);
+        faces.AddFace(face);
+        vlSmartPointer<Vor::Sg::vlNode> built = Adopt(faces.Build());
+        auto* group =
+            Vor::tarvio::FaceGroup::dynamicCast(Vor::Sg::vlGroup::dynamicCast(built)->getChild(0));
+        ASSERT_NE(group, nullptr);
+        tarvio::graphics::BuildFaceGroupBulkGeometry(group);
+        tarvio::graphics::BuildFaceGroupClusteredGeometry(group, face->GetCachedBoundingBox(),
+                                                          face->GetCachedBoundingBox());
+        const uint32_t flag = Vor::Sg::vlGeometry::kUseDisplayList;
+        for (const Vor::tarvio::FaceSide side :
+             {Vor::tarvio::FACE_SIDE_FRONT, Vor::tarvio::FACE_SIDE_BACK})
+        {
+            EXPECT_EQ(group->getBulkGeometry(side)->isFlagSet(flag), on);
+            ASSERT_EQ(group->getClusteredGeometry(side)->getChildCount(), 1u);
+            EXPECT_EQ(group->getClusteredGeometry(side)->getChild(0)->isFlagSet(flag), on);
+        }
+        tarvio::graphics::EdgeBuilder edges(definition);
+        edges.AddEdge(m_topology.edges[0]);
+        vlSmartPointer<Vor::Sg::vlGroup> edgeRoot = Adopt(edges.Build());
+        auto* edgeGroup = Vor::tarvio::EdgeGroup::dynamicCast(edgeRoot->getChild(0));
+        ASSERT_NE(edgeGroup, nullptr);
+        EXPECT_EQ(edgeGroup->getChild(0)->isFlagSet(flag), on);
+    }
+    registry->removeValue(4, "useDisplayList");
+}
 
 // --- Axes --------------------------------------------------------------------------------
 
