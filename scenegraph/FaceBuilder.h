@@ -1,0 +1,114 @@
+#pragma once
+
+// FaceBuilder: turns the faces of one component into engine nodes. Faces that draw alike
+// (materials, projective texture mapping per side, layer, hidden, selected and
+// receives-shadows flags) share one FaceGroup node listing its model faces. No triangles are
+// made while the scene graph is built: the face shader asks for a group's geometry the first
+// time it draws it, through BuildFaceGroupBulkGeometry (one triangle list per side) or
+// BuildFaceGroupClusteredGeometry (one triangle list per spatial cluster per side).
+//
+// The builder lives for one component build; the face lists it makes are held by its map and
+// then by the face groups. Groups point at the model faces and the component without owning
+// them, so a group must not outlive them. Nodes are handed out with one reference owned by
+// the caller. Allocation failure throws std::bad_alloc.
+
+#include "platform/engine/VLCore/vlSmartPointer.h"
+#include "scenegraph/NodeBuilder.h"
+#include "scenegraph/Tesselator.h"
+#include "velmoraext/FaceNodes.h"
+#include "velmoraext/GroupingKeys.h"
+#include "velmoraext/ModelLists.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace orlend::geometry
+{
+class CBoundingBox3d;
+}
+
+namespace orlend::model
+{
+class CComponent;
+class CFace;
+} // namespace orlend::model
+
+namespace Vor::Sg
+{
+class vlGeometry;
+class vlNode;
+} // namespace Vor::Sg
+
+namespace tarvio::graphics
+{
+
+// One vertex of a face group's triangle lists; every three records form one triangle.
+// Texture coordinates are (u, v, w): w is 1 unless a projective placement makes it the
+// homogeneous divisor.
+struct FaceVertex
+{
+    float position[3];
+    float normal[3];
+    float frontTexture[3];
+    float backTexture[3];
+};
+
+class FaceBuilder : public NodeBuilder
+{
+public:
+    explicit FaceBuilder(orlend::model::CComponent* component);
+    ~FaceBuilder() override;
+
+    // Adds one face to the group of its property; null faces and faces without loops are
+    // ignored and not counted.
+    void AddFace(const orlend::model::CFace* face);
+    int32_t GetFaceCount() const { return m_count; }
+    // A group of one FaceGroup per distinct property in property order; for the definition
+    // of an image, an ImageFace holding the first group only. A new reference.
+    Vor::Sg::vlNode* Build();
+
+    // The grouping key of a face.
+    static void MakeFaceProperty(Vor::tarvio::FaceProperty* property,
+                                 const orlend::model::CFace* face);
+    // Parent component, property, face list and bound of a group (nothing for a null list
+    // or group).
+    void SetUpFaceGroup(const Vor::tarvio::FaceProperty& property, Vor::tarvio::FaceList* list,
+                        Vor::tarvio::FaceGroup* group) const;
+
+private:
+    using GroupMap =
+        std::map<Vor::tarvio::FaceProperty, Vor::Core::vlSmartPointer<Vor::tarvio::FaceList>,
+                 Vor::tarvio::CompareFaceProperty>;
+
+    orlend::model::CComponent* m_component;
+    GroupMap m_groups;
+    int32_t m_count = 0;
+};
+
+// Appends the face's triangles (a convex polygon fanned from its first vertex) with both
+// sides' texture coordinates. Nothing for a face that tessellates to nothing.
+void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex>& out);
+// The same with a tessellation record the caller keeps across faces, so that a group's
+// faces are tessellated without an allocation each.
+void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex>& out,
+                        TesselatedFace& scratch);
+
+// One geometry node of the vertices for a side: positions, normals (negated for the back,
+// with the same winding) and the side's texture coordinates, ST or STRQ as the group's
+// property says. An empty vertex list gives a node without attributes. Null for a null
+// group; a new reference otherwise.
+Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
+                                       Vor::tarvio::FaceSide side,
+                                       const Vor::tarvio::FaceGroup* group);
+
+// The group's triangle lists, one per side (nothing for a null group or one without list).
+void BuildFaceGroupBulkGeometry(Vor::tarvio::FaceGroup* group);
+// The group's triangles in spatial clusters: per side a group of one geometry node per
+// cluster that received faces. Component bounds set the slab thickness, model bounds the
+// cell size of the grids.
+void BuildFaceGroupClusteredGeometry(Vor::tarvio::FaceGroup* group,
+                                     const orlend::geometry::CBoundingBox3d& componentBounds,
+                                     const orlend::geometry::CBoundingBox3d& modelBounds);
+
+} // namespace tarvio::graphics

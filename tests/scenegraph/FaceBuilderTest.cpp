@@ -1,0 +1,266 @@
+// The face builder: faces grouped by their drawing properties in property order, loopless
+// faces left out, texture coordinates of two or four components per side, back geometry
+// with negated normals, fans of convex faces, image definitions and face-camera bounds.
+
+#include "scenegraph/FaceBuilder.h"
+
+#include "components/CComponentBehavior.h"
+#include "kernel/CFaceTextureCoords.h"
+#include "model/CLayer.h"
+#include "platform/engine/VLCore/vlSmartPointer.h"
+#include "tests/scenegraph/BuilderTestSupport.h"
+
+#include <functional>
+#include <string>
+
+namespace scenegraph_tests
+{
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::model::CFace;
+using tarvio::graphics::FaceBuilder;
+using tarvio::graphics::FaceVertex;
+using Vor::Core::vlSmartPointer;
+using Vor::Math::vlVec3f;
+using Vor::tarvio::FaceGroup;
+
+vlSmartPointer<Vor::Sg::vlNode> Built(FaceBuilder& builder)
+{
+    vlSmartPointer<Vor::Sg::vlNode> node;
+    node.adopt(builder.Build());
+    return node;
+}
+
+FaceGroup* GroupAt(Vor::Sg::vlNode* root, uint32_t index)
+{
+    return FaceGroup::dynamicCast(Vor::Sg::vlGroup::dynamicCast(root)->getChild(index));
+}
+
+struct GroupingRow
+{
+    const char* name;
+    // Changes the second of two faces that are otherwise alike.
+    std::function<void(CFace*, orlend::model::CLayer*)> change;
+    uint32_t groups;
+    // The changed face's property orders before the unchanged one's.
+    bool changedFirst = false;
+};
+
+const GroupingRow kGroupings[] = {
+    {"Alike", [](CFace*, orlend::model::CLayer*) {}, 1},
+    {"Selected", [](CFace* face, orlend::model::CLayer*) { face->SetSelected(true); }, 2},
+    {"Hidden", [](CFace* face, orlend::model::CLayer*) { face->SetHidden(true); }, 2},
+    {"OwnLayer", [](CFace* face, orlend::model::CLayer* layer) { face->SetLayer(layer); }, 2},
+    {"NoShadowsReceived",
+     [](CFace* face, orlend::model::CLayer*) { face->SetReceivesShadows(false); }, 2, true},
+};
+
+class FaceGrouping : public BuilderTest, public ::testing::WithParamInterface<GroupingRow>
+{
+protected:
+    orlend::model::CLayer m_layer;
+};
+
+TEST_P(FaceGrouping, SplitsFacesByTheirDrawingProperties)
+{
+    CFace* first = AddFace(kerneltest::Square(0, 1));
+    CFace* second = AddFace(kerneltest::Square(2, 3));
+    GetParam().change(second, &m_layer);
+    FaceBuilder builder(&Root());
+    builder.AddFace(first);
+    builder.AddFace(second);
+    EXPECT_EQ(builder.GetFaceCount(), 2);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    ASSERT_EQ(Vor::Sg::vlGroup::dynamicCast(root)->getChildCount(), GetParam().groups);
+    FaceGroup* group = GroupAt(root, GetParam().changedFirst ? 1 : 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getParentComponent(), &Root());
+    EXPECT_EQ(group->getFaceList()->get(0), first) << "groups in property order";
+    EXPECT_EQ(group->getFaceProperty().layer, nullptr);
+    EXPECT_EQ(group->getFaceProperty().receivesShadows, 1);
+    if (GetParam().groups == 1)
+    {
+        ASSERT_EQ(group->getFaceList()->getCount(), 2u);
+        EXPECT_EQ(group->getFaceList()->get(1), second);
+    }
+    second->SetLayer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaceGrouping, ::testing::ValuesIn(kGroupings),
+                         [](const ::testing::TestParamInfo<GroupingRow>& row)
+                         { return std::string(row.param.name); });
+
+using FaceBuilderTest = BuilderTest;
+
+TEST_F(FaceBuilderTest, LooplessAndNullFacesAreNeitherGroupedNorCounted)
+{
+    CFace loopless;
+    FaceBuilder builder(&Root());
+    builder.AddFace(nullptr);
+    builder.AddFace(&loopless);
+    EXPECT_EQ(builder.GetFaceCount(), 0);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    EXPECT_EQ(Vor::Sg::vlGroup::dynamicCast(root)->getChildCount(), 0u);
+}
+
+TEST_F(FaceBuilderTest, BulkGeometryFansConvexFacesAndNegatesBackNormals)
+{
+    const std::vector<CPoint3d> pentagon = {{0, 0, 0}, {4, 0, 0}, {5, 2, 0}, {2, 4, 0}, {-1, 2, 0}};
+    CFace* face = AddFace(pentagon);
+    FaceBuilder builder(&Root());
+    builder.AddFace(face);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    FaceGroup* group = GroupAt(root, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->hasBulkGeometry());
+    tarvio::graphics::BuildFaceGroupBulkGeometry(group);
+    ASSERT_TRUE(group->hasBulkGeometry());
+    Vor::Sg::vlGeometry* front = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT);
+    Vor::Sg::vlGeometry* back = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK);
+    ASSERT_EQ(VertexCountOf(front), 9u) << "n - 2 triangles";
+    ASSERT_EQ(VertexCountOf(back), 9u);
+    Vor::Attrs::vlGeometryAttr1_5* attr = front->getGeometryAttr(0);
+    EXPECT_EQ(attr->getPrimitiveType(), Vor::Gfx::VL_GFX_DRAW_TRIANGLES);
+    EXPECT_EQ(attr->getPrimitiveCount(), 3u);
+    EXPECT_EQ(attr->getVertexArray()->getVertexFormat().getTextureCoordType(),
+              Vor::Gfx::VL_GFX_TEXTURE_COORD_TYPE_ST);
+    const int fan[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    for (unsigned i = 0; i < 9; ++i)
+    {
+        const CPoint3d& expected = pentagon[static_cast<size_t>(fan[i])];
+        EXPECT_EQ(PositionOf(front, i),
+                  vlVec3f(static_cast<float>(expected.x), static_cast<float>(expected.y), 0.0f))
+            << i;
+        EXPECT_EQ(PositionOf(back, i), PositionOf(front, i)) << "same order on the back";
+        vlVec3f frontNormal;
+        vlVec3f backNormal;
+        front->getGeometryAttr(0)->getVertexArray()->getNormal(i, frontNormal);
+        back->getGeometryAttr(0)->getVertexArray()->getNormal(i, backNormal);
+        EXPECT_EQ(frontNormal, vlVec3f(0, 0, 1));
+        EXPECT_EQ(backNormal, vlVec3f(0, 0, -1));
+    }
+    const Vor::Math::vlAABox* bound = front->getBound();
+    EXPECT_EQ(bound->getMin(), vlVec3f(-1, 0, 0));
+    EXPECT_EQ(bound->getMax(), vlVec3f(5, 4, 0));
+}
+
+TEST_F(FaceBuilderTest, OnlyAProjectiveSideGetsFourComponentCoordinates)
+{
+    CFace* face = AddFace(kerneltest::Square(0, 2));
+    orlend::model::TextureSide side;
+    orlend::geometry::CTransformation2d projective;
+    projective.m[2] = 0.1;
+    projective.m[5] = 0.05;
+    side.SetTransformation(projective);
+    face->SetSideTextureCoords(true, side);
+    FaceBuilder builder(&Root());
+    builder.AddFace(face);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    FaceGroup* group = GroupAt(root, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getFaceProperty().frontProjective, 1);
+    EXPECT_EQ(group->getFaceProperty().backProjective, 0);
+    tarvio::graphics::BuildFaceGroupBulkGeometry(group);
+    Vor::Gfx::vlVertexArray* front =
+        group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT)->getGeometryAttr(0)->getVertexArray();
+    Vor::Gfx::vlVertexArray* back =
+        group->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK)->getGeometryAttr(0)->getVertexArray();
+    EXPECT_EQ(front->getVertexFormat().getTextureCoordType(),
+              Vor::Gfx::VL_GFX_TEXTURE_COORD_TYPE_STRQ);
+    EXPECT_EQ(back->getVertexFormat().getTextureCoordType(),
+              Vor::Gfx::VL_GFX_TEXTURE_COORD_TYPE_ST);
+    const orlend::model::TextureMapping frontMapping = face->GetTextureProjection(true);
+    const orlend::model::TextureMapping backMapping = face->GetTextureProjection(false);
+    bool homogeneous = false;
+    for (unsigned i = 0; i < front->getCount(); ++i)
+    {
+        vlVec3f p;
+        front->getPosition(i, p);
+        const CPoint3d position(p[0], p[1], p[2]);
+        Vor::Math::vlVec4f strq;
+        front->getTextureCoord(0, i, strq);
+        EXPECT_EQ(strq[2], 0.0f);
+        homogeneous = homogeneous || std::fabs(strq[3] - 1.0f) > 1e-3f;
+        // The divided coordinates are what the texture shows.
+        const CPoint3d divided = orlend::model::ComputeTextureUV(position, frontMapping);
+        EXPECT_NEAR(strq[0] / strq[3], divided.x, 1e-4) << i;
+        EXPECT_NEAR(strq[1] / strq[3], divided.y, 1e-4) << i;
+        Vor::Math::vlVec2f st;
+        back->getTextureCoord(0, i, st);
+        const CPoint3d flat = orlend::model::ComputeTextureUV(position, backMapping);
+        EXPECT_NEAR(st[0], flat.x, 1e-4) << i;
+        EXPECT_NEAR(st[1], flat.y, 1e-4) << i;
+    }
+    EXPECT_TRUE(homogeneous) << "a projective placement keeps its divisor";
+}
+
+TEST_F(FaceBuilderTest, AnImageDefinitionKeepsItsFirstGroupWithTheFaceNormal)
+{
+    orlend::model::CComponentDefinition* picture = Definition(orlend::model::kDefinitionImage);
+    CFace* plain = AddFace(*picture, kerneltest::Square(0, 1), {}, {0, 0, 1});
+    CFace* selected = AddFace(*picture, kerneltest::Square(0, 1, 1), {}, {0, 0, 1});
+    selected->SetSelected(true);
+    {
+        FaceBuilder builder(picture);
+        builder.AddFace(selected);
+        builder.AddFace(plain);
+        vlSmartPointer<Vor::Sg::vlNode> node = Built(builder);
+        Vor::tarvio::ImageFace* image = Vor::tarvio::ImageFace::dynamicCast(node);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->getFaceList()->getCount(), 1u);
+        EXPECT_EQ(image->getFaceList()->get(0), plain);
+        EXPECT_EQ(image->getParentComponent(), picture);
+        EXPECT_EQ(image->getFaceNormal(), vlVec3f(0, 0, 1));
+    }
+    {
+        FaceBuilder empty(picture);
+        vlSmartPointer<Vor::Sg::vlNode> node = Built(empty);
+        Vor::tarvio::ImageFace* image = Vor::tarvio::ImageFace::dynamicCast(node);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getFaceList(), nullptr);
+    }
+}
+
+TEST_F(FaceBuilderTest, AFaceCameraDefinitionsBoundHoldsEveryTurnAboutZ)
+{
+    orlend::model::CComponentDefinition* person = Definition(orlend::model::kDefinitionComponent);
+    person->GetBehavior()->SetAlwaysFaceCamera(true);
+    CFace* face = AddFace(*person, {{0, -1, 0}, {2, -1, 0}, {2, 1, 0}, {0, 1, 0}}, {}, {0, 0, 1});
+    FaceBuilder builder(person);
+    builder.AddFace(face);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    FaceGroup* group = GroupAt(root, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getBound()->getMin(), vlVec3f(-2, -2, 0));
+    EXPECT_EQ(group->getBound()->getMax(), vlVec3f(2, 2, 0));
+
+    person->GetBehavior()->SetAlwaysFaceCamera(false);
+    FaceBuilder plain(person);
+    plain.AddFace(face);
+    vlSmartPointer<Vor::Sg::vlNode> plainRoot = Built(plain);
+    EXPECT_EQ(GroupAt(plainRoot, 0)->getBound()->getMin(), vlVec3f(0, -1, 0));
+    EXPECT_EQ(GroupAt(plainRoot, 0)->getBound()->getMax(), vlVec3f(2, 1, 0));
+}
+
+TEST_F(FaceBuilderTest, AnEmptyFaceListGivesGeometryWithoutAttributes)
+{
+    vlSmartPointer<FaceGroup> group = FaceGroup::_instantiateRef();
+    vlSmartPointer<Vor::tarvio::FaceList> list = Vor::tarvio::FaceList::_instantiateRef();
+    group->setFaceList(list);
+    tarvio::graphics::BuildFaceGroupBulkGeometry(group);
+    ASSERT_TRUE(group->hasBulkGeometry());
+    EXPECT_EQ(group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT)->getGeometryAttrCount(), 0u);
+    EXPECT_EQ(group->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK)->getGeometryAttrCount(), 0u);
+
+    tarvio::graphics::BuildFaceGroupBulkGeometry(nullptr);
+    vlSmartPointer<FaceGroup> listless = FaceGroup::_instantiateRef();
+    tarvio::graphics::BuildFaceGroupBulkGeometry(listless);
+    EXPECT_FALSE(listless->hasBulkGeometry());
+    EXPECT_EQ(tarvio::graphics::BuildSideGeometry({}, Vor::tarvio::FACE_SIDE_FRONT, nullptr),
+              nullptr);
+}
+
+} // namespace
+} // namespace scenegraph_tests
