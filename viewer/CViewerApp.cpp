@@ -14,7 +14,6 @@
 #include "model/COptionsManager.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
-#include "model/detail/ModelFileAccess.h"
 #include "render/EngineStart.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
@@ -352,6 +351,17 @@ void CViewerApp::CreateMainFrame()
     CViewerView::SetFrameForNewViews(m_mainFrame);
     SetTopWindow(m_mainFrame);
     m_modelInfo = std::make_unique<ModelInfoCommands>(m_mainFrame);
+    // Closing the window destroys it without the application's help.
+    m_mainFrame->Bind(wxEVT_DESTROY,
+                      [this](wxWindowDestroyEvent& event)
+                      {
+                          if (event.GetEventObject() == m_mainFrame)
+                          {
+                              CViewerView::SetFrameForNewViews(nullptr);
+                              m_mainFrame = nullptr;
+                          }
+                          event.Skip();
+                      });
     BindCommands();
 }
 
@@ -370,8 +380,9 @@ void CViewerApp::DestroyMainFrame()
     SetTopWindow(nullptr);
     // At once, not at idle time: the frame routes its events through the document manager,
     // which goes right after it.
-    delete m_mainFrame;
+    wxFrame* frame = m_mainFrame;
     m_mainFrame = nullptr;
+    delete frame;
 }
 
 bool CViewerApp::ProcessShellCommand()
@@ -393,15 +404,15 @@ bool CViewerApp::ProcessShellCommand()
         {
             // The document reports the files it read; one it could not open is named here.
             orlend::mfc::CFile file;
-            if (!orlend::model::OpenModelFileForReading(file, orlend_ustring(path.c_str())))
+            if (!file.Open(orlend_ustring(path.c_str()), orlend::mfc::CFile::modeRead))
             {
                 std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgramName, path.c_str(),
                              std::strerror(errno != 0 ? errno : ENOENT));
             }
             else
             {
-                std::fprintf(stderr, "%s: %s is no model this program can show\n",
-                             kProgramName, path.c_str());
+                std::fprintf(stderr, "%s: %s is no model this program can show\n", kProgramName,
+                             path.c_str());
             }
             DestroyMainFrame();
             return false;
@@ -608,8 +619,8 @@ void CViewerApp::BindCommands()
         },
         ToWxMenuId(orlend::render::kFirstRegistryCommandId),
         ToWxMenuId(orlend::render::kLastRoutedCommandId));
-    for (int id : {ModelInfoCommands::kModelInfoCommand,
-                   ModelInfoCommands::kActivateModelInfoCommand})
+    for (int id :
+         {ModelInfoCommands::kModelInfoCommand, ModelInfoCommands::kActivateModelInfoCommand})
     {
         frame->Bind(
             wxEVT_MENU,

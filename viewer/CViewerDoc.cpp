@@ -5,11 +5,12 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CArchive.h"
+#include "kernel/CException.h"
 #include "kernel/CFile.h"
+#include "kernel/LargeStack.h"
 #include "model/CVersionInfo.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
-#include "model/detail/ModelFileAccess.h"
 #include "render/CMorrelView.h"
 #include "render/MessageBoxHook.h"
 #include "render/ToolManager.h"
@@ -17,6 +18,7 @@
 #include "scenes/PageNotification.h"
 #include "webdata/DataFiles.h"
 
+#include <optional>
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -31,6 +33,47 @@ namespace
 // A read's buffer, and the growth step of its object table (the archive's own is 64).
 constexpr int32_t kReadBufferBytes = 4096;
 constexpr int32_t kReadGrowthStep = 2048;
+
+// Reads the model from the open file on a thread with a large stack (the archive takes its
+// depth limit from it), then closes the archive and the file; false, with both aborted,
+// when anything is thrown.
+bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, bool empty)
+{
+    std::optional<orlend::mfc::CArchive> archive;
+    try
+    {
+        orlend::mfc::RunOnLargeStack(
+            [&]
+            {
+                archive.emplace(
+                    &file, orlend::mfc::CArchive::load | orlend::mfc::CArchive::bNoFlushOnDelete,
+                    kReadBufferBytes);
+                archive->SetGrowthStep(kReadGrowthStep);
+                if (!empty)
+                {
+                    model.Serialize(*archive);
+                }
+                archive->Close();
+                archive.reset();
+            });
+        file.Close();
+        return true;
+    }
+    catch (orlend::mfc::CException* exception)
+    {
+        exception->Delete();
+    }
+    catch (...)
+    {
+    }
+    if (archive)
+    {
+        archive->Abort();
+        archive.reset();
+    }
+    file.Abort();
+    return false;
+}
 
 orlend_ustring FromWx(const wxString& text)
 {
@@ -103,7 +146,7 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
 
     orlend::mfc::CFile file;
     const orlend_ustring filePath = FromWx(path);
-    if (!orlend::model::OpenModelFileForReading(file, filePath))
+    if (!file.Open(filePath, orlend::mfc::CFile::modeRead | orlend::mfc::CFile::shareDenyWrite))
     {
         return false;
     }
@@ -111,15 +154,7 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
     Modify(true);
 
     const bool empty = file.GetLength() == 0;
-    const bool read = orlend::model::RunOnModelArchive(
-        file, {.bufferBytes = kReadBufferBytes, .growthStep = kReadGrowthStep},
-        [&](orlend::mfc::CArchive& archive)
-        {
-            if (!empty)
-            {
-                model.Serialize(archive);
-            }
-        });
+    const bool read = ReadModel(file, model, empty);
 
     bool opened = false;
     if (!read)
@@ -231,6 +266,6 @@ void CViewerDoc::ResynchUI()
             orlend::model::PostPageNotification(selected, 3);
         }
     }
-    GetNotificationCenter().PostNotification(
-        orlend::notifications::kResynchUINotification, nullptr);
+    GetNotificationCenter().PostNotification(orlend::notifications::kResynchUINotification,
+                                             nullptr);
 }

@@ -39,8 +39,9 @@ public:
 
     // The message of a file from a newer version, with this program's and the file's
     // versions.
-    static orlend::utils::orlend_ustring NewerVersionMessage(const orlend::utils::orlend_ustring& ours,
-                                                             const orlend::utils::orlend_ustring& file);
+    static orlend::utils::orlend_ustring
+    NewerVersionMessage(const orlend::utils::orlend_ustring& ours,
+                        const orlend::utils::orlend_ustring& file);
 
 private:
     // Empties the model after a failed read, so no view draws a half-read model.

@@ -29,13 +29,12 @@ using viewertest::ViewerAppHarness;
 using Bytes = std::string;
 
 const std::vector<std::string> kStartupSteps = {
-    "framework",          "image library",   "services",      "time locale",
-    "unit abbreviations", "command line",    "language",      "graphics engine",
-    "licence",            "profile",         "document template", "shell command",
-    "window placement",   "window",          "usage report",
+    "framework",         "image library", "services",         "time locale", "unit abbreviations",
+    "command line",      "language",      "graphics engine",  "licence",     "profile",
+    "document template", "shell command", "window placement", "window",      "usage report",
 };
 const std::vector<std::string> kShutdownSteps = {
-    "exit notification", "model info",      "graphics engine stopped", "model singletons",
+    "exit notification",  "model info",        "graphics engine stopped", "model singletons",
     "language resources", "language settings", "image library stopped",
 };
 
@@ -122,9 +121,9 @@ TEST_F(ViewerApp, WithoutTheAgreementPageNothingIsShownOrAsked)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(harness.Start({}));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(harness.messages.texts,
-              std::vector<std::string>{
-                  "Tarvio Viewer cannot start due to an error locating the EULA."});
+    EXPECT_EQ(
+        harness.messages.texts,
+        std::vector<std::string>{"Tarvio Viewer cannot start due to an error locating the EULA."});
     EXPECT_TRUE(harness.App().prompts.empty());
     EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
     EXPECT_EQ(harness.App().GetExitStatus(), 1);
@@ -188,8 +187,8 @@ class NotificationLog : public orlend::IObserver
 public:
     NotificationLog()
     {
-        for (const char* name : {orlend::notifications::kResynchUINotification,
-                                 orlend::notifications::kOnFileOpen})
+        for (const char* name :
+             {orlend::notifications::kResynchUINotification, orlend::notifications::kOnFileOpen})
         {
             GetNotificationCenter().AddObserver(name, this);
         }

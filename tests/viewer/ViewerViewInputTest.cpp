@@ -71,10 +71,7 @@ class RecordingOrbitTool : public orlend::render::CTool
 {
 public:
     void OnMouseMove(int, int, int, orlend::render::IMorrelView*) override {}
-    void OnMButtonDown(int, int, int, orlend::render::IMorrelView*) override
-    {
-        Log("orbit mdown");
-    }
+    void OnMButtonDown(int, int, int, orlend::render::IMorrelView*) override { Log("orbit mdown"); }
     void OnMButtonUp(int, int, int, orlend::render::IMorrelView*) override { Log("orbit mup"); }
     // A camera tool leaves the model alone, so it may go over the current tool.
     bool ModifiesModel() override { return false; }
@@ -125,16 +122,16 @@ private:
 
 enum class Act
 {
-    kMove,          // the pointer to (x, y) of the canvas
-    kSameMove,      // a motion event at (x, y) without the pointer moving
-    kType,          // a character typed
-    kPressTwice,    // a key pressed, then pressed again while down, then released
+    kMove,       // the pointer to (x, y) of the canvas
+    kSameMove,   // a motion event at (x, y) without the pointer moving
+    kType,       // a character typed
+    kPressTwice, // a key pressed, then pressed again while down, then released
     kLeftDown,
     kLeftUp,
     kMiddleDown,
     kMiddleUp,
-    kWheel,         // one notch at (x, y)
-    kTimer,         // a timer event with the id x while the animation timer runs
+    kWheel, // one notch at (x, y)
+    kTimer, // a timer event with the id x while the animation timer runs
 };
 
 struct Step
@@ -253,10 +250,7 @@ protected:
         g_log = nullptr;
     }
 
-    wxPoint Screen(int x, int y) const
-    {
-        return view->GetCanvas()->ClientToScreen(wxPoint(x, y));
-    }
+    wxPoint Screen(int x, int y) const { return view->GetCanvas()->ClientToScreen(wxPoint(x, y)); }
 
     void Run(const Step& step)
     {
