@@ -111,7 +111,8 @@ Window FindWindowOf(Display* display, pid_t pid)
             data != nullptr)
         {
             XWindowAttributes attributes;
-            if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+            if (items == 1 &&
+                *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
                 XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable)
             {

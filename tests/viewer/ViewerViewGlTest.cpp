@@ -58,15 +58,18 @@ TEST(ViewerViewGl, AFramePresentedThroughTheViewShowsOnItsWindow)
     for (const auto& [red, expected] : {std::pair{1.0f, 0xFF0000ul}, std::pair{0.0f, 0x000000ul}})
     {
         view->SetDrawingSuspended(true);
-        view->MakeCurrent();
-        glViewport(0, 0, width, height);
-        glClearColor(red, 0.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        view->Present();
-        glFinish();
         EXPECT_TRUE(PumpUntil(
             [&]
             {
+                // Windows of tests running beside this one may open over the frame: it
+                // comes to the top and the frame is drawn again before each read.
+                frame->Raise();
+                view->MakeCurrent();
+                glViewport(0, 0, width, height);
+                glClearColor(red, 0.0f, 1.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                view->Present();
+                glFinish();
                 return PixelOf(view->GetNativeWindow(), width / 2, height / 2) ==
                        (expected | 0x0000FF);
             },

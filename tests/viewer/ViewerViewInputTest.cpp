@@ -254,6 +254,8 @@ protected:
 
     void Run(const Step& step)
     {
+        // Windows of tests running beside this one may open over the frame.
+        frame->Raise();
         wxUIActionSimulator input;
         CViewerCanvas* canvas = view->GetCanvas();
         switch (step.act)
