@@ -180,6 +180,19 @@ TEST_F(ViewerApp, ALanguageThatIsNoPlainNameIsIgnored)
     EXPECT_NE(errors.find("../../etc"), std::string::npos) << errors;
 }
 
+TEST_F(ViewerApp, PlayingWithoutAnAnimatedSceneTellsTheUser)
+{
+    ViewerAppHarness harness;
+    ASSERT_TRUE(harness.Start({}));
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PlayAnimation(true), nullptr);
+    EXPECT_EQ(harness.messages.texts,
+              std::vector<std::string>{"To play an animation, you must have at least one scene "
+                                       "that is included in the animation."});
+    EXPECT_EQ(view->GetAnimation(), nullptr);
+}
+
 // --- Open outcomes
 
 class NotificationLog : public orlend::IObserver
