@@ -1,0 +1,334 @@
+// The application's start-up and shutdown in order, the ways start-up ends early, and the
+// document's outcomes for files written by the model's own store side and bytes patched
+// from them.
+
+#include "foundation/CNotificationCenter.h"
+#include "foundation/LanguageSettings.h"
+#include "foundation/NotificationNames.h"
+#include "model/CTarvioModel.h"
+#include "tests/viewer/ViewerAppHarness.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CViewerDoc.h"
+#include "viewer/CViewerView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+#include <wx/docview.h>
+#include <wx/frame.h>
+
+namespace
+{
+
+using viewertest::ViewerAppHarness;
+using Bytes = std::string;
+
+const std::vector<std::string> kStartupSteps = {
+    "framework",         "image library", "services",         "time locale", "unit abbreviations",
+    "command line",      "language",      "graphics engine",  "licence",     "profile",
+    "document template", "shell command", "window placement", "window",      "usage report",
+};
+const std::vector<std::string> kShutdownSteps = {
+    "exit notification",  "model info",        "graphics engine stopped", "model singletons",
+    "language resources", "language settings", "image library stopped",
+};
+
+// A model file written by the model's store side, its name set so a read can be told.
+Bytes SavedModel(const std::string& path, const char* name)
+{
+    {
+        orlend::model::CTarvioModel model;
+        model.SetName(orlend::utils::orlend_ustring(name));
+        EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A text as the archive stores it: a marker, its length and UTF-16 units.
+Bytes ArchiveText(const std::string& text)
+{
+    Bytes bytes = {'\xFF', '\xFE', '\xFF', static_cast<char>(text.size())};
+    for (char c : text)
+    {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+Bytes Replace(Bytes file, const Bytes& from, const Bytes& to)
+{
+    const size_t at = file.find(from);
+    EXPECT_NE(at, Bytes::npos);
+    if (at != Bytes::npos)
+    {
+        file.replace(at, from.size(), to);
+    }
+    return file;
+}
+
+// The version map's entry for the model class raised past this program's.
+Bytes Newer(const Bytes& good)
+{
+    const Bytes name = ArchiveText("CTarvioModel");
+    Bytes file = good;
+    const size_t at = file.find(name);
+    EXPECT_NE(at, Bytes::npos);
+    if (at != Bytes::npos)
+    {
+        file.replace(at + name.size(), 4, Bytes("\x63\0\0\0", 4));
+    }
+    return Replace(file, ArchiveText("{16.1.1450}"), ArchiveText("{17.2.3001}"));
+}
+
+class ViewerApp : public testing::Test
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_F(ViewerApp, StartsAndStopsInOrder)
+{
+    ViewerAppHarness harness;
+    ASSERT_TRUE(harness.Start({})) << testing::PrintToString(harness.messages.texts);
+    EXPECT_EQ(harness.steps, kStartupSteps);
+    EXPECT_EQ(harness.App().prompts, std::vector<std::string>{harness.File("eula.html")});
+    ASSERT_NE(harness.App().GetMainFrame(), nullptr);
+    EXPECT_TRUE(harness.App().GetMainFrame()->IsShown());
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetOpenGLError(), 0);
+    EXPECT_TRUE(view->HasOpenGL());
+    EXPECT_TRUE(harness.messages.texts.empty());
+
+    harness.steps.clear();
+    EXPECT_EQ(harness.Stop(), 0);
+    EXPECT_EQ(harness.steps, kShutdownSteps);
+    EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
+}
+
+TEST_F(ViewerApp, WithoutTheAgreementPageNothingIsShownOrAsked)
+{
+    ViewerAppHarness harness;
+    harness.RemoveEula();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(harness.Start({}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        harness.messages.texts,
+        std::vector<std::string>{"Tarvio Viewer cannot start due to an error locating the EULA."});
+    EXPECT_TRUE(harness.App().prompts.empty());
+    EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
+    EXPECT_EQ(harness.App().GetExitStatus(), 1);
+    // The services started before still go.
+    EXPECT_EQ(harness.steps.back(), "image library stopped");
+}
+
+TEST_F(ViewerApp, ARefusedAgreementEndsStartUp)
+{
+    ViewerAppHarness harness;
+    harness.App().accept = false;
+    EXPECT_FALSE(harness.Start({}));
+    EXPECT_EQ(harness.App().prompts.size(), 1u);
+    EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
+    EXPECT_EQ(harness.App().GetExitStatus(), 0);
+    EXPECT_EQ(std::count(harness.steps.begin(), harness.steps.end(), "document template"), 0);
+}
+
+TEST_F(ViewerApp, AMissingFileOnTheCommandLineIsNamedAndEndsStartUp)
+{
+    ViewerAppHarness harness;
+    const std::string missing = harness.File("missing.tvo");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(harness.Start({missing}));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(missing), std::string::npos) << errors;
+    EXPECT_TRUE(harness.messages.texts.empty());
+    EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
+    EXPECT_EQ(harness.App().GetExitStatus(), 1);
+}
+
+TEST_F(ViewerApp, TheCommandLineFileIsOpenedWithTheLanguageGiven)
+{
+    ViewerAppHarness harness;
+    const std::string path = harness.File("first.tvo");
+    SavedModel(path, "First");
+    ASSERT_TRUE(harness.Start({"/lang", "de", path}));
+    EXPECT_EQ(orlend::utils::GetLanguageSettings().GetOverrideLanguage().ToUtf8(), "de");
+    CViewerDoc* doc = harness.App().GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetModel().GetName().ToUtf8(), "First");
+    EXPECT_EQ(doc->GetModel().GetFilePath().ToUtf8(), path);
+    EXPECT_EQ(harness.App().GetFileHistory().GetCount(), 1u);
+}
+
+TEST_F(ViewerApp, ALanguageThatIsNoPlainNameIsIgnored)
+{
+    ViewerAppHarness harness;
+    testing::internal::CaptureStderr();
+    const bool started = harness.Start({"-lang", "../../etc"});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(orlend::utils::GetLanguageSettings().GetOverrideLanguage().empty());
+    EXPECT_NE(errors.find("../../etc"), std::string::npos) << errors;
+}
+
+TEST_F(ViewerApp, PlayingWithoutAnAnimatedSceneTellsTheUser)
+{
+    ViewerAppHarness harness;
+    ASSERT_TRUE(harness.Start({}));
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PlayAnimation(true), nullptr);
+    EXPECT_EQ(harness.messages.texts,
+              std::vector<std::string>{"To play an animation, you must have at least one scene "
+                                       "that is included in the animation."});
+    EXPECT_EQ(view->GetAnimation(), nullptr);
+}
+
+// --- Open outcomes
+
+class NotificationLog : public orlend::IObserver
+{
+public:
+    NotificationLog()
+    {
+        for (const char* name :
+             {orlend::notifications::kResynchUINotification, orlend::notifications::kOnFileOpen})
+        {
+            GetNotificationCenter().AddObserver(name, this);
+        }
+    }
+    ~NotificationLog() override { GetNotificationCenter().RemoveObserver(this); }
+    void OnNotification(const char* name, void*) override { names.push_back(name); }
+    std::vector<std::string> names;
+};
+
+enum class Outcome
+{
+    kOpened,
+    kKept,
+    kEmptied,
+};
+
+struct OpenRow
+{
+    const char* name;
+    // The bytes of the file from a good one; the file is not written when missing is set.
+    Bytes (*bytes)(const Bytes& good);
+    bool missing;
+    std::vector<std::string> messages;
+    Outcome outcome;
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenRow& row)
+{
+    return out << row.name;
+}
+
+const OpenRow kOpenRows[] = {
+    {"Success", [](const Bytes& good) { return good; }, false, {}, Outcome::kOpened},
+    {"Missing", nullptr, true, {}, Outcome::kKept},
+    {"NotAModel",
+     [](const Bytes& good)
+     { return Replace(good, ArchiveText("Tarvio Model"), ArchiveText("Tarvio Mode!")); },
+     false,
+     {"This does not appear to be a Tarvio model!"},
+     Outcome::kEmptied},
+    {"NewerVersion",
+     &Newer,
+     false,
+     {"The file was created in a newer version of Tarvio.\n\nYou have version 16.1.1450.\nYou "
+      "need version 17.2.3001.\n\nPlease visit the Tarvio web site to get the latest version."},
+     Outcome::kEmptied},
+    {"CutShort",
+     [](const Bytes& good) { return good.substr(0, good.size() / 2); },
+     false,
+     {"Unexpected file format."},
+     Outcome::kEmptied},
+    {"ZeroBytes",
+     [](const Bytes&) { return Bytes(); },
+     false,
+     {"This does not appear to be a Tarvio model!"},
+     Outcome::kEmptied},
+};
+
+class OpenOutcomes : public testing::TestWithParam<OpenRow>
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_P(OpenOutcomes, TellTheUserAndKeepTheInterfaceInStep)
+{
+    const OpenRow& row = GetParam();
+    ViewerAppHarness harness;
+    const std::string first = harness.File("first.tvo");
+    const std::string second = harness.File("second.tvo");
+    const Bytes good = SavedModel(second, "Second");
+    SavedModel(first, "First");
+    if (row.missing)
+    {
+        std::remove(second.c_str());
+    }
+    else
+    {
+        tarvio::testing::WriteWholeFile(second, row.bytes(good));
+    }
+    ASSERT_TRUE(harness.Start({first}));
+    CViewerDoc* doc = harness.App().GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetModel().GetName().ToUtf8(), "First");
+
+    NotificationLog log;
+    harness.App().OnDropFiles(wxArrayString(1, wxString::FromUTF8(second.c_str())));
+
+    EXPECT_EQ(harness.messages.texts, row.messages);
+    ASSERT_EQ(harness.App().GetActiveDocument(), doc);
+    orlend::model::CTarvioModel& model = doc->GetModel();
+    switch (row.outcome)
+    {
+    case Outcome::kOpened:
+        EXPECT_EQ(model.GetName().ToUtf8(), "Second");
+        EXPECT_EQ(model.GetFilePath().ToUtf8(), second);
+        EXPECT_EQ(model.GetLoadStatus(), 0);
+        break;
+    case Outcome::kKept:
+        EXPECT_EQ(model.GetName().ToUtf8(), "First");
+        EXPECT_EQ(model.GetFilePath().ToUtf8(), first);
+        break;
+    case Outcome::kEmptied:
+        EXPECT_TRUE(model.GetName().empty());
+        EXPECT_TRUE(model.GetFilePath().empty());
+        break;
+    }
+    EXPECT_EQ(orlend::model::GetCurrentModel(), &model);
+    // A failed read resynchronises the interface before the application's own two posts.
+    ASSERT_GE(log.names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log.names.end() - 2, log.names.end()),
+              (std::vector<std::string>{orlend::notifications::kResynchUINotification,
+                                        orlend::notifications::kOnFileOpen}));
+    if (row.outcome == Outcome::kEmptied)
+    {
+        EXPECT_EQ(log.names.size(), 3u);
+    }
+
+    // Closing never asks to save.
+    EXPECT_FALSE(doc->IsModified());
+    harness.messages.texts.clear();
+    EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
+    EXPECT_TRUE(harness.messages.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, OpenOutcomes, testing::ValuesIn(kOpenRows),
+                         [](const testing::TestParamInfo<OpenRow>& row)
+                         { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,673 @@
+#include "viewer/CViewerApp.h"
+
+#include "dialogs/CFileDialogEx.h"
+#include "dialogs/WindowPlacement.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/LanguageSettings.h"
+#include "foundation/LocalizedString.h"
+#include "foundation/NotificationNames.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/SupportFiles.h"
+#include "imageutils/ImageLibrary.h"
+#include "kernel/CFile.h"
+#include "lunatra/Lunatra.h"
+#include "model/COptionsManager.h"
+#include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
+#include "render/EngineStart.h"
+#include "render/MessageBoxHook.h"
+#include "render/ShellServices.h"
+#include "tools/CommandRegistry.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewerDoc.h"
+#include "viewer/CViewerView.h"
+#include "viewer/ModelInfoCommands.h"
+#include "viewer/ViewerCursorsWin.h"
+#include "viewer/WxDisplayHook.h"
+#include "webdata/ActivationPing.h"
+#include "webdata/DataFiles.h"
+#include "webdata/InterfaceThread.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <wx/dnd.h>
+#include <wx/msgdlg.h>
+
+using orlend::utils::GetLocalizedString;
+using orlend::utils::orlend_ustring;
+
+namespace
+{
+
+CViewerApp* g_app = nullptr;
+
+constexpr char kProgramName[] = "tarvio-viewer";
+constexpr char kRecentFileSection[] = "Recent File List";
+
+// The application's message boxes on wx.
+class WxMessageBoxHook : public orlend::render::IMessageBoxHook
+{
+public:
+    orlend::render::MessageBoxAnswer Show(const orlend_ustring& text,
+                                          orlend::render::MessageBoxKind kind) override
+    {
+        const wxString message = wxString::FromUTF8(text.ToUtf8().c_str());
+        wxWindow* parent = g_app != nullptr ? g_app->GetMainFrame() : nullptr;
+        if (kind == orlend::render::MessageBoxKind::kYesNo)
+        {
+            const int answer =
+                wxMessageBox(message, "Tarvio Viewer", wxYES_NO | wxICON_QUESTION, parent);
+            return answer == wxYES ? orlend::render::MessageBoxAnswer::kYes
+                                   : orlend::render::MessageBoxAnswer::kNo;
+        }
+        wxMessageBox(message, "Tarvio Viewer", wxOK, parent);
+        return orlend::render::MessageBoxAnswer::kOk;
+    }
+};
+
+// The usage report's replies come to the main window, which has nothing to do with them.
+class IgnoredCommandTarget : public orlend::internet::ICommandTarget
+{
+public:
+    void OnCommand(int) override {}
+};
+IgnoredCommandTarget g_reportTarget;
+
+class ViewerDropTarget : public wxFileDropTarget
+{
+public:
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        if (g_app == nullptr || files.IsEmpty())
+        {
+            return false;
+        }
+        g_app->OnDropFiles(files);
+        return true;
+    }
+};
+
+orlend_ustring FromWx(const wxString& text)
+{
+    return orlend_ustring(text.utf8_str().data());
+}
+
+wxString ToWx(const orlend_ustring& text)
+{
+    return wxString::FromUTF8(text.ToUtf8().c_str());
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+orlend::render::IMorrelView* CurrentMorrelView()
+{
+    return GetActiveViewerView();
+}
+
+void PostWithModel(const char* name)
+{
+    CViewerDoc* doc = g_app != nullptr ? g_app->GetActiveDocument() : nullptr;
+    GetNotificationCenter().PostNotification(name, doc != nullptr ? &doc->GetModel() : nullptr);
+}
+
+} // namespace
+
+CViewerView* GetActiveViewerView()
+{
+    return g_app != nullptr ? g_app->GetActiveView() : nullptr;
+}
+
+void UpdateActiveViewerViews()
+{
+    if (g_app != nullptr)
+    {
+        if (CViewerDoc* doc = g_app->GetActiveDocument())
+        {
+            doc->UpdateAllViews();
+        }
+    }
+}
+
+CViewerApp::CViewerApp()
+{
+    g_app = this;
+}
+
+CViewerApp::~CViewerApp()
+{
+    if (g_app == this)
+    {
+        g_app = nullptr;
+    }
+}
+
+void CViewerApp::Record(const std::string& step)
+{
+    if (m_stepRecorder)
+    {
+        m_stepRecorder(step);
+    }
+}
+
+std::string CViewerApp::ProgramFolder() const
+{
+    if (!m_programFolder.empty())
+    {
+        return m_programFolder;
+    }
+    return orlend::utils::GetProgramFolder().ToUtf8();
+}
+
+bool CViewerApp::OnInit()
+{
+    InstallWxDisplayHook();
+    Bind(wxEVT_IDLE,
+         [](wxIdleEvent& event)
+         {
+             orlend::render::ProcessPendingCommandRemovals();
+             event.Skip();
+         });
+    if (!InitInstance())
+    {
+        // wx does not call OnExit when OnInit fails; the services started so far still go.
+        ExitInstance();
+        return false;
+    }
+    return true;
+}
+
+int CViewerApp::OnExit()
+{
+    ExitInstance();
+    return wxApp::OnExit();
+}
+
+bool CViewerApp::InitInstance()
+{
+    m_started = true;
+    m_exited = false;
+    m_exitStatus = 0;
+    Record("framework");
+
+    orlend::imageutils::InitImageLibrary();
+    Record("image library");
+
+    InstallViewerCursors();
+    m_messageBoxHook = std::make_unique<WxMessageBoxHook>();
+    // A hook installed before (a test's) stays.
+    if (orlend::render::IMessageBoxHook* previous =
+            orlend::render::SetMessageBoxHook(m_messageBoxHook.get()))
+    {
+        orlend::render::SetMessageBoxHook(previous);
+    }
+    else
+    {
+        m_messageBoxHookInstalled = true;
+    }
+    orlend::render::SetShellServices({&CurrentMorrelView, &UpdateActiveViewerViews});
+    orlend::internet::InstallInterfaceThreadPoster(
+        [](std::function<void()> call)
+        {
+            if (wxTheApp != nullptr)
+            {
+                wxTheApp->CallAfter(std::move(call));
+            }
+        });
+    Record("services");
+
+    std::setlocale(LC_TIME, "");
+    Record("time locale");
+
+    orlend::utils::LoadUnitAbbreviations();
+    Record("unit abbreviations");
+
+    orlend::model::UndoRecordingSuspender suspender;
+
+    m_commandLine = CCommandLineInfoEx();
+    std::vector<std::string> arguments = m_arguments;
+    if (!m_argumentsGiven)
+    {
+        arguments.clear();
+        for (int i = 1; i < argc; ++i)
+        {
+            arguments.push_back(std::string(argv[i].utf8_str().data()));
+        }
+    }
+    m_commandLine.ParseCommandLine(arguments);
+    Record("command line");
+
+    std::string language;
+    if (m_commandLine.Lookup("lang", language) && !language.empty())
+    {
+        ApplyLanguageOverride(orlend_ustring(language.c_str()));
+    }
+    const orlend_ustring catalog = GetViewerCatalogPath();
+    if (!catalog.empty())
+    {
+        // A missing catalog is no error: the built-in texts stay.
+        (void)m_resourceLoader.Load(catalog);
+    }
+    Record("language");
+
+    orlend::render::StartEngine();
+    Record("graphics engine");
+
+    const std::string eula = ProgramFolder() + "/eula.html";
+    if (!IsFile(eula))
+    {
+        orlend::render::ShowMessageBox(
+            GetLocalizedString("Tarvio Viewer cannot start due to an error locating the EULA."));
+        std::fprintf(stderr, "%s: the licence agreement %s is missing\n", kProgramName,
+                     eula.c_str());
+        m_exitStatus = 1;
+        return false;
+    }
+    if (!PromptToAcceptEula(eula))
+    {
+        Record("licence declined");
+        return false;
+    }
+    Record("licence");
+
+    m_fileHistory = std::make_unique<wxFileHistory>(
+        kRecentFileCount, orlend::viewer::ToWxMenuId(kFirstRecentFileCommand));
+    LoadFileHistory();
+    Record("profile");
+
+    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager->SetMaxDocsOpen(1);
+    new wxDocTemplate(m_docManager.get(), "Tarvio Model (*.tvo)", "*.tvo", "", "tvo",
+                      "Tarvio.Document", "Tarvio Viewer", CLASSINFO(CViewerDoc),
+                      CLASSINFO(CViewerView));
+    Record("document template");
+
+    if (!ProcessShellCommand())
+    {
+        m_exitStatus = 1;
+        return false;
+    }
+    Record("shell command");
+
+    CViewerView* view = GetActiveView();
+    if (view == nullptr || view->GetOpenGLError() != 0)
+    {
+        std::fprintf(stderr, "%s: OpenGL could not be set up on the view\n", kProgramName);
+        DestroyMainFrame();
+        m_exitStatus = 1;
+        return false;
+    }
+
+    WINDOWPLACEMENT placement;
+    InitWindowPlacement(placement);
+    LoadWindowPlacement(placement, u"MainFrame", m_mainFrame);
+    if (!m_mainFrame->IsShown())
+    {
+        m_mainFrame->Show();
+    }
+    Record("window placement");
+
+    view->ReclaimFocus();
+    m_mainFrame->Update();
+    m_mainFrame->SetDropTarget(new ViewerDropTarget());
+    if (view->WasStoredPixelFormatInvalid())
+    {
+        orlend::render::ShowMessageBox(GetLocalizedString(
+            "WARNING: Your OpenGL Properties settings have been reset to\ntheir defaults.  This "
+            "may have been caused by resetting your\nWindows Display Properties or by "
+            "tampering with the Tarvio registry."));
+    }
+    if (HasCommandLineFlag(m_commandLine, "slideshow"))
+    {
+        m_mainFrame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kPlayCommand));
+    }
+    Record("window");
+
+    orlend::webservices::CActivationPing* report = orlend::webservices::GetActivationPing();
+    report->ClearExtraParameters();
+    report->m_hTargetWnd = &g_reportTarget;
+    report->Send(0, 0);
+    Record("usage report");
+    return true;
+}
+
+bool CViewerApp::PromptToAcceptEula(const std::string& utf8PagePath)
+{
+    return orlend::application::PromptToAcceptEulaOnFirstLaunch(utf8PagePath.c_str());
+}
+
+void CViewerApp::CreateMainFrame()
+{
+    m_mainFrame = new wxDocParentFrame(m_docManager.get(), nullptr, wxID_ANY, "Tarvio Viewer",
+                                       wxDefaultPosition, wxSize(800, 600));
+    CViewerView::SetFrameForNewViews(m_mainFrame);
+    SetTopWindow(m_mainFrame);
+    m_modelInfo = std::make_unique<ModelInfoCommands>(m_mainFrame);
+    // Closing the window destroys it without the application's help.
+    m_mainFrame->Bind(wxEVT_DESTROY,
+                      [this](wxWindowDestroyEvent& event)
+                      {
+                          if (event.GetEventObject() == m_mainFrame)
+                          {
+                              CViewerView::SetFrameForNewViews(nullptr);
+                              m_mainFrame = nullptr;
+                          }
+                          event.Skip();
+                      });
+    BindCommands();
+}
+
+void CViewerApp::DestroyMainFrame()
+{
+    if (m_mainFrame == nullptr)
+    {
+        return;
+    }
+    m_modelInfo.reset();
+    if (m_docManager)
+    {
+        m_docManager->CloseDocuments(true);
+    }
+    CViewerView::SetFrameForNewViews(nullptr);
+    SetTopWindow(nullptr);
+    // At once, not at idle time: the frame routes its events through the document manager,
+    // which goes right after it.
+    wxFrame* frame = m_mainFrame;
+    m_mainFrame = nullptr;
+    delete frame;
+}
+
+bool CViewerApp::ProcessShellCommand()
+{
+    CreateMainFrame();
+    if (m_commandLine.GetShellCommand() == CCommandLineInfoEx::FileNew)
+    {
+        if (m_docManager->CreateDocument(wxString(), wxDOC_NEW) == nullptr)
+        {
+            DestroyMainFrame();
+            return false;
+        }
+    }
+    else
+    {
+        const std::string& path = m_commandLine.GetFileName();
+        const wxString wxPath = wxString::FromUTF8(path.c_str());
+        if (m_docManager->CreateDocument(wxPath, wxDOC_SILENT) == nullptr)
+        {
+            // The document reports the files it read; one it could not open is named here.
+            orlend::mfc::CFile file;
+            if (!file.Open(orlend_ustring(path.c_str()), orlend::mfc::CFile::modeRead))
+            {
+                std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgramName, path.c_str(),
+                             std::strerror(errno != 0 ? errno : ENOENT));
+            }
+            else
+            {
+                std::fprintf(stderr, "%s: %s is no model this program can show\n", kProgramName,
+                             path.c_str());
+            }
+            DestroyMainFrame();
+            return false;
+        }
+        m_fileHistory->AddFileToHistory(wxPath);
+        SaveFileHistory();
+    }
+    if (CViewerView* view = GetActiveView())
+    {
+        view->OnInitialUpdate();
+    }
+    return true;
+}
+
+int CViewerApp::ExitInstance()
+{
+    if (!m_started || m_exited)
+    {
+        return m_exitStatus;
+    }
+    m_exited = true;
+    orlend::model::UndoRecordingSuspender suspender;
+    GetNotificationCenter().PostNotification(orlend::notifications::kExitNotification, nullptr);
+    Record("exit notification");
+    m_modelInfo.reset();
+    Record("model info");
+    DestroyMainFrame();
+    m_docManager.reset();
+    orlend::render::StopEngine();
+    Record("graphics engine stopped");
+    orlend::webservices::ReleaseActivationPing();
+    orlend::internet::InstallInterfaceThreadPoster({});
+    orlend::model::ReleaseSaveVersionMaps();
+    orlend::model::ReleaseDefaultOptionsManager();
+    orlend::webdata::ReleaseI18nDatFile();
+    Record("model singletons");
+    m_resourceLoader.Free();
+    Record("language resources");
+    orlend::utils::FreeLanguageSettings();
+    Record("language settings");
+    orlend::imageutils::ShutdownImageLibrary();
+    Record("image library stopped");
+    orlend::render::SetShellServices({});
+    if (m_messageBoxHookInstalled)
+    {
+        orlend::render::SetMessageBoxHook(nullptr);
+        m_messageBoxHookInstalled = false;
+    }
+    m_fileHistory.reset();
+    return m_exitStatus;
+}
+
+CViewerDoc* CViewerApp::GetActiveDocument() const
+{
+    if (!m_docManager)
+    {
+        return nullptr;
+    }
+    wxDocument* doc = m_docManager->GetCurrentDocument();
+    if (doc == nullptr && !m_docManager->GetDocuments().IsEmpty())
+    {
+        doc = static_cast<wxDocument*>(m_docManager->GetDocuments().GetFirst()->GetData());
+    }
+    return dynamic_cast<CViewerDoc*>(doc);
+}
+
+CViewerView* CViewerApp::GetActiveView() const
+{
+    if (m_mainFrame == nullptr)
+    {
+        return nullptr;
+    }
+    CViewerDoc* doc = GetActiveDocument();
+    if (doc == nullptr || doc->GetViews().IsEmpty())
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CViewerView*>(doc->GetFirstView());
+}
+
+bool CViewerApp::OpenDocumentFile(const wxString& path)
+{
+    bool opened = false;
+    if (CViewerDoc* doc = GetActiveDocument())
+    {
+        opened = doc->OnOpenDocument(path);
+    }
+    else if (m_docManager)
+    {
+        opened = m_docManager->CreateDocument(path, wxDOC_SILENT) != nullptr;
+    }
+    if (opened && m_fileHistory)
+    {
+        m_fileHistory->AddFileToHistory(path);
+        SaveFileHistory();
+    }
+    UpdateActiveViewerViews();
+    return opened;
+}
+
+void CViewerApp::PostOpenNotifications(const char* name)
+{
+    PostWithModel(orlend::notifications::kResynchUINotification);
+    PostWithModel(name);
+}
+
+void CViewerApp::OnFileNew()
+{
+    if (CViewerDoc* doc = GetActiveDocument())
+    {
+        doc->OnNewDocument();
+    }
+    else if (m_docManager)
+    {
+        m_docManager->CreateDocument(wxString(), wxDOC_NEW);
+    }
+    PostOpenNotifications(orlend::notifications::kOnFileNew);
+}
+
+void CViewerApp::OnFileOpen()
+{
+    const wxString filter =
+        ToWx(GetLocalizedString("Tarvio Models (*.tvo)|*.tvo|All Files (*.*)|*.*||"));
+    CFileOpenDialog dialog(wxString(), wxString(), nullptr, filter, nullptr);
+    if (dialog.DoModal() != wxID_OK)
+    {
+        return;
+    }
+    OpenDocumentFile(dialog.GetPathName());
+    PostOpenNotifications(orlend::notifications::kOnFileOpen);
+}
+
+bool CViewerApp::OnOpenRecentFile(int commandId)
+{
+    const int index = commandId - kFirstRecentFileCommand;
+    if (!m_fileHistory || index < 0 || commandId > kLastRecentFileCommand ||
+        index >= static_cast<int>(m_fileHistory->GetCount()))
+    {
+        return false;
+    }
+    if (GetActiveDocument() != nullptr)
+    {
+        const wxString path = m_fileHistory->GetHistoryFile(static_cast<size_t>(index));
+        if (!OpenDocumentFile(path))
+        {
+            m_fileHistory->RemoveFileFromHistory(static_cast<size_t>(index));
+            SaveFileHistory();
+            UpdateActiveViewerViews();
+        }
+    }
+    PostOpenNotifications(orlend::notifications::kOnFileOpen);
+    return true;
+}
+
+void CViewerApp::OnExtensionCommand(int commandId)
+{
+    orlend::render::ExecuteRegistryCommand(commandId);
+}
+
+void CViewerApp::OnDropFiles(const wxArrayString& files)
+{
+    if (files.IsEmpty())
+    {
+        return;
+    }
+    OpenDocumentFile(files[0]);
+    PostOpenNotifications(orlend::notifications::kOnFileOpen);
+}
+
+void CViewerApp::BindCommands()
+{
+    using orlend::viewer::ToWxMenuId;
+    wxFrame* frame = m_mainFrame;
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ToWxMenuId(kFileNewCommand));
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ToWxMenuId(kFileOpenCommand));
+    frame->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event)
+        { OnOpenRecentFile(orlend::viewer::FromWxMenuId(event.GetId())); },
+        ToWxMenuId(kFirstRecentFileCommand), ToWxMenuId(kLastRecentFileCommand));
+    frame->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event)
+        { OnExtensionCommand(orlend::viewer::FromWxMenuId(event.GetId())); },
+        ToWxMenuId(orlend::render::kFirstRegistryCommandId),
+        ToWxMenuId(orlend::render::kLastRoutedCommandId));
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& event)
+        {
+            const orlend::render::CommandUpdate update =
+                orlend::render::UpdateRegistryCommand(orlend::viewer::FromWxMenuId(event.GetId()));
+            if (!update.known)
+            {
+                return;
+            }
+            if (update.disable)
+            {
+                event.Enable(false);
+            }
+            event.Check(update.check);
+        },
+        ToWxMenuId(orlend::render::kFirstRegistryCommandId),
+        ToWxMenuId(orlend::render::kLastRoutedCommandId));
+    for (int id :
+         {ModelInfoCommands::kModelInfoCommand, ModelInfoCommands::kActivateModelInfoCommand})
+    {
+        frame->Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& event)
+            {
+                if (m_modelInfo)
+                {
+                    m_modelInfo->HandleCommand(orlend::viewer::FromWxMenuId(event.GetId()));
+                }
+            },
+            ToWxMenuId(id));
+    }
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        { event.Check(m_modelInfo != nullptr && m_modelInfo->IsModelInfoChecked()); },
+        ToWxMenuId(ModelInfoCommands::kModelInfoCommand));
+}
+
+void CViewerApp::LoadFileHistory()
+{
+    // The list is kept as "File1" to "File4", most recent first; a file that is gone stays
+    // until opening it fails.
+    for (int i = kRecentFileCount; i >= 1; --i)
+    {
+        const std::string key = "File" + std::to_string(i);
+        const orlend_ustring path = orlend::prefs::ReadRegistryString(
+            HKEY_CURRENT_USER, orlend_ustring(kFrameworkProfileKey),
+            orlend_ustring(kRecentFileSection), orlend_ustring(key.c_str()), orlend_ustring());
+        if (!path.empty())
+        {
+            m_fileHistory->AddFileToHistory(ToWx(path));
+        }
+    }
+}
+
+void CViewerApp::SaveFileHistory()
+{
+    for (int i = 0; i < kRecentFileCount; ++i)
+    {
+        const std::string key = "File" + std::to_string(i + 1);
+        const orlend_ustring path =
+            i < static_cast<int>(m_fileHistory->GetCount())
+                ? FromWx(m_fileHistory->GetHistoryFile(static_cast<size_t>(i)))
+                : orlend_ustring();
+        (void)orlend::prefs::WriteRegistryString(
+            HKEY_CURRENT_USER, orlend_ustring(kFrameworkProfileKey),
+            orlend_ustring(kRecentFileSection), orlend_ustring(key.c_str()), path);
+    }
+}

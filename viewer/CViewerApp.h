@@ -1,0 +1,125 @@
+#pragma once
+
+// The viewer's application on wx. OnInit brings up every process-wide service in a fixed
+// order, reads the command line, asks for the licence agreement on first launch, registers
+// the one document template, opens the document named on the command line (or a new one),
+// shows the main window and sends the start-up usage report; OnExit releases the services
+// in reverse. Idle time first completes the command registry's deferred removals. The
+// application answers the application commands: File New, File Open, the recent files,
+// Model Info and the run-time commands 50000 to 53000 of the command registry.
+//
+// Start-up that ends early leaves an exit status: 1 when something needed is missing or a
+// file on the command line cannot be shown (with a line on standard error when it cannot
+// be opened at all), 0 when the user declined the agreement. Interface thread only.
+
+#include "dialogs/ResourceLoader.h"
+#include "viewer/CCommandLineInfoEx.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/app.h>
+#include <wx/docview.h>
+
+class CViewerDoc;
+class CViewerView;
+class ModelInfoCommands;
+
+namespace orlend::render
+{
+class IMessageBoxHook;
+}
+
+class CViewerApp : public wxApp
+{
+public:
+    // The application's command ids.
+    static constexpr int kFileNewCommand = 57600;
+    static constexpr int kFileOpenCommand = 57601;
+    static constexpr int kFirstRecentFileCommand = 57616;
+    static constexpr int kLastRecentFileCommand = 57631;
+    static constexpr int kPlayCommand = 10552;
+    static constexpr int kRecentFileCount = 4;
+
+    CViewerApp();
+    ~CViewerApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The whole start-up; false ends the program before the event loop. A false return
+    // has already run ExitInstance when called through OnInit.
+    virtual bool InitInstance();
+    // The shutdown; answers the exit status.
+    virtual int ExitInstance();
+    // 1 after a start-up that failed, else 0.
+    int GetExitStatus() const { return m_exitStatus; }
+
+    // What start-up reads instead of the process's own, for tests.
+    void SetArguments(const std::vector<std::string>& arguments)
+    {
+        m_arguments = arguments;
+        m_argumentsGiven = true;
+    }
+    void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
+    // Called with the name of each start-up and shutdown step as it runs.
+    void SetStepRecorder(std::function<void(const std::string&)> recorder)
+    {
+        m_stepRecorder = std::move(recorder);
+    }
+
+    // The licence prompt; false when the user declined.
+    virtual bool PromptToAcceptEula(const std::string& utf8PagePath);
+
+    // Opens the file into the document (a new document when there is none); whether it
+    // opened. A file that opened goes to the top of the recent files.
+    bool OpenDocumentFile(const wxString& path);
+    // The application commands.
+    void OnFileNew();
+    void OnFileOpen();
+    // False for an id outside the recent files' range or beyond the list.
+    bool OnOpenRecentFile(int commandId);
+    void OnExtensionCommand(int commandId);
+    // Files dropped on the main window: the first one is opened.
+    void OnDropFiles(const wxArrayString& files);
+
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    wxFrame* GetMainFrame() const { return m_mainFrame; }
+    CViewerDoc* GetActiveDocument() const;
+    CViewerView* GetActiveView() const;
+    wxFileHistory& GetFileHistory() { return *m_fileHistory; }
+    const CCommandLineInfoEx& GetCommandLine() const { return m_commandLine; }
+
+private:
+    void Record(const std::string& step);
+    bool ProcessShellCommand();
+    void CreateMainFrame();
+    void DestroyMainFrame();
+    void BindCommands();
+    void LoadFileHistory();
+    void SaveFileHistory();
+    void PostOpenNotifications(const char* name);
+    std::string ProgramFolder() const;
+
+    ResourceLoader m_resourceLoader;
+    std::unique_ptr<ModelInfoCommands> m_modelInfo;
+    std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<wxFileHistory> m_fileHistory;
+    std::unique_ptr<orlend::render::IMessageBoxHook> m_messageBoxHook;
+    bool m_messageBoxHookInstalled = false;
+    wxFrame* m_mainFrame = nullptr;
+    CCommandLineInfoEx m_commandLine;
+    std::vector<std::string> m_arguments;
+    bool m_argumentsGiven = false;
+    std::string m_programFolder;
+    std::function<void(const std::string&)> m_stepRecorder;
+    int m_exitStatus = 0;
+    bool m_started = false;
+    bool m_exited = false;
+};
+
+// The view commands act on: the main frame's active view; null without one.
+CViewerView* GetActiveViewerView();
+// Redraws every view of the active document.
+void UpdateActiveViewerViews();

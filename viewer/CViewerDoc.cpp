@@ -1,0 +1,271 @@
+#include "viewer/CViewerDoc.h"
+
+#include "components/CComponent.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/LocalizedString.h"
+#include "foundation/NotificationNames.h"
+#include "kernel/CArchive.h"
+#include "kernel/CException.h"
+#include "kernel/CFile.h"
+#include "kernel/LargeStack.h"
+#include "model/CVersionInfo.h"
+#include "model/CVersionMap.h"
+#include "model/UndoRecording.h"
+#include "render/CMorrelView.h"
+#include "render/MessageBoxHook.h"
+#include "render/ToolManager.h"
+#include "scenes/CPageList.h"
+#include "scenes/PageNotification.h"
+#include "webdata/DataFiles.h"
+
+#include <optional>
+#include <wx/app.h>
+#include <wx/utils.h>
+
+using orlend::utils::GetLocalizedString;
+using orlend::utils::orlend_ustring;
+
+wxIMPLEMENT_DYNAMIC_CLASS(CViewerDoc, wxDocument);
+
+namespace
+{
+
+// A read's buffer, and the growth step of its object table (the archive's own is 64).
+constexpr int32_t kReadBufferBytes = 4096;
+constexpr int32_t kReadGrowthStep = 2048;
+
+// Reads the model from the open file on a thread with a large stack (the archive takes its
+// depth limit from it), then closes the archive and the file; false, with both aborted,
+// when anything is thrown.
+bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, bool empty)
+{
+    std::optional<orlend::mfc::CArchive> archive;
+    try
+    {
+        orlend::mfc::RunOnLargeStack(
+            [&]
+            {
+                archive.emplace(
+                    &file, orlend::mfc::CArchive::load | orlend::mfc::CArchive::bNoFlushOnDelete,
+                    kReadBufferBytes);
+                archive->SetGrowthStep(kReadGrowthStep);
+                if (!empty)
+                {
+                    model.Serialize(*archive);
+                }
+                archive->Close();
+                archive.reset();
+            });
+        file.Close();
+        return true;
+    }
+    catch (orlend::mfc::CException* exception)
+    {
+        exception->Delete();
+    }
+    catch (...)
+    {
+    }
+    if (archive)
+    {
+        archive->Abort();
+        archive.reset();
+    }
+    file.Abort();
+    return false;
+}
+
+orlend_ustring FromWx(const wxString& text)
+{
+    return orlend_ustring(text.utf8_str().data());
+}
+
+void ShowMessage(const orlend_ustring& text)
+{
+    orlend::render::ShowMessageBox(text, orlend::render::MessageBoxKind::kOk);
+}
+
+// The format's "%s" in order of the arguments.
+orlend_ustring FormatTwo(const orlend_ustring& format, const orlend_ustring& first,
+                         const orlend_ustring& second)
+{
+    std::string text = format.ToUtf8();
+    const std::string values[2] = {first.ToUtf8(), second.ToUtf8()};
+    size_t position = 0;
+    for (const std::string& value : values)
+    {
+        position = text.find("%s", position);
+        if (position == std::string::npos)
+        {
+            break;
+        }
+        text.replace(position, 2, value);
+        position += value.size();
+    }
+    return orlend_ustring(text.c_str());
+}
+
+} // namespace
+
+CViewerDoc::CViewerDoc()
+{
+    ActivateModel();
+}
+
+CViewerDoc::~CViewerDoc() = default;
+
+orlend_ustring CViewerDoc::NewerVersionMessage(const orlend_ustring& ours,
+                                               const orlend_ustring& file)
+{
+    orlend_ustring text = FormatTwo(
+        GetLocalizedString("The file was created in a newer version of Tarvio.\n\nYou have "
+                           "version %s.\nYou need version %s.\n\n"),
+        ours, file);
+    const orlend_ustring site = orlend::webdata::GetTarvioDatUrl(u"PRODUCT_WEBSITE", u"");
+    if (site.empty())
+    {
+        text += GetLocalizedString("Please visit the Tarvio web site to get the latest version.");
+    }
+    else
+    {
+        text += FormatTwo(GetLocalizedString("Please visit %s to get the latest version."), site,
+                          orlend_ustring());
+    }
+    return text;
+}
+
+bool CViewerDoc::OnOpenDocument(const wxString& path)
+{
+    std::unique_ptr<wxBusyCursor> busy;
+    if (wxTheApp != nullptr)
+    {
+        busy = std::make_unique<wxBusyCursor>();
+    }
+    orlend::model::UndoRecordingSuspender suspender;
+    orlend::model::CTarvioModel& model = GetModel();
+
+    orlend::mfc::CFile file;
+    const orlend_ustring filePath = FromWx(path);
+    if (!file.Open(filePath, orlend::mfc::CFile::modeRead | orlend::mfc::CFile::shareDenyWrite))
+    {
+        return false;
+    }
+    DeleteContents();
+    Modify(true);
+
+    const bool empty = file.GetLength() == 0;
+    const bool read = ReadModel(file, model, empty);
+
+    bool opened = false;
+    if (!read)
+    {
+        ShowMessage(GetLocalizedString("Unexpected file format."));
+        DiscardFailedRead();
+    }
+    else
+    {
+        // A file without a byte holds no model at all.
+        if (empty)
+        {
+            model.SetLoadStatus(orlend::model::CTarvioModel::kNotAModel);
+        }
+        const int32_t status = model.GetLoadStatus();
+        if (status == orlend::model::CTarvioModel::kLoaded)
+        {
+            ActivateModel();
+            model.SetFilePath(filePath);
+            SetFilename(path, true);
+            ResynchUI();
+            opened = true;
+        }
+        else
+        {
+            if (status == orlend::model::CTarvioModel::kNotAModel)
+            {
+                ShowMessage(GetLocalizedString("This does not appear to be a Tarvio model!"));
+            }
+            else if (status == orlend::model::CTarvioModel::kNewerVersion)
+            {
+                ShowMessage(NewerVersionMessage(orlend::model::CVersionInfo().ToString(),
+                                                model.GetVersionInfo().ToString()));
+            }
+            DiscardFailedRead();
+        }
+    }
+    Modify(false);
+    return opened;
+}
+
+void CViewerDoc::DiscardFailedRead()
+{
+    orlend::model::UndoRecordingSuspender suspender;
+    orlend::model::CTarvioModel& model = GetModel();
+    if (orlend::model::CComponent* root = model.FindRootComponent())
+    {
+        root->DetachAllCurves();
+    }
+    DeleteContents();
+    orlend::model::SetActiveVersionMap(nullptr);
+    // The emptied model keeps the failed read's status; it is current and shown empty.
+    ActivateModel();
+    model.SetFilePath(orlend_ustring());
+    ResynchUI();
+}
+
+bool CViewerDoc::OnNewDocument()
+{
+    orlend::model::UndoRecordingSuspender suspender;
+    DeleteContents();
+    const bool made = wxDocument::OnNewDocument();
+    if (made)
+    {
+        ActivateModel();
+        GetModel().SetFilePath(orlend_ustring());
+        ResynchUI();
+    }
+    return made;
+}
+
+bool CViewerDoc::DeleteContents()
+{
+    NotifyViewsClosing();
+    GetModel().Clear();
+    return true;
+}
+
+bool CViewerDoc::OnCloseDocument()
+{
+    NotifyViewsClosing();
+    if (orlend::render::IToolManager* manager = orlend::render::GetCurrentToolManager())
+    {
+        manager->PopAllTools(true, nullptr);
+    }
+    orlend::model::UndoRecordingSuspender suspender;
+    return wxDocument::OnCloseDocument();
+}
+
+void CViewerDoc::NotifyViewsClosing()
+{
+    for (wxObject* view : GetViews())
+    {
+        if (auto* modelView = dynamic_cast<orlend::render::CMorrelView*>(view))
+        {
+            modelView->ReleaseGraphics();
+        }
+    }
+}
+
+void CViewerDoc::ResynchUI()
+{
+    // The scene tabs belong to the main frame, which shows and hides them on this post.
+    orlend::model::CPageList* pages = GetModel().GetPageList();
+    if (pages != nullptr && pages->GetCount() > 0)
+    {
+        if (orlend::model::CTarvioPage* selected = pages->GetSelectedPage())
+        {
+            orlend::model::PostPageNotification(selected, 3);
+        }
+    }
+    GetNotificationCenter().PostNotification(orlend::notifications::kResynchUINotification,
+                                             nullptr);
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+// The window in which the model is drawn: the GL model view (CBaseGLView) on wx's view,
+// shown on a GL canvas whose X window carries the view's GLX context. It turns the canvas's
+// mouse, wheel, key, character and timer events into calls on the document's tool stack
+// and on the model view, and gives the model view its platform operations (invalidate,
+// coordinate conversion, capture, tips, the animation timer).
+//
+// Mouse flags are the MK_ bits (1 left, 2 right, 4 Shift, 8 Ctrl, 0x10 middle) plus 0x20
+// while Alt is down. Keys are offered to the current tool from the frame's key hook, before
+// the frame's accelerators; a key the tool takes goes no further. GTK does not mark
+// auto-repeated key presses, so the view counts a press of a key that is already down as a
+// repeat; repeats never reach the tool. Interface thread only.
+
+#include "render/CBaseGLView.h"
+#include "tools/CToolManager.h"
+
+#include <set>
+#include <wx/docview.h>
+#include <wx/glcanvas.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+class CTitleTip;
+class CViewerView;
+
+namespace orlend::model
+{
+class CEntity;
+}
+
+namespace orlend::scenes
+{
+class IAnimation;
+}
+
+// The view's GL canvas; it passes its events to its view.
+class CViewerCanvas : public wxGLCanvas
+{
+public:
+    CViewerCanvas(wxWindow* parent, CViewerView* view);
+    CViewerView* GetView() const { return m_view; }
+    void DetachView() { m_view = nullptr; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    CViewerView* m_view;
+};
+
+class CViewerView : public wxView,
+                    public orlend::render::CBaseGLView,
+                    public orlend::render::IGLViewWindow
+{
+    wxDECLARE_DYNAMIC_CLASS(CViewerView);
+
+public:
+    // The command that starts the temporary orbit tool of a middle-button drag; the camera
+    // tools register it with the command registry.
+    static constexpr int kOrbitToolCommand = 10508;
+    // The identifier of the one-shot animation timer.
+    static constexpr int kAnimationTimerId = 123;
+    // While a value is typed, mouse moves within this many pixels keep it.
+    static constexpr int kTypedTextMoveTolerance = 50;
+
+    CViewerView();
+    ~CViewerView() override;
+
+    // The frame that new views show in (the application's main frame); not owned.
+    static void SetFrameForNewViews(wxFrame* frame);
+
+    // wxView.
+    bool OnCreate(wxDocument* doc, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+    // The GL set-up (the canvas's window must exist), then the model's camera at once.
+    void OnInitialUpdate() override;
+    // The frame: nothing while drawing is suspended or OpenGL is not set up.
+    void OnDraw() override;
+    void SetDrawingSuspended(bool suspended) { m_drawingSuspended = suspended; }
+    bool IsDrawingSuspended() const { return m_drawingSuspended; }
+
+    // The document's tool manager; null without one.
+    orlend::render::CToolManager* GetToolManager() override;
+    void AttachToDocumentModel();
+    void ActivateDocumentModel();
+    // Gives the keyboard focus back to the view.
+    virtual void ReclaimFocus();
+
+    // IGLViewWindow.
+    HWND GetWindowHandle() override;
+    unsigned long GetNativeWindow() override;
+    void GetClientSize(int& width, int& height) override;
+
+    // IMorrelView's platform operations.
+    void Invalidate(bool erase) override;
+    void ClientToScreen(int& x, int& y) override;
+    void ScreenToClient(int& x, int& y) override;
+    void SetCapture() override;
+    void ShowTitleTip(int x, int y, const orlend::utils::orlend_ustring& text, int kind) override;
+    void SetTipText(const orlend::utils::orlend_ustring& text, int kind) override;
+    void HideTitleTip(int kind) override;
+    void SetTimerInterval(double seconds) override;
+    void StartTimer() override;
+    void StopTimer() override;
+    // Plays the scenes when at least one takes part in the animation; otherwise tells the
+    // user so and answers null.
+    orlend::scenes::IAnimation* PlayAnimation(bool start);
+    bool IsStencilOff() const { return m_stencilOff; }
+    void SetStencilOff(bool off) { m_stencilOff = off; }
+
+    // The events, in the canvas's client coordinates.
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnMouseMove(int flags, int x, int y);
+    void OnWheel(int flags, int delta, int x, int y);
+    void OnSizeChanged(int width, int height);
+    // The frame's key hook: the key offered to the tool; false when the tool took it.
+    bool OnKeyHook(int wxKey, bool altDown);
+    void OnKeyUp(int wxKey, bool altDown);
+    void OnChar(int character);
+    bool OnSetCursor();
+    // A timer event: only the running animation timer steps the animation.
+    void OnTimer(int id);
+    // A click on a scene tab whose item data is given: the view goes to a scene.
+    int OnSceneTabClick(orlend::model::CEntity* itemData);
+    void OnCaptureLost();
+
+    // The printing hooks; the print rendering fills them.
+    virtual bool OnPreparePrinting() { return false; }
+    virtual void OnBeginPrinting() {}
+    virtual void OnPrint() {}
+    virtual void OnEndPrinting() {}
+
+    CViewerCanvas* GetCanvas() const { return m_canvas; }
+    CTitleTip* GetTitleTip() const { return m_titleTip; }
+    CTitleTip* GetMultiLineTip() const { return m_multiLineTip; }
+    int GetAnimationTimer() const { return m_animationTimer; }
+    bool IsMouseTracked() const { return m_mouseTracked; }
+
+    // The virtual-key code of a wx key code.
+    static int ToVirtualKey(int wxKey);
+
+private:
+    void OnCharHookEvent(wxKeyEvent& event);
+    void OnTimerEvent(wxTimerEvent& event);
+    void ShowTypedText();
+    void PrepareTitleTip(int kind, const orlend::utils::orlend_ustring& text);
+    void ReleaseCaptureWhenUp(const wxMouseEvent& event);
+    void DestroyTips();
+    // Takes the window, its GL and its tips down; safe to call twice.
+    void Teardown();
+
+    CTitleTip* m_titleTip = nullptr;
+    CTitleTip* m_multiLineTip = nullptr;
+    int m_lastMouseX = 0;
+    int m_lastMouseY = 0;
+    int m_animationTimer = 0;
+    bool m_previewStarting = false;
+    int m_printedPages = 1;
+    bool m_printing = false;
+
+    CViewerCanvas* m_canvas = nullptr;
+    HWND m_window = nullptr;
+    wxWeakRef<wxFrame> m_hookFrame;
+    wxTimer m_timer;
+    double m_timerInterval = 0.0;
+    bool m_mouseTracked = false;
+    bool m_drawingSuspended = false;
+    bool m_stencilOff = false;
+    // Keys down now (virtual-key codes), and whether the last press was a repeat.
+    std::set<int> m_keysDown;
+    bool m_lastKeyRepeated = false;
+};

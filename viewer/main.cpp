@@ -1,0 +1,36 @@
+// The program: the viewer's application on wx, on GTK's X11 back end (the GL view draws on
+// an X window through GLX).
+
+#include "viewer/CViewerApp.h"
+
+#include <cstdlib>
+#include <wx/init.h>
+
+int main(int argc, char** argv)
+{
+    // Set before GTK starts; a value the user chose stays.
+    setenv("GDK_BACKEND", "x11", 0);
+
+    auto* app = new CViewerApp();
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv))
+    {
+        return 1;
+    }
+    int status = 0;
+    if (!app->CallOnInit())
+    {
+        status = app->GetExitStatus();
+    }
+    else
+    {
+        status = app->OnRun();
+        app->OnExit();
+        if (app->GetExitStatus() != 0)
+        {
+            status = app->GetExitStatus();
+        }
+    }
+    wxEntryCleanup();
+    return status;
+}
