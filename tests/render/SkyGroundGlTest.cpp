@@ -1,0 +1,306 @@
+// The sky, horizon and ground plane drawn off screen (EGL, no display) through the plain-GL
+// drawing helper, read back and compared with what the camera's projection says.
+//
+// With TARVIO_SKY_PICTURES set to a folder, the four standard views are also saved there as
+// PNG pictures for a look by eye.
+
+#include "appearance/CRenderingOptions.h"
+#include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
+#include "geometry/CTransformation.h"
+#include "imageutils/ImageRep.h"
+#include "model/CTarvioModel.h"
+#include "render/CMorrelView.h"
+#include "render/DrawingHelperGL.h"
+#include "shadows/CGLContext.h"
+#include "tests/support/ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render_sky_tests
+{
+
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+using orlend::utils::CColor;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+const CColor kBackground(250, 250, 250, 255);
+const CColor kSky(40, 90, 200, 255);
+const CColor kHorizon(220, 230, 250, 255);
+const CColor kGround(60, 140, 50, 255);
+
+class TestView : public orlend::render::CMorrelView
+{
+public:
+    using CMorrelView::SetDrawPurpose;
+};
+
+using Pixel = std::array<int, 4>;
+
+class SkyGroundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"GfxUseSceneGraphOnScreen",
+                                                 false);
+        m_model = new orlend::model::CTarvioModel();
+        orlend::model::SetCurrentModel(m_model);
+        m_model->GetRootComponent();
+        auto* context = orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8,
+                                                                  24);
+        ASSERT_NE(context, nullptr);
+        m_view = std::make_unique<TestView>();
+        m_view->SetModel(m_model);
+        m_view->SetGLContext(context);
+        m_view->SetDrawingHelper(tarvio::graphics::CreateDrawingHelperGL(context));
+        m_view->SetViewportSize(0, 0, kWidth, kHeight);
+        orlend::appearance::CRenderingOptions* options = Options();
+        options->SetBackgroundColor(kBackground);
+        options->SetSkyColor(kSky);
+        options->SetHorizonColor(kHorizon);
+        options->SetGroundColor(kGround);
+        options->SetDrawHorizon(true);
+        options->SetDrawGround(true);
+        options->SetGroundTransparency(0);
+        options->SetDisplayFog(false);
+        options->SetDisplayMorrelAxes(false);
+        options->SetDisplayWatermarks(false);
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        orlend::model::SetCurrentModel(nullptr);
+        m_model->Release();
+    }
+    orlend::appearance::CRenderingOptions* Options() { return m_model->GetRenderingOptions(); }
+    void Look(const CPoint3d& eye, const CPoint3d& target, const CVector3d& up, bool perspective)
+    {
+        orlend::scenes::CCamera camera(eye, target, up);
+        camera.SetPerspective(perspective);
+        camera.SetFieldOfView(40.0);
+        camera.SetOrthoHeight(50.0);
+        m_view->SetCamera(camera, 0.0);
+        const double distance = eye.Distance(target);
+        auto* definition = const_cast<orlend::scenes::CViewDefinition*>(m_view->GetViewDefinition());
+        definition->SetClipRange(distance * 0.05, distance * 20.0, true);
+        m_view->ApplyProjection();
+    }
+    void Frame() { m_view->Refresh(0, 0, kHeight, kWidth, false); }
+    // The picture, bottom row first, RGBA.
+    std::vector<uint8_t> Read()
+    {
+        glFinish();
+        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    static Pixel At(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[(y * kWidth + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void ExpectNear(const Pixel& pixel, const std::array<double, 3>& rgb, double tolerance,
+                           const std::string& where)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(pixel[c], rgb[c], tolerance) << where << " channel " << c;
+        }
+    }
+    static std::array<double, 3> Rgb(const CColor& color)
+    {
+        return {double(color.GetRed()), double(color.GetGreen()), double(color.GetBlue())};
+    }
+    // The window row (bottom up) where the model point appears.
+    double WindowY(const CPoint3d& point)
+    {
+        const orlend::scenes::CViewDefinition* definition = m_view->GetViewDefinition();
+        orlend::geometry::CTransformation view;
+        definition->GetCamera().ComputeViewTransform(view, true);
+        double modelView[16];
+        view.ToMatrix4d(modelView);
+        const GLint viewport[4] = {0, 0, kWidth, kHeight};
+        GLdouble wx = 0.0;
+        GLdouble wy = 0.0;
+        GLdouble wz = 0.0;
+        gluProject(point.x, point.y, point.z, modelView, definition->GetProjection().m, viewport,
+                   &wx, &wy, &wz);
+        return wy;
+    }
+    void Save(const char* name)
+    {
+        const char* folder = std::getenv("TARVIO_SKY_PICTURES");
+        if (folder == nullptr)
+        {
+            return;
+        }
+        auto* context = static_cast<orlend::shadows::CGLContext*>(m_view->GetGLContext());
+        std::unique_ptr<orlend::imageutils::ImageRep> image(context->ReadImageRep());
+        ASSERT_NE(image, nullptr);
+        const std::string path = std::string(folder) + "/" + name + ".png";
+        std::u16string wide(path.begin(), path.end());
+        EXPECT_TRUE(image->SaveWithDefaultQuality(wide));
+    }
+
+    tarvio::testing::ScopedTempHome m_home;
+    orlend::model::CTarvioModel* m_model = nullptr;
+    std::unique_ptr<TestView> m_view;
+};
+
+TEST_F(SkyGroundTest, AParallelTopViewIsGroundEverywhere)
+{
+    Look(CPoint3d(5.0, 5.0, 100.0), CPoint3d(5.0, 5.0, 0.0), CVector3d(0.0, 1.0, 0.0), false);
+    Frame();
+    const std::vector<uint8_t> pixels = Read();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Pixel p = At(pixels, x, y);
+            const std::array<double, 3> g = Rgb(kGround);
+            if (std::abs(p[0] - g[0]) > 1 || std::abs(p[1] - g[1]) > 1 || std::abs(p[2] - g[2]) > 1)
+            {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    Save("top");
+}
+
+TEST_F(SkyGroundTest, ALevelPerspectiveViewHasItsHorizonWhereTheProjectionPutsIt)
+{
+    const CPoint3d eye(0.0, -100.0, 10.0);
+    Look(eye, CPoint3d(0.0, 0.0, 10.0), CVector3d(0.0, 0.0, 1.0), true);
+    Frame();
+    const std::vector<uint8_t> pixels = Read();
+    // The horizon: the eye's height on the far plane.
+    const double far = m_view->GetViewDefinition()->GetFarDistance();
+    const double horizonY = WindowY(CPoint3d(0.0, eye.y + 0.9997 * far, eye.z));
+    const int x = kWidth / 2;
+    // The first row from the top that is no longer sky-blue-ish: where blue stops leading.
+    int firstGround = -1;
+    for (int y = kHeight - 1; y >= 0; --y)
+    {
+        const Pixel p = At(pixels, x, y);
+        if (p[2] < p[1])
+        {
+            firstGround = y;
+            break;
+        }
+    }
+    ASSERT_GE(firstGround, 0);
+    EXPECT_NEAR(firstGround + 0.5, horizonY, 1.5);
+    // The sky band runs linearly from the horizon colour at the horizon to the sky colour
+    // at its top, 1.1 half-heights of the view above the horizon.
+    const double top = horizonY + 1.1 * (kHeight - horizonY);
+    for (int y = static_cast<int>(horizonY) + 3; y < kHeight; y += 7)
+    {
+        const double t = (y + 0.5 - horizonY) / (top - horizonY);
+        std::array<double, 3> expected;
+        for (int c = 0; c < 3; ++c)
+        {
+            expected[c] = Rgb(kHorizon)[c] + t * (Rgb(kSky)[c] - Rgb(kHorizon)[c]);
+        }
+        ExpectNear(At(pixels, x, y), expected, 2.0, "sky row " + std::to_string(y));
+    }
+    // Well below the horizon the ground is drawn in ground colours (green leads).
+    const Pixel low = At(pixels, x, 2);
+    EXPECT_GT(low[1], low[2]);
+    EXPECT_GT(low[1], low[0]);
+    Save("front");
+}
+
+struct TransparencyRow
+{
+    int transparency;
+    double groundShare; // of the ground colour over the background; -1 nothing drawn
+};
+
+class GroundTransparencyTest : public SkyGroundTest,
+                               public ::testing::WithParamInterface<TransparencyRow>
+{
+};
+
+TEST_P(GroundTransparencyTest, BlendsTheGroundPlaneOverTheBackground)
+{
+    Options()->SetGroundTransparency(GetParam().transparency);
+    Look(CPoint3d(5.0, 5.0, 100.0), CPoint3d(5.0, 5.0, 0.0), CVector3d(0.0, 1.0, 0.0), false);
+    glClearColor(kBackground.GetRedF(), kBackground.GetGreenF(), kBackground.GetBlueF(), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_view->DrawGroundPlane();
+    const std::vector<uint8_t> pixels = Read();
+    const Pixel p = At(pixels, kWidth / 3, kHeight / 3);
+    const double share = GetParam().groundShare < 0.0 ? 0.0 : GetParam().groundShare;
+    std::array<double, 3> expected;
+    for (int c = 0; c < 3; ++c)
+    {
+        expected[c] = share * Rgb(kGround)[c] + (1.0 - share) * Rgb(kBackground)[c];
+    }
+    ExpectNear(p, expected, 1.0, "transparency " + std::to_string(GetParam().transparency));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GroundTransparencyTest,
+                         ::testing::Values(TransparencyRow{96, -1.0}, TransparencyRow{95, 0.05},
+                                           TransparencyRow{5, 1.0}, TransparencyRow{0, 1.0}));
+
+TEST_F(SkyGroundTest, DrawingIdsPaintsAnOpaqueGroundBlackAndATranslucentOneNotAtAll)
+{
+    Look(CPoint3d(5.0, 5.0, 100.0), CPoint3d(5.0, 5.0, 0.0), CVector3d(0.0, 1.0, 0.0), false);
+    m_view->SetDrawPurpose(orlend::render::kDrawEntityIds);
+    for (const int transparency : {0, 10})
+    {
+        Options()->SetGroundTransparency(transparency);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_view->DrawGroundPlane();
+        const Pixel p = At(Read(), kWidth / 2, kHeight / 2);
+        const double expected = transparency == 0 ? 0.0 : 255.0;
+        ExpectNear(p, {expected, expected, expected}, 0.0,
+                   "transparency " + std::to_string(transparency));
+    }
+    m_view->SetDrawPurpose(orlend::render::kDrawNormal);
+}
+
+TEST_F(SkyGroundTest, TheOtherStandardViewsDrawSkyAboveGround)
+{
+    // Isometric from above, and from below the ground looking up past the horizon.
+    Look(CPoint3d(60.0, -60.0, 50.0), CPoint3d(0.0, 0.0, 0.0), CVector3d(0.0, 0.0, 1.0), true);
+    Frame();
+    std::vector<uint8_t> pixels = Read();
+    Pixel top = At(pixels, kWidth / 2, kHeight - 2);
+    Pixel bottom = At(pixels, kWidth / 2, 1);
+    EXPECT_GT(top[2], top[1]);       // sky at the top
+    EXPECT_GT(bottom[1], bottom[2]); // ground at the bottom
+    Save("iso");
+
+    Options()->SetDrawUnderground(false);
+    Look(CPoint3d(0.0, -100.0, -5.0), CPoint3d(0.0, 0.0, 5.0), CVector3d(0.0, 0.0, 1.0), true);
+    Frame();
+    pixels = Read();
+    top = At(pixels, kWidth / 2, kHeight - 2);
+    EXPECT_GT(top[2], top[1]); // still the sky above
+    Save("below");
+}
+
+} // namespace
+
+} // namespace render_sky_tests
