@@ -302,9 +302,10 @@ void CMorrelView::DrawSelection()
     }
     m_drawingHelper->SetDepthFunc(gl::kLessEqual);
     model::CComponent* active = model::CTarvioModel::GetActiveComponent(m_model);
-    auto* plane = active != nullptr ? dynamic_cast<model::CSectionPlane*>(
-                                          active->GetActiveSectionPlane(SectionCutsShown(GetRenderingOptions())))
-                                    : nullptr;
+    auto* plane = active != nullptr
+                      ? dynamic_cast<model::CSectionPlane*>(
+                            active->GetActiveSectionPlane(SectionCutsShown(GetRenderingOptions())))
+                      : nullptr;
     if (plane != nullptr)
     {
         AddClipPlane(plane);
@@ -342,9 +343,10 @@ void CMorrelView::DrawSelectionItems(const model::CInstancePath& path,
         auto* instance = dynamic_cast<model::CComponentInstance*>(elements[k]);
         model::CComponentDefinition* definition =
             instance != nullptr ? instance->GetDefinition() : nullptr;
-        auto* plane = definition != nullptr ? dynamic_cast<model::CSectionPlane*>(
-                                                  definition->GetActiveSectionPlane(SectionCutsShown(options)))
-                                            : nullptr;
+        auto* plane = definition != nullptr
+                          ? dynamic_cast<model::CSectionPlane*>(
+                                definition->GetActiveSectionPlane(SectionCutsShown(options)))
+                          : nullptr;
         if (plane != nullptr)
         {
             AddClipPlane(plane);
@@ -366,8 +368,7 @@ void CMorrelView::DrawSelectionItems(const model::CInstancePath& path,
             continue;
         }
         const int32_t type = element->GetEntityType();
-        if (type == model::etComponentInstance || type == model::etGroup ||
-            type == model::etImage)
+        if (type == model::etComponentInstance || type == model::etGroup || type == model::etImage)
         {
             const int32_t renderMode = options->GetRenderMode();
             const int32_t edgeMode = options->GetEdgeDisplayMode();

@@ -44,25 +44,6 @@ namespace
 // Set while a view draws a frame; cleared on every way out of the frame.
 bool g_drawingFrame = false;
 
-// A 50 % halftone: the polygon stipple every frame starts from.
-struct HalftoneStipple
-{
-    unsigned char rows[128];
-    HalftoneStipple()
-    {
-        for (int i = 0; i < 128; ++i)
-        {
-            // Four bytes per row of 32 pixels; odd rows shift the checker by one pixel.
-            rows[i] = ((i / 4) % 2 == 0) ? 0xAA : 0x55;
-        }
-    }
-};
-const unsigned char* FrameStipple()
-{
-    static const HalftoneStipple stipple;
-    return stipple.rows;
-}
-
 struct FrameFlagScope
 {
     FrameFlagScope() { g_drawingFrame = true; }
@@ -203,7 +184,9 @@ void CMorrelView::ResetFrameState()
     helper->SetStencilFunc(gl::kAlways, 0, -1);
     helper->SetStencilMask(0);
     helper->SetLineStipple(0);
-    helper->SetPolygonStipple(FrameStipple());
+    // The helper stipples while it holds a pattern: frames start unstippled, and what
+    // stipples (highlights, hidden faces) sets its own pattern and takes it away again.
+    helper->SetPolygonStipple(nullptr);
     helper->LoadIdentity(gl::kTexture);
     helper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
     geometry::CTransformation view;
@@ -496,8 +479,8 @@ void CMorrelView::DrawModel()
         float size = 0.0f;
         if (count > 0)
         {
-            const int smaller = std::min(m_viewDefinition.GetViewportWidth(),
-                                         m_viewDefinition.GetViewportHeight());
+            const int smaller =
+                std::min(m_viewDefinition.GetViewportWidth(), m_viewDefinition.GetViewportHeight());
             size = static_cast<float>(smaller * 0.05 * count);
         }
         scene->SetDetail(GetDetailFlags(), size);
@@ -670,7 +653,8 @@ void CMorrelView::DrawWatermarks(int group)
             return;
         }
     }
-    model::CWatermarkManager* manager = m_model != nullptr ? m_model->GetWatermarkManager() : nullptr;
+    model::CWatermarkManager* manager =
+        m_model != nullptr ? m_model->GetWatermarkManager() : nullptr;
     if (manager == nullptr)
     {
         return;

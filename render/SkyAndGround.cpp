@@ -132,8 +132,7 @@ EyeFrame BuildEyeFrame(CMorrelView& view)
     frame.halfWidth = std::max(std::fabs(left), std::fabs(right));
     frame.halfHeight = std::max(std::fabs(bottom), std::fabs(top));
     frame.viewDirection = CVector3d(camera.GetDirection());
-    frame.belowGround =
-        frame.perspective ? camera.GetEye().z < 0.0 : frame.viewDirection.z > kFlat;
+    frame.belowGround = frame.perspective ? camera.GetEye().z < 0.0 : frame.viewDirection.z > kFlat;
     frame.viewportHeight = std::max(1, definition->GetViewportHeight());
     return frame;
 }
@@ -212,8 +211,7 @@ CVector3d EyeLine::Normal() const
     return CVector3d(-direction.y, direction.x, 0.0);
 }
 
-std::array<CPoint3d, 4> QuadAlongLine(const EyeLine& line, double p0, double p1, double c,
-                                      double z)
+std::array<CPoint3d, 4> QuadAlongLine(const EyeLine& line, double p0, double p1, double c, double z)
 {
     const CVector3d n = line.Normal();
     std::array<CPoint3d, 4> quad = {line.At(p0), line.At(p1), line.At(p1) + n * c,
@@ -339,8 +337,8 @@ void RenderSkyAndGround(bool sky, bool ground, bool horizonFlag, double horizonV
             }
             const bool mask = helper->GetDepthMask();
             SetDepthMask(*helper, false);
-            const auto q = QuadAlongLine(line, m.alongMin, std::max(m.alongMax, h), m.acrossMax,
-                                         frame.zFar);
+            const auto q =
+                QuadAlongLine(line, m.alongMin, std::max(m.alongMax, h), m.acrossMax, frame.zFar);
             DrawGradientStrips(*helper, horizonColor, skyColor, q[0], q[1], q[2], q[3], 1);
             SetDepthMask(*helper, mask);
         }
@@ -444,8 +442,7 @@ void RenderGroundPlane(bool background, bool horizonFlag, double horizonValue, C
     MeetDepthPlane(frame.ground, frame.zNear, nearLine);
     const LineMeasure m1 = MeasureRectangleAgainstLine(w * sFar, h * sFar, frame.zFar, horizon);
     const LineMeasure m2 = MeasureRectangleAgainstLine(w * sFar, h * sFar, frame.zFar, farLine);
-    const LineMeasure m3 =
-        MeasureRectangleAgainstLine(w * sNear, h * sNear, frame.zNear, nearLine);
+    const LineMeasure m3 = MeasureRectangleAgainstLine(w * sNear, h * sNear, frame.zNear, nearLine);
     const bool above = !frame.belowGround;
     const double x1 = (above ? m1.acrossMin : m1.acrossMax) / sFar;
     const double x2 = above ? m2.acrossMax : m2.acrossMin;
@@ -469,8 +466,8 @@ void RenderGroundPlane(bool background, bool horizonFlag, double horizonValue, C
     CColor farBandStart = horizonColor;
     if (options->GetDisplayFog())
     {
-        farBandStart = options->GetFogUseBkColor() ? options->GetBackgroundColor()
-                                                   : options->GetFogColor();
+        farBandStart =
+            options->GetFogUseBkColor() ? options->GetBackgroundColor() : options->GetFogColor();
     }
     if (ids)
     {

@@ -65,8 +65,8 @@ LineMeasure MeasureRectangleAgainstLine(double a, double b, double z, const EyeL
 void DrawEyeSpaceQuad(IDrawingHelper& helper, double a, double b, double z);
 // P(p0), P(p1) on the line and the same moved by c along its normal, in that order, all at
 // depth z.
-std::array<geometry::CPoint3d, 4> QuadAlongLine(const EyeLine& line, double p0, double p1,
-                                                double c, double z);
+std::array<geometry::CPoint3d, 4> QuadAlongLine(const EyeLine& line, double p0, double p1, double c,
+                                                double z);
 // From the edge (a0, a1) in c0 to the edge (b0, b1) in c1, b0 on the side of a1: one quad
 // for n = 1, else n strips whose colour follows the cube of the way (near c0 for most of it).
 void DrawGradientStrips(IDrawingHelper& helper, utils::CColor c0, utils::CColor c1,

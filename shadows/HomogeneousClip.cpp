@@ -11,9 +11,7 @@ namespace orlend::shadows
 
 HPoint::HPoint(const geometry::CPoint3d& point) : x(point.x), y(point.y), z(point.z), w(1.0) {}
 
-HPoint::HPoint(const geometry::CVector3d& vector) : x(vector.x), y(vector.y), z(vector.z), w(0.0)
-{
-}
+HPoint::HPoint(const geometry::CVector3d& vector) : x(vector.x), y(vector.y), z(vector.z), w(0.0) {}
 
 void HPoint::Set(double px, double py, double pz, double pw)
 {

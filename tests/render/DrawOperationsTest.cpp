@@ -110,9 +110,9 @@ TEST_F(DrawOperationsTest, ConversionsAgreeWithGluOnRandomCameras)
         GLdouble wx = 0.0;
         GLdouble wy = 0.0;
         GLdouble wz = 0.0;
-        ASSERT_EQ(gluProject(point.x, point.y, point.z, modelView, projection, viewport, &wx, &wy,
-                             &wz),
-                  GL_TRUE);
+        ASSERT_EQ(
+            gluProject(point.x, point.y, point.z, modelView, projection, viewport, &wx, &wy, &wz),
+            GL_TRUE);
         CPoint3d screen;
         ASSERT_TRUE(m_view->ModelToScreen(point, screen));
         const double scale = std::max(1.0, std::fabs(wx) + std::fabs(wy));
@@ -129,9 +129,9 @@ TEST_F(DrawOperationsTest, ConversionsAgreeWithGluOnRandomCameras)
         ASSERT_EQ(
             gluUnProject(wx, wy + 1.0, wz, modelView, projection, viewport, &b[0], &b[1], &b[2]),
             GL_TRUE);
-        const double pixel = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) +
-                                       (a[1] - b[1]) * (a[1] - b[1]) +
-                                       (a[2] - b[2]) * (a[2] - b[2]));
+        const double pixel =
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                      (a[2] - b[2]) * (a[2] - b[2]));
         const double size = m_view->PixelsToModel(3.0, point);
         EXPECT_NEAR(size, 3.0 * pixel, 1e-6 * size) << trial;
     }
@@ -209,16 +209,15 @@ struct AxisColorRow
     int axis; // 0: the foreground colour
 };
 
-class AxisColorTest : public DrawOperationsTest,
-                      public ::testing::WithParamInterface<AxisColorRow>
+class AxisColorTest : public DrawOperationsTest, public ::testing::WithParamInterface<AxisColorRow>
 {
 };
 
 TEST_P(AxisColorTest, ColoursSegmentsAlongTheModelAxes)
 {
     const AxisColorRow& row = GetParam();
-    const CColor expected = row.axis == 0 ? m_view->GetForegroundColor()
-                                          : m_view->GetAxisColor(row.axis);
+    const CColor expected =
+        row.axis == 0 ? m_view->GetForegroundColor() : m_view->GetAxisColor(row.axis);
     EXPECT_EQ(m_view->GetAxisAlignedColor(row.a, row.b), expected) << row.label;
 }
 
@@ -291,8 +290,7 @@ TEST_P(ClipWindowTest, ClipsTheRow)
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClipWindowTest,
     ::testing::Values(
-        ClipRow{"across both sides", true, HPoint(-2, 0, 0, 1), HPoint(2, 0, 0, 1), 2, 0.25,
-                0.75},
+        ClipRow{"across both sides", true, HPoint(-2, 0, 0, 1), HPoint(2, 0, 0, 1), 2, 0.25, 0.75},
         ClipRow{"inside", true, HPoint(-0.5, 0.5, 9, 1), HPoint(0.5, -0.5, -9, 1), 1, 0, 1},
         ClipRow{"both beyond x = w", true, HPoint(2, 0, 0, 1), HPoint(3, 5, 0, 1), 0, 0, 0},
         ClipRow{"corner cut away", true, HPoint(0.5, 2, 0, 1), HPoint(2, 0.5, 0, 1), 0, 0, 0},

@@ -297,8 +297,7 @@ TEST_F(FrameTest, IncreaseCountsTheMinimumDownThenSkipsUnusedBits)
         Lod()->EndFrame();
     }
     // Each step ends at a bit in use (watermarks, text), unused bits go with it.
-    EXPECT_EQ(std::vector<int>(words.begin() + 3, words.end()),
-              (std::vector<int>{15, 3, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int>(words.begin() + 3, words.end()), (std::vector<int>{15, 3, 1, 1, 1}));
     ASSERT_EQ(Lod()->GetMinimumCount(), 2);
     Lod()->Increase();
     Lod()->Increase();
@@ -537,8 +536,8 @@ TEST_P(StencilClearTest, ClearsTheStencilToTheMiddleValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StencilClearTest,
-                         ::testing::Values(StencilRow{8, true, 127, 255},
-                                           StencilRow{1, true, 0, 1}, StencilRow{0, false, 0, 0},
+                         ::testing::Values(StencilRow{8, true, 127, 255}, StencilRow{1, true, 0, 1},
+                                           StencilRow{0, false, 0, 0},
                                            StencilRow{-1, false, 0, 0}));
 
 } // namespace

@@ -61,8 +61,8 @@ protected:
         m_model = new orlend::model::CTarvioModel();
         orlend::model::SetCurrentModel(m_model);
         m_model->GetRootComponent();
-        auto* context = orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8,
-                                                                  24);
+        auto* context =
+            orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8, 24);
         ASSERT_NE(context, nullptr);
         m_view = std::make_unique<TestView>();
         m_view->SetModel(m_model);
@@ -80,6 +80,7 @@ protected:
         options->SetDisplayFog(false);
         options->SetDisplayMorrelAxes(false);
         options->SetDisplayWatermarks(false);
+        options->SetShowViewName(false);
     }
     void TearDown() override
     {
@@ -96,7 +97,8 @@ protected:
         camera.SetOrthoHeight(50.0);
         m_view->SetCamera(camera, 0.0);
         const double distance = eye.Distance(target);
-        auto* definition = const_cast<orlend::scenes::CViewDefinition*>(m_view->GetViewDefinition());
+        auto* definition =
+            const_cast<orlend::scenes::CViewDefinition*>(m_view->GetViewDefinition());
         definition->SetClipRange(distance * 0.05, distance * 20.0, true);
         m_view->ApplyProjection();
     }
@@ -282,8 +284,9 @@ TEST_F(SkyGroundTest, DrawingIdsPaintsAnOpaqueGroundBlackAndATranslucentOneNotAt
 
 TEST_F(SkyGroundTest, TheOtherStandardViewsDrawSkyAboveGround)
 {
-    // Isometric from above, and from below the ground looking up past the horizon.
-    Look(CPoint3d(60.0, -60.0, 50.0), CPoint3d(0.0, 0.0, 0.0), CVector3d(0.0, 0.0, 1.0), true);
+    // Obliquely from above with the horizon in view, and from below the ground looking up
+    // past the horizon.
+    Look(CPoint3d(60.0, -60.0, 20.0), CPoint3d(0.0, 0.0, 0.0), CVector3d(0.0, 0.0, 1.0), true);
     Frame();
     std::vector<uint8_t> pixels = Read();
     Pixel top = At(pixels, kWidth / 2, kHeight - 2);
