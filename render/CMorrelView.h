@@ -482,6 +482,8 @@ private:
     bool IsEditFadingOn();
     // The frame's starting GL state and matrices.
     void ResetFrameState();
+    // The camera's model-view matrix into GL.
+    void LoadCameraMatrix();
     // The root's bounds (a fifth larger when the root is empty), else the axes' origin.
     geometry::CBoundingBox3d ComputeModelBounds();
 

@@ -189,11 +189,16 @@ void CMorrelView::ResetFrameState()
     helper->SetPolygonStipple(nullptr);
     helper->LoadIdentity(gl::kTexture);
     helper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
+    LoadCameraMatrix();
+}
+
+void CMorrelView::LoadCameraMatrix()
+{
     geometry::CTransformation view;
-    camera.ComputeViewTransform(view, true);
+    m_viewDefinition.GetCamera().ComputeViewTransform(view, true);
     double modelView[16];
     view.ToMatrix4d(modelView);
-    helper->LoadMatrix(gl::kModelView, modelView);
+    m_drawingHelper->LoadMatrix(gl::kModelView, modelView);
 }
 
 void CMorrelView::Draw(bool presentFrame)
@@ -214,12 +219,15 @@ void CMorrelView::Draw(bool presentFrame)
     }
     const CNotificationSuspender quiet;
     PushLayer(DefaultLayerOf(root));
+    // The lights are placed in eye space (the headlight shines along the view)...
     helper->LoadIdentity(gl::kModelView);
 
     const bool shadowsByDetail = ShouldDrawShadows(false);
     const bool shadowsWanted = ShouldDrawShadows(true);
     const bool ids = m_drawPurpose == kDrawEntityIds;
     SetupLights(shadowsWanted);
+    // ...and the model draws in model coordinates, under the camera.
+    LoadCameraMatrix();
     SetClearColor(options);
     ApplyFog(options->GetDisplayFog() && !ids);
 

@@ -5,6 +5,7 @@
 // PNG pictures for a look by eye.
 
 #include "appearance/CRenderingOptions.h"
+#include "components/CComponent.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "geometry/CTransformation.h"
@@ -13,6 +14,7 @@
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
 #include "shadows/CGLContext.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ protected:
         m_view->SetModel(m_model);
         m_view->SetGLContext(context);
         m_view->SetDrawingHelper(tarvio::graphics::CreateDrawingHelperGL(context));
+        // The GL state a view sets up once its helper is there (light 0 on, depth test).
+        m_view->InitGLState();
         m_view->SetViewportSize(0, 0, kWidth, kHeight);
         orlend::appearance::CRenderingOptions* options = Options();
         options->SetBackgroundColor(kBackground);
@@ -302,6 +306,103 @@ TEST_F(SkyGroundTest, TheOtherStandardViewsDrawSkyAboveGround)
     top = At(pixels, kWidth / 2, kHeight - 2);
     EXPECT_GT(top[2], top[1]); // still the sky above
     Save("below");
+}
+
+// A one-face model written to a file and read back draws through the legacy frame exactly
+// as raw GL draws the same square with the frame's matrices, light and material.
+TEST_F(SkyGroundTest, ALoadedModelsLegacyFrameMatchesRawGl)
+{
+    const std::string file = m_home.PathTo("square.tvo");
+    const std::u16string path(file.begin(), file.end());
+    {
+        auto* written = new orlend::model::CTarvioModel();
+        kerneltest::Topology topology;
+        kerneltest::BuildPolygonFaceIn(*written->GetRootComponent(), topology,
+                                       kerneltest::Square(-2.0, 2.0));
+        topology.faces.clear(); // the root owns them now
+        topology.edges.clear();
+        ASSERT_TRUE(written->SaveToFile(path));
+        written->Release();
+    }
+    auto* loaded = new orlend::model::CTarvioModel();
+    ASSERT_TRUE(loaded->LoadFromFile(path));
+    ASSERT_FALSE(loaded->GetRootComponent()->IsEmpty());
+    m_view->SetModel(loaded);
+    orlend::model::SetCurrentModel(loaded);
+    orlend::appearance::CRenderingOptions* options = loaded->GetRenderingOptions();
+    options->SetBackgroundColor(kBackground);
+    options->SetDrawHorizon(false);
+    options->SetDrawGround(false);
+    options->SetDisplayFog(false);
+    options->SetDisplayMorrelAxes(false);
+    options->SetShowViewName(false);
+    options->SetDisplayWatermarks(false);
+    Look(CPoint3d(1.0, -6.0, 7.0), CPoint3d(0.0, 0.0, 0.0), CVector3d(0.0, 0.0, 1.0), true);
+    Frame();
+    const Pixel framed = At(Read(), kWidth / 2, kHeight / 2);
+    Save("model");
+
+    // The state the frame drew the face with, read back from GL.
+    GLfloat projection[16];
+    GLfloat ambient[4], diffuse[4], specular[4], emission[4], shininess[1];
+    GLfloat lightAmbient[4], lightDiffuse[4], lightSpecular[4], lightPosition[4], model[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, shininess);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
+    glGetLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, model);
+    orlend::geometry::CTransformation camera;
+    m_view->GetViewDefinition()->GetCamera().ComputeViewTransform(camera, true);
+    double modelView[16];
+    camera.ToMatrix4d(modelView);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_POLYGON_STIPPLE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(kBackground.GetRedF(), kBackground.GetGreenF(), kBackground.GetBlueF(), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition); // eye space, as read
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, model);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    glLoadMatrixd(modelView);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glBegin(GL_QUADS);
+    glNormal3d(0.0, 0.0, 1.0);
+    glVertex3d(-2.0, -2.0, 0.0);
+    glVertex3d(2.0, -2.0, 0.0);
+    glVertex3d(2.0, 2.0, 0.0);
+    glVertex3d(-2.0, 2.0, 0.0);
+    glEnd();
+    glDisable(GL_LIGHTING);
+    const Pixel raw = At(Read(), kWidth / 2, kHeight / 2);
+    EXPECT_NE(framed, At(std::vector<uint8_t>(kWidth * kHeight * 4, 250), 0, 0));
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(framed[c], raw[c], 1) << "channel " << c;
+    }
+    m_view->SetModel(m_model);
+    orlend::model::SetCurrentModel(m_model);
+    loaded->Release();
 }
 
 } // namespace
