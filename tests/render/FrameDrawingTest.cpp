@@ -4,6 +4,9 @@
 
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/IObserver.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "geometry/CBoundingBox3d.h"
@@ -13,7 +16,10 @@
 #include "render/CMorrelView.h"
 #include "render/IGLContext.h"
 #include "render/LevelOfDetail.h"
+#include "render/SkyAndGround.h"
+#include "render/ViewAnimations.h"
 #include "scenes/AnimationClock.h"
+#include "scenes/IAnimation.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/RecordingDrawingHelper.h"
 
@@ -539,6 +545,177 @@ INSTANTIATE_TEST_SUITE_P(Depths, StencilClearTest,
                          ::testing::Values(StencilRow{8, true, 127, 255}, StencilRow{1, true, 0, 1},
                                            StencilRow{0, false, 0, 0},
                                            StencilRow{-1, false, 0, 0}));
+
+// ---- the refresh bracket ----
+
+class RefreshObserver : public orlend::IObserver
+{
+public:
+    RefreshObserver() { GetNotificationCenter().AddObserver(kName, this); }
+    ~RefreshObserver() override { GetNotificationCenter().RemoveObserver(this); }
+    void OnNotification(const char*, void* data) override
+    {
+        ++count;
+        lastData = data;
+        currentModel = orlend::model::GetCurrentModel();
+    }
+    static constexpr const char* kName = orlend::notifications::kViewRefreshNotification;
+    int count = 0;
+    void* lastData = nullptr;
+    orlend::model::CTarvioModel* currentModel = nullptr;
+};
+
+TEST_F(FrameTest, ARefreshMakesItsModelCurrentAndPutsThePreviousOneBack)
+{
+    auto* other = new orlend::model::CTarvioModel();
+    orlend::model::SetCurrentModel(other);
+    RefreshObserver refreshes;
+    m_view->Refresh(0, 0, 100, 100, false);
+    EXPECT_EQ(refreshes.count, 1);
+    EXPECT_EQ(refreshes.lastData, static_cast<void*>(m_view.get()));
+    EXPECT_EQ(refreshes.currentModel, m_model);
+    EXPECT_EQ(orlend::model::GetCurrentModel(), other);
+    // Without a model nothing happens at all.
+    m_view->SetModel(nullptr);
+    m_view->Refresh(0, 0, 100, 100, false);
+    EXPECT_EQ(refreshes.count, 1);
+    m_view->SetModel(m_model);
+    orlend::model::SetCurrentModel(m_model);
+    other->Release();
+}
+
+TEST_F(FrameTest, AFrameWithoutADrawingHelperIsStillMeasuredAndReported)
+{
+    m_view->SetDrawingHelper(nullptr);
+    m_helper = nullptr;
+    RefreshObserver refreshes;
+    m_view->Refresh(0, 0, 100, 100, false);
+    EXPECT_EQ(refreshes.count, 1);
+    EXPECT_GE(m_view->GetLastDrawTime(), 0.0);
+    m_helper = new TimedHelper();
+    m_view->SetDrawingHelper(m_helper);
+}
+
+// ---- autopan ----
+
+class FakeAutopan : public orlend::scenes::IAnimation
+{
+public:
+    FakeAutopan(int x, int y) : dx(x), dy(y) { ++made; }
+    ~FakeAutopan() override { ++destroyed; }
+    bool Step(orlend::render::IModelView*) override { return true; }
+    void Finish() override {}
+    void Pause(bool) override {}
+    int dx;
+    int dy;
+    static inline int made = 0;
+    static inline int destroyed = 0;
+};
+
+orlend::scenes::IAnimation* MakeFakeAutopan(orlend::render::IMorrelView*, int dx, int dy)
+{
+    return new FakeAutopan(dx, dy);
+}
+
+struct AutopanRow
+{
+    int x;
+    int y;
+    bool pans;
+    int dx;
+    int dy;
+};
+
+class AutopanTest : public FrameTest, public ::testing::WithParamInterface<AutopanRow>
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_saved = orlend::render::SetAutopanFactory(&MakeFakeAutopan);
+        m_view->SetViewportSize(0, 0, 200, 100);
+    }
+    void TearDown() override
+    {
+        m_view->SetAnimation(nullptr);
+        orlend::render::SetAutopanFactory(m_saved);
+        FrameTest::TearDown();
+    }
+    orlend::render::AutopanFactory m_saved = nullptr;
+};
+
+TEST_P(AutopanTest, PansOnlyAtTheViewportBorder)
+{
+    const AutopanRow& row = GetParam();
+    EXPECT_EQ(m_view->UpdateAutopan(row.x, row.y), row.pans);
+    auto* pan = dynamic_cast<FakeAutopan*>(m_view->GetAnimation());
+    ASSERT_EQ(pan != nullptr, row.pans);
+    if (pan != nullptr)
+    {
+        EXPECT_EQ(pan->dx, row.dx);
+        EXPECT_EQ(pan->dy, row.dy);
+        // A second move at the border keeps the running autopan.
+        EXPECT_TRUE(m_view->UpdateAutopan(row.x, row.y));
+        EXPECT_EQ(m_view->GetAnimation(), pan);
+        // Back inside: it stops.
+        const int destroyed = FakeAutopan::destroyed;
+        EXPECT_FALSE(m_view->UpdateAutopan(100, 50));
+        EXPECT_EQ(m_view->GetAnimation(), nullptr);
+        EXPECT_EQ(FakeAutopan::destroyed, destroyed + 1);
+        // Switched off, the border does nothing.
+        m_view->SetAutopanEnabled(false);
+        EXPECT_FALSE(m_view->UpdateAutopan(row.x, row.y));
+        EXPECT_EQ(m_view->GetAnimation(), nullptr);
+        m_view->SetAutopanEnabled(true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AutopanTest,
+    ::testing::Values(AutopanRow{100, 50, false, 0, 0}, AutopanRow{1, 50, true, -1, 0},
+                      AutopanRow{199, 50, true, 1, 0}, AutopanRow{100, 0, true, 0, 1},
+                      AutopanRow{100, 99, true, 0, -1}, AutopanRow{0, 0, true, -1, 1},
+                      AutopanRow{2, 2, false, 0, 0}));
+
+// ---- gradient strips ----
+
+TEST(GradientStripsTest, StripsFollowTheCubeOfTheWay)
+{
+    RecordingDrawingHelper helper;
+    const orlend::utils::CColor c0(0, 0, 0, 255);
+    const orlend::utils::CColor c1(200, 80, 0, 255);
+    using orlend::geometry::CPoint3d;
+    orlend::render::DrawGradientStrips(helper, c0, c1, CPoint3d(0, 0, 0), CPoint3d(10, 0, 0),
+                                       CPoint3d(10, 10, 0), CPoint3d(0, 10, 0), 10);
+    EXPECT_EQ(helper.CountCalls("Begin(7)"), 10);
+    EXPECT_EQ(helper.CountCalls("Vertex("), 40);
+    // The colour of the strip ends: t^3 of the way from c0 to c1, c1 at the far edge.
+    std::vector<std::string> colours;
+    std::vector<std::string> vertices;
+    for (const std::string& call : helper.Calls())
+    {
+        if (call.rfind("Color(", 0) == 0)
+        {
+            colours.push_back(call);
+        }
+        if (call.rfind("Vertex(", 0) == 0)
+        {
+            vertices.push_back(call);
+        }
+    }
+    ASSERT_EQ(colours.size(), 20u);
+    RecordingDrawingHelper expected;
+    expected.Color(orlend::utils::CColor(25, 10, 0, 255));
+    expected.Color(c1);
+    // Strip 5 ends at t = 0.5: 0.125 of the way in colour.
+    EXPECT_EQ(colours[9], expected.Calls()[0]);
+    EXPECT_EQ(colours.back(), expected.Calls()[1]);
+    // The first strip runs from the edge A to a tenth of the way to B, a1 side first.
+    EXPECT_EQ(vertices[0], "Vertex(0, 0, 0)");
+    EXPECT_EQ(vertices[1], "Vertex(10, 0, 0)");
+    EXPECT_EQ(vertices[2], "Vertex(10, 1, 0)");
+    EXPECT_EQ(vertices[3], "Vertex(0, 1, 0)");
+}
 
 } // namespace
 
