@@ -21,6 +21,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +233,99 @@ TEST_F(SkyGroundTest, ALevelPerspectiveViewHasItsHorizonWhereTheProjectionPutsIt
     EXPECT_GT(low[1], low[2]);
     EXPECT_GT(low[1], low[0]);
     Save("front");
+}
+
+// The middle band of the ground plane runs in ten strips from the far line's colour to the
+// near line's, the colour following the cube of the way; within a strip it changes linearly
+// with the eye depth (the strip edges lie at constant depth).
+TEST_F(SkyGroundTest, TheGroundsMiddleBandFollowsItsCubicStrips)
+{
+    const CPoint3d eye(0.0, -100.0, 10.0);
+    Look(eye, CPoint3d(0.0, 0.0, 10.0), CVector3d(0.0, 0.0, 1.0), true);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_view->DrawGroundPlane();
+    const std::vector<uint8_t> pixels = Read();
+
+    const orlend::scenes::CViewDefinition* definition = m_view->GetViewDefinition();
+    const double d = 100.0;
+    const double nearDistance = definition->GetNearDistance();
+    const double zFar = -0.9997 * definition->GetFarDistance();
+    const double zNear = -1.0002 * nearDistance;
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    double top = 0.0;
+    m_view->GetFrustum(left, right, bottom, top);
+    const double h = std::max(std::fabs(bottom), std::fabs(top)) * d / nearDistance;
+    const double sFar = -zFar / d;
+    const double sNear = -zNear / d;
+    // The ground lies 10 below the eye: its far and near lines as fractions of the way from
+    // the horizon to the bottom edge.
+    const double t1 = std::clamp(10.0 / (sFar * h), 0.0, 1.0);
+    const double t2 = std::clamp(10.0 / (sNear * h), 0.0, 1.0);
+    auto mix = [](CColor a, const CColor& b, double t)
+    {
+        a.Blend(b, t);
+        return a;
+    };
+    const CColor horizon = mix(kGround, CColor(255, 255, 255, 255), 0.5);
+    const CColor farColor = mix(kGround, horizon, t1);
+    const CColor midColor = mix(kGround, horizon, t2);
+    std::array<std::array<double, 3>, 11> edges;
+    for (int k = 0; k <= 10; ++k)
+    {
+        const double t = k / 10.0;
+        edges[k] = Rgb(mix(midColor, farColor, t * t * t));
+    }
+
+    orlend::geometry::CTransformation view;
+    definition->GetCamera().ComputeViewTransform(view, true);
+    double modelView[16];
+    view.ToMatrix4d(modelView);
+    const GLint viewport[4] = {0, 0, kWidth, kHeight};
+    const int x = kWidth / 2;
+    // Near the far line the offset pushes the band past the far plane; the far band's
+    // 8-pixel fringe covers those rows instead.
+    const double farRow = WindowY(CPoint3d(0.0, eye.y - zFar, 0.0));
+    int checked = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        if (y + 0.5 > farRow - 10.0)
+        {
+            continue;
+        }
+        GLdouble a[3];
+        GLdouble b[3];
+        gluUnProject(x + 0.5, y + 0.5, 0.0, modelView, definition->GetProjection().m, viewport,
+                     &a[0], &a[1], &a[2]);
+        gluUnProject(x + 0.5, y + 0.5, 1.0, modelView, definition->GetProjection().m, viewport,
+                     &b[0], &b[1], &b[2]);
+        if (!(a[2] > 0.0 && b[2] < 0.0))
+        {
+            continue; // the pixel sees no ground
+        }
+        const double s = a[2] / (a[2] - b[2]);
+        const CPoint3d ground(a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1]), 0.0);
+        const double depth = modelView[2] * ground.x + modelView[6] * ground.y +
+                             modelView[10] * ground.z + modelView[14];
+        const double u = (depth - zFar) / (zNear - zFar) * 10.0;
+        const int strip = static_cast<int>(std::floor(u));
+        const double within = u - strip;
+        // Away from the strip edges, where a pixel's centre may fall on either side.
+        if (strip < 0 || strip >= 10 || within < 0.05 || within > 0.95)
+        {
+            continue;
+        }
+        std::array<double, 3> expected;
+        for (int c = 0; c < 3; ++c)
+        {
+            expected[c] = edges[strip][c] + within * (edges[strip + 1][c] - edges[strip][c]);
+        }
+        ExpectNear(At(pixels, x, y), expected, 2.0, "ground row " + std::to_string(y));
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 struct TransparencyRow
