@@ -2,13 +2,19 @@
 // conversions against GLU's projection on random cameras, and the clip-space segment
 // clipper against a bisection.
 
+#include "appearance/CRenderingOptions.h"
+#include "components/CComponent.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CTransformation.h"
 #include "geometry/CUnitVector3d.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
+#include "model/CSelectionSet.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/IGLContext.h"
 #include "shadows/HomogeneousClip.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/RecordingDrawingHelper.h"
 
@@ -256,6 +262,61 @@ TEST(SignedAxisDirectionTest, AnswersTheTableOnEveryCall)
             EXPECT_EQ(v.z, expected[axis + 3][2]) << axis;
         }
     }
+}
+
+// ---- the selection ----
+
+struct SelectionRow
+{
+    const char* label;
+    bool backEdges;
+    bool selectFace;
+};
+
+class SelectionTest : public DrawOperationsTest, public ::testing::WithParamInterface<SelectionRow>
+{
+};
+
+// The selection draws in the highlight, an edge also through the faces (stippled, without
+// depth) while back edges are shown, and the frame's state is as it was afterwards.
+TEST_P(SelectionTest, DrawsTheSelectedElementsAndRestoresTheState)
+{
+    const SelectionRow& row = GetParam();
+    kerneltest::Topology topology;
+    orlend::model::CFace* face = kerneltest::BuildPolygonFaceIn(
+        *m_model->GetRootComponent(), topology, kerneltest::Square(0.0, 1.0));
+    orlend::model::CEntity* edge = topology.edges.front();
+    topology.faces.clear(); // the root owns them now
+    topology.edges.clear();
+    orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+    options->SetRenderMode(2);
+    options->SetEdgeDisplayMode(1);
+    options->SetEdgeType(0);
+    options->SetDrawBackEdges(row.backEdges);
+    m_model->GetSelection().Add(row.selectFace ? static_cast<orlend::model::CEntity*>(face) : edge,
+                                true);
+    m_helper->MarkBalanced();
+    m_helper->ClearCalls();
+    m_view->DrawSelection();
+    EXPECT_EQ(m_helper->BalanceReport(), "") << row.label;
+    EXPECT_TRUE(m_helper->Called("SetDepthFunc(515)")) << row.label;
+    const bool throughFaces = row.backEdges && !row.selectFace;
+    EXPECT_EQ(m_helper->Called("SetDepthTestEnabled(off)"), throughFaces) << row.label;
+    EXPECT_EQ(m_helper->GetColor(), CColor(0, 0, 0, 255)) << row.label;
+    EXPECT_DOUBLE_EQ(m_helper->GetLineWidth(), 1.0) << row.label;
+    m_model->GetSelection().Clear(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectionTest,
+                         ::testing::Values(SelectionRow{"edge", false, false},
+                                           SelectionRow{"edge with back edges", true, false},
+                                           SelectionRow{"face", true, true}));
+
+TEST_F(DrawOperationsTest, NothingSelectedDrawsNothing)
+{
+    m_helper->ClearCalls();
+    m_view->DrawSelection();
+    EXPECT_TRUE(m_helper->Calls().empty());
 }
 
 // ---- the clip-space clipper ----
