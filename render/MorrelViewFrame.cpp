@@ -22,7 +22,6 @@
 #include "render/CMorrelViewDelegate.h"
 #include "render/IGLContext.h"
 #include "render/LevelOfDetail.h"
-#include "render/RenderSurface.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenegraph/Scene.h"
 #include "scenes/CPageTransition.h"
@@ -632,11 +631,8 @@ void CMorrelView::ApplyProjection()
     {
         return;
     }
+    // The render surface follows the viewport through SetViewportSize.
     m_drawingHelper->SetViewport(x, y, width, height);
-    if (m_renderSurface != nullptr && width > 0 && height > 0)
-    {
-        m_renderSurface->Resize(width, height);
-    }
     m_drawingHelper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
     m_drawingHelper->LoadMatrix(gl::kModelView, modelView);
 }
