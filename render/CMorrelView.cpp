@@ -292,11 +292,6 @@ bool CMorrelView::ScreenPointToRay(int, int, geometry::CLine3d&)
     return false;
 }
 
-double CMorrelView::PixelsToModel(double, const CPoint3d&)
-{
-    return 0.0;
-}
-
 double CMorrelView::SetPixelSizeScale(double scale)
 {
     const double old = m_pixelSizeScale;
@@ -319,11 +314,6 @@ void CMorrelView::PixelsToModelPerAxis(CVector3d& size, double pixels, const CPo
                      sz > 0.0 ? length / sz : length);
 }
 
-bool CMorrelView::ModelToScreen(const CPoint3d&, CPoint3d&)
-{
-    return false;
-}
-
 bool CMorrelView::ScreenToModel(const CPoint3d&, CPoint3d&)
 {
     return false;
@@ -333,17 +323,17 @@ bool CMorrelView::ScreenToModel(const CPoint3d&, CPoint3d&)
 
 uint32_t CMorrelView::GetDetailFlags()
 {
-    return m_lodHelper->GetEffectiveFlags();
+    return static_cast<uint32_t>(m_lodHelper->GetEffectiveFlags());
 }
 
 void CMorrelView::PushDetailFlags(uint32_t flags)
 {
-    m_lodHelper->PushFlags(flags);
+    m_lodHelper->PushDetailFlags(static_cast<int>(flags & detail_flags::kFullDetail));
 }
 
 uint32_t CMorrelView::PopDetailFlags()
 {
-    return m_lodHelper->PopFlags();
+    return static_cast<uint32_t>(m_lodHelper->PopDetailFlags());
 }
 
 bool CMorrelView::IsFullDetail()
@@ -353,7 +343,7 @@ bool CMorrelView::IsFullDetail()
 
 int CMorrelView::GetMinimumDetailCount()
 {
-    return 0;
+    return m_lodHelper->GetMinimumCount();
 }
 
 double CMorrelView::GetLastDrawTime()
@@ -705,39 +695,9 @@ IToolManager* CMorrelView::GetToolManager()
     return GetCurrentToolManager();
 }
 
-// --- The frame. Frame drawing, the stages and the drawing operations fill these in; the
-// view's bookkeeping around them is here.
-
-void CMorrelView::Refresh(int, int, int, int, bool)
-{
-    if (m_delegate->IsResetDetailPending())
-    {
-        m_lodHelper->Reset();
-        m_delegate->ClearResetDetailPending();
-    }
-    EnsureScene();
-    if (!m_itemBufferSuspended)
-    {
-        m_drawPurpose = kDrawNormal;
-    }
-    m_requestedDetail = 0;
-}
-
-void CMorrelView::Draw() {}
-
-void CMorrelView::DrawModel() {}
-
-void CMorrelView::DrawSelection() {}
-
-void CMorrelView::DrawWatermarks(int) {}
+// --- The frame (MorrelViewFrame.cpp draws it).
 
 void CMorrelView::DrawPhotoOverlay(bool, bool) {}
-
-void CMorrelView::DrawSkyAndGround(bool) {}
-
-void CMorrelView::ApplyProjection() {}
-
-void CMorrelView::UpdateModelBounds() {}
 
 void CMorrelView::SetupLights(bool shadows)
 {
@@ -852,17 +812,6 @@ bool CMorrelView::SaveViewportImage(const utils::orlend_ustring& path)
     return image.SaveWithDefaultQuality(path);
 }
 
-void CMorrelView::BeginModelDrawing(bool)
-{
-    m_savedDrawMode = m_drawMode;
-    m_drawMode = 3;
-}
-
-void CMorrelView::EndModelDrawing()
-{
-    m_drawMode = m_savedDrawMode;
-}
-
 // --- Options the frame reads
 
 appearance::CRenderingOptions* CMorrelView::GetRenderingOptions()
@@ -919,11 +868,6 @@ CColor CMorrelView::GetAxisColor(int axis)
     default:
         return GetForegroundColor();
     }
-}
-
-CColor CMorrelView::GetAxisAlignedColor(const CPoint3d&, const CPoint3d&)
-{
-    return GetForegroundColor();
 }
 
 bool CMorrelView::HasEdgeEffects()
@@ -1075,38 +1019,6 @@ void CMorrelView::SetLightingEnabled(bool enabled)
     }
 }
 
-void CMorrelView::PushPolygonOffset(bool enabled, double factor, double units)
-{
-    m_polygonOffsetStack.push_back(
-        PolygonOffsetRecord{enabled, static_cast<float>(factor), static_cast<float>(units)});
-    if (m_drawingHelper != nullptr)
-    {
-        m_drawingHelper->SetPolygonOffsetEnabled(enabled);
-        m_drawingHelper->SetPolygonOffset(static_cast<float>(factor), static_cast<float>(units));
-    }
-}
-
-void CMorrelView::PopPolygonOffset()
-{
-    if (m_polygonOffsetStack.empty())
-    {
-        return;
-    }
-    m_polygonOffsetStack.pop_back();
-    if (m_drawingHelper == nullptr)
-    {
-        return;
-    }
-    if (m_polygonOffsetStack.empty())
-    {
-        m_drawingHelper->SetPolygonOffsetEnabled(false);
-        return;
-    }
-    const PolygonOffsetRecord& previous = m_polygonOffsetStack.back();
-    m_drawingHelper->SetPolygonOffsetEnabled(previous.enabled);
-    m_drawingHelper->SetPolygonOffset(previous.factor, previous.units);
-}
-
 void CMorrelView::SetColorRGBA(double red, double green, double blue, double alpha)
 {
     SetColor(CColor(red, green, blue, alpha));
@@ -1181,18 +1093,6 @@ void CMorrelView::DrawStyledLine(const CPoint3d& start, const CPoint3d& end, CCo
     DrawLine(start, end);
 }
 
-void CMorrelView::DrawLine(const CPoint3d& start, const CPoint3d& end)
-{
-    if (m_drawingHelper == nullptr)
-    {
-        return;
-    }
-    m_drawingHelper->Begin(gl::kLines);
-    m_drawingHelper->Vertex(start);
-    m_drawingHelper->Vertex(end);
-    m_drawingHelper->End();
-}
-
 void CMorrelView::DrawEdgeWithEnds(const CPoint3d& start, const CPoint3d& end, bool startMark,
                                    bool endMark)
 {
@@ -1249,7 +1149,6 @@ void CMorrelView::DrawBoxFaces(const geometry::CBoundingBox3d& box, const CPoint
     }
 }
 
-void CMorrelView::DrawBox(const geometry::CBoundingBox3d&, double) {}
 void CMorrelView::DrawRay(const geometry::CLine3d&, uint16_t, bool, CColor, double) {}
 
 void CMorrelView::DrawScreenText(const utils::orlend_ustring& text, int x, int y, int alignment)

@@ -34,6 +34,8 @@ class ImageRep;
 namespace orlend::model
 {
 class CFace;
+class CInstancePath;
+class CSelectionSet;
 class CTarvioPage;
 class CWatermark;
 } // namespace orlend::model
@@ -58,6 +60,10 @@ class IToolManager;
 class LevelOfDetailHelper;
 class LODTimerCallback;
 class RenderSurface;
+
+// The direction of a signed axis number from -3 to 3: 1, 2, 3 the model's x, y and z axes,
+// their negatives the opposite directions, 0 the zero vector.
+geometry::CUnitVector3d SignedAxisDirection(int axis);
 
 class CMorrelView : public CDrawingBase, public virtual IMorrelView
 {
@@ -294,7 +300,44 @@ public:
 
     // The frame.
     virtual void DrawSelection();
-    virtual void Draw();
+    // The selection through the instance path (innermost last), each selected element in
+    // its highlight.
+    virtual void DrawSelectionItems(const model::CInstancePath& path,
+                                    model::CSelectionSet& selection);
+    // One frame: GL state, lights, clearing, then the render pipeline or the legacy
+    // sequence; presentFrame swaps the buffers at the end.
+    virtual void Draw(bool presentFrame);
+    // The legacy frame body, used without the scene graph and while ids are drawn.
+    virtual void DrawLegacyFrame(bool shadowsByDetail, bool useStencil);
+    // The outlines and axes of the open instances.
+    virtual void DrawActivePath();
+    // What the legacy edge-stroke and ground-shadow stages call.
+    void DrawLegacyEdgeStrokes();
+    void DrawLegacyGroundShadows();
+    // The root component's edge strokes between the stroke settings' begin and end.
+    virtual void DrawNPREdges();
+    // The root component's texts and dimensions: not for ids, only in render pass 0 or 1
+    // and outside the shadowed pass.
+    virtual void DrawAnnotations();
+    // The ground plane of the model (z = 0), fading towards the horizon.
+    virtual void DrawGroundPlane();
+    // North from the model axes' origin, in orange.
+    virtual void DrawNorthArrow();
+    // The shadow draws of the legacy frame; the stencil passes come with the shadow volumes.
+    virtual void DrawGroundShadows(bool transparent);
+    virtual void DrawFaceShadowsStencil(bool transparent);
+    // Starts or stops the autopan for a drag at the pixel; true while the pointer is at the
+    // viewport's border and autopan is on.
+    bool UpdateAutopan(int x, int y);
+    // Set while any view draws a frame.
+    static bool IsDrawingFrame();
+    // Run-time flags of the frame: whether a matched photograph is shown as such (the frame
+    // clears the stencil and draws the selection for it; default on), and whether tools draw
+    // into the frame (default on; renderings for export switch it off).
+    void SetMatchedPhotoShown(bool shown) { m_matchedPhotoShown = shown; }
+    bool GetMatchedPhotoShown() const { return m_matchedPhotoShown; }
+    void SetToolsInFrame(bool drawn) { m_toolsInFrame = drawn; }
+    bool GetToolsInFrame() const { return m_toolsInFrame; }
     // Swaps the buffers through the render surface, else through the GL context.
     virtual void Present();
     virtual bool ShouldDrawShadowVolumes();
@@ -305,6 +348,7 @@ public:
     virtual void DrawPhotoOverlay(bool behind, bool inFront);
     // Masks the viewport outside the camera's fixed aspect ratio.
     virtual void DrawCameraFrame();
+    // The background (group 1) or foreground (group 0) watermarks.
     virtual void DrawWatermarks(int group);
     // A new item buffer for this view (owned by the caller).
     virtual shadows::CItemBuffer* CreateItemBuffer();
@@ -436,6 +480,12 @@ public:
 
 private:
     bool IsEditFadingOn();
+    // The frame's starting GL state and matrices.
+    void ResetFrameState();
+    // The camera's model-view matrix into GL.
+    void LoadCameraMatrix();
+    // The root's bounds (a fifth larger when the root is empty), else the axes' origin.
+    geometry::CBoundingBox3d ComputeModelBounds();
 
 protected:
     // Ends the running animation (stop notification, release) without installing another.
@@ -472,6 +522,9 @@ private:
     double m_lineWidthScale = 1.0;
     double m_pixelSizeScale = 1.0;
     int m_savedDrawMode = 0;
+    bool m_modelDrawingTopOnly = false;
+    bool m_matchedPhotoShown = true;
+    bool m_toolsInFrame = true;
     CMorrelViewDelegate* m_delegate = nullptr;
     bool m_autopanEnabled = true;
     scenes::IAnimation* m_autopan = nullptr;

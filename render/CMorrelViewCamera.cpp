@@ -10,6 +10,7 @@
 #include "foundation/CNotificationSuspender.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/Preferences.h"
 #include "geometry/CBoundingBox3d.h"
 #include "geometry/CGeomFilterSelectAll.h"
 #include "geometry/CGeomFilterVolume.h"
@@ -102,12 +103,19 @@ bool CMorrelView::ZoomAboutPoint(const CPoint2d& pixel, double factor)
 
 bool CMorrelView::OnMouseWheel(int delta, const CPoint2d& pixel)
 {
-    // A notch (120) zooms by a tenth; turning the wheel towards the user backs away.
-    const double factor = -0.1 * static_cast<double>(delta) / 120.0;
+    // A notch (120) zooms by a tenth; turning the wheel towards the user backs away, unless
+    // the user asked for the other way round ("WheelStyle").
+    double factor = -0.1 * static_cast<double>(delta) / 120.0;
+    if (prefs::Preferences::GetWheelStyle() != 0)
+    {
+        factor = -factor;
+    }
     if (factor == 0.0)
     {
         return false;
     }
+    BeginCameraChange();
+    m_requestedDetail = prefs::Preferences::GetRequiredCameraLOD();
     const scenes::CCamera before = m_viewDefinition.GetCamera();
     const int x = static_cast<int>(pixel.x);
     const int y = static_cast<int>(pixel.y);
@@ -121,7 +129,11 @@ bool CMorrelView::OnMouseWheel(int delta, const CPoint2d& pixel)
                      toPoint.x * direction.x + toPoint.y * direction.y + toPoint.z * direction.z);
     }
     m_viewDefinition.ZoomAboutScreenPoint(x, y, distance, factor);
-    return !m_viewDefinition.GetCamera().IsEqual(before);
+    const bool changed = !m_viewDefinition.GetCamera().IsEqual(before);
+    Invalidate(false);
+    StoreCamera();
+    EndCameraChange(8);
+    return changed;
 }
 
 bool CMorrelView::Zoom(double factor)

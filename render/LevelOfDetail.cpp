@@ -1,11 +1,29 @@
 #include "render/LevelOfDetail.h"
 
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "foundation/Preferences.h"
+#include "model/CTarvioModel.h"
+#include "model/CUndoManager.h"
 #include "render/ViewPartTrace.h"
+#include "render/api/IModelView.h"
 
 namespace orlend::render
 {
 
-LevelOfDetailHelper::LevelOfDetailHelper(IModelView* view) : m_view(view)
+namespace
+{
+// The walk orders: the costliest feature goes first and comes back last.
+constexpr int kReduceOrder[] = {256, 128, 64, 32, 16, 8, 4, 2};
+constexpr int kIncreaseOrder[] = {2, 4, 8, 16, 32, 64, 128, 256};
+// Edge effects that the stroke and effect drawing pays for: silhouettes, extensions,
+// jitter, depth cue, end points and edge type 1.
+constexpr int32_t kAllEdgeEffects = 0x3F;
+constexpr int kMaximumMinimumCount = 10;
+} // namespace
+
+LevelOfDetailHelper::LevelOfDetailHelper(IModelView* view)
+    : m_view(view), m_maxDrawTime(prefs::Preferences::GetMaxDrawTime())
 {
     TraceViewPart("lodHelper", true);
 }
@@ -17,55 +35,210 @@ LevelOfDetailHelper::~LevelOfDetailHelper()
 
 void LevelOfDetailHelper::Reset()
 {
-    m_effectiveFlags = 511;
-    m_stack.clear();
-    m_lastDrawTime = 0.0;
-    m_ignoreNextDrawTime = false;
+    m_lastDrawTime = -1.0;
+    m_recentDrawTime = -1.0;
+    m_olderDrawTime = -1.0;
+    m_enabledBits = detail_bits::kFull;
+    m_previousEnabledBits = detail_bits::kFull;
+    m_effectiveFlags = detail_bits::kFull;
+    m_changed = false;
+    m_settled = false;
+    m_skipHistory = true;
+    m_minimumCount = 0;
+    m_pushedFlags.clear();
     ++m_resetCount;
 }
 
-void LevelOfDetailHelper::PushFlags(uint32_t flags)
+int LevelOfDetailHelper::PushDetailFlags(int flags)
 {
-    m_stack.push_back(m_effectiveFlags);
-    m_effectiveFlags = flags;
+    const int pushed = flags | TopDetailFlags();
+    m_pushedFlags.push_back(pushed);
+    return pushed;
 }
 
-uint32_t LevelOfDetailHelper::PopFlags()
+int LevelOfDetailHelper::PopDetailFlags()
 {
-    if (m_stack.empty())
+    if (m_pushedFlags.empty())
     {
         return 0;
     }
-    const uint32_t popped = m_effectiveFlags;
-    m_effectiveFlags = m_stack.back();
-    m_stack.pop_back();
+    const int popped = m_pushedFlags.back();
+    m_pushedFlags.pop_back();
     return popped;
 }
 
-LODTimerCallback::LODTimerCallback(IModelView* view) : m_view(view)
+void LevelOfDetailHelper::BeginFrame()
 {
-    TraceViewPart("lodTimer", true);
-}
-
-LODTimerCallback::~LODTimerCallback()
-{
-    Disarm();
-    TraceViewPart("lodTimer", false);
-}
-
-void LODTimerCallback::Arm(double seconds)
-{
-    m_delay = seconds;
-    m_armed = true;
-}
-
-void LODTimerCallback::Disarm()
-{
-    if (m_armed)
+    if (m_timing)
     {
-        TraceViewPart("lodTimerDisarmed", false);
+        return;
     }
-    m_armed = false;
+    Adapt();
+    m_effectiveFlags = TopDetailFlags() | m_enabledBits;
+    m_stopwatch.Restart();
+    m_timing = true;
+}
+
+void LevelOfDetailHelper::EndFrame()
+{
+    if (!m_timing)
+    {
+        return;
+    }
+    m_lastDrawTime = m_stopwatch.GetElapsedSeconds();
+    m_timing = false;
+    if (m_skipHistory)
+    {
+        m_skipHistory = false;
+        return;
+    }
+    m_olderDrawTime = m_recentDrawTime;
+    m_previousEnabledBits = m_enabledBits;
+    m_recentDrawTime = m_lastDrawTime;
+}
+
+bool LevelOfDetailHelper::IsBitInUse(int bit) const
+{
+    model::CTarvioModel* model = m_view != nullptr ? m_view->GetModel() : nullptr;
+    const appearance::CRenderingOptions* options =
+        model != nullptr ? model->GetRenderingOptions() : nullptr;
+    const appearance::CShadowInfo* shadows = model != nullptr ? model->GetShadowInfo() : nullptr;
+    switch (bit)
+    {
+    case detail_bits::kTextures:
+    {
+        if (options == nullptr)
+        {
+            return false;
+        }
+        const int32_t mode = options->GetRenderMode();
+        return mode != 0 && mode != 1 && mode != 5 && options->GetTexture();
+    }
+    case detail_bits::kText:
+        return true;
+    case detail_bits::kFog:
+        return options != nullptr && options->GetDisplayFog();
+    case detail_bits::kWatermarks:
+        return options != nullptr && options->GetDisplayWatermarks();
+    case detail_bits::kGroundShadows:
+        return shadows != nullptr && shadows->GetDisplayShadows() &&
+               shadows->GetDisplayOnGroundPlane();
+    case detail_bits::kFaceShadows:
+        return shadows != nullptr && shadows->GetDisplayShadows() &&
+               shadows->GetDisplayOnAllFaces();
+    case detail_bits::kEdgeEffects:
+        return options != nullptr &&
+               (options->HasEdgeEffect(kAllEdgeEffects) || options->GetEdgeColorMode() == 2);
+    case detail_bits::kSortedTransparency:
+        return options != nullptr && options->GetTransparencySort() != 0;
+    default:
+        return false;
+    }
+}
+
+void LevelOfDetailHelper::Reduce()
+{
+    if (m_effectiveFlags == detail_bits::kBase)
+    {
+        if (m_minimumCount < kMaximumMinimumCount)
+        {
+            ++m_minimumCount;
+        }
+        return;
+    }
+    for (const int bit : kReduceOrder)
+    {
+        if ((m_enabledBits & bit) != 0)
+        {
+            m_enabledBits &= ~bit;
+            if (IsBitInUse(bit))
+            {
+                return;
+            }
+        }
+    }
+}
+
+void LevelOfDetailHelper::Increase()
+{
+    if (m_effectiveFlags == detail_bits::kFull)
+    {
+        return;
+    }
+    if (m_effectiveFlags == detail_bits::kBase && m_minimumCount > 0)
+    {
+        --m_minimumCount;
+        return;
+    }
+    const int before = m_enabledBits;
+    for (const int bit : kIncreaseOrder)
+    {
+        if ((m_enabledBits & bit) == 0)
+        {
+            m_enabledBits |= bit;
+            if (IsBitInUse(bit))
+            {
+                break;
+            }
+        }
+    }
+    if (m_enabledBits != before)
+    {
+        m_changed = true;
+    }
+}
+
+void LevelOfDetailHelper::Adapt()
+{
+    const double limit = m_maxDrawTime;
+    const double recent = m_recentDrawTime;
+    const double older = m_olderDrawTime;
+    const bool wasChanged = m_changed;
+    m_changed = false;
+    if (m_view == nullptr || !m_view->GetLODEnabled() || !(older > 0.0))
+    {
+        return;
+    }
+    constexpr int kHeavyBits = detail_bits::kEdgeEffects | detail_bits::kSortedTransparency;
+    constexpr int kOperationBits = detail_bits::kGroundShadows | detail_bits::kFaceShadows |
+                                   detail_bits::kEdgeEffects | detail_bits::kSortedTransparency;
+    if (older > limit && recent > limit)
+    {
+        Reduce();
+        if ((m_enabledBits & kHeavyBits) != 0)
+        {
+            Reduce();
+        }
+        m_settled = false;
+        return;
+    }
+    model::CTarvioModel* model = m_view->GetModel();
+    const model::CUndoManager* undo = model != nullptr ? model->GetUndoManager() : nullptr;
+    if (undo != nullptr && undo->GetOpenOperation() != nullptr && recent > limit)
+    {
+        Reduce();
+        if ((m_enabledBits & kOperationBits) != 0)
+        {
+            Reduce();
+        }
+        m_settled = false;
+        return;
+    }
+    if (older < limit && recent < limit && !m_settled)
+    {
+        Increase();
+        return;
+    }
+    if (older > limit && recent < limit)
+    {
+        m_settled = true;
+        return;
+    }
+    if (wasChanged && older < limit && recent > limit)
+    {
+        Reduce();
+        m_settled = true;
+    }
 }
 
 } // namespace orlend::render

@@ -18,6 +18,9 @@ public:
     void Build(IModelView* view) { m_view = view; }
     bool IsBuilt() const { return m_view != nullptr; }
     IModelView* GetView() const { return m_view; }
+    // Runs the stage tree for one frame; false while it holds no stages (the view then
+    // draws its legacy sequence).
+    bool Execute() { return false; }
 
 private:
     IModelView* m_view = nullptr;

@@ -7,6 +7,7 @@ namespace
 {
 CameraTransitionFactory g_transitionFactory = nullptr;
 SlideshowFactory g_slideshowFactory = nullptr;
+AutopanFactory g_autopanFactory = nullptr;
 } // namespace
 
 CameraTransitionFactory SetCameraTransitionFactory(CameraTransitionFactory factory)
@@ -31,6 +32,18 @@ SlideshowFactory SetSlideshowFactory(SlideshowFactory factory)
 SlideshowFactory GetSlideshowFactory()
 {
     return g_slideshowFactory;
+}
+
+AutopanFactory SetAutopanFactory(AutopanFactory factory)
+{
+    AutopanFactory previous = g_autopanFactory;
+    g_autopanFactory = factory;
+    return previous;
+}
+
+AutopanFactory GetAutopanFactory()
+{
+    return g_autopanFactory;
 }
 
 } // namespace orlend::render

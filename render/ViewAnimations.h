@@ -40,10 +40,16 @@ using CameraTransitionFactory = scenes::IAnimation* (*)(IModelView* view,
 // A new slideshow starting at the scene (owned by the caller).
 using SlideshowFactory = scenes::IAnimation* (*)(IMorrelView* view, model::CTarvioPage* page);
 
+// A new autopan that pans the view in the direction (dx, dy: -1, 0 or 1 each; y up) while a
+// tool drags at the viewport's border (owned by the caller).
+using AutopanFactory = scenes::IAnimation* (*)(IMorrelView* view, int dx, int dy);
+
 // Each setter returns the previous factory; null removes it.
 CameraTransitionFactory SetCameraTransitionFactory(CameraTransitionFactory factory);
 CameraTransitionFactory GetCameraTransitionFactory();
 SlideshowFactory SetSlideshowFactory(SlideshowFactory factory);
 SlideshowFactory GetSlideshowFactory();
+AutopanFactory SetAutopanFactory(AutopanFactory factory);
+AutopanFactory GetAutopanFactory();
 
 } // namespace orlend::render

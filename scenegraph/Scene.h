@@ -5,6 +5,9 @@
 // entities). The engine state, shader factory, passes and attribute pool join it with the
 // scene-graph builders.
 
+#include <algorithm>
+#include <cstdint>
+
 namespace orlend::model
 {
 class CTarvioModel;
@@ -38,12 +41,36 @@ public:
     void SetLineWidthScale(double scale) { m_lineWidthScale = scale; }
     double GetPixelSizeScale() const { return m_pixelSizeScale; }
     double GetLineWidthScale() const { return m_lineWidthScale; }
+    void SetPolygonOffsetScale(double scale) { m_polygonOffsetScale = scale; }
+    double GetPolygonOffsetScale() const { return m_polygonOffsetScale; }
+    // The frame's detail word and the screen size (pixels) below which objects are skipped
+    // (0 none).
+    void SetDetail(uint32_t flags, float minimumSize)
+    {
+        m_detailFlags = flags;
+        m_minimumSize = minimumSize;
+    }
+    uint32_t GetDetailFlags() const { return m_detailFlags; }
+    float GetMinimumSize() const { return m_minimumSize; }
+    // The view's matrices, in OpenGL's order.
+    void SetProjection(const double matrix[16]) { std::copy(matrix, matrix + 16, m_projection); }
+    void SetModelView(const double matrix[16]) { std::copy(matrix, matrix + 16, m_modelView); }
+    const double* GetProjection() const { return m_projection; }
+    const double* GetModelView() const { return m_modelView; }
+    // Draws the scene through the engine traversal; false while the scene has nothing to
+    // traverse (the view then draws the model itself).
+    bool Draw() { return false; }
 
 private:
     orlend::render::IModelView* m_view;
     orlend::model::CTarvioModel* m_model;
     double m_pixelSizeScale = 1.0;
     double m_lineWidthScale = 1.0;
+    double m_polygonOffsetScale = 1.0;
+    uint32_t m_detailFlags = 511;
+    float m_minimumSize = 0.0f;
+    double m_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double m_modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 } // namespace tarvio::graphics
