@@ -26,6 +26,7 @@
 #include "scenegraph/Scene.h"
 #include "scenes/CPageTransition.h"
 #include "scenes/IAnimation.h"
+#include "shadows/ShadowMaster.h"
 #include "tools/CTool.h"
 #include "tools/CToolManager.h"
 
@@ -318,6 +319,11 @@ void CMorrelView::Draw(bool presentFrame)
     if (IsAnimating())
     {
         StartTimer();
+    }
+    // A shadow build that failed during this frame is reported once, with shadows off.
+    if (m_shadowMaster != nullptr)
+    {
+        m_shadowMaster->ReportFailure();
     }
     PopLayer();
 }

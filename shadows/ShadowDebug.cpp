@@ -21,7 +21,6 @@
 #include "tools/CTarvioMenu.h"
 #include "tools/TarvioMenuHelper.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <fcntl.h>
@@ -47,12 +46,6 @@ struct Settings
 Settings g_settings;
 int32_t g_traceDepth = 0;
 bool g_debugLogStarted = false;
-
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 utils::orlend_ustring FormatText(const char* format, va_list arguments)
 {
@@ -474,12 +467,12 @@ ShadowTraceScope::ShadowTraceScope(const char* name) : m_name(name != nullptr ? 
 {
     ShadowDebug::SetTraceDepth(ShadowDebug::GetTraceDepth() + 1);
     ShadowDebug::WriteIndented("> %s\n", m_name.c_str());
-    m_startSeconds = ShadowDebug::SteadySeconds();
+    m_stopwatch.Restart();
 }
 
 ShadowTraceScope::~ShadowTraceScope()
 {
-    const double seconds = ShadowDebug::SteadySeconds() - m_startSeconds;
+    const double seconds = m_stopwatch.GetElapsedSeconds();
     ShadowDebug::WriteIndented("< %s took %lf\n", m_name.c_str(), seconds);
     ShadowDebug::SetTraceDepth(ShadowDebug::GetTraceDepth() - 1);
 }

@@ -5,6 +5,7 @@
 // logs of the memory held by shadow arrays and of the C heap. Nothing here is stored.
 
 #include "foundation/orlend_ustring.h"
+#include "shadows/Stopwatch.h"
 
 #include <cstdint>
 #include <vector>
@@ -95,7 +96,7 @@ public:
 
 private:
     utils::orlend_ustring m_name;
-    double m_startSeconds;
+    Stopwatch m_stopwatch;
 };
 
 } // namespace orlend::shadows

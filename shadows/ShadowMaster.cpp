@@ -19,8 +19,8 @@
 #include "shadows/ShadowDebug.h"
 #include "shadows/ShadowDrawContext.h"
 #include "shadows/ShadowMasterUtils.h"
+#include "shadows/Stopwatch.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace orlend::shadows
@@ -346,7 +346,7 @@ void ShadowMaster::LogFirstBuildStatistics()
         return;
     }
     m_firstBuild = false;
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch stopwatch;
     int instances = 0;
     int sides = 0;
     model::CTarvioModel* model = m_view->GetModel();
@@ -354,8 +354,7 @@ void ShadowMaster::LogFirstBuildStatistics()
     {
         CountForStatistics(*root, instances, sides);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.GetElapsedSeconds();
     ShadowDebug::WriteDebugOutput("First time sides=%d inst=%d took %lf\n", sides, instances,
                                   seconds);
 }
