@@ -84,8 +84,7 @@ struct Bounds2d
     bool IsEmpty() const { return minX > maxX || minY > maxY; }
     bool Overlaps(const Bounds2d& other) const
     {
-        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY &&
-               other.minY <= maxY;
+        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
     }
 };
 
@@ -121,8 +120,8 @@ GLMatrix IdentityGLMatrix()
 
 ConvexClipper ConvexClipper::DeviceCube()
 {
-    return ConvexClipper({{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1},
-                          {0, 0, -1, 1}});
+    return ConvexClipper(
+        {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}});
 }
 
 double ConvexClipper::Value(int plane, const Point& point) const
@@ -347,8 +346,7 @@ bool IsCameraInShadow(const geometry::CBoundingBox3d& box,
 
 bool ZpassPlusSetup::Compute(const geometry::CBoundingBox3d& box,
                              const geometry::CTransformation& viewTransform,
-                             const ZpassPlusClipRange& clipRange,
-                             const GLMatrix& cameraProjection,
+                             const ZpassPlusClipRange& clipRange, const GLMatrix& cameraProjection,
                              const geometry::CVector3d& lightDirection, bool tweak)
 {
     m_lightDirection = lightDirection;

@@ -151,24 +151,24 @@ TEST_P(ZpassPlusCases, DecideWhetherTheCameraMayBeInShadow)
     const SetupCase& c = GetParam();
     ZpassPlusSetup setup;
     const ZpassPlusClipRange range{1.0, 100.0, -1.0, 1.0, -1.0, 1.0};
-    EXPECT_EQ(setup.Compute(Box(c.lo, c.hi), CTransformation(), range, Perspective(), c.light,
-                            false),
-              c.expected)
+    EXPECT_EQ(
+        setup.Compute(Box(c.lo, c.hi), CTransformation(), range, Perspective(), c.light, false),
+        c.expected)
         << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Setup, ZpassPlusCases,
-    testing::Values(
-        SetupCase{"eye_in_box", {-1, -1, -1}, {1, 1, 1}, {0, 0.3, 1}, true},
-        SetupCase{"box_behind", {-1, -1, 2}, {1, 1, 5}, {0, 0, -1}, false},
-        SetupCase{"light_away", {-1, -1, -10}, {1, 1, -5}, {0, 0.2, -1}, false},
-        // A wall in front with the light coming through it towards the eye.
-        SetupCase{"wall_between_sun_and_eye", {-20, -20, -6}, {20, 20, -5}, {0, 0, 1}, true},
-        SetupCase{"small_far_box", {-1, -1, -60}, {1, 1, -58}, {0.7, 0, 0.1}, false},
-        // Corners on both sides of the near plane: the overlap test decides.
-        SetupCase{"straddling", {2, -1, -3}, {4, 1, 2}, {-1, 0, 1}, true},
-        SetupCase{"straddling_lit_away", {2, -1, -3}, {4, 1, 2}, {1, 0, 1}, false}),
+    testing::Values(SetupCase{"eye_in_box", {-1, -1, -1}, {1, 1, 1}, {0, 0.3, 1}, true},
+                    SetupCase{"box_behind", {-1, -1, 2}, {1, 1, 5}, {0, 0, -1}, false},
+                    SetupCase{"light_away", {-1, -1, -10}, {1, 1, -5}, {0, 0.2, -1}, false},
+                    // A wall in front with the light coming through it towards the eye.
+                    SetupCase{
+                        "wall_between_sun_and_eye", {-20, -20, -6}, {20, 20, -5}, {0, 0, 1}, true},
+                    SetupCase{"small_far_box", {-1, -1, -60}, {1, 1, -58}, {0.7, 0, 0.1}, false},
+                    // Corners on both sides of the near plane: the overlap test decides.
+                    SetupCase{"straddling", {2, -1, -3}, {4, 1, 2}, {-1, 0, 1}, true},
+                    SetupCase{"straddling_lit_away", {2, -1, -3}, {4, 1, 2}, {1, 0, 1}, false}),
     [](const testing::TestParamInfo<SetupCase>& row) { return std::string(row.param.name); });
 
 TEST(ZpassPlusSetup, TweakedLightIsKeptInWorldCoordinates)
@@ -177,8 +177,8 @@ TEST(ZpassPlusSetup, TweakedLightIsKeptInWorldCoordinates)
     const ZpassPlusClipRange range{1.0, 100.0, -1.0, 1.0, -1.0, 1.0};
     CVector3d light(1, 0, 0.004);
     light.Normalize();
-    EXPECT_TRUE(setup.Compute(Box({-1, -1, -1}, {1, 1, 1}), CTransformation(), range,
-                              Perspective(), light, true));
+    EXPECT_TRUE(setup.Compute(Box({-1, -1, -1}, {1, 1, 1}), CTransformation(), range, Perspective(),
+                              light, true));
     EXPECT_TRUE(setup.IsTweaked());
     EXPECT_NEAR(setup.GetLightDirection().z / setup.GetLightDirection().x, 0.01 / light.x, 1e-12);
 
