@@ -149,8 +149,7 @@ void ShadowGroundBuilder::WalkModel(render::IModelView* view, const ShadowDrawCo
 
 void ShadowGroundBuilder::BuildContainer(render::IModelView* view,
                                          const ShadowDrawContext& sourceContext,
-                                         model::CComponent* container, bool dynamic,
-                                         bool sunFacing)
+                                         model::CComponent* container, bool dynamic, bool sunFacing)
 {
     const ShadowDrawContext context = sourceContext;
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
@@ -237,7 +236,8 @@ int32_t ShadowGroundBuilder::GetFaceShadowCode(model::CFace* face, bool firstPas
     bool translucent = false;
     if (firstPass)
     {
-        const bool front = ShadowVolumesBuilder::MaterialCastsShadow(face->GetMaterial(), translucent);
+        const bool front =
+            ShadowVolumesBuilder::MaterialCastsShadow(face->GetMaterial(), translucent);
         const bool back =
             ShadowVolumesBuilder::MaterialCastsShadow(face->GetBackMaterial(), translucent);
         if (front && back)
@@ -253,7 +253,7 @@ int32_t ShadowGroundBuilder::GetFaceShadowCode(model::CFace* face, bool firstPas
     const bool lit = context.lightDirection.Dot(face->GetNormal()) < 0.0;
     const model::CMaterial* material = lit ? face->GetMaterial() : face->GetBackMaterial();
     return ShadowVolumesBuilder::MaterialCastsShadow(material, translucent) ? kFaceCasts
-                                                                             : kFaceCastsNothing;
+                                                                            : kFaceCastsNothing;
 }
 
 void ShadowGroundBuilder::AddFace(render::IModelView* view, const ShadowDrawContext& context,

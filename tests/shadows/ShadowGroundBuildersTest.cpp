@@ -424,33 +424,34 @@ TEST_P(ShadowClipTrianglesTest, KeepsTheSideAtOrAboveAnAxisPlane)
 {
     const ClipRow& row = GetParam();
     ShadowVertexArrayTriangles source(true);
-    source.AddTriangle({0, 0, 0}, {2, 0, 0}, {0, 2, 0}); // area 2, in z = 0
+    source.AddTriangle({0, 0, 0}, {2, 0, 0}, {0, 2, 0});  // area 2, in z = 0
     source.AddTriangle({0, 0, -1}, {2, 0, 1}, {0, 0, 1}); // area 2, across z = 0
     ShadowVertexArrayTriangles target(true);
     ShadowGroundSharedBuilder::ClipTriangles(source, row.plane, target);
     EXPECT_NEAR(TotalArea(target), row.area, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ShadowClipTrianglesTest,
-    ::testing::Values(
-        // The flat triangle lies in the plane and goes; of the slanted one the quadrilateral
-        // (1, 0), (2, 1), (0, 1), (0, 0) in x and z stays.
-        ClipRow{"Ground", CPlane3d(0, 0, 1, 0), 1.5},
-        // Of each triangle the corner triangle beyond x = 1, area 0.5.
-        ClipRow{"XAtOne", CPlane3d(1, 0, 0, -1), 1.0},
-        ClipRow{"BelowEverything", CPlane3d(0, 0, 1, 5), 4.0},
-        ClipRow{"NotAnAxis", CPlane3d(CPoint3d(0, 0, 0), CVector3d(0, 0.6, 0.8)), 0.0},
-        ClipRow{"NegativeAxis", CPlane3d(0, 0, -1, 0), 0.0}),
-    [](const ::testing::TestParamInfo<ClipRow>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ShadowClipTrianglesTest,
+                         ::testing::Values(
+                             // The flat triangle lies in the plane and goes; of the slanted one the
+                             // quadrilateral (1, 0), (2, 1), (0, 1), (0, 0) in x and z stays.
+                             ClipRow{"Ground", CPlane3d(0, 0, 1, 0), 1.5},
+                             // Of each triangle the corner triangle beyond x = 1, area 0.5.
+                             ClipRow{"XAtOne", CPlane3d(1, 0, 0, -1), 1.0},
+                             ClipRow{"BelowEverything", CPlane3d(0, 0, 1, 5), 4.0},
+                             ClipRow{"NotAnAxis",
+                                     CPlane3d(CPoint3d(0, 0, 0), CVector3d(0, 0.6, 0.8)), 0.0},
+                             ClipRow{"NegativeAxis", CPlane3d(0, 0, -1, 0), 0.0}),
+                         [](const ::testing::TestParamInfo<ClipRow>& row)
+                         { return row.param.name; });
 
 TEST(ShadowClipLines, LinesInThePlaneGoAndCrossingOnesAreCut)
 {
     ShadowVertexArrayLines source(true);
-    source.AddLine({0, 0, 0}, {3, 0, 0});  // in the plane
-    source.AddLine({0, 0, -1}, {0, 0, 2}); // across it
+    source.AddLine({0, 0, 0}, {3, 0, 0});   // in the plane
+    source.AddLine({0, 0, -1}, {0, 0, 2});  // across it
     source.AddLine({1, 1, -2}, {1, 1, -1}); // below it
-    source.AddLine({2, 2, 1}, {2, 2, 4});  // above it
+    source.AddLine({2, 2, 1}, {2, 2, 4});   // above it
     ShadowVertexArrayLines target(true);
     ShadowGroundSharedBuilder::ClipLines(source, CPlane3d(0, 0, 1, 0), target);
     ASSERT_EQ(target.GetLineCount(), 2);
@@ -540,7 +541,8 @@ TEST_F(ShadowGroundBuildersTest, OneSidedFacesAndEdgesShadowTheGroundByTheirLitS
 TEST_F(ShadowGroundBuildersTest, CapsDrawOnlyWhenZpassPlusIsInUse)
 {
     AddSquare(Root(), 2.0);
-    model::CFace* oneSided = AddFace(Root(), {{3, 0, 2}, {4, 0, 2}, {4, 1, 2}, {3, 1, 2}}, {0, 0, 1});
+    model::CFace* oneSided =
+        AddFace(Root(), {{3, 0, 2}, {4, 0, 2}, {4, 1, 2}, {3, 1, 2}}, {0, 0, 1});
     oneSided->SetBackMaterial(&m_clear);
     shadows::ShadowZpassPlusDrawHandle& handle = m_master->GetZpassPlusHandle();
     handle.m_useZpassPlus = false;
