@@ -254,6 +254,28 @@ TEST_F(ShadowGroundBuildersTest, LaterPassesCodeByTheLitSide)
     EXPECT_EQ(ShadowGroundBuilder::GetFaceShadowCode(face, false, &m_view, m_context), 0);
     m_model->GetRenderingOptions()->SetModelTransparency(true);
     EXPECT_EQ(ShadowGroundBuilder::GetFaceShadowCode(face, false, &m_view, m_context), 1);
+    face->SetCastsShadows(false);
+    EXPECT_EQ(ShadowGroundBuilder::GetFaceShadowCode(face, true, &m_view, m_context), 0);
+    face->SetCastsShadows(true);
+    ClearMaterials(face);
+}
+
+TEST_F(ShadowGroundBuildersTest, AMirroredInstanceKeepsTheCastingSideInFront)
+{
+    model::CComponentDefinition* definition = Definition(u"Tile");
+    model::CFace* face = AddSquare(*definition, 1.0);
+    face->SetMaterial(&m_clear); // code 3: only the back (down) casts
+    Place(definition, Root(), geometry::CTransformation::Scaling(-1, 1, 1));
+    const ShadowZpassPlusBuilder& builder = BuildZpassPlus();
+    const ShadowVertexArrayTriangles& triangles = builder.OneSidedTriangles();
+    ASSERT_EQ(triangles.GetTriangleCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_LT(TriangleNormal(triangles, i).z, 0.0);
+        ShadowVertexArrayPoint p[3]{};
+        triangles.GetTriangle(i, p[0], p[1], p[2]);
+        EXPECT_LE(p[0].x, 0.0F) << "in world coordinates";
+    }
     ClearMaterials(face);
 }
 
@@ -311,6 +333,16 @@ TEST_F(ShadowGroundBuildersTest, ASoftEdgeBetweenNonCastingFacesCastsOnlyAsAProf
     EXPECT_TRUE(m_master->UpdateGroundShadows(m_context));
     ASSERT_EQ(m_master->GetGroundBuilder().ProfileEdges().size(), 1U);
     EXPECT_TRUE(m_master->GetGroundBuilder().ProfileEdges()[0].casts);
+    tarvio::testing::RecordingDrawingHelper profile;
+    shadows::DrawGroundShadowGeometry(profile, m_context, m_master->GetGroundBuilder());
+    EXPECT_EQ(profile.CountCalls("Begin(1)"), 1) << "the ridge's segment";
+
+    SetLight({0, 0, -1});
+    m_master->InvalidateSunDependent();
+    EXPECT_TRUE(m_master->UpdateGroundShadows(m_context));
+    tarvio::testing::RecordingDrawingHelper noProfile;
+    shadows::DrawGroundShadowGeometry(noProfile, m_context, m_master->GetGroundBuilder());
+    EXPECT_EQ(noProfile.CountCalls("Begin(1)"), 0);
 }
 
 struct ProfileRow
