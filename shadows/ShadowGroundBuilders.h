@@ -1,14 +1,30 @@
 #pragma once
 
-// The z-pass-plus builder (the shadow-casting occluders that seed the stencil buffer when the
-// camera may stand inside a shadow) and the ground builder that shares its geometry, clipped
-// above the ground plane, for the ground-shadow stage. They take part in the shadow master's
-// update protocol under their labels; until their geometry walk is in place they build
-// nothing, so the ground shadows and the z-pass-plus caps draw nothing.
+// The occluder builders. The z-pass-plus builder collects every shadow-casting face as
+// triangles and every line-casting edge as a segment, in world coordinates; drawn through
+// the z-pass-plus projection they seed the stencil buffer when the camera may stand inside a
+// shadow. The ground builder clips that same collection to the part above the ground plane,
+// and the view draws it flattened onto the ground along the sun. Pass 1 holds what does not
+// depend on the sun, pass 2 the components whose shadows face the sun (and the profile flags
+// of soft edges), pass 3 the components that turn with the camera.
 
 #include "foundation/orlend_ustring.h"
+#include "geometry/CPlane3d.h"
+#include "geometry/CPoint3d.h"
+#include "geometry/CVector3d.h"
 #include "shadows/ShadowBaseBuilder.h"
 #include "shadows/ShadowDrawContext.h"
+#include "shadows/ShadowVertexArrays.h"
+
+#include <vector>
+
+namespace orlend::model
+{
+class CComponent;
+class CComponentInstance;
+class CEdge;
+class CFace;
+} // namespace orlend::model
 
 namespace orlend::render
 {
@@ -20,26 +36,160 @@ namespace orlend::shadows
 
 class ShadowVolumesBuilder;
 
-class ShadowZpassPlusBuilder : public ShadowBaseBuilder
+// A soft edge that casts only where it is a profile toward the light. A side vector is
+// unit(face normal x unit edge direction), negated when the face's use runs against the edge.
+struct ShadowProfileEdge
 {
-public:
-    ShadowZpassPlusBuilder() = default;
-    const utils::orlend_ustring& GetLabel() const { return m_label; }
-
-private:
-    utils::orlend_ustring m_label{u"ZPP"};
+    geometry::CPoint3d start;
+    geometry::CPoint3d end;
+    geometry::CVector3d firstSide;
+    geometry::CVector3d secondSide;
+    bool casts = false;
 };
 
-class ShadowGroundSharedBuilder : public ShadowBaseBuilder
+// An edge along one-sided casting faces; it casts while both casting sides face the sun.
+struct ShadowOneSidedEdge
+{
+    geometry::CPoint3d start;
+    geometry::CPoint3d end;
+    double n1[3] = {0.0, 0.0, 0.0};
+    double n2[3] = {0.0, 0.0, 0.0};
+};
+
+// Face shadow codes kept in a face's work field by these builders.
+inline constexpr int32_t kFaceCastsNothing = 0;
+inline constexpr int32_t kFaceCasts = 1;
+inline constexpr int32_t kFaceFrontCasts = 2;
+inline constexpr int32_t kFaceBackCasts = 3;
+
+class ShadowGroundBuilderData : public ShadowBaseBuilder
 {
 public:
-    ShadowGroundSharedBuilder() = default;
+    ShadowGroundBuilderData(utils::orlend_ustring label, bool clipToGround);
+
+    void ResetPass1() override;
+    void ResetPass2() override;
+    void ResetPass3() override;
+    bool WantsPass1() override { return true; }
+    bool WantsPass2() override { return true; }
+    bool WantsPass3() override { return true; }
+    void FinishPass1() override;
+    void FinishPass2() override;
+    void FinishPass3() override;
+    void Release() override;
+
     const utils::orlend_ustring& GetLabel() const { return m_label; }
+    bool ClipsToGround() const { return m_clipToGround; }
+    // The triangles and lines of pass 1 to 3.
+    ShadowVertexArrayTriangles& PassTriangles(int pass);
+    ShadowVertexArrayLines& PassLines(int pass);
+    const ShadowVertexArrayTriangles& PassTriangles(int pass) const;
+    const ShadowVertexArrayLines& PassLines(int pass) const;
+    ShadowVertexArrayTriangles& OneSidedTriangles() { return m_oneSidedTriangles; }
+    const ShadowVertexArrayTriangles& OneSidedTriangles() const { return m_oneSidedTriangles; }
+    std::vector<ShadowProfileEdge>& ProfileEdges() { return m_profileEdges; }
+    const std::vector<ShadowProfileEdge>& ProfileEdges() const { return m_profileEdges; }
+    std::vector<ShadowOneSidedEdge>& OneSidedEdges() { return m_oneSidedEdges; }
+    const std::vector<ShadowOneSidedEdge>& OneSidedEdges() const { return m_oneSidedEdges; }
+
+protected:
+    utils::orlend_ustring m_label;
+    bool m_clipToGround;
+    ShadowVertexArrayTriangles m_pass1Triangles;
+    ShadowVertexArrayLines m_pass1Lines;
+    ShadowVertexArrayTriangles m_pass2Triangles;
+    ShadowVertexArrayLines m_pass2Lines;
+    ShadowVertexArrayTriangles m_pass3Triangles;
+    ShadowVertexArrayLines m_pass3Lines;
+    ShadowVertexArrayTriangles m_oneSidedTriangles;
+    std::vector<ShadowProfileEdge> m_profileEdges;
+    std::vector<ShadowOneSidedEdge> m_oneSidedEdges;
+};
+
+// The builder that walks the model itself.
+class ShadowGroundBuilder : public ShadowGroundBuilderData
+{
+public:
+    ShadowGroundBuilder(utils::orlend_ustring label, bool clipToGround);
+
+    void Build(render::IModelView* view, const ShadowDrawContext& context, int pass,
+               bool markDone) override;
+    bool WantsPass2() override;
+    bool WantsPass3() override { return m_dynamicComponents; }
+
+    // Finds the camera-facing components of the model's definitions.
+    void ScanComponents(render::IModelView* view);
+    // Sets every profile record's casts flag for the light direction.
+    void MarkProfileEdges(const geometry::CVector3d& lightDirection);
+    ShadowVertexArrayTriangles& GetTrianglesForPass() { return PassTriangles(CurrentPass()); }
+    ShadowVertexArrayLines& GetLinesForPass() { return PassLines(CurrentPass()); }
+
+    bool HasDynamicComponents() const { return m_dynamicComponents; }
+    bool HasSunFacingComponents() const { return m_sunFacingComponents; }
+
+    // A record for a soft edge between two shown faces that cast nothing (their codes are
+    // already stored); false when there is none.
+    static bool MakeProfileEdge(model::CEdge* edge, render::IModelView* view,
+                                ShadowProfileEdge& record);
+    // A record for an edge along one or two faces of the same one-sided code.
+    static bool MakeOneSidedEdge(model::CEdge* edge, ShadowOneSidedEdge& record);
+    // Both faces lie on one side of the plane through the edge and the light.
+    static bool IsProfileTowardLight(const ShadowProfileEdge& record,
+                                     const geometry::CVector3d& lightDirection);
+    // 0 casts nothing, 1 casts, 2 only the front casts, 3 only the back casts.
+    static int32_t GetFaceShadowCode(model::CFace* face, bool firstPass, render::IModelView* view,
+                                     const ShadowDrawContext& context);
+
+protected:
+    bool m_dynamicComponents = false;
+    bool m_sunFacingComponents = false;
+
+private:
+    int CurrentPass() const { return GetPass() < 1 ? 1 : GetPass(); }
+    void WalkModel(render::IModelView* view, const ShadowDrawContext& context);
+    void BuildContainer(render::IModelView* view, const ShadowDrawContext& context,
+                        model::CComponent* container, bool dynamic, bool sunFacing);
+    void BuildInstance(render::IModelView* view, const ShadowDrawContext& context,
+                       model::CComponentInstance* instance, bool dynamic, bool sunFacing);
+    void AddFace(render::IModelView* view, const ShadowDrawContext& context, model::CFace* face);
+    void AddEdge(render::IModelView* view, const ShadowDrawContext& context, model::CEdge* edge);
+};
+
+// The z-pass-plus occluders: the whole collection, nothing clipped to the ground.
+class ShadowZpassPlusBuilder : public ShadowGroundBuilder
+{
+public:
+    ShadowZpassPlusBuilder() : ShadowGroundBuilder(u"ZPP", false) {}
+};
+
+// The ground shadows: the source's collection clipped to the part above the ground plane.
+class ShadowGroundSharedBuilder : public ShadowGroundBuilderData
+{
+public:
+    ShadowGroundSharedBuilder() : ShadowGroundBuilderData(u"Ground Shared", true) {}
+
+    void Build(render::IModelView* view, const ShadowDrawContext& context, int pass,
+               bool markDone) override;
+    bool WantsPass2() override { return m_source != nullptr && m_source->WantsPass2(); }
+    bool WantsPass3() override { return m_source != nullptr && m_source->WantsPass3(); }
+
     void SetSource(ShadowZpassPlusBuilder* source) { m_source = source; }
     ShadowZpassPlusBuilder* GetSource() const { return m_source; }
 
+    // Appends the parts of the source's triangles on the plane's kept side; the plane's
+    // normal must be the positive x, y or z axis, else nothing is copied.
+    static void ClipTriangles(const ShadowVertexArrayTriangles& source,
+                              const geometry::CPlane3d& plane, ShadowVertexArrayTriangles& target);
+    // Appends the parts of the source's lines on the plane's positive side.
+    static void ClipLines(const ShadowVertexArrayLines& source, const geometry::CPlane3d& plane,
+                          ShadowVertexArrayLines& target);
+    // Replace the builder's records by the source's that survive the plane, clipped.
+    void ClipProfileEdges(const std::vector<ShadowProfileEdge>& source,
+                          const geometry::CPlane3d& plane);
+    void ClipOneSidedEdges(const std::vector<ShadowOneSidedEdge>& source,
+                           const geometry::CPlane3d& plane);
+
 private:
-    utils::orlend_ustring m_label{u"Ground Shared"};
     ShadowZpassPlusBuilder* m_source = nullptr;
 };
 
@@ -55,7 +205,8 @@ struct ShadowZpassPlusDrawHandle
     double m_zpassPlusLight[3] = {0.0, 0.0, 1.0};
 };
 
-// The flattened ground shadows of the shared builder's geometry.
+// The ground shadows: the shared builder's geometry flattened onto the context's ground plane
+// along the sun, one-sided faces and edge records only where their casting side is lit.
 void DrawGroundShadowGeometry(render::IDrawingHelper& drawing, const ShadowDrawContext& context,
                               ShadowGroundSharedBuilder& ground);
 // The z-pass-plus caps; nothing unless the handle says z-pass-plus is in use.

@@ -20,6 +20,7 @@
 #include "scenes/CCamera.h"
 #include "shadows/ShadowDrawContext.h"
 #include "shadows/ShadowVolumesBuilder.h"
+#include "shadows/ShadowWalkSupport.h"
 
 namespace orlend::shadows
 {
@@ -28,95 +29,6 @@ namespace
 {
 
 double g_transparencyThreshold = 0.3;
-
-bool IsInstanceType(int32_t type)
-{
-    return type == model::etComponentInstance || type == model::etGroup || type == model::etImage;
-}
-
-const model::CComponentBehavior* BehaviorOf(const model::CComponentInstance* instance)
-{
-    const model::CComponentDefinition* definition = instance->GetDefinition();
-    return definition != nullptr ? definition->GetBehavior() : nullptr;
-}
-
-bool FacesCameraNotSun(const model::CComponentBehavior* behavior)
-{
-    return behavior != nullptr && behavior->AlwaysFacesCamera() && !behavior->ShadowsFaceSun();
-}
-
-bool FacesCameraAndSun(const model::CComponentBehavior* behavior)
-{
-    return behavior != nullptr && behavior->AlwaysFacesCamera() && behavior->ShadowsFaceSun();
-}
-
-// The element casts, is not hidden and is shown in the view.
-bool CastsAndShows(model::CDrawingElement* element, render::IModelView* view)
-{
-    return element->CastsShadows() && !element->HasHiddenFlag() && element->IsShownInView(view);
-}
-
-// Keeps a section plane in the view's clip set for one container.
-class ClipPlaneScope
-{
-public:
-    ClipPlaneScope(render::IModelView* view, model::CSectionPlane* plane) : m_view(view)
-    {
-        if (plane != nullptr)
-        {
-            m_view->AddClipPlane(plane);
-            m_added = true;
-        }
-    }
-    ~ClipPlaneScope()
-    {
-        if (m_added)
-        {
-            m_view->RemoveClipPlane();
-        }
-    }
-    ClipPlaneScope(const ClipPlaneScope&) = delete;
-    ClipPlaneScope& operator=(const ClipPlaneScope&) = delete;
-
-private:
-    render::IModelView* m_view;
-    bool m_added = false;
-};
-
-// The instance's draw material, draw layer, edit context and transformation, pushed in
-// that order for its definition's walk and popped in reverse on every exit.
-class InstanceFrame
-{
-public:
-    InstanceFrame(render::IModelView* view, model::CComponentInstance* instance,
-                  const geometry::CTransformation& transform)
-        : m_view(view), m_material(instance->PushDrawMaterial(view)),
-          m_layer(model::PushDrawLayer(instance, view))
-    {
-        m_view->PushEditContext(instance);
-        m_view->PushTransform(transform, false);
-    }
-    ~InstanceFrame()
-    {
-        m_view->PopTransform(false);
-        m_view->PopEditContext();
-        if (m_layer)
-        {
-            m_view->PopLayer();
-        }
-        if (m_material)
-        {
-            m_view->PopDrawObject();
-        }
-    }
-    InstanceFrame(const InstanceFrame&) = delete;
-    InstanceFrame& operator=(const InstanceFrame&) = delete;
-
-private:
-    render::IModelView* m_view;
-    bool m_material;
-    bool m_layer;
-};
 
 } // namespace
 
