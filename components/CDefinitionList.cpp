@@ -2,6 +2,7 @@
 
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CEntitySet.h"
 #include "components/CInstancePath.h"
 #include "kernel/CArchive.h"
 #include "kernel/ValidityReport.h"
@@ -10,7 +11,10 @@
 #include "model/UndoRecording.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace orlend::model
 {
@@ -429,17 +433,68 @@ void CDefinitionList::EraseAll(bool emptyAfterwards)
     {
         PostComponentNotification(kDefinitionRemoved, definition);
     }
-    std::set<const CComponentDefinition*> erased;
-    bool erasedAny = true;
-    while (erasedAny)
+    // Passes over the list erase each definition without instances as they reach it, until a
+    // pass erases none: erasing a definition erases its instances, which may leave the
+    // definitions they place without any. Rather than walking the whole list once per pass
+    // (a pass per level of nesting), each pass is a queue of list positions: a definition
+    // left without instances joins the running pass when it comes later in the list, else
+    // the next one. The definitions a definition places are looked at as it goes.
+    const std::vector<CComponentDefinition*> order(m_definitions);
+    std::unordered_map<const CComponentDefinition*, size_t> positions;
+    positions.reserve(order.size());
+    using Pass = std::priority_queue<size_t, std::vector<size_t>, std::greater<>>;
+    Pass pass;
+    Pass nextPass;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        positions.emplace(order[i], i);
+        if (order[i]->GetInstanceCount() == 0)
+        {
+            pass.push(i);
+        }
+    }
+    std::unordered_set<const CComponentDefinition*> erased;
+    const auto eraseAt = [&](size_t position)
+    {
+        CComponentDefinition* definition = order[position];
+        if (erased.count(definition) != 0 || definition->GetInstanceCount() != 0)
+        {
+            return;
+        }
+        CEntitySet placed;
+        definition->CollectDefinitions(placed, false);
+        erased.insert(definition);
+        definition->Erase();
+        for (CEntity* entity : placed)
+        {
+            const auto found = positions.find(AsDefinition(entity));
+            if (found != positions.end() && erased.count(found->first) == 0 &&
+                found->first->GetInstanceCount() == 0)
+            {
+                (found->second > position ? pass : nextPass).push(found->second);
+            }
+        }
+    };
+    while (!pass.empty())
+    {
+        while (!pass.empty())
+        {
+            const size_t position = pass.top();
+            pass.pop();
+            eraseAt(position);
+        }
+        std::swap(pass, nextPass);
+    }
+    // A definition whose instances went with something other than a definition the list
+    // placed them in (a nested list erased with its owner) is caught by a last pass.
+    for (bool erasedAny = true; erasedAny;)
     {
         erasedAny = false;
-        for (CComponentDefinition* definition : std::vector<CComponentDefinition*>(m_definitions))
+        for (size_t i = 0; i < order.size(); ++i)
         {
-            if (erased.count(definition) == 0 && definition->GetInstanceCount() == 0)
+            if (erased.count(order[i]) == 0 && order[i]->GetInstanceCount() == 0)
             {
-                erased.insert(definition);
-                definition->Erase();
+                eraseAt(i);
                 erasedAny = true;
             }
         }

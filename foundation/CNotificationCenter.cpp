@@ -3,6 +3,7 @@
 #include "foundation/CNotificationSuspender.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 // Ends a delivery also when an observer throws, so removals are never deferred forever.
@@ -38,6 +39,7 @@ void CNotificationCenter::AddObserver(const char* name, orlend::IObserver* obser
         ForgetLastFound();
     }
     found->second.push_back(Entry{observer, false});
+    m_byObserver.emplace(observer, Registration{found, std::prev(found->second.end())});
     CancelPendingRemovals(name, observer);
 }
 
@@ -47,34 +49,14 @@ void CNotificationCenter::RemoveObserver(orlend::IObserver* observer)
     {
         return;
     }
+    auto [registration, end] = m_byObserver.equal_range(observer);
+    while (registration != end)
+    {
+        registration = Remove(registration);
+    }
     if (m_dispatchDepth > 0)
     {
-        for (auto& [name, list] : m_observers)
-        {
-            for (Entry& entry : list)
-            {
-                if (entry.observer == observer)
-                {
-                    entry.removed = true;
-                    m_hasRemovedEntries = true;
-                }
-            }
-        }
         m_pendingRemovals.push_back(observer);
-        return;
-    }
-    for (auto it = m_observers.begin(); it != m_observers.end();)
-    {
-        it->second.remove_if([observer](const Entry& entry) { return entry.observer == observer; });
-        if (it->second.empty())
-        {
-            it = m_observers.erase(it);
-            ForgetLastFound();
-        }
-        else
-        {
-            ++it;
-        }
     }
 }
 
@@ -84,31 +66,47 @@ void CNotificationCenter::RemoveObserverForName(const char* name, orlend::IObser
     {
         return;
     }
-    const auto found = m_observers.find(std::string_view(name));
+    const std::string_view wanted(name);
+    auto [registration, end] = m_byObserver.equal_range(observer);
+    while (registration != end)
+    {
+        if (registration->second.name->first == wanted)
+        {
+            registration = Remove(registration);
+        }
+        else
+        {
+            ++registration;
+        }
+    }
     if (m_dispatchDepth > 0)
     {
-        if (found != m_observers.end())
-        {
-            for (Entry& entry : found->second)
-            {
-                if (entry.observer == observer)
-                {
-                    entry.removed = true;
-                    m_hasRemovedEntries = true;
-                }
-            }
-        }
         m_pendingNameRemovals.emplace_back(name, observer);
-        return;
     }
-    if (found == m_observers.end())
+}
+
+CNotificationCenter::RegistrationIndex::iterator
+CNotificationCenter::Remove(RegistrationIndex::iterator registration)
+{
+    if (m_dispatchDepth > 0)
     {
-        return;
+        registration->second.entry->removed = true;
+        m_removedEntries.push_back(registration->second);
     }
-    found->second.remove_if([observer](const Entry& entry) { return entry.observer == observer; });
-    if (found->second.empty())
+    else
     {
-        m_observers.erase(found);
+        Unlink(registration->second);
+    }
+    return m_byObserver.erase(registration);
+}
+
+void CNotificationCenter::Unlink(const Registration& registration)
+{
+    // A node whose list empties held no other registration: no index entry names it.
+    registration.name->second.erase(registration.entry);
+    if (registration.name->second.empty())
+    {
+        m_observers.erase(registration.name);
         ForgetLastFound();
     }
 }
@@ -182,24 +180,11 @@ void CNotificationCenter::Compact()
 {
     m_pendingRemovals.clear();
     m_pendingNameRemovals.clear();
-    if (!m_hasRemovedEntries)
+    for (const Registration& registration : m_removedEntries)
     {
-        return;
+        Unlink(registration);
     }
-    m_hasRemovedEntries = false;
-    for (auto it = m_observers.begin(); it != m_observers.end();)
-    {
-        it->second.remove_if([](const Entry& entry) { return entry.removed; });
-        if (it->second.empty())
-        {
-            it = m_observers.erase(it);
-            ForgetLastFound();
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    m_removedEntries.clear();
 }
 
 CNotificationCenter& GetNotificationCenter()

@@ -17,6 +17,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,23 @@ private:
 
     using ObserverMap = std::map<std::string, ObserverList, std::less<>>;
 
+    // One registration: the name's node and the entry in its list. Both iterators stay
+    // valid until the entry is unlinked.
+    struct Registration
+    {
+        ObserverMap::iterator name;
+        ObserverList::iterator entry;
+    };
+    // The live registrations by observer, one node each, so that removing an observer costs
+    // its own registrations and not every registration of the centre.
+    using RegistrationIndex = std::unordered_multimap<orlend::IObserver*, Registration>;
+
     struct DeliveryScope;
+    // Takes a registration out of the index: unlinked at once outside a delivery, else
+    // marked removed and unlinked by Compact. Answers the index's next node.
+    RegistrationIndex::iterator Remove(RegistrationIndex::iterator registration);
+    // Unlinks one entry, and the name's node with its last entry.
+    void Unlink(const Registration& registration);
     // Unlinks the removed entries and forgets the waiting removals.
     void Compact();
     // The name's entry of the map, or its end. Posts come in long runs of one name (a
@@ -74,12 +91,14 @@ private:
     // Ordered by name, compared byte by byte; a name is present only while its list holds a
     // live entry (outside deliveries).
     ObserverMap m_observers;
+    RegistrationIndex m_byObserver;
+    // Registrations marked removed during a delivery, unlinked when the outermost one ends.
+    std::vector<Registration> m_removedEntries;
     // The last name looked up by FindObservers (empty: none) and what it found.
     std::string m_lastFoundName;
     ObserverMap::iterator m_lastFound;
     bool m_enabled = true;
     int m_dispatchDepth = 0;
-    bool m_hasRemovedEntries = false;
     std::vector<orlend::IObserver*> m_pendingRemovals;
     std::vector<std::pair<std::string, orlend::IObserver*>> m_pendingNameRemovals;
 };

@@ -17,6 +17,22 @@ namespace orlend::model
 
 ORLEND_IMPLEMENT_SERIAL(CCurve, CEntity, mfc::kSchemaVersionable | 4)
 
+namespace
+{
+
+// A chain end of the old curve forms. The edge may be read here first; its component lists
+// it when the entities read on reach it. An edge that nothing lists by the end of the read
+// (the file stopped before its place, or never names it there) is noted, so the read's owner
+// erases it with the vertices only it used.
+CEdge* ReadChainEnd(mfc::CArchive& archive)
+{
+    CEdge* edge = ArchiveReadEdge(archive);
+    NoteUnheldReadEntity(edge);
+    return edge;
+}
+
+} // namespace
+
 CCurve::CCurve(const CCurve& other)
     : CEntity(other), m_firstEdge(other.m_firstEdge), m_lastEdge(other.m_lastEdge),
       m_edgeCount(other.m_edgeCount), m_straightEdges(other.m_straightEdges)
@@ -48,8 +64,8 @@ void CCurve::Serialize(mfc::CArchive& archive)
         m_edgeCount = mfc::ArchiveReadInt32(archive);
         break;
     case 3:
-        m_firstEdge = ArchiveReadEdge(archive);
-        m_lastEdge = ArchiveReadEdge(archive);
+        m_firstEdge = ReadChainEnd(archive);
+        m_lastEdge = ReadChainEnd(archive);
         m_straightEdges = mfc::ArchiveReadBool(archive);
         m_edgeCount = mfc::ArchiveReadInt32(archive);
         break;
@@ -58,8 +74,8 @@ void CCurve::Serialize(mfc::CArchive& archive)
         break;
     case 0:
         // The chain ends of the oldest files are rebuilt from the edges instead.
-        ArchiveReadEdge(archive);
-        ArchiveReadEdge(archive);
+        ReadChainEnd(archive);
+        ReadChainEnd(archive);
         break;
     default:
         break;

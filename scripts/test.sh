@@ -17,3 +17,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 
+
+# ---- Sanitizer stage (kept apart from the build above) ----------------------------------
+# The tests of the folders that read outside files, with the replayed fuzz corpora, under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer in build-asan/; any report
+# fails the run.
+bash scripts/sanitize.sh --ci
+# ---- End of the sanitizer stage ---------------------------------------------------------

@@ -4,8 +4,9 @@
 // levels), then each load pass runs in a new process (forked before any load), as a viewer
 // that opens a file does. Reported per depth: the load's time per level (the same at both
 // depths when the load is linear in the nesting), allocations, and the peak resident memory
-// that the load added, as a multiple of the file size. The peak is reset before the load
-// through /proc/self/clear_refs.
+// that the load added, as a multiple of the file size, and the time per level of closing the
+// loaded model (destroying it, as a viewer does when the file is closed). The peak is reset
+// before the load through /proc/self/clear_refs.
 
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
@@ -189,6 +190,7 @@ struct PassResult
     double seconds = 0;
     long allocations = 0;
     double addedPeak = 0;
+    double closeSeconds = 0;
     bool loaded = false;
 };
 
@@ -216,6 +218,10 @@ bool LoadInNewProcess(const std::string& path, PassResult& result)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pass.allocations = tarvio::testing::AllocationCount() - allocations;
         pass.addedPeak = StatusBytes("VmHWM") - before;
+        const auto closing = std::chrono::steady_clock::now();
+        model.reset();
+        pass.closeSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count();
         const bool sent = ::write(channel[1], &pass, sizeof(pass)) == sizeof(pass);
         std::_Exit(sent ? 0 : 1);
     }
@@ -241,6 +247,7 @@ void BM_LoadNestedGroups(benchmark::State& state)
     double seconds = 0;
     long allocations = 0;
     double addedPeak = 0;
+    double closeSeconds = 0;
     for (auto _ : state)
     {
         PassResult pass;
@@ -253,6 +260,7 @@ void BM_LoadNestedGroups(benchmark::State& state)
         seconds += pass.seconds;
         allocations += pass.allocations;
         addedPeak = std::max(addedPeak, pass.addedPeak);
+        closeSeconds += pass.closeSeconds;
     }
     const double passes = static_cast<double>(state.iterations());
     const double file = static_cast<double>(model.bytes);
@@ -261,6 +269,7 @@ void BM_LoadNestedGroups(benchmark::State& state)
     state.counters["allocs/level"] = static_cast<double>(allocations) / passes / levels;
     state.counters["added peak MB"] = addedPeak / 1e6;
     state.counters["added peak/file"] = addedPeak / file;
+    state.counters["close us/level"] = closeSeconds / passes / levels * 1e6;
 }
 // The read runs on a thread of its own: wall-clock time of the load, measured in the child.
 BENCHMARK(BM_LoadNestedGroups)

@@ -7,6 +7,9 @@
 #include "components/CEntitySet.h"
 #include "components/CGroup.h"
 #include "components/CThumbnail.h"
+#include "foundation/CNotificationCenter.h"
+#include "foundation/IObserver.h"
+#include "foundation/NotificationNames.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CObject.h"
 #include "kernel/ValidityReport.h"
@@ -115,6 +118,82 @@ TEST_F(DefinitionListTest, PurgingGroupsCascadesThroughWhatTheyHeld)
     List().PurgeUnused(false);
     EXPECT_EQ(List().GetCount(), 0);
 }
+
+// Names of the definitions deleted, in order.
+class DeletedDefinitions : public orlend::IObserver
+{
+public:
+    DeletedDefinitions()
+    {
+        GetNotificationCenter().AddObserver(orlend::notifications::kEntityDeleted, this);
+    }
+    ~DeletedDefinitions() override { GetNotificationCenter().RemoveObserver(this); }
+    void OnNotification(const char* /*name*/, void* data) override
+    {
+        const auto* entity = static_cast<const CEntity*>(data);
+        if (entity->GetEntityType() == etComponentDefinition)
+        {
+            names.push_back(static_cast<const CComponentDefinition*>(entity)->GetName());
+        }
+    }
+    std::vector<std::u16string> names;
+};
+
+struct EraseCase
+{
+    const char* name;
+    // Definitions A, B, C... in list order; each pair places the first inside the second.
+    int count;
+    std::vector<std::pair<int, int>> placements;
+    // The order of passes over the list that erase each definition without instances as
+    // they reach it, until one pass erases none.
+    std::u16string erased;
+};
+
+std::ostream& operator<<(std::ostream& out, const EraseCase& row)
+{
+    return out << row.name;
+}
+
+class ErasingTheList : public ComponentFixture, public ::testing::WithParamInterface<EraseCase>
+{
+};
+
+TEST_P(ErasingTheList, ErasesEveryDefinitionInTheOrderOfPasses)
+{
+    const EraseCase& row = GetParam();
+    std::vector<CComponentDefinition*> made;
+    for (int i = 0; i < row.count; ++i)
+    {
+        made.push_back(Definition(std::u16string(1, static_cast<char16_t>(u'A' + i)).c_str()));
+    }
+    for (const auto& [inner, outer] : row.placements)
+    {
+        Place(made[static_cast<size_t>(inner)], *made[static_cast<size_t>(outer)]);
+    }
+    UndoRecordingSuspender suspender;
+    DeletedDefinitions deleted;
+    List().EraseAll(true);
+    std::u16string order;
+    for (const std::u16string& name : deleted.names)
+    {
+        order += name;
+    }
+    EXPECT_EQ(order, row.erased);
+    EXPECT_EQ(List().GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErasingTheList,
+    ::testing::Values(
+        // Each definition placed in the next one: a pass per level.
+        EraseCase{"InnerFirst", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, u"EDCBA"},
+        // Each placed in the one before: one pass, in list order.
+        EraseCase{"OuterFirst", 5, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}, u"ABCDE"},
+        // A placed twice in B and once in D, C in A, D in E.
+        EraseCase{"Mixed", 5, {{0, 1}, {0, 1}, {0, 3}, {2, 0}, {3, 4}}, u"BEDAC"},
+        EraseCase{"Unplaced", 3, {}, u"ABC"}),
+    [](const ::testing::TestParamInfo<EraseCase>& row) { return row.param.name; });
 
 TEST_F(DefinitionListTest, TheFileOrderPutsContainedDefinitionsFirst)
 {

@@ -256,6 +256,101 @@ TEST_F(NotificationCenter, ObserverThatThrowsEndsTheDelivery)
     EXPECT_EQ(Post(kFirst), (Log{"a:First"}));
 }
 
+// Many observers over two names, some twice: removals from every name and from one name,
+// made outside a delivery or inside one, leave the others in their order, and a name whose
+// observers are all gone takes new ones.
+class ManyObservers : public testing::TestWithParam<bool>
+{
+protected:
+    static constexpr int kCount = 12;
+    static constexpr char kTrigger[] = "Trigger";
+
+    ManyObservers()
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            observers.push_back(std::make_unique<Recorder>(center, log, std::to_string(i)));
+        }
+    }
+
+    // Runs the removals now, or from inside a delivery of another name when the parameter
+    // asks for it.
+    void Apply(const std::function<void()>& removals)
+    {
+        if (!GetParam())
+        {
+            removals();
+            return;
+        }
+        Recorder trigger(center, log, "t");
+        trigger.action = removals;
+        center.AddObserver(kTrigger, &trigger);
+        center.PostNotification(kTrigger, nullptr);
+        log.clear();
+    }
+
+    std::vector<std::string> Post(const char* name)
+    {
+        log.clear();
+        center.PostNotification(name, nullptr);
+        return log;
+    }
+
+    CNotificationCenter center;
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<Recorder>> observers;
+};
+
+TEST_P(ManyObservers, RemovalsKeepTheOthersInOrder)
+{
+    using Log = std::vector<std::string>;
+    // First: every observer, the even ones twice; Second: every observer, last first.
+    for (int i = 0; i < kCount; ++i)
+    {
+        center.AddObserver(kFirst, observers[i].get());
+        if (i % 2 == 0)
+        {
+            center.AddObserver(kFirst, observers[i].get());
+        }
+        center.AddObserver(kSecond, observers[kCount - 1 - i].get());
+    }
+    Apply(
+        [&]
+        {
+            for (int i = 0; i < kCount; i += 3)
+            {
+                center.RemoveObserver(observers[i].get()); // 0 3 6 9 from both names
+            }
+            center.RemoveObserverForName(kFirst, observers[4].get());
+            center.RemoveObserverForName(kSecond, observers[5].get());
+            center.RemoveObserverForName(kFirst, observers[7].get());
+        });
+    EXPECT_EQ(Post(kFirst), (Log{"1:First", "2:First", "2:First", "5:First", "8:First", "8:First",
+                                 "10:First", "10:First", "11:First"}));
+    EXPECT_EQ(Post(kSecond), (Log{"11:Second", "10:Second", "8:Second", "7:Second", "4:Second",
+                                  "2:Second", "1:Second"}));
+
+    // Every observer gone from First, then one comes back.
+    Apply(
+        [&]
+        {
+            for (const auto& observer : observers)
+            {
+                center.RemoveObserverForName(kFirst, observer.get());
+            }
+        });
+    EXPECT_EQ(Post(kFirst), Log{});
+    center.AddObserver(kFirst, observers[3].get());
+    EXPECT_EQ(Post(kFirst), (Log{"3:First"}));
+    EXPECT_EQ(Post(kSecond), (Log{"11:Second", "10:Second", "8:Second", "7:Second", "4:Second",
+                                  "2:Second", "1:Second"}));
+    observers.clear();
+    EXPECT_EQ(Post(kFirst), Log{});
+    EXPECT_EQ(Post(kSecond), Log{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OutsideAndDuringADelivery, ManyObservers, testing::Bool());
+
 TEST(NotificationSuspender, NestedGuardsRestoreTheOutermostState)
 {
     CNotificationCenter& center = GetNotificationCenter();
