@@ -9,12 +9,12 @@
 // other in memory have their indexes next to each other: a write that follows the objects'
 // order reads the arrays in order. Every other key goes to a hashed map.
 
+#include "kernel/CMapPtrToPtr.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "kernel/CMapPtrToPtr.h"
 
 namespace orlend::mfc
 {
