@@ -70,8 +70,7 @@ void CArchive::SetUpIndexSpace()
     }
     else
     {
-        m_pStoreMap = std::make_unique<CMapPtrToPtr>(m_nGrowSize);
-        m_pStoreMap->InitHashTable(m_nHashSize);
+        m_pStoreIndex = std::make_unique<ObjectIndexMap>(m_nHashSize);
     }
     m_nMapCount = 1;
     m_bIndexSpaceReady = true;
@@ -103,10 +102,8 @@ void CArchive::WriteClass(const CRuntimeClass* record)
         ThrowNotSupportedException();
     }
     SetUpIndexSpace();
-    void* known = nullptr;
-    if (m_pStoreMap->Lookup(const_cast<CRuntimeClass*>(record), known))
+    if (const uint32_t index = m_pStoreIndex->Find(record); index != 0)
     {
-        const uint32_t index = PointerAsIndex(known);
         if (index < kBigTag)
         {
             WriteValue(static_cast<uint16_t>(kClassTagBit | index));
@@ -125,7 +122,7 @@ void CArchive::WriteClass(const CRuntimeClass* record)
     WriteValue(static_cast<uint16_t>(nameLength));
     Write(record->m_className, static_cast<uint32_t>(nameLength));
     CheckCount();
-    m_pStoreMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(m_nMapCount));
+    m_pStoreIndex->SetAt(record, m_nMapCount);
     ++m_nMapCount;
 }
 
@@ -138,10 +135,8 @@ void CArchive::WriteObject(const CObject* object)
         WriteValue(kNullTag);
         return;
     }
-    void* known = nullptr;
-    if (m_pStoreMap->Lookup(const_cast<CObject*>(object), known))
+    if (const uint32_t index = m_pStoreIndex->Find(object); index != 0)
     {
-        const uint32_t index = PointerAsIndex(known);
         if (index < kBigTag)
         {
             WriteValue(static_cast<uint16_t>(index));
@@ -155,7 +150,7 @@ void CArchive::WriteObject(const CObject* object)
     }
     WriteClass(object->GetRuntimeClass());
     CheckCount();
-    m_pStoreMap->SetAt(const_cast<CObject*>(object), IndexAsPointer(m_nMapCount));
+    m_pStoreIndex->SetAt(object, m_nMapCount);
     ++m_nMapCount;
     // Writing never changes the object; Serialize serves both directions.
     const_cast<CObject*>(object)->Serialize(*this);
@@ -452,7 +447,7 @@ void CArchive::MapObject(const CObject* object)
     CheckCount();
     if (IsStoring())
     {
-        m_pStoreMap->SetAt(const_cast<CObject*>(object), IndexAsPointer(m_nMapCount++));
+        m_pStoreIndex->SetAt(object, m_nMapCount++);
     }
     else
     {
@@ -470,7 +465,7 @@ void CArchive::MapObject(const CRuntimeClass* record)
     CheckCount();
     if (IsStoring())
     {
-        m_pStoreMap->SetAt(const_cast<CRuntimeClass*>(record), IndexAsPointer(m_nMapCount++));
+        m_pStoreIndex->SetAt(record, m_nMapCount++);
     }
     else
     {

@@ -23,8 +23,7 @@ namespace
 
 // At most this many pools (one per pooled class).
 constexpr uint32_t kMaxPools = 32;
-// Chunks are taken from the system in this size, page-aligned.
-constexpr size_t kChunkBytes = size_t{8} << 20;
+constexpr size_t kChunkBytes = BlockPool::kChunkBytes;
 constexpr size_t kPageBytes = size_t{1} << 12;
 // A pool that has taken this many chunks prepares its next one ahead.
 constexpr size_t kChunksBeforeSpare = 2;
@@ -113,11 +112,78 @@ struct Run
     char* end = nullptr;
 };
 
+// The directory of chunks: for each chunk its number (address / kChunkBytes) and its pool,
+// as (number << 8) | (pool + 1), 0 in a free entry. Entries are added under the lock and
+// never removed, so that readers take none. A chunk that finds the directory full is left
+// out: its blocks are simply not found by FindChunk.
+constexpr size_t kChunkDirectorySize = 8192;
+std::atomic<uint64_t> g_chunkDirectory[kChunkDirectorySize];
+std::mutex g_chunkDirectoryLock;
+
+size_t ChunkDirectoryStart(uint64_t number)
+{
+    return static_cast<size_t>((number * 0x9E3779B97F4A7C15ull) >> 32) & (kChunkDirectorySize - 1);
+}
+
+void RegisterChunk(const void* chunk, uint32_t pool)
+{
+    const uint64_t number = reinterpret_cast<uintptr_t>(chunk) / kChunkBytes;
+    const uint64_t entry = (number << 8) | (pool + 1);
+    std::lock_guard<std::mutex> guard(g_chunkDirectoryLock);
+    size_t slot = ChunkDirectoryStart(number);
+    for (size_t probe = 0; probe < kChunkDirectorySize / 2; ++probe)
+    {
+        if (g_chunkDirectory[slot].load(std::memory_order_relaxed) == 0)
+        {
+            g_chunkDirectory[slot].store(entry, std::memory_order_release);
+            return;
+        }
+        slot = (slot + 1) & (kChunkDirectorySize - 1);
+    }
+}
+
+// A chunk from the system, aligned to its size, so that the chunk of a block is found from
+// the block's address alone; null when no memory is left.
+void* MapChunk()
+{
+    void* mapped = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+    {
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+    if (aligned > start)
+    {
+        ::munmap(mapped, aligned - start);
+    }
+    const uintptr_t end = start + 2 * kChunkBytes;
+    if (end > aligned + kChunkBytes)
+    {
+        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), end - aligned - kChunkBytes);
+    }
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Makes the pages that hold the bytes present in one call, which costs far less than a page
+// fault at the first touch of each (ignored where the system lacks it).
+void PopulatePages(const char* from, const char* to)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(from) / kPageBytes * kPageBytes;
+    const uintptr_t end =
+        (reinterpret_cast<uintptr_t>(to) + kPageBytes - 1) / kPageBytes * kPageBytes;
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 } // namespace
 
 // The part of a pool that all threads share, behind its lock.
 struct BlockPoolShared
 {
+    explicit BlockPoolShared(uint32_t index) : pool(index) {}
+
+    const uint32_t pool;
     std::mutex lock;
     FreeList freeBlocks;
     std::vector<Run> leftovers;
@@ -144,14 +210,15 @@ struct BlockPoolShared
         }
         else
         {
-            memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+            memory = MapChunk();
             if (memory == nullptr)
             {
                 throw std::bad_alloc();
             }
+            RegisterChunk(memory, pool);
             reservedBytes += kChunkBytes;
         }
-        // Chunks are never given back; the list keeps them reachable for leak checkers.
+        // Chunks are never given back.
         chunks.push_back(memory);
         if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
         {
@@ -162,11 +229,12 @@ struct BlockPoolShared
 
     void PrepareSpare()
     {
-        void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+        void* memory = MapChunk();
         if (memory == nullptr)
         {
             return;
         }
+        RegisterChunk(memory, pool);
         spareReady.store(false, std::memory_order_relaxed);
         try
         {
@@ -185,8 +253,10 @@ struct BlockPoolShared
         }
         catch (const std::system_error&)
         {
-            // No thread to spare: chunks stay fresh memory.
-            std::free(memory);
+            // No thread to spare: chunks stay fresh memory; this one serves as the next.
+            spare = memory;
+            spareReady.store(true, std::memory_order_release);
+            reservedBytes += kChunkBytes;
             return;
         }
         spare = memory;
@@ -194,7 +264,9 @@ struct BlockPoolShared
     }
 
     // A run of fresh memory for a thread, room for one block at least: a run a finished
-    // thread left, else the next part of the present chunk, else a new chunk.
+    // thread left, else the next part of the present chunk, else a new chunk. Runs are whole
+    // blocks cut from the chunk's start on, so that every block of a chunk lies at a multiple
+    // of the block size from the chunk's first byte.
     Run TakeRun(size_t blockSize)
     {
         if (!leftovers.empty())
@@ -203,8 +275,7 @@ struct BlockPoolShared
             leftovers.pop_back();
             return run;
         }
-        const size_t runBytes =
-            (std::max(kRunBytes, blockSize) + kPageBytes - 1) / kPageBytes * kPageBytes;
+        const size_t runBytes = std::max<size_t>(kRunBytes / blockSize, 1) * blockSize;
         if (static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
             void* memory = TakeChunk();
@@ -213,9 +284,7 @@ struct BlockPoolShared
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;
-        // The run's pages are made present in one call, which costs far less than taking a
-        // page fault at the first touch of each (ignored where the system lacks it).
-        ::madvise(run.next, runBytes, MADV_POPULATE_WRITE);
+        PopulatePages(run.next, run.end);
         return run;
     }
 
@@ -286,7 +355,7 @@ BlockPool::BlockPool(size_t objectSize)
     {
         throw std::bad_alloc();
     }
-    g_shared[m_index] = new BlockPoolShared;
+    g_shared[m_index] = new BlockPoolShared(m_index);
     g_blockSizes[m_index] = m_blockSize;
     g_poolCount.store(m_index + 1, std::memory_order_release);
 }
@@ -359,6 +428,28 @@ void BlockPool::Free(void* block)
         std::lock_guard<std::mutex> guard(shared.lock);
         shared.freeBlocks.Splice(batch);
     }
+}
+
+bool BlockPool::FindChunk(const void* address, ChunkPlace& place)
+{
+    const uint64_t number = reinterpret_cast<uintptr_t>(address) / kChunkBytes;
+    size_t slot = ChunkDirectoryStart(number);
+    for (size_t probe = 0; probe < kChunkDirectorySize / 2; ++probe)
+    {
+        const uint64_t entry = g_chunkDirectory[slot].load(std::memory_order_acquire);
+        if (entry == 0)
+        {
+            return false;
+        }
+        if (entry >> 8 == number)
+        {
+            place.chunk = reinterpret_cast<const char*>(number * kChunkBytes);
+            place.blockSize = g_blockSizes[(entry & 0xFF) - 1];
+            return true;
+        }
+        slot = (slot + 1) & (kChunkDirectorySize - 1);
+    }
+    return false;
 }
 
 BlockPool::Usage BlockPool::GetUsage() const

@@ -44,6 +44,18 @@ public:
     // Whether pools hand out blocks of their own; the same for the whole run.
     static bool IsPoolingOn();
 
+    // Pools cut their blocks from chunks of this size, aligned to it; the blocks of a chunk
+    // lie at multiples of their pool's block size from the chunk's first byte.
+    static constexpr size_t kChunkBytes = size_t{8} << 20;
+    struct ChunkPlace
+    {
+        const char* chunk = nullptr;
+        size_t blockSize = 0;
+    };
+    // Whether the address lies in a chunk of some pool, and if so which and its block size.
+    // Lock-free; any thread may ask about any address.
+    static bool FindChunk(const void* address, ChunkPlace& place);
+
     // The fresh memory the pool has taken from the system and the free blocks it holds
     // outside the threads' own lists.
     struct Usage

@@ -140,6 +140,7 @@ void CArchive::Abort()
     m_bUserBuf = true;
     m_pFile = nullptr;
     m_pSchemaMap.reset();
+    m_pStoreIndex.reset();
     m_pStoreMap.reset();
     m_loadTable.Clear();
 }
@@ -367,6 +368,25 @@ void CArchive::SetGrowthStep(int32_t step)
 void CArchive::SetStoreMapHashSize(uint32_t size)
 {
     m_nHashSize = size;
+}
+
+const CMapPtrToPtr* CArchive::GetStoreMap() const
+{
+    if (m_pStoreIndex == nullptr)
+    {
+        return nullptr;
+    }
+    if (m_pStoreMap == nullptr)
+    {
+        m_pStoreMap = std::make_unique<CMapPtrToPtr>(m_nGrowSize);
+    }
+    if (static_cast<size_t>(m_pStoreMap->GetCount()) != m_pStoreIndex->GetCount())
+    {
+        m_pStoreMap->RemoveAll();
+        m_pStoreMap->InitHashTable(static_cast<uint32_t>(m_pStoreIndex->GetCount()));
+        m_pStoreIndex->CopyTo(*m_pStoreMap);
+    }
+    return m_pStoreMap.get();
 }
 
 void CArchive::RegisterForDelete(CObject* object)

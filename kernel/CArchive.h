@@ -18,6 +18,7 @@
 #include "foundation/orlend_ustring.h"
 #include "kernel/CMapPtrToPtr.h"
 #include "kernel/LoadTable.h"
+#include "kernel/ObjectIndexMap.h"
 
 #include <bit>
 #include <cstdint>
@@ -146,7 +147,10 @@ public:
 
     // After a transfer: the storing side's map (object or record to index, as a pointer-sized
     // number) and the loading side's entries (index to object or record; entry 0 is null).
-    const CMapPtrToPtr* GetStoreMap() const { return m_pStoreMap.get(); }
+    // The store map is a copy of the archive's own index map, taken at the call (null before
+    // the first object or class is mapped): it stays the same object for the archive's life
+    // and is brought up to date by each call.
+    const CMapPtrToPtr* GetStoreMap() const;
     uint32_t GetLoadedCount() const { return m_loadTable.GetSize(); }
     // The object with the given index, or null for a class entry or an index out of range.
     CObject* GetLoadedObject(uint32_t index) const;
@@ -240,7 +244,8 @@ private:
     // The bytes of the last class or object tag read, class name included.
     uint32_t m_nTagBytes = 0;
     uint32_t m_nMaxDepth = 0;
-    std::unique_ptr<CMapPtrToPtr> m_pStoreMap;
+    std::unique_ptr<ObjectIndexMap> m_pStoreIndex;
+    mutable std::unique_ptr<CMapPtrToPtr> m_pStoreMap;
     std::unique_ptr<CMapPtrToPtr> m_pSchemaMap;
     std::vector<CObject*> m_deleteSet;
     int32_t m_nGrowSize;

@@ -190,6 +190,44 @@ TEST(BlockPool, ChunksPreparedAheadGiveDistinctBlocksThatKeepTheirContents)
     }
 }
 
+// Every block, whatever thread cut it and across chunks, is found in its chunk: aligned to the
+// chunk size, holding the block, at a multiple of the block size from the chunk's start.
+// Memory of no pool is not found.
+TEST(BlockPool, BlocksAreFoundInTheirChunkAtMultiplesOfTheBlockSize)
+{
+    static BlockPool& pool = *new BlockPool(44);
+    std::vector<void*> blocks(3 * BlockPool::kChunkBytes / pool.GetBlockSize());
+    std::thread([&] { blocks[0] = pool.Allocate(); }).join();
+    for (size_t i = 1; i < blocks.size(); ++i)
+    {
+        blocks[i] = pool.Allocate();
+    }
+    std::set<const char*> chunks;
+    for (void* block : blocks)
+    {
+        BlockPool::ChunkPlace place;
+        ASSERT_TRUE(BlockPool::FindChunk(block, place));
+        EXPECT_EQ(place.blockSize, 48u);
+        const auto* address = static_cast<const char*>(block);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(place.chunk) % BlockPool::kChunkBytes, 0u);
+        ASSERT_GE(address, place.chunk);
+        ASSERT_LE(address + 48, place.chunk + BlockPool::kChunkBytes);
+        EXPECT_EQ(static_cast<size_t>(address - place.chunk) % 48, 0u);
+        chunks.insert(place.chunk);
+    }
+    EXPECT_GE(chunks.size(), 3u);
+    const std::vector<char> heap(64);
+    static const char staticBytes[8] = {};
+    BlockPool::ChunkPlace place;
+    EXPECT_FALSE(BlockPool::FindChunk(heap.data(), place));
+    EXPECT_FALSE(BlockPool::FindChunk(staticBytes, place));
+    EXPECT_FALSE(BlockPool::FindChunk(nullptr, place));
+    for (void* block : blocks)
+    {
+        pool.Free(block);
+    }
+}
+
 // The topology's entities are made, copied and deleted through their pools like any object.
 TEST(BlockPool, PooledEntitiesAreMadeCopiedAndDeleted)
 {
