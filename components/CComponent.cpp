@@ -102,6 +102,21 @@ CComponent::CComponent()
     }
 }
 
+CComponent::RareTransformationSet& CComponent::RareTransformations()
+{
+    if (!m_rareTransformations)
+    {
+        m_rareTransformations = std::make_unique<RareTransformationSet>();
+    }
+    return *m_rareTransformations;
+}
+
+const geometry::CTransformation& CComponent::IdentityTransformation()
+{
+    static const geometry::CTransformation identity;
+    return identity;
+}
+
 CComponent::CComponent(const CComponent& other)
     : CDrawingElement(other), IEntityContainer(), CDBListener(),
       m_activeSectionPlane(other.m_activeSectionPlane)

@@ -17,6 +17,7 @@
 #include "model/OrderedSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orlend::model
@@ -174,22 +175,31 @@ public:
 
     void SetEditTransformation(const geometry::CTransformation& transformation)
     {
-        m_editTransformation = transformation;
+        RareTransformations().edit = transformation;
     }
-    void ResetEditTransformation() { m_editTransformation = geometry::CTransformation(); }
-    const geometry::CTransformation& GetEditTransformation() const { return m_editTransformation; }
+    void ResetEditTransformation()
+    {
+        if (m_rareTransformations)
+        {
+            m_rareTransformations->edit = geometry::CTransformation();
+        }
+    }
+    const geometry::CTransformation& GetEditTransformation() const
+    {
+        return m_rareTransformations ? m_rareTransformations->edit : IdentityTransformation();
+    }
     // The model's axes, kept while the definition is open for editing.
     void SetPendingTransformation(const geometry::CTransformation& transformation)
     {
-        m_pendingTransformation = transformation;
+        RareTransformations().pending = transformation;
     }
     const geometry::CTransformation& GetPendingTransformation() const
     {
-        return m_pendingTransformation;
+        return m_rareTransformations ? m_rareTransformations->pending : IdentityTransformation();
     }
     const geometry::CTransformation& GetLegacyTransformation() const
     {
-        return m_legacyTransformation;
+        return m_rareTransformations ? m_rareTransformations->legacy : IdentityTransformation();
     }
     bool IsEditPending() const { return m_editPending; }
     void SetEditPending(bool pending) { m_editPending = pending; }
@@ -295,7 +305,6 @@ protected:
 
     ElementSet m_entities;
     ElementSet m_annotatedEntities;
-    geometry::CTransformation m_legacyTransformation;
     CRelationshipMap* m_relationshipMap = nullptr;
     CDefinitionList* m_definitionList = nullptr;
     mutable geometry::CBoundingBox3d m_bounds;
@@ -304,7 +313,6 @@ protected:
     mutable bool m_hasSectionPlanes = false;
     CEntity* m_materialManager = nullptr;
     CEntity* m_layerManager = nullptr;
-    geometry::CTransformation m_editTransformation;
     bool m_editPending = false;
     mutable geometry::CBoundingBox3d m_secondaryBounds;
     // Entities were reported since the secondary box was made.
@@ -312,7 +320,19 @@ protected:
     // ComputeBounds is running: the entities reported are the component's own, whose
     // containers were told when they changed.
     mutable bool m_computingBounds = false;
-    geometry::CTransformation m_pendingTransformation;
+    // The transformations few components ever hold (identity while absent): the one an old
+    // file stored with the component, the one of an open edit, and the model's axes kept
+    // while the definition is open. Apart, so that the many components of a model of nested
+    // groups carry one pointer for them.
+    struct RareTransformationSet
+    {
+        geometry::CTransformation legacy;
+        geometry::CTransformation edit;
+        geometry::CTransformation pending;
+    };
+    RareTransformationSet& RareTransformations();
+    static const geometry::CTransformation& IdentityTransformation();
+    std::unique_ptr<RareTransformationSet> m_rareTransformations;
     CDrawingElement* m_activeSectionPlane = nullptr;
     mutable std::vector<CDrawingElement*> m_sectionPlanes;
     CTarvioModel* m_model = nullptr;

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <set>
+#include <vector>
 
 namespace orlend::model
 {
@@ -178,16 +180,62 @@ bool CComponentDefinition::CanContainInstanceOf(const CComponent* definition) co
     {
         return false;
     }
-    CEntitySet inside;
-    inside.Insert(const_cast<CComponent*>(definition));
-    definition->CollectDefinitions(inside, true);
-    CEntitySet containers;
-    CollectContainers(containers, true);
-    for (CEntity* container : containers)
+    // An instance of `definition` here closes a cycle when `definition` already places this
+    // definition at some depth. Two searches answer it, one step each in turn: down from
+    // `definition` through the definitions its content places, and up from this definition
+    // through the definitions that place it. They meet when there is such a path; when either
+    // runs out first there is none. Taking turns bounds the work by the smaller side, so that
+    // a chain of nested groups grows by one level at a constant cost, whether it is built from
+    // the outside in or read from the inside out.
+    std::set<const CComponent*> below{definition};
+    std::set<const CComponent*> above{this};
+    std::vector<const CComponent*> down{definition};
+    std::vector<const CComponentDefinition*> up{this};
+    CEntitySet placed;
+    while (!down.empty() && !up.empty())
     {
-        if (inside.Contains(container))
+        const CComponent* lower = down.back();
+        down.pop_back();
+        placed.Clear();
+        lower->CollectDefinitions(placed, false);
+        for (CEntity* entity : placed)
         {
-            return false;
+            const auto* next = static_cast<const CComponentDefinition*>(entity);
+            if (above.count(next) != 0)
+            {
+                return false;
+            }
+            if (below.insert(next).second)
+            {
+                down.push_back(next);
+            }
+        }
+        if (down.empty())
+        {
+            break;
+        }
+        const CComponentDefinition* upper = up.back();
+        up.pop_back();
+        for (const CComponentInstance* instance : upper->m_instances)
+        {
+            const CEntity* parent = instance->GetParent();
+            if (parent == definition)
+            {
+                return false;
+            }
+            if (parent == nullptr || parent->GetEntityType() != etComponentDefinition)
+            {
+                continue;
+            }
+            const auto* next = static_cast<const CComponentDefinition*>(parent);
+            if (below.count(next) != 0)
+            {
+                return false;
+            }
+            if (above.insert(next).second)
+            {
+                up.push_back(next);
+            }
         }
     }
     return true;

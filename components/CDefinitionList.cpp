@@ -75,8 +75,20 @@ CDefinitionList* GetModelDefinitionList(const CTarvioModel* model)
 
 CDefinitionList::CDefinitionList(const CDefinitionList& other)
     : CEntity(other), IEntityContainer(), m_definitions(other.m_definitions),
-      m_ordering(other.m_ordering), m_nameIndex(other.m_nameIndex)
+      m_ordering(other.m_ordering),
+      m_nameState(other.m_nameState
+                      ? std::make_unique<NameState>(NameState{other.m_nameState->index, {}, {}})
+                      : nullptr)
 {
+}
+
+CDefinitionList::NameState& CDefinitionList::Names() const
+{
+    if (!m_nameState)
+    {
+        m_nameState = std::make_unique<NameState>();
+    }
+    return *m_nameState;
 }
 
 bool CDefinitionList::Contains(const CEntity* entity) const
@@ -160,7 +172,7 @@ void CDefinitionList::InsertBefore(CComponentDefinition* definition, CComponentD
 
 void CDefinitionList::RefreshNameTable() const
 {
-    NameTable& table = m_names;
+    NameTable& table = Names().table;
     const size_t kept = table.definitions.size();
     bool current =
         kept <= m_definitions.size() &&
@@ -191,12 +203,12 @@ void CDefinitionList::RefreshNameTable() const
 bool CDefinitionList::IsUpperNameFree(const utils::orlend_ustring& upper,
                                       const CComponentDefinition* except) const
 {
-    if (!m_nameIndex.empty())
+    if (!Names().index.empty())
     {
-        return m_nameIndex.count(upper) == 0;
+        return Names().index.count(upper) == 0;
     }
-    const auto found = m_names.counts.find(upper);
-    if (found == m_names.counts.end() || found->second == 0)
+    const auto found = Names().table.counts.find(upper);
+    if (found == Names().table.counts.end() || found->second == 0)
     {
         return true;
     }
@@ -208,7 +220,7 @@ bool CDefinitionList::IsUpperNameFree(const utils::orlend_ustring& upper,
 bool CDefinitionList::IsNameUnique(const utils::orlend_ustring& name,
                                    const CComponentDefinition* except) const
 {
-    if (m_nameIndex.empty())
+    if (Names().index.empty())
     {
         RefreshNameTable();
     }
@@ -219,7 +231,7 @@ utils::orlend_ustring CDefinitionList::MakeUniqueName(const utils::orlend_ustrin
                                                       bool forceNumbering,
                                                       const CComponentDefinition* except) const
 {
-    if (m_nameIndex.empty())
+    if (Names().index.empty())
     {
         RefreshNameTable();
     }
@@ -247,7 +259,7 @@ utils::orlend_ustring CDefinitionList::MakeUniqueName(const utils::orlend_ustrin
     const utils::orlend_ustring upperBase = UpperCase(base);
     // The definition let through may hold a lower number than the first free one, so the
     // search with one starts at 1.
-    auto& firstFree = m_nameIndex.empty() ? m_names.firstFree : m_indexFirstFree;
+    auto& firstFree = Names().index.empty() ? Names().table.firstFree : Names().indexFirstFree;
     int32_t n = 1;
     if (except == nullptr)
     {

@@ -14,6 +14,7 @@
 #include "model/IEntityContainer.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -152,9 +153,16 @@ private:
     bool m_ordering = true;
     // The names met so far by the duplicate check, while it runs; and the first numbers
     // that may be free, as in the name table.
-    std::set<utils::orlend_ustring> m_nameIndex;
-    mutable std::unordered_map<utils::orlend_ustring, int32_t> m_indexFirstFree;
-    mutable NameTable m_names;
+    struct NameState
+    {
+        std::set<utils::orlend_ustring> index;
+        std::unordered_map<utils::orlend_ustring, int32_t> indexFirstFree;
+        NameTable table;
+    };
+    // Made on the first name query, so that the many lists that are never asked (those of
+    // the definitions nested in others) carry one pointer for them.
+    NameState& Names() const;
+    mutable std::unique_ptr<NameState> m_nameState;
 };
 
 // The definition list of the model's root component; null without model or root.

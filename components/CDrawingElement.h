@@ -210,10 +210,12 @@ protected:
     // Sets or clears the flag bits, marking the element changed first when they differ.
     void ChangeFlag(uint32_t bit, bool on);
 
+    // The flags take the room the entity part leaves after the identifier, the byte the room
+    // after the references (kept free for a derived class's first byte field).
     uint32_t m_flags = kFlagCastsShadows | kFlagReceivesShadows;
-    bool m_extraFlag = false;
     CMaterial* m_material = nullptr;
     CLayer* m_layer = nullptr;
+    bool m_extraFlag = false;
 
 private:
     // Validity of the material and layer references against the model's managers.

@@ -234,7 +234,12 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
     ReadEntities(archive);
     if (version < 7)
     {
-        mfc::ArchiveReadTransformation(archive, m_legacyTransformation);
+        geometry::CTransformation legacy;
+        mfc::ArchiveReadTransformation(archive, legacy);
+        if (!legacy.HasIdentityFlag())
+        {
+            RareTransformations().legacy = legacy;
+        }
     }
     if (version >= 1)
     {
@@ -409,10 +414,10 @@ void CComponent::ApplyLegacyTransformation()
         {
             continue;
         }
-        if (!component->m_legacyTransformation.HasIdentityFlag())
+        if (!component->GetLegacyTransformation().HasIdentityFlag())
         {
-            const geometry::CTransformation legacy = component->m_legacyTransformation;
-            component->m_legacyTransformation = geometry::CTransformation();
+            const geometry::CTransformation legacy = component->GetLegacyTransformation();
+            component->m_rareTransformations->legacy = geometry::CTransformation();
             component->Transform(legacy);
         }
         if (component != this && component->GetEntityType() == etComponentDefinition)

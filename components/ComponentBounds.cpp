@@ -113,7 +113,7 @@ geometry::CBoundingBox3d CComponent::GetSecondaryBounds() const
     {
         m_secondaryStale = false;
         m_secondaryBounds.SetEmpty();
-        const geometry::CTransformation inverse = m_editTransformation.Inverse();
+        const geometry::CTransformation inverse = GetEditTransformation().Inverse();
         auto& entities = const_cast<ElementSet&>(m_entities);
         ElementSet::ScopedWalk walk(entities);
         // Section planes last, as the bounds take them.

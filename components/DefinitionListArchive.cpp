@@ -85,13 +85,13 @@ void CDefinitionList::MergeFrom(CComponent* otherRoot, bool makeNamesUnique)
 
 int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*results*/)
 {
-    m_nameIndex.clear();
-    m_indexFirstFree.clear();
+    Names().index.clear();
+    Names().indexFirstFree.clear();
     bool duplicate = false;
     for (CComponentDefinition* definition : m_definitions)
     {
         const utils::orlend_ustring upper = UpperCase(definition->GetName());
-        if (m_nameIndex.insert(upper).second)
+        if (Names().index.insert(upper).second)
         {
             continue;
         }
@@ -99,12 +99,12 @@ int32_t CDefinitionList::CheckDuplicateNames(int32_t mode, ValidityResultMap* /*
         if (mode == kCheckAndFix)
         {
             const utils::orlend_ustring unique = MakeUniqueName(upper, false);
-            m_nameIndex.insert(UpperCase(unique));
+            Names().index.insert(UpperCase(unique));
             definition->SetName(unique);
         }
     }
-    m_nameIndex.clear();
-    m_indexFirstFree.clear();
+    Names().index.clear();
+    Names().indexFirstFree.clear();
     if (!duplicate)
     {
         return kValid;

@@ -12,6 +12,7 @@
 #include "kernel/CException.h"
 #include "kernel/CObject.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -64,10 +65,8 @@ void CArchive::SetUpIndexSpace()
     }
     if (IsLoading())
     {
-        m_loadArray.reserve(static_cast<size_t>(m_nGrowSize));
-        m_loadKinds.reserve(static_cast<size_t>(m_nGrowSize));
-        m_loadArray.push_back(nullptr);
-        m_loadKinds.push_back(classEntry);
+        // The table grows a segment at a time: the growth step has nothing to size.
+        m_loadTable.Append(nullptr, classEntry);
     }
     else
     {
@@ -88,16 +87,9 @@ void CArchive::CheckCount()
 
 uint32_t CArchive::AddLoadEntry(void* entry, EntryKind kind)
 {
-    if (m_loadArray.size() == m_loadArray.capacity())
-    {
-        // Grows by at least the growth step, and geometrically so that a large model does
-        // not copy the array once per step.
-        const size_t step = std::max<size_t>(static_cast<size_t>(m_nGrowSize), m_loadArray.size());
-        m_loadArray.reserve(m_loadArray.size() + step);
-        m_loadKinds.reserve(m_loadArray.size() + step);
-    }
-    m_loadArray.push_back(entry);
-    m_loadKinds.push_back(kind);
+    // Objects and class records are aligned beyond the kind's bits.
+    assert(reinterpret_cast<uintptr_t>(entry) % LoadTable::kKindLimit == 0);
+    m_loadTable.Append(entry, kind);
     return m_nMapCount++;
 }
 
@@ -250,15 +242,15 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
     else
     {
         const uint32_t index = tag & ~kBigClassTagBit;
-        if (index >= m_loadArray.size())
+        if (index >= m_loadTable.GetSize())
         {
             Throw(CArchiveException::badIndex, m_nTagBytes, HighestIndex(), index);
         }
-        if (index == 0 || m_loadKinds[index] != classEntry)
+        if (index == 0 || m_loadTable.GetKind(index) != classEntry)
         {
             Throw(CArchiveException::badIndex, m_nTagBytes);
         }
-        record = static_cast<const CRuntimeClass*>(m_loadArray[index]);
+        record = static_cast<const CRuntimeClass*>(m_loadTable.GetEntry(index));
         void* mapped = nullptr;
         storedSchema = m_pSchemaMap != nullptr &&
                                m_pSchemaMap->Lookup(const_cast<CRuntimeClass*>(record), mapped)
@@ -283,15 +275,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
     if (record == nullptr)
     {
-        if (objectTag >= m_loadArray.size())
+        if (objectTag >= m_loadTable.GetSize())
         {
             Throw(CArchiveException::badIndex, m_nTagBytes, HighestIndex(), objectTag);
         }
-        if (objectTag != 0 && m_loadKinds[objectTag] == classEntry)
+        if (objectTag != 0 && m_loadTable.GetKind(objectTag) == classEntry)
         {
             Throw(CArchiveException::badIndex, m_nTagBytes);
         }
-        CObject* object = static_cast<CObject*>(m_loadArray[objectTag]);
+        CObject* object = static_cast<CObject*>(m_loadTable.GetEntry(objectTag));
         if (wanted != nullptr && object != nullptr && !object->IsKindOf(wanted))
         {
             Throw(CArchiveException::badClass, m_nTagBytes);
@@ -342,9 +334,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
 void CArchive::UndoOnFailedRead(FailedReadUndo undo, CObject* object)
 {
     // Outside every ReadObject nothing frees the object.
-    if (m_nDepth != 0 && !m_loadArray.empty())
+    if (m_nDepth != 0 && !m_loadTable.IsEmpty())
     {
-        m_failedReadUndos.push_back({static_cast<uint32_t>(m_loadArray.size() - 1), undo, object});
+        m_failedReadUndos.push_back({m_loadTable.GetSize() - 1, undo, object});
     }
 }
 
@@ -366,7 +358,7 @@ namespace
 class AliveObjects : public CObjectDestroyWatch
 {
 public:
-    AliveObjects(const std::vector<void*>& entries, const std::vector<CObject*>& deleteSet)
+    AliveObjects(const LoadTable& entries, const std::vector<CObject*>& deleteSet)
         : m_entries(entries), m_deleteSet(deleteSet)
     {
     }
@@ -381,7 +373,10 @@ public:
         }
         if (!m_heldKnown)
         {
-            m_held.insert(m_entries.begin(), m_entries.end());
+            for (uint32_t i = 0; i < m_entries.GetSize(); ++i)
+            {
+                m_held.insert(m_entries.GetEntry(i));
+            }
             m_held.insert(m_deleteSet.begin(), m_deleteSet.end());
             m_heldKnown = true;
         }
@@ -391,7 +386,7 @@ public:
     std::unordered_set<const CObject*> m_alive;
 
 private:
-    const std::vector<void*>& m_entries;
+    const LoadTable& m_entries;
     const std::vector<CObject*>& m_deleteSet;
     std::unordered_set<const void*> m_held;
     bool m_heldKnown = false;
@@ -404,10 +399,11 @@ void CArchive::FreeFailedRead(uint32_t index)
     // object: it goes first, and with it whatever it owns. What is still alive after it was
     // held only by references: those go lowest index first, as an owner is entered before the
     // objects it reads. Objects of the deletion set stay the archive's.
-    const uint32_t end = static_cast<uint32_t>(m_loadArray.size());
+    const uint32_t end = m_loadTable.GetSize();
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     std::vector<uint32_t> made;
-    AliveObjects watch(m_loadArray, m_deleteSet);
+    const std::unordered_set<const CObject*> registered(m_deleteSet.begin(), m_deleteSet.end());
+    AliveObjects watch(m_loadTable, m_deleteSet);
     for (uint32_t i = index; i < end; ++i)
     {
         if (skipCleared && i == m_nClearedFrom && m_nClearedTo > m_nClearedFrom)
@@ -415,9 +411,9 @@ void CArchive::FreeFailedRead(uint32_t index)
             i = m_nClearedTo - 1;
             continue;
         }
-        auto* object = static_cast<CObject*>(m_loadArray[i]);
-        if (m_loadKinds[i] == readObject && object != nullptr &&
-            std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+        auto* object = static_cast<CObject*>(m_loadTable.GetEntry(i));
+        if (m_loadTable.GetKind(i) == readObject && object != nullptr &&
+            registered.count(object) == 0)
         {
             made.push_back(i);
             watch.m_alive.insert(object);
@@ -426,7 +422,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     CObjectDestroyWatch* previous = SetObjectDestroyWatch(&watch);
     for (uint32_t i : made)
     {
-        auto* object = static_cast<CObject*>(m_loadArray[i]);
+        auto* object = static_cast<CObject*>(m_loadTable.GetEntry(i));
         if (watch.m_alive.count(object) != 0)
         {
             DeletePartlyRead(object);
@@ -435,7 +431,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     SetObjectDestroyWatch(previous);
     for (uint32_t i : made)
     {
-        m_loadArray[i] = nullptr;
+        m_loadTable.SetEntry(i, nullptr);
     }
     m_nClearedFrom = index;
     m_nClearedTo = end;
@@ -484,11 +480,11 @@ void CArchive::MapObject(const CRuntimeClass* record)
 
 CObject* CArchive::GetLoadedObject(uint32_t index) const
 {
-    if (index >= m_loadArray.size() || m_loadKinds[index] == classEntry)
+    if (index >= m_loadTable.GetSize() || m_loadTable.GetKind(index) == classEntry)
     {
         return nullptr;
     }
-    return static_cast<CObject*>(m_loadArray[index]);
+    return static_cast<CObject*>(m_loadTable.GetEntry(index));
 }
 
 } // namespace orlend::mfc

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef MADV_POPULATE_WRITE
@@ -24,6 +26,8 @@ constexpr uint32_t kMaxPools = 32;
 // Chunks are taken from the system in this size, page-aligned.
 constexpr size_t kChunkBytes = size_t{8} << 20;
 constexpr size_t kPageBytes = size_t{1} << 12;
+// A pool that has taken this many chunks prepares its next one ahead.
+constexpr size_t kChunksBeforeSpare = 2;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
 // A thread keeps at most this many freed blocks, and hands back half when it has more.
@@ -120,6 +124,74 @@ struct BlockPoolShared
     Run chunk;
     std::vector<void*> chunks;
     size_t reservedBytes = 0;
+    // The next chunk of a pool that fills chunk after chunk (a large model being read),
+    // prepared on a thread of its own: its pages are touched there, so that the reader meets
+    // them present (on virtual machines a page's first touch costs tens of microseconds even
+    // after it was made present). The thread owns the chunk until it sets spareReady; a
+    // spare that is not ready when needed stays for the next chunk (a forked child, which
+    // lacks the thread, never uses it).
+    void* spare = nullptr;
+    std::atomic<bool> spareReady{false};
+
+    // A new chunk: the spare when it is ready, else fresh memory.
+    void* TakeChunk()
+    {
+        void* memory = nullptr;
+        if (spare != nullptr && spareReady.load(std::memory_order_acquire))
+        {
+            memory = spare;
+            spare = nullptr;
+        }
+        else
+        {
+            memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+            if (memory == nullptr)
+            {
+                throw std::bad_alloc();
+            }
+            reservedBytes += kChunkBytes;
+        }
+        // Chunks are never given back; the list keeps them reachable for leak checkers.
+        chunks.push_back(memory);
+        if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
+        {
+            PrepareSpare();
+        }
+        return memory;
+    }
+
+    void PrepareSpare()
+    {
+        void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+        if (memory == nullptr)
+        {
+            return;
+        }
+        spareReady.store(false, std::memory_order_relaxed);
+        try
+        {
+            std::thread(
+                [memory, ready = &spareReady]
+                {
+                    auto* bytes = static_cast<volatile char*>(memory);
+                    ::madvise(memory, kChunkBytes, MADV_POPULATE_WRITE);
+                    for (size_t offset = 0; offset < kChunkBytes; offset += kPageBytes)
+                    {
+                        bytes[offset] = 0;
+                    }
+                    ready->store(true, std::memory_order_release);
+                })
+                .detach();
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: chunks stay fresh memory.
+            std::free(memory);
+            return;
+        }
+        spare = memory;
+        reservedBytes += kChunkBytes;
+    }
 
     // A run of fresh memory for a thread, room for one block at least: a run a finished
     // thread left, else the next part of the present chunk, else a new chunk.
@@ -135,16 +207,9 @@ struct BlockPoolShared
             (std::max(kRunBytes, blockSize) + kPageBytes - 1) / kPageBytes * kPageBytes;
         if (static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
-            void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
-            if (memory == nullptr)
-            {
-                throw std::bad_alloc();
-            }
-            // Chunks are never given back; the list keeps them reachable for leak checkers.
-            chunks.push_back(memory);
+            void* memory = TakeChunk();
             chunk.next = static_cast<char*>(memory);
             chunk.end = chunk.next + kChunkBytes;
-            reservedBytes += kChunkBytes;
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;

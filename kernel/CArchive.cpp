@@ -4,11 +4,13 @@
 #include "kernel/CFile.h"
 #include "kernel/CObject.h"
 #include "kernel/LargeStack.h"
+#include "kernel/PresentPages.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace orlend::mfc
 {
@@ -40,6 +42,9 @@ uint32_t DepthLimitForStack(size_t bytesLeft)
     return static_cast<uint32_t>(std::min<size_t>((bytesLeft - kStackReserve) / kStackBytesPerLevel,
                                                   CArchive::kMaxMapCount));
 }
+// Buffers from this size on are made present when they are made: a whole file's read or
+// write fills them at once.
+constexpr uint32_t kPresentBufferBytes = uint32_t{64} << 10;
 } // namespace
 
 CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
@@ -68,6 +73,10 @@ CArchive::CArchive(CFile* file, uint32_t mode, int32_t bufferSize, void* buffer)
     if (buffer == nullptr)
     {
         m_lpBufStart = new uint8_t[m_nBufSize];
+        if (m_nBufSize >= kPresentBufferBytes)
+        {
+            MakePagesPresent(m_lpBufStart, m_nBufSize);
+        }
     }
     else
     {
@@ -98,9 +107,20 @@ CArchive::~CArchive()
         }
     }
     Abort();
+    // The deletion set may name an object more than once (see RegisterForDelete): each is
+    // deleted once, in the order it was first registered.
+    std::vector<CObject*> sorted(m_deleteSet);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> deleted(sorted.size(), false);
     for (CObject* object : m_deleteSet)
     {
-        delete object;
+        const auto first = static_cast<size_t>(
+            std::lower_bound(sorted.begin(), sorted.end(), object) - sorted.begin());
+        if (!deleted[first])
+        {
+            deleted[first] = true;
+            delete object;
+        }
     }
 }
 
@@ -121,10 +141,7 @@ void CArchive::Abort()
     m_pFile = nullptr;
     m_pSchemaMap.reset();
     m_pStoreMap.reset();
-    m_loadArray.clear();
-    m_loadArray.shrink_to_fit();
-    m_loadKinds.clear();
-    m_loadKinds.shrink_to_fit();
+    m_loadTable.Clear();
 }
 
 void CArchive::Flush()
@@ -354,8 +371,11 @@ void CArchive::SetStoreMapHashSize(uint32_t size)
 
 void CArchive::RegisterForDelete(CObject* object)
 {
-    if (object != nullptr &&
-        std::find(m_deleteSet.begin(), m_deleteSet.end(), object) == m_deleteSet.end())
+    // No search for an earlier registration: a read registers an object per nested level
+    // (a definition's thumbnail camera), so searching the set would make a deep read
+    // quadratic. A repeat is dropped when the set is used; each registration came from a read
+    // reference, so the set stays within the file's size.
+    if (object != nullptr && (m_deleteSet.empty() || m_deleteSet.back() != object))
     {
         m_deleteSet.push_back(object);
     }

@@ -17,6 +17,7 @@
 
 #include "foundation/orlend_ustring.h"
 #include "kernel/CMapPtrToPtr.h"
+#include "kernel/LoadTable.h"
 
 #include <bit>
 #include <cstdint>
@@ -146,7 +147,7 @@ public:
     // After a transfer: the storing side's map (object or record to index, as a pointer-sized
     // number) and the loading side's entries (index to object or record; entry 0 is null).
     const CMapPtrToPtr* GetStoreMap() const { return m_pStoreMap.get(); }
-    uint32_t GetLoadedCount() const { return static_cast<uint32_t>(m_loadArray.size()); }
+    uint32_t GetLoadedCount() const { return m_loadTable.GetSize(); }
     // The object with the given index, or null for a class entry or an index out of range.
     CObject* GetLoadedObject(uint32_t index) const;
     uint32_t GetMapCount() const { return m_nMapCount; }
@@ -193,6 +194,7 @@ private:
         mappedObject = 1,
         readObject = 2,
     };
+    static_assert(readObject < LoadTable::kKindLimit);
     uint32_t AddLoadEntry(void* entry, EntryKind kind);
     // After the Serialize of the object with the given index failed: deletes it and the
     // objects made after it that are still alive, and clears their entries.
@@ -207,7 +209,7 @@ private:
     [[noreturn]] void Throw(int32_t cause, uint32_t back, int64_t expected, int64_t found) const;
     // The offset for Throw; -1 without a file.
     int64_t FaultOffset(uint32_t back) const;
-    int64_t HighestIndex() const { return static_cast<int64_t>(m_loadArray.size()) - 1; }
+    int64_t HighestIndex() const { return static_cast<int64_t>(m_loadTable.GetSize()) - 1; }
 
     bool m_bDirectBuffer = false;
     int32_t m_nObjectSchema = -1;
@@ -222,8 +224,7 @@ private:
 
     bool m_bIndexSpaceReady = false;
     uint32_t m_nMapCount = 0;
-    std::vector<void*> m_loadArray;
-    std::vector<EntryKind> m_loadKinds;
+    LoadTable m_loadTable;
     // Entries [from, to) are known to be cleared by the last FreeFailedRead, so that the
     // nested failures of a deep read clear each entry once.
     uint32_t m_nClearedFrom = 0;

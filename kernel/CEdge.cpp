@@ -32,8 +32,8 @@ CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_
 
 CEdge::CEdge(const CEdge& other)
     : CDrawingElement(other), ILineProvider(other), m_start(other.m_start), m_end(other.m_end),
-      m_curve(other.m_curve), m_curveOrientation(other.m_curveOrientation),
-      m_firstUse(other.m_firstUse)
+      m_curve(other.m_curve), m_firstUse(other.m_firstUse),
+      m_curveOrientation(other.m_curveOrientation)
 {
 }
 

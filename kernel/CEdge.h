@@ -255,8 +255,8 @@ private:
     CVertex* m_start = nullptr;
     CVertex* m_end = nullptr;
     CCurve* m_curve = nullptr;
-    int32_t m_curveOrientation = 0;
     CEdgeUse* m_firstUse = nullptr;
+    int32_t m_curveOrientation = 0;
     int16_t m_shadowCount = 0;
 };
 

@@ -17,7 +17,7 @@ ORLEND_IMPLEMENT_POOLED(CEdgeUse)
 CEdgeUse::CEdgeUse() : m_previous(this), m_next(this), m_partner(this) {}
 
 CEdgeUse::CEdgeUse(CEdge* edge, bool reversed, CEdgeUse* previous, CLoop* loop)
-    : m_edge(edge), m_reversed(reversed), m_loop(loop), m_previous(this), m_next(this),
+    : m_reversed(reversed), m_edge(edge), m_loop(loop), m_previous(this), m_next(this),
       m_partner(this)
 {
     if (previous != nullptr)
@@ -35,7 +35,7 @@ CEdgeUse::CEdgeUse(CEdge* edge, bool reversed, CEdgeUse* previous, CLoop* loop)
 }
 
 CEdgeUse::CEdgeUse(const CEdgeUse& other)
-    : CEntity(other), m_edge(other.m_edge), m_reversed(other.m_reversed), m_loop(other.m_loop),
+    : CEntity(other), m_reversed(other.m_reversed), m_edge(other.m_edge), m_loop(other.m_loop),
       m_previous(other.m_previous), m_next(other.m_next), m_partner(other.m_partner)
 {
 }

@@ -83,13 +83,15 @@ public:
     class CEnumEdgeUsePartners* NewPartnerEnumerator() const;
 
 private:
-    CEdge* m_edge = nullptr;
+    // The small fields first: the index takes the room the entity part leaves after the
+    // identifier, the flag packs before the references.
+    int32_t m_normalIndex = 0;
     bool m_reversed = false;
+    CEdge* m_edge = nullptr;
     CLoop* m_loop = nullptr;
     CEdgeUse* m_previous;
     CEdgeUse* m_next;
     CEdgeUse* m_partner;
-    int32_t m_normalIndex = 0;
 };
 
 // The other uses of the start use's edge, in partner order from its partner until the ring

@@ -207,9 +207,11 @@ public:
 protected:
     friend void SetEntityParent(CEntity* entity, CEntity* parent);
 
+    // The identifier last: the 4 bytes after it are free for the first small field of a
+    // derived class (millions of topology entities are made per model).
     CAttributeContainer* m_attributes = nullptr;
-    int32_t m_id = 0;
     CEntity* m_parent = nullptr;
+    int32_t m_id = 0;
 };
 
 // Sets the parent of the entity; a non-null parent of an edge is also its curve's.

@@ -35,8 +35,8 @@ CFace::CFace(int32_t count, CEdge* const* edges, const geometry::CPlane3d& plane
 }
 
 CFace::CFace(const CFace& other)
-    : CDrawingElement(other), m_plane(other.m_plane), m_loops(other.m_loops),
-      m_backMaterial(other.m_backMaterial), m_reversedSide(other.m_reversedSide)
+    : CDrawingElement(other), m_reversedSide(other.m_reversedSide), m_plane(other.m_plane),
+      m_loops(other.m_loops), m_backMaterial(other.m_backMaterial)
 {
 }
 

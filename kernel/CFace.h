@@ -330,11 +330,12 @@ private:
     bool CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result);
     bool CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result);
 
+    // The small fields first: they take the room the drawing-element part leaves.
+    bool m_reversedSide = false;
+    uint32_t m_solidMarks = 0;
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
     CLoopArray m_loops;
     CMaterial* m_backMaterial = nullptr;
-    bool m_reversedSide = false;
-    uint32_t m_solidMarks = 0;
     mutable geometry::CBoundingBox3d m_bounds;
 };
 

@@ -26,8 +26,8 @@ ORLEND_IMPLEMENT_SERIAL(CLoop, CEntity, mfc::kSchemaVersionable | 1)
 ORLEND_IMPLEMENT_POOLED(CLoop)
 
 CLoop::CLoop(const CLoop& other)
-    : CEntity(other), m_face(other.m_face), m_firstUse(other.m_firstUse), m_outer(other.m_outer),
-      m_convex(other.m_convex)
+    : CEntity(other), m_outer(other.m_outer), m_convex(other.m_convex), m_face(other.m_face),
+      m_firstUse(other.m_firstUse)
 {
 }
 

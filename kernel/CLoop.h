@@ -173,10 +173,11 @@ private:
     // The face's normal, +z without a face.
     geometry::CVector3d GetFaceNormal() const;
 
-    CFace* m_face = nullptr;
-    CEdgeUse* m_firstUse = nullptr;
+    // The flags first: they take the room the entity part leaves after the identifier.
     bool m_outer = true;
     bool m_convex = true;
+    CFace* m_face = nullptr;
+    CEdgeUse* m_firstUse = nullptr;
 };
 
 // The run of consecutive shared edges around p (a use of one loop) and q (a use of the same

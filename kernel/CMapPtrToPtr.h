@@ -1,16 +1,19 @@
 #pragma once
 
-// A map from an untyped pointer key to an untyped pointer value, iterated in the order of
-// the key's numeric value. It owns neither keys nor values. Iteration hands out positions:
-// reference-counted iterator objects, where a null position means that no entry is left.
+// A hashed map from an untyped pointer key to an untyped pointer value. It owns neither keys
+// nor values. Iteration hands out positions: reference-counted iterator objects, where a null
+// position means that no entry is left; they visit the keys in the order of their numeric
+// value.
 //
-// Lookups are hashed (the archive looks up every object it writes); a position walks a sorted
-// copy of the keys taken when it was handed out, so changing the map while iterating is safe:
-// keys added later are not visited, keys removed since are skipped.
+// The entries are stored by open addressing: one array of key and value pairs, probed
+// linearly, with no node per entry (the archive looks up every object it writes, millions on
+// a large model). The array is sized once from the hash size hint and doubled when three
+// quarters full. A position walks a sorted copy of the keys taken when it was handed out, so
+// changing the map while iterating is safe: keys added later are not visited, keys removed
+// since are skipped.
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace orlend::mfc
@@ -52,26 +55,19 @@ public:
     CMapPtrToPtr(const CMapPtrToPtr&) = delete;
     CMapPtrToPtr& operator=(const CMapPtrToPtr&) = delete;
 
-    // Accepted and ignored: the map is ordered, not hashed.
+    // Makes room for about hashSize entries at once (the expected count, as the archive
+    // gives it), so that filling the map does not grow it step by step.
     void InitHashTable(uint32_t hashSize);
 
-    int32_t GetCount() const { return static_cast<int32_t>(m_entries.size()); }
-    bool IsEmpty() const { return m_entries.empty(); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_count); }
+    bool IsEmpty() const { return m_count == 0; }
 
-    // The value slot of the key, inserted with a null value when the key is missing.
-    void*& operator[](void* key) { return m_entries[key]; }
-    void SetAt(void* key, void* value) { m_entries[key] = value; }
+    // The value slot of the key, inserted with a null value when the key is missing. The
+    // reference holds until the next key is added.
+    void*& operator[](void* key);
+    void SetAt(void* key, void* value) { (*this)[key] = value; }
     // True with the value when the key is present; otherwise false, value unchanged.
-    bool Lookup(void* key, void*& value) const
-    {
-        auto found = m_entries.find(key);
-        if (found == m_entries.end())
-        {
-            return false;
-        }
-        value = found->second;
-        return true;
-    }
+    bool Lookup(void* key, void*& value) const;
     void RemoveAll();
 
     // A new position at the first entry (count 1), or null for an empty map.
@@ -81,11 +77,21 @@ public:
     void GetNextAssoc(CPositionIterator*& position, void*& key, void*& value) const;
 
 private:
-    // Nodes and bucket arrays come from the ordinary heap: a bucket array that a rehash
-    // replaces is freed at once, and the memory of a finished map serves the next one, where
-    // an arena would hold every old bucket array until the map ends and take fresh pages
-    // (slow at their first touch) for every new map.
-    std::unordered_map<void*, void*> m_entries;
+    struct Slot
+    {
+        void* key;
+        void* value;
+    };
+
+    // The slot of the key, or the free slot where it belongs; m_slots is not empty. A null
+    // key marks a free slot, so the null key itself is kept beside the array.
+    size_t Find(const void* key) const;
+    void Rehash(size_t slotCount);
+
+    std::vector<Slot> m_slots; // empty or a power of two long
+    size_t m_count = 0;        // entries, the null key's included
+    bool m_hasNullKey = false;
+    void* m_nullKeyValue = nullptr;
 };
 
 } // namespace orlend::mfc

@@ -1,11 +1,13 @@
 #pragma once
 
 // The small counted pointer arrays of the topology (a vertex's edges, a face's loops): a
-// count and a capacity of the given width (16 bits unless said otherwise) and a heap array
-// of pointers that are not owned. Growth
-// adds count / 8 entries, at least 4 and at most 1024, so small arrays stay small and large
-// ones do not reallocate per entry. The count never wraps: an append to a full array is
-// refused.
+// count and a capacity of the given width (16 bits unless said otherwise) and an array of
+// pointers that are not owned. Up to InlineCount entries are held in the array object itself
+// (most vertices have few edges, most faces one loop), more in a heap array. Growth adds
+// count / 8 entries, at least 4 and at most 1024, so small arrays stay small and large ones
+// do not reallocate per entry. The count never wraps: an append to a full array is refused.
+// Growing past the inline entries, or shrinking back to them, moves the entries: pointers
+// into the array hold only while it neither grows nor shrinks.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,12 +18,14 @@
 namespace orlend::model
 {
 
-template <class T, class Count = uint16_t>
+template <class T, class Count = uint16_t, uint32_t InlineCount = 0>
 class CTopologyArray
 {
 public:
     static constexpr uint32_t kMaxCount =
         std::min<uint64_t>(std::numeric_limits<Count>::max(), std::numeric_limits<int32_t>::max());
+    static constexpr uint32_t kInlineCount = InlineCount;
+    static_assert(InlineCount < kMaxCount);
 
     CTopologyArray() = default;
     CTopologyArray(const CTopologyArray& other) { CopyFrom(other); }
@@ -33,17 +37,25 @@ public:
         }
         return *this;
     }
-    ~CTopologyArray() { delete[] m_items; }
+    ~CTopologyArray()
+    {
+        if (!IsInline())
+        {
+            delete[] m_storage.heap;
+        }
+    }
 
     int32_t GetCount() const { return static_cast<int32_t>(m_count); }
     int32_t GetCapacity() const { return static_cast<int32_t>(m_capacity); }
     bool IsEmpty() const { return m_count == 0; }
     bool IsFull() const { return m_count == kMaxCount; }
+    // Whether the entries are held in the array object (no heap array).
+    bool IsInline() const { return m_capacity <= InlineCount; }
     // The index is not range-tested; callers stay below GetCount.
-    T* GetAt(int32_t index) const { return m_items[index]; }
-    void SetAt(int32_t index, T* item) { m_items[index] = item; }
-    T* const* begin() const { return m_items; }
-    T* const* end() const { return m_items + m_count; }
+    T* GetAt(int32_t index) const { return Items()[index]; }
+    void SetAt(int32_t index, T* item) { Items()[index] = item; }
+    T* const* begin() const { return Items(); }
+    T* const* end() const { return Items() + m_count; }
 
     // The capacity the growth rule gives when one more entry is needed.
     static uint32_t GrownCapacity(uint32_t capacity, uint32_t count)
@@ -63,36 +75,46 @@ public:
         {
             SetCapacity(GrownCapacity(m_capacity, m_count));
         }
-        m_items[m_count++] = item;
+        Items()[m_count++] = item;
         return true;
     }
 
-    // Capacity 0 frees the array; a capacity below the count keeps the count's entries.
+    // Capacity 0 frees the heap array; a capacity below the count keeps the count's entries,
+    // one of at most InlineCount holds them inline.
     void SetCapacity(uint32_t capacity)
     {
         capacity = std::min<uint32_t>(std::max<uint32_t>(capacity, m_count), kMaxCount);
-        if (capacity == 0)
+        if (capacity <= InlineCount)
         {
-            delete[] m_items;
-            m_items = nullptr;
-            m_capacity = 0;
+            if (!IsInline())
+            {
+                T** heap = m_storage.heap;
+                std::copy_n(heap, std::min<uint32_t>(m_count, kInlineSlots), m_storage.items);
+                delete[] heap;
+            }
+            m_capacity = static_cast<Count>(InlineCount);
             return;
         }
         T** items = new T*[capacity];
-        if (m_count != 0)
+        if (IsInline())
         {
-            std::memcpy(items, m_items, sizeof(T*) * m_count);
+            std::copy_n(m_storage.items, std::min<uint32_t>(m_count, kInlineSlots), items);
         }
-        delete[] m_items;
-        m_items = items;
+        else
+        {
+            std::copy_n(m_storage.heap, m_count, items);
+            delete[] m_storage.heap;
+        }
+        m_storage.heap = items;
         m_capacity = static_cast<Count>(capacity);
     }
 
     int32_t Find(const T* item) const
     {
+        T* const* items = Items();
         for (int32_t i = 0; i < GetCount(); ++i)
         {
-            if (m_items[i] == item)
+            if (items[i] == item)
             {
                 return i;
             }
@@ -103,7 +125,8 @@ public:
     // Removes the entry; the later ones move down one place.
     void RemoveAt(int32_t index)
     {
-        std::memmove(m_items + index, m_items + index + 1, sizeof(T*) * (m_count - index - 1));
+        T** items = Items();
+        std::memmove(items + index, items + index + 1, sizeof(T*) * (m_count - index - 1));
         --m_count;
     }
     // Removes the first occurrence; false when the item is not listed.
@@ -123,32 +146,57 @@ public:
         SetCapacity(0);
     }
 
+    // Inline entries move with the storage.
     void Swap(CTopologyArray& other)
     {
         std::swap(m_count, other.m_count);
         std::swap(m_capacity, other.m_capacity);
-        std::swap(m_items, other.m_items);
+        std::swap(m_storage, other.m_storage);
     }
 
 private:
+    T** Items() { return IsInline() ? m_storage.items : m_storage.heap; }
+    T* const* Items() const { return IsInline() ? m_storage.items : m_storage.heap; }
+
     void CopyFrom(const CTopologyArray& other)
     {
         RemoveAll();
         SetCapacity(other.m_count);
-        if (other.m_count != 0)
+        // Inline entries are copied within the inline bounds, which the count respects then.
+        const uint32_t count = other.m_count;
+        T* const* source = other.Items();
+        if (IsInline())
         {
-            std::memcpy(m_items, other.m_items, sizeof(T*) * other.m_count);
+            std::copy_n(source, std::min(count, kInlineSlots), m_storage.items);
+        }
+        else if (other.IsInline())
+        {
+            std::copy_n(other.m_storage.items, std::min(count, kInlineSlots), m_storage.heap);
+        }
+        else
+        {
+            std::copy_n(source, count, m_storage.heap);
         }
         m_count = other.m_count;
     }
 
+    // The inline entries, or the heap array once the capacity is above InlineCount. Without
+    // inline entries the one-entry form shares the pointer's place and is never used.
+    static constexpr uint32_t kInlineSlots = InlineCount > 0 ? InlineCount : 1;
+    union Storage
+    {
+        T* items[kInlineSlots];
+        T** heap;
+    };
+
     Count m_count = 0;
-    Count m_capacity = 0;
-    T** m_items = nullptr;
+    Count m_capacity = static_cast<Count>(InlineCount);
+    Storage m_storage{};
 };
 
 class CLoop;
-// A face's loops: a 32-bit count, since a file may hold up to 99999 loops.
-using CLoopArray = CTopologyArray<CLoop, uint32_t>;
+// A face's loops: a 32-bit count, since a file may hold up to 99999 loops; the first loop is
+// held inline, as most faces have no hole.
+using CLoopArray = CTopologyArray<CLoop, uint32_t, 1>;
 
 } // namespace orlend::model

@@ -465,7 +465,7 @@ bool CVertex::GetEdgeDirectionInPlane(const geometry::CVector3d& normal,
 
 void CVertex::CompactEdges()
 {
-    CTopologyArray<CEdge> kept;
+    EdgeArray kept;
     for (CEdge* edge : m_edges)
     {
         if (edge != nullptr)

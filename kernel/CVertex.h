@@ -39,6 +39,10 @@ class CVertex : public CEntity
     ORLEND_DECLARE_POOLED(CVertex)
 
 public:
+    // The edge list: the first four edges are held in the vertex itself (a vertex of a mesh
+    // of quads or of a box has four or three), more in a heap array.
+    using EdgeArray = CTopologyArray<CEdge, uint16_t, 4>;
+
     CVertex() = default;
     explicit CVertex(const geometry::CPoint3d& position) : m_position(position) {}
     // The entity part, the position and the same edge pointers; the faces around it lose
@@ -128,7 +132,7 @@ private:
     void CompactEdges();
 
     geometry::CPoint3d m_position;
-    CTopologyArray<CEdge> m_edges;
+    EdgeArray m_edges;
 };
 
 // ReadObject with the CVertex record.

@@ -10,11 +10,6 @@
 namespace orlend::model
 {
 
-namespace
-{
-constexpr int32_t kArchiveBufferBytes = 4096;
-} // namespace
-
 bool IsModelFileHeader(const utils::orlend_ustring& header)
 {
     return header == u"Tarvio Model" || header == u"eMorrel page";
@@ -39,7 +34,7 @@ bool RunOnModelArchive(mfc::CFile& file, const ModelArchiveSettings& settings,
                 const uint32_t direction =
                     settings.storing ? mfc::CArchive::store : mfc::CArchive::load;
                 archive.emplace(&file, direction | mfc::CArchive::bNoFlushOnDelete,
-                                kArchiveBufferBytes);
+                                settings.bufferBytes);
                 if (settings.growthStep > 0)
                 {
                     archive->SetGrowthStep(settings.growthStep);

@@ -18,7 +18,6 @@
 #include "model/detail/ModelFileAccess.h"
 #include "platform/win32/WinTime.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace orlend::model
@@ -26,22 +25,10 @@ namespace orlend::model
 
 namespace
 {
-// Object tables of a read grow in large steps: a model file holds many objects.
-constexpr int32_t kLoadGrowthStep = 2048;
+// The storing side's map of a write grows from a small start; the table of a read grows a
+// segment at a time and needs no step.
 constexpr int32_t kStoreGrowthStep = 128;
 constexpr uint32_t kStoreMapHashSize = 5003;
-// The first step of a read's object table comes from the file's length: a model's objects take
-// some 30 bytes each, so a table of one entry per 16 bytes is seldom grown (copied) while the
-// read fills it. Only the entries used are touched; the cap bounds what a huge file reserves.
-constexpr uint64_t kFileBytesPerObjectEntry = 16;
-constexpr uint64_t kMaxFirstObjectEntries = uint64_t{16} << 20;
-
-int32_t FirstObjectTableStep(uint64_t fileLength)
-{
-    const uint64_t entries =
-        std::min(fileLength / kFileBytesPerObjectEntry, kMaxFirstObjectEntries);
-    return static_cast<int32_t>(std::max<uint64_t>(entries, kLoadGrowthStep));
-}
 } // namespace
 
 bool CTarvioModel::LoadFromFile(const utils::orlend_ustring& path)
@@ -52,13 +39,11 @@ bool CTarvioModel::LoadFromFile(const utils::orlend_ustring& path)
         return false;
     }
     const bool read = RunOnModelArchive(
-        file, {.growthStep = kLoadGrowthStep},
+        file, {.bufferBytes = kWholeFileBufferBytes},
         [&](mfc::CArchive& archive)
         {
-            const uint64_t length = archive.GetFile()->GetLength();
-            if (length != 0)
+            if (archive.GetFile()->GetLength() != 0)
             {
-                archive.SetGrowthStep(FirstObjectTableStep(length));
                 Serialize(archive);
             }
         },
@@ -143,10 +128,12 @@ bool CTarvioModel::SaveToFile(const utils::orlend_ustring& path)
     {
         return false;
     }
-    return RunOnModelArchive(
-        file,
-        {.storing = true, .growthStep = kStoreGrowthStep, .storeMapHashSize = kStoreMapHashSize},
-        [&](mfc::CArchive& archive) { Serialize(archive); });
+    return RunOnModelArchive(file,
+                             {.storing = true,
+                              .bufferBytes = kWholeFileBufferBytes,
+                              .growthStep = kStoreGrowthStep,
+                              .storeMapHashSize = kStoreMapHashSize},
+                             [&](mfc::CArchive& archive) { Serialize(archive); });
 }
 
 } // namespace orlend::model

@@ -178,7 +178,7 @@ private:
 
     void Grow(size_t count)
     {
-        size_t capacity = 16;
+        size_t capacity = 4;
         while (count * 4 > capacity * 3)
         {
             capacity *= 2;

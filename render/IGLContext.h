@@ -59,6 +59,15 @@ public:
     virtual HGLRC GetRenderingContext() { return nullptr; }
     // The picture as a new image, owned by the caller; null when it cannot be read.
     virtual CDib* ReadImage() { return nullptr; }
+
+    // The colour buffer the context's picture is read from (an OpenGL value):
+    // GL_COLOR_ATTACHMENT0 while it draws into a framebuffer object, else GL_BACK.
+    virtual int GetColorReadBuffer() { return kBackBuffer; }
+    // The framebuffer object the context draws into; 0 for the drawable's own buffers.
+    virtual unsigned GetFramebufferName() { return 0; }
+
+    static constexpr int kBackBuffer = 0x0405;
+    static constexpr int kColorAttachment0 = 0x8CE0;
 };
 
 } // namespace orlend::render

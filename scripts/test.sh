@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything (benchmarks included) and runs every test
-# inside one virtual X display with Mesa's software renderer. TARVIO_TEST_DISPLAY tells the
+# inside one virtual X display with Mesa's software renderer; its second screen, of 16 bits
+# per pixel, is for the GL view's 16-bit display test. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
 # --no-tests=error fails a run that found no test at all. TARVIO_NO_NETWORK=1 makes the HTTP
 # client refuse every connection outside 127.0.0.1, so no test reaches an outside host.
@@ -14,7 +15,7 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
 cmake --build build
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 

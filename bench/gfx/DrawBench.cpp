@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -135,6 +136,22 @@ Timing timeFrames(int frames, Draw draw)
     return timing;
 }
 
+// The median of the repetitions, of the first frames and of the means apart.
+Timing medianTiming(std::vector<Timing> runs)
+{
+    Timing median;
+    if (runs.empty())
+        return median;
+    const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end(),
+                     [](const Timing& a, const Timing& b) { return a.first < b.first; });
+    median.first = middle->first;
+    std::nth_element(runs.begin(), middle, runs.end(),
+                     [](const Timing& a, const Timing& b) { return a.rest < b.rest; });
+    median.rest = middle->rest;
+    return median;
+}
+
 void BM_DrawGrid(benchmark::State& state)
 {
     GlTestWindow window(kFrameSide, kFrameSide);
@@ -170,9 +187,10 @@ void BM_DrawGrid(benchmark::State& state)
         context->setLightingState(false);
         const Grid grid;
         const int frames = static_cast<int>(state.range(0));
-        Timing client, buffers, raw;
+        std::vector<Timing> clientRuns, buffersRuns, rawRuns;
         for (auto _ : state)
         {
+            Timing client, buffers, raw;
             {
                 auto array = engineArray(grid, 0, context.get());
                 auto indices = engineIndices(grid, 0, context.get());
@@ -251,7 +269,13 @@ void BM_DrawGrid(benchmark::State& state)
                     remove(4, names);
             }
             state.SetIterationTime(buffers.rest);
+            clientRuns.push_back(client);
+            buffersRuns.push_back(buffers);
+            rawRuns.push_back(raw);
         }
+        const Timing client = medianTiming(clientRuns);
+        const Timing buffers = medianTiming(buffersRuns);
+        const Timing raw = medianTiming(rawRuns);
         state.counters["client_ms"] = client.rest * 1000;
         state.counters["buffers_ms"] = buffers.rest * 1000;
         state.counters["raw_ms"] = raw.rest * 1000;
@@ -264,7 +288,8 @@ void BM_DrawGrid(benchmark::State& state)
     wglMakeCurrent(nullptr, nullptr);
     Vor::Core::vlReleaseVelmora();
 }
-BENCHMARK(BM_DrawGrid)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// The first frame of each path, then 100 more; five repetitions.
+BENCHMARK(BM_DrawGrid)->Arg(101)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

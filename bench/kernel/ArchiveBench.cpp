@@ -2,7 +2,9 @@
 // archive, over a memory file and over a file on disk, against copying the same bytes with
 // memcpy. Bytes per second are the stream's bytes. Each pass also reports its page faults
 // (getrusage: a first touch of fresh memory is the main cost of a growing buffer), its own
-// MB/s and that rate as a share of memcpy's over the same bytes.
+// MB/s and that rate as a share of memcpy's over the same bytes ("x memcpy"). Writing to a
+// memory file fills a block the file takes fresh from the system, so its anchor copies into
+// fresh memory (mapped anew for each copy); the others copy into memory touched before.
 
 #include "kernel/CArchive.h"
 #include "kernel/CFile.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -138,13 +141,43 @@ double MemcpyMegabytesPerSecond()
     return rate;
 }
 
+// The best of a few memcpy passes over the stream's bytes into memory mapped anew for each
+// pass, so that the copy takes every page's first touch, as a growing memory file does.
+double FreshMemcpyMegabytesPerSecond()
+{
+    static const double rate = []
+    {
+        const std::vector<uint8_t> bytes = StreamBytes();
+        double best = 0;
+        for (int pass = 0; pass < 5; ++pass)
+        {
+            void* target = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (target == MAP_FAILED)
+            {
+                throw std::runtime_error("benchmark set-up failed");
+            }
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(target, bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(target);
+            benchmark::ClobberMemory();
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+            ::munmap(target, bytes.size());
+            best = std::max(best, static_cast<double>(bytes.size()) / 1e6 / seconds.count());
+        }
+        return best;
+    }();
+    return rate;
+}
+
 // Measures the passes of a benchmark for its counters: page faults per pass, MB/s of the
-// stream and the share of memcpy's rate.
+// stream and the share of memcpy's rate, into touched memory unless fresh is asked for.
 class PassMeter
 {
 public:
-    explicit PassMeter(size_t bytesPerPass)
-        : m_bytes(bytesPerPass), m_faults(PageFaults()), m_start(std::chrono::steady_clock::now())
+    explicit PassMeter(size_t bytesPerPass, bool freshAnchor = false)
+        : m_bytes(bytesPerPass), m_freshAnchor(freshAnchor), m_faults(PageFaults()),
+          m_start(std::chrono::steady_clock::now())
     {
     }
 
@@ -156,11 +189,13 @@ public:
         const double rate = static_cast<double>(m_bytes) * passes / 1e6 / seconds.count();
         state.counters["faults/pass"] = static_cast<double>(PageFaults() - m_faults) / passes;
         state.counters["MB/s"] = rate;
-        state.counters["x memcpy"] = rate / MemcpyMegabytesPerSecond();
+        state.counters["x memcpy"] =
+            rate / (m_freshAnchor ? FreshMemcpyMegabytesPerSecond() : MemcpyMegabytesPerSecond());
     }
 
 private:
     size_t m_bytes;
+    bool m_freshAnchor;
     long m_faults;
     std::chrono::steady_clock::time_point m_start;
 };
@@ -178,7 +213,7 @@ void WriteToMemFile(benchmark::State& state)
 {
     const auto points = MakePoints();
     const size_t size = StreamBytes().size();
-    const PassMeter meter(size);
+    const PassMeter meter(size, true);
     for (auto _ : state)
     {
         CMemFile file(static_cast<uint32_t>(state.range(0)));
@@ -269,11 +304,34 @@ void CopyWithMemcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// The same copy into memory mapped anew for each pass (the anchor of writing to a memory file).
+void CopyIntoFreshMemory(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = StreamBytes();
+    const PassMeter meter(bytes.size(), true);
+    for (auto _ : state)
+    {
+        void* target = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (target == MAP_FAILED)
+        {
+            throw std::runtime_error("benchmark set-up failed");
+        }
+        std::memcpy(target, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
+        ::munmap(target, bytes.size());
+    }
+    meter.Report(state);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 BENCHMARK(WriteToMemFile)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFromMemFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyWithMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyIntoFreshMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// Loading a model of nested groups: the root places group 1, each group places the next, the
-// last holds one guide point. The model is saved by path once per depth (10^4 and 10^5
-// levels), then each pass loads it in a new process (forked before any load), as a viewer
+// Building, saving and loading a model of nested groups: the root places group 1, each group
+// places the next, the last holds one guide point. Building and saving run in a new process
+// per pass (time per level of each). The model is saved by path once per depth (10^4 and 10^5
+// levels), then each load pass runs in a new process (forked before any load), as a viewer
 // that opens a file does. Reported per depth: the load's time per level (the same at both
 // depths when the load is linear in the nesting), allocations, and the peak resident memory
 // that the load added, as a multiple of the file size. The peak is reset before the load
@@ -50,9 +51,20 @@ double StatusBytes(const char* key)
     return 0;
 }
 
-void SaveNestedModel(const std::string& path, int levels)
+struct SaveTimes
+{
+    double build = 0;
+    double save = 0;
+};
+
+// Builds the chain from the outside in, as a user nesting groups does, saves it by path and
+// sends the times through the channel. The process ends there: closing the model is no part
+// of the figures.
+[[noreturn]] void SaveNestedModel(const std::string& path, int levels, int channel)
 {
     InitializeModelKernel();
+    SaveTimes times;
+    const auto start = std::chrono::steady_clock::now();
     CTarvioModel model;
     UndoRecordingSuspender suspender;
     CComponent& root = *model.GetRootComponent();
@@ -72,7 +84,38 @@ void SaveNestedModel(const std::string& path, int levels)
         outer = group;
     }
     outer->Add(new CConstructionPoint(orlend::geometry::CPoint3d(0.0, 0.0, 1.0)));
-    std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())) ? 0 : 1);
+    const auto built = std::chrono::steady_clock::now();
+    times.build = std::chrono::duration<double>(built - start).count();
+    if (!model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())))
+    {
+        std::_Exit(1);
+    }
+    times.save = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
+    const bool sent = ::write(channel, &times, sizeof(times)) == sizeof(times);
+    std::_Exit(sent ? 0 : 1);
+}
+
+// Builds and saves the model in a forked child, whose times come back through a pipe.
+bool SaveInNewProcess(const std::string& path, int levels, SaveTimes& times)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+    {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        SaveNestedModel(path, levels, channel[1]);
+    }
+    ::close(channel[1]);
+    const bool received = child > 0 && ::read(channel[0], &times, sizeof(times)) == sizeof(times);
+    ::close(channel[0]);
+    int status = 0;
+    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+    return received && exited;
 }
 
 // The model of each depth, saved by a child process so that the memory of building it is no
@@ -83,14 +126,8 @@ struct SavedModel
     {
         InitializeModelKernel();
         path = folder.File("nested.tvo");
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            SaveNestedModel(path, levels);
-        }
-        int status = 0;
-        saved = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                WEXITSTATUS(status) == 0;
+        SaveTimes times;
+        saved = SaveInNewProcess(path, levels, times);
         struct stat info
         {
         };
@@ -115,6 +152,37 @@ SavedModel& Saved(int levels)
     }
     return *model;
 }
+
+// Building the chain and saving it, in a new process per pass: time per level of each.
+void BM_SaveNestedGroups(benchmark::State& state)
+{
+    const int levels = static_cast<int>(state.range(0));
+    tarvio::testing::TempFolder folder;
+    const std::string path = folder.File("saved.tvo");
+    double build = 0;
+    double save = 0;
+    for (auto _ : state)
+    {
+        SaveTimes times;
+        if (!SaveInNewProcess(path, levels, times))
+        {
+            state.SkipWithError("the nested model was not saved");
+            break;
+        }
+        state.SetIterationTime(times.build + times.save);
+        build += times.build;
+        save += times.save;
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["build us/level"] = build / passes / levels * 1e6;
+    state.counters["save us/level"] = save / passes / levels * 1e6;
+}
+BENCHMARK(BM_SaveNestedGroups)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 struct PassResult
 {

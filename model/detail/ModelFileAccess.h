@@ -27,16 +27,22 @@ bool IsModelFileHeader(const utils::orlend_ustring& header);
 // Opens the file for reading, others may read too; false when it does not open.
 bool OpenModelFileForReading(mfc::CFile& file, const utils::orlend_ustring& path);
 
-// How RunOnModelArchive sets up its archive: the direction, and when not 0 the growth step
+// The archive buffer of a whole file's read or write: large, so that a model of many
+// megabytes takes few system calls.
+inline constexpr int32_t kWholeFileBufferBytes = int32_t{1} << 20;
+
+// How RunOnModelArchive sets up its archive: the direction, the buffer size (small for the
+// readers of a file's head, which need its first bytes only), and when not 0 the growth step
 // of its object tables and the hash size of the storing side's map.
 struct ModelArchiveSettings
 {
     bool storing = false;
+    int32_t bufferBytes = 4096;
     int32_t growthStep = 0;
     uint32_t storeMapHashSize = 0;
 };
 
-// Runs the body over an archive (4096-byte buffer, not flushed on deletion) on the open file,
+// Runs the body over an archive (the settings' buffer, not flushed on deletion) on the open file,
 // on a thread with a large stack so that deep object graphs read and write, then closes the
 // archive and the file. When anything is thrown, the archive and the file are aborted, a
 // kernel exception is handed to onKernelException (when given) and deleted, and the result

@@ -422,6 +422,7 @@ extern "C"
         }
         if (!isDc(dc) || !isContext(context) || dc->drawable == 0)
             return FALSE;
+        releaseOffscreenCurrent();
         ErrorTrap trap(display());
         const Bool made = glXMakeContextCurrent(display(), dc->drawable, dc->drawable,
                                                 static_cast<GLXContext>(context->glxContext));

@@ -74,4 +74,8 @@ int configAttribute(void* config, int attribute);
 // WGL_SWAP_UNDEFINED_ARB when the config says neither (or the server cannot tell).
 int swapMethodOf(void* config);
 
+// Releases the off-screen (EGL) context current on this thread, if any: a window context
+// cannot be made current beside it.
+void releaseOffscreenCurrent();
+
 } // namespace tarvio::wgl

@@ -12,6 +12,7 @@
 // The order of the operations is the contract: implementations keep it.
 
 #include "foundation/CColor.h"
+#include "foundation/CurrentDrawingHelper.h"
 #include "foundation/orlend_ustring.h"
 
 #include <cstdint>
@@ -97,33 +98,17 @@ constexpr int kFloat = 5126;
 // What EndDisplayList returns; callers only pass it back.
 using DisplayListHandle = uintptr_t;
 
-class IDrawingHelper;
-
-// The process-wide current helper: the one whose GL context was made current last. Code
-// with no view at hand (texture deletion) draws through it; null when none is current.
-inline IDrawingHelper*& CurrentDrawingHelperSlot()
-{
-    static IDrawingHelper* current = nullptr;
-    return current;
-}
-inline IDrawingHelper* GetCurrentDrawingHelper()
-{
-    return CurrentDrawingHelperSlot();
-}
-inline void SetCurrentDrawingHelper(IDrawingHelper* helper)
-{
-    CurrentDrawingHelperSlot() = helper;
-}
-
+// The current helper is set and read through GetCurrentDrawingHelper and
+// SetCurrentDrawingHelper (foundation/CurrentDrawingHelper.h).
 class IDrawingHelper
 {
 public:
     // Clears the process-wide current helper when it is this one.
     virtual ~IDrawingHelper()
     {
-        if (CurrentDrawingHelperSlot() == this)
+        if (GetCurrentDrawingHelper() == this)
         {
-            CurrentDrawingHelperSlot() = nullptr;
+            SetCurrentDrawingHelper(nullptr);
         }
     }
 

@@ -17,6 +17,7 @@
 #include "model/CLayer.h"
 #include "tests/components/ComponentTestSupport.h"
 
+#include <string>
 #include <vector>
 
 namespace componenttest
@@ -186,6 +187,116 @@ TEST_F(DefinitionTest, TheCycleRuleRefusesEveryEnclosingDefinition)
     EXPECT_TRUE(Root().CanContainInstanceOf(top));
     EXPECT_FALSE(top->CanBePlacedIn(bottom));
     EXPECT_TRUE(top->CanBePlacedIn(&Root()));
+}
+
+// The cycle rule on placement graphs of every shape: definition i may place definition j only
+// when i < j, at random with the row's density (a definition placed twice, several times in one
+// definition, or not at all included), some also in the root. Each definition is then asked
+// about each other and about itself, against the placements the test itself records.
+struct CycleGraphRow
+{
+    const char* name;
+    uint32_t seed;
+    int32_t definitions;
+    int32_t percent;
+};
+
+class CycleRuleGraphTest : public ComponentFixture,
+                           public ::testing::WithParamInterface<CycleGraphRow>
+{
+};
+
+TEST_P(CycleRuleGraphTest, ADefinitionCanHoldExactlyWhatDoesNotPlaceItAtSomeDepth)
+{
+    const CycleGraphRow& row = GetParam();
+    const auto count = static_cast<size_t>(row.definitions);
+    uint32_t state = row.seed;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % 100;
+    };
+    std::vector<CComponentDefinition*> definitions;
+    for (size_t index = 0; index < count; ++index)
+    {
+        definitions.push_back(Definition(u"Node"));
+    }
+    // places[i][j]: definition i places definition j, directly or through others.
+    std::vector<std::vector<bool>> places(count, std::vector<bool>(count, false));
+    for (size_t outer = 0; outer < count; ++outer)
+    {
+        for (size_t inner = outer + 1; inner < count; ++inner)
+        {
+            for (int32_t copy = 0; copy < 2; ++copy)
+            {
+                if (static_cast<int32_t>(next()) < row.percent)
+                {
+                    Place(definitions[inner], *definitions[outer]);
+                    places[outer][inner] = true;
+                }
+            }
+        }
+        if (next() < 30)
+        {
+            Place(definitions[outer], Root());
+        }
+    }
+    for (size_t middle = 0; middle < count; ++middle)
+    {
+        for (size_t outer = 0; outer < count; ++outer)
+        {
+            for (size_t inner = 0; inner < count; ++inner)
+            {
+                if (places[outer][middle] && places[middle][inner])
+                {
+                    places[outer][inner] = true;
+                }
+            }
+        }
+    }
+    for (size_t holder = 0; holder < count; ++holder)
+    {
+        for (size_t held = 0; held < count; ++held)
+        {
+            const bool allowed = holder != held && !places[held][holder];
+            EXPECT_EQ(definitions[holder]->CanContainInstanceOf(definitions[held]), allowed)
+                << "definition " << holder << " holding definition " << held;
+        }
+        EXPECT_TRUE(Root().CanContainInstanceOf(definitions[holder]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CycleRuleGraphTest,
+    ::testing::Values(CycleGraphRow{"Sparse", 7u, 24, 6}, CycleGraphRow{"Middling", 11u, 20, 20},
+                      CycleGraphRow{"Dense", 3u, 16, 60}, CycleGraphRow{"Chain", 5u, 40, 3}),
+    [](const ::testing::TestParamInfo<CycleGraphRow>& row) { return std::string(row.param.name); });
+
+// Nested far deeper than any real model, grown from the outside in and from the inside out:
+// the rule still finds the cycle through the whole depth, and still lets the chain grow.
+TEST_F(DefinitionTest, TheCycleRuleSeesThroughDeepChainsGrownEitherWay)
+{
+    constexpr int32_t kLevels = 3000;
+    std::vector<CComponentDefinition*> outsideIn{Definition(u"Top")};
+    for (int32_t level = 1; level < kLevels; ++level)
+    {
+        outsideIn.push_back(Definition(u"Level"));
+        CComponentDefinition* outer = outsideIn[outsideIn.size() - 2];
+        ASSERT_EQ(Place(outsideIn.back(), *outer)->GetParent(), outer);
+    }
+    std::vector<CComponentDefinition*> insideOut{Definition(u"Bottom")};
+    for (int32_t level = 1; level < kLevels; ++level)
+    {
+        insideOut.push_back(Definition(u"Level"));
+        ASSERT_EQ(Place(insideOut[insideOut.size() - 2], *insideOut.back())->GetParent(),
+                  insideOut.back());
+    }
+    EXPECT_FALSE(outsideIn.back()->CanContainInstanceOf(outsideIn.front()));
+    EXPECT_FALSE(insideOut.front()->CanContainInstanceOf(insideOut.back()));
+    EXPECT_TRUE(outsideIn.front()->CanContainInstanceOf(outsideIn.back()));
+    EXPECT_TRUE(insideOut.back()->CanContainInstanceOf(insideOut.front()));
+    EXPECT_TRUE(outsideIn.back()->CanContainInstanceOf(insideOut.back()));
+    EXPECT_TRUE(insideOut.front()->CanContainInstanceOf(outsideIn.front()));
 }
 
 TEST_F(DefinitionTest, TransformingTheContentsIsCompensatedInEveryInstance)

@@ -175,14 +175,17 @@ TEST_F(FileTest, UniqueFoldersCountOnWithinASecond)
 {
     orlend_ustring first;
     orlend_ustring second;
-    // Both calls must fall into one second of the clock; a few tries find such a pair.
+    std::string parent;
+    // Both calls must fall into one second of the clock; a few tries find such a pair. Each
+    // try has its own parent, so the folders of a try that crossed a second are not counted on.
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         const int64_t start = _time64(nullptr);
         first = u"pkg";
         second = u"pkg";
-        ASSERT_TRUE(CreateUniqueFolder(WidePath("unique/parent"), first));
-        ASSERT_TRUE(CreateUniqueFolder(WidePath("unique/parent"), second));
+        parent = "unique/parent" + std::to_string(attempt);
+        ASSERT_TRUE(CreateUniqueFolder(WidePath(parent), first));
+        ASSERT_TRUE(CreateUniqueFolder(WidePath(parent), second));
         if (_time64(nullptr) == start)
         {
             break;
@@ -200,7 +203,7 @@ TEST_F(FileTest, UniqueFoldersCountOnWithinASecond)
 
     // A name taken by a link (or anything else) is skipped, never used.
     orlend_ustring third = u"pkg";
-    ASSERT_TRUE(CreateUniqueFolder(WidePath("unique/parent"), third));
+    ASSERT_TRUE(CreateUniqueFolder(WidePath(parent), third));
     EXPECT_NE(third, first);
     EXPECT_NE(third, second);
 }

@@ -1,6 +1,7 @@
 #include "tests/foundation/ProcessStateProbe.h"
 
 #include "foundation/CNotificationCenter.h"
+#include "foundation/CurrentDrawingHelper.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/PreferenceServices.h"
 #include "foundation/PreferencesRegistry.h"
@@ -71,6 +72,16 @@ int MaxTextureSizeInLibrary()
 bool PreferencesWriteThroughInLibrary()
 {
     return orlend::prefs::GetPreferencesWriteThrough();
+}
+
+orlend::render::IDrawingHelper* CurrentDrawingHelperInLibrary()
+{
+    return orlend::render::GetCurrentDrawingHelper();
+}
+
+void SetCurrentDrawingHelperInLibrary(orlend::render::IDrawingHelper* helper)
+{
+    orlend::render::SetCurrentDrawingHelper(helper);
 }
 
 } // namespace probe

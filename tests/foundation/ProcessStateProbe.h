@@ -9,6 +9,11 @@
 
 #define TARVIO_PROBE_API __attribute__((visibility("default")))
 
+namespace orlend::render
+{
+class IDrawingHelper;
+}
+
 namespace probe
 {
 
@@ -30,5 +35,9 @@ TARVIO_PROBE_API int MaxTextureSizeInLibrary();
 
 // The write-through setting of the preference store as the library sees it.
 TARVIO_PROBE_API bool PreferencesWriteThroughInLibrary();
+
+// The current drawing helper as the library sees and sets it.
+TARVIO_PROBE_API orlend::render::IDrawingHelper* CurrentDrawingHelperInLibrary();
+TARVIO_PROBE_API void SetCurrentDrawingHelperInLibrary(orlend::render::IDrawingHelper* helper);
 
 } // namespace probe

@@ -5,6 +5,7 @@
 // post from the rendering library would reach no observer of the program.
 
 #include "foundation/CNotificationCenter.h"
+#include "foundation/CurrentDrawingHelper.h"
 #include "foundation/LocalizedString.h"
 #include "tests/foundation/PreferencesStoreFixture.h"
 #include "tests/foundation/ProcessStateProbe.h"
@@ -71,6 +72,24 @@ TEST_F(ProcessStateTest, APreferenceSettingMadeByTheProgramHoldsInTheLibrary)
     ASSERT_TRUE(probe::PreferencesWriteThroughInLibrary());
     orlend::prefs::SetPreferencesWriteThrough(false);
     EXPECT_FALSE(probe::PreferencesWriteThroughInLibrary());
+}
+
+// The drawing helper a view publishes in the program is the one a library's drawing code
+// finds, and the other way round; no library keeps a slot of its own.
+TEST_F(ProcessStateTest, TheCurrentDrawingHelperIsOneSlotForTheProcess)
+{
+    using orlend::render::IDrawingHelper;
+    // Only the addresses are compared: stand-ins for two helpers.
+    alignas(8) static char helpers[2][8];
+    IDrawingHelper* first = reinterpret_cast<IDrawingHelper*>(helpers[0]);
+    IDrawingHelper* second = reinterpret_cast<IDrawingHelper*>(helpers[1]);
+
+    orlend::render::SetCurrentDrawingHelper(first);
+    EXPECT_EQ(probe::CurrentDrawingHelperInLibrary(), first);
+    probe::SetCurrentDrawingHelperInLibrary(second);
+    EXPECT_EQ(orlend::render::GetCurrentDrawingHelper(), second);
+    probe::SetCurrentDrawingHelperInLibrary(nullptr);
+    EXPECT_EQ(orlend::render::GetCurrentDrawingHelper(), nullptr);
 }
 
 } // namespace

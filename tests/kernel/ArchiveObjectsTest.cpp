@@ -394,6 +394,34 @@ TEST_P(ArchiveBadStream, FailsWithTheCauseAndLeaksNothing)
 INSTANTIATE_TEST_SUITE_P(Causes, ArchiveBadStream, ::testing::ValuesIn(BadStreams()),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
+// Objects registered for deletion, some several times and not in a row (as back references
+// of a read register them again): each is deleted once when the archive ends, whatever the
+// number of registrations.
+TEST(ArchiveObjects, AnObjectRegisteredForDeletionOftenIsDeletedOnce)
+{
+    const int liveBefore = TestNode::s_live;
+    {
+        CMemFile file;
+        CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        std::vector<TestNode*> nodes;
+        for (int index = 0; index < 5; ++index)
+        {
+            nodes.push_back(new TestNode);
+        }
+        for (int round = 0; round < 300; ++round)
+        {
+            for (size_t index = 0; index < nodes.size(); index += 1 + round % 2)
+            {
+                archive.RegisterForDelete(nodes[index]);
+                archive.RegisterForDelete(nodes[index]);
+            }
+        }
+        archive.RegisterForDelete(nullptr);
+        EXPECT_EQ(TestNode::s_live, liveBefore + 5);
+    }
+    EXPECT_EQ(TestNode::s_live, liveBefore);
+}
+
 TEST(ArchiveObjects, ExceptionCarriesTheFileName)
 {
     CMemFile file(reinterpret_cast<uint8_t*>(const_cast<char*>("\x05\x80")), 2);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -150,6 +151,43 @@ TEST(BlockPool, OtherSizesComeFromTheGlobalAllocator)
     EXPECT_EQ(pool.GetUsage().reservedBytes, reserved);
     orlend::model::FreeToPool(pool, larger, 48);
     orlend::model::FreeToPool(pool, nullptr, 40);
+}
+
+// A pool filling chunk after chunk has its next chunk prepared on a thread of its own; the
+// blocks cut from prepared and fresh chunks alike are distinct and keep what was written into
+// them (the preparing thread never touches a chunk once the pool uses it).
+TEST(BlockPool, ChunksPreparedAheadGiveDistinctBlocksThatKeepTheirContents)
+{
+    static BlockPool& pool = *new BlockPool(4000);
+    std::vector<uint32_t*> blocks;
+    // Five chunks of 8 MiB, with pauses that let the preparing thread finish its chunk.
+    for (uint32_t i = 0; i < 10000; ++i)
+    {
+        if (i % 2000 == 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        auto* block = static_cast<uint32_t*>(pool.Allocate());
+        for (size_t word = 0; word < 1000; word += 64)
+        {
+            block[word] = i;
+        }
+        block[999] = ~i;
+        blocks.push_back(block);
+    }
+    EXPECT_GE(pool.GetUsage().reservedBytes, size_t{10000} * 4000);
+    std::set<uint32_t*> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(distinct.size(), blocks.size());
+    for (uint32_t i = 0; i < blocks.size(); ++i)
+    {
+        bool kept = blocks[i][999] == ~i;
+        for (size_t word = 0; word < 1000; word += 64)
+        {
+            kept = kept && blocks[i][word] == i;
+        }
+        EXPECT_TRUE(kept) << "block " << i;
+        pool.Free(blocks[i]);
+    }
 }
 
 // The topology's entities are made, copied and deleted through their pools like any object.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -199,6 +200,49 @@ TEST(MapPtrToPtr, ManyKeysGrowTheTableAndKeepEveryValue)
     EXPECT_EQ(visited, 20001u);
     map.RemoveAll();
     EXPECT_TRUE(map.IsEmpty());
+    EXPECT_FALSE(map.Lookup(&cells[0], value));
+}
+
+TEST(MapPtrToPtr, SizedFromTheHintGrowsPastItAndServesAgainAfterRemoveAll)
+{
+    std::vector<int> cells(3000);
+    CMapPtrToPtr map;
+    map.InitHashTable(100);
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        map.SetAt(&cells[i], &cells[i + 1]);
+    }
+    // A hint given to a filled map keeps its entries; a wild one is capped, not refused.
+    map.InitHashTable(UINT32_MAX);
+    for (size_t i = 1000; i < cells.size(); ++i)
+    {
+        map[&cells[i]] = &cells[i - 1];
+    }
+    ASSERT_EQ(map.GetCount(), 3000);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        void* value = nullptr;
+        ASSERT_TRUE(map.Lookup(&cells[i], value));
+        EXPECT_EQ(value, i < 1000 ? &cells[i + 1] : &cells[i - 1]);
+    }
+
+    // Keys added after a position was handed out are not visited; all keys gone are skipped.
+    CPositionIterator* position = map.GetStartPosition();
+    int later = 0;
+    map.SetAt(&later, &later);
+    void* key = nullptr;
+    void* value = nullptr;
+    map.GetNextAssoc(position, key, value);
+    EXPECT_EQ(key, &cells[0]);
+    map.RemoveAll();
+    map.GetNextAssoc(position, key, value);
+    EXPECT_EQ(position, nullptr);
+    EXPECT_EQ(key, nullptr);
+
+    map.SetAt(&later, &cells[0]);
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_TRUE(map.Lookup(&later, value));
+    EXPECT_EQ(value, &cells[0]);
     EXPECT_FALSE(map.Lookup(&cells[0], value));
 }
 

@@ -73,5 +73,55 @@ TEST(TopologyArray, TheCountNeverWraps)
     EXPECT_EQ(array.GetCount(), 65535);
 }
 
+// Arrays holding their first entries inline: the entries move to the heap past them and back
+// when the array shrinks; copies and swaps carry them whichever way they are held.
+TEST(TopologyArray, InlineEntriesMoveToTheHeapAndBack)
+{
+    using InlineArray = CTopologyArray<int, uint16_t, 4>;
+    int v[9];
+    InlineArray array;
+    EXPECT_TRUE(array.IsInline());
+    EXPECT_EQ(array.GetCapacity(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        array.Append(&v[i]);
+    }
+    EXPECT_TRUE(array.IsInline());
+    InlineArray heap;
+    for (int& value : v)
+    {
+        heap.Append(&value);
+    }
+    EXPECT_FALSE(heap.IsInline());
+    EXPECT_EQ(heap.GetCapacity(), 12);
+
+    array.Swap(heap);
+    EXPECT_EQ(array.GetCount(), 9);
+    EXPECT_FALSE(array.IsInline());
+    EXPECT_EQ(heap.GetCount(), 4);
+    EXPECT_TRUE(heap.IsInline());
+    EXPECT_EQ(std::vector<int*>(heap.begin(), heap.end()),
+              (std::vector<int*>{&v[0], &v[1], &v[2], &v[3]}));
+
+    // Shrinking to four entries or fewer takes them back inline.
+    for (int i = 8; i >= 3; --i)
+    {
+        EXPECT_TRUE(array.Remove(&v[i]));
+    }
+    array.SetCapacity(0);
+    EXPECT_TRUE(array.IsInline());
+    EXPECT_EQ(std::vector<int*>(array.begin(), array.end()),
+              (std::vector<int*>{&v[0], &v[1], &v[2]}));
+
+    InlineArray copy(heap);
+    heap.RemoveAll();
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_EQ(copy.GetCount(), 4);
+    EXPECT_EQ(copy.GetAt(3), &v[3]);
+    copy = array;
+    EXPECT_EQ(copy.GetCount(), 3);
+    EXPECT_EQ(copy.Find(&v[2]), 2);
+}
+
 } // namespace
 } // namespace kerneltest

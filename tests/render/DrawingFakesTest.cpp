@@ -293,6 +293,23 @@ TEST(FakePickHelper, ReportsAPlantedImbalanceAndCarriesTheRay)
     EXPECT_NE(pick.BalanceReport().find("instance pops without their push"), std::string::npos);
 }
 
+// A helper that goes away while it is the current one leaves no dangling current helper;
+// one that is not current leaves the current one alone.
+TEST(CurrentDrawingHelper, ClearedWhenTheCurrentHelperIsDestroyed)
+{
+    RecordingDrawingHelper kept;
+    {
+        RecordingDrawingHelper other;
+        orlend::render::SetCurrentDrawingHelper(&kept);
+    }
+    EXPECT_EQ(orlend::render::GetCurrentDrawingHelper(), &kept);
+    {
+        RecordingDrawingHelper current;
+        orlend::render::SetCurrentDrawingHelper(&current);
+    }
+    EXPECT_EQ(orlend::render::GetCurrentDrawingHelper(), nullptr);
+}
+
 } // namespace
 
 } // namespace render_api_tests

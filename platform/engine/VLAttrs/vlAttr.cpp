@@ -41,7 +41,7 @@ void libVLAttrs_arkRegister()
     vlTextureMatrixStateAttr::arkRegister();
     vlTextureMatrixProjectiveStateAttr::arkRegister();
     vlLineStippleStateAttr::arkRegister();
-    vlNormalizeStateAttr::arkRegister();
+    vlNormalizeNormalsStateAttr::arkRegister();
     vlPolygonOffsetStateAttr::arkRegister();
     vlPolygonStippleStateAttr::arkRegister();
     vlClipPlaneStateAttr::arkRegister();

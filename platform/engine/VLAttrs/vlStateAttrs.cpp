@@ -46,7 +46,7 @@ VL_ATTRS_STATE_IMPLEMENT_(vlTextureStateAttr, context->setTextureStageState(0, o
 VL_ATTRS_STATE_IMPLEMENT_(vlTextureMatrixStateAttr, context->setTextureMatrixState(0, on), false)
 VL_ATTRS_STATE_IMPLEMENT_(vlTextureMatrixProjectiveStateAttr, setProjective(context, on), true)
 VL_ATTRS_STATE_IMPLEMENT_(vlLineStippleStateAttr, context->setLineStippleState(on), false)
-VL_ATTRS_STATE_IMPLEMENT_(vlNormalizeStateAttr, context->setNormalizeNormalsState(on), false)
+VL_ATTRS_STATE_IMPLEMENT_(vlNormalizeNormalsStateAttr, context->setNormalizeNormalsState(on), false)
 VL_ATTRS_STATE_IMPLEMENT_(vlPolygonOffsetStateAttr, context->setPolygonOffsetState(on), false)
 VL_ATTRS_STATE_IMPLEMENT_(vlPolygonStippleStateAttr, context->setPolygonStippleState(on), false)
 VL_ATTRS_STATE_IMPLEMENT_(vlClipPlaneStateAttr, context->setClipPlaneState(_plane, on), false)

@@ -53,7 +53,7 @@ VL_ATTRS_STATE_ATTR_(vlTextureMatrixStateAttr)
 VL_ATTRS_STATE_ATTR_(vlTextureMatrixProjectiveStateAttr)
 // Line stipple, normalisation of normals, polygon offset, polygon stipple.
 VL_ATTRS_STATE_ATTR_(vlLineStippleStateAttr)
-VL_ATTRS_STATE_ATTR_(vlNormalizeStateAttr)
+VL_ATTRS_STATE_ATTR_(vlNormalizeNormalsStateAttr)
 VL_ATTRS_STATE_ATTR_(vlPolygonOffsetStateAttr)
 VL_ATTRS_STATE_ATTR_(vlPolygonStippleStateAttr)
 
@@ -62,6 +62,8 @@ class VL_ATTRS_API vlClipPlaneStateAttr : public vlVisualAttribute
 {
     VL_ATTRS_STATE_ATTR_BODY_(vlClipPlaneStateAttr)
 
+    // The plane on or off (as setEnabled).
+    void setState(bool on) { _enabled = on; }
     // The plane number, 0 to 5 (others are kept and ignored by the context).
     void setPlane(int plane) { _plane = plane; }
     int getPlane() const { return _plane; }

@@ -332,39 +332,36 @@ Math::vlMatrix44f vlCommonTraversal::getCompositeMatrix() const
     return composite;
 }
 
-float vlCommonTraversal::getPixelToModelScale() const
+Math::vlVec4f vlCommonTraversal::getPixelToModelScale() const
 {
+    const Math::vlVec4f none(0, 0, 0, 0);
+    const Math::vlMatrix44f& modelView = getTopMatrix();
     const float p11 = getTopProjection()(1, 1);
-    if (_viewportHeight <= 0 || p11 == 0.0f)
-        return 0.0f;
-    return 2.0f / (p11 * static_cast<float>(_viewportHeight));
+    if (_viewportHeight <= 0 || p11 == 0.0f || !std::isfinite(p11))
+        return none;
+    // The model-view's scale: the length of its first row (the image of the model's x axis).
+    const float modelScale =
+        std::sqrt(modelView(0, 0) * modelView(0, 0) + modelView(0, 1) * modelView(0, 1) +
+                  modelView(0, 2) * modelView(0, 2));
+    if (modelScale == 0.0f || !std::isfinite(modelScale))
+        return none;
+    // One pixel is 2 / height of normalised device space, 2 w / height of clip space and
+    // 2 w / (height * p11) of eye space at a point of clip-space w; w = (p, 1) . the last
+    // column of the composite matrix.
+    const float k = 2.0f / (p11 * static_cast<float>(_viewportHeight) * modelScale);
+    const Math::vlMatrix44f composite = getCompositeMatrix();
+    Math::vlVec4f scale(composite(0, 3) * k, composite(1, 3) * k, composite(2, 3) * k,
+                        composite(3, 3) * k);
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(scale[i]))
+            return none;
+    return scale;
 }
 
 float vlCommonTraversal::computeModelSpaceDiameter(const Math::vlVec3f& point, float pixels) const
 {
-    const Math::vlMatrix44f& modelView = getTopMatrix();
-    const Math::vlMatrix44f& projection = getTopProjection();
-    const float scale = getPixelToModelScale();
-    if (scale == 0.0f)
-        return 0.0f;
-    // The clip-space w of the point: its eye-space position times the projection's last
-    // column.
-    float eye[4];
-    for (int c = 0; c < 4; ++c)
-        eye[c] = point[0] * modelView(0, c) + point[1] * modelView(1, c) +
-                 point[2] * modelView(2, c) + modelView(3, c);
-    float w = 0;
-    for (int r = 0; r < 4; ++r)
-        w += eye[r] * projection(r, 3);
-    // An eye-space length covering the pixels, then back to model space by the model-view's
-    // scale (the length of its first row).
-    const float eyeLength = pixels * scale * std::fabs(w);
-    const float modelScale =
-        std::sqrt(modelView(0, 0) * modelView(0, 0) + modelView(0, 1) * modelView(0, 1) +
-                  modelView(0, 2) * modelView(0, 2));
-    if (modelScale == 0.0f || !std::isfinite(eyeLength))
-        return 0.0f;
-    return eyeLength / modelScale;
+    const float diameter = getPixelToModelScale().computeModelSpaceDiameter(point, pixels);
+    return std::isfinite(diameter) ? diameter : 0.0f;
 }
 
 Attrs::vlModelViewMatrixAttr* vlCommonTraversal::pushTransform(const Math::vlMatrix44f& local)
@@ -432,6 +429,12 @@ Attrs::vlDisplayListAttr* vlCommonTraversal::getDisplayList()
 }
 
 // vlFrustCullTraversal
+
+void vlFrustCullTraversal::reset()
+{
+    vlCommonTraversal::reset();
+    _culled = 0;
+}
 
 bool vlFrustCullTraversal::isCulled(vlNode* node)
 {

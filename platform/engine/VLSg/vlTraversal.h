@@ -15,12 +15,28 @@
 // replayed onto the context. Nothing draws during apply.
 //
 // Matrices are row-vector matrices (a point p is drawn at p * model * view * projection).
+//
+// What callers may rely on:
+// - The display list (getDisplayList, vlSorter::getOutput) has n >= 2 entries: n - 2 holds
+//   the blending packages and n - 1 is the tail that restores the starting state; entries
+//   0 to n - 3 are the opaque packages. "Drawing the opaque packages" is the replay of the
+//   first list (entries 0 to n - 3, then n - 1); the second list (n - 2, n - 1) blends the
+//   rest. Packages, their recorded state and every pooled attribute stay alive until the
+//   traversal's next reset, so the lists can be replayed after apply, apart and repeatedly.
+// - An override (vlAttrStackManager::fastPushOverride) beats every push of its class made
+//   beneath it, nested overrides included: the outermost override is in force.
+// - The culling traversal skips a node only when its bound lies wholly outside the view
+//   volume; guide geometry (vlGeometry::kGuide), nodes holding guides and nodes with an
+//   empty bound are always visited.
+// - vlGeometry::kUseDisplayList may compile a geometry's drawing into a render list of the
+//   context; the pixels drawn are the same as without it.
 
 #include "gfx/vlCapabilityManager.h"
 #include "platform/engine/VLAttrs/vlDisplayListAttr.h"
 #include "platform/engine/VLAttrs/vlMatrixAttrs.h"
 #include "platform/engine/VLMath/vlMatrix44f.h"
 #include "platform/engine/VLMath/vlVec3f.h"
+#include "platform/engine/VLMath/vlVec4f.h"
 #include "platform/engine/VLSg/VLSgExport.h"
 #include "platform/engine/VLSg/vlAttrStackManager.h"
 #include "platform/engine/VLSg/vlNode.h"
@@ -90,7 +106,7 @@ class VL_SG_API vlCommonTraversal : public vlTraversal
     // Per frame, in this order: reset (forgets the last frame's packages, pooled attributes
     // and output), bind (the render context, referenced), start (the viewport size in
     // pixels, 0 for the bound context's viewport), then apply to the root.
-    void reset();
+    virtual void reset();
     void bind(Gfx::vlVisualContext* context);
     void start(int width, int height);
     VL_TRAVERSAL_RETURN apply(vlNode* root) override;
@@ -119,11 +135,17 @@ class VL_SG_API vlCommonTraversal : public vlTraversal
     const Math::vlMatrix44f& getTopProjection() const;
     // The model-view in force times the projection in force.
     Math::vlMatrix44f getCompositeMatrix() const;
-    // Model-space per pixel per unit of clip-space w: 2 / (projection[1][1] * viewport
-    // height); 0 without a viewport.
-    float getPixelToModelScale() const;
+    // The pixel-to-model scale under the matrices in force: a vector s such that one screen
+    // pixel at a model-space point p covers |s . (p, 1)| model units
+    // (Math::vlVec4f::computeModelSpaceDiameter). It is the last column of the composite
+    // matrix (p's clip-space w) times 2 / (projection[1][1] * viewport height * the
+    // model-view's scale), so it grows with eye depth under a perspective and is (0, 0, 0, k)
+    // under an orthographic projection. (0, 0, 0, 0) without a viewport height, under a
+    // degenerate projection or model-view, or when the result would not be finite.
+    Math::vlVec4f getPixelToModelScale() const;
     // The model-space length that `pixels` screen pixels cover at a model-space point
-    // (under the model-view in force), perspective-correct; 0 when it cannot be told.
+    // (under the model-view in force), perspective-correct: the pixel-to-model scale's
+    // diameter. 0 when it cannot be told (never infinite or NaN).
     float computeModelSpaceDiameter(const Math::vlVec3f& point, float pixels) const;
     int getViewportWidth() const { return _viewportWidth; }
     int getViewportHeight() const { return _viewportHeight; }
@@ -163,7 +185,10 @@ class VL_SG_API vlFrustCullTraversal : public vlCommonTraversal
     void setCullingEnabled(bool enabled) { _culling = enabled; }
     bool isCullingEnabled() const { return _culling; }
     bool isCulled(vlNode* node) override;
-    // Nodes passed over since the last reset.
+    // Also starts the count of culled nodes afresh.
+    void reset() override;
+    // Nodes passed over since the last reset (a culled group counts once, its subtree not
+    // at all).
     uint32_t getCulledCount() const { return _culled; }
     void resetCulledCount() { _culled = 0; }
 

@@ -2,6 +2,7 @@
 // format queries without a context, pbuffers, sharing, the swap interval, the one display
 // mode and window text. What was drawn is checked by reading pixels back.
 
+#include "platform/wgl/OffscreenGL.h"
 #include "tests/support/GlTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,42 @@ TEST_F(Wgl, ContextOnTheWindowDrawsAndSwaps)
     EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_FALSE(wglDeleteContext(context)) << "a deleted context is no longer a handle";
     EXPECT_FALSE(wglMakeCurrent(window_.dc(), context));
+}
+
+// A window context and an off-screen (EGL) context cannot both be current on a thread: each
+// one made current releases the other, and each keeps what it drew.
+TEST_F(Wgl, WindowAndOffScreenContextsTakeTurns)
+{
+    ASSERT_TRUE(SetPixelFormat(window_.dc(), chooseFormat(), nullptr));
+    HGLRC context = wglCreateContext(window_.dc());
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(window_.dc(), context));
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    HOFFSCREENGL offscreen = tarvio::wgl::CreatePbufferGLContext(16, 16, 24, 8, 24, 8);
+    ASSERT_NE(offscreen, nullptr);
+    ASSERT_TRUE(tarvio::wgl::MakeOffscreenGLContextCurrent(offscreen));
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    EXPECT_EQ(tarvio::wgl::GetCurrentOffscreenGLContext(), offscreen);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+
+    ASSERT_TRUE(wglMakeCurrent(window_.dc(), context));
+    EXPECT_EQ(tarvio::wgl::GetCurrentOffscreenGLContext(), nullptr);
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255) << "the window keeps its own picture";
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_TRUE(tarvio::wgl::DeleteOffscreenGLContext(offscreen));
+    EXPECT_FALSE(tarvio::wgl::DeleteOffscreenGLContext(offscreen)) << "no longer a handle";
+    EXPECT_EQ(wglGetCurrentContext(), context) << "deleting another context leaves this one";
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(Wgl, ForeignHandlesAreRefused)

@@ -455,7 +455,12 @@ TEST_F(BoundTest, PixelSizeUnderThePerspective)
     projection.set(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.0f, -1, 0, 0, -0.2f, 0);
     traversal->setProjectionMatrix(projection);
     traversal->start(200, 100);
-    EXPECT_FLOAT_EQ(traversal->getPixelToModelScale(), 0.02f);
+    const Math::vlVec4f scale = traversal->getPixelToModelScale();
+    EXPECT_FLOAT_EQ(scale[2], -0.02f) << "grows with the eye depth";
+    EXPECT_EQ(scale[0], 0.0f);
+    EXPECT_EQ(scale[1], 0.0f);
+    EXPECT_EQ(scale[3], 0.0f);
+    EXPECT_NEAR(scale.computeModelSpaceDiameter({0, 0, -10}, 1), 0.2f, 1e-5);
     EXPECT_NEAR(traversal->computeModelSpaceDiameter({0, 0, -10}, 1), 0.2f, 1e-5);
     EXPECT_NEAR(traversal->computeModelSpaceDiameter({0, 0, -20}, 5), 2.0f, 1e-5);
     traversal->start(0, 0);

@@ -1,0 +1,509 @@
+#pragma once
+
+// The program's 3D model view. It is no window: the platform view and the off-screen views
+// derive from it and supply the window services (invalidate, capture, title tips, timers).
+// It holds one model (with a reference), its camera and projection, the per-view engine
+// scene, the shadow machinery, the level-of-detail state and the drawing state through
+// which every piece of the program draws. IModelView and IDrawingBase are virtual bases
+// shared with CDrawingBase, so a view has exactly one of each.
+
+#include "annotations/GLTextCache.h"
+#include "appearance/NPREdgeSettings.h"
+#include "foundation/CColor.h"
+#include "foundation/orlend_ustring.h"
+#include "render/CDrawingBase.h"
+#include "render/RenderPipeline.h"
+#include "render/TextDrawingHelper.h"
+#include "render/TypedInputBuffer.h"
+#include "render/api/IMorrelView.h"
+#include "scenes/CViewDefinition.h"
+
+#include <vector>
+
+namespace orlend::appearance
+{
+class CRenderingOptions;
+class CShadowInfo;
+} // namespace orlend::appearance
+
+namespace orlend::imageutils
+{
+class ImageRep;
+}
+
+namespace orlend::model
+{
+class CFace;
+class CTarvioPage;
+class CWatermark;
+} // namespace orlend::model
+
+namespace orlend::shadows
+{
+class CItemBuffer;
+class ShadowMaster;
+} // namespace orlend::shadows
+
+namespace tarvio::graphics
+{
+class Scene;
+}
+
+namespace orlend::render
+{
+
+class CMorrelViewDelegate;
+class IGLContext;
+class IToolManager;
+class LevelOfDetailHelper;
+class LODTimerCallback;
+class RenderSurface;
+
+class CMorrelView : public CDrawingBase, public virtual IMorrelView
+{
+public:
+    CMorrelView();
+    CMorrelView(const CMorrelView&) = delete;
+    CMorrelView& operator=(const CMorrelView&) = delete;
+    // Disarms and deletes the level-of-detail timer first, then the level-of-detail helper,
+    // the geometry filters and the animation; lets go of the model; then deletes the
+    // delegate, shadow master, item buffer, scene, GL context and render surface. The
+    // drawing helper belongs to whoever installed it.
+    ~CMorrelView() override;
+
+    // --- IDrawingBase: the drawing base's stacks, and the GL model-view matrix when asked.
+    void PushTransform(const geometry::CTransformation& transform, bool applyToGL) override;
+    void PopTransform(bool applyToGL) override;
+
+    // --- IModelView
+    void Refresh(int top, int left, int bottom, int right, bool onScreen) override;
+    void SetDrawingHelper(IDrawingHelper* helper) override;
+    IDrawingHelper* GetDrawingHelper() override { return m_drawingHelper; }
+    model::CTarvioModel* GetModel() override { return m_model; }
+    // Drops the scene, moves the delegate's and the shadow master's listening from the old
+    // model to the new one and holds a reference on the new one; the same model changes
+    // nothing.
+    void SetModel(model::CTarvioModel* model) override;
+    scenes::CViewDefinition* GetViewDefinition() override { return &m_viewDefinition; }
+    const scenes::CViewDefinition* GetViewDefinition() const override { return &m_viewDefinition; }
+    void SetViewportSizeOverride(int, int) override {}
+    void GetViewportSize(int& width, int& height) override;
+    geometry::CPoint2d MapPoint2d(const geometry::CPoint2d& point) override;
+    geometry::CPoint2d UnmapPoint2d(const geometry::CPoint2d& point) override;
+    void SetFrustumOverride(double, double, double, double) override {}
+    void GetFrustum(double& left, double& right, double& bottom, double& top) override;
+    bool ScreenPointToRay(int x, int y, geometry::CLine3d& ray) override;
+    double PixelsToModel(double pixels, const geometry::CPoint3d& at) override;
+    double SetPixelSizeScale(double scale) override;
+    double GetPixelSizeScale() override { return m_pixelSizeScale; }
+    void PixelsToModelPerAxis(geometry::CVector3d& size, double pixels,
+                              const geometry::CPoint3d& at) override;
+    bool ModelToScreen(const geometry::CPoint3d& model, geometry::CPoint3d& screen) override;
+    bool ScreenToModel(const geometry::CPoint3d& screen, geometry::CPoint3d& model) override;
+    int GetDrawMode() override { return m_drawMode; }
+    uint32_t GetDetailFlags() override;
+    void PushDetailFlags(uint32_t flags) override;
+    uint32_t PopDetailFlags() override;
+    bool IsFullDetail() override;
+    int GetMinimumDetailCount() override;
+    double GetLastDrawTime() override;
+    double GetLastFullDetailDrawTime() override { return m_lastFullDetailDrawTime; }
+    double GetAverageDrawTime() override;
+    void SetTimerInterval(double seconds) override;
+    // Above 0.1 s a camera transition becomes the view's animation when one can be made;
+    // otherwise the camera is set at once.
+    void SetCamera(const scenes::CCamera& camera, double transitionSeconds) override;
+    bool IsAccelerated() override;
+    bool HasEdgeEffects() override;
+    bool IsEdgeModeWithDetail() override;
+    void DrawPoint(const geometry::CPoint3d& point, double size) override;
+    void DrawPolylineDepthCued(const std::vector<geometry::CPoint3d>& points, bool thick) override;
+    void DrawStyledLine(const geometry::CPoint3d& start, const geometry::CPoint3d& end,
+                        utils::CColor color, double width, uint16_t stipple) override;
+    void DrawLine(const geometry::CPoint3d& start, const geometry::CPoint3d& end) override;
+    void DrawEdgeWithEnds(const geometry::CPoint3d& start, const geometry::CPoint3d& end,
+                          bool startMark, bool endMark) override;
+    void DrawBoxFaces(const geometry::CBoundingBox3d& box, const geometry::CPoint3d& eye,
+                      utils::CColor facing, utils::CColor other, double width,
+                      uint16_t stipple) override;
+    void DrawBox(const geometry::CBoundingBox3d& box, double width) override;
+    void DrawRay(const geometry::CLine3d& ray, uint16_t stipple, bool bothWays, utils::CColor color,
+                 double width) override;
+    void DrawScreenText(const utils::orlend_ustring& text, int x, int y, int alignment) override;
+    void ResetDrawState() override;
+    void SetLineWidth(double width) override;
+    double GetLineWidth() override;
+    void SetLightingEnabled(bool enabled) override;
+    void PushPolygonOffset(bool enabled, double factor, double units) override;
+    void PopPolygonOffset() override;
+    void SetColorRGBA(double red, double green, double blue, double alpha) override;
+    void SetColor(utils::CColor color) override;
+    utils::CColor GetColor() override { return m_color; }
+    void BindDrawable(void* drawable, int first, int second) override;
+    bool SetMaterialColors(int face, utils::CColor color) override;
+    void MakeCurrent() override;
+    void PushEditContext(model::CEntity* entity) override;
+    void PopEditContext() override;
+    int GetActivePathDepth() override { return static_cast<int>(m_activePath.size()); }
+    const InstancePathList& GetActivePath() override { return m_activePath; }
+    bool IsInEditContext() override;
+    utils::CColor FadeColorForEditContext(utils::CColor color) override;
+    bool IsSuppressedByEditContext(const model::CEntity* entity) override;
+    int TopEditMode() override;
+    void PushEditMode(int mode) override { m_editModeStack.push_back(mode); }
+    void PopEditMode() override;
+    void BeginEditContext(model::CTarvioModel* model) override;
+    void EndEditContext() override { PopEditMode(); }
+    double GetLineWidthScale() override { return m_lineWidthScale; }
+    void SetLineWidthScale(double scale) override;
+    bool GetLODEnabled() override { return m_lodEnabled; }
+    void SetLODEnabled(bool enabled) override { m_lodEnabled = enabled; }
+    model::CLayer* TopLayer() override;
+    void PushLayer(model::CLayer* layer) override { m_layerStack.push_back(layer); }
+    void PopLayer() override;
+    void PushDrawObject(model::CEntity* object) override { m_drawObjectStack.push_back(object); }
+    void PopDrawObject() override;
+    model::CEntity* TopDrawObject() override;
+    void ResetTransformStacks() override { ClearTransformStacks(); }
+    appearance::CRenderingOptions* GetRenderingOptions() override;
+    model::CTvoStyle* GetStyle() override;
+    utils::CColor GetForegroundColor() override;
+    // Also the view's own background-colour operation: one body answers both.
+    utils::CColor GetBackgroundColor() override;
+    utils::CColor GetAxisColor(int axis) override;
+    utils::CColor GetAxisAlignedColor(const geometry::CPoint3d& start,
+                                      const geometry::CPoint3d& end) override;
+    void ApplyFog(bool on) override;
+    void ResetOpenGL() override;
+    void GetResolution(int& x, int& y) override;
+    bool IsOffscreenOutput() override { return false; }
+    void SetOffscreenOutput(bool) override {}
+    bool IsScreenOutput() override { return m_outputKind != 1; }
+    bool IsIdOutput() override { return m_outputKind == 1; }
+    void NextItemId(utils::CColor& color, const model::CEntity* entity) override;
+    void SetItemBufferColor(utils::CColor color) override;
+    int GetDrawPurpose() override { return m_drawPurpose; }
+    NPREdgeSettings* GetNPREdgeSettings() override { return &m_nprEdgeSettings; }
+    int GetTransparencyMode() override { return m_transparencyMode; }
+    bool IsItemBufferSuspended() override { return m_itemBufferSuspended; }
+    void SetItemBufferSuspended(bool suspended) override;
+    bool IsEdgeModeForScreen() override;
+    bool BeginItemBufferDrawing() override;
+    ITextDrawingHelper* GetTextDrawingHelper() override { return &m_textDrawingHelper; }
+    const scenes::CCamera* GetCamera() const override { return &m_viewDefinition.GetCamera(); }
+    int GetDrawStage() override { return m_drawStage; }
+    const geometry::CTransformation* GetModelTransformation() override { return nullptr; }
+    void ApplyMaterial(model::CMaterial* material, bool front) override;
+    model::CMaterial* SubstituteMaterial(model::CMaterial* material, bool front) override;
+    model::CMaterial* GetDefaultMaterial() override { return nullptr; }
+    bool IsPlainColorEditMode() override { return false; }
+
+    // --- IMorrelView
+    void PushInsideRectFilter(double xMin, double xMax, double yMin, double yMax) override;
+    void PushCrossingPolygonFilter(int x, int y, int size) override;
+    void PushCrossingRectFilter(double xMin, double xMax, double yMin, double yMax) override;
+    void PushInsideBoxFilter(const geometry::CBoundingBox3d& box,
+                             const geometry::CTransformation& transform) override;
+    void PushCrossingBoxFilter(const geometry::CBoundingBox3d& box,
+                               const geometry::CTransformation& transform) override;
+    void PushSelectAllFilter() override;
+    bool ZoomAboutPoint(const geometry::CPoint2d& pixel, double factor) override;
+    bool Zoom(double factor) override;
+    void ZoomWindow(const geometry::CPoint2d& corner1, const geometry::CPoint2d& corner2) override;
+    void ZoomExtents(const model::CEntitySet* entities,
+                     const geometry::CBoundingBox3d* bounds) override;
+    void SetPerspective(bool perspective) override;
+    void BeginCameraChange() override;
+    void EndCameraChange(int tag) override;
+    void FlushCameraChange() override;
+    void ResetCameraHistory() override;
+    void SetDrawMode(int mode) override { m_drawMode = mode; }
+    void OnCameraToolDrag(int) override {}
+    void SpareIntHook(int) override {}
+    void IgnoreNextDrawTime() override;
+    bool SetAutopanEnabled(bool enabled) override;
+    void Invalidate(bool) override {}
+    void ClientToScreen(int&, int&) override {}
+    void ScreenToClient(int&, int&) override {}
+    void SetCapture() override {}
+    bool SwitchTo3D(int x, int y) override;
+    void ShowTitleTip(int, int, const utils::orlend_ustring&, int) override {}
+    void SetTipText(const utils::orlend_ustring&, int) override {}
+    void HideTitleTip(int) override {}
+    void SetTypedText(const utils::orlend_ustring& text) override { m_typedInput.SetText(text); }
+    bool NeedsFastFeedback() override;
+    void ResetDrawStatistics() override;
+    void SpareGraphicsHook() override {}
+    // Makes the drawing helper current, stops the animation, deletes the item buffer, drops
+    // the GL resources and deletes the scene.
+    void ReleaseGraphics() override;
+    int SpareGraphicsQuery() override { return 0; }
+    bool IsGLReady() override { return m_glReady; }
+    void SetGLReady(bool ready) override { m_glReady = ready; }
+    void SetAnimation(scenes::IAnimation* animation) override;
+    bool IsAnimating() override { return m_animation != nullptr && !m_animationPaused; }
+    scenes::IAnimation* GetAnimation() override { return m_animation; }
+    void PauseAnimation(bool paused) override;
+    bool IsAnimationPaused() override { return m_animationPaused; }
+    void StoreCamera() override;
+    void ApplyProjection() override;
+    void UpdateModelBounds() override;
+    bool SuppressesToolOverlay() override { return false; }
+    bool ExportImage(const utils::orlend_ustring& path, int width, int height, int mode,
+                     int saveOption, bool thickLines, bool smooth) override;
+    bool SaveViewportImage(const utils::orlend_ustring& path) override;
+    void BeginModelDrawing(bool topOnly) override;
+    void EndModelDrawing() override;
+    int SpareModelDrawingQuery() override { return 0; }
+    int SpareUserValueQuery() override { return 0; }
+    void SetUserValue(int value) override { m_userValue = value; }
+    int GetUserValue() override { return m_userValue; }
+
+    // --- The view's own operations, which the platform and off-screen views replace or call.
+    // GL context and state.
+    // Releases the GL objects, keeps the context (owned) and sets the default GL state.
+    virtual void SetGLContext(IGLContext* context);
+    // Deletes the drawing helper, the engine scene, the render surface and the GL context.
+    virtual void ReleaseGLObjects();
+    // Whether stroke visibility tests use the fast pixel step.
+    virtual bool GetFastItemBufferTest() { return m_fastItemBufferTest; }
+    virtual void SetFastItemBufferTest(bool fast) { m_fastItemBufferTest = fast; }
+    // Light 0, normalisation, depth test (less), modulated white texture environment,
+    // smooth shading.
+    virtual void InitGLState();
+    // Whether the frame draws through the engine scene graph.
+    virtual bool UseSceneGraph();
+    // The model's sun and shadow settings; null without a model.
+    virtual appearance::CShadowInfo* GetShadowInfo();
+
+    // Camera operations.
+    // Zooms to the bounds the active tool offers, else to everything.
+    virtual void ZoomToToolBounds();
+    // A crossing-volume filter of the whole view.
+    virtual void PushViewFrustumFilter();
+    virtual void ZoomSelection();
+    virtual bool IsPerspective();
+    // Two-point perspective: the vertical of the image plane (along x, else the matched
+    // photo's), whether the image shift leaves that vertical, switching it on, whether it
+    // can be, whether it is on.
+    virtual void AdjustPhotoCamera(bool alongX);
+    virtual bool CanAdjustPhotoCamera();
+    virtual void ApplyPlanCamera();
+    virtual bool CanApplyPlanCamera();
+    virtual bool IsPlanCamera();
+
+    // The frame.
+    virtual void DrawSelection();
+    virtual void Draw();
+    // Swaps the buffers through the render surface, else through the GL context.
+    virtual void Present();
+    virtual bool ShouldDrawShadowVolumes();
+    // The sky (true) or the ground (false); nothing while entity ids are drawn.
+    virtual void DrawSkyAndGround(bool sky);
+    virtual bool DrawsGround();
+    // The matched photograph behind and in front of the model.
+    virtual void DrawPhotoOverlay(bool behind, bool inFront);
+    // Masks the viewport outside the camera's fixed aspect ratio.
+    virtual void DrawCameraFrame();
+    virtual void DrawWatermarks(int group);
+    // A new item buffer for this view (owned by the caller).
+    virtual shadows::CItemBuffer* CreateItemBuffer();
+    // Renders the view into the image; false when it cannot.
+    virtual bool RenderToImage(imageutils::ImageRep& image);
+    // Stops a running animation (null), else makes a slideshow of the scenes and, with
+    // start, installs and starts it; a slideshow not installed belongs to the caller.
+    virtual scenes::IAnimation* PlaySlideshow(bool start);
+    // The animation timer of the platform view; nothing here.
+    virtual void StartTimer() {}
+    virtual void StopTimer() {}
+    // The process-wide current tool manager.
+    virtual IToolManager* GetToolManager();
+    // The GL context's stencil depth, -1 without a context.
+    virtual int GetStencilBits();
+    virtual bool HasStencilBuffer();
+    // Zooms at the pixel by the wheel delta; false when nothing changed.
+    virtual bool OnMouseWheel(int delta, const geometry::CPoint2d& pixel);
+    virtual bool DisablesStencilTest() { return false; }
+    virtual void SetClearColor(appearance::CRenderingOptions* options);
+    virtual bool ShouldDrawShadows(bool force);
+    virtual bool ShowsViewName();
+    virtual void SetupLights(bool shadows);
+    virtual void SpareLightingHook() {}
+    virtual bool ShowsNorth();
+    // 16 or 32.
+    virtual int GetShadowDepthMode();
+    // The watermark's visibility in the current scene.
+    virtual bool IsWatermarkVisible(const model::CWatermark* watermark);
+    // The name of the standard view or camera mode for the view direction; empty when none.
+    virtual utils::orlend_ustring GetCameraName(const geometry::CVector3d& direction);
+    // The model itself, through the scene graph or the legacy sequence.
+    virtual void DrawModel();
+
+    // Reads the back buffer as blue-green-red-alpha bytes into a four-channel image whose
+    // block holds the whole read, bottom row first; false (nothing read) for any other image.
+    virtual bool GrabImage(imageutils::ImageRep& image);
+
+    // Not virtual.
+    // Screen text in the colour and font size; the view name drawn after the frame, when
+    // the camera has one, in the foreground colour at the top left.
+    static constexpr int kScreenTextPoints = 10;
+    void DrawScreenTextWithFont(const utils::orlend_ustring& text, int x, int y, int alignment,
+                                utils::CColor color, int fontSize);
+    void DrawCameraNameOverlay();
+    // Item ids: the id pass counts from 128; kind 0 counts ids, kind 1 encodes them as
+    // colours (red, green, blue the three low bytes).
+    static constexpr int kFirstItemId = 128;
+    static constexpr int kDefaultItemId = 0;
+    void SetItemBufferKind(int kind) { m_itemBufferKind = kind; }
+    int GetItemBufferKind() const { return m_itemBufferKind; }
+    int NextItemIdValue();
+    utils::CColor ItemIdColor(int id) const;
+    int GetItemIdCounter() const { return m_nextItemId; }
+    void BeginItemIdPass();
+    void EndItemIdPass();
+    // One drawn frame's time in seconds for the average and the fast-feedback test.
+    void AddFrameTime(double seconds);
+    int GetFrameCount() const { return m_frameCount; }
+
+    // Animation: one step of the running animation on the timer; nothing while paused.
+    void StepAnimation();
+    // Scenes of the model's page list.
+    void SelectPage(model::CTarvioPage* page);
+    void NextPage();
+    void PreviousPage();
+    model::CTarvioPage* AddPage(int after, const utils::orlend_ustring& name, uint32_t settings,
+                                int option);
+    int CountActivePages();
+    bool HasSeveralPages();
+    // Whether adding the first scene shows the scene tabs.
+    void SetSceneTabsEnabled(bool enabled) { m_sceneTabsEnabled = enabled; }
+    // The previous and next camera of the history.
+    bool CanGoPreviousCamera();
+    bool CanGoNextCamera();
+    void GoPreviousCamera();
+    void GoNextCamera();
+    // The style commands' render mode; a change redraws.
+    void SetRenderMode(int mode);
+    // Moves the camera sideways so that the model point under the pixel comes to the centre.
+    void CenterOnScreenPoint(const geometry::CPoint2d& pixel);
+    // Ignored unless both sides are above 0.
+    void SetViewportSize(int x, int y, int width, int height);
+    // Copies the definition and restarts the drawing base's origin and normal at its eye
+    // and view direction (the off-screen views take the on-screen view's definition).
+    void SetViewDefinition(const scenes::CViewDefinition& definition);
+    TypedInputBuffer& GetTypedInput() { return m_typedInput; }
+    CMorrelViewDelegate* GetDelegate() const { return m_delegate; }
+    LevelOfDetailHelper* GetLevelOfDetailHelper() const { return m_lodHelper; }
+    LODTimerCallback* GetLODTimer() const { return m_lodTimer; }
+    shadows::ShadowMaster* GetShadowMaster() const { return m_shadowMaster; }
+    tarvio::graphics::Scene* GetScene() const { return m_scene; }
+    // Makes the scene for the held model when there is none (the first refresh does).
+    tarvio::graphics::Scene* EnsureScene();
+    shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer; }
+    IGLContext* GetGLContext() const { return m_glContext; }
+    const RenderPipelineHolder& GetPipeline() const { return m_pipeline; }
+    // The detail wanted for the next frame (0 none).
+    void SetRequestedDetail(int flags) { m_requestedDetail = flags; }
+    int GetRequestedDetail() const { return m_requestedDetail; }
+    void SetSelectionDrawState(int state) { m_selectionDrawState = state; }
+    int GetSelectionDrawState() const { return m_selectionDrawState; }
+    int CountAnimatedScenes();
+
+    // Camera commands.
+    // Looks along the direction with the up, at the point at the view centre from the
+    // present distance; nothing when the camera already does.
+    void SetStandardView(const geometry::CVector3d& direction, const geometry::CVector3d& up);
+    // The diagonal view nearest the present direction (steeper in perspective).
+    void SetIsometricView();
+    // Looks square at the face, its outer loop centred, from the present distance.
+    void AlignViewToFace(const model::CFace* face);
+    // The model point under the pixel, else the pick ray's point nearest the model's centre.
+    geometry::CPoint3d PointUnderCursor(int x, int y);
+    // Grows the box by the ground shadow of its top when ground shadows are drawn.
+    void GrowBoundsForGroundShadows(geometry::CBoundingBox3d& box);
+    // The same for a sun in that direction (towards the sun); nothing below the horizon.
+    static void GrowBoundsForSun(geometry::CBoundingBox3d& box, const geometry::CVector3d& sun);
+    // The projection commands: parallel (from two-point perspective, else toggling),
+    // perspective (plain from two-point perspective, else toggling) and two-point (back to
+    // plain perspective when it is on).
+    void ParallelProjectionCommand();
+    void PerspectiveCommand();
+    void TwoPointPerspectiveCommand();
+    // The tool that offers its bounds for zooming.
+    static constexpr int kBoundsToolCommand = 10631;
+    // The model's background picture is the photo the camera is matched to.
+    bool HasMatchedPhoto();
+
+private:
+    bool IsEditFadingOn();
+
+protected:
+    // Ends the running animation (stop notification, release) without installing another.
+    void StopAnimation();
+    void SetDrawPurpose(int purpose) { m_drawPurpose = purpose; }
+    void SetOutputKind(int kind) { m_outputKind = kind; }
+
+private:
+    struct PolygonOffsetRecord
+    {
+        bool enabled = false;
+        float factor = 0.0f;
+        float units = 0.0f;
+    };
+
+    LODTimerCallback* m_lodTimer = nullptr;
+    LevelOfDetailHelper* m_lodHelper = nullptr;
+    bool m_lodEnabled = true;
+    int m_requestedDetail = 0;
+    model::CTarvioModel* m_model = nullptr;
+    scenes::CViewDefinition m_viewDefinition;
+    int m_drawMode = 0;
+    double m_lastFullDetailDrawTime = 0.0;
+    double m_drawTimeSum = 0.0;
+    int m_frameCount = 0;
+    std::vector<model::CLayer*> m_layerStack;
+    std::vector<model::CEntity*> m_drawObjectStack;
+    std::vector<int> m_editModeStack;
+    InstancePathList m_activePath;
+    std::vector<PolygonOffsetRecord> m_polygonOffsetStack;
+    annotations::CGLTextImageCache m_textCache;
+    int m_selectionDrawState = -1;
+    utils::CColor m_color{0, 0, 0, 0};
+    double m_lineWidthScale = 1.0;
+    double m_pixelSizeScale = 1.0;
+    int m_savedDrawMode = 0;
+    CMorrelViewDelegate* m_delegate = nullptr;
+    bool m_autopanEnabled = true;
+    scenes::IAnimation* m_autopan = nullptr;
+    TypedInputBuffer m_typedInput;
+    bool m_glReady = false;
+    scenes::IAnimation* m_animation = nullptr;
+    bool m_animationPaused = false;
+    double m_timerInterval = 0.0;
+    IGLContext* m_glContext = nullptr;
+    double m_horizonValue = 0.5;
+    bool m_horizonFlag = true;
+    bool m_drawModelEnabled = true;
+    int m_drawPurpose = 0;
+    int m_nextItemId = 0;
+    int m_itemBufferKind = 0;
+    double m_lastFrameTime = 0.0;
+    bool m_sceneTabsEnabled = true;
+    shadows::CItemBuffer* m_itemBuffer = nullptr;
+    NPREdgeSettings m_nprEdgeSettings;
+    bool m_fastItemBufferTest = true;
+    bool m_itemBufferSuspended = false;
+    int m_outputKind = 0;
+    int m_transparencyMode = 0;
+    utils::CColor m_strokeColor{0, 0, 0, 0};
+    IDrawingHelper* m_drawingHelper = nullptr;
+    tarvio::graphics::Scene* m_scene = nullptr;
+    RenderSurface* m_renderSurface = nullptr;
+    RenderPipelineHolder m_pipeline;
+    int m_userValue = 0;
+    TextDrawingHelper m_textDrawingHelper;
+    shadows::ShadowMaster* m_shadowMaster = nullptr;
+    int m_drawStage = 0;
+};
+
+} // namespace orlend::render

@@ -1,0 +1,332 @@
+#pragma once
+
+// The drawing helper on the engine render context: the viewer's OpenGL-shaped drawing calls
+// carried into the vlVisualContext of a view's render surface, so that the viewer's own
+// drawing and the scene graph share one context and its stored state.
+//
+// OpenGL values are translated into the engine's enumerations; the few pieces of state the
+// engine keeps in another form (cull face, draw buffer, XOR mode, polygon mode, stipples, the
+// alpha function, matrix depths) are remembered here. Immediate mode is emulated: the
+// vertices of a primitive are buffered and End builds engine geometry from them, drawn at
+// once or kept in the display list being recorded. The builds reuse their geometry and
+// arrays from frame to frame, so a warm frame takes no memory. A handful of operations the
+// engine context does not cover go straight to OpenGL on the same context.
+//
+// Interface thread only, with the view's GL context current. The helper does not own the
+// context; the surface does, and outlives the helper.
+
+#include "platform/engine/VLAttrs/vlAttr.h"
+#include "platform/engine/VLAttrs/vlGeometryAttr.h"
+#include "platform/engine/VLCore/vlSmartPointer.h"
+#include "platform/engine/VLMath/vlVec2f.h"
+#include "platform/engine/VLMath/vlVec3f.h"
+#include "platform/engine/VLMath/vlVec4f.h"
+#include "render/api/IDrawingHelper.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vor::Gfx
+{
+class vlVisualContext;
+}
+
+namespace orlend::render
+{
+class RenderSurface;
+}
+
+namespace tarvio::graphics
+{
+
+class DrawingHelperVelmora : public orlend::render::IDrawingHelper
+{
+public:
+    using CColor = orlend::utils::CColor;
+    using CPoint3d = orlend::geometry::CPoint3d;
+    using CVector3d = orlend::geometry::CVector3d;
+    using DisplayListHandle = orlend::render::DisplayListHandle;
+    using ustring = orlend::utils::orlend_ustring;
+
+    // Made with the context's OpenGL context current: creates the one light, keeps texture
+    // stage 0 on an identity, projective texture matrix, and reads the version facts.
+    explicit DrawingHelperVelmora(Vor::Gfx::vlVisualContext* context);
+    ~DrawingHelperVelmora() override;
+    DrawingHelperVelmora(const DrawingHelperVelmora&) = delete;
+    DrawingHelperVelmora& operator=(const DrawingHelperVelmora&) = delete;
+
+    Vor::Gfx::vlVisualContext* GetContext() const { return m_context; }
+
+    int GetError() override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int* x, int* y, int* width, int* height) override;
+    void GetMaxViewportSize(int* width, int* height) override;
+    void GetLightAmbient(float rgba[4]) override;
+    void SetLightAmbient(const float rgba[4]) override;
+    void GetLightDiffuse(float rgba[4]) override;
+    void SetLightDiffuse(const float rgba[4]) override;
+    void GetLightDirection(float xyz[3]) override;
+    void SetLightDirection(const float xyz[3]) override;
+    void GetAmbientLight(float rgba[4]) override;
+    void SetAmbientLight(const float rgba[4]) override;
+    bool IsLightingEnabled() override;
+    void SetLightingEnabled(bool enabled) override;
+    bool IsLightEnabled() override;
+    void SetLightEnabled(bool enabled) override;
+    bool IsTwoSidedLighting() override;
+    void SetTwoSidedLighting(bool twoSided) override;
+    void GetMaterialAmbient(int face, float rgba[4]) override;
+    void SetMaterialAmbient(int face, const float rgba[4]) override;
+    void GetMaterialDiffuse(int face, float rgba[4]) override;
+    void SetMaterialDiffuse(int face, const float rgba[4]) override;
+    int GetDrawBuffer() override { return m_drawBuffer; }
+    void SetDrawBuffer(int buffer) override;
+    bool IsXorMode() override { return m_xorMode; }
+    void SetXorMode(bool on) override;
+    double GetLineWidth() override;
+    void SetLineWidth(double width) override;
+    void Clear(int mask) override;
+    void Finish() override;
+    void GetClearColor(double* red, double* green, double* blue, double* alpha) override;
+    void SetClearColor(double red, double green, double blue, double alpha) override;
+    int GetClearStencil() override;
+    void SetClearStencil(int value) override;
+    bool IsDepthTestEnabled() override;
+    void SetDepthTestEnabled(bool enabled) override;
+    bool GetDepthMask() override;
+    void SetDepthMask(bool writes) override;
+    int GetDepthFunc() override;
+    void SetDepthFunc(int func) override;
+    const unsigned char* GetPolygonStipple() override { return m_polygonStipple; }
+    void SetPolygonStipple(const unsigned char* pattern) override;
+    uint16_t GetLineStipple() override { return m_lineStipple; }
+    void SetLineStipple(uint16_t pattern) override;
+    void GetAlphaFunc(int* func, float* ref) override;
+    void SetAlphaFunc(int func, float ref) override;
+    bool IsBlendEnabled() override;
+    void SetBlendEnabled(bool enabled) override;
+    void GetBlendFunc(int* src, int* dst) override;
+    void SetBlendFunc(int src, int dst) override;
+    void GetBlendFuncSeparate(int* srcRgb, int* dstRgb, int* srcAlpha, int* dstAlpha) override;
+    void SetBlendFuncSeparate(int srcRgb, int dstRgb, int srcAlpha, int dstAlpha) override;
+    void GetColorMask(bool* red, bool* green, bool* blue, bool* alpha) override;
+    void SetColorMask(bool red, bool green, bool blue, bool alpha) override;
+    CColor GetColor() override;
+    void SetColor(CColor color) override;
+    void SetCurrentNormal(const CVector3d& normal) override;
+    void SetCurrentNormal3d(double x, double y, double z) override;
+    void SetPointSize(double size) override;
+    double GetPointSize() override;
+    bool IsTexture2DEnabled() override;
+    void SetTexture2DEnabled(bool enabled) override;
+    // The name is the context's texture handle plus one, so 0 stays "none".
+    uint32_t CreateTexture(const orlend::imageutils::ImageRep& image, int mipmaps, int linear,
+                           int repeat) override;
+    void DeleteTexture(uint32_t name) override;
+    void BindTexture(uint32_t name) override;
+    bool IsTextureReplaceMode() override;
+    void SetTextureReplaceMode(bool replace) override;
+    void EnableTextureGeneration(const double sPlane[4], const double tPlane[4]) override;
+    void DisableTextureGeneration() override;
+    int GetMaxTextureSize() override;
+    void BeginImmediate(int mode) override;
+    void Begin(int mode) override;
+    void End() override;
+    void Vertex2i(int x, int y) override;
+    void Vertex2d(double x, double y) override;
+    void Vertex3d(double x, double y, double z) override;
+    void Vertex(const CPoint3d& point) override;
+    void Color(CColor color) override;
+    void Normal(const CVector3d& normal) override;
+    void Normal3d(double x, double y, double z) override;
+    void TexCoord(const double st[2]) override;
+    void TexCoord3d(double s, double t, double q) override;
+    void TexCoord2d(double s, double t) override;
+    void TexCoord1d(double s) override;
+    void DrawArrays(int mode, const float* vertices, int components, int count) override;
+    void DrawElements(int mode, const float* vertices, int components, const uint32_t* indices,
+                      int count) override;
+    void BeginList() override;
+    DisplayListHandle EndList() override;
+    void CallList(DisplayListHandle list) override;
+    void DeleteList(DisplayListHandle list) override;
+    void GetMatrix(int mode, double m[16]) override;
+    void LoadMatrix(int mode, const double m[16]) override;
+    void LoadIdentity(int mode) override;
+    void PushMatrix(int mode) override;
+    void PopMatrix(int mode) override;
+    int GetMatrixStackDepth(int mode) override;
+    void MultMatrix(int mode, const double m[16]) override;
+    void Scale(int mode, double x, double y, double z) override;
+    void Translate(int mode, double x, double y, double z) override;
+    void Ortho(int mode, double left, double right, double bottom, double top, double nearValue,
+               double farValue) override;
+    bool IsPolygonOffsetEnabled() override;
+    void SetPolygonOffsetEnabled(bool enabled) override;
+    void GetPolygonOffset(float* factor, float* units) override;
+    void SetPolygonOffset(float factor, float units) override;
+    int GetPolygonMode() override { return m_polygonMode; }
+    void SetPolygonMode(int mode) override;
+    int GetCullFace() override { return m_cullFace; }
+    void SetCullFace(int face) override;
+    bool IsStencilTestEnabled() override;
+    void SetStencilTestEnabled(bool enabled) override;
+    bool SupportsStencilWrap() override;
+    bool SupportsTwoSidedStencil() override;
+    void GetStencilOp(int* fail, int* zpass, int* zfail) override;
+    void SetStencilOp(int fail, int zpass, int zfail) override;
+    void GetStencilOpSeparate(int face, int* fail, int* zpass, int* zfail) override;
+    void SetStencilOpSeparate(int face, int fail, int zpass, int zfail) override;
+    void GetStencilFunc(int* func, int* ref, int* mask) override;
+    void SetStencilFunc(int func, int ref, int mask) override;
+    int GetStencilMask() override;
+    void SetStencilMask(int mask) override;
+    int GetFrontFace() override;
+    void SetFrontFace(int winding) override;
+    bool IsFogEnabled() override;
+    void SetFogEnabled(bool enabled) override;
+    int GetFogMode() override;
+    void SetFogMode(int mode) override;
+    CColor GetFogColor() override;
+    void SetFogColor(CColor color) override;
+    void GetFogRange(double* start, double* end) override;
+    void SetFogRange(double start, double end) override;
+    int GetFogHint() override;
+    void SetFogHint(int hint) override;
+    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
+                    void* data) override;
+    bool IsNormalizeEnabled() override;
+    void SetNormalizeEnabled(bool enabled) override;
+    void SetTextureEnvColor(const double rgba[4]) override;
+    int GetShadeModel() override;
+    void SetShadeModel(int mode) override;
+    int GetPackAlignment() override;
+    void SetPackAlignment(int alignment) override;
+    int GetPackRowLength() override;
+    void SetPackRowLength(int length) override;
+    bool GetPackSkipRows() override;
+    void SetPackSkipRows(bool skip) override;
+    bool GetPackSkipPixels() override;
+    void SetPackSkipPixels(bool skip) override;
+    bool IsDitherEnabled() override;
+    void SetDitherEnabled(bool enabled) override;
+    void GetGLVersion(int* major, int* minor) override;
+    ustring GetGLVersionString() override;
+    ustring GetGLVendor() override;
+    ustring GetGLRenderer() override;
+    bool HasExtension(const ustring& name) override;
+
+    // The version numbers of a GL version string: the integer values of its first two
+    // "."-separated parts, 1.0 when it has fewer (read the same in every locale).
+    static void ParseGLVersion(const char* version, int* major, int* minor);
+
+protected:
+    // A helper on version facts read elsewhere (a null text counts as empty).
+    DrawingHelperVelmora(Vor::Gfx::vlVisualContext* context, const char* version,
+                         const char* vendor, const char* renderer, const char* extensions);
+
+private:
+    // A recorded display list: the geometry built while it was recorded, each referenced.
+    struct DisplayList
+    {
+        std::vector<Vor::Core::vlSmartPointer<Vor::Attrs::vlAttr>> attributes;
+    };
+    // A geometry kept for the immediate builds of one vertex format and primitive type, its
+    // vertex array grown as needed.
+    struct CachedGeometry
+    {
+        uint32_t format = 0;
+        int type = 0;
+        unsigned strips = 0;
+        unsigned capacity = 0;
+        Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> geometry;
+    };
+    // Which texture coordinate a build carries.
+    enum class TexCoordKind
+    {
+        kNone,
+        kOne,
+        kTwo,
+        kFour
+    };
+
+    void OpenPrimitive(int mode);
+    void AddVertex(float x, float y, float z);
+    // Fills the per-vertex array of a component first given after some vertices with the
+    // value that was current before.
+    template <class T>
+    void Backfill(std::vector<T>& values, const T& before);
+    void BuildPrimitive();
+    // Builds one primitive from the buffered vertices listed by `order` (all of them, in
+    // turn, when null), as `strips` runs of `length` vertices, or `count` primitives of
+    // `type` when it is no strip type.
+    void Build(int type, unsigned count, unsigned strips, unsigned length, const unsigned* order,
+               unsigned vertices, TexCoordKind kind, bool colors, bool normals);
+    Vor::Attrs::vlGeometryAttr* GeometryFor(uint32_t format, int type, unsigned count,
+                                            unsigned strips, unsigned vertices);
+    void ClearPrimitive();
+    void PreMultiply(int mode, const double m[16]);
+    bool FramebufferBound() const;
+
+    int m_light = -1;
+    Vor::Gfx::vlVisualContext* m_context = nullptr;
+    bool m_inBegin = false;
+    bool m_directBegin = false;
+    int m_primitiveMode = 0;
+    int m_cullFace = 0;
+    int m_drawBuffer = 0;
+    bool m_xorMode = false;
+    int m_polygonMode = orlend::render::gl::kFill;
+    DisplayList* m_recordingList = nullptr;
+    std::vector<Vor::Math::vlVec3f> m_positions;
+    std::vector<Vor::Math::vlVec4f> m_colors;
+    std::vector<Vor::Math::vlVec3f> m_normals;
+    std::vector<float> m_texCoords1;
+    std::vector<Vor::Math::vlVec2f> m_texCoords2;
+    std::vector<Vor::Math::vlVec4f> m_texCoords4;
+    bool m_hasColors = false;
+    bool m_hasNormals = false;
+    bool m_hasTexCoords1 = false;
+    bool m_hasTexCoords2 = false;
+    bool m_hasTexCoords4 = false;
+    Vor::Math::vlVec4f m_currentColor{0, 0, 0, 0};
+    Vor::Math::vlVec3f m_currentNormal{0, 0, 0};
+    float m_currentTexCoord1 = 0;
+    Vor::Math::vlVec2f m_currentTexCoord2{0, 0};
+    // As OpenGL's current coordinate, q starts at 1.
+    Vor::Math::vlVec4f m_currentTexCoord4{0, 0, 0, 1};
+    const unsigned char* m_polygonStipple = nullptr;
+    uint16_t m_lineStipple = 0;
+    int m_alphaFunc = 0;
+    float m_alphaRef = 0;
+    bool m_texGenEnabled = false;
+    std::array<double, 4> m_sPlane{1, 0, 0, 1};
+    std::array<double, 4> m_tPlane{0, 1, 0, 1};
+    int m_modelViewDepth = 1;
+    int m_projectionDepth = 1;
+    int m_textureDepth = 1;
+    bool m_stencilWrap = false;
+    bool m_stencilWrapKnown = false;
+    bool m_separateStencil = false;
+    bool m_separateStencilKnown = false;
+    void (*m_stencilOpSeparate)(unsigned, unsigned, unsigned, unsigned) = nullptr;
+    int m_glMajor = 1;
+    int m_glMinor = 0;
+    std::string m_versionString;
+    std::string m_vendorString;
+    std::string m_rendererString;
+    std::set<std::string, std::less<>> m_extensions;
+
+    // The geometry the immediate builds reuse, and the scratch order of an outline.
+    std::vector<CachedGeometry> m_cache;
+    std::vector<unsigned> m_order;
+};
+
+// A helper on the surface's render context; null when the surface has none or memory runs
+// out.
+DrawingHelperVelmora* CreateDrawingHelperVelmora(orlend::render::RenderSurface* surface);
+
+} // namespace tarvio::graphics

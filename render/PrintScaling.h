@@ -1,0 +1,31 @@
+#pragma once
+
+// A scope for printing a model view: pixel lengths and line widths grow by the ratio of the
+// page to the viewport, so that the page shows what the screen shows; on exit the viewport
+// size is put back and both scales return to 1.
+
+namespace orlend::render
+{
+
+class CMorrelView;
+
+class PrintScaling
+{
+public:
+    // Page size in device pixels; a line scale of 0 takes the print scale itself.
+    PrintScaling(CMorrelView& view, int pageWidth, int pageHeight, double lineScale);
+    PrintScaling(const PrintScaling&) = delete;
+    PrintScaling& operator=(const PrintScaling&) = delete;
+    ~PrintScaling();
+
+    // The page's pixels per viewport pixel (1 for an empty page or viewport).
+    double GetScale() const { return m_scale; }
+
+private:
+    CMorrelView& m_view;
+    int m_viewportWidth;
+    int m_viewportHeight;
+    double m_scale = 1.0;
+};
+
+} // namespace orlend::render
