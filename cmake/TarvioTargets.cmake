@@ -124,9 +124,11 @@ set(TARVIO_UNITY_SKIP
     geometry/TransformationTest.cpp
     imageutils/ImageFixtures.cpp
     imageutils/JpegExifCheckTest.cpp
+    kernel/AllocationProbe.cpp
     kernel/LoopGeometryTest.cpp
     kernel/TopologyRingTest.cpp
     kernel/TopologyValidityTest.cpp
+    lunatra/EulaLinkTest.cpp
     model/LayerArchiveTest.cpp
     model/MaterialManagerTest.cpp
     model/ModelFileTest.cpp
@@ -148,12 +150,62 @@ set(TARVIO_TEST_KERNEL_PCH_HEADERS
     model/CTarvioModel.h
 )
 
+# Optimisation of the test executables' own sources in the optimised build types. Most of a
+# test source's compile time goes to optimising the code GoogleTest's macros expand to; -O1
+# keeps the tests fast to run at three quarters of the compile time of -O2. Empty keeps the
+# build type's level.
+set(TARVIO_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test executables' sources")
+
+# The precompiled headers the test executables share: one for the tests of the model kernel,
+# one for the others. Each is built once by a program of one empty source, with the
+# same flags as the tests, instead of once per test executable. Tests on wxWidgets keep their
+# own: wx's definitions (_FILE_OFFSET_BITS) change the standard headers. The holders are
+# executables, as the tests are, so the header is compiled for position-independent
+# executables as the tests use it.
+set(TARVIO_TEST_PCH_WX_LIBRARIES tarvio::shell tarvio::viewer tarvio::dialogs tarvio::lunatra
+    dep::wx)
+
+function(tarvio_test_optimization target)
+    if(TARVIO_TEST_OPTIMIZATION AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+        target_compile_options(${target} PRIVATE ${TARVIO_TEST_OPTIMIZATION})
+    endif()
+endfunction()
+
+# tarvio_test_shared_headers()
+# Makes the shared precompiled headers; called before the test folders are added.
+function(tarvio_test_shared_headers)
+    if(NOT TARVIO_PCH)
+        return()
+    endif()
+    set(source ${PROJECT_BINARY_DIR}/tests/shared_pch_holder.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the shared precompiled header.\n")
+    foreach(kind plain kernel)
+        set(holder tarvio_test_pch_${kind})
+        add_executable(${holder} EXCLUDE_FROM_ALL ${source})
+        tarvio_target_defaults(${holder})
+        tarvio_test_optimization(${holder})
+        target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest_main)
+        set(headers <gtest/gtest.h>)
+        if(kind STREQUAL "kernel")
+            target_link_libraries(${holder} PRIVATE tarvio::modelkernel_whole)
+            list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
+        endif()
+        tarvio_precompile_headers(${holder} ${headers})
+    endforeach()
+endfunction()
+
 # tarvio_test_build_settings(<target> <libraries...>)
-# The unity batches and the precompiled header of one test executable.
+# The optimisation, the unity batches and the precompiled header of one test executable.
 function(tarvio_test_build_settings target)
+    tarvio_test_optimization(${target})
     if(TARVIO_UNITY_TESTS)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${TARVIO_UNITY_BATCH_SIZE})
+        # In a batch the test source is an included file, so GCC takes a fixture in an
+        # anonymous namespace for one declared in a header and warns for every test on it.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)
             get_filename_component(path ${source} ABSOLUTE)
@@ -163,11 +215,24 @@ function(tarvio_test_build_settings target)
             endif()
         endforeach()
     endif()
-    set(headers <gtest/gtest.h>)
-    if("tarvio::modelkernel_whole" IN_LIST ARGN OR "tarvio::kernel_test_objects" IN_LIST ARGN)
-        list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
+    if(NOT TARVIO_PCH)
+        return()
     endif()
-    tarvio_precompile_headers(${target} ${headers})
+    set(kind plain)
+    if("tarvio::modelkernel_whole" IN_LIST ARGN OR "tarvio::kernel_test_objects" IN_LIST ARGN)
+        set(kind kernel)
+    endif()
+    foreach(library IN LISTS TARVIO_TEST_PCH_WX_LIBRARIES)
+        if(library IN_LIST ARGN)
+            set(headers <gtest/gtest.h>)
+            if(kind STREQUAL "kernel")
+                list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
+            endif()
+            tarvio_precompile_headers(${target} ${headers})
+            return()
+        endif()
+    endforeach()
+    target_precompile_headers(${target} REUSE_FROM tarvio_test_pch_${kind})
 endfunction()
 
 # tarvio_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...] [NO_DISCOVERY])
