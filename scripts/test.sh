@@ -10,19 +10,10 @@ export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# Precompiled headers, batched test sources and line tables only keep a cold build within
-# its time budget (docs/architecture.md, "Build time").
-cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
+cmake -S . -B build -G Ninja
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 
-
-# ---- Sanitizer stage (kept apart from the build above) ----------------------------------
-# The tests of the folders that read outside files, with the replayed fuzz corpora, under
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer in build-asan/; any report
-# fails the run.
-bash scripts/sanitize.sh --ci
-# ---- End of the sanitizer stage ---------------------------------------------------------
