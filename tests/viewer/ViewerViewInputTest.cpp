@@ -337,12 +337,14 @@ protected:
     orlend::render::CToolManager* tools = nullptr;
     int accelerators = 0;
     int animationSteps = 0;
+    // Installed by the rows that edit a value; it outlives the tools that TearDown pops,
+    // whose deactivation still asks it whether a value is being edited.
+    EditingStatusBar statusBar;
 };
 
 TEST_P(ViewInput, ReachesTheToolAsTheViewSays)
 {
     const InputRow& row = GetParam();
-    EditingStatusBar statusBar;
     if (row.editing)
     {
         orlend::render::StatusBar::SetUI(&statusBar);
