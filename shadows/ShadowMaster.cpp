@@ -19,6 +19,7 @@
 #include "shadows/ShadowDebug.h"
 #include "shadows/ShadowDrawContext.h"
 #include "shadows/ShadowMasterUtils.h"
+#include "shadows/ShadowWalkSupport.h"
 #include "shadows/Stopwatch.h"
 
 #include <cstring>
@@ -68,7 +69,7 @@ void CountForStatistics(const model::CComponent& container, int& instances, int&
             continue;
         }
         const int32_t type = entity->GetEntityType();
-        if (type == model::etComponentInstance || type == model::etGroup || type == model::etImage)
+        if (IsInstanceType(type))
         {
             ++instances;
             const auto* instance = static_cast<const model::CComponentInstance*>(entity);
