@@ -872,7 +872,10 @@ CColor CMorrelView::GetAxisColor(int axis)
 
 bool CMorrelView::HasEdgeEffects()
 {
-    return false;
+    // Any of the options' edge effects (profiles, extensions, jitter, depth cue, end marks,
+    // sketchy edges) routes the component's edges through its edge pass.
+    const appearance::CRenderingOptions* options = GetRenderingOptions();
+    return options != nullptr && options->HasEdgeEffect(0x3F);
 }
 
 bool CMorrelView::IsEdgeModeWithDetail()

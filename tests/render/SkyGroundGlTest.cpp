@@ -135,7 +135,9 @@ protected:
         return {double(color.GetRed()), double(color.GetGreen()), double(color.GetBlue())};
     }
     // The window row (bottom up) where the model point appears.
-    double WindowY(const CPoint3d& point)
+    double WindowY(const CPoint3d& point) { return WindowPoint(point)[1]; }
+    // The window position (bottom up) where the model point appears.
+    std::array<double, 2> WindowPoint(const CPoint3d& point)
     {
         const orlend::scenes::CViewDefinition* definition = m_view->GetViewDefinition();
         orlend::geometry::CTransformation view;
@@ -148,7 +150,29 @@ protected:
         GLdouble wz = 0.0;
         gluProject(point.x, point.y, point.z, modelView, definition->GetProjection().m, viewport,
                    &wx, &wy, &wz);
-        return wy;
+        return {wx, wy};
+    }
+    // Whether a near-black pixel lies within two pixels of the window position.
+    static bool DarkNear(const std::vector<uint8_t>& pixels, const std::array<double, 2>& at)
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+        {
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = int(std::lround(at[0])) + dx;
+                const int y = int(std::lround(at[1])) + dy;
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                {
+                    continue;
+                }
+                const Pixel p = At(pixels, x, y);
+                if (p[0] < 80 && p[1] < 80 && p[2] < 80)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
     void Save(const char* name)
     {
@@ -403,7 +427,8 @@ TEST_F(SkyGroundTest, TheOtherStandardViewsDrawSkyAboveGround)
 }
 
 // A one-face model written to a file and read back draws through the legacy frame exactly
-// as raw GL draws the same square with the frame's matrices, light and material.
+// as raw GL draws the same square with the frame's matrices, light and material, with its
+// outline drawn over it.
 TEST_F(SkyGroundTest, ALoadedModelsLegacyFrameMatchesRawGl)
 {
     const std::string file = m_home.PathTo("square.tvo");
@@ -433,8 +458,17 @@ TEST_F(SkyGroundTest, ALoadedModelsLegacyFrameMatchesRawGl)
     options->SetDisplayWatermarks(false);
     Look(CPoint3d(1.0, -6.0, 7.0), CPoint3d(0.0, 0.0, 0.0), CVector3d(0.0, 0.0, 1.0), true);
     Frame();
-    const Pixel framed = At(Read(), kWidth / 2, kHeight / 2);
+    const std::vector<uint8_t> picture = Read();
+    const Pixel framed = At(picture, kWidth / 2, kHeight / 2);
     Save("model");
+    // The square's four edges are drawn over it, dark, and the face's middle is not.
+    for (const CPoint3d& middle : {CPoint3d(0.0, -2.0, 0.0), CPoint3d(2.0, 0.0, 0.0),
+                                   CPoint3d(0.0, 2.0, 0.0), CPoint3d(-2.0, 0.0, 0.0)})
+    {
+        EXPECT_TRUE(DarkNear(picture, WindowPoint(middle)))
+            << "edge through (" << middle.x << ", " << middle.y << ")";
+    }
+    EXPECT_FALSE(DarkNear(picture, WindowPoint(CPoint3d(0.0, 0.0, 0.0))));
 
     // The state the frame drew the face with, read back from GL.
     GLfloat projection[16];
