@@ -6,6 +6,7 @@
 #include "foundation/LanguageSettings.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/PreferenceServices.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/SupportFiles.h"
 #include "imageutils/ImageLibrary.h"
@@ -21,6 +22,7 @@
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerView.h"
+#include "viewer/DrawingHelperDriverInfo.h"
 #include "viewer/ModelInfoCommands.h"
 #include "viewer/ViewerCursorsWin.h"
 #include "viewer/WxDisplayHook.h"
@@ -222,6 +224,16 @@ bool CViewerApp::InitInstance()
                 wxTheApp->CallAfter(std::move(call));
             }
         });
+    // Language preferences read their numbers and addresses from the language data file.
+    orlend::webdata::InstallLanguageDataService();
+    // The usage report reads the driver texts of the current view's drawing helper.
+    orlend::webservices::InstallGraphicsDriverInfoProvider(
+        orlend::viewer::MakeDrawingHelperDriverInfoProvider(
+            []() -> orlend::render::IDrawingHelper*
+            {
+                orlend::render::IMorrelView* view = CurrentMorrelView();
+                return view != nullptr ? view->GetDrawingHelper() : nullptr;
+            }));
     Record("services");
 
     std::setlocale(LC_TIME, "");
@@ -444,6 +456,8 @@ int CViewerApp::ExitInstance()
     orlend::render::StopEngine();
     Record("graphics engine stopped");
     orlend::webservices::ReleaseActivationPing();
+    orlend::webservices::InstallGraphicsDriverInfoProvider({});
+    orlend::prefs::InstallLanguageDataService({});
     orlend::internet::InstallInterfaceThreadPoster({});
     orlend::model::ReleaseSaveVersionMaps();
     orlend::model::ReleaseDefaultOptionsManager();
