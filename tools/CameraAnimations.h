@@ -30,8 +30,6 @@ class IMorrelView;
 
 // The shortest period between two animation steps: at most 16 steps per second.
 inline constexpr double kAnimationStepPeriod = 0.0625;
-// Camera changes asked for over this many seconds or less are made at once.
-inline constexpr double kCameraTransitionThreshold = 0.1;
 
 // The camera moved from one camera to another along a camera path (straight or helical),
 // one frame per step, never more than 16 frames per second; the last frame is exactly the
