@@ -284,8 +284,8 @@ void CCameraWalkTool::Draw(IMorrelView* view)
     }
     const scenes::CViewDefinition& definition = *view->GetViewDefinition();
     const scenes::CCamera& camera = definition.GetCamera();
-    const CPoint3d onPlane = camera.GetEye() + CVector3d(camera.GetDirection()) *
-                                                   (definition.GetNearDistance() + 0.001);
+    const CPoint3d onPlane =
+        camera.GetEye() + CVector3d(camera.GetDirection()) * (definition.GetNearDistance() + 0.001);
     const CPoint3d centre = definition.ScreenToPlaneThroughPoint(m_pressX, m_pressY, onPlane);
     const double a = view->PixelsToModel(kCrossHalfPixels, centre);
     const CVector3d right = CVector3d(definition.GetRightAxis()) * a;
@@ -509,21 +509,13 @@ void CCameraWalkTool::WalkForwardStep(IMorrelView* view)
         const double obstacle = root != nullptr && root->IntersectRay(probe, 1.0, hit, &path, true)
                                     ? kneePoint.Distance(hit)
                                     : 2.0 * clearance;
-        if (clearance > obstacle)
+        // An obstacle within the clearance, or one the whole step would come closer to
+        // than 1.1 near distances, ends the step exactly that far in front of it (a step
+        // back when the camera is closer), so that the camera comes to rest there.
+        if (clearance > obstacle || std::fabs(step) > obstacle - nearClearance)
         {
             SetCursorId(kCursorWalkBlocked);
-            if (obstacle >= nearClearance)
-            {
-                return;
-            }
-            v = along * (obstacle - nearClearance); // back away from the obstacle
-        }
-        else if (std::fabs(step) > obstacle - nearClearance)
-        {
-            // The step ends where the obstacle stops the walk, so that the camera comes to
-            // rest there instead of stepping in and out again.
-            SetCursorId(kCursorWalkBlocked);
-            v = along * std::max(obstacle - nearClearance, 0.0);
+            v = along * (obstacle - nearClearance);
         }
         else
         {

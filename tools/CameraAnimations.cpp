@@ -280,8 +280,7 @@ bool CAutopanAnimation::Step(IModelView* view)
     const scenes::CCamera& camera = definition.GetCamera();
     if (camera.HasImageShift())
     {
-        definition.PanImageShiftByPixels(static_cast<int>(horizontal),
-                                         static_cast<int>(vertical));
+        definition.PanImageShiftByPixels(static_cast<int>(horizontal), static_cast<int>(vertical));
     }
     else
     {

@@ -255,7 +255,10 @@ TEST_F(SlideshowEndTest, StartsAtTheFirstIncludedSceneFromTheGivenOne)
 class DepthHelper : public tarvio::testing::RecordingDrawingHelper
 {
 public:
-    explicit DepthHelper(float value) : m_value(value) { SetViewport(0, 0, kViewWidth, kViewHeight); }
+    explicit DepthHelper(float value) : m_value(value)
+    {
+        SetViewport(0, 0, kViewWidth, kViewHeight);
+    }
     void ReadPixels(int, int, int, int width, int height, int, int, void* data) override
     {
         std::fill_n(static_cast<float*>(data), static_cast<size_t>(width) * height, m_value);
@@ -300,8 +303,8 @@ TEST_P(AutopanTest, MovesTheCameraTowardsTheEdgeByAQuarterOfTheViewportPerStep)
 }
 
 const AutopanRow kAutopanRows[] = {
-    {"Left", -1, 0}, {"Right", 1, 0}, {"TopMovesTheModelDown", 0, 1}, {"Bottom", 0, -1},
-    {"TopRightCorner", 1, 1},
+    {"Left", -1, 0},   {"Right", 1, 0},          {"TopMovesTheModelDown", 0, 1},
+    {"Bottom", 0, -1}, {"TopRightCorner", 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, AutopanTest, ::testing::ValuesIn(kAutopanRows),
