@@ -1,6 +1,7 @@
 #include "tools/CCameraWalkTool.h"
 
 #include "components/CComponent.h"
+#include "components/CDrawingElement.h"
 #include "components/CInstancePath.h"
 #include "foundation/LocalizedString.h"
 #include "geometry/CBoundingBox3d.h"
@@ -8,6 +9,8 @@
 #include "geometry/CLineInterval.h"
 #include "geometry/CTransformation.h"
 #include "geometry/CUnitVector3d.h"
+#include "geometry/Tolerance.h"
+#include "kernel/CEntity.h"
 #include "model/CTarvioModel.h"
 #include "render/api/IDrawingHelper.h"
 #include "render/api/IMorrelView.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orlend::render
 {
@@ -95,6 +99,62 @@ double Diagonal(const CBoundingBox3d& box)
     }
     const double length = (box.GetMax() - box.GetMin()).Length();
     return std::isfinite(length) ? length : 0.0;
+}
+
+// The nearest point where the ray meets what the component shows, as the component's own
+// ray test finds it, but with the component's loose edges left out: walking meets surfaces,
+// and a line has neither floor nor wall to it. (Edges are most of the entities of a large
+// model, and skipping them halves the time of a step there.) A hit at the ray's start is
+// the surface the ray leaves and does not count.
+bool HitSurface(model::CComponent* root, const geometry::CLineInterval& ray, CPoint3d& point)
+{
+    if (root == nullptr)
+    {
+        return false;
+    }
+    CBoundingBox3d box = root->GetBounds();
+    if (box.IsEmpty())
+    {
+        return false;
+    }
+    box.Grow(geometry::kLengthTolerance);
+    if (!ray.IntersectsBox(box))
+    {
+        return false;
+    }
+    double best = std::numeric_limits<double>::infinity();
+    bool found = false;
+    root->GetEntitySet().ForEach(
+        [&](model::CDrawingElement* entity)
+        {
+            if (entity->GetEntityType() == model::etEdge)
+            {
+                return;
+            }
+            model::CInstancePath inner;
+            CPoint3d hit;
+            if (!entity->IntersectRay(ray, 1.0, hit, &inner, true))
+            {
+                return;
+            }
+            const double distance = ray.GetLine().ParameterOf(hit);
+            if (distance >= geometry::kLengthTolerance && distance < best)
+            {
+                best = distance;
+                point = hit;
+                found = true;
+            }
+        });
+    return found;
+}
+
+// The ray from the point onward.
+bool HitSurfaceFrom(model::CComponent* root, const CPoint3d& from, const CUnitVector3d& direction,
+                    CPoint3d& point)
+{
+    geometry::CLineInterval ray;
+    ray.InitFromLine(CLine3d(from, direction), false, true);
+    return HitSurface(root, ray, point);
 }
 
 // The speed factor of a mouse offset: small offsets slow, large ones fast.
@@ -350,9 +410,7 @@ double CCameraWalkTool::MeasureEyeHeight(const CPoint3d& eye)
 {
     model::CComponent* root = RootOf(GetView());
     CPoint3d hit;
-    model::CInstancePath path;
-    if (root != nullptr &&
-        root->IntersectRayAt(CLine3d(eye, CUnitVector3d(0.0, 0.0, -1.0)), 1.0, hit, &path, true))
+    if (HitSurfaceFrom(root, eye, CUnitVector3d(0.0, 0.0, -1.0), hit))
     {
         return eye.Distance(hit);
     }
@@ -505,10 +563,8 @@ void CCameraWalkTool::WalkForwardStep(IMorrelView* view)
         geometry::CLineInterval probe;
         probe.InitSegment(kneePoint, kneePoint + along * (4.0 * clearance));
         CPoint3d hit;
-        model::CInstancePath path;
-        const double obstacle = root != nullptr && root->IntersectRay(probe, 1.0, hit, &path, true)
-                                    ? kneePoint.Distance(hit)
-                                    : 2.0 * clearance;
+        const double obstacle =
+            HitSurface(root, probe, hit) ? kneePoint.Distance(hit) : 2.0 * clearance;
         // An obstacle within the clearance, or one the whole step would come closer to
         // than 1.1 near distances, ends the step exactly that far in front of it (a step
         // back when the camera is closer), so that the camera comes to rest there.
@@ -522,10 +578,8 @@ void CCameraWalkTool::WalkForwardStep(IMorrelView* view)
             SetCursorId(kCursorWalk);
         }
         CPoint3d below;
-        model::CInstancePath floorPath;
         const double floorDistance =
-            root != nullptr && root->IntersectRayAt(CLine3d(eye + v, CUnitVector3d(0.0, 0.0, -1.0)),
-                                                    1.0, below, &floorPath, true)
+            HitSurfaceFrom(root, eye + v, CUnitVector3d(0.0, 0.0, -1.0), below)
                 ? (eye + v).Distance(below)
                 : eye.z;
         v.z += std::clamp(m_eyeHeight - floorDistance, -knee, knee);

@@ -5,6 +5,8 @@
 // arrow keys and the press-point cross.
 
 #include "foundation/UnitsSettings.h"
+#include "kernel/CEdge.h"
+#include "kernel/CVertex.h"
 #include "model/CUnitsOptions.h"
 #include "tests/support/RecordingDrawingHelper.h"
 #include "tests/tools/CameraToolTestSupport.h"
@@ -45,7 +47,10 @@ struct FakeClock
     }
     static int64_t Now() { return now; }
     static double Wall() { return static_cast<double>(now) * 1e-9; }
-    static void Advance(double seconds) { now += static_cast<int64_t>(std::llround(seconds * 1e9)); }
+    static void Advance(double seconds)
+    {
+        now += static_cast<int64_t>(std::llround(seconds * 1e9));
+    }
 };
 
 const AnimationClock::TimeSource kFakeClock{&FakeClock::Frequency, &FakeClock::Now,
@@ -67,10 +72,7 @@ std::vector<Polygon> Floor()
 class WalkFixture : public CameraToolFixture
 {
 protected:
-    WalkFixture() : m_savedClock(AnimationClock::SetTimeSource(&kFakeClock))
-    {
-        InstallToolHooks();
-    }
+    WalkFixture() : m_savedClock(AnimationClock::SetTimeSource(&kFakeClock)) { InstallToolHooks(); }
     ~WalkFixture() override
     {
         tools.PopAllTools(false, nullptr);
@@ -341,6 +343,36 @@ const StepRow kStepRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, StepTest, ::testing::ValuesIn(kStepRows),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(WalkToolTest, ALooseLineAcrossTheWayIsNoObstacle)
+{
+    const modeltest::Bytes file = WriteModel(
+        [](orlend::model::CComponent& root, kerneltest::Topology& topology)
+        {
+            AddPolygons(root, topology, Floor());
+            // A line at knee height across the way.
+            const double knee = 0.333 * kEyeHeight;
+            root.Add(new orlend::model::CEdge(new orlend::model::CVertex(CPoint3d(5, -100, knee)),
+                                              new orlend::model::CVertex(CPoint3d(5, 100, knee)),
+                                              false));
+        });
+    orlend::model::CTarvioModel* read = ReadModel(file);
+    tools.SetModel(nullptr);
+    view.SetModel(nullptr);
+    model->Release();
+    model = read;
+    view.SetModel(model);
+    tools.SetModel(model);
+    LookAlongX(CPoint3d(0, 0, kEyeHeight));
+    CCameraWalkTool* tool = PushWalk();
+    tools.OnMouseMove(0, 400, 250, &view);
+    tools.OnKeyDown(kUpKey, 1, 0, &view);
+    Tick(8);
+    tools.OnKeyUp(kUpKey, 1, 0, &view);
+    EXPECT_GT(Eye().x, 10.0);
+    EXPECT_DOUBLE_EQ(Eye().z, kEyeHeight);
+    EXPECT_EQ(tool->GetCursorId(), kCursorWalk);
+}
 
 TEST_F(WalkToolTest, CtrlRunsFourTimesFaster)
 {

@@ -7,6 +7,7 @@
 #include "components/CComponent.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
+#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
