@@ -6,6 +6,7 @@
 #include "render/ShellServices.h"
 #include "render/api/IMorrelView.h"
 #include "scenes/CViewDefinition.h"
+#include "tools/CCameraWalkTool.h"
 #include "tools/CCameraZoomTool.h"
 #include "tools/CTarvioMenu.h"
 #include "tools/CToolManager.h"
@@ -58,7 +59,10 @@ void StartLookAroundTool()
     StartTool<CCameraPanTool>(kLookAroundCommand);
 }
 
-void StartWalkTool() {}
+void StartWalkTool()
+{
+    StartTool<CCameraWalkTool>(kWalkCommand);
+}
 
 void StartZoomTool()
 {

@@ -26,7 +26,6 @@ enum CameraCommandId : int
 void StartOrbitTool();
 void StartPanTool();
 void StartLookAroundTool();
-// Starts nothing until the walk tool exists.
 void StartWalkTool();
 void StartZoomTool();
 void StartZoomWindowTool();

@@ -39,14 +39,32 @@ public:
     std::string GetClassName() const override { return "CameraDollyTool"; }
 };
 
-// The common base of look around and walking; never made on its own.
+// The common base of look around and walking; never made on its own. It shows the camera's
+// eye height in the value box ("Eye Height") and takes a typed one: here the height of the
+// eye above z = 0, reached by a half-second camera transition.
 class CCameraEyeHeightTool : public CCameraTool
 {
 public:
     std::string GetClassName() const override { return "CameraEyeHeightTool"; }
 
+    void Activate() override;
+    using CCameraTool::Deactivate;
+    void Deactivate() override;
+    void Resume() override;
+    void OnCameraChanged(IMorrelView* view) override;
+    // A text that is no length, or no finite one, is ignored.
+    void OnValueEntered(const utils::orlend_ustring& text) override;
+    // The value text becomes the eye's z in the model's units.
+    void UpdateEyeHeightValue(IMorrelView* view);
+
 protected:
     CCameraEyeHeightTool(int fixedMode, int cursorId) : CCameraTool(fixedMode, cursorId) {}
+    // Reads a typed length in the model's units; false for text that is no finite length.
+    bool ReadTypedLength(const utils::orlend_ustring& text, double& length);
+    // Moves the eye to the height over half a second, keeping direction and up.
+    void AnimateEyeTo(IMorrelView* view, double z);
+    // The eye-height text of the length in the model's units.
+    utils::orlend_ustring FormatEyeHeight(double length);
 };
 
 // Shown to the user as Look Around.

@@ -18,6 +18,7 @@
 #include "render/EngineStart.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
+#include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
@@ -216,6 +217,8 @@ bool CViewerApp::InitInstance()
         m_messageBoxHookInstalled = true;
     }
     orlend::render::SetShellServices({&CurrentMorrelView, &UpdateActiveViewerViews});
+    // Camera transitions, the slideshow and autopan for the views.
+    orlend::render::InstallToolHooks();
     orlend::internet::InstallInterfaceThreadPoster(
         [](std::function<void()> call)
         {

@@ -74,6 +74,37 @@ public:
         ++zoomExtents;
     }
 
+    // With drawTime set, every frame is taken to draw in that many seconds.
+    double GetAverageDrawTime() override
+    {
+        return drawTime ? *drawTime : CMorrelView::GetAverageDrawTime();
+    }
+    double GetLastDrawTime() override
+    {
+        return drawTime ? *drawTime : CMorrelView::GetLastDrawTime();
+    }
+    void SetTimerInterval(double seconds) override
+    {
+        timerIntervals.push_back(seconds);
+        CMorrelView::SetTimerInterval(seconds);
+    }
+    void ShowTitleTip(int x, int y, const orlend::utils::orlend_ustring& text, int kind) override
+    {
+        tips.push_back(text.ToUtf8());
+        CMorrelView::ShowTitleTip(x, y, text, kind);
+    }
+
+    // With mappedPoint set, every screen point maps to it.
+    bool ScreenToModel(const CPoint3d& screen, CPoint3d& point) override
+    {
+        if (mappedPoint)
+        {
+            point = *mappedPoint;
+            return true;
+        }
+        return CMorrelView::ScreenToModel(screen, point);
+    }
+
     void SetToolDrawingPass(int) override {}
     void RefreshFrontBuffer() override {}
     bool IsDrawingSlow() override { return false; }
@@ -88,6 +119,10 @@ public:
     bool autopan = true;
     bool frontBufferReliable = true;
     std::vector<int> historyTags;
+    std::optional<double> drawTime;
+    std::optional<CPoint3d> mappedPoint;
+    std::vector<double> timerIntervals;
+    std::vector<std::string> tips;
 };
 
 // The model is the square |x|, |y| <= kHalfSide of the plane z = 0: a pick hits where the
