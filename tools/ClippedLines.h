@@ -38,8 +38,7 @@ void DrawHomogeneousLine(IDrawingHelper& helper, const shadows::HPoint& first,
 
 // The model segment a-b, first clipped by the view's section planes. Nothing for a segment
 // shorter than 0.001 or one the planes cut away entirely.
-void DrawClippedSegment(IModelView* view, const geometry::CPoint3d& a,
-                        const geometry::CPoint3d& b);
+void DrawClippedSegment(IModelView* view, const geometry::CPoint3d& a, const geometry::CPoint3d& b);
 
 // The half-line from the line's point along its direction to infinity, and with bothWays the
 // opposite half-line too, with lighting off and the given stipple, colour and width. Section

@@ -2,6 +2,8 @@
 // for rays and segments in parallel and perspective views, against the sides, the near and
 // far planes and section planes, and the matrices and state left as they were.
 
+#include "tools/ClippedLines.h"
+
 #include "components/CSectionPlane.h"
 #include "geometry/CLine3d.h"
 #include "geometry/CPlane3d.h"
@@ -11,7 +13,6 @@
 #include "shadows/HomogeneousClip.h"
 #include "tests/support/RecordingDrawingHelper.h"
 #include "tests/support/ScopedTempHome.h"
-#include "tools/ClippedLines.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ constexpr Matrix kEyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -10, 1};
 constexpr Matrix kPerspective = {
     1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0 / 99.0, -1, 0, 0, -200.0 / 99.0, 0};
 // A parallel view of -10 .. 10 across, from 1 to 100.
-constexpr Matrix kParallel = {
-    0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -2.0 / 99.0, 0, 0, 0, -101.0 / 99.0, 1};
+constexpr Matrix kParallel = {0.1, 0,           0, 0, 0, 0.1,           0, 0, 0,
+                              0,   -2.0 / 99.0, 0, 0, 0, -101.0 / 99.0, 1};
 
 // Normalised depth of a point at eye distance e in the perspective frustum.
 constexpr double PerspectiveDepth(double e)
@@ -85,7 +86,7 @@ struct LineCase
     bool perspective;
     Draw draw;
     CPoint3d a;
-    CPoint3d b; // the second end, or the ray's direction
+    CPoint3d b;        // the second end, or the ray's direction
     bool sectionPlane; // keeps z >= 5 only
     std::vector<CPoint3d> expected;
     double wa = 1.0;
@@ -142,9 +143,8 @@ TEST_P(ClippedLinesTest, DrawsWhatIsVisible)
         break;
     case Draw::ray:
     case Draw::rayBothWays:
-        m_view.DrawRay(CLine3d(row.a, CUnitVector3d(CVector3d(row.b.x, row.b.y, row.b.z))),
-                       0x3333, row.draw == Draw::rayBothWays, orlend::utils::CColor(255, 0, 0, 255),
-                       2.0);
+        m_view.DrawRay(CLine3d(row.a, CUnitVector3d(CVector3d(row.b.x, row.b.y, row.b.z))), 0x3333,
+                       row.draw == Draw::rayBothWays, orlend::utils::CColor(255, 0, 0, 255), 2.0);
         break;
     case Draw::homogeneous:
         orlend::render::DrawHomogeneousLine(*m_helper, HPoint(row.a.x, row.a.y, row.a.z, row.wa),
@@ -187,13 +187,7 @@ const double kNearCrossing = EyeDistanceAtDepth(-kFar);
 const double kParallelOriginDepth = (20.0 - 101.0) / 99.0;
 
 const LineCase kLineCases[] = {
-    {"RayAlongTheViewInParallelDrawsNothing",
-     false,
-     Draw::ray,
-     {0, 0, 0},
-     {0, 0, -1},
-     false,
-     {}},
+    {"RayAlongTheViewInParallelDrawsNothing", false, Draw::ray, {0, 0, 0}, {0, 0, -1}, false, {}},
     {"RayAcrossParallelViewEndsAtTheSide",
      false,
      Draw::ray,
@@ -262,13 +256,7 @@ const LineCase kLineCases[] = {
      {0.0005, 0.0005, 0.0005},
      false,
      {}},
-    {"SectionPlaneHidesTheSegment",
-     true,
-     Draw::segment,
-     {-1, 0, 0},
-     {1, 0, 0},
-     true,
-     {}},
+    {"SectionPlaneHidesTheSegment", true, Draw::segment, {-1, 0, 0}, {1, 0, 0}, true, {}},
     {"SectionPlaneCutsTheSegment",
      true,
      Draw::segment,
