@@ -25,6 +25,22 @@ namespace orlend::shadows
 namespace
 {
 
+// Faces and edges by their type codes, which every walk over a large model asks of each
+// entity three times: cheaper than a cast through the class hierarchy.
+model::CFace* AsFace(model::CEntity* entity)
+{
+    return entity != nullptr && entity->GetEntityType() == model::etFace
+               ? static_cast<model::CFace*>(entity)
+               : nullptr;
+}
+
+model::CEdge* AsEdge(model::CEntity* entity)
+{
+    return entity != nullptr && entity->GetEntityType() == model::etEdge
+               ? static_cast<model::CEdge*>(entity)
+               : nullptr;
+}
+
 // Any face along the edge carries a shadow code.
 bool AnyFaceCasts(model::CEdge* edge)
 {
@@ -213,21 +229,21 @@ void ShadowGroundBuilder::CollectEntityShadows(render::IModelView* view,
         // classification of the faces on both sides.
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* face = dynamic_cast<model::CFace*>(owner->GetAt(i)))
+            if (model::CFace* face = AsFace(owner->GetAt(i)))
             {
                 face->SetWorkField10(GetFaceShadowCode(face, pass == 1, view, light));
             }
         }
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* edge = dynamic_cast<model::CEdge*>(owner->GetAt(i)))
+            if (model::CEdge* edge = AsEdge(owner->GetAt(i)))
             {
                 AddEdgeShadow(view, light, edge);
             }
         }
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* face = dynamic_cast<model::CFace*>(owner->GetAt(i)))
+            if (model::CFace* face = AsFace(owner->GetAt(i)))
             {
                 AddFaceShadow(view, light, face);
             }
@@ -398,8 +414,7 @@ void ShadowGroundBuilder::AddFaceShadow(render::IModelView* view, const ShadowDr
 void ShadowGroundBuilder::AddEdgeShadow(render::IModelView* view, const ShadowDrawContext& light,
                                         model::CEdge* edge)
 {
-    if (edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr ||
-        !ShadowVolumesBuilder::EdgeCastsAsLine(edge, view))
+    if (edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr)
     {
         return;
     }
@@ -428,6 +443,12 @@ void ShadowGroundBuilder::AddEdgeShadow(render::IModelView* view, const ShadowDr
         }
     }
     else if (AnyFaceCasts(edge))
+    {
+        return;
+    }
+    // The casting test of the edge itself asks its layer and material: it comes after the
+    // cheaper tests of its faces, which drop most edges of a closed model.
+    if (!ShadowVolumesBuilder::EdgeCastsAsLine(edge, view))
     {
         return;
     }
