@@ -33,6 +33,7 @@
 #include "scenes/PageNotification.h"
 #include "shadows/CItemBuffer.h"
 #include "shadows/ShadowMaster.h"
+#include "tools/ClippedLines.h"
 
 #include <cmath>
 #include <exception>
@@ -1103,10 +1104,11 @@ void CMorrelView::DrawEdgeWithEnds(const CPoint3d& start, const CPoint3d& end, b
     {
         return;
     }
-    // Colour and stipple are the caller's, set before.
+    // Colour and stipple are the caller's, set before. The segment is clipped by the section
+    // planes and in clip space, so that it survives the near and far planes; the marks are
+    // drawn solid and the stipple stays off.
     m_drawingHelper->SetLightingEnabled(false);
-    DrawLine(start, end);
-    const uint16_t stipple = m_drawingHelper->GetLineStipple();
+    DrawClippedSegment(this, start, end);
     m_drawingHelper->SetLineStipple(0);
     if (startMark || endMark)
     {
@@ -1126,7 +1128,6 @@ void CMorrelView::DrawEdgeWithEnds(const CPoint3d& start, const CPoint3d& end, b
             }
         }
     }
-    m_drawingHelper->SetLineStipple(stipple);
 }
 
 void CMorrelView::DrawBoxFaces(const geometry::CBoundingBox3d& box, const CPoint3d& eye,
@@ -1152,7 +1153,11 @@ void CMorrelView::DrawBoxFaces(const geometry::CBoundingBox3d& box, const CPoint
     }
 }
 
-void CMorrelView::DrawRay(const geometry::CLine3d&, uint16_t, bool, CColor, double) {}
+void CMorrelView::DrawRay(const geometry::CLine3d& ray, uint16_t stipple, bool bothWays,
+                          CColor color, double width)
+{
+    DrawClippedRay(this, ray, stipple, bothWays, color, width);
+}
 
 void CMorrelView::DrawScreenText(const utils::orlend_ustring& text, int x, int y, int alignment)
 {

@@ -106,23 +106,41 @@ protected:
     std::vector<ShadowOneSidedEdge> m_oneSidedEdges;
 };
 
-// The builder that walks the model itself.
+// The builder that walks the model itself. Build runs the entry of each pass: pass 1 collects
+// what does not turn with the camera or the sun, pass 2 what lies inside camera-facing
+// components whose shadows face the sun (and then re-evaluates the profile records for the
+// sun), pass 3 what lies inside the other camera-facing components.
 class ShadowGroundBuilder : public ShadowGroundBuilderData
 {
 public:
-    ShadowGroundBuilder(utils::orlend_ustring label, bool clipToGround);
+    ShadowGroundBuilder(utils::orlend_ustring label, bool clipToGround = true);
 
     void Build(render::IModelView* view, const ShadowDrawContext& context, int pass,
                bool markDone) override;
     bool WantsPass2() override;
     bool WantsPass3() override { return m_dynamicComponents; }
 
+    // Pass 1: finds the camera-facing definitions in use, then walks the model.
+    void CollectStaticShadowGeometry(render::IModelView* view, const ShadowDrawContext& light);
+    // Pass 2: walks the model when some definition in use faces the camera and the sun.
+    void CollectSunFacingShadowGeometry(render::IModelView* view, const ShadowDrawContext& light);
+    // Pass 3: walks the model when some definition in use faces the camera but not the sun.
+    void CollectCameraFacingShadowGeometry(render::IModelView* view,
+                                           const ShadowDrawContext& light);
+    // Every profile record's casts flag for the light record's sun direction (in model
+    // coordinates, never moved into an instance's).
+    void UpdateProfileEdgeFlags(const ShadowDrawContext& light);
+
     // Finds the camera-facing components of the model's definitions.
     void ScanComponents(render::IModelView* view);
     // Sets every profile record's casts flag for the light direction.
     void MarkProfileEdges(const geometry::CVector3d& lightDirection);
-    ShadowVertexArrayTriangles& GetTrianglesForPass() { return PassTriangles(CurrentPass()); }
-    ShadowVertexArrayLines& GetLinesForPass() { return PassLines(CurrentPass()); }
+    // The triangles and lines of the pass being collected; any pass other than 1 and 2 is
+    // taken as pass 3.
+    ShadowVertexArrayTriangles& GetPassTriangles();
+    ShadowVertexArrayLines& GetPassLines();
+    ShadowVertexArrayTriangles& GetTrianglesForPass() { return GetPassTriangles(); }
+    ShadowVertexArrayLines& GetLinesForPass() { return GetPassLines(); }
 
     bool HasDynamicComponents() const { return m_dynamicComponents; }
     bool HasSunFacingComponents() const { return m_sunFacingComponents; }
@@ -145,14 +163,20 @@ protected:
     bool m_sunFacingComponents = false;
 
 private:
-    int CurrentPass() const { return GetPass() < 1 ? 1 : GetPass(); }
-    void WalkModel(render::IModelView* view, const ShadowDrawContext& context);
-    void BuildContainer(render::IModelView* view, const ShadowDrawContext& context,
-                        model::CComponent* container, bool dynamic, bool sunFacing);
-    void BuildInstance(render::IModelView* view, const ShadowDrawContext& context,
-                       model::CComponentInstance* instance, bool dynamic, bool sunFacing);
-    void AddFace(render::IModelView* view, const ShadowDrawContext& context, model::CFace* face);
-    void AddEdge(render::IModelView* view, const ShadowDrawContext& context, model::CEdge* edge);
+    // The model's root from the camera's eye, with no camera-facing component around it.
+    void CollectShadowGeometry(render::IModelView* view, const ShadowDrawContext& light);
+    // One owner's entities (when the pass takes them) and the instances it holds. insideCamera:
+    // the owner lies inside a component facing the camera without sun-facing shadows;
+    // insideSun: inside one whose shadows face the sun (and in none of the first kind).
+    void CollectEntityShadows(render::IModelView* view, const ShadowDrawContext& light,
+                              model::CComponent* owner, bool insideCamera, bool insideSun);
+    void CollectInstanceShadows(render::IModelView* view, const ShadowDrawContext& light,
+                                model::CComponentInstance* instance, bool insideCamera,
+                                bool insideSun);
+    void AddEdgeShadow(render::IModelView* view, const ShadowDrawContext& light,
+                       model::CEdge* edge);
+    void AddFaceShadow(render::IModelView* view, const ShadowDrawContext& light,
+                       model::CFace* face);
 };
 
 // The z-pass-plus occluders: the whole collection, nothing clipped to the ground.

@@ -25,6 +25,22 @@ namespace orlend::shadows
 namespace
 {
 
+// Faces and edges by their type codes, which every walk over a large model asks of each
+// entity three times: cheaper than a cast through the class hierarchy.
+model::CFace* AsFace(model::CEntity* entity)
+{
+    return entity != nullptr && entity->GetEntityType() == model::etFace
+               ? static_cast<model::CFace*>(entity)
+               : nullptr;
+}
+
+model::CEdge* AsEdge(model::CEntity* entity)
+{
+    return entity != nullptr && entity->GetEntityType() == model::etEdge
+               ? static_cast<model::CEdge*>(entity)
+               : nullptr;
+}
+
 // Any face along the edge carries a shadow code.
 bool AnyFaceCasts(model::CEdge* edge)
 {
@@ -44,6 +60,15 @@ bool AnyFaceCasts(model::CEdge* edge)
         }
     }
     return false;
+}
+
+// Clipping by the plane takes something away: a vertex of the outer loop lies on its cut
+// side. The loops' own clip reports only the points it inserts, not a vertex it drops
+// between two that lie on the plane. The holes lie within the outer loop, so it alone
+// tells.
+bool CutsOuterLoop(const geometry::CPolygonLoops3d& loops, const geometry::CPlane3d& plane)
+{
+    return loops.ClassifyOuterLoop(plane) != 0;
 }
 
 void StoreNormal(const geometry::CVector3d& normal, double out[3])
@@ -70,26 +95,64 @@ void ShadowGroundBuilder::Build(render::IModelView* view, const ShadowDrawContex
 {
     if (pass == 1)
     {
-        ScanComponents(view);
-        WalkModel(view, context);
+        CollectStaticShadowGeometry(view, context);
     }
     else if (pass == 2)
     {
-        if (m_sunFacingComponents)
-        {
-            WalkModel(view, context);
-        }
-        MarkProfileEdges(context.lightDirectionCopy);
+        CollectSunFacingShadowGeometry(view, context);
+        UpdateProfileEdgeFlags(context);
     }
-    else if (pass == 3 && m_dynamicComponents)
+    else if (pass == 3)
     {
-        WalkModel(view, context);
+        CollectCameraFacingShadowGeometry(view, context);
     }
 }
 
 bool ShadowGroundBuilder::WantsPass2()
 {
     return m_sunFacingComponents || !m_profileEdges.empty() || !m_oneSidedEdges.empty();
+}
+
+void ShadowGroundBuilder::CollectStaticShadowGeometry(render::IModelView* view,
+                                                      const ShadowDrawContext& light)
+{
+    ScanComponents(view);
+    CollectShadowGeometry(view, light);
+}
+
+void ShadowGroundBuilder::CollectSunFacingShadowGeometry(render::IModelView* view,
+                                                         const ShadowDrawContext& light)
+{
+    if (m_sunFacingComponents)
+    {
+        CollectShadowGeometry(view, light);
+    }
+}
+
+void ShadowGroundBuilder::CollectCameraFacingShadowGeometry(render::IModelView* view,
+                                                            const ShadowDrawContext& light)
+{
+    if (m_dynamicComponents)
+    {
+        CollectShadowGeometry(view, light);
+    }
+}
+
+void ShadowGroundBuilder::UpdateProfileEdgeFlags(const ShadowDrawContext& light)
+{
+    MarkProfileEdges(light.lightDirectionCopy);
+}
+
+ShadowVertexArrayTriangles& ShadowGroundBuilder::GetPassTriangles()
+{
+    const int pass = GetPass();
+    return pass == 1 ? m_pass1Triangles : pass == 2 ? m_pass2Triangles : m_pass3Triangles;
+}
+
+ShadowVertexArrayLines& ShadowGroundBuilder::GetPassLines()
+{
+    const int pass = GetPass();
+    return pass == 1 ? m_pass1Lines : pass == 2 ? m_pass2Lines : m_pass3Lines;
 }
 
 void ShadowGroundBuilder::ScanComponents(render::IModelView* view)
@@ -131,7 +194,8 @@ void ShadowGroundBuilder::MarkProfileEdges(const geometry::CVector3d& lightDirec
     }
 }
 
-void ShadowGroundBuilder::WalkModel(render::IModelView* view, const ShadowDrawContext& context)
+void ShadowGroundBuilder::CollectShadowGeometry(render::IModelView* view,
+                                                const ShadowDrawContext& light)
 {
     model::CTarvioModel* model = view != nullptr ? view->GetModel() : nullptr;
     model::CComponent* root = model != nullptr ? model->GetRootComponent() : nullptr;
@@ -144,79 +208,84 @@ void ShadowGroundBuilder::WalkModel(render::IModelView* view, const ShadowDrawCo
         const scenes::CCamera copy = *camera;
         view->ResetOriginAndNormal(copy.GetEye(), copy.GetDirection());
     }
-    BuildContainer(view, context, root, false, false);
+    CollectEntityShadows(view, light, root, false, false);
 }
 
-void ShadowGroundBuilder::BuildContainer(render::IModelView* view,
-                                         const ShadowDrawContext& sourceContext,
-                                         model::CComponent* container, bool dynamic, bool sunFacing)
+void ShadowGroundBuilder::CollectEntityShadows(render::IModelView* view,
+                                               const ShadowDrawContext& light,
+                                               model::CComponent* owner, bool insideCamera,
+                                               bool insideSun)
 {
-    const ShadowDrawContext context = sourceContext;
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
     const bool cuts = options == nullptr || options->GetDisplaySectionCuts();
-    ClipPlaneScope clip(
-        view, dynamic_cast<model::CSectionPlane*>(container->GetActiveSectionPlane(cuts)));
+    ClipPlaneScope clip(view,
+                        dynamic_cast<model::CSectionPlane*>(owner->GetActiveSectionPlane(cuts)));
 
     const int pass = GetPass();
-    const int32_t count = container->GetCount();
-    if (pass == 1 || (pass == 2 && sunFacing) || (pass == 3 && dynamic))
+    const int32_t count = owner->GetCount();
+    if (pass == 1 || (pass == 2 && insideSun) || (pass == 3 && insideCamera))
     {
+        // Every face is classified before any edge or face is added: the edge steps read the
+        // classification of the faces on both sides.
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* face = dynamic_cast<model::CFace*>(container->GetAt(i)))
+            if (model::CFace* face = AsFace(owner->GetAt(i)))
             {
-                face->SetWorkField10(GetFaceShadowCode(face, pass == 1, view, context));
+                face->SetWorkField10(GetFaceShadowCode(face, pass == 1, view, light));
             }
         }
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* edge = dynamic_cast<model::CEdge*>(container->GetAt(i)))
+            if (model::CEdge* edge = AsEdge(owner->GetAt(i)))
             {
-                AddEdge(view, context, edge);
+                AddEdgeShadow(view, light, edge);
             }
         }
         for (int32_t i = 0; i < count; ++i)
         {
-            if (auto* face = dynamic_cast<model::CFace*>(container->GetAt(i)))
+            if (model::CFace* face = AsFace(owner->GetAt(i)))
             {
-                AddFace(view, context, face);
+                AddFaceShadow(view, light, face);
             }
         }
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        model::CEntity* entity = container->GetAt(i);
+        model::CEntity* entity = owner->GetAt(i);
         if (entity == nullptr || !IsInstanceType(entity->GetEntityType()))
         {
             continue;
         }
         auto* instance = static_cast<model::CComponentInstance*>(entity);
         const model::CComponentBehavior* behavior = BehaviorOf(instance);
-        const bool childDynamic = dynamic || FacesCameraNotSun(behavior);
-        const bool childSunFacing = (sunFacing || FacesCameraAndSun(behavior)) && !childDynamic;
-        const bool descend = pass == 3 || (pass == 2 && !childDynamic) ||
-                             (pass == 1 && !childDynamic && !childSunFacing);
+        const bool childCamera = insideCamera || FacesCameraNotSun(behavior);
+        const bool childSun = (insideSun || FacesCameraAndSun(behavior)) && !childCamera;
+        const bool descend =
+            pass == 3 || (pass == 2 && !childCamera) || (pass == 1 && !childCamera && !childSun);
         if (descend)
         {
-            BuildInstance(view, context, instance, childDynamic, childSunFacing);
+            CollectInstanceShadows(view, light, instance, childCamera, childSun);
         }
     }
 }
 
-void ShadowGroundBuilder::BuildInstance(render::IModelView* view, const ShadowDrawContext& context,
-                                        model::CComponentInstance* instance, bool dynamic,
-                                        bool sunFacing)
+void ShadowGroundBuilder::CollectInstanceShadows(render::IModelView* view,
+                                                 const ShadowDrawContext& light,
+                                                 model::CComponentInstance* instance,
+                                                 bool insideCamera, bool insideSun)
 {
     if (!CastsAndShows(instance, view) || instance->GetDefinition() == nullptr)
     {
         return;
     }
+    // The light direction is that of the owner's coordinates, as the instance's own
+    // transformation is.
     const geometry::CTransformation transform =
-        instance->GetViewTransform(view, context.lightDirection);
+        instance->GetViewTransform(view, light.lightDirection);
     InstanceFrame frame(view, instance, transform);
-    ShadowDrawContext local = context;
+    ShadowDrawContext local = light;
     model::TransformViewRecord(local, transform.Inverse());
-    BuildContainer(view, local, instance->GetDefinition(), dynamic, sunFacing);
+    CollectEntityShadows(view, local, instance->GetDefinition(), insideCamera, insideSun);
 }
 
 int32_t ShadowGroundBuilder::GetFaceShadowCode(model::CFace* face, bool firstPass,
@@ -256,23 +325,24 @@ int32_t ShadowGroundBuilder::GetFaceShadowCode(model::CFace* face, bool firstPas
                                                                             : kFaceCastsNothing;
 }
 
-void ShadowGroundBuilder::AddFace(render::IModelView* view, const ShadowDrawContext& context,
-                                  model::CFace* face)
+void ShadowGroundBuilder::AddFaceShadow(render::IModelView* view, const ShadowDrawContext& light,
+                                        model::CFace* face)
 {
     const int32_t code = face->GetWorkField10();
     if (code == kFaceCastsNothing)
     {
         return;
     }
+    // The plane tests need no loops, so they come first.
     if (m_clipToGround)
     {
-        if (face->GetPlane().IsEqual(context.plane, false, geometry::kLengthTolerance))
+        if (face->GetPlane().IsEqual(light.plane, false, geometry::kLengthTolerance))
         {
             return;
         }
         geometry::CBoundingBox3d box;
         face->GetBounds(box);
-        if (context.plane.IsBoxBehind(box))
+        if (light.plane.IsBoxBehind(box))
         {
             return;
         }
@@ -287,17 +357,30 @@ void ShadowGroundBuilder::AddFace(render::IModelView* view, const ShadowDrawCont
     {
         return;
     }
-    bool clipped = false;
-    if (m_clipToGround && !loops.ClipByPlane(context.plane, clipped))
+    bool cut = false;
+    if (m_clipToGround)
     {
-        return;
+        cut = CutsOuterLoop(loops, light.plane);
+        bool inserted = false;
+        if (!loops.ClipByPlane(light.plane, inserted))
+        {
+            return;
+        }
+        cut = cut || inserted;
     }
-    bool sectionClipped = false;
-    if (clipSet != nullptr && !clipSet->ClipPolygon(loops, &sectionClipped))
+    if (clipSet != nullptr && !clipSet->IsSuspended())
     {
-        return;
+        for (std::size_t i = 0; i < clipSet->GetCount() && !cut; ++i)
+        {
+            cut = CutsOuterLoop(loops, clipSet->GetEntry(i).GetCurrentPlane());
+        }
+        bool inserted = false;
+        if (!clipSet->ClipPolygon(loops, &inserted))
+        {
+            return;
+        }
+        cut = cut || inserted;
     }
-    clipped = clipped || sectionClipped;
     if (loops.LoopCount() == 0)
     {
         return;
@@ -305,15 +388,16 @@ void ShadowGroundBuilder::AddFace(render::IModelView* view, const ShadowDrawCont
 
     const geometry::CTransformation& transform = view->GetTransform();
     bool flip = false;
-    ShadowVertexArrayTriangles* target = &GetTrianglesForPass();
+    ShadowVertexArrayTriangles* target = &GetPassTriangles();
     if (code == kFaceFrontCasts || code == kFaceBackCasts)
     {
         flip = (code == kFaceBackCasts) != transform.IsMirrored();
         target = &m_oneSidedTriangles;
     }
+    // The cache holds the whole face: only a face that lost nothing may use it.
     ShadowFaceTriangleCache* cache = GetFaceTriangleCache();
     const ShadowVertexArrayTriangles* cached = nullptr;
-    if (!clipped && !loops.singleLoop && cache != nullptr)
+    if (!cut && !loops.singleLoop && cache != nullptr)
     {
         cached = GetCachedFaceTriangles(*cache, loops);
     }
@@ -327,11 +411,10 @@ void ShadowGroundBuilder::AddFace(render::IModelView* view, const ShadowDrawCont
     }
 }
 
-void ShadowGroundBuilder::AddEdge(render::IModelView* view, const ShadowDrawContext& context,
-                                  model::CEdge* edge)
+void ShadowGroundBuilder::AddEdgeShadow(render::IModelView* view, const ShadowDrawContext& light,
+                                        model::CEdge* edge)
 {
-    if (edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr ||
-        !ShadowVolumesBuilder::EdgeCastsAsLine(edge, view))
+    if (edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr)
     {
         return;
     }
@@ -363,10 +446,16 @@ void ShadowGroundBuilder::AddEdge(render::IModelView* view, const ShadowDrawCont
     {
         return;
     }
+    // The casting test of the edge itself asks its layer and material: it comes after the
+    // cheaper tests of its faces, which drop most edges of a closed model.
+    if (!ShadowVolumesBuilder::EdgeCastsAsLine(edge, view))
+    {
+        return;
+    }
 
     geometry::CPoint3d start = edge->GetStartVertex()->GetPosition();
     geometry::CPoint3d end = edge->GetEndVertex()->GetPosition();
-    if (m_clipToGround && !model::ClipSegmentToPlane(start, end, context.plane))
+    if (m_clipToGround && !model::ClipSegmentToPlane(start, end, light.plane))
     {
         return;
     }
@@ -396,7 +485,7 @@ void ShadowGroundBuilder::AddEdge(render::IModelView* view, const ShadowDrawCont
         m_oneSidedEdges.push_back(oneSided);
         return;
     }
-    GetLinesForPass().AddLine(transform.TransformPoint(start), transform.TransformPoint(end));
+    GetPassLines().AddLine(transform.TransformPoint(start), transform.TransformPoint(end));
 }
 
 bool ShadowGroundBuilder::MakeProfileEdge(model::CEdge* edge, render::IModelView* view,
