@@ -6,6 +6,8 @@
 #include "scenes/IAnimation.h"
 #include "viewer/SVGButton.h"
 
+#include <gtk/gtk.h>
+
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;
 
@@ -41,8 +43,7 @@ bool StepViewAnimation(orlend::render::IMorrelView* view, orlend::scenes::IAnima
 
 CPlayAnimation::CPlayAnimation(orlend::render::IMorrelView* view,
                                orlend::scenes::IAnimation* animation, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, ToWxString(GetLocalizedString("Animation"))),
-      m_view(view),
+    : wxDialog(parent, wxID_ANY, ToWxString(GetLocalizedString("Animation"))), m_view(view),
       m_animation(animation)
 {
     SetClientSize(ConvertDialogToPixels(kDialogSize));
@@ -77,6 +78,32 @@ bool CPlayAnimation::OnInitDialog()
     return true;
 }
 
+bool CPlayAnimation::Show(bool show)
+{
+    if (show)
+    {
+        MoveToCorner();
+    }
+    return wxDialog::Show(show);
+}
+
+void CPlayAnimation::MoveToCorner()
+{
+    wxPoint corner(0, 0);
+    if (wxWindow* parent = GetParent())
+    {
+        corner = parent->GetScreenPosition();
+    }
+    Move(corner);
+    // wx moves a window only when its position changes, and GTK would otherwise centre a
+    // dialog over its parent: the window system is told the place itself.
+    if (GtkWidget* widget = GetHandle())
+    {
+        gtk_window_set_position(GTK_WINDOW(widget), GTK_WIN_POS_NONE);
+        gtk_window_move(GTK_WINDOW(widget), corner.x, corner.y);
+    }
+}
+
 void CPlayAnimation::OnShowEvent(wxShowEvent& event)
 {
     event.Skip();
@@ -84,12 +111,7 @@ void CPlayAnimation::OnShowEvent(wxShowEvent& event)
     {
         return;
     }
-    wxPoint corner(0, 0);
-    if (wxWindow* parent = GetParent())
-    {
-        corner = parent->GetScreenPosition();
-    }
-    Move(corner);
+    MoveToCorner();
     if (m_animation != nullptr && m_view != nullptr)
     {
         m_view->SetAnimation(m_animation);

@@ -40,6 +40,9 @@ public:
     void OnStop();
     void OnCancel();
 
+    // Placed at its corner before it is shown too, so the window system does not centre it.
+    bool Show(bool show = true) override;
+
     CSVGFlatButton* GetPauseButton() const { return m_pauseButton; }
     CSVGFlatButton* GetStopButton() const { return m_stopButton; }
     // The slideshow; null once stopped.
@@ -47,6 +50,7 @@ public:
 
 private:
     void OnShowEvent(wxShowEvent& event);
+    void MoveToCorner();
     void OnCharHookEvent(wxKeyEvent& event);
     void EndAnimation();
     void Finish(int returnCode);

@@ -3,18 +3,19 @@
 // rules are read from their records; the handlers are watched through the option changes the
 // model's rendering options post, the view's state and the tool stack.
 
+#include "viewer/ViewCommands.h"
+
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
+#include "components/CComponent.h"
+#include "components/CDrawingElement.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
-#include "components/CComponent.h"
-#include "components/CDrawingElement.h"
 #include "kernel/CEdge.h"
 #include "kernel/CVertex.h"
-#include "scenes/CPageList.h"
 #include "model/CSelectionSet.h"
 #include "model/CTarvioModel.h"
 #include "platform/win32/RegistryTesting.h"
@@ -22,12 +23,12 @@
 #include "render/CMorrelView.h"
 #include "render/ShellServices.h"
 #include "render/ToolManager.h"
+#include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tools/CCameraZoomTool.h"
 #include "tools/CToolManager.h"
 #include "tools/CameraTools.h"
-#include "viewer/ViewCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -160,12 +161,12 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            auto* scene = new orlend::model::CViewPage(u"scene", u"",
-                                                        orlend::model::CViewPage::kStoreCamera);
+            auto* scene =
+                new orlend::model::CViewPage(u"scene", u"", orlend::model::CViewPage::kStoreCamera);
             scene->SetModel(&document.GetModel());
-            scene->GetCamera() = orlend::scenes::CCamera(
-                CPoint3d(10.0 * (i + 1), -100, 50), CPoint3d(10.0 * (i + 1), 0, 0),
-                CVector3d(0, 0, 1));
+            scene->GetCamera() =
+                orlend::scenes::CCamera(CPoint3d(10.0 * (i + 1), -100, 50),
+                                        CPoint3d(10.0 * (i + 1), 0, 0), CVector3d(0, 0, 1));
             scene->SetTransitionTime(0.0);
             Pages().InsertPage(scene, Pages().GetCount());
         }
@@ -394,8 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateRow{"NextCameraWithoutHistory", &Nothing, kNextCameraCommand, 0, -1},
         UpdateRow{"PreviousCameraAfterAChange", &CameraChanged, kPreviousCameraCommand, 1, -1},
         UpdateRow{"NextCameraAfterAChange", &CameraChanged, kNextCameraCommand, 0, -1},
-        UpdateRow{"NextCameraAfterGoingBack", &CameraChangedAndWentBack, kNextCameraCommand, 1,
-                  -1},
+        UpdateRow{"NextCameraAfterGoingBack", &CameraChangedAndWentBack, kNextCameraCommand, 1, -1},
         UpdateRow{"SectionPlanesShown", &SectionPlanesShown, kSectionPlanesCommand, -1, 1},
         UpdateRow{"SectionCutsHidden", &SectionPlanesShown, kSectionCutsCommand, -1, 0},
         UpdateRow{"GuidesHidden", &GuidesHidden, kGuidesCommand, -1, 0},
@@ -430,8 +430,12 @@ TEST(ViewCommandUpdateTest, RecordsMapOntoTheUpdateEvent)
         {{true, 1, std::nullopt}, true, true, true, true, false},
         {{false, 0, std::nullopt}, true, false, true, false, false},
         {{std::nullopt, 2, std::nullopt}, false, false, true, true, false},
-        {{std::nullopt, std::nullopt, orlend::utils::orlend_ustring(u"Axes")}, false, false, false,
-         false, true},
+        {{std::nullopt, std::nullopt, orlend::utils::orlend_ustring(u"Axes")},
+         false,
+         false,
+         false,
+         false,
+         true},
     };
     for (const Row& row : rows)
     {
@@ -459,12 +463,12 @@ TEST(ViewCommandUpdateTest, RecordsMapOntoTheUpdateEvent)
 // rule and handler run on a model with scenes, a tool on the stack and shadows.
 TEST_F(ViewCommandsTest, EveryViewCommandRunsWithItsMenuState)
 {
-    const std::set<int> expected = {
-        10501, 10506, 10502, 10505, 10504, 10503, 10507, 10529, 10629, 10630, 10519, 10627,
-        10527, 10625, 10530, 10508, 10523, 10509, 21494, 10526, 10520, 10525, 10597, 10510,
-        10598, 10511, 10599, 10512, 10600, 10539, 10601, 10593, 10596, 10513, 10614, 10619,
-        10603, 10615, 10604, 10616, 10605, 59394, 10618, 21154, 21980, 21347, 21348, 10522,
-        10602, 10545, 10535, 10536, 10552};
+    const std::set<int> expected = {10501, 10506, 10502, 10505, 10504, 10503, 10507, 10529, 10629,
+                                    10630, 10519, 10627, 10527, 10625, 10530, 10508, 10523, 10509,
+                                    21494, 10526, 10520, 10525, 10597, 10510, 10598, 10511, 10599,
+                                    10512, 10600, 10539, 10601, 10593, 10596, 10513, 10614, 10619,
+                                    10603, 10615, 10604, 10616, 10605, 59394, 10618, 21154, 21980,
+                                    21347, 21348, 10522, 10602, 10545, 10535, 10536, 10552};
     std::set<int> ids;
     for (const ViewCommandEntry& entry : GetViewCommandTable())
     {
@@ -752,8 +756,8 @@ void ExpectHiddenDeselected(ViewCommandsTest& test, const OptionChanges&)
     EXPECT_FALSE(test.Options().GetDrawHidden());
     const orlend::model::CSelectionSet& selection = test.document.GetModel().GetSelection();
     ASSERT_EQ(selection.GetCount(), 1);
-    EXPECT_FALSE(static_cast<orlend::model::CDrawingElement*>(selection.GetAt(0))
-                     ->IsHidden(&test.view));
+    EXPECT_FALSE(
+        static_cast<orlend::model::CDrawingElement*>(selection.GetAt(0))->IsHidden(&test.view));
 }
 
 // Scenes: n, selected index, expected index (-1 none).
@@ -794,8 +798,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerRow{"BackEdgesOnTurnXRayOff", &ShadedXRayWithEdges, kBackEdgesButton,
                    &ExpectBackEdgesOnXRayOff},
         HandlerRow{"XRayOffLeavesBackEdges", &ShadedXRay, kXRayButton, &ExpectXRayOffOnly},
-        HandlerRow{"ShadedTwiceChangesNothing", &ShadedOnceAlready, kShadedCommand,
-                   &ExpectNothing},
+        HandlerRow{"ShadedTwiceChangesNothing", &ShadedOnceAlready, kShadedCommand, &ExpectNothing},
         HandlerRow{"ShadedTurnsTextureOff", &HiddenLineTextured, kShadedButton,
                    &ExpectShadedWithoutTexture},
         HandlerRow{"ShadedWithTexturesSetsTexture", &HiddenLineUntextured,
@@ -840,8 +843,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewCommandsTest, ToolCommandsPushTheirToolsAndExitPopsACameraTool)
 {
-    const int ids[] = {kOrbitToolCommand, kPanToolCommand, kZoomToolCommand,
-                          kZoomWindowToolCommand, kLookAroundToolCommand, kFieldOfViewToolCommand};
+    const int ids[] = {kOrbitToolCommand,      kPanToolCommand,        kZoomToolCommand,
+                       kZoomWindowToolCommand, kLookAroundToolCommand, kFieldOfViewToolCommand};
     for (int id : ids)
     {
         Run(id);
@@ -860,9 +863,9 @@ TEST_F(ViewCommandsTest, StandardViewsLookAlongTheirAxes)
         int id;
         CVector3d direction;
     };
-    const Row rows[] = {{kViewTopCommand, {0, 0, -1}},   {kViewBottomCommand, {0, 0, 1}},
-                        {kViewFrontCommand, {0, 1, 0}},  {kViewBackCommand, {0, -1, 0}},
-                        {kViewLeftCommand, {1, 0, 0}},   {kViewRightCommand, {-1, 0, 0}}};
+    const Row rows[] = {{kViewTopCommand, {0, 0, -1}},  {kViewBottomCommand, {0, 0, 1}},
+                        {kViewFrontCommand, {0, 1, 0}}, {kViewBackCommand, {0, -1, 0}},
+                        {kViewLeftCommand, {1, 0, 0}},  {kViewRightCommand, {-1, 0, 0}}};
     for (const Row& row : rows)
     {
         Run(row.id);
