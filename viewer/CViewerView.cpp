@@ -1,5 +1,6 @@
 #include "viewer/CViewerView.h"
 
+#include "dialogs/CPlayAnimation.h"
 #include "dialogs/CTitleTip.h"
 #include "dialogs/ComboBoxFill.h"
 #include "foundation/LocalizedString.h"
@@ -199,6 +200,11 @@ CViewerView::CViewerView()
 {
     m_timer.SetOwner(this, kAnimationTimerId);
     Bind(wxEVT_TIMER, &CViewerView::OnTimerEvent, this);
+    for (const ViewCommandEntry& entry : GetViewCommandTable())
+    {
+        Bind(wxEVT_MENU, &CViewerView::OnCommandEvent, this, entry.id);
+        Bind(wxEVT_UPDATE_UI, &CViewerView::OnUpdateCommandEvent, this, entry.id);
+    }
 }
 
 CViewerView::~CViewerView()
@@ -591,6 +597,62 @@ orlend::scenes::IAnimation* CViewerView::PlayAnimation(bool)
         orlend::utils::GetLocalizedString("To play an animation, you must have at least one "
                                           "scene that is included in the animation."));
     return nullptr;
+}
+
+// --- Commands
+
+bool CViewerView::ProcessViewCommand(int commandId)
+{
+    return RunViewCommand(commandId, *this);
+}
+
+bool CViewerView::UpdateViewCommandState(int commandId, ViewCommandUpdate& update)
+{
+    return UpdateViewCommand(commandId, *this, update);
+}
+
+void CViewerView::OnCommandEvent(wxCommandEvent& event)
+{
+    if (!ProcessViewCommand(event.GetId()))
+    {
+        event.Skip();
+    }
+}
+
+void CViewerView::OnUpdateCommandEvent(wxUpdateUIEvent& event)
+{
+    ViewCommandUpdate update;
+    if (!UpdateViewCommandState(event.GetId(), update))
+    {
+        event.Skip();
+        return;
+    }
+    ApplyViewCommandUpdate(update, event);
+}
+
+orlend::render::CBaseDoc* CViewerView::GetCommandDocument()
+{
+    return dynamic_cast<CViewerDoc*>(GetDocument());
+}
+
+void CViewerView::MarkDocumentModified()
+{
+    // The mark is kept, but the viewer's document never asks to be saved.
+    if (wxDocument* doc = GetDocument())
+    {
+        doc->Modify(true);
+    }
+}
+
+void CViewerView::PlayScenes()
+{
+    orlend::scenes::IAnimation* slideshow = PlayAnimation(true);
+    if (slideshow == nullptr)
+    {
+        return;
+    }
+    CPlayAnimation player(this, slideshow, m_canvas);
+    player.ShowModal();
 }
 
 int CViewerView::OnSceneTabClick(orlend::model::CEntity* itemData)

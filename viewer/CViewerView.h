@@ -14,6 +14,7 @@
 
 #include "render/CBaseGLView.h"
 #include "tools/CToolManager.h"
+#include "viewer/ViewCommands.h"
 
 #include <set>
 #include <wx/docview.h>
@@ -56,7 +57,8 @@ private:
 
 class CViewerView : public wxView,
                     public orlend::render::CBaseGLView,
-                    public orlend::render::IGLViewWindow
+                    public orlend::render::IGLViewWindow,
+                    public ViewCommandTarget
 {
     wxDECLARE_DYNAMIC_CLASS(CViewerView);
 
@@ -129,6 +131,19 @@ public:
     bool OnSetCursor();
     // A timer event: only the running animation timer steps the animation.
     void OnTimer(int id);
+    // The view's commands (ViewCommands.h): the menu and update events of their ids reach
+    // these through wx's document routing; the frame and toolbars may call them directly.
+    // False when the id is none of the view's.
+    bool ProcessViewCommand(int commandId);
+    bool UpdateViewCommandState(int commandId, ViewCommandUpdate& update);
+
+    // ViewCommandTarget.
+    orlend::render::CMorrelView* GetCommandView() override { return this; }
+    orlend::render::CBaseDoc* GetCommandDocument() override;
+    void MarkDocumentModified() override;
+    // The slideshow of the scenes under the modal animation player, over the view's window.
+    void PlayScenes() override;
+
     // A click on a scene tab whose item data is given: the view goes to a scene.
     int OnSceneTabClick(orlend::model::CEntity* itemData);
     void OnCaptureLost();
@@ -151,6 +166,8 @@ public:
 private:
     void OnCharHookEvent(wxKeyEvent& event);
     void OnTimerEvent(wxTimerEvent& event);
+    void OnCommandEvent(wxCommandEvent& event);
+    void OnUpdateCommandEvent(wxUpdateUIEvent& event);
     void ShowTypedText();
     void PrepareTitleTip(int kind, const orlend::utils::orlend_ustring& text);
     void ReleaseCaptureWhenUp(const wxMouseEvent& event);

@@ -29,17 +29,28 @@ bool CSVGButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& position
 void CSVGButton::SetSVGImage(const orlend::utils::orlend_ustring& fileName,
                              gdi::COLORREF background)
 {
+    RasterizeImage(fileName,
+                   orlend::utils::CColor(static_cast<int>(background & 0xFF),
+                                         static_cast<int>((background >> 8) & 0xFF),
+                                         static_cast<int>((background >> 16) & 0xFF), 255));
+}
+
+void CSVGButton::SetSVGImageWithoutBackground(const orlend::utils::orlend_ustring& fileName)
+{
+    RasterizeImage(fileName, orlend::utils::CColor(0, 0, 0, 0));
+}
+
+void CSVGButton::RasterizeImage(const orlend::utils::orlend_ustring& fileName,
+                                const orlend::utils::CColor& background)
+{
     const wxSize size = GetSize();
     int width = size.GetWidth();
     int height = size.GetHeight();
     if (m_square)
         width = height = std::min(width, height);
     orlend::bmputils::CWinBmp image;
-    const orlend::utils::CColor colour(static_cast<int>(background & 0xFF),
-                                       static_cast<int>((background >> 8) & 0xFF),
-                                       static_cast<int>((background >> 16) & 0xFF), 255);
     if (width <= 0 || height <= 0 ||
-        !orlend::bmputils::RasterizeSvgToSize(fileName, width, height, image, colour))
+        !orlend::bmputils::RasterizeSvgToSize(fileName, width, height, image, background))
     {
         m_image = wxBitmap();
     }

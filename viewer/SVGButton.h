@@ -5,6 +5,7 @@
 // shows under the mouse or when checked, and a tooltip. Both are painted by the program (the
 // toolkit's own buttons cannot draw these borders) and send wxEVT_BUTTON when clicked.
 
+#include "foundation/CColor.h"
 #include "foundation/orlend_ustring.h"
 #include "platform/win32/Gdi.h"
 
@@ -29,6 +30,9 @@ public:
     // the button's image; a missing drawing leaves the button without an image.
     void SetSVGImage(const orlend::utils::orlend_ustring& fileName, gdi::COLORREF background);
     void SetSVGImageDefaultColour(const orlend::utils::orlend_ustring& fileName);
+    // The same without a background: the image keeps the drawing's transparency and is
+    // painted over the button face.
+    void SetSVGImageWithoutBackground(const orlend::utils::orlend_ustring& fileName);
     const wxBitmap& GetImage() const { return m_image; }
 
     // Paints the button (background, image, border) into a context of the client's size.
@@ -42,6 +46,9 @@ protected:
     static void DrawBottomRight(wxDC& dc, const gdi::RECT& rect, const wxColour& colour);
 
 private:
+    // The colour is blended under the drawing unless it is unset (all four bytes zero).
+    void RasterizeImage(const orlend::utils::orlend_ustring& fileName,
+                        const orlend::utils::CColor& background);
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

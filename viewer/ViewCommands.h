@@ -1,0 +1,137 @@
+#pragma once
+
+// The commands of the model view: standard views, camera history and projections, the camera
+// tools, face styles and their toolbar twins, edges and display options, section planes and
+// cuts, axes, shadows, scenes and the scene animation. Each id of the table has a handler and,
+// for most, an update rule that enables, checks or sets the text of its menu item or toolbar
+// button. The table is built once, on the first request, and is the one entry point of the
+// frame, the menus and the toolbars: RunViewCommand runs a handler, UpdateViewCommand fills
+// an update record, and ApplyViewCommandUpdate puts a record onto a wx update event.
+//
+// Handlers and rules act on a ViewCommandTarget (the application's view implements it), on
+// the view's model options and shadow settings, and on the process-wide current tool manager.
+// Nothing here needs the window system, so the rules and handlers run without a display.
+// Interface thread only.
+
+#include "foundation/orlend_ustring.h"
+
+#include <optional>
+#include <vector>
+
+class wxUpdateUIEvent;
+
+namespace orlend::render
+{
+class CBaseDoc;
+class CMorrelView;
+} // namespace orlend::render
+
+// The ids of the view's commands, as the menus, accelerators and toolbars send them.
+enum ViewCommandId : int
+{
+    kViewTopCommand = 10501,
+    kViewFrontCommand = 10502,
+    kViewRightCommand = 10503,
+    kViewLeftCommand = 10504,
+    kViewBackCommand = 10505,
+    kViewBottomCommand = 10506,
+    kViewIsoCommand = 10507,
+    kPreviousCameraCommand = 10529,
+    kNextCameraCommand = 10629,
+    kParallelProjectionCommand = 10630,
+    kPerspectiveCommand = 10519,
+    kTwoPointPerspectiveCommand = 10627,
+    kZoomExtentsViewCommand = 10527,
+    kZoomToPhotoCommand = 10625,
+    kExitCameraCommand = 10530,
+    kOrbitToolCommand = 10508,
+    kPanToolCommand = 10523,
+    kZoomToolCommand = 10509,
+    kFieldOfViewToolCommand = 21494,
+    kZoomWindowToolCommand = 10526,
+    kWalkToolCommand = 10520,
+    kLookAroundToolCommand = 10525,
+    kWireframeCommand = 10597,
+    kWireframeButton = 10510,
+    kHiddenLineCommand = 10598,
+    kHiddenLineButton = 10511,
+    kShadedCommand = 10599,
+    kShadedButton = 10512,
+    kShadedWithTexturesCommand = 10600,
+    kShadedWithTexturesButton = 10539,
+    kMonochromeCommand = 10601,
+    kMonochromeButton = 10593,
+    kXRayCommand = 10596,
+    kXRayButton = 10513,
+    kEdgesButton = 10614,
+    kBackEdgesButton = 10619,
+    kProfileEdgesButton = 10603,
+    kDepthCueButton = 10615,
+    kExtendedEdgesButton = 10604,
+    kEndpointsButton = 10616,
+    kJitterEdgesButton = 10605,
+    kTransparentMaterialsButton = 59394,
+    kFogButton = 10618,
+    kHiddenGeometryCommand = 21154,
+    kGuidesCommand = 21980,
+    kSectionPlanesCommand = 21347,
+    kSectionCutsCommand = 21348,
+    kAxesCommand = 10522,
+    kShadowsCommand = 10602,
+    kShadowsButton = 10545,
+    kNextSceneCommand = 10535,
+    kPreviousSceneCommand = 10536,
+    kPlayCommand = 10552,
+};
+
+// What an update rule says about its item; a field left empty leaves that part of the item
+// as it is. check: 0 clear, 1 checked, 2 indeterminate (a tool lower on the tool stack).
+// Menus show 2 checked; toolbars draw it with their indeterminate look.
+struct ViewCommandUpdate
+{
+    std::optional<bool> enabled;
+    std::optional<int> check;
+    std::optional<orlend::utils::orlend_ustring> text;
+};
+
+// What the commands act on. The application's view answers with itself and its document.
+class ViewCommandTarget
+{
+public:
+    virtual ~ViewCommandTarget() = default;
+    // The model view; null when there is none (the commands then do nothing).
+    virtual orlend::render::CMorrelView* GetCommandView() = 0;
+    // The view's document; null when there is none.
+    virtual orlend::render::CBaseDoc* GetCommandDocument() = 0;
+    // The projection commands mark the document modified (it never asks to be saved).
+    virtual void MarkDocumentModified() = 0;
+    // Play: the view plays its scenes and, when that gives a slideshow, runs the modal
+    // animation player over it.
+    virtual void PlayScenes() = 0;
+};
+
+using ViewCommandHandler = void (*)(ViewCommandTarget& target);
+using ViewCommandRule = void (*)(ViewCommandTarget& target, ViewCommandUpdate& update);
+
+struct ViewCommandEntry
+{
+    int id = 0;
+    ViewCommandHandler handler = nullptr;
+    // Null: the item is left as it is.
+    ViewCommandRule update = nullptr;
+};
+
+// Every command of the view, built on the first request.
+const std::vector<ViewCommandEntry>& GetViewCommandTable();
+// The entry of the id; null when the id is none of the view's.
+const ViewCommandEntry* FindViewCommand(int id);
+// Runs the id's handler; false when the id is none of the view's.
+bool RunViewCommand(int id, ViewCommandTarget& target);
+// Fills the record from the id's update rule; false when the id is none of the view's.
+bool UpdateViewCommand(int id, ViewCommandTarget& target, ViewCommandUpdate& update);
+// Puts the record onto the event: enable, check (checked for any non-zero state) and text.
+void ApplyViewCommandUpdate(const ViewCommandUpdate& update, wxUpdateUIEvent& event);
+
+// The tool state of a tool command on the current tool manager: 1 when the current tool was
+// started by the id, 2 when a tool of the id lies lower on the stack, else 0.
+int ToolCommandState(int commandId);
