@@ -125,8 +125,8 @@ void CMorrelView::DrawGroundShadows(bool transparent)
 {
     appearance::CRenderingOptions* options = GetRenderingOptions();
     appearance::CShadowInfo* info = GetShadowInfo();
-    if (m_drawingHelper == nullptr || m_model == nullptr || options == nullptr ||
-        info == nullptr || m_shadowMaster == nullptr)
+    if (m_drawingHelper == nullptr || m_model == nullptr || options == nullptr || info == nullptr ||
+        m_shadowMaster == nullptr)
     {
         return;
     }

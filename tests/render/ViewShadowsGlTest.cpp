@@ -209,8 +209,7 @@ protected:
                 {
                     moved.push_back(vertex);
                     const CPoint3d p = vertex->GetPosition();
-                    vertex->SetPosition(CPoint3d(box.low.x + p.x * size.x,
-                                                 box.low.y + p.y * size.y,
+                    vertex->SetPosition(CPoint3d(box.low.x + p.x * size.x, box.low.y + p.y * size.y,
                                                  box.low.z + p.z * size.z));
                 }
             }
@@ -375,8 +374,7 @@ protected:
         Frame();
         const std::vector<Pixel> dark = ReadColour();
 
-        const std::string name =
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const std::string prefix = name.substr(0, name.find('/')) + (GetParam() ? "-sg" : "");
         Save(shadowed, prefix + "-shadowed");
         Save(lit, prefix + "-lit");
@@ -437,7 +435,7 @@ protected:
         std::vector<Pixel> castPicture(cast.size());
         for (size_t i = 0; i < cast.size(); ++i)
         {
-            castPicture[i] = cast[i] == 0 ? Pixel{255, 255, 255, 255}
+            castPicture[i] = cast[i] == 0   ? Pixel{255, 255, 255, 255}
                              : cast[i] == 1 ? Pixel{200, 200, 120, 255}
                                             : Pixel{60, 60, 60, 255};
         }
