@@ -136,8 +136,7 @@ void RunFrames(benchmark::State& state, bool shadows)
         glFinish();
         full += bench.view->IsFullDetail() ? 1 : 0;
     }
-    state.counters["full_detail"] =
-        benchmark::Counter(full, benchmark::Counter::kAvgIterations);
+    state.counters["full_detail"] = benchmark::Counter(full, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FrameWithShadows(benchmark::State& state)
