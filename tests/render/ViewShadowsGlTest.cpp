@@ -639,6 +639,27 @@ TEST_P(FaceShadowTest, ASunBelowTheHorizonDrawsOneUnlitFrame)
     EXPECT_FALSE(Near(a, Pixel{250, 250, 250, 255}, 10));
 }
 
+// The sun is a direction of the model: a flat face it lights looks the same from every camera.
+TEST_P(FaceShadowTest, TheSunLightsAFaceAlikeFromEveryCamera)
+{
+    AddBox({CPoint3d(-10, -10, -0.5), CPoint3d(10, 10, 0)});
+    orlend::appearance::CShadowInfo* info = Info();
+    info->SetShadowTime(At(6, 21, 10, 0));
+    info->SetDisplayShadows(false);
+    info->SetUseSunForAllShading(true);
+    std::vector<Pixel> seen;
+    for (const CPoint3d& eye : {CPoint3d(14, -24, 22), CPoint3d(-24, 14, 22), CPoint3d(0.1, 0, 30)})
+    {
+        Look(eye, CPoint3d(0, 0, 0), CVector3d(0, 0, 1));
+        Frame();
+        const std::vector<Pixel> pixels = ReadColour();
+        const auto centre = Project(CPoint3d(0, 0, 0));
+        seen.push_back(pixels[int(centre[1]) * kWidth + int(centre[0])]);
+    }
+    EXPECT_TRUE(Near(seen[0], seen[1], 1)) << seen[0][0] << " " << seen[1][0];
+    EXPECT_TRUE(Near(seen[0], seen[2], 1)) << seen[0][0] << " " << seen[2][0];
+}
+
 // The running numbers are process-wide: one instance only, the only one taking snapshots.
 class SnapshotTest : public ViewShadowsTest
 {
