@@ -714,7 +714,8 @@ void CMorrelView::SetupLights(bool shadows)
     appearance::CShadowInfo* info = GetShadowInfo();
     // A directional light: the headlight shines along the eye's view.
     float position[3] = {0.0f, 0.0f, 1.0f};
-    if (info != nullptr && (shadows || info->GetUseSunForAllShading()))
+    const bool sunLight = info != nullptr && (shadows || info->GetUseSunForAllShading());
+    if (sunLight)
     {
         const geometry::CUnitVector3d sun = info->GetSunDirection();
         position[0] = static_cast<float>(sun.x);
@@ -726,7 +727,19 @@ void CMorrelView::SetupLights(bool shadows)
             lightDiffuse = static_cast<float>(info->GetLight() * 0.01);
         }
     }
-    m_drawingHelper->SetLightDirection(position);
+    if (sunLight)
+    {
+        // GL places a light by the model-view matrix current when it is set: the sun is a
+        // model direction and goes in under the camera, the headlight in eye space.
+        m_drawingHelper->PushMatrix(gl::kModelView);
+        LoadCameraMatrix();
+        m_drawingHelper->SetLightDirection(position);
+        m_drawingHelper->PopMatrix(gl::kModelView);
+    }
+    else
+    {
+        m_drawingHelper->SetLightDirection(position);
+    }
     const float ambient[4] = {lightAmbient, lightAmbient, lightAmbient, 1.0f};
     const float diffuse[4] = {lightDiffuse, lightDiffuse, lightDiffuse, 1.0f};
     const float model[4] = {modelAmbient, modelAmbient, modelAmbient, 1.0f};
