@@ -228,7 +228,8 @@ void CMorrelView::DrawShadowVolumes(model::ViewRecord& context)
 {
     IDrawingHelper* helper = m_drawingHelper;
     model::CComponent* root = m_model != nullptr ? m_model->FindRootComponent() : nullptr;
-    if (helper == nullptr || root == nullptr || m_shadowMaster == nullptr)
+    if (helper == nullptr || root == nullptr || GetRenderingOptions() == nullptr ||
+        m_shadowMaster == nullptr)
     {
         return;
     }
