@@ -116,8 +116,8 @@ modeltest::Bytes WriteBoxes(int n)
     {
         for (int i = 0; i < n; ++i)
         {
-            for (Polygon& face :
-                 tools_tests::BoxFaces(CPoint3d(i + 0.2, j + 0.2, 0), CPoint3d(i + 0.8, j + 0.8, 2)))
+            for (Polygon& face : tools_tests::BoxFaces(CPoint3d(i + 0.2, j + 0.2, 0),
+                                                       CPoint3d(i + 0.8, j + 0.8, 2)))
             {
                 polygons.push_back(std::move(face));
             }
@@ -287,7 +287,8 @@ void BM_WalkStep(benchmark::State& state)
     {
         scene.ResetCamera();
         scene.tool->WalkAnimationStep(scene.view.get());
-        height = scene.tool->MeasureEyeHeight(scene.view->GetViewDefinition()->GetCamera().GetEye());
+        height =
+            scene.tool->MeasureEyeHeight(scene.view->GetViewDefinition()->GetCamera().GetEye());
         benchmark::DoNotOptimize(height);
     }
     if (std::fabs(height - kEyeHeight) > 1e-6)
@@ -425,9 +426,7 @@ void BM_PickUnderCursor(benchmark::State& state)
         state.SkipWithError("the pick missed the model");
     }
 }
-BENCHMARK(BM_PickUnderCursor)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickUnderCursor)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
