@@ -16,10 +16,12 @@
 #include "shadows/ShadowDrawContext.h"
 #include "shadows/ShadowVertexArrays.h"
 
+#include <utility>
 #include <vector>
 
 namespace orlend::model
 {
+class CEntity;
 class CComponent;
 class CComponentInstance;
 class CEdge;
@@ -177,6 +179,11 @@ private:
                        model::CEdge* edge);
     void AddFaceShadow(render::IModelView* view, const ShadowDrawContext& light,
                        model::CFace* face);
+
+    // The faces, edges and instances of the owners being walked with their type codes, each
+    // owner's after those of the owners around it: one scan of an owner's entities serves
+    // all its steps.
+    std::vector<std::pair<model::CEntity*, int32_t>> m_walkEntities;
 };
 
 // The z-pass-plus occluders: the whole collection, nothing clipped to the ground.

@@ -25,22 +25,6 @@ namespace orlend::shadows
 namespace
 {
 
-// Faces and edges by their type codes, which every walk over a large model asks of each
-// entity three times: cheaper than a cast through the class hierarchy.
-model::CFace* AsFace(model::CEntity* entity)
-{
-    return entity != nullptr && entity->GetEntityType() == model::etFace
-               ? static_cast<model::CFace*>(entity)
-               : nullptr;
-}
-
-model::CEdge* AsEdge(model::CEntity* entity)
-{
-    return entity != nullptr && entity->GetEntityType() == model::etEdge
-               ? static_cast<model::CEdge*>(entity)
-               : nullptr;
-}
-
 // Any face along the edge carries a shadow code.
 bool AnyFaceCasts(model::CEdge* edge)
 {
@@ -62,10 +46,8 @@ bool AnyFaceCasts(model::CEdge* edge)
     return false;
 }
 
-// Clipping by the plane takes something away: a vertex of the outer loop lies on its cut
-// side. The loops' own clip reports only the points it inserts, not a vertex it drops
-// between two that lie on the plane. The holes lie within the outer loop, so it alone
-// tells.
+// Clipping by the plane may take something away: a vertex of the outer loop lies on its cut
+// side. The holes lie within the outer loop, so it alone tells.
 bool CutsOuterLoop(const geometry::CPolygonLoops3d& loops, const geometry::CPlane3d& plane)
 {
     return loops.ClassifyOuterLoop(plane) != 0;
@@ -208,7 +190,9 @@ void ShadowGroundBuilder::CollectShadowGeometry(render::IModelView* view,
         const scenes::CCamera copy = *camera;
         view->ResetOriginAndNormal(copy.GetEye(), copy.GetDirection());
     }
+    m_walkEntities.clear();
     CollectEntityShadows(view, light, root, false, false);
+    m_walkEntities.clear();
 }
 
 void ShadowGroundBuilder::CollectEntityShadows(render::IModelView* view,
@@ -221,42 +205,55 @@ void ShadowGroundBuilder::CollectEntityShadows(render::IModelView* view,
     ClipPlaneScope clip(view,
                         dynamic_cast<model::CSectionPlane*>(owner->GetActiveSectionPlane(cuts)));
 
-    const int pass = GetPass();
+    const size_t first = m_walkEntities.size();
     const int32_t count = owner->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        model::CEntity* entity = owner->GetAt(i);
+        const int32_t type = entity != nullptr ? entity->GetEntityType() : 0;
+        if (type == model::etFace || type == model::etEdge || IsInstanceType(type))
+        {
+            m_walkEntities.emplace_back(entity, type);
+        }
+    }
+    const size_t last = m_walkEntities.size();
+
+    const int pass = GetPass();
     if (pass == 1 || (pass == 2 && insideSun) || (pass == 3 && insideCamera))
     {
         // Every face is classified before any edge or face is added: the edge steps read the
         // classification of the faces on both sides.
-        for (int32_t i = 0; i < count; ++i)
+        for (size_t k = first; k < last; ++k)
         {
-            if (model::CFace* face = AsFace(owner->GetAt(i)))
+            if (m_walkEntities[k].second == model::etFace)
             {
+                auto* face = static_cast<model::CFace*>(m_walkEntities[k].first);
                 face->SetWorkField10(GetFaceShadowCode(face, pass == 1, view, light));
             }
         }
-        for (int32_t i = 0; i < count; ++i)
+        for (size_t k = first; k < last; ++k)
         {
-            if (model::CEdge* edge = AsEdge(owner->GetAt(i)))
+            if (m_walkEntities[k].second == model::etEdge)
             {
-                AddEdgeShadow(view, light, edge);
+                AddEdgeShadow(view, light, static_cast<model::CEdge*>(m_walkEntities[k].first));
             }
         }
-        for (int32_t i = 0; i < count; ++i)
+        for (size_t k = first; k < last; ++k)
         {
-            if (model::CFace* face = AsFace(owner->GetAt(i)))
+            if (m_walkEntities[k].second == model::etFace)
             {
-                AddFaceShadow(view, light, face);
+                AddFaceShadow(view, light, static_cast<model::CFace*>(m_walkEntities[k].first));
             }
         }
     }
-    for (int32_t i = 0; i < count; ++i)
+    // The descents append their owners' entities after these, so the list is read by index.
+    for (size_t k = first; k < last; ++k)
     {
-        model::CEntity* entity = owner->GetAt(i);
-        if (entity == nullptr || !IsInstanceType(entity->GetEntityType()))
+        if (!IsInstanceType(m_walkEntities[k].second))
         {
             continue;
         }
-        auto* instance = static_cast<model::CComponentInstance*>(entity);
+        auto* instance = static_cast<model::CComponentInstance*>(m_walkEntities[k].first);
         const model::CComponentBehavior* behavior = BehaviorOf(instance);
         const bool childCamera = insideCamera || FacesCameraNotSun(behavior);
         const bool childSun = (insideSun || FacesCameraAndSun(behavior)) && !childCamera;
@@ -267,6 +264,7 @@ void ShadowGroundBuilder::CollectEntityShadows(render::IModelView* view,
             CollectInstanceShadows(view, light, instance, childCamera, childSun);
         }
     }
+    m_walkEntities.resize(first);
 }
 
 void ShadowGroundBuilder::CollectInstanceShadows(render::IModelView* view,
@@ -357,29 +355,35 @@ void ShadowGroundBuilder::AddFaceShadow(render::IModelView* view, const ShadowDr
     {
         return;
     }
+    // A plane that leaves every corner of the outer loop on its kept side cuts nothing (the
+    // holes lie within the outer loop), and its clip is skipped. The loops' own clip
+    // reports only the points it inserts, so a corner it drops counts as a cut here too.
     bool cut = false;
-    if (m_clipToGround)
+    if (m_clipToGround && CutsOuterLoop(loops, light.plane))
     {
-        cut = CutsOuterLoop(loops, light.plane);
+        cut = true;
         bool inserted = false;
         if (!loops.ClipByPlane(light.plane, inserted))
         {
             return;
         }
-        cut = cut || inserted;
     }
-    if (clipSet != nullptr && !clipSet->IsSuspended())
+    if (clipSet != nullptr && !clipSet->IsSuspended() && !clipSet->IsEmpty())
     {
-        for (std::size_t i = 0; i < clipSet->GetCount() && !cut; ++i)
+        bool sectionCuts = false;
+        for (std::size_t i = 0; i < clipSet->GetCount() && !sectionCuts; ++i)
         {
-            cut = CutsOuterLoop(loops, clipSet->GetEntry(i).GetCurrentPlane());
+            sectionCuts = CutsOuterLoop(loops, clipSet->GetEntry(i).GetCurrentPlane());
         }
-        bool inserted = false;
-        if (!clipSet->ClipPolygon(loops, &inserted))
+        if (sectionCuts)
         {
-            return;
+            cut = true;
+            bool inserted = false;
+            if (!clipSet->ClipPolygon(loops, &inserted))
+            {
+                return;
+            }
         }
-        cut = cut || inserted;
     }
     if (loops.LoopCount() == 0)
     {
