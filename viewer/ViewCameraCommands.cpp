@@ -1,9 +1,14 @@
+// The camera half of the view's command table: standard views, camera history, projections,
+// the camera tools and the scenes.
+
 #include "geometry/CVector3d.h"
 #include "render/CMorrelView.h"
 #include "tools/CToolManager.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
 #include "viewer/detail/ViewCommandParts.h"
+
+#include <iterator>
 
 using orlend::geometry::CVector3d;
 using orlend::render::CMorrelView;
@@ -225,42 +230,40 @@ void SeveralScenes(ViewCommandTarget& target, ViewCommandUpdate& update)
 
 void AddCameraCommands(std::vector<ViewCommandEntry>& table)
 {
-    table.insert(table.end(),
-                 {
-
-                     {kViewTopCommand, &StandardView<0, 0, -1, 0, 1, 0>, &AlwaysEnabled},
-                     {kViewBottomCommand, &StandardView<0, 0, 1, 0, 1, 0>, &AlwaysEnabled},
-                     {kViewFrontCommand, &StandardView<0, 1, 0, 0, 0, 1>, &AlwaysEnabled},
-                     {kViewBackCommand, &StandardView<0, -1, 0, 0, 0, 1>, &AlwaysEnabled},
-                     {kViewLeftCommand, &StandardView<1, 0, 0, 0, 0, 1>, &AlwaysEnabled},
-                     {kViewRightCommand, &StandardView<-1, 0, 0, 0, 0, 1>, &AlwaysEnabled},
-                     {kViewIsoCommand, &ViewIso, &AlwaysEnabled},
-                     {kPreviousCameraCommand, &PreviousCamera, &CanGoPrevious},
-                     {kNextCameraCommand, &NextCamera, &CanGoNext},
-                     {kParallelProjectionCommand, &ToggleParallelProjection, &ParallelChecked},
-                     {kPerspectiveCommand, &TogglePerspective, &PerspectiveChecked},
-                     {kTwoPointPerspectiveCommand, &ToggleTwoPointPerspective, &TwoPointState},
-                     {kZoomExtentsViewCommand, &ZoomExtents, &AlwaysEnabled},
-                     {kZoomToPhotoCommand, &ZoomToPhoto, &CanZoomToPhoto},
-                     {kExitCameraCommand, &ExitCamera, &AlwaysEnabled},
-                     {kOrbitToolCommand, &StartTool<&orlend::render::StartOrbitTool>,
-                      &ToolState<kOrbitToolCommand>},
-                     {kPanToolCommand, &StartTool<&orlend::render::StartPanTool>,
-                      &ToolState<kPanToolCommand>},
-                     {kZoomToolCommand, &StartTool<&orlend::render::StartZoomTool>,
-                      &ToolState<kZoomToolCommand>},
-                     {kFieldOfViewToolCommand, &StartTool<&orlend::render::StartFieldOfViewTool>,
-                      &PerspectiveToolState<kFieldOfViewToolCommand>},
-                     {kZoomWindowToolCommand, &StartTool<&orlend::render::StartZoomWindowTool>,
-                      &ToolState<kZoomWindowToolCommand>},
-                     {kWalkToolCommand, &StartTool<&orlend::render::StartWalkTool>,
-                      &PerspectiveToolState<kWalkToolCommand>},
-                     {kLookAroundToolCommand, &StartTool<&orlend::render::StartLookAroundTool>,
-                      &ToolState<kLookAroundToolCommand>},
-                     {kNextSceneCommand, &NextScene, &SeveralScenes},
-                     {kPreviousSceneCommand, &PreviousScene, &SeveralScenes},
-                     {kPlayCommand, &PlayScenes, &SeveralScenes},
-                 });
+    const ViewCommandEntry entries[] = {
+        {kViewTopCommand, &StandardView<0, 0, -1, 0, 1, 0>, &AlwaysEnabled},
+        {kViewBottomCommand, &StandardView<0, 0, 1, 0, 1, 0>, &AlwaysEnabled},
+        {kViewFrontCommand, &StandardView<0, 1, 0, 0, 0, 1>, &AlwaysEnabled},
+        {kViewBackCommand, &StandardView<0, -1, 0, 0, 0, 1>, &AlwaysEnabled},
+        {kViewLeftCommand, &StandardView<1, 0, 0, 0, 0, 1>, &AlwaysEnabled},
+        {kViewRightCommand, &StandardView<-1, 0, 0, 0, 0, 1>, &AlwaysEnabled},
+        {kViewIsoCommand, &ViewIso, &AlwaysEnabled},
+        {kPreviousCameraCommand, &PreviousCamera, &CanGoPrevious},
+        {kNextCameraCommand, &NextCamera, &CanGoNext},
+        {kParallelProjectionCommand, &ToggleParallelProjection, &ParallelChecked},
+        {kPerspectiveCommand, &TogglePerspective, &PerspectiveChecked},
+        {kTwoPointPerspectiveCommand, &ToggleTwoPointPerspective, &TwoPointState},
+        {kZoomExtentsViewCommand, &ZoomExtents, &AlwaysEnabled},
+        {kZoomToPhotoCommand, &ZoomToPhoto, &CanZoomToPhoto},
+        {kExitCameraCommand, &ExitCamera, &AlwaysEnabled},
+        {kOrbitToolCommand, &StartTool<&orlend::render::StartOrbitTool>,
+         &ToolState<kOrbitToolCommand>},
+        {kPanToolCommand, &StartTool<&orlend::render::StartPanTool>, &ToolState<kPanToolCommand>},
+        {kZoomToolCommand, &StartTool<&orlend::render::StartZoomTool>,
+         &ToolState<kZoomToolCommand>},
+        {kFieldOfViewToolCommand, &StartTool<&orlend::render::StartFieldOfViewTool>,
+         &PerspectiveToolState<kFieldOfViewToolCommand>},
+        {kZoomWindowToolCommand, &StartTool<&orlend::render::StartZoomWindowTool>,
+         &ToolState<kZoomWindowToolCommand>},
+        {kWalkToolCommand, &StartTool<&orlend::render::StartWalkTool>,
+         &PerspectiveToolState<kWalkToolCommand>},
+        {kLookAroundToolCommand, &StartTool<&orlend::render::StartLookAroundTool>,
+         &ToolState<kLookAroundToolCommand>},
+        {kNextSceneCommand, &NextScene, &SeveralScenes},
+        {kPreviousSceneCommand, &PreviousScene, &SeveralScenes},
+        {kPlayCommand, &PlayScenes, &SeveralScenes},
+    };
+    table.insert(table.end(), std::begin(entries), std::end(entries));
 }
 
 } // namespace viewcommands

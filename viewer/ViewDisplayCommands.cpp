@@ -1,3 +1,6 @@
+// The display half of the view's command table: face styles and their toolbar twins, edges,
+// display options, section planes and cuts, axes and shadows.
+
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "components/CDrawingElement.h"
@@ -7,6 +10,8 @@
 #include "render/CMorrelView.h"
 #include "tools/CameraCommands.h"
 #include "viewer/detail/ViewCommandParts.h"
+
+#include <iterator>
 
 using orlend::appearance::CRenderingOptions;
 using orlend::render::CMorrelView;
@@ -304,48 +309,46 @@ void ShadowsChecked(ViewCommandTarget& target, ViewCommandUpdate& update)
 void AddDisplayCommands(std::vector<ViewCommandEntry>& table)
 {
     using R = CRenderingOptions;
-    table.insert(
-        table.end(),
-        {
-            {kWireframeCommand, &SetRenderMode<0>, &RenderModeChecked<0>},
-            {kWireframeButton, &SetRenderMode<0>, &RenderModeChecked<0>},
-            {kHiddenLineCommand, &SetRenderMode<1>, &RenderModeChecked<1>},
-            {kHiddenLineButton, &SetRenderMode<1>, &RenderModeChecked<1>},
-            {kShadedCommand, &SetShaded<false>, &ShadedChecked},
-            {kShadedButton, &SetShaded<false>, &ShadedChecked},
-            {kShadedWithTexturesCommand, &SetShaded<true>, &ShadedWithTexturesChecked},
-            {kShadedWithTexturesButton, &SetShaded<true>, &ShadedWithTexturesChecked},
-            {kMonochromeCommand, &SetRenderMode<5>, &RenderModeChecked<5>},
-            {kMonochromeButton, &SetRenderMode<5>, &RenderModeChecked<5>},
-            {kXRayCommand, &ToggleXRay, &XRayState},
-            {kXRayButton, &ToggleXRay, &XRayState},
-            {kEdgesButton, &ToggleEdges, &EdgesChecked},
-            {kBackEdgesButton, &ToggleBackEdges, &BackEdgesState},
-            {kProfileEdgesButton,
-             &ToggleOption<&R::GetDrawSilhouettes, &R::SetDrawSilhouettes, true>,
-             &OptionChecked<&R::GetDrawSilhouettes>},
-            {kDepthCueButton, &ToggleOption<&R::GetDrawDepthQue, &R::SetDrawDepthQue, true>,
-             &OptionChecked<&R::GetDrawDepthQue>},
-            {kExtendedEdgesButton, &ToggleOption<&R::GetExtendLines, &R::SetExtendLines, true>,
-             &OptionChecked<&R::GetExtendLines>},
-            {kEndpointsButton, &ToggleOption<&R::GetDrawLineEnds, &R::SetDrawLineEnds, true>,
-             &OptionChecked<&R::GetDrawLineEnds>},
-            {kJitterEdgesButton, &ToggleOption<&R::GetJitterEdges, &R::SetJitterEdges, true>,
-             &OptionChecked<&R::GetJitterEdges>},
-            {kTransparentMaterialsButton,
-             &ToggleOption<&R::GetMaterialTransparency, &R::SetMaterialTransparency, false>,
-             &OptionChecked<&R::GetMaterialTransparency>},
-            {kFogButton, &ToggleFog, &FogChecked},
-            {kHiddenGeometryCommand, &ToggleHiddenGeometry, &OptionChecked<&R::GetDrawHidden>},
-            {kGuidesCommand,
-             &ToggleOption<&R::GetHideConstructionGeometry, &R::SetHideConstructionGeometry, false>,
-             &GuidesChecked},
-            {kSectionPlanesCommand, &ToggleSectionPlanes, &SectionPlanesChecked},
-            {kSectionCutsCommand, &ToggleSectionCuts, &SectionCutsChecked},
-            {kAxesCommand, &ToggleAxes, &AxesChecked},
-            {kShadowsCommand, &ToggleShadows, &ShadowsChecked},
-            {kShadowsButton, &ToggleShadows, &ShadowsChecked},
-        });
+    const ViewCommandEntry entries[] = {
+        {kWireframeCommand, &SetRenderMode<0>, &RenderModeChecked<0>},
+        {kWireframeButton, &SetRenderMode<0>, &RenderModeChecked<0>},
+        {kHiddenLineCommand, &SetRenderMode<1>, &RenderModeChecked<1>},
+        {kHiddenLineButton, &SetRenderMode<1>, &RenderModeChecked<1>},
+        {kShadedCommand, &SetShaded<false>, &ShadedChecked},
+        {kShadedButton, &SetShaded<false>, &ShadedChecked},
+        {kShadedWithTexturesCommand, &SetShaded<true>, &ShadedWithTexturesChecked},
+        {kShadedWithTexturesButton, &SetShaded<true>, &ShadedWithTexturesChecked},
+        {kMonochromeCommand, &SetRenderMode<5>, &RenderModeChecked<5>},
+        {kMonochromeButton, &SetRenderMode<5>, &RenderModeChecked<5>},
+        {kXRayCommand, &ToggleXRay, &XRayState},
+        {kXRayButton, &ToggleXRay, &XRayState},
+        {kEdgesButton, &ToggleEdges, &EdgesChecked},
+        {kBackEdgesButton, &ToggleBackEdges, &BackEdgesState},
+        {kProfileEdgesButton, &ToggleOption<&R::GetDrawSilhouettes, &R::SetDrawSilhouettes, true>,
+         &OptionChecked<&R::GetDrawSilhouettes>},
+        {kDepthCueButton, &ToggleOption<&R::GetDrawDepthQue, &R::SetDrawDepthQue, true>,
+         &OptionChecked<&R::GetDrawDepthQue>},
+        {kExtendedEdgesButton, &ToggleOption<&R::GetExtendLines, &R::SetExtendLines, true>,
+         &OptionChecked<&R::GetExtendLines>},
+        {kEndpointsButton, &ToggleOption<&R::GetDrawLineEnds, &R::SetDrawLineEnds, true>,
+         &OptionChecked<&R::GetDrawLineEnds>},
+        {kJitterEdgesButton, &ToggleOption<&R::GetJitterEdges, &R::SetJitterEdges, true>,
+         &OptionChecked<&R::GetJitterEdges>},
+        {kTransparentMaterialsButton,
+         &ToggleOption<&R::GetMaterialTransparency, &R::SetMaterialTransparency, false>,
+         &OptionChecked<&R::GetMaterialTransparency>},
+        {kFogButton, &ToggleFog, &FogChecked},
+        {kHiddenGeometryCommand, &ToggleHiddenGeometry, &OptionChecked<&R::GetDrawHidden>},
+        {kGuidesCommand,
+         &ToggleOption<&R::GetHideConstructionGeometry, &R::SetHideConstructionGeometry, false>,
+         &GuidesChecked},
+        {kSectionPlanesCommand, &ToggleSectionPlanes, &SectionPlanesChecked},
+        {kSectionCutsCommand, &ToggleSectionCuts, &SectionCutsChecked},
+        {kAxesCommand, &ToggleAxes, &AxesChecked},
+        {kShadowsCommand, &ToggleShadows, &ShadowsChecked},
+        {kShadowsButton, &ToggleShadows, &ShadowsChecked},
+    };
+    table.insert(table.end(), std::begin(entries), std::end(entries));
 }
 
 } // namespace viewcommands

@@ -2,6 +2,7 @@
 // slideshow of the scenes runs under the modal animation player, kept going by the view's
 // animation timer while the dialog's modal loop runs, until the player stops it.
 
+#include "dialogs/CPlayAnimation.h"
 #include "model/CTarvioModel.h"
 #include "render/ViewAnimations.h"
 #include "scenes/CPageList.h"
@@ -11,7 +12,6 @@
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CViewerView.h"
 #include "viewer/ViewCommands.h"
-#include "dialogs/CPlayAnimation.h"
 
 #include <gtest/gtest.h>
 
