@@ -12,7 +12,7 @@
 #include "foundation/CColor.h"
 #include "foundation/orlend_ustring.h"
 #include "render/CDrawingBase.h"
-#include "render/RenderPipeline.h"
+#include "render/RenderPipelineHolder.h"
 #include "render/TextDrawingHelper.h"
 #include "render/TypedInputBuffer.h"
 #include "render/api/IMorrelView.h"
@@ -38,6 +38,7 @@ class CInstancePath;
 class CSelectionSet;
 class CTarvioPage;
 class CWatermark;
+struct ViewRecord;
 } // namespace orlend::model
 
 namespace orlend::shadows
@@ -64,6 +65,11 @@ class RenderSurface;
 // The direction of a signed axis number from -3 to 3: 1, 2, 3 the model's x, y and z axes,
 // their negatives the opposite directions, 0 the zero vector.
 geometry::CUnitVector3d SignedAxisDirection(int axis);
+
+// The colour of ground shadows of the shadow settings' darkness (0 to 100) over the base
+// colour (the ground's, else the background's): the base blended towards opaque black, or a
+// plain grey when both the base and that blend would be too dark to tell apart.
+utils::CColor ComputeGroundShadowColor(int32_t dark, const utils::CColor& base);
 
 class CMorrelView : public CDrawingBase, public virtual IMorrelView
 {
@@ -323,9 +329,20 @@ public:
     virtual void DrawGroundPlane();
     // North from the model axes' origin, in orange.
     virtual void DrawNorthArrow();
-    // The shadow draws of the legacy frame; the stencil passes come with the shadow volumes.
+    // The shadow draws of the legacy frame: the ground shadows flattened onto z = 0 in the
+    // shadow colour, and the model in two passes around the stencil count of the shadow
+    // volumes (dark everywhere, then lit where no volume covers the pixel).
     virtual void DrawGroundShadows(bool transparent);
     virtual void DrawFaceShadowsStencil(bool transparent);
+    // The sun-shadow volumes into the stencil buffer, seeded by the z-pass-plus caps when the
+    // camera may stand inside a shadow; the caller sets the stencil state. The context's
+    // light direction comes back tweaked when the seeding needed a tweaked light.
+    virtual void DrawShadowVolumes(model::ViewRecord& context);
+    // Light 0's ambient and diffuse colours and the light model's ambient colour as greys.
+    void SetLightLevels(double modelAmbient, double lightAmbient, double lightDiffuse);
+    // Perspective: the eye lies at least the length tolerance above z = 0; parallel: the view
+    // direction's z is below the length tolerance.
+    bool ViewsGroundFromAbove() const;
     // Starts or stops the autopan for a drag at the pixel; true while the pointer is at the
     // viewport's border and autopan is on.
     bool UpdateAutopan(int x, int y);
@@ -446,6 +463,9 @@ public:
     shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer; }
     IGLContext* GetGLContext() const { return m_glContext; }
     const RenderPipelineHolder& GetPipeline() const { return m_pipeline; }
+    // Whether frames draw the model group (on unless cleared).
+    bool GetDrawModelEnabled() const { return m_drawModelEnabled; }
+    void SetDrawModelEnabled(bool enabled) { m_drawModelEnabled = enabled; }
     // The detail wanted for the next frame (0 none).
     void SetRequestedDetail(int flags) { m_requestedDetail = flags; }
     int GetRequestedDetail() const { return m_requestedDetail; }

@@ -32,9 +32,7 @@ class DrawDisplayList : public RenderStage
 {
 public:
     DrawDisplayList() = default;
-    DrawDisplayList(bool first, bool second) : m_drawFirstList(first), m_drawSecondList(second)
-    {
-    }
+    DrawDisplayList(bool first, bool second) : m_drawFirstList(first), m_drawSecondList(second) {}
     // Loads the matrices, replays the selected lists, and loads the matrices again (without
     // the view-matrix hint) for whatever draws next.
     void Render(StageContext& context) override;
