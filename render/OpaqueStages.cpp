@@ -107,6 +107,11 @@ bool FaceShadowsAllowed(CMorrelView* view, bool forced)
            !PictureInFront(view);
 }
 
+bool SunAboveHorizon(const orlend::geometry::CVector3d& sunDirection)
+{
+    return sunDirection.z >= orlend::geometry::kLengthTolerance;
+}
+
 RenderOpaqueNoShadow::RenderOpaqueNoShadow(CMorrelView* view) : m_modelRoot(view)
 {
     m_modelRoot.m_enabled = false;
@@ -142,7 +147,7 @@ void RenderOpaqueFullShadows::Render(StageContext& context)
         GroupRenderStage::Render(context);
         return;
     }
-    if (info->GetSunDirection().z < orlend::geometry::kLengthTolerance)
+    if (!SunAboveHorizon(info->GetSunDirection()))
     {
         // The sun is below the horizon: everything lies in shadow, no volume is needed.
         helper->SetLightEnabled(false);
@@ -310,8 +315,7 @@ void RenderOpaqueFullShadows::DrawDebugOverlays()
             }
             if ((selection & kSelectEdgeSlabs) != 0)
             {
-                orlend::shadows::ShadowVertexArrayQuadsDrawer(&volumes.EdgeSlabCaps())
-                    .Draw(helper);
+                orlend::shadows::ShadowVertexArrayQuadsDrawer(&volumes.EdgeSlabCaps()).Draw(helper);
             }
         };
         helper.PushMatrix(gl::kProjection);

@@ -14,6 +14,11 @@
 #include "render/RenderStage.h"
 #include "render/SceneGraphStages.h"
 
+namespace orlend::geometry
+{
+class CVector3d;
+}
+
 namespace orlend::render
 {
 class CMorrelView;
@@ -28,6 +33,10 @@ bool ShadowsAllowed(orlend::render::CMorrelView* view, bool forced);
 // ShadowsAllowed, and an 8-bit stencil buffer, shadows on all faces, no model transparency,
 // and no background picture shown in front of the model.
 bool FaceShadowsAllowed(orlend::render::CMorrelView* view, bool forced);
+
+// Whether the sun stands at least the length tolerance above the horizon (its direction's z);
+// below that everything lies in shadow and no stencil pass runs.
+bool SunAboveHorizon(const orlend::geometry::CVector3d& sunDirection);
 
 class RenderOpaqueNoShadow : public GroupRenderStage
 {

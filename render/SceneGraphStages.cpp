@@ -30,6 +30,17 @@ void LoadMatrices(Vor::Gfx::vlVisualContext* vc, Vor::Sg::vlCommonTraversal* tra
     vc->setTexture(-1, 0);
 }
 
+// The engine context of the frame: the render surface's, else the one the traversal is bound
+// to (a traversal run without a surface replays onto the context it recorded for).
+Vor::Gfx::vlVisualContext* VisualContextOf(const StageContext& context)
+{
+    if (Vor::Gfx::vlVisualContext* vc = context.GetVisualContext())
+    {
+        return vc;
+    }
+    return context.m_traversal != nullptr ? context.m_traversal->getVisualContext() : nullptr;
+}
+
 void ApplyEntry(Vor::Attrs::vlDisplayListAttr* list, uint32_t index, Vor::Gfx::vlVisualContext* vc)
 {
     if (Vor::Attrs::vlAttr* entry = list->get(index))
@@ -42,7 +53,7 @@ void ApplyEntry(Vor::Attrs::vlDisplayListAttr* list, uint32_t index, Vor::Gfx::v
 void TraverseSceneGraph::Prepare(StageContext& context)
 {
     Vor::Sg::vlCommonTraversal* traversal = context.m_traversal;
-    Vor::Gfx::vlVisualContext* vc = context.GetVisualContext();
+    Vor::Gfx::vlVisualContext* vc = VisualContextOf(context);
     if (traversal == nullptr || vc == nullptr)
     {
         return;
@@ -55,7 +66,7 @@ void TraverseSceneGraph::Prepare(StageContext& context)
 void TraverseSceneGraph::Render(StageContext& context)
 {
     Vor::Sg::vlCommonTraversal* traversal = context.m_traversal;
-    Vor::Gfx::vlVisualContext* vc = context.GetVisualContext();
+    Vor::Gfx::vlVisualContext* vc = VisualContextOf(context);
     if (traversal == nullptr || vc == nullptr || context.m_sceneContext == nullptr)
     {
         return;
@@ -67,7 +78,7 @@ void TraverseSceneGraph::Render(StageContext& context)
 void DrawDisplayList::Render(StageContext& context)
 {
     Vor::Sg::vlCommonTraversal* traversal = context.m_traversal;
-    Vor::Gfx::vlVisualContext* vc = context.GetVisualContext();
+    Vor::Gfx::vlVisualContext* vc = VisualContextOf(context);
     if (traversal == nullptr || vc == nullptr)
     {
         return;
