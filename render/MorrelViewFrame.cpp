@@ -560,14 +560,6 @@ void CMorrelView::DrawNorthArrow()
     SetLineWidth(1.0);
 }
 
-void CMorrelView::DrawGroundShadows(bool) {}
-
-void CMorrelView::DrawFaceShadowsStencil(bool)
-{
-    // The stencil passes come with the shadow volumes; until then the model draws lit.
-    DrawModel();
-}
-
 CBoundingBox3d CMorrelView::ComputeModelBounds()
 {
     CBoundingBox3d box;
