@@ -6,6 +6,7 @@
 #include "model/CMorrelCS.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
+#include "render/SceneGraphStages.h"
 #include "render/api/IDrawingHelper.h"
 
 namespace tarvio::graphics
@@ -156,6 +157,14 @@ LegacyDrawModelRoot::LegacyDrawModelRoot(CMorrelView* view)
 LegacyDrawAnnotations::LegacyDrawAnnotations(CMorrelView* view)
     : LegacyRenderStage(view, &DrawAnnotations)
 {
+}
+
+void LegacyDrawAnnotations::Render(StageContext& context)
+{
+    if (HasSceneTraversal(context))
+    {
+        LegacyRenderStage::Render(context);
+    }
 }
 
 LegacyDrawNewGroundPlane::LegacyDrawNewGroundPlane(CMorrelView* view)

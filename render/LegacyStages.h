@@ -100,10 +100,13 @@ public:
 };
 
 // The root component's texts and dimensions (outside the transparent and shadowed passes).
+// A frame without a scene traversal draws the model through the legacy drawing, which draws
+// them itself: the stage then draws nothing.
 class LegacyDrawAnnotations : public LegacyRenderStage
 {
 public:
     explicit LegacyDrawAnnotations(orlend::render::CMorrelView* view);
+    void Render(StageContext& context) override;
 };
 
 // The ground plane, between two resets of the drawing state.

@@ -55,7 +55,7 @@ bool RenderTransparent::IsSorted(StageContext& context) const
 
 void RenderTransparent::Prepare(StageContext& context)
 {
-    const bool legacy = IsSorted(context) || !m_useSceneGraph;
+    const bool legacy = IsSorted(context) || !m_useSceneGraph || !HasSceneTraversal(context);
     m_modelRoot.m_enabled = legacy;
     m_displayList.m_enabled = !legacy;
 }
@@ -68,7 +68,7 @@ void RenderTransparent::Render(StageContext& context)
         GroupRenderStage::Render(context);
         return;
     }
-    const bool sortedMarker = IsSorted(context) && m_useSceneGraph;
+    const bool sortedMarker = IsSorted(context) && m_useSceneGraph && HasSceneTraversal(context);
     if (sortedMarker)
     {
         options->SetViewStateFlag3(true);

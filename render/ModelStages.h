@@ -40,8 +40,8 @@ class RenderTransparent : public GroupRenderStage
 public:
     // Children: the model-root stage, then the display-list stage (second list only).
     explicit RenderTransparent(orlend::render::CMorrelView* view);
-    // Sorted transparency, or no scene graph this frame: the legacy model drawing; else the
-    // replay of the entries that the opaque traversal recorded.
+    // Sorted transparency, or no scene graph (or no scene traversal) this frame: the legacy
+    // model drawing; else the replay of the entries that the opaque traversal recorded.
     void Prepare(StageContext& context) override;
     // Pass marker 2 (and the sorted marker with the scene graph) while the children draw;
     // both are reset afterwards.

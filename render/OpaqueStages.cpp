@@ -125,10 +125,14 @@ void RenderOpaqueNoShadow::Prepare(StageContext& context)
     {
         options->SetViewStateValue1(1);
     }
+    const bool graph = m_useSceneGraph && HasSceneTraversal(context);
+    m_sceneGraph.m_enabled = graph;
+    m_modelRoot.m_enabled = !graph;
 }
 
 void RenderOpaqueNoShadow::SetUseSceneGraph(bool useSceneGraph)
 {
+    m_useSceneGraph = useSceneGraph;
     m_sceneGraph.m_enabled = useSceneGraph;
     m_modelRoot.m_enabled = !useSceneGraph;
 }

@@ -43,7 +43,8 @@ class RenderOpaqueNoShadow : public GroupRenderStage
 public:
     // Children: the scene-graph stage (enabled), then the model-root stage (disabled).
     explicit RenderOpaqueNoShadow(orlend::render::CMorrelView* view);
-    // The opaque pass: the pass marker of the context's rendering options becomes 1.
+    // The opaque pass: the pass marker of the context's rendering options becomes 1. A
+    // frame without a scene traversal draws through the model-root child.
     void Prepare(StageContext& context) override;
     // The scene-graph child draws when true, the legacy model-root child otherwise.
     void SetUseSceneGraph(bool useSceneGraph);
@@ -54,6 +55,7 @@ public:
 private:
     RenderSceneGraph m_sceneGraph;
     LegacyDrawModelRoot m_modelRoot;
+    bool m_useSceneGraph = true;
 };
 
 class RenderOpaqueFullShadows : public RenderOpaqueNoShadow

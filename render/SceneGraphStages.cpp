@@ -50,6 +50,11 @@ void ApplyEntry(Vor::Attrs::vlDisplayListAttr* list, uint32_t index, Vor::Gfx::v
 }
 } // namespace
 
+bool HasSceneTraversal(const StageContext& context)
+{
+    return context.m_sceneContext != nullptr && context.m_traversal != nullptr;
+}
+
 void TraverseSceneGraph::Prepare(StageContext& context)
 {
     Vor::Sg::vlCommonTraversal* traversal = context.m_traversal;

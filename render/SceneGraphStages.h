@@ -16,6 +16,11 @@
 namespace tarvio::graphics
 {
 
+// Whether the frame can draw through the scene graph: the context has the scene's state and
+// a traversal. Without them the stages that would hand the model to the engine let the
+// view's legacy drawing stand in, so that the model is never left out of a frame.
+bool HasSceneTraversal(const StageContext& context);
+
 class TraverseSceneGraph : public RenderStage
 {
 public:

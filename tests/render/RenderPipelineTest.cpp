@@ -3,6 +3,8 @@
 // scene runs, the opaque stages' stencil passes and debug overlays on a recording drawing
 // helper, the transparent stage and the run-time pass markers.
 
+#include "render/RenderPipeline.h"
+
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CLocalTime.h"
 #include "appearance/CRenderingOptions.h"
@@ -17,7 +19,6 @@
 #include "render/CMorrelView.h"
 #include "render/CMorrelViewDelegate.h"
 #include "render/IGLContext.h"
-#include "render/RenderPipeline.h"
 #include "scenegraph/Scene.h"
 #include "scenes/ViewRecord.h"
 #include "shadows/ShadowDebug.h"
@@ -127,7 +128,8 @@ TEST(RenderStageTest, APreparationSwitchesOnlyLaterSiblings)
     StageContext context;
     group.Execute(context);
     // b read its flag before its preparation cleared it; a had run already.
-    EXPECT_EQ(log, (Steps{"a.Prepare", "a.Render", "b.Prepare", "b.Render", "d.Prepare", "d.Render"}));
+    EXPECT_EQ(log,
+              (Steps{"a.Prepare", "a.Render", "b.Prepare", "b.Render", "d.Prepare", "d.Render"}));
 }
 
 // A GL context that answers a stencil depth and whether it is accelerated.
@@ -247,12 +249,22 @@ public:
         Base::PopMatrix(mode);
         Note(CallText("PopMatrix", mode));
     }
-    // The events that start with one of the prefixes.
-    Steps Only(std::initializer_list<const char*> prefixes) const
+    // The events after the last one equal to the marker (all when there is none) that
+    // start with one of the prefixes.
+    Steps Only(std::initializer_list<const char*> prefixes, const std::string& after = "") const
     {
         Steps out;
-        for (const std::string& event : events)
+        auto from = events.begin();
+        for (auto it = events.begin(); it != events.end(); ++it)
         {
+            if (!after.empty() && *it == after)
+            {
+                from = it + 1;
+            }
+        }
+        for (auto it = from; it != events.end(); ++it)
+        {
+            const std::string& event = *it;
             for (const char* prefix : prefixes)
             {
                 if (event.rfind(prefix, 0) == 0)
@@ -479,9 +491,9 @@ RenderStage& Selection(RenderPipeline& p)
 }
 
 const EnablingRow kEnablingRows[] = {
-    {"HorizonFollowsDrawHorizon", &Horizon, [](PipelineTest& fixture)
-     { fixture.Options()->SetDrawHorizon(true); }, true, [](PipelineTest& fixture)
-     { fixture.Options()->SetDrawHorizon(false); }},
+    {"HorizonFollowsDrawHorizon", &Horizon,
+     [](PipelineTest& fixture) { fixture.Options()->SetDrawHorizon(true); }, true,
+     [](PipelineTest& fixture) { fixture.Options()->SetDrawHorizon(false); }},
     {"WatermarksStepBackForFog", &Watermark,
      [](PipelineTest& fixture)
      {
@@ -496,11 +508,12 @@ const EnablingRow kEnablingRows[] = {
          fixture.Options()->SetDisplayFog(false);
      },
      true, [](PipelineTest& fixture) { fixture.Options()->SetDisplayWatermarks(false); }},
-    {"GroundFollowsDrawGround", &Ground, [](PipelineTest& fixture) { fixture.Options()->SetDrawGround(false); },
-     false, [](PipelineTest& fixture) { fixture.Options()->SetDrawGround(true); }},
-    {"AxesFollowDisplayMorrelAxes", &Axes, [](PipelineTest& fixture)
-     { fixture.Options()->SetDisplayMorrelAxes(true); }, true, [](PipelineTest& fixture)
-     { fixture.Options()->SetDisplayMorrelAxes(false); }},
+    {"GroundFollowsDrawGround", &Ground,
+     [](PipelineTest& fixture) { fixture.Options()->SetDrawGround(false); }, false,
+     [](PipelineTest& fixture) { fixture.Options()->SetDrawGround(true); }},
+    {"AxesFollowDisplayMorrelAxes", &Axes,
+     [](PipelineTest& fixture) { fixture.Options()->SetDisplayMorrelAxes(true); }, true,
+     [](PipelineTest& fixture) { fixture.Options()->SetDisplayMorrelAxes(false); }},
     {"ModelGroupFollowsTheView", &ModelGroup, &Nothing, true,
      [](PipelineTest& fixture) { fixture.m_view->SetDrawModelEnabled(false); }},
     {"OpaqueGraphNeedsThePreference", &OpaqueGraph, &Nothing, true,
@@ -535,9 +548,9 @@ const EnablingRow kEnablingRows[] = {
          fixture.Options()->SetPictureInFrontShown(false);
      },
      false, [](PipelineTest& fixture) { fixture.Options()->SetPictureInFrontShown(true); }},
-    {"NorthFollowsDisplayNorth", &North, [](PipelineTest& fixture)
-     { fixture.Shadows()->SetDisplayNorthSilently(false); }, false, [](PipelineTest& fixture)
-     { fixture.Shadows()->SetDisplayNorthSilently(true); }},
+    {"NorthFollowsDisplayNorth", &North,
+     [](PipelineTest& fixture) { fixture.Shadows()->SetDisplayNorthSilently(false); }, false,
+     [](PipelineTest& fixture) { fixture.Shadows()->SetDisplayNorthSilently(true); }},
     {"GroundShadowsNeedTheirDetailBit", &GroundShadows, &Nothing, true,
      [](PipelineTest& fixture) { fixture.PushDetail(511 & ~0x20); }},
     {"GroundShadowsNeedShadowsShown", &GroundShadows, &Nothing, true,
@@ -548,8 +561,9 @@ const EnablingRow kEnablingRows[] = {
      [](PipelineTest& fixture) { fixture.PushDetail(511 & ~0x100); }},
     {"ActivePathNeedsAnOpenComponent", &ActivePath, &Nothing, false,
      [](PipelineTest& fixture) { fixture.OpenComponent(); }},
-    {"ActivePathNeedsTheEditContextShown", &ActivePath, [](PipelineTest& fixture) { fixture.OpenComponent(); },
-     true, [](PipelineTest& fixture) { fixture.Options()->SetDisplayEditContext(false); }},
+    {"ActivePathNeedsTheEditContextShown", &ActivePath,
+     [](PipelineTest& fixture) { fixture.OpenComponent(); }, true,
+     [](PipelineTest& fixture) { fixture.Options()->SetDisplayEditContext(false); }},
     {"TransparentForATransparencyMode", &Transparent, &Nothing, false,
      [](PipelineTest& fixture) { fixture.m_view->transparencyMode = 2; }},
     {"TransparentForBackEdgesWithFaces", &Transparent,
@@ -623,8 +637,7 @@ TEST_F(PipelineTest, TheTreeRunsInItsOrder)
         const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_transparent)),
         const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_nprEdges)),
         const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_endDrawing)),
-        const_cast<RenderStage*>(
-            static_cast<const RenderStage*>(&p.m_activeComponentCoordSystem)),
+        const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_activeComponentCoordSystem)),
         const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_selectionSet)),
         const_cast<RenderStage*>(static_cast<const RenderStage*>(&p.m_cameraBounds))};
     EXPECT_EQ(p.m_model.GetChildren(), model);
@@ -788,20 +801,24 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, OpaqueChoice,
     ::testing::Values(
         OpaqueChoiceRow{"FaceShadowsAllowed", &Nothing, true},
-        OpaqueChoiceRow{"NoFaceShadowDetail", [](PipelineTest& fixture) { fixture.PushDetail(511 & ~0x40); },
+        OpaqueChoiceRow{"NoFaceShadowDetail",
+                        [](PipelineTest& fixture) { fixture.PushDetail(511 & ~0x40); }, false},
+        OpaqueChoiceRow{"ShadowsOff",
+                        [](PipelineTest& fixture)
+                        { fixture.Shadows()->SetDisplayShadowsSilently(false); },
                         false},
-        OpaqueChoiceRow{"ShadowsOff", [](PipelineTest& fixture)
-                        { fixture.Shadows()->SetDisplayShadowsSilently(false); }, false},
-        OpaqueChoiceRow{"RenderModeZero", [](PipelineTest& fixture) { fixture.Options()->SetRenderMode(0); },
+        OpaqueChoiceRow{"RenderModeZero",
+                        [](PipelineTest& fixture) { fixture.Options()->SetRenderMode(0); }, false},
+        OpaqueChoiceRow{"NoStencilBuffer",
+                        [](PipelineTest& fixture) { fixture.UseContext(0, true, false); }, false},
+        OpaqueChoiceRow{"NotOnAllFaces",
+                        [](PipelineTest& fixture)
+                        { fixture.Shadows()->SetDisplayOnAllFacesSilently(false); },
                         false},
-        OpaqueChoiceRow{"NoStencilBuffer", [](PipelineTest& fixture) { fixture.UseContext(0, true, false); },
-                        false},
-        OpaqueChoiceRow{"NotOnAllFaces", [](PipelineTest& fixture)
-                        { fixture.Shadows()->SetDisplayOnAllFacesSilently(false); }, false},
-        OpaqueChoiceRow{"ModelTransparency", [](PipelineTest& fixture)
-                        { fixture.m_view->transparencyMode = 1; }, false},
-        OpaqueChoiceRow{"MaterialTransparency", [](PipelineTest& fixture)
-                        { fixture.m_view->transparencyMode = 2; }, true},
+        OpaqueChoiceRow{"ModelTransparency",
+                        [](PipelineTest& fixture) { fixture.m_view->transparencyMode = 1; }, false},
+        OpaqueChoiceRow{"MaterialTransparency",
+                        [](PipelineTest& fixture) { fixture.m_view->transparencyMode = 2; }, true},
         OpaqueChoiceRow{"PictureInFront",
                         [](PipelineTest& fixture)
                         {
@@ -813,7 +830,8 @@ INSTANTIATE_TEST_SUITE_P(
     { return std::string(param.param.name); });
 
 // --- The three stencil passes: each row's whole sequence of events, the test's probe child
-// noting the shadow pass marker each time the children draw.
+// noting the shadow pass marker each time the children draw. The frames have no scene
+// traversal, so the model-root child draws too.
 
 struct PassRow
 {
@@ -835,7 +853,10 @@ TEST_P(StencilPasses, ExactCalls)
     Steps log;
     ProbeStage probe(&log, "probe");
     probe.onRender = [&](StageContext& context)
-    { m_helper->Note("Draw pass " + std::to_string(context.GetRenderingOptions()->GetViewStateValue2())); };
+    {
+        m_helper->Note("Draw pass " +
+                       std::to_string(context.GetRenderingOptions()->GetViewStateValue2()));
+    };
     stage.AddStage(&probe);
     StageContext context = FallbackContext();
     m_helper->events.clear();
@@ -845,32 +866,39 @@ TEST_P(StencilPasses, ExactCalls)
     EXPECT_EQ(Options()->GetViewStateValue2(), 0) << "no shadow pass after the stage";
 }
 
+// What the legacy drawing of the test's empty root component does each time it draws: the
+// frame has no scene traversal, so the model-root child draws in every pass.
+const char* const kRootDraws[2] = {"SetLightingEnabled(off)", "SetColor(0 0 0 255)"};
+
 Steps Passes(const std::string& reference, const std::string& mask, const Steps& litLevels,
-           const std::string& darkLevel = "0.2")
+             const std::string& darkLevel = "0.2")
 {
     Steps events = {"SetStencilTestEnabled(on)",
-                  "SetStencilFunc(519, 0, -1)",
-                  "SetStencilOp(7680, 7680, 7680)",
-                  "LightAmbient " + darkLevel,
-                  "LightDiffuse 0",
-                  "ModelAmbient 0.2",
-                  "SetDepthFunc(513)",
-                  "Draw pass 1",
-                  "SetColorMask(off, off, off, off)",
-                  "SetDepthMask(off)",
-                  "SetStencilTestEnabled(on)",
-                  "SetStencilFunc(519, 0, 0)",
-                  "SetLightingEnabled(off)",
-                  "SetFrontFace(2305)",
-                  "DrawShadowVolumes",
-                  "SetStencilOp(7680, 7680, 7680)",
-                  "SetStencilFunc(514, " + reference + ", " + mask + ")",
-                  "SetDepthFunc(515)",
-                  "SetColorMask(on, on, on, on)"};
+                    "SetStencilFunc(519, 0, -1)",
+                    "SetStencilOp(7680, 7680, 7680)",
+                    "LightAmbient " + darkLevel,
+                    "LightDiffuse 0",
+                    "ModelAmbient 0.2",
+                    "SetDepthFunc(513)",
+                    kRootDraws[0],
+                    kRootDraws[1],
+                    "Draw pass 1",
+                    "SetColorMask(off, off, off, off)",
+                    "SetDepthMask(off)",
+                    "SetStencilTestEnabled(on)",
+                    "SetStencilFunc(519, 0, 0)",
+                    "SetLightingEnabled(off)",
+                    "SetFrontFace(2305)",
+                    "DrawShadowVolumes",
+                    "SetStencilOp(7680, 7680, 7680)",
+                    "SetStencilFunc(514, " + reference + ", " + mask + ")",
+                    "SetDepthFunc(515)",
+                    "SetColorMask(on, on, on, on)"};
     events.insert(events.end(), litLevels.begin(), litLevels.end());
     for (const char* tail :
-         {"Draw pass 2", "SetStencilTestEnabled(off)", "SetStencilFunc(519, 0, -1)",
-          "SetStencilOp(7680, 7680, 7680)", "SetDepthFunc(513)", "SetDepthMask(on)"})
+         {kRootDraws[0], kRootDraws[1], "Draw pass 2", "SetStencilTestEnabled(off)",
+          "SetStencilFunc(519, 0, -1)", "SetStencilOp(7680, 7680, 7680)", "SetDepthFunc(513)",
+          "SetDepthMask(on)"})
     {
         events.push_back(tail);
     }
@@ -901,12 +929,16 @@ INSTANTIATE_TEST_SUITE_P(
                 Passes("127", "255", kPlainColourLevels)},
         // A context that has a stencil buffer but reports no depth for it cannot count
         // volumes: the model is drawn once, lit.
-        PassRow{"NoStencilDepth", [](PipelineTest& fixture) { fixture.UseContext(0, true, true); },
-                {"Draw pass 0"}},
-        PassRow{"NegativeStencilDepth", [](PipelineTest& fixture) { fixture.UseContext(-1, true, true); },
-                {"Draw pass 0"}},
-        PassRow{"SunBelowTheHorizon", [](PipelineTest& fixture) { fixture.PutSunBelowHorizon(); },
-                {"SetLightEnabled(off)", "Draw pass 0", "End", "SetLightEnabled(on)"}}),
+        PassRow{"NoStencilDepth",
+                [](PipelineTest& fixture) { fixture.UseContext(0, true, true); },
+                {kRootDraws[0], kRootDraws[1], "Draw pass 0"}},
+        PassRow{"NegativeStencilDepth",
+                [](PipelineTest& fixture) { fixture.UseContext(-1, true, true); },
+                {kRootDraws[0], kRootDraws[1], "Draw pass 0"}},
+        PassRow{"SunBelowTheHorizon",
+                [](PipelineTest& fixture) { fixture.PutSunBelowHorizon(); },
+                {"SetLightEnabled(off)", kRootDraws[0], kRootDraws[1], "Draw pass 0", "End",
+                 "SetLightEnabled(on)"}}),
     [](const ::testing::TestParamInfo<PassRow>& param) { return std::string(param.param.name); });
 
 TEST_F(PipelineTest, TheShadowContextHasFaceShadowsAndTheSunsTravel)
@@ -936,8 +968,7 @@ TEST_F(PipelineTest, TheVolumesArePolygonOffsetWhenTheDebugSettingAsks)
 TEST(SunTest, TheHorizonIsTheLengthTolerance)
 {
     EXPECT_TRUE(tarvio::graphics::SunAboveHorizon(orlend::geometry::CVector3d(0.9, 0.0, 0.001)));
-    EXPECT_FALSE(
-        tarvio::graphics::SunAboveHorizon(orlend::geometry::CVector3d(0.9, 0.0, 0.0009)));
+    EXPECT_FALSE(tarvio::graphics::SunAboveHorizon(orlend::geometry::CVector3d(0.9, 0.0, 0.0009)));
 }
 
 // --- The debug overlays after pass 3: the colours and cull faces each word draws with.
@@ -959,45 +990,48 @@ TEST_P(DebugOverlays, ColoursAndCulling)
     const OverlayRow& row = GetParam();
     orlend::shadows::ShadowDebug::SetDebugVolumeFlags(row.word);
     m_view->GetShadowMaster()->GetZpassPlusHandle().m_useZpassPlus = row.zpassPlus;
-    m_helper->SetColor(orlend::utils::CColor(10, 20, 30, 255));
     tarvio::graphics::RenderOpaqueFullShadows stage(m_view.get());
     StageContext context = FallbackContext();
     m_helper->events.clear();
     stage.Execute(context);
-    EXPECT_EQ(m_helper->Only({"SetColor(", "SetCullFace", "PushMatrix", "PopMatrix"}), row.events);
+    EXPECT_EQ(m_helper->Only({"SetColor(", "SetCullFace", "PushMatrix", "PopMatrix"},
+                             "SetDepthFunc(513)"),
+              row.events);
     EXPECT_EQ(m_helper->BalanceReport(), "") << "the overlays restore what they change";
 }
 
 const char* const kGrey = "SetColor(128 128 128 127)";
-const char* const kRestoredColour = "SetColor(10 20 30 255)";
+// The colour the last drawing of the model left, put back after the overlays.
+const char* const kRestoredColour = "SetColor(0 0 0 255)";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DebugOverlays,
-    ::testing::Values(
-        OverlayRow{"Off", 0, true, {}},
-        OverlayRow{"BackSidesInGreen",
-                   0x2,
-                   false,
-                   {kGrey, "SetCullFace(0)", "SetColor(0 255 0 127)", "SetCullFace(1028)",
-                    "SetCullFace(0)", kRestoredColour}},
-        OverlayRow{"FrontSidesInRed",
-                   0x1,
-                   false,
-                   {kGrey, "SetCullFace(0)", "SetColor(255 0 0 127)", "SetCullFace(1029)",
-                    "SetCullFace(0)", kRestoredColour}},
-        OverlayRow{"CapsWithoutZpassPlusDrawNothing", 0x4, false, {}},
-        OverlayRow{"CapsWithZpassPlus",
-                   0x4,
-                   true,
-                   {"PushMatrix(5889)", kGrey, "SetCullFace(0)", "SetColor(0 0 255 127)",
-                    "PopMatrix(5889)", "SetCullFace(0)", kRestoredColour}},
-        OverlayRow{"AllWithoutZpassPlus",
-                   0x7,
-                   false,
-                   {kGrey, "SetCullFace(0)", "SetColor(0 255 0 127)", "SetCullFace(1028)",
-                    "SetColor(255 0 0 127)", "SetCullFace(1029)", "SetCullFace(0)",
-                    kRestoredColour}}),
-    [](const ::testing::TestParamInfo<OverlayRow>& param) { return std::string(param.param.name); });
+    ::testing::Values(OverlayRow{"Off", 0, true, {}},
+                      OverlayRow{"BackSidesInGreen",
+                                 0x2,
+                                 false,
+                                 {kGrey, "SetCullFace(0)", "SetColor(0 255 0 127)",
+                                  "SetCullFace(1028)", "SetCullFace(0)", kRestoredColour}},
+                      OverlayRow{"FrontSidesInRed",
+                                 0x1,
+                                 false,
+                                 {kGrey, "SetCullFace(0)", "SetColor(255 0 0 127)",
+                                  "SetCullFace(1029)", "SetCullFace(0)", kRestoredColour}},
+                      OverlayRow{"CapsWithoutZpassPlusDrawNothing", 0x4, false, {}},
+                      OverlayRow{"CapsWithZpassPlus",
+                                 0x4,
+                                 true,
+                                 {"PushMatrix(5889)", kGrey, "SetCullFace(0)",
+                                  "SetColor(0 0 255 127)", "PopMatrix(5889)", "SetCullFace(0)",
+                                  kRestoredColour}},
+                      OverlayRow{"AllWithoutZpassPlus",
+                                 0x7,
+                                 false,
+                                 {kGrey, "SetCullFace(0)", "SetColor(0 255 0 127)",
+                                  "SetCullFace(1028)", "SetColor(255 0 0 127)", "SetCullFace(1029)",
+                                  "SetCullFace(0)", kRestoredColour}}),
+    [](const ::testing::TestParamInfo<OverlayRow>& param)
+    { return std::string(param.param.name); });
 
 // --- The transparent stage.
 
@@ -1047,12 +1081,11 @@ TEST_P(TransparentStage, ReplayOrLegacyDrawing)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TransparentStage,
-    ::testing::Values(TransparentRow{"SortedWithTheSceneGraph", 2, true, true, true, true},
-                      TransparentRow{"SortDegradedByDetailReplays", 2, false, true, false, false},
-                      TransparentRow{"UnsortedReplays", 1, true, true, false, false},
-                      TransparentRow{"SortedWithoutTheSceneGraph", 2, true, false, true, false},
-                      TransparentRow{"UnsortedWithoutTheSceneGraph", 1, true, false, true,
-                                     false}),
+    // With the scene graph in use the stage needs a traversal: those rows run with the
+    // engine's (SceneGraphStagesTest.cpp). Without it, the legacy drawing always draws.
+    ::testing::Values(TransparentRow{"SortedWithoutTheSceneGraph", 2, true, false, true, false},
+                      TransparentRow{"DegradedWithoutTheSceneGraph", 2, false, false, true, false},
+                      TransparentRow{"UnsortedWithoutTheSceneGraph", 1, true, false, true, false}),
     [](const ::testing::TestParamInfo<TransparentRow>& param)
     { return std::string(param.param.name); });
 
@@ -1097,7 +1130,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The opaque pass marks 1 and only the transparent stage takes it back to 0.
         MarkerRow{"OpaqueOnly", [](PipelineTest&) {}, 1},
-        MarkerRow{"WithTransparency", [](PipelineTest& fixture) { fixture.m_view->transparencyMode = 2; }, 0},
+        MarkerRow{"WithTransparency",
+                  [](PipelineTest& fixture) { fixture.m_view->transparencyMode = 2; }, 0},
         MarkerRow{"SortedTransparency",
                   [](PipelineTest& fixture)
                   {
@@ -1105,8 +1139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       fixture.Options()->SetTransparencySort(2);
                   },
                   0},
-        MarkerRow{"WithoutShadows", [](PipelineTest& fixture)
-                  { fixture.Shadows()->SetDisplayShadowsSilently(false); }, 1}),
+        MarkerRow{
+            "WithoutShadows",
+            [](PipelineTest& fixture) { fixture.Shadows()->SetDisplayShadowsSilently(false); }, 1}),
     [](const ::testing::TestParamInfo<MarkerRow>& param) { return std::string(param.param.name); });
 
 } // namespace
