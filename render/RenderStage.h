@@ -58,8 +58,7 @@ public:
     // the traversal's display list. Answers the traversal's result.
     virtual Vor::Sg::VL_TRAVERSAL_RETURN Traverse(Vor::Sg::vlCommonTraversal* traversal) = 0;
 
-protected:
-    ~IStageSceneContext() = default;
+    virtual ~IStageSceneContext() = default;
 };
 
 // The record handed to every Prepare and Render of one frame. In the scene form it has the
