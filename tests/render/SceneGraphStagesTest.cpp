@@ -3,6 +3,8 @@
 // preparation, the choice of the scene-graph group per pass, and the transparent stage's
 // replay or legacy drawing while the scene graph is in use.
 
+#include "render/SceneGraphStages.h"
+
 #include "appearance/CRenderingOptions.h"
 #include "model/CTarvioModel.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
@@ -11,7 +13,6 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "render/CMorrelView.h"
 #include "render/ModelStages.h"
-#include "render/SceneGraphStages.h"
 #include "tests/support/GfxTestSupport.h"
 #include "tests/support/RecordingVisualContext.h"
 #include "tests/support/ScopedTempHome.h"
@@ -101,7 +102,8 @@ protected:
         list->removeAll();
         for (uint32_t i = 0; i < count; ++i)
         {
-            vlSmartPointer<Vor::Attrs::vlColorAttr> entry(Vor::Attrs::vlColorAttr::_instantiateRef());
+            vlSmartPointer<Vor::Attrs::vlColorAttr> entry(
+                Vor::Attrs::vlColorAttr::_instantiateRef());
             entry->set({static_cast<float>(i) / 10.0f, 0, 0, 1});
             list->append(entry.get());
             m_entries.push_back(entry);
@@ -192,8 +194,7 @@ TEST_F(SceneGraphStagesTest, TheMatricesAreLoadedBeforeAndAgainAfterTheReplay)
     stage.Execute(context);
     EXPECT_EQ(CallNames(),
               (std::vector<std::string>{"setMatrix", "setMatrix", "setTexture", "entry", "entry",
-                                        "entry", "entry", "setMatrix", "setMatrix",
-                                        "setTexture"}));
+                                        "entry", "entry", "setMatrix", "setMatrix", "setTexture"}));
     const std::vector<std::string> textures = m_context->callsOf(142);
     ASSERT_EQ(textures.size(), 2u);
     EXPECT_EQ(textures[0], "setTexture(-1, 0)") << "no texture bound";
@@ -330,12 +331,12 @@ TEST_P(TransparentWithTheSceneGraph, ReplayUnlessSorted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TransparentWithTheSceneGraph,
-    ::testing::Values(TransparentRow{"SortedAtFullDetail", 2, 511, true, true},
-                      TransparentRow{"SortedButDegraded", 2, 511 & ~0x100u, false, false},
-                      TransparentRow{"Unsorted", 1, 511, false, false}),
-    [](const ::testing::TestParamInfo<TransparentRow>& param)
-    { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, TransparentWithTheSceneGraph,
+                         ::testing::Values(TransparentRow{"SortedAtFullDetail", 2, 511, true, true},
+                                           TransparentRow{"SortedButDegraded", 2, 511 & ~0x100u,
+                                                          false, false},
+                                           TransparentRow{"Unsorted", 1, 511, false, false}),
+                         [](const ::testing::TestParamInfo<TransparentRow>& param)
+                         { return std::string(param.param.name); });
 
 } // namespace
