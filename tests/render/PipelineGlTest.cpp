@@ -6,6 +6,9 @@
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "kernel/CEdge.h"
@@ -66,7 +69,7 @@ struct FrameRow
     void (*setup)(orlend::model::CTarvioModel& model);
 };
 
-class StagesMatchTheLegacyFrame : public ::testing::TestWithParam<FrameRow>
+class PipelineGlTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -101,10 +104,10 @@ protected:
         orlend::appearance::CLocalTime noon;
         noon.Set(2026, 6, 21, 14, 0, 0);
         info->SetShadowTime(noon);
-        AddBox(CPoint3d(-10, -10, -1), CPoint3d(10, 10, 0));
-        AddBox(CPoint3d(-2, -2, 2), CPoint3d(2, 2, 6));
-        orlend::scenes::CCamera camera(CPoint3d(16, -26, 20), CPoint3d(0, 0, 1),
-                                       CVector3d(0, 0, 1));
+    }
+    void Look(const CPoint3d& eye, const CPoint3d& target, const CVector3d& up)
+    {
+        orlend::scenes::CCamera camera(eye, target, up);
         camera.SetPerspective(true);
         camera.SetFieldOfView(45.0);
         m_view->SetCamera(camera, 0.0);
@@ -116,7 +119,10 @@ protected:
         orlend::model::SetCurrentModel(nullptr);
         m_model->Release();
     }
-    void AddBox(const CPoint3d& low, const CPoint3d& high)
+    // A box of the unit cube's topology from low to high, added to the component (the
+    // model's root when none is given).
+    void AddBox(const CPoint3d& low, const CPoint3d& high,
+                orlend::model::CComponent* into = nullptr)
     {
         const orlend::model::UndoRecordingSuspender suspender;
         kerneltest::Topology cube = kerneltest::BuildCube();
@@ -142,7 +148,7 @@ protected:
             face->GetOuterLoop()->GetVertexPositions(corners.data());
             face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
         }
-        orlend::model::CComponent& root = *m_model->GetRootComponent();
+        orlend::model::CComponent& root = into != nullptr ? *into : *m_model->GetRootComponent();
         for (orlend::model::CEdge* edge : cube.edges)
         {
             root.Add(edge);
@@ -170,6 +176,19 @@ protected:
     std::unique_ptr<PipelineView> m_view;
 };
 
+class StagesMatchTheLegacyFrame : public PipelineGlTest,
+                                  public ::testing::WithParamInterface<FrameRow>
+{
+protected:
+    void SetUp() override
+    {
+        PipelineGlTest::SetUp();
+        AddBox(CPoint3d(-10, -10, -1), CPoint3d(10, 10, 0));
+        AddBox(CPoint3d(-2, -2, 2), CPoint3d(2, 2, 6));
+        Look(CPoint3d(16, -26, 20), CPoint3d(0, 0, 1), CVector3d(0, 0, 1));
+    }
+};
+
 TEST_P(StagesMatchTheLegacyFrame, ByteForByte)
 {
     GetParam().setup(*m_model);
@@ -179,9 +198,8 @@ TEST_P(StagesMatchTheLegacyFrame, ByteForByte)
     int covered = 0;
     for (size_t i = 0; i < legacy.size(); i += 4)
     {
-        covered += legacy[i] != kBackground.GetRed() || legacy[i + 1] != kBackground.GetGreen()
-                       ? 1
-                       : 0;
+        covered +=
+            legacy[i] != kBackground.GetRed() || legacy[i + 1] != kBackground.GetGreen() ? 1 : 0;
     }
     EXPECT_GT(covered, kWidth * kHeight / 10);
     int differing = 0;
@@ -195,31 +213,75 @@ TEST_P(StagesMatchTheLegacyFrame, ByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StagesMatchTheLegacyFrame,
-    ::testing::Values(
-        FrameRow{"Plain", [](orlend::model::CTarvioModel&) {}},
-        FrameRow{"FaceShadows",
-                 [](orlend::model::CTarvioModel& model)
-                 {
-                     model.GetShadowInfo()->SetDisplayShadows(true);
-                     model.GetShadowInfo()->SetDisplayOnAllFaces(true);
-                 }},
-        FrameRow{"GroundShadows",
-                 [](orlend::model::CTarvioModel& model)
-                 {
-                     model.GetShadowInfo()->SetDisplayShadows(true);
-                     model.GetShadowInfo()->SetDisplayOnGroundPlane(true);
-                 }},
-        FrameRow{"ModelTransparency",
-                 [](orlend::model::CTarvioModel& model)
-                 { model.GetRenderingOptions()->SetModelTransparency(true); }},
-        FrameRow{"NoAxesNoSky",
-                 [](orlend::model::CTarvioModel& model)
-                 {
-                     model.GetRenderingOptions()->SetDisplayMorrelAxes(false);
-                     model.GetRenderingOptions()->SetDrawHorizon(false);
-                     model.GetRenderingOptions()->SetDrawGround(false);
-                 }}),
+    ::testing::Values(FrameRow{"Plain", [](orlend::model::CTarvioModel&) {}},
+                      FrameRow{"FaceShadows",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetShadowInfo()->SetDisplayShadows(true);
+                                   model.GetShadowInfo()->SetDisplayOnAllFaces(true);
+                               }},
+                      FrameRow{"GroundShadows",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetShadowInfo()->SetDisplayShadows(true);
+                                   model.GetShadowInfo()->SetDisplayOnGroundPlane(true);
+                               }},
+                      FrameRow{"ModelTransparency", [](orlend::model::CTarvioModel& model)
+                               { model.GetRenderingOptions()->SetModelTransparency(true); }},
+                      FrameRow{"NoAxesNoSky",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetRenderingOptions()->SetDisplayMorrelAxes(false);
+                                   model.GetRenderingOptions()->SetDrawHorizon(false);
+                                   model.GetRenderingOptions()->SetDrawGround(false);
+                               }}),
     [](const ::testing::TestParamInfo<FrameRow>& param) { return std::string(param.param.name); });
+
+// A hidden instance shown with the hidden geometry fills its faces through the grid stipple:
+// under a face that covers the whole viewport, exactly the pixels whose bit is set in the
+// 32 x 32 pattern (rows from the window's bottom, the first byte's high bit leftmost) show
+// the face, every other pixel keeps the clear colour.
+TEST_F(PipelineGlTest, AHiddenInstanceShowsExactlyThePolygonStipple)
+{
+    orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+    options->SetDrawHorizon(false);
+    options->SetDrawGround(false);
+    options->SetDisplayMorrelAxes(false);
+    options->SetDrawHidden(true);
+    options->SetFaceFrontColor(CColor(40, 80, 160, 255));
+    options->SetFaceBackColor(CColor(40, 80, 160, 255));
+    orlend::model::CComponentInstance* instance = nullptr;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        auto* definition = orlend::model::CComponentDefinition::Create(
+            u"Slab", orlend::model::kDefinitionComponent);
+        m_model->GetRootComponent()->GetDefinitionList()->AddDefinition(definition, false);
+        AddBox(CPoint3d(-1000, -1000, -1), CPoint3d(1000, 1000, 0), definition);
+        instance = definition->NewInstance();
+        m_model->GetRootComponent()->Add(instance);
+        instance->SetHidden(true);
+    }
+    Look(CPoint3d(0, 0, 40), CPoint3d(0, 0, 0), CVector3d(0, 1, 0));
+    const std::vector<uint8_t> pixels = Frame(true);
+    const unsigned char* pattern = orlend::model::CComponentInstance::HiddenPolygonStipple();
+    int wrong = 0;
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const unsigned char byte = pattern[(y % 32) * 4 + (x % 32) / 8];
+            const bool bit = (byte & (0x80 >> (x % 8))) != 0;
+            const uint8_t* p = &pixels[(y * kWidth + x) * 4];
+            const bool background = p[0] == kBackground.GetRed() &&
+                                    p[1] == kBackground.GetGreen() && p[2] == kBackground.GetBlue();
+            drawn += background ? 0 : 1;
+            wrong += bit == background ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the hidden instance is shown";
+    EXPECT_EQ(wrong, 0);
+}
 
 } // namespace
 } // namespace render_pipeline_gl_tests
