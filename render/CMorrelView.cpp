@@ -117,6 +117,7 @@ CMorrelView::~CMorrelView()
     delete m_lodHelper;
     m_lodHelper = nullptr;
     ClearGeometryFilters();
+    m_pipeline.Reset();
     StopAnimation();
     SetModel(nullptr);
     delete m_delegate;

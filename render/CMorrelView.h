@@ -12,7 +12,7 @@
 #include "foundation/CColor.h"
 #include "foundation/orlend_ustring.h"
 #include "render/CDrawingBase.h"
-#include "render/RenderPipeline.h"
+#include "render/RenderPipelineHolder.h"
 #include "render/TextDrawingHelper.h"
 #include "render/TypedInputBuffer.h"
 #include "render/api/IMorrelView.h"
@@ -463,6 +463,9 @@ public:
     shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer; }
     IGLContext* GetGLContext() const { return m_glContext; }
     const RenderPipelineHolder& GetPipeline() const { return m_pipeline; }
+    // Whether frames draw the model group (on unless cleared).
+    bool GetDrawModelEnabled() const { return m_drawModelEnabled; }
+    void SetDrawModelEnabled(bool enabled) { m_drawModelEnabled = enabled; }
     // The detail wanted for the next frame (0 none).
     void SetRequestedDetail(int flags) { m_requestedDetail = flags; }
     int GetRequestedDetail() const { return m_requestedDetail; }

@@ -22,6 +22,7 @@
 #include "render/CMorrelViewDelegate.h"
 #include "render/IGLContext.h"
 #include "render/LevelOfDetail.h"
+#include "render/RenderPipeline.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenegraph/Scene.h"
 #include "scenes/CPageTransition.h"
@@ -285,7 +286,16 @@ void CMorrelView::Draw(bool presentFrame)
         }
     }
 
-    if (ids || !UseSceneGraph() || !m_pipeline.Execute())
+    // The stage tree draws the frame; the identifier drawing of the item buffer and views
+    // without the scene graph keep the legacy sequence.
+    tarvio::graphics::RenderPipeline* pipeline = m_pipeline.Get();
+    if (!ids && pipeline != nullptr && UseSceneGraph())
+    {
+        m_nprEdgeSettings.Init(this);
+        pipeline->Execute(m_renderSurface, m_scene);
+        m_transparencyMode = 0;
+    }
+    else
     {
         DrawLegacyFrame(shadowsByDetail, useStencil);
     }

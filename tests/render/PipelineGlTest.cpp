@@ -1,0 +1,287 @@
+// The render pipeline drawn off screen through the plain-GL drawing helper: with the scene
+// graph off, a frame drawn through the stage tree gives the legacy frame body's picture byte
+// for byte, with and without shadows and transparency.
+
+#include "appearance/CLocalTime.h"
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
+#include "render/CMorrelView.h"
+#include "render/DrawingHelperGL.h"
+#include "render/RenderPipeline.h"
+#include "shadows/CGLContext.h"
+#include "tests/kernel/TopologyBuilders.h"
+#include "tests/support/ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render_pipeline_gl_tests
+{
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+using orlend::utils::CColor;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+const CColor kBackground(250, 250, 250, 255);
+
+// A view whose frame body is, on request, the stage tree instead of its legacy sequence.
+class PipelineView : public orlend::render::CMorrelView
+{
+public:
+    void DrawLegacyFrame(bool shadowsByDetail, bool useStencil) override
+    {
+        if (!throughStages)
+        {
+            CMorrelView::DrawLegacyFrame(shadowsByDetail, useStencil);
+            return;
+        }
+        GetNPREdgeSettings()->Init(this);
+        GetPipeline().Get()->Execute(nullptr, nullptr);
+    }
+    bool throughStages = false;
+};
+
+struct FrameRow
+{
+    const char* name;
+    void (*setup)(orlend::model::CTarvioModel& model);
+};
+
+class PipelineGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"GfxUseSceneGraphOnScreen",
+                                                 false);
+        m_model = new orlend::model::CTarvioModel();
+        orlend::model::SetCurrentModel(m_model);
+        m_model->GetRootComponent();
+        auto* context =
+            orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8, 24);
+        ASSERT_NE(context, nullptr);
+        m_view = std::make_unique<PipelineView>();
+        m_view->SetModel(m_model);
+        m_view->SetGLContext(context);
+        m_view->SetDrawingHelper(tarvio::graphics::CreateDrawingHelperGL(context));
+        m_view->InitGLState();
+        m_view->SetViewportSize(0, 0, kWidth, kHeight);
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+        options->SetBackgroundColor(kBackground);
+        options->SetDrawHorizon(true);
+        options->SetDrawGround(true);
+        options->SetDisplayFog(false);
+        options->SetDisplayMorrelAxes(true);
+        options->SetDisplayWatermarks(false);
+        options->SetShowViewName(false);
+        options->SetRenderMode(2);
+        orlend::appearance::CShadowInfo* info = m_model->GetShadowInfo();
+        info->SetDisplayShadows(false);
+        info->SetLight(80);
+        info->SetDark(20);
+        orlend::appearance::CLocalTime noon;
+        noon.Set(2026, 6, 21, 14, 0, 0);
+        info->SetShadowTime(noon);
+    }
+    void Look(const CPoint3d& eye, const CPoint3d& target, const CVector3d& up)
+    {
+        orlend::scenes::CCamera camera(eye, target, up);
+        camera.SetPerspective(true);
+        camera.SetFieldOfView(45.0);
+        m_view->SetCamera(camera, 0.0);
+        m_view->ApplyProjection();
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        orlend::model::SetCurrentModel(nullptr);
+        m_model->Release();
+    }
+    // A box of the unit cube's topology from low to high, added to the component (the
+    // model's root when none is given).
+    void AddBox(const CPoint3d& low, const CPoint3d& high,
+                orlend::model::CComponent* into = nullptr)
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        kerneltest::Topology cube = kerneltest::BuildCube();
+        const CVector3d size = high - low;
+        std::vector<orlend::model::CVertex*> moved;
+        for (orlend::model::CEdge* edge : cube.edges)
+        {
+            for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+            {
+                if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
+                {
+                    moved.push_back(vertex);
+                    const CPoint3d p = vertex->GetPosition();
+                    vertex->SetPosition(
+                        CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
+                }
+            }
+        }
+        for (orlend::model::CFace* face : cube.faces)
+        {
+            std::vector<CPoint3d> corners(
+                static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
+            face->GetOuterLoop()->GetVertexPositions(corners.data());
+            face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
+        }
+        orlend::model::CComponent& root = into != nullptr ? *into : *m_model->GetRootComponent();
+        for (orlend::model::CEdge* edge : cube.edges)
+        {
+            root.Add(edge);
+        }
+        for (orlend::model::CFace* face : cube.faces)
+        {
+            root.Add(face);
+        }
+        cube.edges.clear();
+        cube.faces.clear();
+    }
+    std::vector<uint8_t> Frame(bool throughStages)
+    {
+        m_view->throughStages = throughStages;
+        m_view->Refresh(0, 0, kHeight, kWidth, false);
+        glFinish();
+        std::vector<uint8_t> bytes(kWidth * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
+    }
+
+    tarvio::testing::ScopedTempHome m_home;
+    orlend::model::CTarvioModel* m_model = nullptr;
+    std::unique_ptr<PipelineView> m_view;
+};
+
+class StagesMatchTheLegacyFrame : public PipelineGlTest,
+                                  public ::testing::WithParamInterface<FrameRow>
+{
+protected:
+    void SetUp() override
+    {
+        PipelineGlTest::SetUp();
+        AddBox(CPoint3d(-10, -10, -1), CPoint3d(10, 10, 0));
+        AddBox(CPoint3d(-2, -2, 2), CPoint3d(2, 2, 6));
+        Look(CPoint3d(16, -26, 20), CPoint3d(0, 0, 1), CVector3d(0, 0, 1));
+    }
+};
+
+TEST_P(StagesMatchTheLegacyFrame, ByteForByte)
+{
+    GetParam().setup(*m_model);
+    const std::vector<uint8_t> legacy = Frame(false);
+    const std::vector<uint8_t> stages = Frame(true);
+    // The picture is not empty: the boxes cover a good part of it.
+    int covered = 0;
+    for (size_t i = 0; i < legacy.size(); i += 4)
+    {
+        covered +=
+            legacy[i] != kBackground.GetRed() || legacy[i + 1] != kBackground.GetGreen() ? 1 : 0;
+    }
+    EXPECT_GT(covered, kWidth * kHeight / 10);
+    int differing = 0;
+    for (size_t i = 0; i < legacy.size(); ++i)
+    {
+        differing += legacy[i] != stages[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Frame(false), legacy) << "the legacy frame again after the stages";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StagesMatchTheLegacyFrame,
+    ::testing::Values(FrameRow{"Plain", [](orlend::model::CTarvioModel&) {}},
+                      FrameRow{"FaceShadows",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetShadowInfo()->SetDisplayShadows(true);
+                                   model.GetShadowInfo()->SetDisplayOnAllFaces(true);
+                               }},
+                      FrameRow{"GroundShadows",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetShadowInfo()->SetDisplayShadows(true);
+                                   model.GetShadowInfo()->SetDisplayOnGroundPlane(true);
+                               }},
+                      FrameRow{"ModelTransparency", [](orlend::model::CTarvioModel& model)
+                               { model.GetRenderingOptions()->SetModelTransparency(true); }},
+                      FrameRow{"NoAxesNoSky",
+                               [](orlend::model::CTarvioModel& model)
+                               {
+                                   model.GetRenderingOptions()->SetDisplayMorrelAxes(false);
+                                   model.GetRenderingOptions()->SetDrawHorizon(false);
+                                   model.GetRenderingOptions()->SetDrawGround(false);
+                               }}),
+    [](const ::testing::TestParamInfo<FrameRow>& param) { return std::string(param.param.name); });
+
+// A hidden instance shown with the hidden geometry fills its faces through the grid stipple:
+// under a face that covers the whole viewport, exactly the pixels whose bit is set in the
+// 32 x 32 pattern (rows from the window's bottom, the first byte's high bit leftmost) show
+// the face, every other pixel keeps the clear colour.
+TEST_F(PipelineGlTest, AHiddenInstanceShowsExactlyThePolygonStipple)
+{
+    orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+    options->SetDrawHorizon(false);
+    options->SetDrawGround(false);
+    options->SetDisplayMorrelAxes(false);
+    options->SetDrawHidden(true);
+    options->SetFaceFrontColor(CColor(40, 80, 160, 255));
+    options->SetFaceBackColor(CColor(40, 80, 160, 255));
+    orlend::model::CComponentInstance* instance = nullptr;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        auto* definition = orlend::model::CComponentDefinition::Create(
+            u"Slab", orlend::model::kDefinitionComponent);
+        m_model->GetRootComponent()->GetDefinitionList()->AddDefinition(definition, false);
+        AddBox(CPoint3d(-1000, -1000, -1), CPoint3d(1000, 1000, 0), definition);
+        instance = definition->NewInstance();
+        m_model->GetRootComponent()->Add(instance);
+        instance->SetHidden(true);
+    }
+    Look(CPoint3d(0, 0, 40), CPoint3d(0, 0, 0), CVector3d(0, 1, 0));
+    const std::vector<uint8_t> pixels = Frame(true);
+    const unsigned char* pattern = orlend::model::CComponentInstance::HiddenPolygonStipple();
+    int wrong = 0;
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const unsigned char byte = pattern[(y % 32) * 4 + (x % 32) / 8];
+            const bool bit = (byte & (0x80 >> (x % 8))) != 0;
+            const uint8_t* p = &pixels[(y * kWidth + x) * 4];
+            const bool background = p[0] == kBackground.GetRed() &&
+                                    p[1] == kBackground.GetGreen() && p[2] == kBackground.GetBlue();
+            drawn += background ? 0 : 1;
+            wrong += bit == background ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the hidden instance is shown";
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+} // namespace render_pipeline_gl_tests
