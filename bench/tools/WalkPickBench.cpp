@@ -399,7 +399,7 @@ void BM_EmbreeRays(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_EmbreeRays)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbreeRays)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 #endif
 
 // The pick under the viewport centre (on the model) and under a pixel of the sky.
@@ -426,7 +426,7 @@ void BM_PickUnderCursor(benchmark::State& state)
         state.SkipWithError("the pick missed the model");
     }
 }
-BENCHMARK(BM_PickUnderCursor)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickUnderCursor)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
