@@ -5,17 +5,17 @@
 // entities). The engine state, shader factory, passes and attribute pool join it with the
 // scene-graph builders.
 
+#include "model/CTarvioModel.h"
+#include "render/RenderStage.h"
+#include "render/ViewFrustumInfo.h"
+
 #include <algorithm>
 #include <cstdint>
-
-namespace orlend::model
-{
-class CTarvioModel;
-}
 
 namespace orlend::render
 {
 class IModelView;
+class RenderSurface;
 void TraceViewPart(const char* part, bool created);
 } // namespace orlend::render
 
@@ -60,6 +60,33 @@ public:
     // Draws the scene through the engine traversal; false while the scene has nothing to
     // traverse (the view then draws the model itself).
     bool Draw() { return false; }
+    // The frame's detail word and level-of-detail size, stored before every frame drawn
+    // through the render pipeline.
+    void SetFrameFlags(int flags, float size)
+    {
+        m_frameFlags = flags;
+        m_frameSize = size;
+    }
+    int GetFrameFlags() const { return m_frameFlags; }
+    float GetFrameSize() const { return m_frameSize; }
+    // Runs the caller's stage for one frame on the surface. While the scene has no graph to
+    // traverse the stage gets the context without a scene state or traversal, on the
+    // scene's model and its rendering options.
+    void RenderWithStage(RenderStage* stage, orlend::render::RenderSurface* surface,
+                         const ViewFrustumInfo& frustum)
+    {
+        m_frustum = frustum;
+        if (stage == nullptr)
+        {
+            return;
+        }
+        StageContext context;
+        context.m_renderSurface = surface;
+        context.m_fallbackModel = m_model;
+        context.m_fallbackOptions = m_model != nullptr ? m_model->GetRenderingOptions() : nullptr;
+        stage->Execute(context);
+    }
+    const ViewFrustumInfo& GetFrustumInfo() const { return m_frustum; }
 
 private:
     orlend::render::IModelView* m_view;
@@ -69,6 +96,9 @@ private:
     double m_polygonOffsetScale = 1.0;
     uint32_t m_detailFlags = 511;
     float m_minimumSize = 0.0f;
+    int m_frameFlags = -1;
+    float m_frameSize = 0.0f;
+    ViewFrustumInfo m_frustum;
     double m_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double m_modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
