@@ -7,8 +7,9 @@
 // picks, from the frame's pass marker, whether the graph is traversed (opaque pass) or only
 // the recorded transparent entries are replayed (transparent pass).
 //
-// They need the scene form of the StageContext (a render surface and a traversal); with the
-// fallback form they draw nothing. Interface thread only, with the view's GL context current.
+// They need the scene form of the StageContext (a traversal, and the engine context of the
+// render surface, else the one the traversal is bound to); with the fallback form they draw
+// nothing. Interface thread only, with the view's GL context current.
 
 #include "render/RenderStage.h"
 
@@ -32,9 +33,7 @@ class DrawDisplayList : public RenderStage
 {
 public:
     DrawDisplayList() = default;
-    DrawDisplayList(bool first, bool second) : m_drawFirstList(first), m_drawSecondList(second)
-    {
-    }
+    DrawDisplayList(bool first, bool second) : m_drawFirstList(first), m_drawSecondList(second) {}
     // Loads the matrices, replays the selected lists, and loads the matrices again (without
     // the view-matrix hint) for whatever draws next.
     void Render(StageContext& context) override;
