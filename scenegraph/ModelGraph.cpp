@@ -43,7 +43,10 @@ using Vor::Core::vlSmartPointer;
 namespace
 {
 
-uint8_t FlagByte(uint32_t flags, uint32_t bit) { return (flags & bit) != 0 ? 1 : 0; }
+uint8_t FlagByte(uint32_t flags, uint32_t bit)
+{
+    return (flags & bit) != 0 ? 1 : 0;
+}
 
 bool IsDefinition(const CEntity* entity)
 {

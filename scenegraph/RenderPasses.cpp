@@ -72,8 +72,8 @@ bool ConfigureShadingPass::BeginPass(Vor::Sg::vlTraversal* traversal)
     {
         return false;
     }
-    SetComponentSlots<RootComponentShader, ComponentDefinitionFullShader,
-                      ComponentInstanceShader>(library, m_factory);
+    SetComponentSlots<RootComponentShader, ComponentDefinitionFullShader, ComponentInstanceShader>(
+        library, m_factory);
     library->SetAllShadersEnabled(true);
     if (Vor::tarvio::EdgeShader* edges = library->edge_shader())
     {
@@ -128,8 +128,8 @@ bool ConfigureHighlightPass::BeginPass(Vor::Sg::vlTraversal* traversal)
     {
         return false;
     }
-    SetComponentSlots<RootComponentShader, ComponentDefinitionFullShader,
-                      ComponentInstanceShader>(library, m_factory);
+    SetComponentSlots<RootComponentShader, ComponentDefinitionFullShader, ComponentInstanceShader>(
+        library, m_factory);
     EnableComponentShadersOnly(library);
     Enable(library->face_shader());
     if (m_settings != nullptr)
@@ -203,8 +203,8 @@ bool ConfigureDrawEdgesPass::BeginPass(Vor::Sg::vlTraversal* traversal)
     {
         return false;
     }
-    SetComponentSlots<RootComponentShader, ComponentDefinitionBasicShader,
-                      ComponentInstanceShader>(library, m_factory);
+    SetComponentSlots<RootComponentShader, ComponentDefinitionBasicShader, ComponentInstanceShader>(
+        library, m_factory);
     library->set_edge_shader(ChooseEdgeShader());
     EnableComponentShadersOnly(library);
     Enable(library->edge_shader());

@@ -63,7 +63,10 @@ const char* const kObservedNames[] = {
     orlend::notifications::kEntityDeleted,
 };
 
-bool Is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+bool Is(const char* name, const char* expected)
+{
+    return std::strcmp(name, expected) == 0;
+}
 
 Vor::Math::vlMatrix44f ToMatrix(const double matrix[16])
 {
@@ -156,8 +159,7 @@ void SceneContext::BuildPassTree()
     ShaderFactory* factory = &m_shaderFactory;
     PassSettings* settings = &m_passSettings;
     m_passes[kShadingPass] = AppendPass<ConfigureShadingPass>(m_root, modelRoot, factory);
-    m_passes[kImageOverlayPass] =
-        AppendPass<ConfigureImageOverlayPass>(m_root, modelRoot, factory);
+    m_passes[kImageOverlayPass] = AppendPass<ConfigureImageOverlayPass>(m_root, modelRoot, factory);
     vlSmartPointer<Vor::tarvio::ImageOverlay> overlay =
         detail::MakeNode<Vor::tarvio::ImageOverlay>();
     m_passes[kImageOverlayPass]->appendChild(overlay);
@@ -221,8 +223,8 @@ void SceneContext::ConfigureSorter(Vor::Sg::vlCommonTraversal* traversal)
     {
         sorter->setMode(kSorterUnsorted);
     }
-    if (m_options != nullptr && m_options->GetDrawBackEdges() &&
-        m_options->DrawsEdgesWithFaces() && sorted)
+    if (m_options != nullptr && m_options->GetDrawBackEdges() && m_options->DrawsEdgesWithFaces() &&
+        sorted)
     {
         sorter->setMode(kSorterBackEdges);
     }
@@ -273,7 +275,10 @@ public:
 
 // Scene
 
-Scene::Scene(CTarvioModel* model) { Construct(model); }
+Scene::Scene(CTarvioModel* model)
+{
+    Construct(model);
+}
 
 Scene::Scene(orlend::render::IModelView* view, CTarvioModel* model) : m_view(view)
 {
@@ -323,11 +328,20 @@ Scene::~Scene()
     orlend::render::TraceViewPart("scene", false);
 }
 
-CTarvioModel* Scene::GetModel() const { return m_impl->m_model; }
+CTarvioModel* Scene::GetModel() const
+{
+    return m_impl->m_model;
+}
 
-SceneContext& Scene::GetContext() { return m_impl->m_context; }
+SceneContext& Scene::GetContext()
+{
+    return m_impl->m_context;
+}
 
-Vor::Sg::vlFrustCullTraversal* Scene::GetTraversal() const { return m_impl->m_traversal.get(); }
+Vor::Sg::vlFrustCullTraversal* Scene::GetTraversal() const
+{
+    return m_impl->m_traversal.get();
+}
 
 void Scene::SetLineWidthScale(double scale)
 {
@@ -359,11 +373,20 @@ void Scene::SetProjectionMatrix(const double matrix[16])
     m_impl->m_projectionMatrix = ToMatrix(matrix);
 }
 
-void Scene::SetFrameFlags(int flags, float size) { m_impl->m_context.SetFrameFlags(flags, size); }
+void Scene::SetFrameFlags(int flags, float size)
+{
+    m_impl->m_context.SetFrameFlags(flags, size);
+}
 
-int Scene::GetFrameFlags() const { return m_impl->m_context.GetFrameFlags(); }
+int Scene::GetFrameFlags() const
+{
+    return m_impl->m_context.GetFrameFlags();
+}
 
-float Scene::GetFrameSize() const { return m_impl->m_context.GetLevelOfDetailSize(); }
+float Scene::GetFrameSize() const
+{
+    return m_impl->m_context.GetLevelOfDetailSize();
+}
 
 const ViewFrustumInfo& Scene::GetFrustumInfo() const
 {
@@ -375,9 +398,15 @@ void Scene::Render(orlend::render::RenderSurface* surface, const ViewFrustumInfo
     RenderWithStage(&m_impl->m_stage, surface, frustum);
 }
 
-void Scene::SetFramesThroughGraph(bool on) { g_framesThroughGraph = on; }
+void Scene::SetFramesThroughGraph(bool on)
+{
+    g_framesThroughGraph = on;
+}
 
-bool Scene::GetFramesThroughGraph() { return g_framesThroughGraph; }
+bool Scene::GetFramesThroughGraph()
+{
+    return g_framesThroughGraph;
+}
 
 void Scene::RenderWithStage(RenderStage* stage, orlend::render::RenderSurface* surface,
                             const ViewFrustumInfo& frustum)
@@ -417,7 +446,10 @@ bool Scene::Draw(orlend::render::RenderSurface* surface, const ViewFrustumInfo& 
     return true;
 }
 
-bool Scene::Draw() { return Draw(m_impl->m_lastSurface, GetFrustumInfo()); }
+bool Scene::Draw()
+{
+    return Draw(m_impl->m_lastSurface, GetFrustumInfo());
+}
 
 void Scene::OnOperationEnd(int32_t, int32_t, int32_t)
 {

@@ -116,8 +116,7 @@ VL_TRAVERSAL_RETURN RootComponentShader::shade(Vor::tarvio::RootComponent* node,
     return VisitWithAttrs(node, traversal, list);
 }
 
-void RootComponentShader::AppendRootAttributes(const orlend::model::CComponent*,
-                                               vlCommonTraversal*,
+void RootComponentShader::AppendRootAttributes(const orlend::model::CComponent*, vlCommonTraversal*,
                                                Vor::Attrs::vlNonRefCountedAttrList*)
 {
 }
@@ -236,7 +235,10 @@ void EdgeShaderSimple::AppendStippleAttrs(const Vor::tarvio::EdgeProperty&, vlCo
 
 EdgeShaderBackEdges::~EdgeShaderBackEdges() = default;
 
-void EdgeShaderBackEdges::PrepareShadersForTraversal() { ReleaseFrameAttrs(); }
+void EdgeShaderBackEdges::PrepareShadersForTraversal()
+{
+    ReleaseFrameAttrs();
+}
 
 VL_TRAVERSAL_RETURN EdgeShaderBackEdges::shade(Vor::tarvio::EdgeGroup* node,
                                                vlCommonTraversal* traversal)
@@ -256,7 +258,10 @@ VL_TRAVERSAL_RETURN EdgeShaderFancy::shade(Vor::tarvio::EdgeGroup* node,
     return VisitChildren(*this, node, traversal);
 }
 
-void EdgeShaderFancy::PrepareShadersForTraversal() { ReleaseFrameAttrs(); }
+void EdgeShaderFancy::PrepareShadersForTraversal()
+{
+    ReleaseFrameAttrs();
+}
 
 ImageOverlayShader::ImageOverlayShader(AttributePool* pool, PassSettings* settings)
     : ShaderContext(pool, settings)
@@ -270,6 +275,9 @@ VL_TRAVERSAL_RETURN ImageOverlayShader::shade(Vor::tarvio::ImageOverlay* node,
     return VisitChildren(*this, node, traversal);
 }
 
-void ImageOverlayShader::PrepareShadersForTraversal() { ReleaseFrameAttrs(); }
+void ImageOverlayShader::PrepareShadersForTraversal()
+{
+    ReleaseFrameAttrs();
+}
 
 } // namespace tarvio::graphics

@@ -85,8 +85,7 @@ private:
     Vor::Core::vlSmartPointer<Vor::Attrs::vlAttrList> m_kept;
 };
 
-#define TARVIO_SHADER_NAME_(Class)                                                                 \
-    static constexpr const char kName[] = #Class;
+#define TARVIO_SHADER_NAME_(Class) static constexpr const char kName[] = #Class;
 
 class RootComponentShader : public Vor::tarvio::RootComponentShader, public ShaderContext
 {

@@ -98,8 +98,8 @@ struct BoxModel
             for (int d = 0; d < kDefinitions; ++d)
             {
                 orlend::model::CComponentDefinition* definition =
-                    orlend::model::CComponentDefinition::Create(u"Box",
-                                                                orlend::model::kDefinitionComponent);
+                    orlend::model::CComponentDefinition::Create(
+                        u"Box", orlend::model::kDefinitionComponent);
                 root.GetDefinitionList()->AddDefinition(definition, false);
                 faces.push_back(AddBox(*definition));
                 for (int i = 0; i < kInstancesPerDefinition; ++i)

@@ -275,7 +275,8 @@ TEST_F(ModelGraphTest, WithSectionCutsShownAnOperationEndMarksEveryActivePlane)
     // The definition's geometry hangs below a clip plane of the plane's equation.
     vlSmartPointer<Vor::Sg::vlNode> node = Cached(Graph(), cut);
     ASSERT_EQ(CountBelow<Vor::tarvio::ClipPlane>(node), 1);
-    auto* clip = Vor::tarvio::ClipPlane::dynamicCast(Vor::Sg::vlGroup::dynamicCast(node)->getChild(0));
+    auto* clip =
+        Vor::tarvio::ClipPlane::dynamicCast(Vor::Sg::vlGroup::dynamicCast(node)->getChild(0));
     ASSERT_NE(clip, nullptr);
     EXPECT_FLOAT_EQ(clip->getPlane()[2], 1.0f);
     EXPECT_FLOAT_EQ(clip->getPlane()[3], -0.5f);
@@ -358,11 +359,11 @@ const InstanceRow kInstanceRows[] = {
      [](CComponentInstance* instance, orlend::model::CTarvioModel*)
      { instance->SetMaterialByColor(orlend::utils::CColor(255, 0, 0, 255), false); },
      2},
-    {"Hidden", [](CComponentInstance* instance, orlend::model::CTarvioModel*)
-     { instance->SetHidden(true); },
+    {"Hidden",
+     [](CComponentInstance* instance, orlend::model::CTarvioModel*) { instance->SetHidden(true); },
      2},
-    {"Locked", [](CComponentInstance* instance, orlend::model::CTarvioModel*)
-     { instance->SetLocked(true); },
+    {"Locked",
+     [](CComponentInstance* instance, orlend::model::CTarvioModel*) { instance->SetLocked(true); },
      2},
     {"Mirrored",
      [](CComponentInstance* instance, orlend::model::CTarvioModel*)

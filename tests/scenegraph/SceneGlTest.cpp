@@ -159,9 +159,9 @@ TEST_F(ScenePixels, TwoInstancesOneMirroredMatchRawGlUnderTheirMatrices)
     Clear();
 
     // The second instance is mirrored in x about its placement.
-    const CTransformation placements[2] = {
-        CTransformation(CVector3d(4, 6, 0)),
-        CTransformation(CVector3d(56, 30, 0)) * CTransformation::Scaling(-1, 1, 1)};
+    const CTransformation placements[2] = {CTransformation(CVector3d(4, 6, 0)),
+                                           CTransformation(CVector3d(56, 30, 0)) *
+                                               CTransformation::Scaling(-1, 1, 1)};
     ASSERT_FALSE(placements[0].IsMirrored());
     ASSERT_TRUE(placements[1].IsMirrored());
     double ortho[16] = {0};
@@ -278,8 +278,6 @@ TEST_F(ScenePixels, TwoInstancesOneMirroredMatchRawGlUnderTheirMatrices)
     model.reset();
     orlend::model::SetCurrentModel(nullptr);
     const std::vector<unsigned char> engine = Pixels();
-
-
 
     int lit = 0;
     int wrong = 0;

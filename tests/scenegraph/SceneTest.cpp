@@ -177,6 +177,22 @@ TEST_F(SceneTest, TheSceneListensToItsModelUntilItIsDeleted)
     ::GetNotificationCenter().PostNotification(orlend::notifications::kActivatePage, nullptr);
 }
 
+TEST_F(SceneTest, TheViewsScalesReachThePoolAndTheTraversal)
+{
+    MakeScene();
+    m_scene->SetLineWidthScale(2.0);
+    m_scene->SetPolygonOffsetScale(0.5);
+    m_scene->SetPixelSizeScale(1.5);
+    EXPECT_FLOAT_EQ(Context().GetAttributePool().GetLineWidthScale(), 2.0f);
+    EXPECT_FLOAT_EQ(Context().GetAttributePool().GetPolygonOffsetScale(), 0.5f);
+    EXPECT_FLOAT_EQ(Vor::tarvio::PixelSizeScale::GetValue(m_scene->GetTraversal()), 1.5f);
+    m_scene->SetFrameFlags(1, 12.5f);
+    EXPECT_EQ(Context().GetFrameFlags(), 1);
+    EXPECT_FLOAT_EQ(Context().GetLevelOfDetailSize(), 12.5f);
+    Frame(1);
+    EXPECT_EQ(Context().GetPassSettings().frameFlags, 1);
+}
+
 TEST_F(SceneTest, OptionChangesOfAnotherModelLeaveTheAttributesAlone)
 {
     MakeScene();
@@ -332,42 +348,63 @@ void PictureInFront(orlend::appearance::CRenderingOptions& o, orlend::model::CTa
 const FrameRow kFrames[] = {
     {"Plain", [](auto&, auto&) {}, 511, {true, false, false, false, true}, 1, {2}},
     {"BackEdges",
-     [](orlend::appearance::CRenderingOptions& o, auto&) { BackEdgesWithFaces(o); }, 511,
-     {true, false, false, true, true}, 1 | 16, {2}},
+     [](orlend::appearance::CRenderingOptions& o, auto&) { BackEdgesWithFaces(o); },
+     511,
+     {true, false, false, true, true},
+     1 | 16,
+     {2}},
     {"BackEdgesUnderSortedTransparency",
      [](orlend::appearance::CRenderingOptions& o, auto&)
      {
          BackEdgesWithFaces(o);
          o.SetTransparencySort(2);
      },
-     511, {true, false, false, false, true}, 1 | 16, {2}},
+     511,
+     {true, false, false, false, true},
+     1 | 16,
+     {2}},
     {"BackEdgesAtReducedDetail",
      [](orlend::appearance::CRenderingOptions& o, auto&)
      {
          BackEdgesWithFaces(o);
          o.SetTransparencySort(2);
      },
-     0xFF, {true, false, false, true, true}, 1, {2}},
+     0xFF,
+     {true, false, false, true, true},
+     1,
+     {2}},
     {"DepthSortInTheLitPass",
      [](orlend::appearance::CRenderingOptions& o, auto&)
      {
          o.SetTransparencySort(1);
          o.SetViewStateValue2(2);
      },
-     511, {true, false, false, false, true}, 4, {2}},
+     511,
+     {true, false, false, false, true},
+     4,
+     {2}},
     {"NoDepthSortInTheShadowedPass",
      [](orlend::appearance::CRenderingOptions& o, auto&)
      {
          o.SetTransparencySort(1);
          o.SetViewStateValue2(1);
      },
-     511, {true, false, false, false, true}, 1, {2}},
+     511,
+     {true, false, false, false, true},
+     1,
+     {2}},
     {"DepthSortOutsideShadows",
-     [](orlend::appearance::CRenderingOptions& o, auto&) { o.SetTransparencySort(1); }, 511,
-     {true, false, false, false, true}, 4, {2}},
+     [](orlend::appearance::CRenderingOptions& o, auto&) { o.SetTransparencySort(1); },
+     511,
+     {true, false, false, false, true},
+     4,
+     {2}},
     {"NoDepthSortWithoutTheDetailBit",
-     [](orlend::appearance::CRenderingOptions& o, auto&) { o.SetTransparencySort(1); }, 0xFF,
-     {true, false, false, false, true}, 1, {2}},
+     [](orlend::appearance::CRenderingOptions& o, auto&) { o.SetTransparencySort(1); },
+     0xFF,
+     {true, false, false, false, true},
+     1,
+     {2}},
     {"PictureInFront", PictureInFront, 511, {true, true, true, false, true}, 1, {0, 0, 1}},
     {"PictureInFrontUnderFog",
      [](orlend::appearance::CRenderingOptions& o, orlend::model::CTarvioModel& m)
@@ -375,7 +412,10 @@ const FrameRow kFrames[] = {
          PictureInFront(o, m);
          o.SetDisplayFog(true);
      },
-     511, {true, false, false, false, true}, 1, {2}},
+     511,
+     {true, false, false, false, true},
+     1,
+     {2}},
 };
 
 class FrameSettings : public SceneTest, public ::testing::WithParamInterface<FrameRow>

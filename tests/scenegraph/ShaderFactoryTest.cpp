@@ -3,7 +3,7 @@
 // steps (overlay mode, sorter modes, back-edge marks), the edge shader the draw-edges pass
 // chooses, and no pass without a library.
 
-#include "scenegraph/RenderPasses.h"
+#include "scenegraph/ShaderFactory.h"
 
 #include "appearance/CRenderingOptions.h"
 #include "model/CTarvioModel.h"
@@ -12,8 +12,8 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/PassSettings.h"
+#include "scenegraph/RenderPasses.h"
 #include "scenegraph/Scene.h"
-#include "scenegraph/ShaderFactory.h"
 #include "scenegraph/Shaders.h"
 #include "tests/support/GfxTestSupport.h"
 #include "velmoraext/BackEdgeSorter.h"
@@ -38,12 +38,18 @@ using Vor::tarvio::ShaderLibrary;
 // The thirteen slots in library order.
 std::array<BaseShader*, 13> Slots(const ShaderLibrary& l)
 {
-    return {l.root_component_shader(),    l.component_definition_shader(),
-            l.component_instance_shader(), l.edge_shader(),
-            l.face_shader(),               l.image_face_shader(),
-            l.polyline_shader(),           l.construction_line_shader(),
-            l.construction_point_shader(), l.clip_plane_shader(),
-            l.section_cut_shader(),        l.section_plane_shader(),
+    return {l.root_component_shader(),
+            l.component_definition_shader(),
+            l.component_instance_shader(),
+            l.edge_shader(),
+            l.face_shader(),
+            l.image_face_shader(),
+            l.polyline_shader(),
+            l.construction_line_shader(),
+            l.construction_point_shader(),
+            l.clip_plane_shader(),
+            l.section_cut_shader(),
+            l.section_plane_shader(),
             l.image_overlay_shader()};
 }
 
@@ -124,9 +130,9 @@ TEST_F(ShaderFactoryTest, FramePreparationEmptiesTheFrameListsOfTheShadersThatKe
     tg::EdgeShaderFancy* fancy = m_factory->GetShader<tg::EdgeShaderFancy>();
     tg::ImageOverlayShader* overlay = m_factory->GetShader<tg::ImageOverlayShader>();
     tg::EdgeShaderBackEdges* back = m_factory->GetShader<tg::EdgeShaderBackEdges>();
-    for (tg::FrameGeometryKeeper* keeper :
-         {static_cast<tg::FrameGeometryKeeper*>(fancy), static_cast<tg::FrameGeometryKeeper*>(overlay),
-          static_cast<tg::FrameGeometryKeeper*>(back)})
+    for (tg::FrameGeometryKeeper* keeper : {static_cast<tg::FrameGeometryKeeper*>(fancy),
+                                            static_cast<tg::FrameGeometryKeeper*>(overlay),
+                                            static_cast<tg::FrameGeometryKeeper*>(back)})
     {
         EXPECT_NE(keeper->GetScratchGeometry(), nullptr);
         EXPECT_EQ(keeper->GetScratchGeometry(), keeper->GetScratchGeometry());
@@ -154,14 +160,19 @@ TEST_F(ShaderFactoryTest, ABoundSceneFillsThirteenSlotsOnceAndANullModelNone)
     ASSERT_TRUE(context.SetModel(&model));
     EXPECT_EQ(context.GetRenderingOptions(), model.GetRenderingOptions());
     tg::ShaderFactory& f = context.GetShaderFactory();
-    const std::array<BaseShader*, 13> expected = {
-        f.GetShader<tg::RootComponentShader>(),    f.GetShader<tg::ComponentDefinitionFullShader>(),
-        f.GetShader<tg::ComponentInstanceShader>(), f.GetShader<tg::EdgeShaderSimple>(),
-        f.GetShader<tg::FaceShader>(),             f.GetShader<tg::ImageFaceShader>(),
-        f.GetShader<tg::PolylineShader>(),         f.GetShader<tg::ConstructionLineShader>(),
-        f.GetShader<tg::ConstructionPointShader>(), f.GetShader<tg::ClipPlaneShader>(),
-        f.GetShader<tg::SectionCutShader>(),       f.GetShader<tg::SectionPlaneShader>(),
-        f.GetShader<tg::ImageOverlayShader>()};
+    const std::array<BaseShader*, 13> expected = {f.GetShader<tg::RootComponentShader>(),
+                                                  f.GetShader<tg::ComponentDefinitionFullShader>(),
+                                                  f.GetShader<tg::ComponentInstanceShader>(),
+                                                  f.GetShader<tg::EdgeShaderSimple>(),
+                                                  f.GetShader<tg::FaceShader>(),
+                                                  f.GetShader<tg::ImageFaceShader>(),
+                                                  f.GetShader<tg::PolylineShader>(),
+                                                  f.GetShader<tg::ConstructionLineShader>(),
+                                                  f.GetShader<tg::ConstructionPointShader>(),
+                                                  f.GetShader<tg::ClipPlaneShader>(),
+                                                  f.GetShader<tg::SectionCutShader>(),
+                                                  f.GetShader<tg::SectionPlaneShader>(),
+                                                  f.GetShader<tg::ImageOverlayShader>()};
     EXPECT_EQ(Slots(context.GetShaderLibrary()), expected);
     EXPECT_EQ(f.GetShaderCount(), 13u);
     ASSERT_TRUE(context.SetModel(&model));
@@ -201,27 +212,32 @@ std::array<BaseShader*, 3> Components(tg::ShaderFactory& f)
 //                                 root   def    inst   edge   face   imgfc  poly   cline
 //                                 cpoint clip   cut    splane overlay
 const PassRow kPasses[] = {
-    {"Shading", Make<tg::ConfigureShadingPass>,
+    {"Shading",
+     Make<tg::ConfigureShadingPass>,
      Components<tg::RootComponentShader, tg::ComponentDefinitionFullShader,
                 tg::ComponentInstanceShader>,
      nullptr,
      {true, true, true, false, true, true, true, true, true, true, true, true, true}},
-    {"ImageOverlay", Make<tg::ConfigureImageOverlayPass>,
+    {"ImageOverlay",
+     Make<tg::ConfigureImageOverlayPass>,
      Components<tg::RootComponentStencilShader, tg::ComponentDefinitionBasicShader,
                 tg::ComponentInstanceBasicShader>,
      nullptr,
      {true, true, true, false, true, false, false, false, false, false, false, false, true}},
-    {"Highlight", MakeWithSettings<tg::ConfigureHighlightPass>,
+    {"Highlight",
+     MakeWithSettings<tg::ConfigureHighlightPass>,
      Components<tg::RootComponentShader, tg::ComponentDefinitionFullShader,
                 tg::ComponentInstanceShader>,
      nullptr,
      {true, true, true, false, true, false, false, false, false, false, false, false, false}},
-    {"BackEdges", Make<tg::ConfigureBackEdgesPass>,
+    {"BackEdges",
+     Make<tg::ConfigureBackEdgesPass>,
      Components<tg::RootComponentBackEdgeShader, tg::ComponentDefinitionBasicShader,
                 tg::ComponentInstanceBackEdgeShader>,
      [](tg::ShaderFactory& f) -> BaseShader* { return f.GetShader<tg::EdgeShaderBackEdges>(); },
      {true, true, true, true, false, false, false, false, false, true, false, false, false}},
-    {"DrawEdges", MakeWithSettings<tg::ConfigureDrawEdgesPass>,
+    {"DrawEdges",
+     MakeWithSettings<tg::ConfigureDrawEdgesPass>,
      Components<tg::RootComponentShader, tg::ComponentDefinitionBasicShader,
                 tg::ComponentInstanceShader>,
      [](tg::ShaderFactory& f) -> BaseShader* { return f.GetShader<tg::EdgeShaderSimple>(); },
@@ -247,9 +263,8 @@ TEST_P(Passes, BeginPassSetsItsSlotsAndEnablesItsShadersWhateverCameBefore)
         const std::array<BaseShader*, 13> slots = Slots(m_library);
         EXPECT_EQ((std::array<BaseShader*, 3>{slots[0], slots[1], slots[2]}),
                   row.components(*m_factory));
-        EXPECT_EQ(slots[3], row.edge != nullptr
-                                ? row.edge(*m_factory)
-                                : m_factory->GetShader<tg::EdgeShaderFancy>());
+        EXPECT_EQ(slots[3], row.edge != nullptr ? row.edge(*m_factory)
+                                                : m_factory->GetShader<tg::EdgeShaderFancy>());
         for (size_t i = 0; i < slots.size(); ++i)
         {
             ASSERT_NE(slots[i], nullptr) << i;
@@ -351,9 +366,9 @@ TEST_P(EdgeChoice, FancyEdgesNeedTheEffectsBitAndAnEffect)
     m_settings.frameFlags = GetParam().frameFlags;
     tg::ConfigureDrawEdgesPass pass(m_factory.get(), &m_settings);
     ASSERT_TRUE(pass.BeginPass(m_traversal));
-    BaseShader* expected = GetParam().fancy
-                               ? static_cast<BaseShader*>(m_factory->GetShader<tg::EdgeShaderFancy>())
-                               : m_factory->GetShader<tg::EdgeShaderSimple>();
+    BaseShader* expected =
+        GetParam().fancy ? static_cast<BaseShader*>(m_factory->GetShader<tg::EdgeShaderFancy>())
+                         : m_factory->GetShader<tg::EdgeShaderSimple>();
     EXPECT_EQ(m_library.edge_shader(), expected);
     EXPECT_TRUE(m_library.edge_shader()->enabled());
 }
