@@ -507,9 +507,11 @@ void CMorrelView::DrawModel()
             size = static_cast<float>(smaller * 0.05 * count);
         }
         scene->SetDetail(GetDetailFlags(), size);
-        // The engine traversal joins the scene with its builders; until it draws, the model
-        // draws itself so that the frame is never empty.
-        if (scene->Draw())
+        // The frame through the scene's own stage on the view's surface; while the scene
+        // does not draw, the model draws itself so that the frame is never empty.
+        tarvio::graphics::ViewFrustumInfo frustum;
+        frustum.Set(m_viewDefinition);
+        if (scene->Draw(m_renderSurface, frustum))
         {
             DrawNPREdges();
             DrawAnnotations();
