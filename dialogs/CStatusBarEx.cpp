@@ -1,6 +1,7 @@
 #include "dialogs/CStatusBarEx.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
@@ -196,8 +197,8 @@ wxRect CStatusBarEx::GetItemRect(int index) const
 
 bool CStatusBarEx::IsParentMaximized() const
 {
-    const auto* frame = wxDynamicCast(wxGetTopLevelParent(const_cast<CStatusBarEx*>(this)),
-                                      wxTopLevelWindow);
+    const auto* frame =
+        wxDynamicCast(wxGetTopLevelParent(const_cast<CStatusBarEx*>(this)), wxTopLevelWindow);
     return frame != nullptr && frame->IsMaximized();
 }
 
@@ -209,6 +210,12 @@ void CStatusBarEx::OnPaint(wxPaintEvent&)
 
 void CStatusBarEx::PaintTo(wxDC& dc, const wxSize& size)
 {
+    // The classic look has hard pixel lines; GTK's contexts draw through cairo, which
+    // smooths them unless told not to.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+    {
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    }
     dc.SetBrush(wxBrush(ButtonFace()));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, size.GetWidth(), size.GetHeight());
