@@ -14,7 +14,6 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/eventfilter.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 
 using orlend::viewer::FromWxMenuId;
@@ -80,33 +79,31 @@ const std::vector<MenuNode>& MenuBarTable()
              Item(kRecentFilePlaceholder, "Recent File"), Separator(),
              Item(CMainFrame::kExitCommand, "E&xit")}),
         Sub("&View",
-            {Sub("&Toolbars", {Check(10532, "&Camera"), Check(10576, "St&yles"),
-                               Check(10546, "S&hadows"), Check(10531, "&Standard"),
-                               Check(10537, "&Views"), Separator(),
-                               Check(10551, "Large &Buttons")}),
+            {Sub("&Toolbars",
+                 {Check(10532, "&Camera"), Check(10576, "St&yles"), Check(10546, "S&hadows"),
+                  Check(10531, "&Standard"), Check(10537, "&Views"), Separator(),
+                  Check(10551, "Large &Buttons")}),
              Separator(), Check(21154, "&Hidden Geometry"), Check(21980, "Guides"),
-             Check(21347, "Section Planes"), Check(21348, "Section Cuts"),
-             Check(10522, "&Axes"), Check(10602, "Shadows"), Separator(),
+             Check(21347, "Section Planes"), Check(21348, "Section Cuts"), Check(10522, "&Axes"),
+             Check(10602, "Shadows"), Separator(),
              Sub("Face Style", {Check(10596, "X-ray"), Separator(), Check(10597, "Wireframe"),
                                 Check(10598, "Hidden Line"), Check(10599, "Shaded"),
-                                Check(10600, "Shaded With Textures"),
-                                Check(10601, "Monochrome")}),
-             Sub("A&nimation",
-                 {Item(10536, "P&revious Scene\t[Page Up]"),
-                  Item(10535, "Ne&xt Scene\t[Page Down]"), Check(10552, "&Play")})}),
+                                Check(10600, "Shaded With Textures"), Check(10601, "Monochrome")}),
+             Sub("A&nimation", {Item(10536, "P&revious Scene\tPgUp"),
+                                Item(10535, "Ne&xt Scene\tPgDn"), Check(10552, "&Play")})}),
         Sub("&Camera",
             {Item(10529, "Previous"), Item(10629, "Next"),
-             Sub("Standard &Views", {Item(10501, "&Top"), Item(10506, "B&ottom"),
-                                     Item(10502, "&Front"), Item(10505, "&Back"),
-                                     Item(10504, "&Left"), Item(10503, "&Right"),
-                                     Item(10507, "&Iso")}),
+             Sub("Standard &Views",
+                 {Item(10501, "&Top"), Item(10506, "B&ottom"), Item(10502, "&Front"),
+                  Item(10505, "&Back"), Item(10504, "&Left"), Item(10503, "&Right"),
+                  Item(10507, "&Iso")}),
              Separator(), Check(10630, "P&arallel Projection"), Check(10519, "P&erspective"),
              Separator(), Check(10508, "&Orbit"), Check(10523, "&Pan"), Check(10509, "&Zoom"),
              Check(21494, "Field Of View"), Check(10526, "Zoom &Window"),
              Item(10527, "Zoom &Extents"), Item(10625, "Zoom to P&hoto"), Separator(),
              Check(10520, "&Walk"), Check(10525, "&Look Around")}),
-        Sub("Window", {Item(CMainFrame::kTrayPlaceholderCommand, "Tray Placeholder"),
-                       Separator(), Item(CMainFrame::kNewTrayCommand, "New Tray"), Separator(),
+        Sub("Window", {Item(CMainFrame::kTrayPlaceholderCommand, "Tray Placeholder"), Separator(),
+                       Item(CMainFrame::kNewTrayCommand, "New Tray"), Separator(),
                        Check(10579, "Model Info"), Item(10521, "P&references...")}),
         Sub("&Help", {Item(57664, "&About Viewer...")}),
     };
@@ -155,25 +152,36 @@ constexpr TrayItem kTrayTemplate[] = {
 class OnScreenPlacementWindow : public IPlacementWindow
 {
 public:
-    explicit OnScreenPlacementWindow(wxTopLevelWindow* window) : m_adapter(window) {}
+    explicit OnScreenPlacementWindow(wxTopLevelWindow* window) : m_window(window), m_adapter(window)
+    {
+    }
     void GetPlacement(WINDOWPLACEMENT& placement) const override
     {
         m_adapter.GetPlacement(placement);
     }
     void SetPlacement(const WINDOWPLACEMENT& placement) override
     {
+        if (placement.showCmd == SW_SHOWMAXIMIZED)
+        {
+            // The frame was made covering the screen; a window system without a manager
+            // cannot maximise, and the stored rectangle must not shrink it then.
+            m_window->Maximize(true);
+            m_window->Show(true);
+            return;
+        }
         const gdi::RECT desktop = GetDesktopRect();
         WINDOWPLACEMENT kept = placement;
         gdi::RECT& r = kept.rcNormalPosition;
-        const wxRect rect = CMainFrame::KeepOnScreen(
-            wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), desktop.right,
-            desktop.bottom);
+        const wxRect rect =
+            CMainFrame::KeepOnScreen(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                     desktop.right, desktop.bottom);
         r = {rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
              rect.GetTop() + rect.GetHeight()};
         m_adapter.SetPlacement(kept);
     }
 
 private:
+    wxTopLevelWindow* m_window;
     WxPlacementWindow m_adapter;
 };
 
@@ -232,8 +240,7 @@ wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenH
 }
 
 CMainFrame::CreatePlacement CMainFrame::ComputeCreatePlacement(const WINDOWPLACEMENT& stored,
-                                                               int screenWidth,
-                                                               int screenHeight)
+                                                               int screenWidth, int screenHeight)
 {
     CreatePlacement placement;
     const gdi::RECT& r = stored.rcNormalPosition;
@@ -248,8 +255,8 @@ CMainFrame::CreatePlacement CMainFrame::ComputeCreatePlacement(const WINDOWPLACE
             placement.maximized = true;
             return placement;
         }
-        const wxRect kept = KeepOnScreen(
-            wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), screenWidth, screenHeight);
+        const wxRect kept = KeepOnScreen(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                         screenWidth, screenHeight);
         placement.position = kept.GetPosition();
         placement.size = kept.GetSize();
         return placement;
@@ -272,8 +279,7 @@ CMainFrame::~CMainFrame()
     m_auiManager.UnInit();
 }
 
-bool CMainFrame::Create(wxDocManager* manager, const wxString& title,
-                        wxFileHistory* fileHistory)
+bool CMainFrame::Create(wxDocManager* manager, const wxString& title, wxFileHistory* fileHistory)
 {
     m_fileHistory = fileHistory;
     WINDOWPLACEMENT stored;
@@ -336,8 +342,6 @@ bool CMainFrame::BuildFrame()
 bool CMainFrame::CreateMenuBar()
 {
     auto* bar = new wxMenuBar();
-    // Shortcut texts that name no key ("[Page Up]") stay shown text without a complaint.
-    wxLogNull quiet;
     for (const MenuNode& menuNode : MenuBarTable())
     {
         auto* menu = new wxMenu();
@@ -582,8 +586,7 @@ void CMainFrame::BuildTrayList(wxMenu* windowMenu)
         return;
     }
     size_t position = 0;
-    if (wxMenuItem* placeholder =
-            windowMenu->FindChildItem(kTrayPlaceholderCommand, &position))
+    if (wxMenuItem* placeholder = windowMenu->FindChildItem(kTrayPlaceholderCommand, &position))
     {
         m_trayListPosition = static_cast<int>(position);
         windowMenu->Destroy(placeholder);
@@ -621,9 +624,8 @@ void CMainFrame::BuildTrayList(wxMenu* windowMenu)
             sub->Append(item.firstId + i, Localized(text), wxString(),
                         item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         }
-        wxMenuItem* inserted =
-            windowMenu->Insert(static_cast<size_t>(m_trayListPosition + i), wxID_ANY,
-                               m_trayManager->GetTrayName(i), sub);
+        wxMenuItem* inserted = windowMenu->Insert(static_cast<size_t>(m_trayListPosition + i),
+                                                  wxID_ANY, m_trayManager->GetTrayName(i), sub);
         m_trayListItems.push_back(inserted);
     }
 }
@@ -655,8 +657,8 @@ void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
     {
         wxString label;
         label.Printf("&%d %s", static_cast<int>(i + 1), m_fileHistory->GetHistoryFile(i));
-        fileMenu->Insert(static_cast<size_t>(m_recentFilePosition) + i,
-                         first + static_cast<int>(i), label);
+        fileMenu->Insert(static_cast<size_t>(m_recentFilePosition) + i, first + static_cast<int>(i),
+                         label);
     }
 }
 

@@ -200,13 +200,13 @@ wxRect CTabBar::GetTabRect(int index) const
     }
     wxClientDC dc(const_cast<CTabBar*>(this));
     dc.SetFont(GetFont());
-    const int height = GetClientSize().GetHeight() > 0 ? GetClientSize().GetHeight()
-                                                       : CalcFixedHeight();
+    const int height =
+        GetClientSize().GetHeight() > 0 ? GetClientSize().GetHeight() : CalcFixedHeight();
     int x = kStripIndent;
     for (int i = 0;; ++i)
     {
-        const int width = dc.GetTextExtent(m_tabs[static_cast<size_t>(i)].text).GetWidth() +
-                          2 * kTabPadding;
+        const int width =
+            dc.GetTextExtent(m_tabs[static_cast<size_t>(i)].text).GetWidth() + 2 * kTabPadding;
         if (i == index)
         {
             return wxRect(x, 0, width, height);
@@ -277,9 +277,9 @@ void CTabBar::PaintTo(wxDC& dc, const wxSize& size) const
                                             : face));
         dc.SetPen(wxPen(shadow, 1));
         dc.DrawRectangle(r.GetLeft(), r.GetTop() - 1, r.GetWidth(), r.GetHeight() - 1);
-        dc.SetTextForeground(
-            tab.highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                            : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        dc.SetTextForeground(tab.highlighted
+                                 ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
         dc.DrawLabel(tab.text, r, wxALIGN_CENTER);
     }
     dc.SetPen(wxNullPen);
