@@ -116,7 +116,10 @@ TEST_P(PlacementTable, OpensWhereThePlacementSays)
 INSTANTIATE_TEST_SUITE_P(
     Rows, PlacementTable,
     ::testing::Values(
-        PlacementRow{"NoneOpensAHundredPixelsSmallerThanTheScreen", false, 0, {},
+        PlacementRow{"NoneOpensAHundredPixelsSmallerThanTheScreen",
+                     false,
+                     0,
+                     {},
                      wxRect(wxDefaultPosition, wxSize(kScreenWidth - 100, kScreenHeight - 100))},
         PlacementRow{"MaximisedCoversTheScreenFromTheOrigin", true, SW_SHOWMAXIMIZED,
                      gdi::RECT{100, 100, 500, 400}, wxRect(0, 0, kScreenWidth, kScreenHeight)},
@@ -125,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"OffTheDesktopOpensAtTheDefault", true, SW_SHOWNORMAL,
                      gdi::RECT{3000, 2000, 3800, 2600},
                      wxRect(wxDefaultPosition, wxSize(kScreenWidth - 100, kScreenHeight - 100))},
-        PlacementRow{"PartlyOffIsMovedInside", true, SW_SHOWNORMAL,
-                     gdi::RECT{900, 700, 1700, 1300}, wxRect(480, 424, 800, 600)}),
+        PlacementRow{"PartlyOffIsMovedInside", true, SW_SHOWNORMAL, gdi::RECT{900, 700, 1700, 1300},
+                     wxRect(480, 424, 800, 600)}),
     [](const ::testing::TestParamInfo<PlacementRow>& param) { return param.param.name; });
 
 // --- Menu bar and accelerators
@@ -169,8 +172,8 @@ std::vector<std::string> AsCarried(const std::vector<std::string>& lines)
         }
         const size_t end = line.find(' ', start);
         const int id = std::stoi(line.substr(start, end - start));
-        carried.push_back(line.substr(0, start) +
-                          std::to_string(orlend::viewer::ToWxMenuId(id)) + line.substr(end));
+        carried.push_back(line.substr(0, start) + std::to_string(orlend::viewer::ToWxMenuId(id)) +
+                          line.substr(end));
     }
     return carried;
 }
@@ -307,7 +310,8 @@ TEST_P(AcceleratorTable, KeysGiveTheirCommands)
 INSTANTIATE_TEST_SUITE_P(
     Rows, AcceleratorTable,
     ::testing::Values(KeyRow{"CtrlN", 'N', true, 57600}, KeyRow{"CtrlO", 'O', true, 57601},
-                      KeyRow{"CtrlP", 'P', true, 57607}, KeyRow{"PageDown", WXK_PAGEDOWN, false, 10535},
+                      KeyRow{"CtrlP", 'P', true, 57607},
+                      KeyRow{"PageDown", WXK_PAGEDOWN, false, 10535},
                       KeyRow{"PageUp", WXK_PAGEUP, false, 10536},
                       // The editing keys have no handler in this program and are left out.
                       KeyRow{"CtrlC", 'C', true, -1}, KeyRow{"CtrlS", 'S', true, -1},
@@ -375,7 +379,10 @@ public:
         trays[static_cast<size_t>(tray)].panels.erase(kind);
         Call("remove " + std::to_string(kind), tray);
     }
-    void ShowPanel(int kind, wxWindow*) override { calls.push_back("show " + std::to_string(kind)); }
+    void ShowPanel(int kind, wxWindow*) override
+    {
+        calls.push_back("show " + std::to_string(kind));
+    }
     bool RunNewTrayDialog(wxWindow*, NewTrayChoice& choice) override
     {
         choice = newTray;
@@ -420,12 +427,31 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheTraysWithTheirCommands)
     std::vector<std::string> items;
     Walk(window, 0, items);
     const std::vector<std::string> expected = AsCarried({
-        "> Default Tray", " 10640 Hide Tray", " 10680 Rename Tray", " -",
-        " 10660 Display Settings", " 10670 Shadow Settings", "> Second", " 10641 Show Tray",
-        " 10681 Rename Tray", " 10651 Delete Tray", " -", " 10661 Display Settings",
-        " 10671 Shadow Settings", "> Third", " 10642 Hide Tray", " 10682 Rename Tray",
-        " 10652 Delete Tray", " -", " 10662 Display Settings", " 10672 Shadow Settings", "-",
-        "10634 New Tray", "-", "10579 Model Info", "10521 P&references...",
+        "> Default Tray",
+        " 10640 Hide Tray",
+        " 10680 Rename Tray",
+        " -",
+        " 10660 Display Settings",
+        " 10670 Shadow Settings",
+        "> Second",
+        " 10641 Show Tray",
+        " 10681 Rename Tray",
+        " 10651 Delete Tray",
+        " -",
+        " 10661 Display Settings",
+        " 10671 Shadow Settings",
+        "> Third",
+        " 10642 Hide Tray",
+        " 10682 Rename Tray",
+        " 10652 Delete Tray",
+        " -",
+        " 10662 Display Settings",
+        " 10672 Shadow Settings",
+        "-",
+        "10634 New Tray",
+        "-",
+        "10579 Model Info",
+        "10521 P&references...",
     });
     EXPECT_EQ(items, expected);
 
@@ -520,7 +546,10 @@ TEST_F(MainFrameTest, NoScenesHideTheTabsAndDisableTheirToggle)
 class PageCodes : public orlend::IObserver
 {
 public:
-    PageCodes() { GetNotificationCenter().AddObserver(orlend::notifications::kPageNotification, this); }
+    PageCodes()
+    {
+        GetNotificationCenter().AddObserver(orlend::notifications::kPageNotification, this);
+    }
     ~PageCodes() override { GetNotificationCenter().RemoveObserver(this); }
     void OnNotification(const char*, void* data) override
     {

@@ -111,94 +111,94 @@ TEST_P(SceneTabsTable, FollowThePageList)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SceneTabsTable,
-    ::testing::Values(
-        TabsRow{"AddedAtZeroComesFirstAndSelected",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), 0);
-                },
-                {"B", "A"},
-                0},
-        TabsRow{"AnOutOfRangePositionAppends",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), 99);
-                },
-                {"A", "B"},
-                1},
-        TabsRow{"AMoveKeepsTheSelectedTabHighlighted",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), -1);
-                    pages.InsertPage(NewScene("C"), -1);
-                    pages.SetSelectedPage(pages.GetPage(1));
-                    pages.MovePage(pages.GetPage(2), 0);
-                },
-                {"C", "A", "B"},
-                2},
-        TabsRow{"MovingTheSelectedTabTakesTheSelectionAlong",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), -1);
-                    pages.InsertPage(NewScene("C"), -1);
-                    pages.SetSelectedPage(pages.GetPage(0));
-                    pages.MovePage(pages.GetPage(0), 2);
-                },
-                {"B", "C", "A"},
-                2},
-        TabsRow{"AnExcludedSceneShowsItsNameInParentheses",
-                [](CPageList& pages)
-                {
-                    CViewPage* scene = NewScene("Hidden");
-                    scene->SetIncludedInAnimation(false);
-                    pages.InsertPage(NewScene("Shown"), -1);
-                    pages.InsertPage(scene, -1);
-                },
-                {"Shown", "(Hidden)"},
-                1},
-        TabsRow{"ARemovedSceneLosesItsTab",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), -1);
-                    pages.SetSelectedPage(pages.GetPage(0));
-                    delete pages.RemovePage(pages.GetPage(1));
-                },
-                {"A"},
-                0},
-        TabsRow{"ARenamedSceneGetsItsNewText",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.GetPage(0)->SetName(u"Renamed");
-                    orlend::model::PostPageNotification(pages.GetPage(0), 4);
-                },
-                {"Renamed"},
-                0},
-        TabsRow{"SelectingNoPageClearsTheSelection",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.SetSelectedPage(nullptr);
-                },
-                {"A"},
-                -1},
-        TabsRow{"AllRemovedLeavesAnEmptyUnselectedStrip",
-                [](CPageList& pages)
-                {
-                    pages.InsertPage(NewScene("A"), -1);
-                    pages.InsertPage(NewScene("B"), -1);
-                    pages.Clear();
-                },
-                {},
-                -1}),
-    [](const ::testing::TestParamInfo<TabsRow>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, SceneTabsTable,
+                         ::testing::Values(TabsRow{"AddedAtZeroComesFirstAndSelected",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), 0);
+                                                   },
+                                                   {"B", "A"},
+                                                   0},
+                                           TabsRow{"AnOutOfRangePositionAppends",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), 99);
+                                                   },
+                                                   {"A", "B"},
+                                                   1},
+                                           TabsRow{"AMoveKeepsTheSelectedTabHighlighted",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), -1);
+                                                       pages.InsertPage(NewScene("C"), -1);
+                                                       pages.SetSelectedPage(pages.GetPage(1));
+                                                       pages.MovePage(pages.GetPage(2), 0);
+                                                   },
+                                                   {"C", "A", "B"},
+                                                   2},
+                                           TabsRow{"MovingTheSelectedTabTakesTheSelectionAlong",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), -1);
+                                                       pages.InsertPage(NewScene("C"), -1);
+                                                       pages.SetSelectedPage(pages.GetPage(0));
+                                                       pages.MovePage(pages.GetPage(0), 2);
+                                                   },
+                                                   {"B", "C", "A"},
+                                                   2},
+                                           TabsRow{"AnExcludedSceneShowsItsNameInParentheses",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       CViewPage* scene = NewScene("Hidden");
+                                                       scene->SetIncludedInAnimation(false);
+                                                       pages.InsertPage(NewScene("Shown"), -1);
+                                                       pages.InsertPage(scene, -1);
+                                                   },
+                                                   {"Shown", "(Hidden)"},
+                                                   1},
+                                           TabsRow{"ARemovedSceneLosesItsTab",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), -1);
+                                                       pages.SetSelectedPage(pages.GetPage(0));
+                                                       delete pages.RemovePage(pages.GetPage(1));
+                                                   },
+                                                   {"A"},
+                                                   0},
+                                           TabsRow{"ARenamedSceneGetsItsNewText",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.GetPage(0)->SetName(u"Renamed");
+                                                       orlend::model::PostPageNotification(
+                                                           pages.GetPage(0), 4);
+                                                   },
+                                                   {"Renamed"},
+                                                   0},
+                                           TabsRow{"SelectingNoPageClearsTheSelection",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.SetSelectedPage(nullptr);
+                                                   },
+                                                   {"A"},
+                                                   -1},
+                                           TabsRow{"AllRemovedLeavesAnEmptyUnselectedStrip",
+                                                   [](CPageList& pages)
+                                                   {
+                                                       pages.InsertPage(NewScene("A"), -1);
+                                                       pages.InsertPage(NewScene("B"), -1);
+                                                       pages.Clear();
+                                                   },
+                                                   {},
+                                                   -1}),
+                         [](const ::testing::TestParamInfo<TabsRow>& param)
+                         { return param.param.name; });
 
 TEST_F(SceneTabsTest, AClickGivesTheTabsSceneAndARightClickNothing)
 {
