@@ -261,8 +261,14 @@ void CViewerDoc::ResynchUI()
 {
     // The main frame's scene tabs show only while the model has scenes.
     orlend::model::CPageList* pages = GetModel().GetPageList();
-    auto* frame =
-        wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    CMainFrame* frame = nullptr;
+    for (wxView* view : GetViewsVector())
+    {
+        if (frame == nullptr && view != nullptr)
+        {
+            frame = dynamic_cast<CMainFrame*>(view->GetFrame());
+        }
+    }
     if (pages == nullptr || pages->GetCount() == 0)
     {
         if (frame != nullptr)

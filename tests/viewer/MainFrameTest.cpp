@@ -15,6 +15,7 @@
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
 
 #include <gtest/gtest.h>
@@ -394,7 +395,12 @@ public:
         newName = "Renamed";
         return true;
     }
-    wxWindow* GetWheelTarget(const wxPoint&, bool) override { return nullptr; }
+    wxWindow* GetWheelTarget(const wxPoint& point, bool positive) override
+    {
+        wheelPoint = point;
+        wheelPositive = positive;
+        return wheelTarget;
+    }
 
     void Call(const std::string& what, int tray)
     {
@@ -407,6 +413,9 @@ public:
     bool newTrayAccepted = true;
     // Counts the saves beyond the manager's life.
     int* saves = nullptr;
+    wxWindow* wheelTarget = nullptr;
+    wxPoint wheelPoint;
+    bool wheelPositive = false;
 };
 
 TEST_F(MainFrameTest, TheWindowMenuListsTheTraysWithTheirCommands)
@@ -496,6 +505,64 @@ TEST_F(MainFrameTest, ClosingSavesTheTrays)
     frame->SetTrayManager(std::move(owned));
     frame->Close(true);
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(MainFrameTest, TheWheelGoesToTheTrayUnderThePointerUnlessTheMouseIsCaptured)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(harness.App().GetActiveView(), nullptr);
+    wxWindow* view = harness.App().GetActiveView()->GetCanvas();
+    ASSERT_NE(view, nullptr);
+    auto owned = std::make_unique<FakeTrays>();
+    FakeTrays* trays = owned.get();
+    auto* tray = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+    int trayWheels = 0;
+    wxPoint trayPoint;
+    tray->Bind(wxEVT_MOUSEWHEEL,
+               [&](wxMouseEvent& event)
+               {
+                   ++trayWheels;
+                   trayPoint = event.GetPosition();
+               });
+    trays->wheelTarget = tray;
+    frame->SetTrayManager(std::move(owned));
+    int viewWheels = 0;
+    view->Bind(wxEVT_MOUSEWHEEL,
+               [&](wxMouseEvent& event)
+               {
+                   ++viewWheels;
+                   event.Skip();
+               });
+    const auto turn = [&](int rotation)
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(view);
+        wheel.SetPosition(wxPoint(5, 6));
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        view->GetEventHandler()->ProcessEvent(wheel);
+    };
+
+    turn(-120);
+    EXPECT_EQ(trayWheels, 1);
+    EXPECT_EQ(viewWheels, 0);
+    EXPECT_FALSE(trays->wheelPositive);
+    EXPECT_EQ(trays->wheelPoint, view->ClientToScreen(wxPoint(5, 6)));
+    EXPECT_EQ(trayPoint, tray->ScreenToClient(view->ClientToScreen(wxPoint(5, 6))));
+
+    view->CaptureMouse();
+    turn(120);
+    view->ReleaseMouse();
+    EXPECT_EQ(trayWheels, 1);
+    EXPECT_EQ(viewWheels, 1);
+
+    // Nothing under the pointer: the view keeps the wheel.
+    trays->wheelTarget = nullptr;
+    turn(120);
+    EXPECT_TRUE(trays->wheelPositive);
+    EXPECT_EQ(viewWheels, 2);
+    tray->Destroy();
 }
 
 // --- Toolbars and the status bar
