@@ -20,6 +20,7 @@
 #include "render/ShellServices.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerView.h"
@@ -321,9 +322,16 @@ bool CViewerApp::InitInstance()
         return false;
     }
 
-    WINDOWPLACEMENT placement;
-    InitWindowPlacement(placement);
-    LoadWindowPlacement(placement, u"MainFrame", m_mainFrame);
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(m_mainFrame))
+    {
+        mainFrame->ApplyStartupPlacement();
+        // The document shows the tabs again when its model has scenes.
+        mainFrame->ShowSceneTabs(false);
+        if (CViewerDoc* doc = GetActiveDocument())
+        {
+            doc->ResynchUI();
+        }
+    }
     if (!m_mainFrame->IsShown())
     {
         m_mainFrame->Show();
@@ -359,10 +367,16 @@ bool CViewerApp::PromptToAcceptEula(const std::string& utf8PagePath)
     return orlend::application::PromptToAcceptEulaOnFirstLaunch(utf8PagePath.c_str());
 }
 
-void CViewerApp::CreateMainFrame()
+bool CViewerApp::CreateMainFrame()
 {
-    m_mainFrame = new wxDocParentFrame(m_docManager.get(), nullptr, wxID_ANY, "Tarvio Viewer",
-                                       wxDefaultPosition, wxSize(800, 600));
+    auto* frame = new CMainFrame();
+    if (!frame->Create(m_docManager.get(), "Tarvio Viewer", m_fileHistory.get()))
+    {
+        // A frame without its menu bar, status bar or scene tabs ends the start-up.
+        frame->Destroy();
+        return false;
+    }
+    m_mainFrame = frame;
     CViewerView::SetFrameForNewViews(m_mainFrame);
     SetTopWindow(m_mainFrame);
     m_modelInfo = std::make_unique<ModelInfoCommands>(m_mainFrame);
@@ -378,6 +392,7 @@ void CViewerApp::CreateMainFrame()
                           event.Skip();
                       });
     BindCommands();
+    return true;
 }
 
 void CViewerApp::DestroyMainFrame()
@@ -402,7 +417,10 @@ void CViewerApp::DestroyMainFrame()
 
 bool CViewerApp::ProcessShellCommand()
 {
-    CreateMainFrame();
+    if (!CreateMainFrame())
+    {
+        return false;
+    }
     if (m_commandLine.GetShellCommand() == CCommandLineInfoEx::FileNew)
     {
         if (m_docManager->CreateDocument(wxString(), wxDOC_NEW) == nullptr)

@@ -94,7 +94,7 @@ public:
 private:
     void Record(const std::string& step);
     bool ProcessShellCommand();
-    void CreateMainFrame();
+    bool CreateMainFrame();
     void DestroyMainFrame();
     void BindCommands();
     void LoadFileHistory();

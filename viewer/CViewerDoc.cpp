@@ -16,6 +16,8 @@
 #include "render/ToolManager.h"
 #include "scenes/CPageList.h"
 #include "scenes/PageNotification.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CPageTabs.h"
 #include "webdata/DataFiles.h"
 
 #include <optional>
@@ -257,10 +259,33 @@ void CViewerDoc::NotifyViewsClosing()
 
 void CViewerDoc::ResynchUI()
 {
-    // The scene tabs belong to the main frame, which shows and hides them on this post.
+    // The main frame's scene tabs show only while the model has scenes.
     orlend::model::CPageList* pages = GetModel().GetPageList();
-    if (pages != nullptr && pages->GetCount() > 0)
+    CMainFrame* frame = nullptr;
+    for (wxView* view : GetViewsVector())
     {
+        if (frame == nullptr && view != nullptr)
+        {
+            frame = dynamic_cast<CMainFrame*>(view->GetFrame());
+        }
+    }
+    if (pages == nullptr || pages->GetCount() == 0)
+    {
+        if (frame != nullptr)
+        {
+            frame->ShowSceneTabs(false);
+        }
+    }
+    else
+    {
+        if (frame != nullptr && frame->GetSceneTabs() != nullptr)
+        {
+            if (frame->GetSceneTabs()->GetCurrentTab() != -1)
+            {
+                frame->GetSceneTabs()->SelectTab(-1);
+            }
+            frame->ShowSceneTabs(true);
+        }
         if (orlend::model::CTarvioPage* selected = pages->GetSelectedPage())
         {
             orlend::model::PostPageNotification(selected, 3);

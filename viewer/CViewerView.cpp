@@ -9,6 +9,7 @@
 #include "render/StatusBar.h"
 #include "scenes/CTarvioPage.h"
 #include "tools/CommandRegistry.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CViewerDoc.h"
 
 #include <cstdlib>
@@ -225,6 +226,10 @@ bool CViewerView::OnCreate(wxDocument* doc, long flags)
     }
     SetFrame(frame);
     m_canvas = new CViewerCanvas(frame, this);
+    if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
+    {
+        mainFrame->SetViewWindow(m_canvas);
+    }
     SetWindowHost(this);
     if (CBaseGLView::OnCreate() < 0)
     {

@@ -1,11 +1,15 @@
 // The program itself on the test display: started on a model file written by the model's
 // store side, it shows its main window and runs until the window is closed, then ends with
 // status 0; started on a file that cannot be opened it names the file and ends with status 1
-// without showing a window.
+// without showing a window. On a model with a scene its whole frame shows: read back from
+// the screen, the window is 100 pixels narrower and lower than the screen and has its menu
+// bar, the drawn view, the scene tab and the status bar.
 
 #include "foundation/RegistryAccess.h"
 #include "model/CTarvioModel.h"
 #include "platform/win32/RegistryTesting.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -13,6 +17,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,6 +29,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <wx/settings.h>
 
 namespace
 {
@@ -194,6 +200,116 @@ TEST_F(ViewerProgram, ShowsAModelUntilItsWindowIsClosed)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_NE(window, 0u) << ReadAll(errors);
+    RequestClose(display, window);
+    EXPECT_EQ(WaitForExit(pid, 30000), 0) << ReadAll(errors);
+}
+
+// The window's pixels as red, green and blue.
+struct Shot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    // Whether a pixel of the rectangle is dark (text).
+    bool HasDark(int left, int top, int right, int bottom) const
+    {
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        {
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+            {
+                const uint32_t p = At(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 240)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+Shot Grab(Display* display, Window window)
+{
+    Shot shot;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+    {
+        return shot;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        return shot;
+    }
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    for (int y = 0; y < shot.height; ++y)
+    {
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const unsigned long p = XGetPixel(image, x, y);
+            shot.pixels.push_back(static_cast<uint32_t>(p & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+TEST_F(ViewerProgram, OpensItsWholeFrameOnAModel)
+{
+    const std::string model = home.PathTo("scenes.tvo");
+    {
+        orlend::model::CTarvioModel written;
+        written.GetPageList()->InsertPage(new orlend::model::CViewPage(u"Scene 1", u"", 0), -1);
+        ASSERT_TRUE(written.SaveToFile(orlend::utils::orlend_ustring(model.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    const std::string errors = home.PathTo("errors.txt");
+    const pid_t pid = Spawn({ProgramPath(), model}, errors);
+    ASSERT_GT(pid, 0);
+
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const uint32_t facePixel = (static_cast<uint32_t>(face.Red()) << 16) |
+                               (static_cast<uint32_t>(face.Green()) << 8) | face.Blue();
+    Window window = 0;
+    Shot shot;
+    const auto done = [&]
+    {
+        // Drawn through: the status bar's face at the bottom and the view in the middle.
+        return shot.width == screenWidth - 100 && shot.height == screenHeight - 100 &&
+               shot.At(shot.width / 2, shot.height - 4) == facePixel &&
+               shot.At(shot.width / 2, shot.height / 2) != facePixel;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            FAIL() << "the program ended early: " << ReadAll(errors);
+        }
+        if (window == 0)
+        {
+            window = FindWindowOf(display, pid);
+        }
+        if (window != 0)
+        {
+            shot = Grab(display, window);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(window, 0u) << ReadAll(errors);
+    EXPECT_TRUE(done()) << shot.width << " x " << shot.height << ": " << ReadAll(errors);
+    if (done())
+    {
+        // The menu bar's titles at the top, the scene's tab above the status bar.
+        EXPECT_TRUE(shot.HasDark(0, 0, 200, 24));
+        EXPECT_TRUE(shot.HasDark(0, shot.height - 70, 100, shot.height - 26));
+    }
     RequestClose(display, window);
     EXPECT_EQ(WaitForExit(pid, 30000), 0) << ReadAll(errors);
 }

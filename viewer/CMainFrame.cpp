@@ -1,0 +1,936 @@
+#include "viewer/CMainFrame.h"
+
+#include "dialogs/CStatusBarEx.h"
+#include "foundation/LocalizedString.h"
+#include "foundation/SystemQueries.h"
+#include "scenes/CTarvioPage.h"
+#include "scenes/ITabInfo.h"
+#include "viewer/CPageTabs.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewerApp.h"
+#include "viewer/CViewerView.h"
+#include "viewer/IDockingTrayManager.h"
+
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/eventfilter.h>
+#include <wx/menu.h>
+
+using orlend::viewer::FromWxMenuId;
+using orlend::viewer::ToWxMenuId;
+
+namespace
+{
+
+CMainFrame::StatusBarFactory& StatusBarFactorySlot()
+{
+    static CMainFrame::StatusBarFactory factory;
+    return factory;
+}
+
+CMainFrame::TrayManagerFactory& TrayManagerFactorySlot()
+{
+    static CMainFrame::TrayManagerFactory factory;
+    return factory;
+}
+
+wxString Localized(const char* text)
+{
+    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
+}
+
+// One entry of the menu bar's table: an item (id and text), a separator (id 0, no text) or
+// a submenu (its text and entries).
+struct MenuNode
+{
+    int id = 0;
+    const char* text = nullptr;
+    bool checkable = false;
+    std::vector<MenuNode> entries;
+};
+
+MenuNode Item(int id, const char* text)
+{
+    return MenuNode{id, text, false, {}};
+}
+MenuNode Check(int id, const char* text)
+{
+    return MenuNode{id, text, true, {}};
+}
+MenuNode Separator()
+{
+    return MenuNode{};
+}
+MenuNode Sub(const char* text, std::vector<MenuNode> entries)
+{
+    return MenuNode{0, text, false, std::move(entries)};
+}
+
+constexpr int kRecentFilePlaceholder = 57616;
+constexpr size_t kWindowMenuIndex = 3;
+
+// Menu 303, the menu bar of the main window.
+const std::vector<MenuNode>& MenuBarTable()
+{
+    static const std::vector<MenuNode> table = {
+        Sub("&File",
+            {Item(57601, "&Open...\tCtrl+O"), Separator(), Item(57607, "&Print...\tCtrl+P"),
+             Item(57609, "Print Pre&view"), Item(57606, "P&rint Setup..."), Separator(),
+             Item(kRecentFilePlaceholder, "Recent File"), Separator(),
+             Item(CMainFrame::kExitCommand, "E&xit")}),
+        Sub("&View",
+            {Sub("&Toolbars",
+                 {Check(10532, "&Camera"), Check(10576, "St&yles"), Check(10546, "S&hadows"),
+                  Check(10531, "&Standard"), Check(10537, "&Views"), Separator(),
+                  Check(10551, "Large &Buttons")}),
+             Separator(), Check(21154, "&Hidden Geometry"), Check(21980, "Guides"),
+             Check(21347, "Section Planes"), Check(21348, "Section Cuts"), Check(10522, "&Axes"),
+             Check(10602, "Shadows"), Separator(),
+             Sub("Face Style", {Check(10596, "X-ray"), Separator(), Check(10597, "Wireframe"),
+                                Check(10598, "Hidden Line"), Check(10599, "Shaded"),
+                                Check(10600, "Shaded With Textures"), Check(10601, "Monochrome")}),
+             Sub("A&nimation", {Item(10536, "P&revious Scene\tPgUp"),
+                                Item(10535, "Ne&xt Scene\tPgDn"), Check(10552, "&Play")})}),
+        Sub("&Camera",
+            {Item(10529, "Previous"), Item(10629, "Next"),
+             Sub("Standard &Views",
+                 {Item(10501, "&Top"), Item(10506, "B&ottom"), Item(10502, "&Front"),
+                  Item(10505, "&Back"), Item(10504, "&Left"), Item(10503, "&Right"),
+                  Item(10507, "&Iso")}),
+             Separator(), Check(10630, "P&arallel Projection"), Check(10519, "P&erspective"),
+             Separator(), Check(10508, "&Orbit"), Check(10523, "&Pan"), Check(10509, "&Zoom"),
+             Check(21494, "Field Of View"), Check(10526, "Zoom &Window"),
+             Item(10527, "Zoom &Extents"), Item(10625, "Zoom to P&hoto"), Separator(),
+             Check(10520, "&Walk"), Check(10525, "&Look Around")}),
+        Sub("Window", {Item(CMainFrame::kTrayPlaceholderCommand, "Tray Placeholder"), Separator(),
+                       Item(CMainFrame::kNewTrayCommand, "New Tray"), Separator(),
+                       Check(10579, "Model Info"), Item(10521, "P&references...")}),
+        Sub("&Help", {Item(57664, "&About Viewer...")}),
+    };
+    return table;
+}
+
+void FillMenu(wxMenu* menu, const std::vector<MenuNode>& entries)
+{
+    for (const MenuNode& node : entries)
+    {
+        if (!node.entries.empty())
+        {
+            auto* sub = new wxMenu();
+            FillMenu(sub, node.entries);
+            menu->AppendSubMenu(sub, Localized(node.text));
+        }
+        else if (node.text == nullptr)
+        {
+            menu->AppendSeparator();
+        }
+        else
+        {
+            menu->Append(ToWxMenuId(node.id), Localized(node.text), wxString(),
+                         node.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+    }
+}
+
+// The submenu template of one tray (menu 586's first submenu).
+struct TrayItem
+{
+    int firstId;
+    const char* text;
+    bool checkable;
+};
+constexpr TrayItem kTrayTemplate[] = {
+    {CMainFrame::kFirstToggleTrayCommand, "Hide Tray", false},
+    {CMainFrame::kFirstRenameTrayCommand, "Rename Tray", false},
+    {CMainFrame::kFirstDeleteTrayCommand, "Delete Tray", false},
+    {0, nullptr, false},
+    {CMainFrame::kFirstDisplaySettingsCommand, "Display Settings", true},
+    {CMainFrame::kFirstShadowSettingsCommand, "Shadow Settings", true},
+};
+
+// The placement the start-up applies, kept on the screen.
+class OnScreenPlacementWindow : public IPlacementWindow
+{
+public:
+    explicit OnScreenPlacementWindow(wxTopLevelWindow* window) : m_window(window), m_adapter(window)
+    {
+    }
+    void GetPlacement(WINDOWPLACEMENT& placement) const override
+    {
+        m_adapter.GetPlacement(placement);
+    }
+    void SetPlacement(const WINDOWPLACEMENT& placement) override
+    {
+        if (placement.showCmd == SW_SHOWMAXIMIZED)
+        {
+            // The frame was made covering the screen; a window system without a manager
+            // cannot maximise, and the stored rectangle must not shrink it then.
+            m_window->Maximize(true);
+            m_window->Show(true);
+            return;
+        }
+        const gdi::RECT desktop = GetDesktopRect();
+        WINDOWPLACEMENT kept = placement;
+        gdi::RECT& r = kept.rcNormalPosition;
+        const wxRect rect =
+            CMainFrame::KeepOnScreen(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                     desktop.right, desktop.bottom);
+        r = {rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
+             rect.GetTop() + rect.GetHeight()};
+        m_adapter.SetPlacement(kept);
+    }
+
+private:
+    wxTopLevelWindow* m_window;
+    WxPlacementWindow m_adapter;
+};
+
+} // namespace
+
+// The wheel goes to the tray under the pointer while no window has the mouse captured.
+class CMainFrame::WheelFilter : public wxEventFilter
+{
+public:
+    explicit WheelFilter(CMainFrame* frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+    ~WheelFilter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MOUSEWHEEL || m_redirecting)
+        {
+            return Event_Skip;
+        }
+        m_redirecting = true;
+        const bool taken = m_frame->RedirectWheel(static_cast<wxMouseEvent&>(event));
+        m_redirecting = false;
+        return taken ? Event_Processed : Event_Skip;
+    }
+
+private:
+    CMainFrame* m_frame;
+    bool m_redirecting = false;
+};
+
+void CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
+{
+    StatusBarFactorySlot() = std::move(factory);
+}
+
+void CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
+{
+    TrayManagerFactorySlot() = std::move(factory);
+}
+
+wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight)
+{
+    wxRect kept = rect;
+    kept.SetWidth(std::min(std::max(kept.GetWidth(), 0), screenWidth));
+    kept.SetHeight(std::min(std::max(kept.GetHeight(), 0), screenHeight));
+    if (kept.GetLeft() + kept.GetWidth() > screenWidth)
+    {
+        kept.SetLeft(screenWidth - kept.GetWidth());
+    }
+    if (kept.GetTop() + kept.GetHeight() > screenHeight)
+    {
+        kept.SetTop(screenHeight - kept.GetHeight());
+    }
+    kept.SetLeft(std::max(kept.GetLeft(), 0));
+    kept.SetTop(std::max(kept.GetTop(), 0));
+    return kept;
+}
+
+CMainFrame::CreatePlacement CMainFrame::ComputeCreatePlacement(const WINDOWPLACEMENT& stored,
+                                                               int screenWidth, int screenHeight)
+{
+    CreatePlacement placement;
+    const gdi::RECT& r = stored.rcNormalPosition;
+    const bool onScreen = r.left < screenWidth && r.right > 0 && r.top < screenHeight &&
+                          r.bottom > 0 && r.right > r.left && r.bottom > r.top;
+    if (r.bottom != 0 && onScreen)
+    {
+        if (stored.showCmd == SW_SHOWMAXIMIZED)
+        {
+            placement.position = wxPoint(0, 0);
+            placement.size = wxSize(screenWidth, screenHeight);
+            placement.maximized = true;
+            return placement;
+        }
+        const wxRect kept = KeepOnScreen(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                         screenWidth, screenHeight);
+        placement.position = kept.GetPosition();
+        placement.size = kept.GetSize();
+        return placement;
+    }
+    // The default size is below every screen's, so the window is 100 pixels narrower and
+    // lower than the screen, at the window system's default position.
+    placement.size = wxSize(std::max(screenWidth - 100, 1), std::max(screenHeight - 100, 1));
+    return placement;
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame()
+{
+    m_wheelFilter.reset();
+    if (m_trayManager)
+    {
+        m_trayManager->DestroyAll();
+    }
+    m_auiManager.UnInit();
+}
+
+bool CMainFrame::Create(wxDocManager* manager, const wxString& title, wxFileHistory* fileHistory)
+{
+    m_fileHistory = fileHistory;
+    WINDOWPLACEMENT stored;
+    InitWindowPlacement(stored);
+    ReadWindowPlacementProfile(stored, u"MainFrame");
+    int screenWidth = 0;
+    int screenHeight = 0;
+    orlend::utils::GetDesktopSize(screenWidth, screenHeight);
+    const CreatePlacement placement = ComputeCreatePlacement(stored, screenWidth, screenHeight);
+    if (!wxDocParentFrame::Create(manager, nullptr, wxID_ANY, title, placement.position,
+                                  placement.size))
+    {
+        return false;
+    }
+    return BuildFrame();
+}
+
+void CMainFrame::ApplyStartupPlacement()
+{
+    WINDOWPLACEMENT placement;
+    InitWindowPlacement(placement);
+    OnScreenPlacementWindow window(this);
+    if (!LoadWindowPlacement(placement, u"MainFrame", window) && !IsShown())
+    {
+        Show();
+    }
+}
+
+bool CMainFrame::BuildFrame()
+{
+    m_auiManager.SetManagedWindow(this);
+    if (!CreateMenuBar())
+    {
+        return false;
+    }
+    CreateAccelerators();
+    CreateToolBars();
+    if (!CreateStatusBarPane())
+    {
+        return false;
+    }
+    if (!CreateSceneTabs())
+    {
+        return false;
+    }
+    BindFrameEvents();
+    if (TrayManagerFactorySlot())
+    {
+        m_trayManager = TrayManagerFactorySlot()();
+    }
+    if (m_trayManager)
+    {
+        m_trayManager->LoadTrays(this);
+    }
+    m_wheelFilter = std::make_unique<WheelFilter>(this);
+    m_auiManager.Update();
+    return true;
+}
+
+bool CMainFrame::CreateMenuBar()
+{
+    auto* bar = new wxMenuBar();
+    for (const MenuNode& menuNode : MenuBarTable())
+    {
+        auto* menu = new wxMenu();
+        FillMenu(menu, menuNode.entries);
+        bar->Append(menu, Localized(menuNode.text));
+    }
+    SetMenuBar(bar);
+    m_fileMenu = bar->GetMenu(0);
+    size_t found = 0;
+    if (m_fileMenu->FindChildItem(ToWxMenuId(kRecentFilePlaceholder), &found) != nullptr)
+    {
+        m_recentFilePosition = static_cast<int>(found);
+    }
+    RefreshRecentFiles(m_fileMenu);
+    return true;
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    // The editing and pane keys of the framework have no handler here and are left out.
+    wxAcceleratorEntry entries[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'N', ToWxMenuId(CViewerApp::kFileNewCommand)),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'O', ToWxMenuId(CViewerApp::kFileOpenCommand)),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'P', ToWxMenuId(57607)),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEDOWN, 10535),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEUP, 10536),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
+}
+
+void CMainFrame::CreateToolBars()
+{
+    struct Bar
+    {
+        int id;
+        const char* name;
+    };
+    // The Styles bar first, then Views and Standard to its left, on the top row; Shadows
+    // on a row of its own (top or bottom only, hidden at first); Camera on the left side.
+    const Bar bars[] = {{kStylesToolbarId, "Styles"},
+                        {kViewsToolbarId, "Views"},
+                        {kStandardToolbarId, "Standard"},
+                        {kShadowsToolbarId, "Shadows"},
+                        {kCameraToolbarId, "Camera"}};
+    int position = 3;
+    for (const Bar& bar : bars)
+    {
+        auto* toolBar = new wxAuiToolBar(this, bar.id, wxDefaultPosition, wxDefaultSize,
+                                         wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+        toolBar->SetName(bar.name);
+        toolBar->Realize();
+        m_toolBars.emplace_back(bar.id, toolBar);
+        wxAuiPaneInfo info;
+        info.Name(bar.name).Caption(Localized(bar.name)).ToolbarPane().Gripper(true);
+        if (bar.id == kCameraToolbarId)
+        {
+            info.Left().Layer(1).LeftDockable(true).RightDockable(true);
+        }
+        else if (bar.id == kShadowsToolbarId)
+        {
+            info.Top().Row(1).LeftDockable(false).RightDockable(false).Hide();
+        }
+        else
+        {
+            info.Top().Row(0).Position(position--);
+        }
+        m_auiManager.AddPane(toolBar, info);
+    }
+}
+
+bool CMainFrame::CreateStatusBarPane()
+{
+    CStatusBarEx* bar = nullptr;
+    if (StatusBarFactorySlot())
+    {
+        bar = StatusBarFactorySlot()(*this);
+    }
+    else
+    {
+        bar = new CStatusBarEx();
+        if (!bar->Create(this, ToWxMenuId(CStatusBarEx::kStatusBarId)))
+        {
+            delete bar;
+            return false;
+        }
+        const UINT panes[] = {0, kValueLabelPane, kValuePane};
+        bar->SetIndicators(panes, 3);
+    }
+    if (bar == nullptr)
+    {
+        return false;
+    }
+    m_statusBar = bar;
+    SetStatusBar(bar);
+    return true;
+}
+
+bool CMainFrame::CreateSceneTabs()
+{
+    auto* tabs = new CPageTabs();
+    if (!tabs->Create(this, ToWxMenuId(CTabBar::kTabsId)))
+    {
+        delete tabs;
+        return false;
+    }
+    tabs->SetClickHandler([this](orlend::model::ITabInfo* info) { OnSceneTabClick(info); });
+    m_sceneTabs = tabs;
+    const int height = tabs->CalcFixedHeight();
+    m_auiManager.AddPane(tabs, wxAuiPaneInfo()
+                                   .Name("SceneTabs")
+                                   .Bottom()
+                                   .Layer(2)
+                                   .CaptionVisible(false)
+                                   .PaneBorder(false)
+                                   .Resizable(false)
+                                   .Floatable(false)
+                                   .Movable(false)
+                                   .MinSize(-1, height)
+                                   .BestSize(-1, height)
+                                   .Hide());
+    return true;
+}
+
+void CMainFrame::SetViewWindow(wxWindow* window)
+{
+    if (window == nullptr || m_auiManager.GetPane(window).IsOk())
+    {
+        return;
+    }
+    m_auiManager.AddPane(window, wxAuiPaneInfo().Name("View").CenterPane().PaneBorder(false));
+    m_auiManager.Update();
+}
+
+void CMainFrame::RemoveChild(wxWindowBase* child)
+{
+    // Called while the child is being destroyed, when only its base part is left: the
+    // pane is found by address.
+    auto* window = static_cast<wxWindow*>(child);
+    if (window != nullptr && m_auiManager.GetManagedWindow() == this &&
+        m_auiManager.GetPane(window).IsOk())
+    {
+        m_auiManager.DetachPane(window);
+    }
+    wxDocParentFrame::RemoveChild(child);
+}
+
+void CMainFrame::SetTrayManager(std::unique_ptr<IDockingTrayManager> manager)
+{
+    if (m_trayManager)
+    {
+        m_trayManager->DestroyAll();
+    }
+    m_trayManager = std::move(manager);
+}
+
+wxAuiToolBar* CMainFrame::GetToolBar(int controlId) const
+{
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        if (id == controlId)
+        {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+bool CMainFrame::IsToolBarVisible(int controlId)
+{
+    wxAuiToolBar* bar = GetToolBar(controlId);
+    return bar != nullptr && m_auiManager.GetPane(bar).IsShown();
+}
+
+void CMainFrame::ToggleToolBar(int controlId)
+{
+    if (wxAuiToolBar* bar = GetToolBar(controlId))
+    {
+        wxAuiPaneInfo& pane = m_auiManager.GetPane(bar);
+        pane.Show(!pane.IsShown());
+        m_auiManager.Update();
+    }
+}
+
+void CMainFrame::SetLargeButtons(bool large)
+{
+    m_largeButtons = large;
+    // The buttons' images are made again at the new size.
+    const int side = large ? 32 : 24;
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        bar->SetToolBitmapSize(wxSize(side, side));
+        bar->Realize();
+        m_auiManager.GetPane(bar).BestSize(bar->GetBestSize());
+    }
+    m_auiManager.Update();
+}
+
+void CMainFrame::ShowSceneTabs(bool show)
+{
+    if (m_sceneTabs == nullptr)
+    {
+        return;
+    }
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(m_sceneTabs);
+    if (pane.IsShown() != show)
+    {
+        pane.Show(show);
+        m_auiManager.Update();
+    }
+}
+
+bool CMainFrame::AreSceneTabsVisible()
+{
+    return m_sceneTabs != nullptr && m_auiManager.GetPane(m_sceneTabs).IsShown();
+}
+
+void CMainFrame::OnSceneTabClick(void* tabInfo)
+{
+    auto* info = static_cast<orlend::model::ITabInfo*>(tabInfo);
+    CViewerView* view = GetActiveViewerView();
+    if (view == nullptr || info == nullptr)
+    {
+        return;
+    }
+    view->OnSceneTabClick(dynamic_cast<orlend::model::CTarvioPage*>(info));
+}
+
+wxMenu* CMainFrame::GetWindowMenu() const
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (bar == nullptr)
+    {
+        return nullptr;
+    }
+    return bar->GetMenuCount() > kWindowMenuIndex ? bar->GetMenu(kWindowMenuIndex) : nullptr;
+}
+
+void CMainFrame::BuildTrayList(wxMenu* windowMenu)
+{
+    if (windowMenu == nullptr)
+    {
+        return;
+    }
+    size_t position = 0;
+    if (wxMenuItem* placeholder = windowMenu->FindChildItem(kTrayPlaceholderCommand, &position))
+    {
+        m_trayListPosition = static_cast<int>(position);
+        windowMenu->Destroy(placeholder);
+    }
+    for (wxMenuItem* item : m_trayListItems)
+    {
+        windowMenu->Destroy(item);
+    }
+    m_trayListItems.clear();
+    if (m_trayListPosition < 0 || !m_trayManager)
+    {
+        return;
+    }
+    const int count = std::min(m_trayManager->GetTrayCount(), kTrayCommandsPerKind);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* sub = new wxMenu();
+        for (const TrayItem& item : kTrayTemplate)
+        {
+            if (item.text == nullptr)
+            {
+                sub->AppendSeparator();
+                continue;
+            }
+            // The first tray cannot be deleted.
+            if (i == 0 && item.firstId == kFirstDeleteTrayCommand)
+            {
+                continue;
+            }
+            const char* text = item.text;
+            if (item.firstId == kFirstToggleTrayCommand)
+            {
+                text = m_trayManager->IsTrayVisible(i) ? "Hide Tray" : "Show Tray";
+            }
+            sub->Append(item.firstId + i, Localized(text), wxString(),
+                        item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+        wxMenuItem* inserted = windowMenu->Insert(static_cast<size_t>(m_trayListPosition + i),
+                                                  wxID_ANY, m_trayManager->GetTrayName(i), sub);
+        m_trayListItems.push_back(inserted);
+    }
+}
+
+void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
+{
+    if (fileMenu == nullptr || m_recentFilePosition < 0)
+    {
+        return;
+    }
+    const int first = ToWxMenuId(CViewerApp::kFirstRecentFileCommand);
+    const int last = ToWxMenuId(CViewerApp::kLastRecentFileCommand);
+    for (int id = first; id <= last; ++id)
+    {
+        while (wxMenuItem* item = fileMenu->FindChildItem(id))
+        {
+            fileMenu->Destroy(item);
+        }
+    }
+    const size_t count = m_fileHistory != nullptr ? m_fileHistory->GetCount() : 0;
+    if (count == 0)
+    {
+        fileMenu->Insert(static_cast<size_t>(m_recentFilePosition), first,
+                         Localized("Recent File"));
+        fileMenu->Enable(first, false);
+        return;
+    }
+    for (size_t i = 0; i < count && static_cast<int>(i) <= last - first; ++i)
+    {
+        wxString label;
+        label.Printf("&%d %s", static_cast<int>(i + 1), m_fileHistory->GetHistoryFile(i));
+        fileMenu->Insert(static_cast<size_t>(m_recentFilePosition) + i, first + static_cast<int>(i),
+                         label);
+    }
+}
+
+CMainFrame::CommandState CMainFrame::GetCommandState(int commandId)
+{
+    CommandState state;
+    state.known = true;
+    const auto toolbar = [&](int controlId)
+    {
+        state.checkable = true;
+        state.checked = IsToolBarVisible(controlId);
+    };
+    switch (commandId)
+    {
+    case kStandardToolbarCommand:
+        toolbar(kStandardToolbarId);
+        return state;
+    case kCameraToolbarCommand:
+        toolbar(kCameraToolbarId);
+        return state;
+    case kViewsToolbarCommand:
+        toolbar(kViewsToolbarId);
+        return state;
+    case kStylesToolbarCommand:
+        toolbar(kStylesToolbarId);
+        return state;
+    case kShadowsToolbarCommand:
+        toolbar(kShadowsToolbarId);
+        return state;
+    case kLargeButtonsCommand:
+        state.checkable = true;
+        state.checked = m_largeButtons;
+        return state;
+    case kSceneTabsCommand:
+        state.checkable = true;
+        state.checked = AreSceneTabsVisible();
+        state.enabled = m_sceneTabs != nullptr && m_sceneTabs->GetTabCount() > 0;
+        return state;
+    case kValueLabelPane:
+    case kValuePane:
+    case kExitCommand:
+        return state;
+    case kNewTrayCommand:
+        state.enabled = m_trayManager != nullptr && m_trayManager->CanCreateTray();
+        return state;
+    default:
+        break;
+    }
+    if (commandId < kFirstToggleTrayCommand ||
+        commandId >= kFirstRenameTrayCommand + kTrayCommandsPerKind)
+    {
+        return CommandState{};
+    }
+    const int kind = (commandId - kFirstToggleTrayCommand) / kTrayCommandsPerKind;
+    const int tray = (commandId - kFirstToggleTrayCommand) % kTrayCommandsPerKind;
+    const bool isTray = m_trayManager != nullptr && tray < m_trayManager->GetTrayCount();
+    switch (kind)
+    {
+    case 0:
+        state.enabled = isTray && !m_trayManager->IsTrayAutoHide(tray);
+        break;
+    case 2:
+    case 3:
+        state.checkable = true;
+        state.checked = isTray && m_trayManager->TrayHasPanel(tray, kind - 2);
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+bool CMainFrame::HandleFrameCommand(int commandId)
+{
+    switch (commandId)
+    {
+    case kStandardToolbarCommand:
+        ToggleToolBar(kStandardToolbarId);
+        return true;
+    case kCameraToolbarCommand:
+        ToggleToolBar(kCameraToolbarId);
+        return true;
+    case kViewsToolbarCommand:
+        ToggleToolBar(kViewsToolbarId);
+        return true;
+    case kStylesToolbarCommand:
+        ToggleToolBar(kStylesToolbarId);
+        return true;
+    case kShadowsToolbarCommand:
+        ToggleToolBar(kShadowsToolbarId);
+        return true;
+    case kLargeButtonsCommand:
+        SetLargeButtons(!m_largeButtons);
+        return true;
+    case kSceneTabsCommand:
+        ShowSceneTabs(!AreSceneTabsVisible());
+        return true;
+    case kNewTrayCommand:
+        OnNewTray();
+        return true;
+    case kExitCommand:
+        Close();
+        return true;
+    default:
+        break;
+    }
+    if (commandId < kFirstToggleTrayCommand ||
+        commandId >= kFirstRenameTrayCommand + kTrayCommandsPerKind)
+    {
+        return false;
+    }
+    const int kind = (commandId - kFirstToggleTrayCommand) / kTrayCommandsPerKind;
+    const int tray = (commandId - kFirstToggleTrayCommand) % kTrayCommandsPerKind;
+    if (!m_trayManager || tray >= m_trayManager->GetTrayCount())
+    {
+        return true;
+    }
+    switch (kind)
+    {
+    case 0:
+        m_trayManager->ToggleTrayVisible(tray);
+        break;
+    case 1:
+        m_trayManager->DeleteTrayWithPrompt(tray);
+        break;
+    case 2:
+        OnTrayPanel(tray, IDockingTrayManager::kDisplaySettingsPanel);
+        break;
+    case 3:
+        OnTrayPanel(tray, IDockingTrayManager::kShadowSettingsPanel);
+        break;
+    default:
+        OnRenameTray(tray);
+        break;
+    }
+    return true;
+}
+
+void CMainFrame::OnNewTray()
+{
+    if (!m_trayManager)
+    {
+        return;
+    }
+    IDockingTrayManager::NewTrayChoice choice;
+    if (!m_trayManager->RunNewTrayDialog(this, choice))
+    {
+        return;
+    }
+    const int tray = m_trayManager->CreateTray(choice.name);
+    if (tray == -1)
+    {
+        return;
+    }
+    if (choice.displaySettings)
+    {
+        m_trayManager->AddPanelToTray(tray, IDockingTrayManager::kDisplaySettingsPanel);
+    }
+    if (choice.shadowSettings)
+    {
+        m_trayManager->AddPanelToTray(tray, IDockingTrayManager::kShadowSettingsPanel);
+    }
+    Refresh(true);
+}
+
+void CMainFrame::OnRenameTray(int tray)
+{
+    wxString name;
+    if (m_trayManager->RunRenameTrayDialog(this, m_trayManager->GetTrayName(tray), name))
+    {
+        m_trayManager->RenameTray(tray, name);
+        Refresh(true);
+    }
+}
+
+void CMainFrame::OnTrayPanel(int tray, int panelKind)
+{
+    if (m_trayManager->TrayHasPanel(tray, panelKind))
+    {
+        m_trayManager->RemovePanelFromTray(tray, panelKind);
+    }
+    else
+    {
+        m_trayManager->AddPanelToTray(tray, panelKind);
+        m_trayManager->ShowPanel(panelKind, this);
+    }
+}
+
+bool CMainFrame::RedirectWheel(wxMouseEvent& event)
+{
+    if (!m_trayManager || wxWindow::GetCapture() != nullptr)
+    {
+        return false;
+    }
+    auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (source == nullptr || wxGetTopLevelParent(source) != this)
+    {
+        return false;
+    }
+    const wxPoint screen = source->ClientToScreen(event.GetPosition());
+    wxWindow* target = m_trayManager->GetWheelTarget(screen, event.GetWheelRotation() > 0);
+    if (target == nullptr || target == source)
+    {
+        return false;
+    }
+    wxMouseEvent redirected(event);
+    redirected.SetEventObject(target);
+    redirected.SetId(target->GetId());
+    const wxPoint client = target->ScreenToClient(screen);
+    redirected.m_x = client.x;
+    redirected.m_y = client.y;
+    target->GetEventHandler()->ProcessEvent(redirected);
+    return true;
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (m_trayManager)
+    {
+        m_trayManager->SaveTrays();
+    }
+    event.Skip();
+}
+
+void CMainFrame::OnMenuOpen(wxMenuEvent& event)
+{
+    wxMenu* menu = event.GetMenu();
+    if (menu != nullptr && menu == GetWindowMenu())
+    {
+        BuildTrayList(menu);
+    }
+    if (menu != nullptr && menu == m_fileMenu)
+    {
+        RefreshRecentFiles(menu);
+    }
+    event.Skip();
+}
+
+void CMainFrame::BindFrameEvents()
+{
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    const auto onCommand = [this](wxCommandEvent& event)
+    {
+        if (!HandleFrameCommand(FromWxMenuId(event.GetId())))
+        {
+            event.Skip();
+        }
+    };
+    const auto onUpdate = [this](wxUpdateUIEvent& event)
+    {
+        const CommandState state = GetCommandState(FromWxMenuId(event.GetId()));
+        if (!state.known)
+        {
+            event.Skip();
+            return;
+        }
+        event.Enable(state.enabled);
+        if (state.checkable)
+        {
+            event.Check(state.checked);
+        }
+    };
+    for (int id : {kStandardToolbarCommand, kCameraToolbarCommand, kSceneTabsCommand,
+                   kViewsToolbarCommand, kShadowsToolbarCommand, kLargeButtonsCommand,
+                   kStylesToolbarCommand, kNewTrayCommand, kExitCommand})
+    {
+        Bind(wxEVT_MENU, onCommand, ToWxMenuId(id));
+        Bind(wxEVT_UPDATE_UI, onUpdate, ToWxMenuId(id));
+    }
+    Bind(wxEVT_UPDATE_UI, onUpdate, kValueLabelPane, kValuePane);
+    const int lastTrayCommand = kFirstRenameTrayCommand + kTrayCommandsPerKind - 1;
+    Bind(wxEVT_MENU, onCommand, kFirstToggleTrayCommand, lastTrayCommand);
+    Bind(wxEVT_UPDATE_UI, onUpdate, kFirstToggleTrayCommand, lastTrayCommand);
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// The program's one top-level window: a document frame whose panes are docked by wx's AUI
+// manager. It owns the menu bar (built from one table, the recent files shown from the
+// application's file history), the accelerators, the status bar (made by a factory that the
+// application's services replace), the scene tabs at the bottom, the five toolbar panes and
+// the docking-tray manager. It chooses its size and position before it is created, redirects
+// the mouse wheel to the tray under the pointer, and answers the frame commands: the toolbar
+// toggles, Large Buttons, the scene-tab toggle, New Tray and the tray commands by index,
+// including the tray list of the Window menu.
+//
+// Menu items carry the program's command ids (ids from 49152 up are carried shifted on wx
+// menus, see CTarvioMenuWin.h). Commands the frame does not answer itself go, through the
+// document manager, to the active view, whose command table answers them; the application's
+// own commands are bound on the frame by the application. Interface thread only.
+
+#include "dialogs/WindowPlacement.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+
+class CPageTabs;
+class CStatusBarEx;
+class IDockingTrayManager;
+class wxAuiToolBar;
+class wxFileHistory;
+
+class CMainFrame : public wxDocParentFrame
+{
+public:
+    // Frame commands.
+    static constexpr int kStandardToolbarCommand = 10531;
+    static constexpr int kCameraToolbarCommand = 10532;
+    static constexpr int kSceneTabsCommand = 10534;
+    static constexpr int kViewsToolbarCommand = 10537;
+    static constexpr int kShadowsToolbarCommand = 10546;
+    static constexpr int kLargeButtonsCommand = 10551;
+    static constexpr int kStylesToolbarCommand = 10576;
+    static constexpr int kNewTrayCommand = 10634;
+    static constexpr int kTrayPlaceholderCommand = 10635;
+    static constexpr int kFirstToggleTrayCommand = 10640;
+    static constexpr int kFirstDeleteTrayCommand = 10650;
+    static constexpr int kFirstDisplaySettingsCommand = 10660;
+    static constexpr int kFirstShadowSettingsCommand = 10670;
+    static constexpr int kFirstRenameTrayCommand = 10680;
+    static constexpr int kTrayCommandsPerKind = 10;
+    static constexpr int kExitCommand = 57665;
+    static constexpr int kValueLabelPane = 1301;
+    static constexpr int kValuePane = 1302;
+
+    // Toolbar control ids.
+    static constexpr int kStandardToolbarId = 303;
+    static constexpr int kCameraToolbarId = 360;
+    static constexpr int kStylesToolbarId = 355;
+    static constexpr int kViewsToolbarId = 362;
+    static constexpr int kShadowsToolbarId = 103;
+
+    // Makes the frame's status bar; the default makes a CStatusBarEx with the panes
+    // {0, 1301, 1302}. Null from the factory fails the frame's creation.
+    using StatusBarFactory = std::function<CStatusBarEx*(CMainFrame& frame)>;
+    static void SetStatusBarFactory(StatusBarFactory factory);
+    // Makes the frame's tray manager; without one the frame has no trays.
+    using TrayManagerFactory = std::function<std::unique_ptr<IDockingTrayManager>()>;
+    static void SetTrayManagerFactory(TrayManagerFactory factory);
+
+    // Where the window opens: its rectangle and whether it opens maximised.
+    struct CreatePlacement
+    {
+        wxPoint position = wxDefaultPosition;
+        wxSize size;
+        bool maximized = false;
+    };
+    // The placement from a stored one (none when its normal rectangle's bottom is 0) on a
+    // screen of the size. Without one the window is 100 pixels narrower and lower than the
+    // screen; maximised it covers the screen from (0, 0). A stored rectangle that lies off
+    // the screen counts as none, one partly off is moved (and if need be shrunk) inside.
+    static CreatePlacement ComputeCreatePlacement(const WINDOWPLACEMENT& stored, int screenWidth,
+                                                  int screenHeight);
+    // A rectangle (left, top, width, height) moved and shrunk to lie on the screen.
+    static wxRect KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight);
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Reads the "MainFrame" placement, creates the window there and builds its panes; false
+    // when the menu bar, the status bar or the scene tabs cannot be made. The file history
+    // (may be null) is what the File menu shows.
+    bool Create(wxDocManager* manager, const wxString& title, wxFileHistory* fileHistory);
+    // The start-up's placement step: applies the stored "MainFrame" placement, kept on the
+    // screen; shows the window normally when there is none.
+    void ApplyStartupPlacement();
+
+    // The view's window fills the middle of the frame, between the docked panes.
+    void SetViewWindow(wxWindow* window);
+    void RemoveChild(wxWindowBase* child) override;
+
+    CStatusBarEx* GetStatusBarEx() const { return m_statusBar; }
+    CPageTabs* GetSceneTabs() const { return m_sceneTabs; }
+    IDockingTrayManager* GetTrayManager() const { return m_trayManager.get(); }
+    void SetTrayManager(std::unique_ptr<IDockingTrayManager> manager);
+    wxAuiManager& GetAuiManager() { return m_auiManager; }
+    // The toolbar pane of the control id, or null.
+    wxAuiToolBar* GetToolBar(int controlId) const;
+    bool IsToolBarVisible(int controlId);
+    bool IsLargeButtons() const { return m_largeButtons; }
+
+    // The scene-tabs pane.
+    void ShowSceneTabs(bool show);
+    bool AreSceneTabsVisible();
+
+    // Rebuilds the tray list of the Window menu: the placeholder (or the list shown before)
+    // is replaced by one submenu per tray. Runs when the menu opens.
+    void BuildTrayList(wxMenu* windowMenu);
+    // The menu bar's Window menu.
+    wxMenu* GetWindowMenu() const;
+
+    // The frame's command handling, for commands that reach it in any way (menus,
+    // accelerators, tests); false when the id is none of the frame's.
+    bool HandleFrameCommand(int commandId);
+    // The frame's update rules: whether the id is one of its commands, and its state.
+    struct CommandState
+    {
+        bool known = false;
+        bool enabled = true;
+        bool checked = false;
+        bool checkable = false;
+    };
+    CommandState GetCommandState(int commandId);
+
+    // The scene-tab click: the active view goes to the tab's scene.
+    void OnSceneTabClick(void* tabInfo);
+
+private:
+    class WheelFilter;
+
+    bool BuildFrame();
+    bool CreateMenuBar();
+    void CreateAccelerators();
+    void CreateToolBars();
+    bool CreateStatusBarPane();
+    bool CreateSceneTabs();
+    void BindFrameEvents();
+    void RefreshRecentFiles(wxMenu* fileMenu);
+    void ToggleToolBar(int controlId);
+    void SetLargeButtons(bool large);
+    void OnNewTray();
+    void OnRenameTray(int tray);
+    void OnTrayPanel(int tray, int panelKind);
+    void OnClose(wxCloseEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
+    // Sends a wheel to the tray under the pointer; true when one took it.
+    bool RedirectWheel(wxMouseEvent& event);
+
+    wxAuiManager m_auiManager;
+    wxFileHistory* m_fileHistory = nullptr;
+    CStatusBarEx* m_statusBar = nullptr;
+    CPageTabs* m_sceneTabs = nullptr;
+    std::vector<std::pair<int, wxAuiToolBar*>> m_toolBars;
+    std::unique_ptr<IDockingTrayManager> m_trayManager;
+    std::unique_ptr<WheelFilter> m_wheelFilter;
+    // The Window menu's items that the tray list put there last time.
+    std::vector<wxMenuItem*> m_trayListItems;
+    int m_trayListPosition = -1;
+    // The File menu's recent-file items and where the list starts.
+    wxMenu* m_fileMenu = nullptr;
+    int m_recentFilePosition = -1;
+    bool m_largeButtons = true;
+};
