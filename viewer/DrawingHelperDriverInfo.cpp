@@ -28,8 +28,8 @@ bool DrawingHelperDriverInfo::IsGLExtensionSupported(const orlend::utils::orlend
     return m_helper->HasExtension(name);
 }
 
-orlend::webservices::GraphicsDriverInfoProvider MakeDrawingHelperDriverInfoProvider(
-    std::function<orlend::render::IDrawingHelper*()> currentHelper)
+orlend::webservices::GraphicsDriverInfoProvider
+MakeDrawingHelperDriverInfoProvider(std::function<orlend::render::IDrawingHelper*()> currentHelper)
 {
     // One answer object per provider, pointed at whichever helper is current when asked.
     auto info = std::make_shared<std::unique_ptr<DrawingHelperDriverInfo>>();

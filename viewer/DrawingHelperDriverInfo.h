@@ -30,7 +30,7 @@ private:
 };
 
 // A provider answering the helper that currentHelper finds (none while it finds null).
-orlend::webservices::GraphicsDriverInfoProvider MakeDrawingHelperDriverInfoProvider(
-    std::function<orlend::render::IDrawingHelper*()> currentHelper);
+orlend::webservices::GraphicsDriverInfoProvider
+MakeDrawingHelperDriverInfoProvider(std::function<orlend::render::IDrawingHelper*()> currentHelper);
 
 } // namespace orlend::viewer

@@ -58,9 +58,9 @@ TEST_P(RequestTable, AnswersAndFillsTheRecord)
     const RequestRow& row = GetParam();
     auto server = StartTestServer();
     internet::HttpRequestRecord record;
-    record.url = orlend_ustring(
-        row.path == "refused" ? "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/"
-                              : server->Url(row.path));
+    record.url = orlend_ustring(row.path == "refused"
+                                    ? "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/"
+                                    : server->Url(row.path));
     record.noCookies = true;
     record.downloadText = u"%d down";
     record.uploadText = u"%d up";
