@@ -316,9 +316,27 @@ void CMorrelView::PixelsToModelPerAxis(CVector3d& size, double pixels, const CPo
                      sz > 0.0 ? length / sz : length);
 }
 
-bool CMorrelView::ScreenToModel(const CPoint3d&, CPoint3d&)
+bool CMorrelView::ScreenToModel(const CPoint3d& screen, CPoint3d& model)
 {
-    return false;
+    CPoint3d world;
+    if (!m_viewDefinition.ScreenToModel(screen, world))
+    {
+        return false;
+    }
+    if (!HasTransform())
+    {
+        model = world;
+        return true;
+    }
+    // Back through the current drawing transform, as ModelToScreen went forward through it.
+    CTransformation inverse = GetTransform();
+    if (!inverse.IsInvertible())
+    {
+        return false;
+    }
+    inverse.Invert();
+    model = inverse * world;
+    return true;
 }
 
 // --- Level of detail and frame statistics

@@ -125,6 +125,10 @@ TEST_F(DrawOperationsTest, ConversionsAgreeWithGluOnRandomCameras)
         EXPECT_NEAR(screen.x, wx, 1e-9 * scale) << trial;
         EXPECT_NEAR(screen.y, kHeight - wy, 1e-9 * scale) << trial;
         EXPECT_NEAR(screen.z, wz, 1e-9) << trial;
+        // And back from the screen to the same model point.
+        CPoint3d back;
+        ASSERT_TRUE(m_view->ScreenToModel(screen, back));
+        EXPECT_NEAR(back.Distance(point), 0.0, 1e-6 * distance) << trial;
 
         // The model size of one pixel at the point: two window positions a pixel apart at
         // the point's depth.
@@ -245,6 +249,22 @@ TEST_F(DrawOperationsTest, TheAxisColourFollowsThePushedTransformation)
     // Along x in the definition, along y in the model.
     EXPECT_EQ(m_view->GetAxisAlignedColor(CPoint3d(0, 0, 0), CPoint3d(3, 0, 0)),
               m_view->GetAxisColor(2));
+    m_view->PopTransform(false);
+}
+
+// A screen point goes back through the pushed transformation to the drawn model point.
+TEST_F(DrawOperationsTest, ScreenToModelUndoesThePushedTransformation)
+{
+    orlend::geometry::CTransformation turn;
+    turn.SetToRotation(CPoint3d(1.0, 2.0, 0.0),
+                       orlend::geometry::CUnitVector3d(CVector3d(0.0, 0.0, 1.0)), M_PI / 3.0);
+    m_view->PushTransform(turn, false);
+    const CPoint3d point(0.5, -0.25, 0.75);
+    CPoint3d screen;
+    ASSERT_TRUE(m_view->ModelToScreen(point, screen));
+    CPoint3d back;
+    ASSERT_TRUE(m_view->ScreenToModel(screen, back));
+    EXPECT_NEAR(back.Distance(point), 0.0, 1e-6);
     m_view->PopTransform(false);
 }
 
