@@ -561,7 +561,8 @@ TEST_P(GroundShadowTest, ABoxOnTheGroundDarkensItsAnalyticShadowPolygon)
             for (int x = 0; x < kWidth; ++x)
             {
                 const double inside = expected.Inside(x + 0.5, y + 0.5);
-                if (solid.Inside(x + 0.5, y + 0.5) > -1.0 || std::fabs(inside) < 1.0)
+                // The box itself and its profile lines (3 pixels wide) are not the shadow's.
+                if (solid.Inside(x + 0.5, y + 0.5) > -3.0 || std::fabs(inside) < 1.0)
                 {
                     continue;
                 }
