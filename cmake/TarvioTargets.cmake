@@ -134,8 +134,11 @@ set(TARVIO_UNITY_SKIP
     model/ModelValidityTest.cpp
     model/RelationshipTest.cpp
     operations/ScreenSortTest.cpp
+    render/DrawOperationsTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
+    shadows/ZpassPlusSetupTest.cpp
+    tools/CameraStepsTest.cpp
     xml/XmlInputTest.cpp
     xml/XmlOutputTest.cpp
 )
