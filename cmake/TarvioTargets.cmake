@@ -139,6 +139,7 @@ set(TARVIO_UNITY_SKIP
     scenes/SunPositionTest.cpp
     shadows/ZpassPlusSetupTest.cpp
     tools/CameraStepsTest.cpp
+    tools/CameraZoomToolTest.cpp
     xml/XmlInputTest.cpp
     xml/XmlOutputTest.cpp
 )
