@@ -1,7 +1,5 @@
 # Helpers that give every target of the project the same defaults.
 
-include(GoogleTest)
-
 # Sanitizer flags of scripts/sanitize.sh, applied to every target of the project.
 set(TARVIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
@@ -136,8 +134,12 @@ set(TARVIO_UNITY_SKIP
     model/ModelValidityTest.cpp
     model/RelationshipTest.cpp
     operations/ScreenSortTest.cpp
+    render/DrawOperationsTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
+    shadows/ZpassPlusSetupTest.cpp
+    tools/CameraStepsTest.cpp
+    tools/CameraZoomToolTest.cpp
     xml/XmlInputTest.cpp
     xml/XmlOutputTest.cpp
 )
@@ -236,7 +238,8 @@ function(tarvio_test_build_settings target)
 endfunction()
 
 # tarvio_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...] [NO_DISCOVERY])
-# A GoogleTest executable registered with CTest, one CTest test per GoogleTest case.
+# A GoogleTest executable registered with CTest, one CTest test per GoogleTest suite
+# (tarvio_discover_tests()).
 # ENVIRONMENT holds VAR=value entries for every test of the executable.
 function(tarvio_test name)
     cmake_parse_arguments(ARG "NO_DISCOVERY" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
@@ -260,25 +263,58 @@ function(tarvio_test_label variable)
     set(${variable} ${label} PARENT_SCOPE)
 endfunction()
 
+# The suites whose cases each need a fresh process, as <executable>:<suite>; every other
+# suite runs as one CTest test (cmake/TarvioTestSuites.cmake). A suite belongs here when its
+# cases pass one by one but fail when they share a process: a case that changes process-wide
+# state it cannot put back (the locale, a counted allocator, a window system connection).
+set(TARVIO_TEST_CASE_SUITES
+)
+
+set(TARVIO_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TarvioTestSuites.cmake)
+
 # tarvio_discover_tests(<executable> [PREFIX <prefix>] [ENVIRONMENT ...])
-# Registers the tests of an executable once more, for example under another time zone or
-# locale: call it once per setting with its own PREFIX.
+# Registers the tests of an executable, one CTest test per GoogleTest suite ("<prefix>Suite",
+# running --gtest_filter=Suite.*), or per case for the suites of TARVIO_TEST_CASE_SUITES
+# ("<prefix>Suite.Case"). The executable lists its tests when CTest starts, so a new case
+# needs no new configuration. Called again with another PREFIX, it registers the tests once
+# more, for example under another time zone or locale.
 function(tarvio_discover_tests name)
     cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
-    set(extra)
-    if(ARG_PREFIX)
-        list(APPEND extra TEST_PREFIX ${ARG_PREFIX})
-    endif()
     string(MAKE_C_IDENTIFIER "${name}_${ARG_PREFIX}tests" list_name)
-    gtest_discover_tests(${name}
-        ${extra}
-        TEST_LIST ${list_name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(case_suites)
+    foreach(entry IN LISTS TARVIO_TEST_CASE_SUITES)
+        if(entry MATCHES "^${name}:(.+)$")
+            list(APPEND case_suites ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_list.cmake)
+    set(discovery_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_discovery.cmake)
+    # The list is written again when the executable, this file or the script is newer.
+    file(GENERATE OUTPUT ${discovery_file} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+    if(NOT EXISTS [==[${list_file}]==]
+            OR NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==]
+            OR NOT [==[${list_file}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
+            OR NOT [==[${list_file}]==] IS_NEWER_THAN [==[${TARVIO_TEST_SUITES_SCRIPT}]==])
+        include([==[${TARVIO_TEST_SUITES_SCRIPT}]==])
+        tarvio_register_test_suites(
+            EXECUTABLE [==[$<TARGET_FILE:${name}>]==]
+            WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+            OUTPUT [==[${list_file}]==]
+            LIST ${list_name}
+            TIMEOUT 60
+            PREFIX [==[${ARG_PREFIX}]==]
+            CASE_SUITES [==[${case_suites}]==])
+    endif()
+    include([==[${list_file}]==])
+else()
+    add_test(${list_name}_NOT_BUILT ${list_name}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${discovery_file})
 
-    # The environment is set by a CTest include file that runs after discovery: passed
-    # through gtest_discover_tests, the list would lose every entry after the first.
+    # The environment and the label are set by a CTest include file that runs after the
+    # list is read, as the folders' own include files (a RESOURCE_LOCK on the list) do.
     set(environment TARVIO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
         TARVIO_BINARY_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT})
     tarvio_test_label(label)

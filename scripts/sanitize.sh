@@ -31,8 +31,9 @@ cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON -DTARVIO_BENCHMARKS=OFF \
 CI_TARGETS=(kernel_tests model_tests classification_tests xml_tests imageutils_tests
     win32_tests gfx_tests)
 CI_LABELS='^(kernel|model|model/classification|xml|imageutils|platform/win32)$'
-# Of the rendering library's tests, those of the image files and their fuzz corpus.
-CI_GFX_TESTS='^(ImageFileTest|All/TgaCases|All/ConvertedFiles)\.'
+# Of the rendering library's tests, the suites of the image files and their fuzz corpus (a
+# CTest test per suite, or per case as "Suite.Case").
+CI_GFX_TESTS='^(ImageFileTest|All/TgaCases|All/ConvertedFiles)(\.|$)'
 
 if [ "$scope" = ci ]; then
     cmake --build build-asan -j"$jobs" --target "${CI_TARGETS[@]}"

@@ -10,7 +10,9 @@ export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
+# Precompiled headers, batched test sources and line tables only keep a cold build within
+# its time budget (docs/architecture.md, "Build time").
+cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
