@@ -10,9 +10,10 @@ export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# Precompiled headers, batched test sources and line tables only keep a cold build within
-# its time budget (docs/architecture.md, "Build time").
-cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
+# The precompiled, batched build (-DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON
+# -DTARVIO_DEBUG_INFO=lines, docs/architecture.md "Build time") is switched on here once it
+# has had a whole run with the newest test sources.
+cmake -S . -B build -G Ninja
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \

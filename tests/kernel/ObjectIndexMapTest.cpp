@@ -48,7 +48,8 @@ class ObjectIndexMapKeys : public ::testing::TestWithParam<KeyCase>
 TEST_P(ObjectIndexMapKeys, AreFoundReplacedAndCopied)
 {
     const KeyCase& row = GetParam();
-    static std::map<size_t, BlockPool*> pools;
+    // One pool per block size for the whole run, freed at exit.
+    static std::map<size_t, std::unique_ptr<BlockPool>> pools;
     const size_t count = row.count;
     std::vector<char*> blocks;
     std::vector<std::unique_ptr<char[]>> heap;
@@ -58,9 +59,9 @@ TEST_P(ObjectIndexMapKeys, AreFoundReplacedAndCopied)
         auto& slot = pools[row.pooledSize];
         if (slot == nullptr)
         {
-            slot = new BlockPool(row.pooledSize);
+            slot = std::make_unique<BlockPool>(row.pooledSize);
         }
-        pool = slot;
+        pool = slot.get();
     }
     for (size_t i = 0; i < count; ++i)
     {
