@@ -48,8 +48,9 @@ class ObjectIndexMapKeys : public ::testing::TestWithParam<KeyCase>
 TEST_P(ObjectIndexMapKeys, AreFoundReplacedAndCopied)
 {
     const KeyCase& row = GetParam();
-    // One pool per block size for the whole run, freed at exit.
-    static std::map<size_t, std::unique_ptr<BlockPool>> pools;
+    // One pool per block size for the whole run. Pools are never destroyed, so the map is
+    // never destroyed either: its pools stay reachable to the leak checker at exit.
+    static auto& pools = *new std::map<size_t, BlockPool*>();
     const size_t count = row.count;
     std::vector<char*> blocks;
     std::vector<std::unique_ptr<char[]>> heap;
@@ -59,9 +60,9 @@ TEST_P(ObjectIndexMapKeys, AreFoundReplacedAndCopied)
         auto& slot = pools[row.pooledSize];
         if (slot == nullptr)
         {
-            slot = std::make_unique<BlockPool>(row.pooledSize);
+            slot = new BlockPool(row.pooledSize);
         }
-        pool = slot.get();
+        pool = slot;
     }
     for (size_t i = 0; i < count; ++i)
     {
