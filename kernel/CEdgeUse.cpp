@@ -50,7 +50,11 @@ void CEdgeUse::Serialize(mfc::CArchive& archive)
         mfc::WriteObject(archive, m_loop);
         return;
     }
+    // The edge may be read here first; its component lists it when the entities read on
+    // reach it. One that nothing lists by the end of the read (the file stopped before its
+    // place) is noted, so the read's owner erases it with the vertices only it used.
     m_edge = ArchiveReadEdge(archive);
+    NoteUnheldReadEntity(m_edge);
     m_reversed = mfc::ArchiveReadBool(archive);
     m_loop = static_cast<CLoop*>(mfc::ReadObject(archive, CLoop::GetThisClass()));
     if (GetLoadedSchema(GetThisClass()) == 0)
