@@ -370,12 +370,7 @@ void ShadowGroundBuilder::AddFaceShadow(render::IModelView* view, const ShadowDr
     }
     if (clipSet != nullptr && !clipSet->IsSuspended() && !clipSet->IsEmpty())
     {
-        bool sectionCuts = false;
-        for (std::size_t i = 0; i < clipSet->GetCount() && !sectionCuts; ++i)
-        {
-            sectionCuts = CutsOuterLoop(loops, clipSet->GetEntry(i).GetCurrentPlane());
-        }
-        if (sectionCuts)
+        if (SectionPlanesCutOuterLoop(clipSet, loops))
         {
             cut = true;
             bool inserted = false;

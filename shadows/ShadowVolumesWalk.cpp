@@ -214,11 +214,15 @@ void ShadowVolumesBuilder::AddFace(render::IModelView* view, const ShadowDrawCon
     {
         return;
     }
-    bool clipped = false;
-    if (clipSet != nullptr && !clipSet->ClipPolygon(loops, &clipped))
+    // A face that loses a corner to a section plane is cut even when no point is inserted,
+    // and does not take the whole face's cached triangles.
+    bool clipped = SectionPlanesCutOuterLoop(clipSet, loops);
+    bool inserted = false;
+    if (clipSet != nullptr && !clipSet->ClipPolygon(loops, &inserted))
     {
         return;
     }
+    clipped = clipped || inserted;
     if (loops.LoopCount() == 0)
     {
         return;

@@ -8,7 +8,9 @@
 #include "components/CComponentBehavior.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
+#include "geometry/CPolygonLoops3d.h"
 #include "geometry/CTransformation.h"
 #include "render/api/IModelView.h"
 
@@ -40,6 +42,26 @@ inline bool FacesCameraAndSun(const model::CComponentBehavior* behavior)
 inline bool CastsAndShows(model::CDrawingElement* element, render::IModelView* view)
 {
     return element->CastsShadows() && !element->HasHiddenFlag() && element->IsShownInView(view);
+}
+
+// Whether one of the set's planes takes a corner of the loops' outer loop away (the holes
+// lie within it). The loops' own clip reports only the points it inserts, so a corner it
+// drops between two corners lying on the plane goes unreported there.
+inline bool SectionPlanesCutOuterLoop(const model::CSectionClipPlanes* clipSet,
+                                      const geometry::CPolygonLoops3d& loops)
+{
+    if (clipSet == nullptr || clipSet->IsSuspended())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < clipSet->GetCount(); ++i)
+    {
+        if (loops.ClassifyOuterLoop(clipSet->GetEntry(i).GetCurrentPlane()) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Keeps a section plane in the view's clip set for one container.

@@ -20,6 +20,7 @@
 #include "shadows/ShadowFaceTriangles.h"
 #include "shadows/ShadowGroundBuilders.h"
 #include "tests/model/ModelFileSupport.h"
+#include "tests/shadows/SectionView.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -174,36 +175,7 @@ private:
         m_edges;
 };
 
-// The fake view with a working clip set: the section planes pushed on it cut, in the
-// coordinates of the instances entered.
-class SectionView : public tarvio::testing::FakeModelView
-{
-public:
-    SectionView() { InstallClipPlanes(&m_clips); }
-    void AddClipPlane(model::CSectionPlane* plane) override
-    {
-        FakeModelView::AddClipPlane(plane);
-        m_clips.PushSectionPlane(plane);
-    }
-    void RemoveClipPlane() override
-    {
-        FakeModelView::RemoveClipPlane();
-        m_clips.PopSectionPlane();
-    }
-    void PushTransform(const CTransformation& transform, bool applyToGL) override
-    {
-        FakeModelView::PushTransform(transform, applyToGL);
-        m_clips.PushTransform(transform);
-    }
-    void PopTransform(bool applyToGL) override
-    {
-        FakeModelView::PopTransform(applyToGL);
-        m_clips.PopTransform();
-    }
-
-private:
-    model::CSectionClipPlanes m_clips;
-};
+using shadowtest::SectionView;
 
 // What a collection holds; a negative count or sign is not checked.
 struct Collected

@@ -6,6 +6,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
+#include "components/CSectionPlane.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CVertex.h"
@@ -13,6 +14,7 @@
 #include "model/UndoRecording.h"
 #include "shadows/ShadowMaster.h"
 #include "tests/components/ComponentTestSupport.h"
+#include "tests/shadows/SectionView.h"
 #include "tests/support/FakeModelView.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,52 @@ TEST_F(ShadowVolumesTest, TranslucentFacesCastWithCapsUnlessTooClear)
     EXPECT_EQ(face->GetWorkField10(), 4);
     m_model->GetRenderingOptions()->SetModelTransparency(true);
     EXPECT_EQ(Build().StaticSides().GetQuadCount(), 0);
+    face->SetMaterial(nullptr);
+}
+
+// The caps' area: the sum of their triangles' areas.
+double CapArea(const shadows::ShadowVertexArrayTriangles& caps)
+{
+    double area = 0.0;
+    for (int32_t i = 0; i < caps.GetTriangleCount(); ++i)
+    {
+        ShadowVertexArrayPoint p[3]{};
+        caps.GetTriangle(i, p[0], p[1], p[2]);
+        const CVector3d ab(p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z);
+        const CVector3d ac(p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z);
+        area += ab.Cross(ac).Length() / 2.0;
+    }
+    return area;
+}
+
+// A translucent concave face is met whole, then inside a component whose section plane takes
+// its lowest corner (between two corners on the plane, so the clip inserts no point): the cut
+// face's caps are the part above the plane, not the whole face's cached triangles.
+TEST_F(ShadowVolumesTest, ACutFaceDoesNotTakeTheWholeFacesCachedCaps)
+{
+    model::CComponentDefinition* dipping = Definition(u"Dipping");
+    model::CFace* face = AddFace(
+        *dipping, {{0, 0, 1}, {2, 0, 0}, {4, 0, 1}, {4, 0, 5}, {2, 0, 3}, {0, 0, 5}}, {0, -1, 0});
+    m_material.SetUseAlpha(true);
+    m_material.SetAlpha(0.2);
+    face->SetMaterial(&m_material);
+    model::CComponentDefinition* cut = Definition(u"Cut");
+    auto* section = new model::CSectionPlane;
+    section->StorePlane(CPlane3d(0, 0, 1, -1));
+    cut->Add(section);
+    cut->SetActiveSectionPlane(section);
+    Root().Add(dipping->NewInstance());
+    cut->Add(dipping->NewInstance());
+    Root().Add(cut->NewInstance());
+    SetLight({0, 1, -1});
+
+    shadowtest::SectionView view;
+    view.answers = m_view.answers;
+    shadows::ShadowMaster master(&view);
+    master.m_firstBuild = false;
+    ASSERT_TRUE(master.UpdateVolumes(m_context));
+    // 14 square units whole, 12 of them above z = 1.
+    EXPECT_NEAR(CapArea(master.GetVolumesBuilder().StaticCaps()), 14.0 + 12.0, 1e-4);
     face->SetMaterial(nullptr);
 }
 
