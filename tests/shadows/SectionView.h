@@ -25,8 +25,7 @@ public:
         FakeModelView::RemoveClipPlane();
         m_clips.PopSectionPlane();
     }
-    void PushTransform(const orlend::geometry::CTransformation& transform,
-                       bool applyToGL) override
+    void PushTransform(const orlend::geometry::CTransformation& transform, bool applyToGL) override
     {
         FakeModelView::PushTransform(transform, applyToGL);
         m_clips.PushTransform(transform);
