@@ -572,6 +572,21 @@ bool NoteUnheldReadEntity(CEntity* entity)
     return true;
 }
 
+void ForgetUnheldReadEntity(const CEntity* entity)
+{
+    UnheldReadEntities* collection = t_unheld;
+    if (collection == nullptr || entity == nullptr)
+    {
+        return;
+    }
+    const auto found = collection->m_index.find(entity);
+    if (found != collection->m_index.end())
+    {
+        collection->m_entities[found->second] = nullptr;
+        collection->m_index.erase(found);
+    }
+}
+
 EntityReadScope::EntityReadScope()
 {
     ++t_entityReadDepth;

@@ -276,6 +276,7 @@ public:
 
 private:
     friend bool NoteUnheldReadEntity(CEntity* entity);
+    friend void ForgetUnheldReadEntity(const CEntity* entity);
     friend class CEntity;
     UnheldReadEntities* m_previous = nullptr;
     std::vector<CEntity*> m_entities;
@@ -285,6 +286,9 @@ private:
 // Notes the entity in the collecting one on the thread; nothing without one, for null, or for
 // an entity that has a parent. True when the entity is noted (or was already).
 bool NoteUnheldReadEntity(CEntity* entity);
+// Takes the entity out of the collecting one on the thread: a holder outside every entity
+// list (the model's own attribute container) took it, so it must not be erased with the rest.
+void ForgetUnheldReadEntity(const CEntity* entity);
 
 // Posts "EntityDeleted" with the entity unless undo recording is on.
 void PostEntityDeleted(CEntity* entity);

@@ -307,6 +307,9 @@ void ModelFileReader::HoldUnheld(CTarvioModel& model, UnheldReadEntities& unheld
             }
         }
     }
+    // The model's attribute container has no parent; an entity list of the file may also have
+    // named it (and skipped it as no element), which noted it as unheld: the model holds it.
+    ForgetUnheldReadEntity(model.GetAttributeContainer());
     CComponent* root = model.GetRootComponent();
     if (root != nullptr && root->GetDefinitionList() != nullptr)
     {
