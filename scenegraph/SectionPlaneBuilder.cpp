@@ -31,8 +31,8 @@ namespace
 // A geometry node of one positions-only attribute: `count` primitives of the type (strips
 // of `stripLength` vertices each), its bound grown by every vertex.
 vlSmartPointer<Vor::tarvio::GeometryShader> MakeGeometry(const std::vector<vlVec3f>& points,
-                                                        Vor::Gfx::VL_GFX_DRAW type,
-                                                        unsigned count, unsigned stripLength)
+                                                         Vor::Gfx::VL_GFX_DRAW type, unsigned count,
+                                                         unsigned stripLength)
 {
     vlSmartPointer<Vor::tarvio::GeometryShader> node =
         detail::MakeNode<Vor::tarvio::GeometryShader>();
@@ -233,9 +233,9 @@ Vor::Sg::vlTransform* SectionPlaneBuilder::BuildSymbol(orlend::model::CSectionPl
     const auto y0 = static_cast<float>(extent.y.GetMin());
     const auto y1 = static_cast<float>(extent.y.GetMax());
     // 4. The quad.
-    vlSmartPointer<Vor::tarvio::GeometryShader> quad = MakeGeometry(
-        {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y1, 0.0f}},
-        Vor::Gfx::VL_GFX_DRAW_TRIANGLE_STRIP, 1, 4);
+    vlSmartPointer<Vor::tarvio::GeometryShader> quad =
+        MakeGeometry({{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y1, 0.0f}},
+                     Vor::Gfx::VL_GFX_DRAW_TRIANGLE_STRIP, 1, 4);
     node->appendChild(quad);
     node->setQuadGeometry(quad);
     // 5.-7. The outline: the dashed border and the arrows.

@@ -101,53 +101,53 @@ TEST_P(ClipVolumeRows, ClipsToTheKeptSideOfEveryPlane)
 
 INSTANTIATE_TEST_SUITE_P(
     Polygons, ClipVolumeRows,
-    ::testing::Values(
-        ClipRow{"TouchingVertexPassesUnchanged",
-                {{0, 0, 1, 0}},
-                {Vertex(0, 0, 0), Vertex(1, 0, 1), Vertex(0, 1, 2)},
-                ConvexClipVolume::kInside,
-                3},
-        ClipRow{"OneVertexOutGivesAQuadrilateral",
-                {{0, 0, 1, 0}},
-                {Vertex(0, 0, -1), Vertex(1, 0, 1), Vertex(0, 1, 1)},
-                ConvexClipVolume::kClipped,
-                4},
-        ClipRow{"TwoVerticesOutGiveATriangle",
-                {{0, 0, 1, 0}},
-                {Vertex(0, 0, -1), Vertex(1, 0, -1), Vertex(0, 1, 1)},
-                ConvexClipVolume::kClipped,
-                3},
-        ClipRow{"OutsideOnePlaneIsRejectedThoughItStraddlesAnother",
-                {{1, 0, 0, 0}, {0, 0, 1, -5}},
-                {Vertex(-1, 0, 0), Vertex(1, 0, 1), Vertex(1, 1, 2)},
-                ConvexClipVolume::kOutside,
-                0},
-        ClipRow{"TwoPlanesClipInTurn",
-                {{1, 0, 0, 0}, {0, 1, 0, 0}},
-                {Vertex(-1, -1, 0), Vertex(1, -1, 0), Vertex(1, 1, 0), Vertex(-1, 1, 0)},
-                ConvexClipVolume::kClipped,
-                4},
-        ClipRow{"CutAwayByTheSecondPlaneAfterTheFirst",
-                {{1, 0, 0, -0.5f}, {-1, 0, 0, 0.25f}},
-                {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0)},
-                ConvexClipVolume::kOutside,
-                0},
-        ClipRow{"EmptyPolygon", {{0, 0, 1, 0}}, {}, ConvexClipVolume::kOutside, 0}),
+    ::testing::Values(ClipRow{"TouchingVertexPassesUnchanged",
+                              {{0, 0, 1, 0}},
+                              {Vertex(0, 0, 0), Vertex(1, 0, 1), Vertex(0, 1, 2)},
+                              ConvexClipVolume::kInside,
+                              3},
+                      ClipRow{"OneVertexOutGivesAQuadrilateral",
+                              {{0, 0, 1, 0}},
+                              {Vertex(0, 0, -1), Vertex(1, 0, 1), Vertex(0, 1, 1)},
+                              ConvexClipVolume::kClipped,
+                              4},
+                      ClipRow{"TwoVerticesOutGiveATriangle",
+                              {{0, 0, 1, 0}},
+                              {Vertex(0, 0, -1), Vertex(1, 0, -1), Vertex(0, 1, 1)},
+                              ConvexClipVolume::kClipped,
+                              3},
+                      ClipRow{"OutsideOnePlaneIsRejectedThoughItStraddlesAnother",
+                              {{1, 0, 0, 0}, {0, 0, 1, -5}},
+                              {Vertex(-1, 0, 0), Vertex(1, 0, 1), Vertex(1, 1, 2)},
+                              ConvexClipVolume::kOutside,
+                              0},
+                      ClipRow{
+                          "TwoPlanesClipInTurn",
+                          {{1, 0, 0, 0}, {0, 1, 0, 0}},
+                          {Vertex(-1, -1, 0), Vertex(1, -1, 0), Vertex(1, 1, 0), Vertex(-1, 1, 0)},
+                          ConvexClipVolume::kClipped,
+                          4},
+                      ClipRow{"CutAwayByTheSecondPlaneAfterTheFirst",
+                              {{1, 0, 0, -0.5f}, {-1, 0, 0, 0.25f}},
+                              {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0)},
+                              ConvexClipVolume::kOutside,
+                              0},
+                      ClipRow{"EmptyPolygon", {{0, 0, 1, 0}}, {}, ConvexClipVolume::kOutside, 0}),
     [](const auto& row) { return row.param.name; });
 
 TEST(ConvexClipVolume, ANewVertexBlendsTheNormalsWithoutRenormalising)
 {
     ConvexClipVolume volume;
     volume.AddPlane(1, 0, 0, 0);
-    const std::vector<TesselatedVertex> segment = {Vertex(-1, 0, 0, 1, 0, 0),
-                                                   Vertex(1, 0, 0, 0, 1, 0),
-                                                   Vertex(1, 1, 0, 0, 1, 0)};
+    const std::vector<TesselatedVertex> segment = {
+        Vertex(-1, 0, 0, 1, 0, 0), Vertex(1, 0, 0, 0, 1, 0), Vertex(1, 1, 0, 0, 1, 0)};
     std::vector<TesselatedVertex> out;
     ASSERT_EQ(volume.ClipPolygon(segment.data(), segment.data() + 3, out),
               ConvexClipVolume::kClipped);
     // The new vertex on the edge from (-1, 0) to (1, 0) lies halfway: its normal is
     // (0.5, 0.5, 0), of length 0.707.
-    const auto onEdge = std::find_if(out.begin(), out.end(), [](const TesselatedVertex& v)
+    const auto onEdge = std::find_if(out.begin(), out.end(),
+                                     [](const TesselatedVertex& v)
                                      { return v.position[0] == 0.0f && v.position[1] == 0.0f; });
     ASSERT_NE(onEdge, out.end());
     EXPECT_FLOAT_EQ(onEdge->normal[0], 0.5f);
@@ -263,7 +263,8 @@ TEST_F(SectionPlaneSymbol, ARectangleTenByFourIsWidenedBySevenTenthsAndCarriesIt
     {
         SCOPED_TRACE(active ? "active" : "inactive");
         orlend::model::CSectionPlane* plane = AddPlane(Root(), CPlane3d(0, 0, 1, 0), active);
-        const orlend::geometry::CBoundingBox2d extent = tg::SectionPlaneBuilder::ComputeExtent(plane);
+        const orlend::geometry::CBoundingBox2d extent =
+            tg::SectionPlaneBuilder::ComputeExtent(plane);
         std::array<double, 2> sides = {extent.x.Length(), extent.y.Length()};
         std::sort(sides.begin(), sides.end());
         EXPECT_NEAR(sides[0], 4 + 1.4, 1e-9);
@@ -288,7 +289,8 @@ TEST_F(SectionPlaneSymbol, ARectangleTenByFourIsWidenedBySevenTenthsAndCarriesIt
         const std::vector<Vor::Math::vlVec3f> corners = Positions(quad);
         EXPECT_EQ(corners[0], Vor::Math::vlVec3f(x0, y0, 0));
         EXPECT_EQ(corners[3], Vor::Math::vlVec3f(x1, y1, 0));
-        EXPECT_EQ(quad->getGeometryAttr(0)->getPrimitiveType(), Vor::Gfx::VL_GFX_DRAW_TRIANGLE_STRIP);
+        EXPECT_EQ(quad->getGeometryAttr(0)->getPrimitiveType(),
+                  Vor::Gfx::VL_GFX_DRAW_TRIANGLE_STRIP);
 
         // The outline: the border, then the arrows.
         auto* outline = Vor::Sg::vlGroup::dynamicCast(node->getOutlineGeometry());
@@ -369,8 +371,7 @@ protected:
     // A square upright in the plane y = y0, crossing z = 2.
     orlend::model::CFace* AddCrossingFace(orlend::model::CComponent& component, double y0 = 0)
     {
-        return BuilderTest::AddFace(component,
-                                    {{0, y0, 0}, {1, y0, 0}, {1, y0, 4}, {0, y0, 4}}, {},
+        return BuilderTest::AddFace(component, {{0, y0, 0}, {1, y0, 0}, {1, y0, 4}, {0, y0, 4}}, {},
                                     CVector3d(0, -1, 0));
     }
     // The points one fill of the root's cut gives.
