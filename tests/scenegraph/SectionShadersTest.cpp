@@ -3,6 +3,8 @@
 // shaders' rows (cuts off, render mode 0, a selected plane on a hidden layer) drawn through
 // the scene, the cut built once, and the picture's placement, projection, veil and tiles.
 
+#include "scenegraph/SectionShaders.h"
+
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
@@ -21,7 +23,6 @@
 #include "scenegraph/ImageOverlayShader.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/Scene.h"
-#include "scenegraph/SectionShaders.h"
 #include "scenegraph/ShaderFactory.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 #include "velmoraext/PlaneNodes.h"
@@ -61,7 +62,8 @@ std::vector<Vor::Sg::vlRenderPackage*> Packages(Vor::Sg::vlCommonTraversal* trav
 template <class T>
 T* StateOf(Vor::Sg::vlCommonTraversal* traversal, Vor::Sg::vlRenderPackage* package, int unit = 0)
 {
-    const int number = traversal->getAttrStackManager()->findStackNumber(T::getClassMetaSafe(), unit);
+    const int number =
+        traversal->getAttrStackManager()->findStackNumber(T::getClassMetaSafe(), unit);
     return number < 0 ? nullptr
                       : T::dynamicCast(package->getStateAttr(static_cast<uint32_t>(number)));
 }
@@ -183,12 +185,14 @@ TEST_F(ClipPlaneUnits, TheNextUnitIsOneAboveTheHighestInForce)
     m_traversal->reset();
     EXPECT_EQ(tg::ClipPlaneShader::NextClipPlaneIndex(m_traversal), 0);
     EXPECT_EQ(tg::ClipPlaneShader::GetClipPlaneLimit(m_traversal), 6);
-    vlSmartPointer<Vor::Attrs::vlClipPlaneAttr> second = Vor::Attrs::vlClipPlaneAttr::_instantiateRef();
+    vlSmartPointer<Vor::Attrs::vlClipPlaneAttr> second =
+        Vor::Attrs::vlClipPlaneAttr::_instantiateRef();
     second->setPlaneNumber(1);
     Vor::Sg::vlAttrStackManager* stacks = m_traversal->getAttrStackManager();
     stacks->fastPushAttr(second);
     EXPECT_EQ(tg::ClipPlaneShader::NextClipPlaneIndex(m_traversal), 2);
-    vlSmartPointer<Vor::Attrs::vlClipPlaneAttr> last = Vor::Attrs::vlClipPlaneAttr::_instantiateRef();
+    vlSmartPointer<Vor::Attrs::vlClipPlaneAttr> last =
+        Vor::Attrs::vlClipPlaneAttr::_instantiateRef();
     last->setPlaneNumber(5);
     stacks->fastPushAttr(last);
     EXPECT_EQ(tg::ClipPlaneShader::NextClipPlaneIndex(m_traversal), -1);
@@ -330,7 +334,8 @@ TEST_F(SectionScene, TheCutIsBuiltAtItsFirstDrawingAndDrawnInTheCutColourAndWidt
     const std::vector<Vor::Sg::vlRenderPackage*> drawn = PackagesBelow(cuts[0]);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(ColorOf(drawn[0]), Pool().GetColorAttr(tg::kSectionDefaultCutColor));
-    EXPECT_EQ(StateOf<Vor::Attrs::vlLineWidthAttr>(Traversal(), drawn[0]), Pool().GetLineWidthAttr(5));
+    EXPECT_EQ(StateOf<Vor::Attrs::vlLineWidthAttr>(Traversal(), drawn[0]),
+              Pool().GetLineWidthAttr(5));
     Frame();
     EXPECT_EQ(cuts[0]->getChildCount(), 1u) << "built once";
     EXPECT_EQ(cuts[0]->getChild(0), lines);
@@ -378,7 +383,8 @@ TEST_P(SectionSceneRows, CutsAndOutlinesFollowTheOptions)
     Vor::tarvio::SectionPlane* other = SymbolOf(m_other);
     ASSERT_NE(active, nullptr);
     ASSERT_NE(other, nullptr);
-    const std::vector<Vor::Sg::vlRenderPackage*> outline = PackagesBelow(active->getOutlineGeometry());
+    const std::vector<Vor::Sg::vlRenderPackage*> outline =
+        PackagesBelow(active->getOutlineGeometry());
     ASSERT_EQ(outline.size(), 4u) << "border, stems, outlined and filled heads";
     for (Vor::Sg::vlRenderPackage* package : outline)
     {
@@ -469,7 +475,8 @@ vlVec3f Device(const Vor::Math::vlMatrix44f& modelView, const Vor::Math::vlMatri
     return device;
 }
 
-tg::ViewFrustumInfo Frustum(float aspect, std::array<float, 4> window, std::array<float, 4> unshifted)
+tg::ViewFrustumInfo Frustum(float aspect, std::array<float, 4> window,
+                            std::array<float, 4> unshifted)
 {
     tg::ViewFrustumInfo frustum;
     frustum.m_aspect = aspect;
@@ -542,8 +549,9 @@ TEST(OverlayPlacement, APictureWithoutSizeIsNotPlacedAndAViewWithoutAspectKeepsT
     tg::OverlayPlacement placement;
     EXPECT_FALSE(tg::ImageOverlayShader::ComputePlacement(picture, placement));
     const Vor::Math::vlMatrix44f identity;
-    EXPECT_EQ(tg::ImageOverlayShader::OverlayProjection(Frustum(0, {-1, -1, 1, 1}, {-1, -1, 1, 1}), 2),
-              identity);
+    EXPECT_EQ(
+        tg::ImageOverlayShader::OverlayProjection(Frustum(0, {-1, -1, 1, 1}, {-1, -1, 1, 1}), 2),
+        identity);
 }
 
 TEST(OverlayPlacement, TheVeilsAlphaIsOneMinusTheClampedOpacity)
