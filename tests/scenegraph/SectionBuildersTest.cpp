@@ -480,6 +480,31 @@ TEST_F(SectionCutTest, FacesOfAnInstanceNestedTwiceAreCutInTheOwnersCoordinates)
     EXPECT_TRUE(Cut(Root()).empty());
 }
 
+TEST_F(SectionCutTest, PlanesNestedDeeperThanThirtyTwoAreLeftOutOfTheClip)
+{
+    // 33 components nested in one another, each with its own active plane: the outer 32 keep
+    // z <= 2, 2.01, 2.02 ..., the innermost keeps x >= 5, which would cut the innermost square
+    // away entirely.
+    AddPlane(Root(), m_keepBelow, true);
+    orlend::model::CComponent* parent = &Root();
+    orlend::model::CComponentDefinition* inner = nullptr;
+    for (int depth = 1; depth < 33; ++depth)
+    {
+        inner = Definition(orlend::model::kDefinitionComponent);
+        AddPlane(*inner, depth < 32 ? CPlane3d(0, 0, -1, 2 + 0.01 * depth) : CPlane3d(1, 0, 0, -5),
+                 true);
+        parent->Add(inner->NewInstance());
+        parent = inner;
+    }
+    AddCrossingFace(*inner);
+    EXPECT_EQ(Cut(Root()).size(), 2u) << "the 33rd plane takes no part";
+    // One level less and the innermost plane cuts the square away.
+    orlend::model::CComponentDefinition* shallow = Definition(orlend::model::kDefinitionComponent);
+    AddPlane(*shallow, CPlane3d(1, 0, 0, -5), true);
+    AddCrossingFace(*shallow);
+    EXPECT_TRUE(Cut(*shallow).empty());
+}
+
 TEST_F(SectionCutTest, ANodeThatCutsNothingGetsItsEmptyGeometryOnce)
 {
     orlend::model::CSectionPlane* plane = AddPlane(Root(), m_keepBelow, true);

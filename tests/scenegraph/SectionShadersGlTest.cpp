@@ -139,7 +139,8 @@ TEST_P(EyePlaneRows, TheShadersClipPlaneIsTheOneGlDerivesFromTheModelPlane)
         tg::ShaderFactory factory(&pool, &settings);
         Vor::tarvio::ShaderLibrary library;
         library.set_clip_plane_shader(factory.GetShader<tg::ClipPlaneShader>());
-        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(Sg::vlFrustCullTraversal::_instantiateRef());
+        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(
+            Sg::vlFrustCullTraversal::_instantiateRef());
         traversal->setCullingEnabled(false);
         Vor::tarvio::ShaderLibrary::SetShaderLibrary(&library, traversal);
         vlSmartPointer<Vor::tarvio::ClipPlane> clip = Vor::tarvio::ClipPlane::_instantiateRef();
@@ -180,12 +181,16 @@ TEST_P(EyePlaneRows, TheShadersClipPlaneIsTheOneGlDerivesFromTheModelPlane)
 
 INSTANTIATE_TEST_SUITE_P(
     Matrices, EyePlaneRows,
-    ::testing::Values(
-        EyePlaneRow{"Identity", {0, 0, 1, -2}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}},
-        EyePlaneRow{"Moved", {1, 0, 0, -3}, {1, 1, 1}, 0, {0, 0, 1}, {5, -2, -40}},
-        EyePlaneRow{"Turned", {0.6f, 0.8f, 0, 1}, {1, 1, 1}, 35, {1, 2, 3}, {-4, 7, -30}},
-        EyePlaneRow{"StretchedAndTurned", {0, 0.6f, -0.8f, 2.5f}, {2, 0.5f, 3}, -70, {0, 1, 1},
-                    {1, 1, -20}}),
+    ::testing::Values(EyePlaneRow{"Identity", {0, 0, 1, -2}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}},
+                      EyePlaneRow{"Moved", {1, 0, 0, -3}, {1, 1, 1}, 0, {0, 0, 1}, {5, -2, -40}},
+                      EyePlaneRow{
+                          "Turned", {0.6f, 0.8f, 0, 1}, {1, 1, 1}, 35, {1, 2, 3}, {-4, 7, -30}},
+                      EyePlaneRow{"StretchedAndTurned",
+                                  {0, 0.6f, -0.8f, 2.5f},
+                                  {2, 0.5f, 3},
+                                  -70,
+                                  {0, 1, 1},
+                                  {1, 1, -20}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- A box cut through the scene ------------------------------------------------------------
@@ -549,7 +554,8 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
         Vor::tarvio::ShaderLibrary library;
         tg::ImageOverlayShader* shader = factory->GetShader<tg::ImageOverlayShader>();
         library.set_image_overlay_shader(shader);
-        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(Sg::vlFrustCullTraversal::_instantiateRef());
+        vlSmartPointer<Sg::vlFrustCullTraversal> traversal(
+            Sg::vlFrustCullTraversal::_instantiateRef());
         traversal->setCullingEnabled(false);
         Vor::tarvio::ShaderLibrary::SetShaderLibrary(&library, traversal);
         vlSmartPointer<Vor::tarvio::ImageOverlay> overlay =
@@ -589,10 +595,10 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
             const unsigned char* p = At(image, x, y);
             for (int c = 0; c < 3; ++c)
             {
-                const int expected = x < width / 2
-                                         ? static_cast<int>(std::lround(
-                                               picture[c] * opacity + bg * (1.0 - opacity)))
-                                         : bg;
+                const int expected =
+                    x < width / 2
+                        ? static_cast<int>(std::lround(picture[c] * opacity + bg * (1.0 - opacity)))
+                        : bg;
                 if (std::abs(p[c] - expected) > 2)
                 {
                     ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
