@@ -24,6 +24,7 @@
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/Scene.h"
 #include "scenegraph/ShaderFactory.h"
+#include "scenes/CViewDefinition.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 #include "velmoraext/PlaneNodes.h"
 #include "velmoraext/ShaderLibrary.h"
@@ -540,6 +541,86 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"WideView", 0, 0, 4.0f, {-1, -1, 1, 1}, -0.5f, 1, 0.5f, -1},
         // The upper right tile of the view shows the picture's upper right quarter.
         PlacementRow{"UpperRightTile", 0, 0, 1.0f, {0, 0, 1, 1}, -3, 0, 1, -2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct LegacyRow
+{
+    const char* name;
+    int pictureWidth, pictureHeight;
+    double dx, dy;
+    int viewWidth, viewHeight;
+    // The explicit extents as shares of the camera's window (none when 0).
+    double tile;
+};
+
+class OverlayAgainstLegacyRows : public ::testing::TestWithParam<LegacyRow>
+{
+};
+
+// The picture drawn in front by the component's own drawing places its picture through the
+// view extents of the picture; the overlay's projection and rectangle give the same place.
+TEST_P(OverlayAgainstLegacyRows, ProjectsThePictureWhereTheComponentsDrawingDoes)
+{
+    const LegacyRow& row = GetParam();
+    orlend::model::CBackgroundImage picture;
+    picture.AddRef();
+    picture.SetImage(Picture(row.pictureWidth, row.pictureHeight));
+    picture.SetOffset(row.dx, row.dy);
+    orlend::scenes::CViewDefinition view;
+    view.SetViewportSize(row.viewWidth, row.viewHeight);
+    if (row.tile != 0.0)
+    {
+        // Left, right, bottom, top.
+        double window[4] = {};
+        view.GetNearPlaneExtents(window[0], window[1], window[2], window[3], true);
+        if (window[2] == 0.0)
+        {
+            GTEST_SKIP() << "the default view has no frustum";
+        }
+        // The upper right part of the window.
+        view.SetExplicitExtents(true, window[0] + (window[1] - window[0]) * (1.0 - row.tile),
+                                window[1], window[2] + (window[3] - window[2]) * (1.0 - row.tile),
+                                window[3]);
+    }
+    double legacy[4] = {};
+    picture.GetViewExtents(view, legacy[0], legacy[1], legacy[2], legacy[3]);
+    tg::ViewFrustumInfo frustum;
+    frustum.Set(view);
+    tg::OverlayPlacement placement;
+    ASSERT_TRUE(tg::ImageOverlayShader::ComputePlacement(picture, placement));
+    float planes[6] = {};
+    ASSERT_EQ(
+        tg::ImageOverlayShader::OverlayProjection(frustum, placement.canvasWidth)
+            .getFrustumParameters(planes[0], planes[1], planes[2], planes[3], planes[4], planes[5]),
+        Vor::Core::kSuccess);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(planes[i], legacy[i], 1e-5) << "side " << i;
+    }
+    // The rectangle: the whole canvas without an offset, else the placed picture.
+    orlend::model::PlacementTransform transform = picture.GetPlacementTransform();
+    double x0 = -picture.GetAspectRatio() / 2.0;
+    double y0 = -0.5;
+    double x1 = picture.GetAspectRatio() / 2.0;
+    double y1 = 0.5;
+    if (row.dx != 0.0 || row.dy != 0.0)
+    {
+        transform.Apply(0.0, 0.0, x0, y0);
+        transform.Apply(static_cast<double>(row.pictureWidth) / row.pictureHeight, 1.0, x1, y1);
+    }
+    EXPECT_NEAR(placement.left, x0, 1e-6);
+    EXPECT_NEAR(placement.bottom, y0, 1e-6);
+    EXPECT_NEAR(placement.right, x1, 1e-6);
+    EXPECT_NEAR(placement.top, y1, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, OverlayAgainstLegacyRows,
+    ::testing::Values(LegacyRow{"WidePictureTallView", 400, 200, 0, 0, 90, 160, 0},
+                      LegacyRow{"TallPictureWideView", 30, 40, 0, 0, 160, 90, 0},
+                      LegacyRow{"OffsetBothWays", 400, 200, -0.25, 0.5, 160, 90, 0},
+                      LegacyRow{"OffsetOnTheLeft", 40, 30, 0.3, -0.2, 100, 100, 0},
+                      LegacyRow{"UpperRightTile", 400, 200, 0, 0, 160, 90, 0.5}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(OverlayPlacement, APictureWithoutSizeIsNotPlacedAndAViewWithoutAspectKeepsTheIdentity)
