@@ -17,6 +17,7 @@
 #include "velmoraext/PlaneNodes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvio::graphics
 {
@@ -171,7 +172,16 @@ int32_t ClipPlaneShader::NextClipPlaneIndex(vlCommonTraversal* traversal)
 Vor::Math::vlVec4f ClipPlaneShader::EyeSpacePlane(const Vor::Math::vlVec4f& plane,
                                                   const Vor::Math::vlMatrix44f& modelView)
 {
-    return TransformPlane(plane, modelView);
+    // The plane's point nearest the origin is -d n only for a unit normal: a plane stored
+    // with a longer normal is scaled to one first.
+    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    if (!(length > 0.0f) || !std::isfinite(length))
+    {
+        return TransformPlane(plane, modelView);
+    }
+    return TransformPlane(Vor::Math::vlVec4f(plane[0] / length, plane[1] / length,
+                                             plane[2] / length, plane[3] / length),
+                          modelView);
 }
 
 // SectionCutShader

@@ -47,7 +47,8 @@ public:
     static int32_t GetClipPlaneLimit(Vor::Sg::vlCommonTraversal* traversal);
     // The plane (a, b, c, d) of model space in the eye space of the model-view matrix: the
     // normal by the transpose of the matrix's adjoint, normalised, through the image of the
-    // plane's point nearest the origin. Not moved by the tolerance.
+    // plane's point nearest the origin (a plane whose normal is not of unit length is first
+    // scaled to one). Not moved by the tolerance.
     static Vor::Math::vlVec4f EyeSpacePlane(const Vor::Math::vlVec4f& plane,
                                             const Vor::Math::vlMatrix44f& modelView);
 };

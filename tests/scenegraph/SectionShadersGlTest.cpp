@@ -181,16 +181,17 @@ TEST_P(EyePlaneRows, TheShadersClipPlaneIsTheOneGlDerivesFromTheModelPlane)
 
 INSTANTIATE_TEST_SUITE_P(
     Matrices, EyePlaneRows,
-    ::testing::Values(EyePlaneRow{"Identity", {0, 0, 1, -2}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}},
-                      EyePlaneRow{"Moved", {1, 0, 0, -3}, {1, 1, 1}, 0, {0, 0, 1}, {5, -2, -40}},
-                      EyePlaneRow{
-                          "Turned", {0.6f, 0.8f, 0, 1}, {1, 1, 1}, 35, {1, 2, 3}, {-4, 7, -30}},
-                      EyePlaneRow{"StretchedAndTurned",
-                                  {0, 0.6f, -0.8f, 2.5f},
-                                  {2, 0.5f, 3},
-                                  -70,
-                                  {0, 1, 1},
-                                  {1, 1, -20}}),
+    ::testing::Values(
+        EyePlaneRow{"Identity", {0, 0, 1, -2}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}},
+        EyePlaneRow{"Moved", {1, 0, 0, -3}, {1, 1, 1}, 0, {0, 0, 1}, {5, -2, -40}},
+        EyePlaneRow{"LongNormal", {0, 2, 0, -6}, {1, 1, 1}, 20, {1, 0, 0}, {0, 0, -10}},
+        EyePlaneRow{"Turned", {0.6f, 0.8f, 0, 1}, {1, 1, 1}, 35, {1, 2, 3}, {-4, 7, -30}},
+        EyePlaneRow{"StretchedAndTurned",
+                    {0, 0.6f, -0.8f, 2.5f},
+                    {2, 0.5f, 3},
+                    -70,
+                    {0, 1, 1},
+                    {1, 1, -20}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- A box cut through the scene ------------------------------------------------------------
