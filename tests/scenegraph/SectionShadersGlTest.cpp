@@ -20,6 +20,7 @@
 #include "platform/engine/VLSg/vlAttrStackManager.h"
 #include "platform/engine/VLSg/vlSgLibrary.h"
 #include "platform/engine/VLSg/vlTraversal.h"
+#include "render/DrawingHelperGL.h"
 #include "render/ViewFrustumInfo.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/FaceBuilder.h"
@@ -28,7 +29,9 @@
 #include "scenegraph/Scene.h"
 #include "scenegraph/SectionShaders.h"
 #include "scenegraph/ShaderFactory.h"
+#include "scenes/CViewDefinition.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/support/FakeModelView.h"
 #include "tests/support/OglContextTestSupport.h"
 #include "velmoraext/FaceNodes.h"
 #include "velmoraext/PlaneNodes.h"
@@ -52,6 +55,8 @@ using orlend::geometry::CPoint3d;
 using orlend::geometry::CVector3d;
 using Vor::Core::vlSmartPointer;
 namespace tg = ::tarvio::graphics;
+
+using FakeModelViewForGl = ::tarvio::testing::FakeModelView;
 
 void RegisterEngine()
 {
@@ -459,60 +464,53 @@ TEST_F(SectionPixels, ABoxCutByItsActivePlaneDrawsNoMoreThanGlClipsAndItsCutLine
 
 // --- The picture in front -------------------------------------------------------------------
 
-TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
+// A 2:1 picture of one colour in front of a model whose faces are "visible" over the left half
+// of a 64 x 64 view: the stencil there is marked as the overlay pass's face drawing leaves it.
+class PictureInFront : public SectionPixels
 {
-    RegisterEngine();
-    ASSERT_EQ(openOnWindow(), Core::kSuccess);
-    const int width = window_.width();
-    const int height = window_.height();
-    if (!context().getCapability(Gfx::VL_GFX_CAPABILITY_FRAMEBUFFER_OBJECT_SUPPORTED))
+protected:
+    static constexpr float kBackground = 0.2f;
+    static constexpr double kOpacity = 0.75;
+    const unsigned char m_colour[3] = {200, 120, 40};
+
+    void TearDown() override
     {
-        GTEST_SKIP() << "the driver has no framebuffer objects for a stencilled surface";
+        if (m_model != nullptr)
+        {
+            m_model->SetBackgroundImage(nullptr);
+            m_model.reset();
+            orlend::model::SetCurrentModel(nullptr);
+        }
+        SectionPixels::TearDown();
     }
-    // An off-screen surface with a stencil buffer.
-    Gfx::vlRenderDestinationFormat format;
-    format.type = Gfx::VL_GFX_RENDERDESTINATION_OFFSCREEN;
-    format.width = width;
-    format.height = height;
-    format.alphaBits = 8;
-    format.depthBits = 24;
-    format.stencilBits = 8;
-    const int surface = context().createRenderDestination(&format);
-    ASSERT_GE(surface, 0);
-    context().setRenderDestination(surface, Gfx::VL_GFX_BUFFER_SELECT_BACK_BUFFER);
-    GLint stencilBits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    ASSERT_GT(stencilBits, 0);
-    context().setViewport(0, 0, width, height, 0, 1);
-    const unsigned char picture[3] = {200, 120, 40};
-    const float background = 0.2f;
-    const double opacity = 0.75;
-
-    // The stencil marked over the left half of the window, as the overlay pass's face
-    // drawing leaves it.
-    Clear(background);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 1);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(0, -1);
-    glVertex2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glDisable(GL_STENCIL_TEST);
-
+    // An off-screen surface with a stencil buffer; false (the test skipped) without one.
+    bool OpenStencilSurface()
     {
-        orlend::model::CTarvioModel model;
-        orlend::model::SetCurrentModel(&model);
+        if (!context().getCapability(Gfx::VL_GFX_CAPABILITY_FRAMEBUFFER_OBJECT_SUPPORTED))
+        {
+            return false;
+        }
+        Gfx::vlRenderDestinationFormat format;
+        format.type = Gfx::VL_GFX_RENDERDESTINATION_OFFSCREEN;
+        format.width = window_.width();
+        format.height = window_.height();
+        format.alphaBits = 8;
+        format.depthBits = 24;
+        format.stencilBits = 8;
+        const int surface = context().createRenderDestination(&format);
+        EXPECT_GE(surface, 0);
+        context().setRenderDestination(surface, Gfx::VL_GFX_BUFFER_SELECT_BACK_BUFFER);
+        GLint stencilBits = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_GT(stencilBits, 0);
+        context().setViewport(0, 0, window_.width(), window_.height(), 0, 1);
+        m_definition.SetViewportSize(window_.width(), window_.height());
+        return stencilBits > 0;
+    }
+    void MakeModel()
+    {
+        m_model = std::make_unique<orlend::model::CTarvioModel>();
+        orlend::model::SetCurrentModel(m_model.get());
         auto image = std::make_unique<orlend::imageutils::ImageRep>();
         ASSERT_TRUE(image->Create(64, 32, orlend::imageutils::ImageRep::kPixelRGB));
         for (int y = 0; y < 32; ++y)
@@ -523,34 +521,56 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
                 // Stored blue, green, red.
                 for (int c = 0; c < 3; ++c)
                 {
-                    row[x * 3 + c] = picture[2 - c];
+                    row[x * 3 + c] = m_colour[2 - c];
                 }
             }
         }
         auto* dib = new CDib;
         ASSERT_TRUE(dib->SetImageRep(image.release()));
-        auto* background_picture = new orlend::model::CBackgroundImage;
-        background_picture->SetImage(dib);
-        model.SetBackgroundImage(background_picture);
-        orlend::appearance::CRenderingOptions* options = model.GetRenderingOptions();
+        m_picture = new orlend::model::CBackgroundImage;
+        m_picture->SetImage(dib);
+        m_model->SetBackgroundImage(m_picture);
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
         options->SetPictureInFrontShown(true);
-        options->SetPictureInFrontOpacity(opacity);
-        const auto byte = static_cast<int>(background * 255.0f + 0.5f);
+        options->SetPictureInFrontOpacity(kOpacity);
+        options->SetDisplayFog(false);
+        const int byte = Background();
         options->SetBackgroundColor(orlend::utils::CColor(byte, byte, byte, 255));
-
+    }
+    static int Background() { return static_cast<int>(kBackground * 255.0f + 0.5f); }
+    // Clears and marks the stencil over the left half of the view.
+    void MarkLeftHalf()
+    {
+        Clear(kBackground);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glBegin(GL_QUADS);
+        glVertex2f(-1, -1);
+        glVertex2f(0, -1);
+        glVertex2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glDisable(GL_STENCIL_TEST);
+    }
+    // The overlay shader's drawing of the picture, as the overlay pass reaches it.
+    void DrawOverlay()
+    {
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
         auto pool = std::make_unique<tg::AttributePool>();
         pool->SetRenderingOptions(options);
         tg::PassSettings settings;
-        settings.model = &model;
+        settings.model = m_model.get();
         settings.options = options;
-        // A square view, its window equal to the unshifted one.
-        settings.frustum.m_aspect = static_cast<float>(width) / static_cast<float>(height);
-        const float window[4] = {-1, -1, 1, 1};
-        for (int i = 0; i < 4; ++i)
-        {
-            settings.frustum.m_window[i] = window[i];
-            settings.frustum.m_unshiftedWindow[i] = window[i];
-        }
+        settings.frustum.Set(m_definition);
         auto factory = std::make_unique<tg::ShaderFactory>(pool.get(), &settings);
         Vor::tarvio::ShaderLibrary library;
         tg::ImageOverlayShader* shader = factory->GetShader<tg::ImageOverlayShader>();
@@ -561,7 +581,7 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
         Vor::tarvio::ShaderLibrary::SetShaderLibrary(&library, traversal);
         vlSmartPointer<Vor::tarvio::ImageOverlay> overlay =
             Vor::tarvio::ImageOverlay::_instantiateRef();
-        pool->BeginFrame(&model, nullptr);
+        pool->BeginFrame(m_model.get(), nullptr);
         shader->PrepareShadersForTraversal();
         traversal->reset();
         traversal->bind(&context());
@@ -574,16 +594,62 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
         traversal->reset();
         shader->PrepareShadersForTraversal();
         EXPECT_EQ(shader->GetKeptCount(), 0u);
-        factory.reset();
-        pool.reset();
-        model.SetBackgroundImage(nullptr);
-        orlend::model::SetCurrentModel(nullptr);
     }
+    // The picture step of the component's own picture-in-front drawing: the picture drawn
+    // where the stencil equals 1, through a plain-GL drawing helper.
+    void DrawLegacy()
+    {
+        FakeModelViewForGl view;
+        view.answers.renderingOptions = m_model->GetRenderingOptions();
+        view.answers.model = m_model.get();
+        view.answers.viewDefinition = &m_definition;
+        tg::DrawingHelperGL helper(nullptr, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                                   reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
+                                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                   reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+        view.SetDrawingHelper(&helper);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        m_picture->Draw(view, true, false, true);
+        glDisable(GL_STENCIL_TEST);
+        glFinish();
+        m_picture->ReleaseTextures(&helper);
+    }
+    // Whether the pixel lies within `band` pixels of the picture's frame.
+    bool NearFrame(int x, int y, int band) const
+    {
+        const int top = window_.height() * 3 / 4;
+        const int bottom = window_.height() / 4;
+        const int right = window_.width();
+        const bool nearRows = std::abs(y - top) <= band || std::abs(y - bottom) <= band;
+        const bool nearColumns = x <= band || std::abs(x - right) <= band;
+        return nearRows || nearColumns;
+    }
+
+    std::unique_ptr<orlend::model::CTarvioModel> m_model;
+    orlend::model::CBackgroundImage* m_picture = nullptr;
+    orlend::scenes::CViewDefinition m_definition;
+};
+
+TEST_F(PictureInFront, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
+{
+    RegisterEngine();
+    ASSERT_EQ(openOnWindow(), Core::kSuccess);
+    if (!OpenStencilSurface())
+    {
+        GTEST_SKIP() << "the driver has no framebuffer objects for a stencilled surface";
+    }
+    MakeModel();
+    MarkLeftHalf();
+    DrawOverlay();
     const std::vector<unsigned char> image = Pixels();
+    const int width = window_.width();
+    const int height = window_.height();
 
     // The 2:1 picture in the square view spans the whole width and the middle half of the
     // height; away from its red frame it shows over the marked left half only.
-    const int bg = static_cast<int>(background * 255.0f + 0.5f);
+    const int bg = Background();
     int checked = 0;
     for (int y = height / 4 + 4; y < height * 3 / 4 - 4; y += 3)
     {
@@ -597,9 +663,9 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
             for (int c = 0; c < 3; ++c)
             {
                 const int expected =
-                    x < width / 2
-                        ? static_cast<int>(std::lround(picture[c] * opacity + bg * (1.0 - opacity)))
-                        : bg;
+                    x < width / 2 ? static_cast<int>(
+                                        std::lround(m_colour[c] * kOpacity + bg * (1.0 - kOpacity)))
+                                  : bg;
                 if (std::abs(p[c] - expected) > 2)
                 {
                     ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
@@ -618,6 +684,56 @@ TEST_F(SectionPixels, ThePictureShowsOnlyOverTheMarkedStencilVeiledByItsOpacity)
         EXPECT_EQ(p[0], bg);
         EXPECT_EQ(p[1], bg);
     }
+}
+
+TEST_F(PictureInFront, TheOverlayMatchesTheComponentsOwnPictureInFront)
+{
+    RegisterEngine();
+    ASSERT_EQ(openOnWindow(), Core::kSuccess);
+    if (!OpenStencilSurface())
+    {
+        GTEST_SKIP() << "the driver has no framebuffer objects for a stencilled surface";
+    }
+    MakeModel();
+    MarkLeftHalf();
+    DrawLegacy();
+    const std::vector<unsigned char> legacy = Pixels();
+    MarkLeftHalf();
+    DrawOverlay();
+    const std::vector<unsigned char> overlay = Pixels();
+    int compared = 0;
+    int differing = 0;
+    for (int y = 0; y < window_.height(); ++y)
+    {
+        for (int x = 0; x < window_.width(); ++x)
+        {
+            // The frame lines' widths are the drawing's own: their band is left out.
+            if (NearFrame(x, y, 2))
+            {
+                continue;
+            }
+            ++compared;
+            const unsigned char* a = At(legacy, x, y);
+            const unsigned char* b = At(overlay, x, y);
+            for (int c = 0; c < 3; ++c)
+            {
+                if (std::abs(a[c] - b[c]) > 2)
+                {
+                    ++differing;
+                    if (differing < 10)
+                    {
+                        ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c
+                                      << ": legacy " << int(a[c]) << ", overlay " << int(b[c]);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(compared, 2000);
+    // The picture is there in both.
+    const unsigned char* inside = At(legacy, window_.width() / 4, window_.height() / 2);
+    EXPECT_GT(inside[0], Background() + 50);
 }
 
 } // namespace
