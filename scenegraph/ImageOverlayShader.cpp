@@ -374,7 +374,7 @@ void ImageOverlayShader::Dispatch(vlCommonTraversal* traversal, int index,
     Vor::Sg::vlGeometry* node = GetDrawNode(index);
     node->removeAllGeometryAttrs();
     node->addGeometryAttr(attr);
-    // The overlay is never culled: it covers the whole view.
+    // The bound follows the new attribute (culled by the overlay's own matrices).
     node->setBound(nullptr);
     KeepForFrame(attr);
     traversal->dispatch(node);

@@ -577,7 +577,7 @@ protected:
         library.set_image_overlay_shader(shader);
         vlSmartPointer<Sg::vlFrustCullTraversal> traversal(
             Sg::vlFrustCullTraversal::_instantiateRef());
-        traversal->setCullingEnabled(false);
+        // Culled as the scene culls: by the matrices in force.
         Vor::tarvio::ShaderLibrary::SetShaderLibrary(&library, traversal);
         vlSmartPointer<Vor::tarvio::ImageOverlay> overlay =
             Vor::tarvio::ImageOverlay::_instantiateRef();
