@@ -70,7 +70,8 @@ Vor::Attrs::vlColorAttr* MakeTranslucent(Vor::Attrs::vlColorAttr* color,
     {
         return nullptr;
     }
-    Vor::Sg::vlObjectPool* pool = traversal->getAttrPool(Vor::Attrs::vlColorAttr::getClassMetaSafe());
+    Vor::Sg::vlObjectPool* pool =
+        traversal->getAttrPool(Vor::Attrs::vlColorAttr::getClassMetaSafe());
     auto* copy = pool != nullptr ? Vor::Attrs::vlColorAttr::dynamicCast(pool->allocate()) : nullptr;
     if (copy == nullptr)
     {

@@ -40,7 +40,8 @@ bool IsEntityShown(bool hidden, const orlend::model::CLayer* layer,
                    Vor::Sg::vlCommonTraversal* traversal);
 
 // The instance of the ComponentInstanceAttr in force, or null.
-const orlend::model::CComponentInstance* GetInnermostInstance(Vor::Sg::vlCommonTraversal* traversal);
+const orlend::model::CComponentInstance*
+GetInnermostInstance(Vor::Sg::vlCommonTraversal* traversal);
 
 // The state of the GeometryStateAttr in force: 0 normal, 1 faded, 2 hidden; 0 when none.
 int32_t GetGeometryState(Vor::Sg::vlCommonTraversal* traversal);
