@@ -90,9 +90,7 @@ struct DepthCueRow
 
 const DepthCueRow kDepthCueRows[] = {
     // 10 or more
-    {9,
-     {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f, 0.5f, 0.6f},
-     {10, 9, 8, 7, 6, 5, 4, 3, 2}},
+    {9, {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f, 0.5f, 0.6f}, {10, 9, 8, 7, 6, 5, 4, 3, 2}},
     // 9
     {8, {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.5f}, {9, 8, 7, 6, 5, 4, 3, 2}},
     // 8
@@ -423,8 +421,8 @@ bool ExtendEdge(const EdgeViewState& view, FancyEdgeRecord& record)
     return true;
 }
 
-bool GetExtensionAt(const EdgeViewState& view, const CVertex* vertex,
-                    const FancyEdgeRecord& record, double extension[3])
+bool GetExtensionAt(const EdgeViewState& view, const CVertex* vertex, const FancyEdgeRecord& record,
+                    double extension[3])
 {
     extension[0] = extension[1] = extension[2] = 0.0;
     if (vertex == nullptr)
@@ -460,8 +458,7 @@ bool GetExtensionAt(const EdgeViewState& view, const CVertex* vertex,
     }
     double position[3];
     ToArray(vertex->GetPosition(), position);
-    const double length =
-        ModelLengthOfPixels(view, Options(view).GetLineExtension(), position);
+    const double length = ModelLengthOfPixels(view, Options(view).GetLineExtension(), position);
     double size = 0.0;
     for (int i = 0; i < 3; ++i)
     {

@@ -7,6 +7,7 @@
 
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CColor.h"
+#include "gfx/vlVertexArray.h"
 #include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CVertex.h"
@@ -21,7 +22,6 @@
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
-#include "gfx/vlVertexArray.h"
 #include "velmoraext/LineNodes.h"
 #include "velmoraext/ModelLists.h"
 #include "velmoraext/ShaderLibrary.h"
@@ -207,55 +207,88 @@ struct BucketRow
 
 const BucketRow kBucketRows[] = {
     {"PlainEdge", Kind::Interior, [](CEdge&) {}, [](CRenderingOptions&) {}, {{"-1/-1/1", 1}}},
-    {"ProfileSoftEdgeAtSilhouetteWidthWithoutDisplayMode", Kind::Loose,
+    {"ProfileSoftEdgeAtSilhouetteWidthWithoutDisplayMode",
+     Kind::Loose,
      [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
-     [](CRenderingOptions& o) {
+     [](CRenderingOptions& o)
+     {
          o.SetDrawSilhouettes(true);
          o.SetSilhouetteWidth(3);
          o.SetEdgeDisplayMode(0);
      },
      {{"-1/-1/3", 1}}},
-    {"ProfileSoftEdgeWithEdgeTypeOne", Kind::Loose,
+    {"ProfileSoftEdgeWithEdgeTypeOne",
+     Kind::Loose,
      [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
-     [](CRenderingOptions& o) {
+     [](CRenderingOptions& o)
+     {
          o.SetDrawSilhouettes(true);
          o.SetSilhouetteWidth(3);
          o.SetEdgeType(1);
      },
      {}},
-    {"NonProfileWithoutDisplayMode", Kind::Interior, [](CEdge&) {},
-     [](CRenderingOptions& o) {
+    {"NonProfileWithoutDisplayMode",
+     Kind::Interior,
+     [](CEdge&) {},
+     [](CRenderingOptions& o)
+     {
          o.SetDrawSilhouettes(true);
          o.SetEdgeDisplayMode(0);
      },
      {}},
-    {"SelectedNonProfileWithoutDisplayMode", Kind::Interior, [](CEdge& e) { e.SetSelected(true); },
+    {"SelectedNonProfileWithoutDisplayMode",
+     Kind::Interior,
+     [](CEdge& e) { e.SetSelected(true); },
      [](CRenderingOptions& o) { o.SetEdgeDisplayMode(0); },
      {{"10/-1/1", 1}}},
-    {"HiddenWithoutDrawHidden", Kind::Interior, [](CEdge& e) { e.SetHidden(true); },
-     [](CRenderingOptions&) {}, {}},
-    {"HiddenWithDrawHidden", Kind::Interior, [](CEdge& e) { e.SetHidden(true); },
-     [](CRenderingOptions& o) { o.SetDrawHidden(true); }, {{"-1/1/1", 1}}},
-    {"SoftWithoutDrawHidden", Kind::Interior, [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
-     [](CRenderingOptions&) {}, {}},
-    {"SoftWithDrawHidden", Kind::Interior, [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
-     [](CRenderingOptions& o) { o.SetDrawHidden(true); }, {{"-1/0/1", 1}}},
-    {"SelectedSoftIsHighlighted", Kind::Interior,
-     [](CEdge& e) {
+    {"HiddenWithoutDrawHidden",
+     Kind::Interior,
+     [](CEdge& e) { e.SetHidden(true); },
+     [](CRenderingOptions&) {},
+     {}},
+    {"HiddenWithDrawHidden",
+     Kind::Interior,
+     [](CEdge& e) { e.SetHidden(true); },
+     [](CRenderingOptions& o) { o.SetDrawHidden(true); },
+     {{"-1/1/1", 1}}},
+    {"SoftWithoutDrawHidden",
+     Kind::Interior,
+     [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
+     [](CRenderingOptions&) {},
+     {}},
+    {"SoftWithDrawHidden",
+     Kind::Interior,
+     [](CEdge& e) { e.SetSoftAndSmooth(true, false); },
+     [](CRenderingOptions& o) { o.SetDrawHidden(true); },
+     {{"-1/0/1", 1}}},
+    {"SelectedSoftIsHighlighted",
+     Kind::Interior,
+     [](CEdge& e)
+     {
          e.SetSoftAndSmooth(true, false);
          e.SetSelected(true);
      },
-     [](CRenderingOptions&) {}, {{"10/0/1", 1}}},
-    {"OneColour", Kind::Interior, [](CEdge&) {},
-     [](CRenderingOptions& o) { o.SetEdgeColorMode(1); }, {{"3/-1/1", 1}}},
-    {"DepthCueTwoNearTheViewer", Kind::Interior, [](CEdge&) {},
-     [](CRenderingOptions& o) {
+     [](CRenderingOptions&) {},
+     {{"10/0/1", 1}}},
+    {"OneColour",
+     Kind::Interior,
+     [](CEdge&) {},
+     [](CRenderingOptions& o) { o.SetEdgeColorMode(1); },
+     {{"3/-1/1", 1}}},
+    {"DepthCueTwoNearTheViewer",
+     Kind::Interior,
+     [](CEdge&) {},
+     [](CRenderingOptions& o)
+     {
          o.SetDrawDepthQue(true);
          o.SetDepthQueWidth(2);
      },
      {{"-1/-1/3", 1}}},
-    {"DepthCueBelowTwoDoesNothing", Kind::Interior, [](CEdge&) {},
-     [](CRenderingOptions& o) {
+    {"DepthCueBelowTwoDoesNothing",
+     Kind::Interior,
+     [](CEdge&) {},
+     [](CRenderingOptions& o)
+     {
          o.SetDrawDepthQue(true);
          o.SetDepthQueWidth(1);
      },
@@ -335,8 +368,8 @@ TEST_F(FancyEdgesTest, NormalizedDepthIsTheFractionOfTheDepthRange)
         const float n = row.nearPlane;
         const float f = row.farPlane;
         // glFrustum(-n, n, -n, n, n, f), element by element in GL order.
-        const float frustum[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1,
-                                   0, 0, -2 * f * n / (f - n), 0};
+        const float frustum[16] = {
+            1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
         vlMatrix44f ortho;
         ortho.makeOrthographicProjection(-1, 1, -1, 1, n, f);
         EXPECT_NEAR(tg::NormalizedDepth(vlMatrix44f(frustum), row.distance), expected, 1e-4f);
@@ -416,14 +449,13 @@ TEST_P(Extensions, EndsGrowByEightPixelsWhereTheRulesAllow)
     {
         m_view.pixelToModelScale.set(row.pixelGrowth, 0.0f, 0.0f, 0.001f);
     }
-    const orlend::geometry::CVector3d d = orlend::geometry::CVector3d(
-        row.direction.x, row.direction.y, row.direction.z);
+    const orlend::geometry::CVector3d d =
+        orlend::geometry::CVector3d(row.direction.x, row.direction.y, row.direction.z);
     const CPoint3d start(0, 0, 0);
     const CPoint3d end(d.x * row.length, d.y * row.length, d.z * row.length);
     // Perpendicular to every direction of the table.
     const CPoint3d startOther(0, -1, 0);
-    const CPoint3d endOther(end.x + row.endOther.x, end.y + row.endOther.y,
-                            end.z + row.endOther.z);
+    const CPoint3d endOther(end.x + row.endOther.x, end.y + row.endOther.y, end.z + row.endOther.z);
     const bool hasEndOther = row.endOther.x != 0 || row.endOther.y != 0 || row.endOther.z != 0;
     Corner corner(start, end, row.startEdge ? &startOther : nullptr,
                   hasEndOther ? &endOther : nullptr);
@@ -551,7 +583,8 @@ TEST_F(FancyEdgesTest, LineEndsOnlyAtTheEndsOfOpenCurves)
             tg::EdgeStyleSegments segments;
             tg::AddEdgeSegments(m_view, open.edges[i], &segments);
             const auto found = segments.find({-1, -1, 3});
-            const int here = found == segments.end() ? 0 : static_cast<int>(found->second.size() / 2);
+            const int here =
+                found == segments.end() ? 0 : static_cast<int>(found->second.size() / 2);
             EXPECT_EQ(here, i == 1 ? 0 : 1) << "edge " << i;
             strokes += here;
         }
@@ -619,8 +652,7 @@ protected:
         {
             list->append(edge);
         }
-        vlSmartPointer<Vor::tarvio::EdgeGroup> group =
-            Vor::tarvio::EdgeGroup::_instantiateRef();
+        vlSmartPointer<Vor::tarvio::EdgeGroup> group = Vor::tarvio::EdgeGroup::_instantiateRef();
         group->setEdgeProperty(property);
         group->setEdgeList(list.get());
         // The prepared segments of the simple shader.
@@ -752,7 +784,8 @@ const DrawnRow kDrawnRows[] = {
     {"NoDisplayMode", Property(0, 0, 0), [](CRenderingOptions& o) { o.SetEdgeDisplayMode(0); },
      false, false},
     {"NoDisplayModeWithProfiles", Property(0, 0, 0),
-     [](CRenderingOptions& o) {
+     [](CRenderingOptions& o)
+     {
          o.SetEdgeDisplayMode(0);
          o.SetDrawSilhouettes(true);
      },
@@ -762,14 +795,15 @@ const DrawnRow kDrawnRows[] = {
     {"SelectedWithEdgeTypeOne", Property(0, 1, 0), [](CRenderingOptions& o) { o.SetEdgeType(1); },
      true, false},
     {"SoftWithEdgeTypeOneAndDrawHidden", Property(0, 0, 1),
-     [](CRenderingOptions& o) {
+     [](CRenderingOptions& o)
+     {
          o.SetEdgeType(1);
          o.SetDrawHidden(true);
      },
      true, true},
     {"SoftWithoutDrawHidden", Property(0, 0, 1), [](CRenderingOptions&) {}, false, false},
-    {"SoftWithProfiles", Property(0, 0, 1), [](CRenderingOptions& o) { o.SetDrawSilhouettes(true); },
-     false, true},
+    {"SoftWithProfiles", Property(0, 0, 1),
+     [](CRenderingOptions& o) { o.SetDrawSilhouettes(true); }, false, true},
     {"HiddenWithoutDrawHidden", Property(1, 0, 0), [](CRenderingOptions&) {}, false, false},
     {"HiddenWithDrawHidden", Property(1, 0, 0), [](CRenderingOptions& o) { o.SetDrawHidden(true); },
      true, true},

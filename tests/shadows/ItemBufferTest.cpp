@@ -1,0 +1,218 @@
+// The item buffer: its size from the viewport and the preferences, the identifier search
+// about a point (pad, border rows, the row order, the background as identifier 0), a render
+// without a picture to draw, and a render of an empty model on an off-screen context.
+
+#include "shadows/CItemBuffer.h"
+
+#include "foundation/PreferenceServices.h"
+#include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
+#include "platform/win32/RegistryTesting.h"
+#include "model/CTarvioModel.h"
+#include "render/CMorrelView.h"
+#include "scenes/CViewDefinition.h"
+#include "shadows/CRenderItemBufferView.h"
+#include "tests/support/FakeModelView.h"
+#include "tests/support/ScopedTempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace shadowstest
+{
+namespace
+{
+
+using orlend::shadows::CItemBuffer;
+using orlend::shadows::ItemIdToColor;
+
+void ResetPreferences()
+{
+    delete orlend::prefs::GetPreferencesRegistry();
+    orlend::prefs::SetPreferencesWriteThrough(true);
+    orlend::prefs::ResetPreferencesForTesting();
+    TarvioRegistryForget();
+}
+
+class ItemBufferTest : public ::testing::Test
+{
+protected:
+    ItemBufferTest() { ResetPreferences(); }
+    ~ItemBufferTest() override { ResetPreferences(); }
+
+    void SetPreference(const char16_t* key, double value)
+    {
+        ASSERT_TRUE(orlend::prefs::GetPreferencesRegistry()->SetDouble(u"Preferences", key, value));
+        orlend::prefs::Preferences::LoadAll();
+    }
+
+    tarvio::testing::ScopedTempHome m_home;
+};
+
+TEST_F(ItemBufferTest, IdentifiersBecomeTheirThreeLowBytes)
+{
+    const orlend::utils::CColor color = ItemIdToColor(0x0A0B0C + (0x7F << 24));
+    EXPECT_EQ(color.GetRed(), 0x0C);
+    EXPECT_EQ(color.GetGreen(), 0x0B);
+    EXPECT_EQ(color.GetBlue(), 0x0A);
+    EXPECT_EQ(color.GetAlpha(), 255);
+    EXPECT_EQ(ItemIdToColor(static_cast<const orlend::model::CEntity*>(nullptr)).GetRed(), 0);
+}
+
+TEST_F(ItemBufferTest, SizeFollowsTheViewportTheTargetAndTheLargestSide)
+{
+    const struct
+    {
+        int width;
+        int height;
+        double target; // 0: the default
+        int expectedWidth;
+        int expectedHeight;
+    } rows[] = {{1600, 900, 0, 800, 450},  {1000, 800, 0, 500, 400}, {900, 1600, 0, 450, 800},
+                {1600, 900, 1, 1600, 900}, {640, 480, 0, 320, 240},  {1000, 800, 0.25, 250, 200}};
+    for (const auto& row : rows)
+    {
+        if (row.target != 0)
+        {
+            SetPreference(u"ItemBufferReductionTarget", row.target);
+        }
+        orlend::scenes::CViewDefinition definition;
+        definition.SetViewportSize(row.width, row.height);
+        tarvio::testing::FakeModelView view;
+        view.answers.viewDefinition = &definition;
+        CItemBuffer buffer(&view, false, 0);
+        buffer.UpdateSize();
+        EXPECT_EQ(buffer.GetWidth(), row.expectedWidth) << row.width << " x " << row.height;
+        EXPECT_EQ(buffer.GetHeight(), row.expectedHeight) << row.width << " x " << row.height;
+        ResetPreferences();
+    }
+}
+
+// A picture of 10 x 8 pixels at scale 1, all background but identifier 300 at one pixel.
+class IdSearch : public ItemBufferTest
+{
+protected:
+    static constexpr int kWidth = 10;
+    static constexpr int kHeight = 8;
+    static constexpr int kId = 300;
+
+    // Column x, screen row y (from the top).
+    void Paint(int x, int y, int id)
+    {
+        const int row = kHeight - 1 - y;
+        uint8_t* pixel = &m_pixels[static_cast<size_t>((row * kWidth + x) * 4)];
+        pixel[0] = static_cast<uint8_t>(id & 0xFF);
+        pixel[1] = static_cast<uint8_t>((id >> 8) & 0xFF);
+        pixel[2] = static_cast<uint8_t>((id >> 16) & 0xFF);
+    }
+    CItemBuffer& Buffer()
+    {
+        m_buffer.SetPicture(kWidth, kHeight, 1.0, m_pixels);
+        return m_buffer;
+    }
+
+    std::vector<uint8_t> m_pixels = std::vector<uint8_t>(kWidth * kHeight * 4, 0);
+    CItemBuffer m_buffer{nullptr, false, 0};
+};
+
+TEST_F(IdSearch, TheSquareAboutThePointFindsTheIdentifier)
+{
+    Paint(4, 3, kId);
+    const struct
+    {
+        double x;
+        double y;
+        bool found;
+    } rows[] = {{4, 3, true},     {5, 3, true},  {3, 2, true},  {5, 4, true},
+                {6, 3, false},    {4, 5, false}, {2, 3, false}, {4, 1, false},
+                {4.4, 3.4, true}, {5.6, 3, false}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(Buffer().IsIdNear(row.x, row.y, kId), row.found) << row.x << ", " << row.y;
+    }
+    // The screen row counts from the top: the same pixel mirrored is not found.
+    EXPECT_FALSE(Buffer().IsIdNear(4, kHeight - 1 - 3 + 2, kId));
+}
+
+TEST_F(IdSearch, NothingWithinThePadOfTheBorder)
+{
+    // Identifiers painted on the border rows and columns and next to them.
+    for (int x = 0; x < kWidth; ++x)
+    {
+        Paint(x, 0, kId);
+        Paint(x, kHeight - 1, kId);
+    }
+    for (int y = 0; y < kHeight; ++y)
+    {
+        Paint(0, y, kId);
+        Paint(kWidth - 1, y, kId);
+    }
+    const struct
+    {
+        double x;
+        double y;
+        bool found;
+    } rows[] = {{0, 4, false}, {9, 4, false}, {4, 0, false}, {4, 7, false},
+                {1, 4, true},  {8, 4, true},  {4, 1, true},  {4, 6, true}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(Buffer().IsIdNear(row.x, row.y, kId), row.found) << row.x << ", " << row.y;
+    }
+}
+
+TEST_F(IdSearch, TheBackgroundIsIdentifierZero)
+{
+    EXPECT_TRUE(Buffer().IsIdNear(4, 4, 0));
+    EXPECT_FALSE(Buffer().IsIdNear(4, 4, kId));
+    // The scale maps viewport pixels onto picture pixels.
+    Paint(2, 2, kId);
+    m_buffer.SetPicture(kWidth, kHeight, 0.5, m_pixels);
+    EXPECT_TRUE(m_buffer.IsIdNear(4, 4, kId));
+    EXPECT_FALSE(m_buffer.IsIdNear(12, 12, kId));
+}
+
+TEST_F(ItemBufferTest, ARenderThatCannotDrawLeavesNoPictureToTest)
+{
+    // A viewport of no size: nothing is drawn, the answer is false and nothing counts as
+    // drawn.
+    orlend::scenes::CViewDefinition definition;
+    definition.SetViewportSize(0, 0);
+    tarvio::testing::FakeModelView view;
+    view.answers.viewDefinition = &definition;
+    CItemBuffer buffer(&view, false, 0);
+    EXPECT_FALSE(buffer.Render());
+    EXPECT_FALSE(buffer.HasPicture());
+    EXPECT_FALSE(buffer.IsIdNear(0, 0, 0));
+}
+
+TEST_F(ItemBufferTest, AnEmptyModelRendersAsBackground)
+{
+    orlend::model::CTarvioModel model;
+    orlend::render::CMorrelView source;
+    source.SetModel(&model);
+    source.GetViewDefinition()->SetViewportSize(64, 48);
+    CItemBuffer buffer(&source, false, 0);
+    ASSERT_TRUE(buffer.Render());
+    ASSERT_NE(buffer.GetItemBufferView(), nullptr);
+    ASSERT_TRUE(buffer.GetItemBufferView()->HasContext());
+    EXPECT_EQ(buffer.GetWidth(), 32);
+    EXPECT_EQ(buffer.GetHeight(), 24);
+    EXPECT_GE(buffer.GetCapacity(), 32u * 24u * 4u);
+    for (size_t i = 0; i < 32u * 24u; ++i)
+    {
+        ASSERT_EQ(buffer.GetPixels()[i * 4], 0) << i;
+        ASSERT_EQ(buffer.GetPixels()[i * 4 + 1], 0) << i;
+        ASSERT_EQ(buffer.GetPixels()[i * 4 + 2], 0) << i;
+    }
+    EXPECT_TRUE(buffer.IsIdNear(30, 20, 0));
+    // The array only grows.
+    source.GetViewDefinition()->SetViewportSize(20, 20);
+    ASSERT_TRUE(buffer.Render());
+    EXPECT_GE(buffer.GetCapacity(), 32u * 24u * 4u);
+    EXPECT_EQ(buffer.GetWidth(), 10);
+    source.SetModel(nullptr);
+}
+
+} // namespace
+} // namespace shadowstest
