@@ -145,8 +145,8 @@ TEST(StrokeStrips, DropoutAndFadeFollowTheRunsLength)
     } rows[] = {{19, 0, 1}, {20, 6, 0}, {25, 6, 0.5}, {29, 6, 0.9}, {30, 6, 1}, {64, 8, 1}};
     for (const auto& row : rows)
     {
-        const StrokeStrip strip =
-            BuildStrokeStrip(MakeRun({{0, 50, 0.5, 1}, {row.length, 50, 0.5, 1}}, false, false), Shape());
+        const StrokeStrip strip = BuildStrokeStrip(
+            MakeRun({{0, 50, 0.5, 1}, {row.length, 50, 0.5, 1}}, false, false), Shape());
         EXPECT_EQ(strip.vertices.size(), row.vertices) << row.length;
         EXPECT_NEAR(strip.fadeAlpha, row.alpha, 1e-12) << row.length;
     }
@@ -175,9 +175,8 @@ TEST(StrokeStrips, TheStripRunsAlongTheRunWithTheRowsFlipped)
     // Width 0 (a model file's value) draws nothing rather than dividing by it.
     StrokeShape none = Shape();
     none.width = 0;
-    EXPECT_TRUE(
-        BuildStrokeStrip(MakeRun({{10, 20, 0.5, 1}, {74, 20, 0.5, 1}}, false, false), none)
-            .vertices.empty());
+    EXPECT_TRUE(BuildStrokeStrip(MakeRun({{10, 20, 0.5, 1}, {74, 20, 0.5, 1}}, false, false), none)
+                    .vertices.empty());
 }
 
 TEST(StrokeStrips, HaloPullsBackInsideEndsAndExtensionPushesOutRealEnds)
@@ -193,8 +192,8 @@ TEST(StrokeStrips, HaloPullsBackInsideEndsAndExtensionPushesOutRealEnds)
     EXPECT_DOUBLE_EQ(strip.total, 108 - 6 - 4);
     // The polyline's own ends: extended by 8 at the end, by at most half the first segment
     // at the start.
-    strip = BuildStrokeStrip(MakeRun({{0, 50, 0.5, 1}, {10, 50, 0.5, 1}, {100, 50, 0.5, 1}}, false, false),
-                             shape);
+    strip = BuildStrokeStrip(
+        MakeRun({{0, 50, 0.5, 1}, {10, 50, 0.5, 1}, {100, 50, 0.5, 1}}, false, false), shape);
     EXPECT_DOUBLE_EQ(strip.total, 100 + 5 + 8);
 }
 
@@ -206,9 +205,9 @@ TEST(StrokeStrips, DepthCueAndEmphasisWidenTheStrip)
         bool emphasise;
         double weight;
         double half;
-    } rows[] = {{false, false, 0.2, 8},        {true, false, 1.0, 8 * 1.25},
-                {true, false, 0.2, 8 * 0.33},  {true, true, 0.2, 8 * 1.25},
-                {false, true, 0.2, 8 * 1.25},  {true, false, 0.0, 8 * 0.1}};
+    } rows[] = {{false, false, 0.2, 8},       {true, false, 1.0, 8 * 1.25},
+                {true, false, 0.2, 8 * 0.33}, {true, true, 0.2, 8 * 1.25},
+                {false, true, 0.2, 8 * 1.25}, {true, false, 0.0, 8 * 0.1}};
     for (const auto& row : rows)
     {
         StrokeShape shape = Shape();
