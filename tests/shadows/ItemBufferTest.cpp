@@ -2,16 +2,22 @@
 // about a point (pad, border rows, the row order, the background as identifier 0), a render
 // without a picture to draw, and a render of an empty model on an off-screen context.
 
-#include "shadows/CItemBuffer.h"
-
+#include "appearance/CRenderingOptions.h"
+#include "components/CComponent.h"
 #include "foundation/PreferenceServices.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
-#include "platform/win32/RegistryTesting.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
+#include "platform/win32/RegistryTesting.h"
 #include "render/CMorrelView.h"
+#include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
+#include "shadows/CItemBuffer.h"
 #include "shadows/CRenderItemBufferView.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/FakeModelView.h"
 #include "tests/support/ScopedTempHome.h"
 
@@ -124,9 +130,8 @@ TEST_F(IdSearch, TheSquareAboutThePointFindsTheIdentifier)
         double x;
         double y;
         bool found;
-    } rows[] = {{4, 3, true},     {5, 3, true},  {3, 2, true},  {5, 4, true},
-                {6, 3, false},    {4, 5, false}, {2, 3, false}, {4, 1, false},
-                {4.4, 3.4, true}, {5.6, 3, false}};
+    } rows[] = {{4, 3, true},  {5, 3, true},  {3, 2, true},  {5, 4, true},     {6, 3, false},
+                {4, 5, false}, {2, 3, false}, {4, 1, false}, {4.4, 3.4, true}, {5.6, 3, false}};
     for (const auto& row : rows)
     {
         EXPECT_EQ(Buffer().IsIdNear(row.x, row.y, kId), row.found) << row.x << ", " << row.y;
@@ -212,6 +217,123 @@ TEST_F(ItemBufferTest, AnEmptyModelRendersAsBackground)
     EXPECT_GE(buffer.GetCapacity(), 32u * 24u * 4u);
     EXPECT_EQ(buffer.GetWidth(), 10);
     source.SetModel(nullptr);
+}
+
+} // namespace
+} // namespace shadowstest
+
+namespace shadowstest
+{
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+
+// Two boxes seen straight from above in parallel projection, one model unit per viewport
+// pixel: each shows its top face only.
+class TwoBoxes : public ItemBufferTest
+{
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 100;
+
+    void SetUp() override
+    {
+        m_model = new orlend::model::CTarvioModel();
+        orlend::model::SetCurrentModel(m_model);
+        AddBox(CPoint3d(20, 20, 0), CPoint3d(80, 80, 10));
+        AddBox(CPoint3d(120, 30, 0), CPoint3d(180, 70, 10));
+        m_source = std::make_unique<orlend::render::CMorrelView>();
+        m_source->SetModel(m_model);
+        m_source->SetViewportSize(0, 0, kWidth, kHeight);
+        orlend::scenes::CCamera camera(CPoint3d(100, 50, 100), CPoint3d(100, 50, 0),
+                                       CVector3d(0, 1, 0));
+        camera.SetPerspective(false);
+        camera.SetOrthoHeight(kHeight);
+        m_source->SetCamera(camera, 0.0);
+        m_model->GetRenderingOptions()->SetDisplayMorrelAxes(false);
+        m_model->GetRenderingOptions()->SetDrawGround(false);
+        m_model->GetRenderingOptions()->SetDrawHorizon(false);
+    }
+    void TearDown() override
+    {
+        m_source.reset();
+        orlend::model::SetCurrentModel(nullptr);
+        m_model->Release();
+    }
+    void AddBox(const CPoint3d& low, const CPoint3d& high)
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        kerneltest::Topology topology;
+        const double x0 = low.x;
+        const double y0 = low.y;
+        const double x1 = high.x;
+        const double y1 = high.y;
+        orlend::model::CFace* top = kerneltest::BuildPolygonFace(
+            topology, {{x0, y0, high.z}, {x1, y0, high.z}, {x1, y1, high.z}, {x0, y1, high.z}}, {},
+            CVector3d(0, 0, 1));
+        orlend::model::CComponent& root = *m_model->GetRootComponent();
+        root.Add(top);
+        for (orlend::model::CEdge* edge : topology.edges)
+        {
+            root.Add(edge);
+        }
+        topology.faces.clear();
+        topology.edges.clear();
+    }
+    // The colour at an item-buffer pixel (column, row from the bottom) as an identifier.
+    static int IdAt(const CItemBuffer& buffer, int x, int row)
+    {
+        const uint8_t* p = buffer.GetPixels() + (row * buffer.GetWidth() + x) * 4;
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    }
+
+    orlend::model::CTarvioModel* m_model = nullptr;
+    std::unique_ptr<orlend::render::CMorrelView> m_source;
+};
+
+TEST_F(TwoBoxes, EachBoxCarriesExactlyItsIdentifierAndTheRestIsBackground)
+{
+    SetPreference(u"ItemBufferReductionTarget", 1.0);
+    CItemBuffer buffer(m_source.get(), false, 0);
+    ASSERT_TRUE(buffer.Render());
+    ASSERT_EQ(buffer.GetWidth(), kWidth);
+    ASSERT_EQ(buffer.GetHeight(), kHeight);
+    // Rows count from the bottom, which is y = 0 of the model here.
+    const int first = IdAt(buffer, 50, 50);
+    const int second = IdAt(buffer, 150, 50);
+    EXPECT_GE(first, orlend::render::CMorrelView::kFirstItemId);
+    EXPECT_GE(second, orlend::render::CMorrelView::kFirstItemId);
+    EXPECT_NE(first, second);
+    for (int row = 0; row < kHeight; ++row)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            // Two pixels away from every outline, where edges may draw their own ids.
+            const bool inFirst = x > 22 && x < 78 && row > 22 && row < 78;
+            const bool inSecond = x > 122 && x < 178 && row > 32 && row < 68;
+            const bool outside = !(x >= 18 && x <= 82 && row >= 18 && row <= 82) &&
+                                 !(x >= 118 && x <= 182 && row >= 28 && row <= 72);
+            const int id = IdAt(buffer, x, row);
+            if (inFirst)
+            {
+                ASSERT_EQ(id, first) << x << ", " << row;
+            }
+            else if (inSecond)
+            {
+                ASSERT_EQ(id, second) << x << ", " << row;
+            }
+            else if (outside)
+            {
+                ASSERT_EQ(id, 0) << x << ", " << row;
+            }
+        }
+    }
+    // Screen y runs downwards: the first box's centre at screen (50, 49).
+    EXPECT_TRUE(buffer.IsIdNear(50, 49, first));
+    EXPECT_FALSE(buffer.IsIdNear(50, 49, second));
+    EXPECT_TRUE(buffer.IsIdNear(100, 50, 0));
 }
 
 } // namespace
