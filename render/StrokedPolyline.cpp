@@ -238,21 +238,20 @@ void CMorrelView::DrawPolylineDepthCued(const std::vector<geometry::CPoint3d>& p
     {
         world.push_back(HasTransform() ? GetTransform() * point : point);
         const double distance = (world.back() - eye).Length();
-        weights.push_back(depthCue && range > 0.0 ? 1.0 - (distance - nearDistance) / range
-                                                  : 1.0);
+        weights.push_back(depthCue && range > 0.0 ? 1.0 - (distance - nearDistance) / range : 1.0);
     }
 
     int width = 0;
     int height = 0;
     GetViewportSize(width, height);
-    const double diagonal = std::sqrt(static_cast<double>(width) * width +
-                                      static_cast<double>(height) * height);
+    const double diagonal =
+        std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
     const double minLength = diagonal * stroke->GetDropoutLength();
     const double fadeLength = diagonal * stroke->GetFadeFactor() * stroke->GetDropoutLength();
     StrokeSampling sampling;
-    sampling.step = std::max(1, m_fastItemBufferTest
-                                    ? prefs::Preferences::GetItemBufferTestInterval()
-                                    : prefs::Preferences::GetItemBufferTestIntervalSlow());
+    sampling.step =
+        std::max(1, m_fastItemBufferTest ? prefs::Preferences::GetItemBufferTestInterval()
+                                         : prefs::Preferences::GetItemBufferTestIntervalSlow());
     sampling.minSamples = std::max(2, static_cast<int>(minLength / sampling.step));
     // Without a drawn item buffer nothing can be told hidden: the strokes are drawn whole.
     const shadows::CItemBuffer* items =

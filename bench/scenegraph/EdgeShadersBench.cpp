@@ -80,12 +80,12 @@ struct EdgeFrame
         {
             const orlend::geometry::CPoint3d a = grid.edges[i]->GetStartPosition();
             const orlend::geometry::CPoint3d b = grid.edges[i]->GetEndPosition();
-            attr->setPosition(2 * i, Vor::Math::vlVec3f(static_cast<float>(a.x),
-                                                       static_cast<float>(a.y),
-                                                       static_cast<float>(a.z)));
-            attr->setPosition(2 * i + 1, Vor::Math::vlVec3f(static_cast<float>(b.x),
-                                                           static_cast<float>(b.y),
-                                                           static_cast<float>(b.z)));
+            attr->setPosition(2 * i,
+                              Vor::Math::vlVec3f(static_cast<float>(a.x), static_cast<float>(a.y),
+                                                 static_cast<float>(a.z)));
+            attr->setPosition(2 * i + 1,
+                              Vor::Math::vlVec3f(static_cast<float>(b.x), static_cast<float>(b.y),
+                                                 static_cast<float>(b.z)));
         }
         attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, count / 2, 0, 0);
         geometry->addGeometryAttr(attr.get());
@@ -99,8 +99,22 @@ struct EdgeFrame
         const float n = 1.0f;
         const float f = 1000.0f;
         const float e = 0.577f;
-        const float frustum[16] = {1 / e, 0, 0, 0, 0, 1 / e * 800.0f / 600.0f, 0, 0, 0, 0,
-                                   -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+        const float frustum[16] = {1 / e,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   1 / e * 800.0f / 600.0f,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   -(f + n) / (f - n),
+                                   -1,
+                                   0,
+                                   0,
+                                   -2 * f * n / (f - n),
+                                   0};
         traversal->setProjectionMatrix(Vor::Math::vlMatrix44f(frustum));
         traversal->start(800, 600);
     }

@@ -8,12 +8,12 @@
 #include "appearance/CTvoStyle.h"
 #include "appearance/NPREdge.h"
 #include "appearance/NPREdgeSettings.h"
-#include "xml/XmlVariant.h"
 #include "imageutils/ImageRep.h"
 #include "render/CMorrelView.h"
 #include "scenes/CCamera.h"
 #include "shadows/CItemBuffer.h"
 #include "tests/support/RecordingDrawingHelper.h"
+#include "xml/XmlVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +241,7 @@ TEST_F(StrokedPolylineView, ShortPolylinesDropOutAndShortRunsFade)
     std::ostringstream faded;
     faded << "SetColor(" << int(full.GetRed()) << " " << int(full.GetGreen()) << " "
           << int(full.GetBlue()) << " " << int((10.0 - 8.0) / (12.0 - 8.0) * 255.0) << ")";
-    EXPECT_NE(std::find(m_calls.begin(), m_calls.end(), faded.str()), m_calls.end())
-        << m_lastColor;
+    EXPECT_NE(std::find(m_calls.begin(), m_calls.end(), faded.str()), m_calls.end()) << m_lastColor;
     ASSERT_EQ(Draw({{100, 240, 0}, {130, 240, 0}}).size(), 1u);
     EXPECT_EQ(std::count_if(m_calls.begin(), m_calls.end(),
                             [](const std::string& c) { return c.rfind("SetColor(", 0) == 0; }),
