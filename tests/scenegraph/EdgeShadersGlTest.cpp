@@ -20,7 +20,6 @@
 #include "velmoraext/VelmoraExtLibrary.h"
 
 #include <GL/gl.h>
-
 #include <memory>
 #include <vector>
 
