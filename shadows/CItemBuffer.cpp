@@ -32,7 +32,16 @@ CItemBuffer::CItemBuffer(render::IModelView* view, bool preferHardware, int mode
 
 CItemBuffer::~CItemBuffer()
 {
-    delete m_itemView;
+    if (m_itemView != nullptr)
+    {
+        delete m_itemView;
+        // Its context was current while it went: the view's own is made current again for
+        // whatever the view releases next.
+        if (m_view != nullptr)
+        {
+            m_view->MakeCurrent();
+        }
+    }
     render::TraceViewPart("itemBuffer", false);
 }
 
