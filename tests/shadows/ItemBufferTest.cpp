@@ -2,11 +2,16 @@
 // about a point (pad, border rows, the row order, the background as identifier 0), a render
 // without a picture to draw, and a render of an empty model on an off-screen context.
 
+#include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
+#include "appearance/CTvoStyle.h"
+#include "appearance/NPREdge.h"
+#include "appearance/NPREdgeSettings.h"
 #include "components/CComponent.h"
 #include "foundation/PreferenceServices.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
+#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
@@ -19,10 +24,13 @@
 #include "shadows/CRenderItemBufferView.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/FakeModelView.h"
+#include "tests/support/RecordingDrawingHelper.h"
 #include "tests/support/ScopedTempHome.h"
+#include "xml/XmlVariant.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace shadowstest
@@ -334,6 +342,185 @@ TEST_F(TwoBoxes, EachBoxCarriesExactlyItsIdentifierAndTheRestIsBackground)
     EXPECT_TRUE(buffer.IsIdNear(50, 49, first));
     EXPECT_FALSE(buffer.IsIdNear(50, 49, second));
     EXPECT_TRUE(buffer.IsIdNear(100, 50, 0));
+}
+
+} // namespace
+} // namespace shadowstest
+
+namespace shadowstest
+{
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+
+CDib* StrokePicture()
+{
+    auto image = std::make_unique<orlend::imageutils::ImageRep>();
+    image->Create(4, 4, orlend::imageutils::ImageRep::kPixelRGBA);
+    auto* dib = new CDib;
+    dib->SetImageRep(image.release());
+    return dib;
+}
+
+// A view that strokes through the recording helper with the test's style.
+class StrokeView : public orlend::render::CMorrelView
+{
+public:
+    orlend::model::CTvoStyle* GetStyle() override { return style; }
+    orlend::model::CTvoStyle* style = nullptr;
+};
+
+// A wide face on z = 0 under a polyline at z = 1, and a narrow face on z = 5 across it, seen
+// straight from above in parallel projection at one model unit per viewport pixel.
+class StrokeGap : public ItemBufferTest
+{
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    void SetUp() override
+    {
+        m_model = new orlend::model::CTarvioModel();
+        orlend::model::SetCurrentModel(m_model);
+        AddFace({100, 140, 0}, {540, 340, 0});
+        AddFace({300, 100, 5}, {340, 380, 5});
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+        options->SetDisplayMorrelAxes(false);
+        options->SetDrawGround(false);
+        options->SetDrawHorizon(false);
+
+        auto* edge = new orlend::NPREdge;
+        edge->SetLengths({100, 400});
+        edge->SetNumProtos(1);
+        edge->SetStrokeImages({StrokePicture(), StrokePicture()});
+        edge->SetUseHalo(false);
+        m_style.GetDocument().SetOption(1013, orlend::XmlVariant(edge));
+        m_view.style = &m_style;
+        m_view.SetModel(m_model);
+        m_helper = new tarvio::testing::RecordingDrawingHelper;
+        m_view.SetDrawingHelper(m_helper);
+        m_view.SetViewportSize(0, 0, kWidth, kHeight);
+        m_view.SetFastItemBufferTest(false);
+        orlend::scenes::CCamera camera(CPoint3d(kWidth / 2.0, kHeight / 2.0, 100),
+                                       CPoint3d(kWidth / 2.0, kHeight / 2.0, 0),
+                                       CVector3d(0, 1, 0));
+        camera.SetPerspective(false);
+        camera.SetOrthoHeight(kHeight);
+        m_view.SetCamera(camera, 0.0);
+    }
+    void TearDown() override
+    {
+        m_view.GetNPREdgeSettings()->Detach();
+        if (orlend::NPREdge* edge = m_style.GetDocument().GetNPREdge())
+        {
+            edge->ReleaseTextures(m_helper);
+        }
+        m_view.ReleaseGraphics();
+        m_view.SetModel(nullptr);
+        orlend::model::SetCurrentModel(nullptr);
+        m_model->Release();
+    }
+    void AddFace(const CPoint3d& low, const CPoint3d& high)
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        kerneltest::Topology topology;
+        orlend::model::CFace* face = kerneltest::BuildPolygonFace(topology,
+                                                                  {{low.x, low.y, low.z},
+                                                                   {high.x, low.y, low.z},
+                                                                   {high.x, high.y, low.z},
+                                                                   {low.x, high.y, low.z}},
+                                                                  {}, CVector3d(0, 0, 1));
+        orlend::model::CComponent& root = *m_model->GetRootComponent();
+        root.Add(face);
+        for (orlend::model::CEdge* e : topology.edges)
+        {
+            root.Add(e);
+        }
+        topology.faces.clear();
+        topology.edges.clear();
+    }
+    // The identifier the item buffer shows at a screen point.
+    int IdAt(double x, double y) const
+    {
+        const CItemBuffer& buffer = *m_view.GetItemBuffer();
+        const int column = static_cast<int>(x * buffer.GetScale() + 0.49);
+        const int row = buffer.GetHeight() - 1 - static_cast<int>(y * buffer.GetScale() + 0.49);
+        const uint8_t* p = buffer.GetPixels() + (row * buffer.GetWidth() + column) * 4;
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    }
+
+    orlend::model::CTarvioModel* m_model = nullptr;
+    orlend::model::CTvoStyle m_style;
+    StrokeView m_view;
+    tarvio::testing::RecordingDrawingHelper* m_helper = nullptr;
+};
+
+TEST_F(StrokeGap, StrokesLeaveAGapExactlyWhereTheItemBufferShowsTheFace)
+{
+    ASSERT_TRUE(m_view.BeginItemBufferDrawing());
+    const CItemBuffer& buffer = *m_view.GetItemBuffer();
+    const int wide = IdAt(200, 240);
+    const int narrow = IdAt(320, 240);
+    ASSERT_GE(wide, orlend::render::CMorrelView::kFirstItemId);
+    ASSERT_GE(narrow, orlend::render::CMorrelView::kFirstItemId);
+    ASSERT_NE(wide, narrow);
+
+    // The polyline takes the wide face's identifier, as if drawn with it.
+    m_view.BeginItemIdPass();
+    for (int id = orlend::render::CMorrelView::kFirstItemId; id <= wide; ++id)
+    {
+        m_view.NextItemIdValue();
+    }
+    m_view.GetNPREdgeSettings()->Init(&m_view);
+    m_view.GetNPREdgeSettings()->Begin();
+    m_helper->ClearCalls();
+    m_view.DrawPolylineDepthCued({CPoint3d(150, 240, 1), CPoint3d(490, 240, 1)}, false);
+    const std::vector<std::string> calls = m_helper->Calls();
+    m_view.GetNPREdgeSettings()->End();
+
+    // The strips' centre lines, as screen x.
+    std::vector<std::vector<double>> strips;
+    std::vector<double> pair;
+    for (const std::string& call : calls)
+    {
+        if (call.rfind("Begin(5", 0) == 0)
+        {
+            strips.emplace_back();
+        }
+        else if (call.rfind("Vertex(", 0) == 0 && !strips.empty())
+        {
+            pair.push_back(std::stod(call.substr(7)));
+            if (pair.size() == 2)
+            {
+                strips.back().push_back((pair[0] + pair[1]) / 2);
+                pair.clear();
+            }
+        }
+    }
+    ASSERT_EQ(strips.size(), 2u);
+    // Every stroke lies where the buffer finds the polyline's identifier, and every sample
+    // of the polyline where it does not find it lies in the gap between the strokes.
+    for (const std::vector<double>& strip : strips)
+    {
+        for (double x : strip)
+        {
+            EXPECT_TRUE(buffer.IsIdNear(x, 240, wide)) << x;
+        }
+    }
+    const double gapFrom = strips[0].back();
+    const double gapTo = strips[1].front();
+    // The samples of the slow test: 341 pieces over the 340 pixels (the recorded vertices
+    // carry two decimals).
+    for (int k = 0; k < 341; ++k)
+    {
+        const double x = 150 + 340 * (k + 0.5) / 341;
+        const bool inGap = x > gapFrom && x < gapTo - 0.01;
+        EXPECT_EQ(inGap, !buffer.IsIdNear(x, 240, wide)) << x;
+    }
+    EXPECT_GT(gapFrom, 290);
+    EXPECT_LT(gapTo, 350);
 }
 
 } // namespace
