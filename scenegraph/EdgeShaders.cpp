@@ -31,8 +31,6 @@ using Vor::tarvio::EdgeProperty;
 namespace
 {
 
-constexpr float kBackEdgeAlpha = 0.25f;
-
 bool Skips(const Vor::tarvio::BaseShader& shader, const EdgeGroup* node,
            const vlCommonTraversal* traversal)
 {

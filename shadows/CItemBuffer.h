@@ -77,6 +77,7 @@ private:
     CRenderItemBufferView* m_itemView = nullptr;
     render::IModelView* m_view;
     bool m_preferHardware;
+    // Identifiers of interest of other modes; mode 0 uses none.
     std::set<int32_t> m_ids;
     int32_t m_width = 0;
     int32_t m_height = 0;
