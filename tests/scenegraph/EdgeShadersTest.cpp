@@ -5,6 +5,7 @@
 
 #include "scenegraph/EdgeShaders.h"
 
+#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CColor.h"
 #include "gfx/vlVertexArray.h"
@@ -26,6 +27,7 @@
 #include "velmoraext/ModelLists.h"
 #include "velmoraext/ShaderLibrary.h"
 #include "velmoraext/VelmoraExtLibrary.h"
+#include "velmoraext/ViewerAttributes.h"
 
 #include <cmath>
 #include <functional>
@@ -930,6 +932,55 @@ TEST_F(EdgeShadersTest, FancyBucketsTakeMaterialStippleAndWidth)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(drawn[0].color.almostEqual(PoolColor(10), 1e-6f));
     EXPECT_FLOAT_EQ(drawn[0].width, m_pool->GetLineWidthAttr(2)->getWidth());
+}
+
+TEST_F(EdgeShadersTest, MaterialColouredEdgesTakeTheGroupsOrTheLayersMaterial)
+{
+    orlend::model::CMaterial own;
+    own.SetColor(orlend::utils::CColor(200, 10, 10, 255));
+    // A layer comes with a material of its own.
+    orlend::model::CLayer layer;
+    ASSERT_NE(layer.GetMaterial(), nullptr);
+    layer.GetMaterial()->SetColor(orlend::utils::CColor(10, 200, 10, 255));
+    Chain chain({{0, 0, 0}, {1, 1, 0}}, false);
+    Vor::tarvio::EdgeProperty onLayer = Property(0, 0, 0);
+    onLayer.material = &own;
+    onLayer.layer = &layer;
+    Vor::tarvio::EdgeProperty noLayer = onLayer;
+    noLayer.layer = nullptr;
+    const Vor::Attrs::vlColorAttr* ownColor = m_pool->GetMaterialAttr(&own)->getColor();
+    const Vor::Attrs::vlColorAttr* layerColor =
+        m_pool->GetMaterialAttr(layer.GetMaterial())->getColor();
+    ASSERT_NE(ownColor, nullptr);
+    ASSERT_NE(layerColor, nullptr);
+    const struct
+    {
+        bool byLayer;
+        const Vor::tarvio::EdgeProperty* property;
+        const Vor::Attrs::vlColorAttr* expected;
+    } rows[] = {
+        {false, &onLayer, ownColor},
+        {true, &onLayer, layerColor},
+        // By layer without a layer: no material and none in force, the foreground colour.
+        {true, &noLayer, m_pool->GetColorAttr(tg::kForegroundColor)},
+    };
+    for (const auto& row : rows)
+    {
+        m_options->SetDisplayColorByLayer(row.byLayer);
+        EXPECT_EQ(Simple().ChooseColorAttr(*row.property, m_traversal.get()), row.expected);
+        m_traversal->reset();
+        Fancy().shade(Group(chain.edges, *row.property), m_traversal.get());
+        std::vector<Drawn> drawn = Packages();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].colorAttr, row.expected);
+        m_traversal->reset();
+        Back().shade(m_groups.back().get(), m_traversal.get());
+        drawn = Packages();
+        ASSERT_EQ(drawn.size(), 1u);
+        Vor::Math::vlVec4f translucent = row.expected->get();
+        translucent[3] = 0.25f;
+        EXPECT_TRUE(drawn[0].color.almostEqual(translucent, 1e-6f));
+    }
 }
 
 TEST_F(EdgeShadersTest, EmptyOrNullListsDrawNothing)
