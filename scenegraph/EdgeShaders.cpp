@@ -384,6 +384,10 @@ void EdgeShaderFancy::DrawSegments(EdgeGroup* node, vlCommonTraversal* traversal
     const EdgeProperty& property = node->getEdgeProperty();
     for (const auto& [key, points] : segments)
     {
+        if (points.empty())
+        {
+            continue;
+        }
         Append(list, key.color == -1 ? MaterialOrForeground(property, pool, options, traversal)
                                      : pool->GetColorAttr(key.color));
         if (key.stipple != -1)
@@ -411,9 +415,14 @@ VL_TRAVERSAL_RETURN EdgeShaderFancy::shade(EdgeGroup* node, vlCommonTraversal* t
     {
         return VL_TRAVERSAL_CONTINUE;
     }
-    EdgeStyleSegments segments;
-    CollectSegments(node, traversal, segments);
-    DrawSegments(node, traversal, segments);
+    // The buckets keep their room from one group to the next, so that a frame of many edges
+    // neither allocates nor touches fresh memory for them once the first frame has run.
+    for (auto& [key, points] : m_segments)
+    {
+        points.clear();
+    }
+    CollectSegments(node, traversal, m_segments);
+    DrawSegments(node, traversal, m_segments);
     return VL_TRAVERSAL_CONTINUE;
 }
 

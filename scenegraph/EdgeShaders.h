@@ -96,8 +96,13 @@ public:
     // The styled segments of every edge of the group; nothing when the view cannot be set up.
     void CollectSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
                          EdgeStyleSegments& segments);
+    // Empty buckets draw nothing.
     void DrawSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
                       const EdgeStyleSegments& segments);
+
+private:
+    // Scratch buckets of one shade call, emptied at its start.
+    EdgeStyleSegments m_segments;
 };
 
 } // namespace tarvio::graphics
