@@ -1113,8 +1113,6 @@ void CMorrelView::DrawPoint(const CPoint3d& point, double size)
     m_drawingHelper->End();
 }
 
-void CMorrelView::DrawPolylineDepthCued(const std::vector<CPoint3d>&, bool) {}
-
 void CMorrelView::DrawStyledLine(const CPoint3d& start, const CPoint3d& end, CColor color,
                                  double width, uint16_t stipple)
 {
@@ -1410,9 +1408,7 @@ CColor CMorrelView::ItemIdColor(int id) const
     {
         return kDefaultColor;
     }
-    const auto value = static_cast<uint32_t>(id);
-    return CColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
-                  static_cast<int>((value >> 16) & 0xFFu), 255);
+    return shadows::ItemIdToColor(id);
 }
 
 void CMorrelView::NextItemId(CColor& color, const model::CEntity*)

@@ -1,8 +1,28 @@
 #pragma once
 
-// The edge shaders: simple, back edges and fancy edges.
+// The edge shaders. Edges reach them as edge groups: the edges of one component that share one
+// edge property, with the list of their model edges and, as the only child, a geometry node of
+// one prepared line segment per edge.
+//
+// - EdgeShaderSimple draws the prepared segments in one colour, with an optional stipple and an
+//   optional wider line: the draw-edges pass at reduced detail or without edge effects.
+// - EdgeShaderFancy ignores the prepared segments and makes its own from the edge list every
+//   frame (FancyEdges.h), one line list per bucket of colour, stipple and width.
+// - EdgeShaderBackEdges draws, in the back-edges pass, the edges behind faces, regrouped by
+//   colour and drawn at alpha 0.25 (the pass's root shader has set up the dashed, blended,
+//   depth-test-free state).
+//
+// The line lists of the last two are made per frame; the frame list keeps their geometry
+// attributes alive until the next traversal begins.
 
+#include "scenegraph/FancyEdges.h"
 #include "scenegraph/ShaderBase.h"
+
+namespace Vor::tarvio
+{
+class EdgeGroup;
+class MaterialAttr;
+} // namespace Vor::tarvio
 
 namespace tarvio::graphics
 {
@@ -21,7 +41,24 @@ public:
     virtual void AppendStippleAttrs(const Vor::tarvio::EdgeProperty& property,
                                     Vor::Sg::vlCommonTraversal* traversal,
                                     Vor::Attrs::vlNonRefCountedAttrList* list);
+
+    // Selected groups always; others when edges are displayed, soft ones only with hidden
+    // geometry drawn, and the group is shown.
+    bool IsGroupDrawn(const Vor::tarvio::EdgeProperty& property,
+                      Vor::Sg::vlCommonTraversal* traversal) const;
+    // The highlight when selected; by material colour mode the material's colour (none when
+    // the material has no colour); the foreground colour otherwise; null without options.
+    Vor::Attrs::vlColorAttr* ChooseColorAttr(const Vor::tarvio::EdgeProperty& property,
+                                             Vor::Sg::vlCommonTraversal* traversal) const;
 };
+
+// The material bundle a material-coloured edge group draws with: the layer's material with
+// colour by layer (none without a layer), else the group's; without a material the bundle in
+// force on the traversal. Null when there is none.
+Vor::tarvio::MaterialAttr*
+GetEdgeGroupMaterialAttr(const Vor::tarvio::EdgeProperty& property, AttributePool* pool,
+                         const orlend::appearance::CRenderingOptions* options,
+                         Vor::Sg::vlCommonTraversal* traversal);
 
 class EdgeShaderBackEdges : public EdgeShaderSimple, public FrameGeometryKeeper
 {
@@ -32,6 +69,14 @@ public:
     void PrepareShadersForTraversal() override;
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::EdgeGroup* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+
+    // The group's edges by colour: {colour, no stipple, width 1}, from start to end vertex.
+    void CollectSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
+                         EdgeStyleSegments& segments);
+    // 10 for a selected edge; else by colour mode: 0 gives -1, 2 the axis colour, others 3.
+    int32_t GetEdgeColorIndex(const orlend::model::CEdge* edge, const EdgeViewState& view) const;
+    void DrawSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
+                      const EdgeStyleSegments& segments);
 };
 
 class EdgeShaderFancy : public Vor::tarvio::EdgeShader,
@@ -45,6 +90,19 @@ public:
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::EdgeGroup* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
     void PrepareShadersForTraversal() override;
+
+    bool IsGroupDrawn(const Vor::tarvio::EdgeProperty& property,
+                      Vor::Sg::vlCommonTraversal* traversal) const;
+    // The styled segments of every edge of the group; nothing when the view cannot be set up.
+    void CollectSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
+                         EdgeStyleSegments& segments);
+    // Empty buckets draw nothing.
+    void DrawSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
+                      const EdgeStyleSegments& segments);
+
+private:
+    // Scratch buckets of one shade call, emptied at its start.
+    EdgeStyleSegments m_segments;
 };
 
 } // namespace tarvio::graphics

@@ -3,6 +3,7 @@
 // scene's own edge shader in the colour in force, white as well), give the same pixels, byte
 // for byte, as raw GL drawing the box's faces and edges under the two instance matrices.
 
+#include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
@@ -202,7 +203,7 @@ TEST_F(ScenePixels, TwoInstancesOneMirroredMatchRawGlUnderTheirMatrices)
         Math::vlMatrix44f modelView;
         modelView.multiply(instance, camera);
         glLoadMatrixf(modelView.getValue());
-        // The twelve edges, as the scene's edge shader draws them in the colour in force.
+        // The twelve edges, as the scene's edge shader draws them in the foreground colour.
         glBegin(GL_LINES);
         for (int i = 0; i < 8; ++i)
         {
@@ -235,6 +236,10 @@ TEST_F(ScenePixels, TwoInstancesOneMirroredMatchRawGlUnderTheirMatrices)
     Clear();
     auto model = std::make_unique<orlend::model::CTarvioModel>();
     orlend::model::SetCurrentModel(model.get());
+    // Plain edges (no profiles) without a material take the foreground colour: white, one
+    // pixel wide, as drawn above.
+    model->GetRenderingOptions()->SetForegroundColor(orlend::utils::CColor(255, 255, 255, 255));
+    model->GetRenderingOptions()->SetDrawSilhouettes(false);
     {
         orlend::model::UndoRecordingSuspender noUndo;
         orlend::model::CComponentDefinition* box = orlend::model::CComponentDefinition::Create(
