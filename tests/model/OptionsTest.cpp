@@ -104,11 +104,13 @@ TEST_F(OptionsTest, NewModelHoldsTheDefaultsAndTheFormatterRecordsCopyThem)
 {
     CTarvioModel model;
     ASSERT_NE(model.GetOptionsManager(), nullptr);
-    // The scene code registers its two providers after the model's own.
-    ASSERT_EQ(model.GetOptionsManager()->GetCount(), 4);
+    // The scene code registers its two providers after the model's own, the print code its
+    // one after them.
+    ASSERT_EQ(model.GetOptionsManager()->GetCount(), 5);
     EXPECT_EQ(model.GetOptionsManager()->GetAt(1)->GetName().ToUtf8(), "NamedOptions");
     EXPECT_EQ(model.GetOptionsManager()->GetAt(2)->GetName().ToUtf8(), "PageOptions");
     EXPECT_EQ(model.GetOptionsManager()->GetAt(3)->GetName().ToUtf8(), "SlideshowOptions");
+    EXPECT_EQ(model.GetOptionsManager()->GetAt(4)->GetName().ToUtf8(), "PrintOptions");
     const CUnitsOptions* units = CTarvioModel::GetUnitsOptions(&model);
     ASSERT_NE(units, nullptr);
     // The model's provider is a clone, not the default one.
