@@ -30,9 +30,9 @@ enum OptionIndex : int32_t
 };
 
 constexpr std::array<const char*, CPrintOptions::kOptionCount> kNames = {
-    "PrintWidth",    "PrintHeight",   "ComputeSizeFromScale", "SizeInPrint",     "SizeInModel",
-    "VectorMode",    "FitToPage",     "NumberOfPages",        "LineWeight",      "PixelsPerInch",
-    "SectionSlice",  "ModelExtents",  "PrintQuality",         "ScaleAdjustment", "QualityAdjustment",
+    "PrintWidth",   "PrintHeight",  "ComputeSizeFromScale", "SizeInPrint",     "SizeInModel",
+    "VectorMode",   "FitToPage",    "NumberOfPages",        "LineWeight",      "PixelsPerInch",
+    "SectionSlice", "ModelExtents", "PrintQuality",         "ScaleAdjustment", "QualityAdjustment",
 };
 
 constexpr char kProviderName[] = "PrintOptions";
@@ -303,7 +303,8 @@ void CommitPrintOptions()
 void RegisterPrintOptionsProvider()
 {
     const COptionsManager* defaults = GetDefaultOptionsManager();
-    if (defaults == nullptr || defaults->GetProvider(utils::orlend_ustring(kProviderName)) == nullptr)
+    if (defaults == nullptr ||
+        defaults->GetProvider(utils::orlend_ustring(kProviderName)) == nullptr)
     {
         RegisterDefaultOptionsProvider(new CPrintOptions);
     }

@@ -53,8 +53,8 @@ bool KnownFormat(int format)
 }
 } // namespace
 
-CRenderBitmapView::CRenderBitmapView(bool preferHardware, render::IModelView* source,
-                                     int colorBits, int alphaBits, bool resetSourceGL)
+CRenderBitmapView::CRenderBitmapView(bool preferHardware, render::IModelView* source, int colorBits,
+                                     int alphaBits, bool resetSourceGL)
     : m_contextBytesPerPixel((colorBits + alphaBits) / 8)
 {
     if (source != nullptr && resetSourceGL)
@@ -197,8 +197,8 @@ void CRenderBitmapView::SetClearColor(appearance::CRenderingOptions* options)
 // --- Rendering
 
 bool CRenderBitmapView::Render(int width, int height, int bytesPerPixel, int rowLength, int mode,
-                               int format, int type, bool flip, float resolution,
-                               float lineScale, void* destination, int renderFlags)
+                               int format, int type, bool flip, float resolution, float lineScale,
+                               void* destination, int renderFlags)
 {
     if (!KnownFormat(format))
     {
@@ -469,8 +469,7 @@ bool CRenderBitmapView::DrawRender()
     if (m_flip && m_destination != nullptr && m_format != gl::kDepthComponent)
     {
         std::unique_ptr<imageutils::ImageBitmapRep> wrapper(imageutils::NewImageBitmapRep(
-            m_width, m_height, m_bytesPerPixel, m_rowLength,
-            static_cast<uint8_t*>(m_destination)));
+            m_width, m_height, m_bytesPerPixel, m_rowLength, static_cast<uint8_t*>(m_destination)));
         if (wrapper == nullptr || !wrapper->FlipVertical())
         {
             return false;

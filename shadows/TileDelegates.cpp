@@ -80,9 +80,8 @@ FileTileDelegate::~FileTileDelegate()
     }
 }
 
-bool FileTileDelegate::Begin(CTileRenderer* /*renderer*/, float width, float height,
-                             int imageType, int /*columns*/, int /*rows*/, bool swapRedAndBlue,
-                             bool forceOpaque)
+bool FileTileDelegate::Begin(CTileRenderer* /*renderer*/, float width, float height, int imageType,
+                             int /*columns*/, int /*rows*/, bool swapRedAndBlue, bool forceOpaque)
 {
     if (m_file != nullptr)
     {
@@ -130,9 +129,9 @@ bool FileTileDelegate::Begin(CTileRenderer* /*renderer*/, float width, float hei
     return true;
 }
 
-imageutils::ImageRep* FileTileDelegate::GetTileImage(CTileRenderer* /*renderer*/, float x,
-                                                     float y, float width, float height,
-                                                     int /*column*/, int /*row*/)
+imageutils::ImageRep* FileTileDelegate::GetTileImage(CTileRenderer* /*renderer*/, float x, float y,
+                                                     float width, float height, int /*column*/,
+                                                     int /*row*/)
 {
     if (width <= 0.0f || height <= 0.0f || x > static_cast<float>(m_width) ||
         y > static_cast<float>(m_height))
@@ -267,10 +266,9 @@ bool BitmapTileDelegate::Begin(CTileRenderer* /*renderer*/, float /*width*/, flo
     {
         return false;
     }
-    m_destination->SetPixels(m_width, m_height,
-                             static_cast<imageutils::ImageRep::PixelType>(ImageTypeOfPixel()),
-                             m_rowLength - static_cast<int>(packed),
-                             static_cast<uint8_t*>(m_buffer));
+    m_destination->SetPixels(
+        m_width, m_height, static_cast<imageutils::ImageRep::PixelType>(ImageTypeOfPixel()),
+        m_rowLength - static_cast<int>(packed), static_cast<uint8_t*>(m_buffer));
     m_swapRedAndBlue = swapRedAndBlue;
     m_forceOpaque = forceOpaque;
     if (!m_destination->IsValid())
@@ -368,9 +366,9 @@ bool DepthTileDelegate::Begin(CTileRenderer* /*renderer*/, float /*width*/, floa
     return m_rowLength > 0 && m_bytesPerPixel > 0 && m_buffer != nullptr;
 }
 
-imageutils::ImageRep* DepthTileDelegate::GetTileImage(CTileRenderer* /*renderer*/, float x,
-                                                      float y, float width, float height,
-                                                      int /*column*/, int /*row*/)
+imageutils::ImageRep* DepthTileDelegate::GetTileImage(CTileRenderer* /*renderer*/, float x, float y,
+                                                      float width, float height, int /*column*/,
+                                                      int /*row*/)
 {
     if (!AcceptsRect(width, height, m_width, m_height))
     {
@@ -383,8 +381,8 @@ imageutils::ImageRep* DepthTileDelegate::GetTileImage(CTileRenderer* /*renderer*
     const int w = Round(width);
     const int h = Round(height);
     delete[] m_tileMemory;
-    m_tileMemory = new (std::nothrow)
-        uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(float)];
+    m_tileMemory =
+        new (std::nothrow) uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(float)];
     if (m_tileMemory == nullptr)
     {
         return nullptr;

@@ -168,9 +168,9 @@ void CTileRenderer::GetTileOrigin(double& x, double& y) const
 TileExtent CTileRenderer::GetTileExtent(int column, int row) const
 {
     TileExtent extent;
-    extent.surfaceWidth =
-        column == m_columns - 1 ? 2 * m_border + m_width - m_contentWidth * (m_columns - 1)
-                                : m_tileWidth;
+    extent.surfaceWidth = column == m_columns - 1
+                              ? 2 * m_border + m_width - m_contentWidth * (m_columns - 1)
+                              : m_tileWidth;
     extent.surfaceHeight =
         row == m_rows - 1 ? 2 * m_border + m_height - m_contentHeight * (m_rows - 1) : m_tileHeight;
     extent.x = m_contentWidth * column;
@@ -192,8 +192,8 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
     if (readFormat == gl::kRGBA && mode == 2)
     {
         delete[] m_depthSamples;
-        m_depthSamples = new (std::nothrow)
-            float[static_cast<size_t>(m_contentWidth) * static_cast<size_t>(m_contentHeight)];
+        m_depthSamples = new (std::nothrow) float[static_cast<size_t>(m_contentWidth) *
+                                                  static_cast<size_t>(m_contentHeight)];
         m_hasDepthSamples = m_depthSamples != nullptr;
         if (!m_hasDepthSamples)
         {
@@ -239,7 +239,8 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
     }
 
     // Puts the view back as it was, on every way out once the walk has begun.
-    auto restore = [&]() {
+    auto restore = [&]()
+    {
         m_view->SetItemBufferSuspended(false);
         definition->SetViewportSize(savedViewportWidth, savedViewportHeight);
         definition->SetExplicitExtents(savedExplicit, left, right, bottom, top);
@@ -266,8 +267,8 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
             const double tileLeft =
                 left + extentWidth * (m_contentWidth * c - m_border) / static_cast<double>(m_width);
             const double tileRight = tileLeft + extentWidth * w / static_cast<double>(m_width);
-            const double tileTop =
-                top - extentHeight * (m_contentHeight * r - m_border) / static_cast<double>(m_height);
+            const double tileTop = top - extentHeight * (m_contentHeight * r - m_border) /
+                                             static_cast<double>(m_height);
             const double tileBottom = tileTop - extentHeight * h / static_cast<double>(m_height);
 
             imageutils::ImageRep* tile = nullptr;
@@ -288,8 +289,8 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
             bool tileDone = DrawTile(plainGL);
             if (tile != nullptr)
             {
-                tileDone = (plainGL ? ReadTilePlainGL(tile, readFormat, mode, type, plainGL)
-                                    : ReadTileEngine(tile)) &&
+                tileDone = (plainGL ? ReadTilePlainGL(tile, readFormat, mode, type)
+                                    : ReadTileEngine(tile, readFormat)) &&
                            tileDone;
                 tileDone = m_delegate->EndTile(this, tile, c, r) && tileDone;
             }
@@ -304,8 +305,7 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
     return allTiles;
 }
 
-bool CTileRenderer::ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, int mode, int type,
-                                    bool /*plainGL*/)
+bool CTileRenderer::ReadPixelsInto(imageutils::ImageRep* tile, int readFormat, int type)
 {
     render::IDrawingHelper* helper = m_view->GetDrawingHelper();
     if (helper == nullptr)
@@ -313,39 +313,47 @@ bool CTileRenderer::ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, 
         return false;
     }
     ClearErrors(helper);
-    const int readType = readFormat == gl::kDepthComponent ? type : gl::kUnsignedByte;
     // The tile image's rows may be padded: tell the read their length and alignment.
     const int alignment = helper->GetPackAlignment();
     const int rowLength = helper->GetPackRowLength();
     const int bytesPerPixel = tile->GetBytesPerPixel();
     helper->SetPackAlignment(1);
-    helper->SetPackRowLength(
-        bytesPerPixel > 0 && tile->GetRowStride() != tile->GetWidth() * bytesPerPixel
-            ? tile->GetRowStride() / bytesPerPixel
-            : 0);
+    helper->SetPackRowLength(bytesPerPixel > 0 &&
+                                     tile->GetRowStride() != tile->GetWidth() * bytesPerPixel
+                                 ? tile->GetRowStride() / bytesPerPixel
+                                 : 0);
     helper->ReadPixels(ReadBufferOf(m_view), m_border, m_border, tile->GetWidth(),
-                       tile->GetHeight(), readFormat, readType, tile->GetPixels());
+                       tile->GetHeight(), readFormat, type, tile->GetPixels());
     helper->SetPackAlignment(alignment);
     helper->SetPackRowLength(rowLength);
+    return helper->GetError() == 0;
+}
+
+bool CTileRenderer::ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, int mode, int type)
+{
+    const int readType = readFormat == gl::kDepthComponent ? type : gl::kUnsignedByte;
+    if (!ReadPixelsInto(tile, readFormat, readType))
+    {
+        return false;
+    }
     if (readFormat == gl::kRGBA && mode != 2)
     {
         imageutils::ApplyAlpha opaque(255);
         (void)tile->ApplyFilter(opaque);
     }
-    return helper->GetError() == 0;
+    return true;
 }
 
-bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile)
+bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile, int readFormat)
 {
-    render::RenderSurface* surface = m_view->GetAttachedRenderSurface();
-    if (surface == nullptr)
+    if (m_view->GetAttachedRenderSurface() == nullptr)
     {
         return true;
     }
-    const float rect[4] = {static_cast<float>(m_border), static_cast<float>(m_border),
-                           static_cast<float>(tile->GetWidth()),
-                           static_cast<float>(tile->GetHeight())};
-    if (!surface->CopyToImage(rect, tile))
+    // The colour comes from the buffer the context draws into, through the drawing helper:
+    // the render surface adopts the off-screen context's framebuffer, which its own image
+    // read does not reach.
+    if (!ReadPixelsInto(tile, readFormat, gl::kUnsignedByte))
     {
         return false;
     }
@@ -354,10 +362,6 @@ bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile)
         return true;
     }
     render::IDrawingHelper* helper = m_view->GetDrawingHelper();
-    if (helper == nullptr)
-    {
-        return false;
-    }
     const int width = tile->GetWidth();
     const int height = tile->GetHeight();
     if (static_cast<int64_t>(width) * height >
@@ -370,8 +374,8 @@ bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile)
     const int rowLength = helper->GetPackRowLength();
     helper->SetPackAlignment(4);
     helper->SetPackRowLength(0);
-    helper->ReadPixels(ReadBufferOf(m_view), m_border, m_border, width, height,
-                       gl::kDepthComponent, gl::kFloat, m_depthSamples);
+    helper->ReadPixels(ReadBufferOf(m_view), m_border, m_border, width, height, gl::kDepthComponent,
+                       gl::kFloat, m_depthSamples);
     helper->SetPackAlignment(alignment);
     helper->SetPackRowLength(rowLength);
     if (helper->GetError() != 0)

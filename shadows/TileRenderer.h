@@ -121,10 +121,13 @@ public:
     static int ComputeBorder(render::CMorrelView* view);
 
 protected:
-    // Reads the drawn tile into the tile image; the answer is the tile's result.
-    virtual bool ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, int mode, int type,
-                                 bool plainGL);
-    virtual bool ReadTileEngine(imageutils::ImageRep* tile);
+    // Reads the drawn tile into the tile image; the answer is the tile's result. The engine
+    // read takes alpha from depth in mode 2.
+    virtual bool ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, int mode, int type);
+    virtual bool ReadTileEngine(imageutils::ImageRep* tile, int readFormat);
+    // The tile's rectangle of the context's colour buffer (or depth) into the tile image;
+    // false on a GL error.
+    bool ReadPixelsInto(imageutils::ImageRep* tile, int readFormat, int type);
 
 private:
     render::CMorrelView* m_view;
