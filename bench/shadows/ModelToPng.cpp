@@ -18,10 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace

@@ -455,8 +455,8 @@ TEST_F(OptionsTest, BlockRoundTripsAndWritesFormatTwo)
 
     const Bytes bytes = Store([&](orlend::mfc::CArchive& archive) { manager.Serialize(archive); });
     ASSERT_GE(bytes.size(), 8u);
-    // Format 2 and the four providers: units, named, scene and slideshow options.
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), Concat({UInt32Bytes(2), UInt32Bytes(4)}));
+    // Format 2 and the five providers: units, named, scene, slideshow and print options.
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), Concat({UInt32Bytes(2), UInt32Bytes(5)}));
 
     std::unique_ptr<COptionsManager> copy(CreateModelOptionsManager());
     ReadBlock(*copy, bytes);

@@ -128,7 +128,8 @@ bool WriteSceneModel(const std::string& path)
         // A textured upright face behind the boxes.
         kerneltest::Topology wall;
         orlend::model::CFace* face = kerneltest::BuildPolygonFace(
-            wall, {CPoint3d(-2, 11, 0), CPoint3d(10, 11, 0), CPoint3d(10, 11, 6), CPoint3d(-2, 11, 6)},
+            wall,
+            {CPoint3d(-2, 11, 0), CPoint3d(10, 11, 0), CPoint3d(10, 11, 6), CPoint3d(-2, 11, 6)},
             {}, CVector3d(0, -1, 0));
         for (orlend::model::CEdge* edge : wall.edges)
         {
@@ -170,7 +171,8 @@ bool WriteSceneModel(const std::string& path)
         options->SetDisplaySectionCuts(true);
         model->GetShadowInfo()->SetDisplayShadows(false);
 
-        orlend::scenes::CCamera camera(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2), CVector3d(0, 0, 1));
+        orlend::scenes::CCamera camera(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2),
+                                       CVector3d(0, 0, 1));
         camera.SetPerspective(true);
         camera.SetFieldOfView(40.0);
         model->SetCamera(camera);

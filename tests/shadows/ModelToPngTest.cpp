@@ -191,7 +191,8 @@ TEST_F(ModelToPng, TopAndIsometricViewsShowTheModel)
 {
     for (const char* view : {"top", "iso"})
     {
-        auto image = Render(std::string(view) + ".png", std::string("--size 320x240 --view ") + view);
+        auto image =
+            Render(std::string(view) + ".png", std::string("--size 320x240 --view ") + view);
         ASSERT_NE(image, nullptr) << view;
         EXPECT_GT(DrawnPixels(*image), 320 * 240 / 10) << view;
     }
