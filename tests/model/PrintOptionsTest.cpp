@@ -3,13 +3,14 @@
 // and restore, and a model file that names the provider but stores none of its options.
 
 #include "foundation/orlend_ustring.h"
+#include "geometry/CPoint3d.h"
+#include "kernel/CArchive.h"
 #include "kernel/CTypedValue.h"
 #include "model/COptionsManager.h"
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
-#include "tests/model/ModelTestBytes.h"
-#include "kernel/CArchive.h"
 #include "tests/kernel/TestObjects.h"
+#include "tests/model/ModelTestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ class PrintOptionByName : public PrintOptionsTest, public ::testing::WithParamIn
 {
 };
 
-// Each option answers its own type, holds what it was set to, and refuses a colour, which
+// Each option answers its own type, holds what it was set to, and refuses a point, which
 // converts to none of the four types, keeping its value.
 TEST_P(PrintOptionByName, SetsAndGetsInItsOwnType)
 {
@@ -102,28 +103,28 @@ TEST_P(PrintOptionByName, SetsAndGetsInItsOwnType)
     const CTypedValue after = options.GetOption(name);
     EXPECT_EQ(after.GetType(), row.type);
     EXPECT_DOUBLE_EQ(after.AsDouble(), row.value.AsDouble());
-    EXPECT_FALSE(options.SetOption(name, CTypedValue(orlend::utils::CColor(1, 2, 3, 4))));
+    EXPECT_FALSE(options.SetOption(name, CTypedValue(orlend::geometry::CPoint3d(1, 2, 3))));
     EXPECT_DOUBLE_EQ(options.GetOption(name).AsDouble(), row.value.AsDouble());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PrintOptionByName,
-    ::testing::Values(OptionRow{"PrintWidth", 5, FloatValue(4.25f)},
-                      OptionRow{"PrintHeight", 5, CTypedValue(int32_t{7})},
-                      OptionRow{"ComputeSizeFromScale", 7, CTypedValue(true)},
-                      OptionRow{"SizeInPrint", 5, CTypedValue(2.5)},
-                      OptionRow{"SizeInModel", 5, FloatValue(96.0f)},
-                      OptionRow{"VectorMode", 7, CTypedValue(true)},
-                      OptionRow{"FitToPage", 7, CTypedValue(false)},
-                      OptionRow{"NumberOfPages", 4, CTypedValue(int32_t{3})},
-                      OptionRow{"LineWeight", 5, FloatValue(1.5f)},
-                      OptionRow{"PixelsPerInch", 5, FloatValue(300.0f)},
-                      OptionRow{"SectionSlice", 7, CTypedValue(true)},
-                      OptionRow{"ModelExtents", 7, CTypedValue(false)},
-                      OptionRow{"PrintQuality", 4, CTypedValue(int32_t{2})},
-                      OptionRow{"ScaleAdjustment", 6, CTypedValue(0.75)},
-                      OptionRow{"QualityAdjustment", 6, CTypedValue(1.25)}),
-    [](const ::testing::TestParamInfo<OptionRow>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PrintOptionByName,
+                         ::testing::Values(OptionRow{"PrintWidth", 5, FloatValue(4.25f)},
+                                           OptionRow{"PrintHeight", 5, CTypedValue(int32_t{7})},
+                                           OptionRow{"ComputeSizeFromScale", 7, CTypedValue(true)},
+                                           OptionRow{"SizeInPrint", 5, CTypedValue(2.5)},
+                                           OptionRow{"SizeInModel", 5, FloatValue(96.0f)},
+                                           OptionRow{"VectorMode", 7, CTypedValue(true)},
+                                           OptionRow{"FitToPage", 7, CTypedValue(false)},
+                                           OptionRow{"NumberOfPages", 4, CTypedValue(int32_t{3})},
+                                           OptionRow{"LineWeight", 5, FloatValue(1.5f)},
+                                           OptionRow{"PixelsPerInch", 5, FloatValue(300.0f)},
+                                           OptionRow{"SectionSlice", 7, CTypedValue(true)},
+                                           OptionRow{"ModelExtents", 7, CTypedValue(false)},
+                                           OptionRow{"PrintQuality", 4, CTypedValue(int32_t{2})},
+                                           OptionRow{"ScaleAdjustment", 6, CTypedValue(0.75)},
+                                           OptionRow{"QualityAdjustment", 6, CTypedValue(1.25)}),
+                         [](const ::testing::TestParamInfo<OptionRow>& row)
+                         { return std::string(row.param.name); });
 
 TEST_F(PrintOptionsTest, NamesAndUnknownNames)
 {
@@ -204,12 +205,14 @@ TEST_F(PrintOptionsTest, TheModelFileNamesTheProviderButStoresNoOption)
 {
     CTarvioModel model;
     COptionsManager& manager = *model.GetOptionsManager();
-    auto* options = dynamic_cast<CPrintOptions*>(manager.GetProvider(orlend_ustring("PrintOptions")));
+    auto* options =
+        dynamic_cast<CPrintOptions*>(manager.GetProvider(orlend_ustring("PrintOptions")));
     ASSERT_NE(options, nullptr);
     options->GetSettings().printWidth = 42.0f;
     const kerneltest::Bytes bytes =
         kerneltest::Store([&](orlend::mfc::CArchive& archive) { manager.Serialize(archive); });
-    auto contains = [&](const std::string& text) {
+    auto contains = [&](const std::string& text)
+    {
         const kerneltest::Bytes archived = ArchiveText(text);
         return std::search(bytes.begin(), bytes.end(), archived.begin(), archived.end()) !=
                bytes.end();
