@@ -290,7 +290,7 @@ bool CTileRenderer::Render(int bytesPerPixel, int /*rowLength*/, void* /*destina
             if (tile != nullptr)
             {
                 tileDone = (plainGL ? ReadTilePlainGL(tile, readFormat, mode, type)
-                                    : ReadTileEngine(tile, readFormat)) &&
+                                    : ReadTileEngine(tile, readFormat, type)) &&
                            tileDone;
                 tileDone = m_delegate->EndTile(this, tile, c, r) && tileDone;
             }
@@ -344,7 +344,7 @@ bool CTileRenderer::ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, 
     return true;
 }
 
-bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile, int readFormat)
+bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile, int readFormat, int type)
 {
     if (m_view->GetAttachedRenderSurface() == nullptr)
     {
@@ -353,7 +353,8 @@ bool CTileRenderer::ReadTileEngine(imageutils::ImageRep* tile, int readFormat)
     // The colour comes from the buffer the context draws into, through the drawing helper:
     // the render surface adopts the off-screen context's framebuffer, which its own image
     // read does not reach.
-    if (!ReadPixelsInto(tile, readFormat, gl::kUnsignedByte))
+    if (!ReadPixelsInto(tile, readFormat,
+                        readFormat == gl::kDepthComponent ? type : gl::kUnsignedByte))
     {
         return false;
     }

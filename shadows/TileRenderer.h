@@ -124,7 +124,7 @@ protected:
     // Reads the drawn tile into the tile image; the answer is the tile's result. The engine
     // read takes alpha from depth in mode 2.
     virtual bool ReadTilePlainGL(imageutils::ImageRep* tile, int readFormat, int mode, int type);
-    virtual bool ReadTileEngine(imageutils::ImageRep* tile, int readFormat);
+    virtual bool ReadTileEngine(imageutils::ImageRep* tile, int readFormat, int type);
     // The tile's rectangle of the context's colour buffer (or depth) into the tile image;
     // false on a GL error.
     bool ReadPixelsInto(imageutils::ImageRep* tile, int readFormat, int type);

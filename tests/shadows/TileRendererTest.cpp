@@ -4,6 +4,8 @@
 // on), and the three delegates on hand-made tiles (flip, red and blue exchange, opaque alpha,
 // clipped paste, depth rows, the raw file's layout and its failed writes).
 
+#include "shadows/TileRenderer.h"
+
 #include "appearance/CRenderingOptions.h"
 #include "imageutils/ImageRep.h"
 #include "model/CTarvioModel.h"
@@ -11,7 +13,6 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CViewDefinition.h"
 #include "shadows/TileDelegates.h"
-#include "shadows/TileRenderer.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -154,13 +155,13 @@ TEST(TileRendererChecks, ImageSizeLimits)
         bool ok;
     };
     const Row rows[] = {
-        {32768, 32768, 3, true},   // 2^30 pixels of an unknown type
-        {32768, 32769, 3, false},  // beyond 2^30 pixels
-        {16384, 16384, 1, true},   // 2^30 bytes of RGBA
-        {16384, 16385, 1, false},  // beyond 2^30 bytes
-        {18918, 18918, 0, true},   // RGB just below 2^30 bytes
-        {18919, 18919, 0, false},  // RGB just above
-        {10, 10, 2, false},        // one byte a pixel is refused
+        {32768, 32768, 3, true},  // 2^30 pixels of an unknown type
+        {32768, 32769, 3, false}, // beyond 2^30 pixels
+        {16384, 16384, 1, true},  // 2^30 bytes of RGBA
+        {16384, 16385, 1, false}, // beyond 2^30 bytes
+        {18918, 18918, 0, true},  // RGB just below 2^30 bytes
+        {18919, 18919, 0, false}, // RGB just above
+        {10, 10, 2, false},       // one byte a pixel is refused
         {0, 10, 0, false},
     };
     for (const Row& row : rows)
@@ -224,7 +225,7 @@ public:
 
 protected:
     bool ReadTilePlainGL(ImageRep* tile, int, int, int) override { return Fill(tile); }
-    bool ReadTileEngine(ImageRep* tile, int) override { return Fill(tile); }
+    bool ReadTileEngine(ImageRep* tile, int, int) override { return Fill(tile); }
 
 private:
     bool Fill(ImageRep* tile)
@@ -289,8 +290,8 @@ TEST_F(TileViewTest, WalksColumnsThenRowsWithEachTilesProjection)
         EXPECT_EQ(renderer.Render(4, kWidth * 4, pixels.data(), 0, gl::kRGBA, gl::kUnsignedByte),
                   skip == 0);
         // Every tile is asked for, column by column, top row first.
-        const std::vector<std::vector<float>> rects = {
-            {0, 0, 4, 4}, {0, 4, 4, 2}, {4, 0, 4, 4}, {4, 4, 4, 2}, {8, 0, 2, 4}, {8, 4, 2, 2}};
+        const std::vector<std::vector<float>> rects = {{0, 0, 4, 4}, {0, 4, 4, 2}, {4, 0, 4, 4},
+                                                       {4, 4, 4, 2}, {8, 0, 2, 4}, {8, 4, 2, 2}};
         EXPECT_EQ(delegate.rects, rects);
         ASSERT_EQ(renderer.drawnTiles.size(), skip == 0 ? 6u : 5u);
         const WalkRenderer::Drawn& first = renderer.drawnTiles[0];
@@ -366,7 +367,8 @@ TEST(TileDelegates, BitmapFlipsSwapsMakesOpaqueAndClips)
     BitmapTileDelegate delegate(3, 2, buffer.data(), 4, 16);
     EXPECT_EQ(delegate.GetTileImage(nullptr, 0, 0, 2, 2, 0, 0), nullptr) << "before Begin";
     ASSERT_TRUE(delegate.Begin(nullptr, 3, 2, 1, 2, 1, true, true));
-    EXPECT_EQ(delegate.GetTileImage(nullptr, 0, 0, 4, 2, 0, 0), nullptr) << "wider than the picture";
+    EXPECT_EQ(delegate.GetTileImage(nullptr, 0, 0, 4, 2, 0, 0), nullptr)
+        << "wider than the picture";
     EXPECT_EQ(delegate.GetTileImage(nullptr, 0, 0, 0, 2, 0, 0), nullptr);
     ImageRep* left = delegate.GetTileImage(nullptr, 0, 0, 2, 2, 0, 0);
     FillTile(left, {{1, 2, 3, 4, 5, 6, 7, 8}, {11, 12, 13, 14, 15, 16, 17, 18}});
@@ -405,7 +407,8 @@ TEST(TileDelegates, DepthRowsArriveBottomFirst)
     std::vector<float> depth(3 * 2, -1.0f);
     DepthTileDelegate delegate(3, 2, depth.data());
     ASSERT_TRUE(delegate.Begin(nullptr, 3, 2, 1, 2, 1, false, false));
-    auto fill = [](ImageRep* tile, const std::vector<float>& glOrder) {
+    auto fill = [](ImageRep* tile, const std::vector<float>& glOrder)
+    {
         ASSERT_NE(tile, nullptr);
         std::memcpy(tile->GetPixels(), glOrder.data(), glOrder.size() * sizeof(float));
     };
@@ -457,11 +460,10 @@ TEST_F(FileDelegateTest, TilesLandInPlaceSwappedAndOpaque)
     EXPECT_TRUE(delegate.EndTile(nullptr, right, 1, 0));
     EXPECT_TRUE(delegate.End(nullptr));
     const std::string bytes = tarvio::testing::ReadWholeFile(path);
-    const std::string expected(
-        "\x04\0\0\0\x02\0\0\0\x02\0\0\0\x96\0\0\0"
-        "\x03\x02\x01\xff\x0d\x0c\x0b\xff"
-        "\x07\x06\x05\xff\x11\x10\x0f\xff",
-        32);
+    const std::string expected("\x04\0\0\0\x02\0\0\0\x02\0\0\0\x96\0\0\0"
+                               "\x03\x02\x01\xff\x0d\x0c\x0b\xff"
+                               "\x07\x06\x05\xff\x11\x10\x0f\xff",
+                               32);
     EXPECT_EQ(bytes, expected);
 }
 
@@ -509,13 +511,13 @@ TEST_P(FileDelegateFailure, FailsTheRender)
     EXPECT_TRUE(delegate.HasFailed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FileDelegateFailure,
-    testing::Values(FailedWriteRow{"deviceFull", "/dev/full", true},
-                    FailedWriteRow{"sizeLimit", "limited", true},
-                    FailedWriteRow{"missingFolder", "missing", false},
-                    FailedWriteRow{"emptyPath", "", false}),
-    [](const testing::TestParamInfo<FailedWriteRow>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FileDelegateFailure,
+                         testing::Values(FailedWriteRow{"deviceFull", "/dev/full", true},
+                                         FailedWriteRow{"sizeLimit", "limited", true},
+                                         FailedWriteRow{"missingFolder", "missing", false},
+                                         FailedWriteRow{"emptyPath", "", false}),
+                         [](const testing::TestParamInfo<FailedWriteRow>& row)
+                         { return std::string(row.param.name); });
 
 } // namespace
 } // namespace shadowstest
