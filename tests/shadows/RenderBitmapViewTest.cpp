@@ -4,6 +4,8 @@
 // 256; the line-width and pixel-size scales of a render and their restoring; and the
 // transparent background belonging to the render that asks for it.
 
+#include "shadows/RenderBitmapView.h"
+
 #include "foundation/Preferences.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
@@ -11,7 +13,6 @@
 #include "render/IGLContext.h"
 #include "render/api/IDrawingHelper.h"
 #include "shadows/CGLContext.h"
-#include "shadows/RenderBitmapView.h"
 #include "shadows/TileRenderer.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
@@ -84,10 +85,12 @@ public:
 protected:
     bool SetUpTileRenderer(int width, int height, int tileWidth, int tileHeight) override
     {
-        const bool ready = CRenderBitmapView::SetUpTileRenderer(width, height, tileWidth, tileHeight);
+        const bool ready =
+            CRenderBitmapView::SetUpTileRenderer(width, height, tileWidth, tileHeight);
         if (ready)
         {
-            tiles.emplace_back(GetTileRenderer()->GetTileWidth(), GetTileRenderer()->GetTileHeight());
+            tiles.emplace_back(GetTileRenderer()->GetTileWidth(),
+                               GetTileRenderer()->GetTileHeight());
         }
         return ready;
     }
@@ -221,11 +224,9 @@ TEST_P(BitmapViewHalving, HalvesTheTileUntilTheContextTakesItOr256)
 INSTANTIATE_TEST_SUITE_P(
     Rows, BitmapViewHalving,
     // The model's silhouettes of width 3 give a border of 3: the first tile is 1006 x 606.
-    testing::Values(HalvingRow{"takesHalf", 600, true, {{1006, 606}, {500, 500}}},
-                    HalvingRow{"refusesAll",
-                               200,
-                               false,
-                               {{1006, 606}, {500, 500}, {500, 500}, {500, 500}}}),
+    testing::Values(
+        HalvingRow{"takesHalf", 600, true, {{1006, 606}, {500, 500}}},
+        HalvingRow{"refusesAll", 200, false, {{1006, 606}, {500, 500}, {500, 500}, {500, 500}}}),
     [](const testing::TestParamInfo<HalvingRow>& row) { return std::string(row.param.name); });
 
 struct ScaleRow
@@ -253,7 +254,8 @@ TEST_P(BitmapViewScales, ScaleLinesAndPixelsForTheRenderOnly)
         view.SetModel(m_model);
     }
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(RenderPixels(view, row.width, row.height, 0, pixels, row.resolution, row.lineScale));
+    ASSERT_TRUE(
+        RenderPixels(view, row.width, row.height, 0, pixels, row.resolution, row.lineScale));
     EXPECT_DOUBLE_EQ(view.drawnLineScale, row.drawnLineScale);
     EXPECT_DOUBLE_EQ(view.drawnPixelSizeScale, row.drawnPixelSizeScale);
     EXPECT_DOUBLE_EQ(view.GetLineWidthScale(), 1.0);
@@ -298,8 +300,8 @@ TEST_F(BitmapViewTest, DepthAndRawFileDestinations)
     constexpr int kWidth = 160;
     constexpr int kHeight = 120;
     std::vector<float> depth(kWidth * kHeight, -1.0f);
-    ASSERT_TRUE(view.Render(kWidth, kHeight, 4, 0, 0, gl::kDepthComponent, gl::kFloat, false,
-                            72.0f, 1.0f, depth.data(), 0));
+    ASSERT_TRUE(view.Render(kWidth, kHeight, 4, 0, 0, gl::kDepthComponent, gl::kFloat, false, 72.0f,
+                            1.0f, depth.data(), 0));
     EXPECT_EQ(depth.front(), 1.0f) << "background at the far plane";
     EXPECT_GT(std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; }),
               kWidth * kHeight / 10);
