@@ -63,6 +63,8 @@ bool CMorrelView::ExportImage(const utils::orlend_ustring& path, int width, int 
                                mode, gl::kBGRA, gl::kUnsignedByte, false, kExportResolution,
                                lineScale, image.GetPixels(), 0);
     }
+    // The off-screen context was current; this view's own context is again.
+    MakeCurrent();
     if (!rendered)
     {
         return false;

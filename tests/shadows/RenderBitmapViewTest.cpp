@@ -6,21 +6,33 @@
 
 #include "shadows/RenderBitmapView.h"
 
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "components/CComponent.h"
 #include "foundation/Preferences.h"
+#include "geometry/CTransformation.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/IGLContext.h"
 #include "render/api/IDrawingHelper.h"
+#include "scenes/CCamera.h"
+#include "scenes/CViewDefinition.h"
 #include "shadows/CGLContext.h"
 #include "shadows/TileRenderer.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -324,6 +336,164 @@ TEST_F(BitmapViewTest, DepthAndRawFileDestinations)
     EXPECT_EQ(header[3], 96);
     // Red, green, blue, alpha: the model's background in the top-left corner.
     EXPECT_EQ(bytes.substr(16, 4), std::string("\xeb\xf0\xfa\xff", 4));
+}
+
+// A flat-lit grid of quads drawn by the view through plain GL matches the same quads drawn
+// with raw GL under the view's own projection, camera, light and material, read back from
+// the context after the render.
+class FlatGridTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orlend::prefs::Preferences::SetGfxUseSceneGraphOffScreen(false);
+        orlend::model::InitializeModelKernel();
+        m_model = new orlend::model::CTarvioModel();
+        orlend::model::SetCurrentModel(m_model);
+        {
+            const orlend::model::UndoRecordingSuspender suspender;
+            kerneltest::Topology grid = kerneltest::BuildGrid(kCells);
+            orlend::model::CComponent& root = *m_model->GetRootComponent();
+            for (orlend::model::CEdge* edge : grid.edges)
+            {
+                root.Add(edge);
+            }
+            for (orlend::model::CFace* face : grid.faces)
+            {
+                root.Add(face);
+            }
+            grid.edges.clear();
+            grid.faces.clear();
+        }
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+        options->SetBackgroundColor(orlend::utils::CColor(20, 30, 40, 255));
+        options->SetDrawHorizon(false);
+        options->SetDrawGround(false);
+        options->SetDisplayFog(false);
+        options->SetDisplayWatermarks(false);
+        options->SetShowViewName(false);
+        options->SetDisplayMorrelAxes(false);
+        options->SetRenderMode(2);
+        options->SetEdgeDisplayMode(0);
+        options->SetDrawSilhouettes(false);
+        options->SetDrawDepthQue(false);
+        options->SetDrawLineEnds(false);
+        m_model->GetShadowInfo()->SetDisplayShadows(false);
+        m_source = std::make_unique<orlend::render::CMorrelView>();
+        m_source->SetModel(m_model);
+        m_source->SetViewportSize(0, 0, kWidth, kHeight);
+        orlend::scenes::CCamera camera(orlend::geometry::CPoint3d(-3, -4, 7),
+                                       orlend::geometry::CPoint3d(3, 3, 0),
+                                       orlend::geometry::CVector3d(0, 0, 1));
+        camera.SetPerspective(true);
+        camera.SetFieldOfView(45.0);
+        m_source->SetCamera(camera, 0.0);
+    }
+    void TearDown() override
+    {
+        orlend::prefs::Preferences::SetGfxUseSceneGraphOffScreen(true);
+        m_source.reset();
+        orlend::model::SetCurrentModel(nullptr);
+        m_model->Release();
+    }
+
+    static constexpr int kCells = 6;
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 150;
+    orlend::model::CTarvioModel* m_model = nullptr;
+    std::unique_ptr<orlend::render::CMorrelView> m_source;
+};
+
+TEST_F(FlatGridTest, MatchesRawGLWithTheViewsMatricesAndLight)
+{
+    CRenderBitmapView view(true, m_source.get(), 24, 8, false);
+    // Without a border the single tile's projection is the view's own.
+    view.SetUseBorder(false);
+    std::vector<uint8_t> drawn(kWidth * kHeight * 4);
+    ASSERT_TRUE(view.Render(kWidth, kHeight, 4, 0, 0, gl::kRGBA, gl::kUnsignedByte, true, 72.0f,
+                            1.0f, drawn.data(), 0));
+
+    // What the frame left in the context: its light and material.
+    GLfloat position[4];
+    GLfloat ambient[4];
+    GLfloat diffuse[4];
+    GLfloat modelAmbient[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    const orlend::utils::CColor face = m_model->GetRenderingOptions()->GetFaceFrontColor();
+    const GLfloat material[4] = {face.GetRed() / 255.0f, face.GetGreen() / 255.0f,
+                                 face.GetBlue() / 255.0f, 1.0f};
+
+    // The same quads in raw GL.
+    const orlend::scenes::CViewDefinition* definition = view.GetViewDefinition();
+    orlend::geometry::CTransformation camera;
+    definition->GetCamera().ComputeViewTransform(camera, true);
+    double modelView[16];
+    camera.ToMatrix4d(modelView);
+    // The render left the context current, its framebuffer bound.
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_FOG);
+    glDisable(GL_POLYGON_STIPPLE);
+    glDisable(GL_COLOR_MATERIAL);
+    glClearColor(20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(definition->GetProjection().m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glLoadMatrixd(modelView);
+    glBegin(GL_QUADS);
+    glNormal3d(0, 0, 1);
+    for (int y = 0; y < kCells; ++y)
+    {
+        for (int x = 0; x < kCells; ++x)
+        {
+            glVertex3d(x, y, 0);
+            glVertex3d(x + 1, y, 0);
+            glVertex3d(x + 1, y + 1, 0);
+            glVertex3d(x, y + 1, 0);
+        }
+    }
+    glEnd();
+    glFinish();
+    std::vector<uint8_t> raw(kWidth * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(static_cast<GLenum>(view.GetGLContext()->GetColorReadBuffer()));
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The view flipped its picture to GL's bottom-first rows: row for row the same layout.
+    int lit = 0;
+    int largest = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4)
+    {
+        for (size_t k = 0; k < 3; ++k)
+        {
+            largest = std::max(largest, std::abs(drawn[i + k] - raw[i + k]));
+        }
+        lit += raw[i] != 20 || raw[i + 1] != 30 || raw[i + 2] != 40 ? 1 : 0;
+    }
+    EXPECT_GT(lit, kWidth * kHeight / 8);
+    EXPECT_LE(largest, 2);
 }
 
 } // namespace
