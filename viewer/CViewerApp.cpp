@@ -392,6 +392,7 @@ bool CViewerApp::CreateMainFrame()
                           event.Skip();
                       });
     BindCommands();
+    RegisterOrbitToolCommand();
     return true;
 }
 

@@ -6,11 +6,13 @@
 #include "foundation/LocalizedString.h"
 #include "geometry/CPoint2d.h"
 #include "render/MessageBoxHook.h"
+#include "render/RenderSurface.h"
 #include "render/StatusBar.h"
 #include "scenes/CTarvioPage.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CViewerDoc.h"
+#include "viewer/TestControl.h"
 
 #include <cstdlib>
 #include <gdk/gdkx.h>
@@ -337,7 +339,33 @@ void CViewerView::OnDraw()
     int width = 0;
     int height = 0;
     GetClientSize(width, height);
+    ApplyWindowSize(width, height);
     Refresh(0, 0, height, width, true);
+}
+
+void CViewerView::Present()
+{
+    CBaseGLView::Present();
+    viewertest::NoteViewSwapped();
+}
+
+void CViewerView::ApplyWindowSize(int width, int height)
+{
+    if (m_previewStarting || width <= 0 || height <= 0 ||
+        (width == m_surfaceWidth && height == m_surfaceHeight))
+    {
+        return;
+    }
+    // The render surface was made at the window's size when OpenGL was set up; it draws
+    // into a destination of its own size, so it follows the window, or the frame keeps the
+    // old size and leaves a strip of the window undrawn.
+    SetViewportSize(0, 0, width, height);
+    if (orlend::render::RenderSurface* surface = GetRenderSurface())
+    {
+        surface->Resize(width, height);
+    }
+    m_surfaceWidth = width;
+    m_surfaceHeight = height;
 }
 
 void CViewerView::OnUpdate(wxView*, wxObject*)
@@ -899,6 +927,10 @@ int CViewerView::ToVirtualKey(int wxKey)
 
 void CViewerView::OnCharHookEvent(wxKeyEvent& event)
 {
+    if (viewertest::HandleTestControlKey(*this, event))
+    {
+        return;
+    }
     // Only keys typed into the view; the hook sees the keys of every window of the frame.
     if (m_canvas == nullptr || event.GetEventObject() != m_canvas)
     {

@@ -87,6 +87,8 @@ public:
     void OnInitialUpdate() override;
     // The frame: nothing while drawing is suspended or OpenGL is not set up.
     void OnDraw() override;
+    // Swaps the frame, then tells the test control (viewer/TestControl.h).
+    void Present() override;
     void SetDrawingSuspended(bool suspended) { m_drawingSuspended = suspended; }
     bool IsDrawingSuspended() const { return m_drawingSuspended; }
 
@@ -169,6 +171,9 @@ private:
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);
     void ShowTypedText();
+    // Before a frame, with the context current: the viewport and the render surface follow
+    // the window's client size when it has changed since the last frame.
+    void ApplyWindowSize(int width, int height);
     void PrepareTitleTip(int kind, const orlend::utils::orlend_ustring& text);
     void ReleaseCaptureWhenUp(const wxMouseEvent& event);
     void DestroyTips();
@@ -192,6 +197,9 @@ private:
     bool m_mouseTracked = false;
     bool m_drawingSuspended = false;
     bool m_stencilOff = false;
+    // The size the render surface last took; -1 before the first frame.
+    int m_surfaceWidth = -1;
+    int m_surfaceHeight = -1;
     // Keys down now (virtual-key codes), and whether the last press was a repeat.
     std::set<int> m_keysDown;
     bool m_lastKeyRepeated = false;

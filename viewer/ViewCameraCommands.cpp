@@ -6,6 +6,7 @@
 #include "tools/CToolManager.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandRegistry.h"
 #include "viewer/detail/ViewCommandParts.h"
 
 #include <iterator>
@@ -267,3 +268,22 @@ void AddCameraCommands(std::vector<ViewCommandEntry>& table)
 }
 
 } // namespace viewcommands
+
+namespace
+{
+
+// The command the view executes for a middle-button drag: it pushes the orbit tool.
+class OrbitToolRegistryCommand : public orlend::render::CCommand
+{
+public:
+    OrbitToolRegistryCommand() : CCommand(kOrbitToolCommand) {}
+    void Execute() override { orlend::render::StartOrbitTool(); }
+};
+
+} // namespace
+
+void RegisterOrbitToolCommand()
+{
+    // The registry owns the command's first reference; a later one displaces it.
+    new OrbitToolRegistryCommand();
+}

@@ -132,6 +132,11 @@ bool UpdateViewCommand(int id, ViewCommandTarget& target, ViewCommandUpdate& upd
 // Puts the record onto the event: enable, check (checked for any non-zero state) and text.
 void ApplyViewCommandUpdate(const ViewCommandUpdate& update, wxUpdateUIEvent& event);
 
+// Registers the orbit tool's command in the command registry under its id, which the view
+// executes to start the temporary orbit of a middle-button drag. The application calls it
+// once at start-up.
+void RegisterOrbitToolCommand();
+
 // The tool state of a tool command on the current tool manager: 1 when the current tool was
 // started by the id, 2 when a tool of the id lies lower on the stack, else 0.
 int ToolCommandState(int commandId);

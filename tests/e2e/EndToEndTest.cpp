@@ -1,0 +1,779 @@
+// The finished program end to end on the test display (no window manager): the licence is
+// accepted once with the keyboard and mouse of xdotool and not asked for again; a model file
+// written by the store side opens from the command line, and the view is driven step by step
+// as a user would (a middle-button orbit, the orbit and pan tools, the wheel, the face styles
+// from the menu, the next scene, Play). After each step the window's pixels, read back from
+// the X server, match the view's own off-screen export of the same camera (the test control
+// key). Closing the window ends the program with status 0 and leaves its settings in the
+// registry files; no connection leaves the loopback address all the while.
+
+#include "foundation/RegistryAccess.h"
+#include "imageutils/ImageRep.h"
+#include "model/CTarvioModel.h"
+#include "platform/win32/RegistryTesting.h"
+#include "tests/e2e/E2eModel.h"
+#include "tests/support/DisplayRequirement.h"
+#include "tests/support/ScopedTempHome.h"
+#include "tests/support/ShellCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+using tarvio::testing::ShellQuote;
+
+const char16_t kProductKey[] = u"Software\\Tarvio\\Tarvio 2016";
+const char16_t kFrameworkKey[] = u"Software\\Tarvio\\Viewer";
+
+std::string ProgramPath()
+{
+    const char* binary = std::getenv("TARVIO_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/bin/tarvio-viewer";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Runs xdotool with the arguments; false when it fails.
+bool Xdo(const std::string& arguments)
+{
+    int status = 0;
+    tarvio::testing::RunCommand("xdotool " + arguments + " 2>&1", status);
+    return status == 0;
+}
+
+// The program as a child: standard output and error go to files of the temporary home.
+class Program
+{
+public:
+    Program(const std::vector<std::string>& arguments, const std::string& outFile,
+            const std::string& errorFile)
+        : m_outFile(outFile), m_errorFile(errorFile)
+    {
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0 && error >= 0)
+            {
+                dup2(out, 1);
+                dup2(error, 2);
+            }
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments)
+            {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !m_ended)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    std::string Output() const { return ReadAll(m_outFile); }
+    std::string Errors() const { return ReadAll(m_errorFile); }
+
+    // True while the program runs; its status is kept once it has ended.
+    bool Running()
+    {
+        if (m_ended)
+        {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+        {
+            m_ended = true;
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return !m_ended;
+    }
+    // The exit status, or -1 when it did not end in time (it is killed then).
+    int Wait(int milliseconds)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Running() && Clock::now() < end)
+        {
+            Pause(20);
+        }
+        if (Running())
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_ended = true;
+            m_status = -1;
+        }
+        return m_status;
+    }
+
+private:
+    std::string m_outFile;
+    std::string m_errorFile;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = -1;
+};
+
+// The mapped top-level windows of the process (by _NET_WM_PID), optionally only those whose
+// WM_NAME contains the text.
+std::vector<Window> WindowsOf(Display* display, pid_t pid)
+{
+    std::vector<Window> found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+    {
+        return found;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    {
+        return found;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data != nullptr)
+        {
+            XWindowAttributes attributes;
+            if (items == 1 &&
+                *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable)
+            {
+                found.push_back(children[i]);
+            }
+            XFree(data);
+        }
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
+    return found;
+}
+
+std::string WindowName(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr)
+    {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+// The first mapped descendant of the window of exactly the size; 0 when none.
+Window FindChildOfSize(Display* display, Window window, int width, int height)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+    {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+        {
+            continue;
+        }
+        if (attributes.width == width && attributes.height == height)
+        {
+            found = children[i];
+        }
+        else
+        {
+            found = FindChildOfSize(display, children[i], width, height);
+        }
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
+    return found;
+}
+
+// Asks the window to close, as a window manager's close button does.
+void RequestClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Pixels as 0xRRGGBB, rows top first.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Picture Screenshot(Display* display, Window window)
+{
+    Picture picture;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+    {
+        return picture;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        return picture;
+    }
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            picture.pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// The export file; an empty picture when it cannot be read.
+Picture LoadExport(const std::string& path)
+{
+    Picture picture;
+    orlend::imageutils::ImageRep image;
+    if (!image.Load(orlend::utils::orlend_ustring(path.c_str())))
+    {
+        return picture;
+    }
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    const int bytes = image.GetBytesPerPixel();
+    if (bytes < 3)
+    {
+        return Picture();
+    }
+    for (int y = 0; y < picture.height; ++y)
+    {
+        const uint8_t* row = image.GetRowPointer(y);
+        for (int x = 0; x < picture.width; ++x)
+        {
+            // Stored blue, green, red (and alpha).
+            const uint8_t* p = row + x * bytes;
+            picture.pixels.push_back((static_cast<uint32_t>(p[2]) << 16) |
+                                     (static_cast<uint32_t>(p[1]) << 8) | p[0]);
+        }
+    }
+    return picture;
+}
+
+// Writes the picture as a PNG file, for a look at a failed comparison.
+void SavePicture(const Picture& picture, const std::string& path)
+{
+    orlend::imageutils::ImageRep image;
+    if (picture.pixels.empty() ||
+        !image.Create(picture.width, picture.height, orlend::imageutils::ImageRep::kPixelRGB))
+    {
+        return;
+    }
+    for (int y = 0; y < picture.height; ++y)
+    {
+        uint8_t* row = image.GetRowPointer(y);
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            row[x * 3] = static_cast<uint8_t>(p & 0xFF);
+            row[x * 3 + 1] = static_cast<uint8_t>((p >> 8) & 0xFF);
+            row[x * 3 + 2] = static_cast<uint8_t>((p >> 16) & 0xFF);
+        }
+    }
+    (void)image.Save(orlend::utils::orlend_ustring(path.c_str()), 4);
+}
+
+struct Difference
+{
+    double meanError = 1e9;
+    double farOffShare = 1.0;
+};
+
+// The mean absolute error per channel and the share of pixels with a channel off by more
+// than 16.
+Difference Compare(const Picture& a, const Picture& b)
+{
+    Difference difference;
+    if (a.width != b.width || a.height != b.height || a.pixels.empty())
+    {
+        return difference;
+    }
+    double total = 0.0;
+    size_t farOff = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+    {
+        int worst = 0;
+        for (int shift : {0, 8, 16})
+        {
+            const int delta = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                       static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+            total += delta;
+            worst = std::max(worst, delta);
+        }
+        farOff += worst > 16 ? 1 : 0;
+    }
+    difference.meanError = total / (3.0 * static_cast<double>(a.pixels.size()));
+    difference.farOffShare = static_cast<double>(farOff) / static_cast<double>(a.pixels.size());
+    return difference;
+}
+
+// Under 3 per channel on average, and under the share of pixels (1 %) off by more than 16.
+bool Matches(const Difference& difference, double farOffLimit = 0.01)
+{
+    return difference.meanError < 3.0 && difference.farOffShare < farOffLimit;
+}
+
+class EndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* name = std::getenv("DISPLAY");
+        display = name != nullptr && *name != '\0' ? XOpenDisplay(nullptr) : nullptr;
+        TARVIO_REQUIRE_DISPLAY(display != nullptr, "an X display");
+        int status = 0;
+        tarvio::testing::RunCommand("command -v xdotool", status);
+        ASSERT_EQ(status, 0) << "xdotool is missing (scripts/install-deps.sh installs it)";
+        TarvioRegistryForget();
+        std::filesystem::create_directories(home.Home() + "/.local/share");
+        // Every connection but to the loopback address is refused and named on stderr.
+        setenv("TARVIO_NO_NETWORK", "1", 1);
+        setenv("TARVIO_TEST_CONTROL", "1", 1);
+        setenv("TARVIO_TEST_EXPORT", exportPath.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        // TARVIO_E2E_KEEP names a folder that keeps the program's output and the model.
+        const char* keep = std::getenv("TARVIO_E2E_KEEP");
+        if (keep != nullptr && *keep != '\0')
+        {
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator(home.Root(), ignored))
+            {
+                const std::string extension = entry.path().extension().string();
+                if (extension == ".txt" || extension == ".tvo")
+                {
+                    std::filesystem::copy_file(entry.path(),
+                                               std::filesystem::path(keep) / entry.path().filename(),
+                                               std::filesystem::copy_options::overwrite_existing,
+                                               ignored);
+                }
+            }
+        }
+        unsetenv("TARVIO_NO_NETWORK");
+        unsetenv("TARVIO_TEST_CONTROL");
+        unsetenv("TARVIO_TEST_EXPORT");
+        TarvioRegistryForget();
+        if (display != nullptr)
+        {
+            XCloseDisplay(display);
+        }
+    }
+
+    // Waits until the condition holds or the program ends or the time runs out.
+    bool WaitFor(Program& program, const std::function<bool()>& condition, int milliseconds)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end)
+        {
+            if (condition())
+            {
+                return true;
+            }
+            if (!program.Running())
+            {
+                return false;
+            }
+            Pause(50);
+        }
+        return condition();
+    }
+
+    // The program's top-level window whose title holds the text; 0 when none.
+    Window FindTitled(pid_t pid, const std::string& text)
+    {
+        for (Window window : WindowsOf(display, pid))
+        {
+            if (WindowName(display, window).find(text) != std::string::npos)
+            {
+                return window;
+            }
+        }
+        return 0;
+    }
+
+    std::string Home(const std::string& relative) const { return home.PathTo(relative); }
+
+    tarvio::testing::ScopedTempHome home;
+    std::string exportPath = home.PathTo("export.png");
+    Display* display = nullptr;
+};
+
+// The licence dialog, found by its title, accepted by ticking its box and pressing Continue.
+TEST_F(EndToEnd, AcceptsTheLicenceOnceAndStartsWithoutItThen)
+{
+    const std::string model = Home("empty.tvo");
+    {
+        orlend::model::CTarvioModel written;
+        ASSERT_TRUE(written.SaveToFile(orlend::utils::orlend_ustring(model.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    {
+        Program program({ProgramPath(), model}, Home("out1.txt"), Home("err1.txt"));
+        Window dialog = 0;
+        ASSERT_TRUE(WaitFor(
+            program, [&] { return (dialog = FindTitled(program.Pid(), "License")) != 0; }, 30000))
+            << program.Errors();
+        // The dialog holds the focus for itself: Tab reaches the box after the page.
+        XWindowAttributes attributes;
+        ASSERT_NE(XGetWindowAttributes(display, dialog, &attributes), 0);
+        Pause(500);
+        ASSERT_TRUE(Xdo("windowfocus --sync " + std::to_string(dialog)));
+        // The box sits above the buttons at the bottom: a click on it, then Enter on the
+        // default button.
+        bool accepted = false;
+        for (int attempt = 0; attempt < 8 && !accepted; ++attempt)
+        {
+            ASSERT_TRUE(Xdo("key --window " + std::to_string(dialog) + " Tab"));
+            Xdo("key space");
+            Pause(200);
+            Xdo("key Return");
+            Pause(500);
+            accepted = FindTitled(program.Pid(), "License") == 0;
+        }
+        ASSERT_TRUE(accepted) << "the licence dialog stayed open";
+        Window frame = 0;
+        ASSERT_TRUE(WaitFor(
+            program,
+            [&]
+            {
+                const std::vector<Window> windows = WindowsOf(display, program.Pid());
+                frame = windows.empty() ? 0 : windows.front();
+                return frame != 0;
+            },
+            30000))
+            << program.Errors();
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    EXPECT_TRUE(orlend::prefs::ReadRegistryBool(HKEY_CURRENT_USER, kProductKey, u"Common",
+                                                u"AcceptedEULA", false));
+    {
+        Program program({ProgramPath(), model}, Home("out2.txt"), Home("err2.txt"));
+        Window frame = 0;
+        ASSERT_TRUE(WaitFor(
+            program,
+            [&]
+            {
+                const std::vector<Window> windows = WindowsOf(display, program.Pid());
+                frame = windows.empty() ? 0 : windows.front();
+                return frame != 0;
+            },
+            30000))
+            << program.Errors();
+        Pause(500);
+        EXPECT_EQ(FindTitled(program.Pid(), "License"), 0u);
+        EXPECT_EQ(WindowsOf(display, program.Pid()).size(), 1u);
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+}
+
+class ViewTour : public EndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        ASSERT_TRUE(orlend::prefs::WriteRegistryDword(HKEY_CURRENT_USER, kProductKey, u"Common",
+                                                      u"AcceptedEULA", 1));
+        ASSERT_TRUE(e2etest::WriteTourModel(model));
+    }
+
+    // Presses the export key and waits for the new camera line; the line, empty when none.
+    std::string ExportNow(Program& program, Window frame)
+    {
+        const size_t before = program.Output().size();
+        std::filesystem::remove(exportPath);
+        Xdo("windowfocus --sync " + std::to_string(frame));
+        Xdo("key ctrl+shift+F12");
+        std::string line;
+        WaitFor(
+            program,
+            [&]
+            {
+                const std::string out = program.Output();
+                const size_t end = out.find('\n', before);
+                if (out.size() <= before || end == std::string::npos)
+                {
+                    return false;
+                }
+                line = out.substr(before, end - before);
+                return true;
+            },
+            20000);
+        return line;
+    }
+
+    // The export of the current camera against the window's pixels.
+    void ExpectWindowMatchesExport(Program& program, Window frame, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        // The pointer leaves the view, so no tip covers it.
+        Xdo("mousemove 1275 1019");
+        Pause(400);
+        // The frame may still be laying itself out, and the window redraws after the
+        // export: the export is asked for again, and the window read again, until the two
+        // match or ten tries have passed.
+        std::string line;
+        Picture shot;
+        Difference difference;
+        for (int attempt = 0; attempt < 10 && !Matches(difference, farOffLimit); ++attempt)
+        {
+            if (attempt > 0)
+            {
+                Pause(400);
+            }
+            line = ExportNow(program, frame);
+            ASSERT_NE(line.find("export 1"), std::string::npos) << "camera line: " << line;
+            int width = 0;
+            int height = 0;
+            std::istringstream fields(line.substr(line.find(" size ") + 6));
+            fields >> width >> height;
+            const Picture exported = LoadExport(exportPath);
+            ASSERT_EQ(exported.width, width);
+            ASSERT_EQ(exported.height, height);
+            const Window canvas = FindChildOfSize(display, frame, width, height);
+            if (canvas == 0)
+            {
+                continue;
+            }
+            Pause(200);
+            shot = Screenshot(display, canvas);
+            difference = Compare(shot, exported);
+        }
+        EXPECT_TRUE(Matches(difference, farOffLimit))
+            << "mean error " << difference.meanError << ", far off " << difference.farOffShare
+            << " of the pixels; camera " << line;
+        if (!Matches(difference, farOffLimit))
+        {
+            // Kept where the run can be looked at: the test's output folder when set.
+            const char* keep = std::getenv("TARVIO_E2E_KEEP");
+            const std::string folder = keep != nullptr && *keep != '\0' ? keep : home.Root();
+            std::filesystem::copy_file(exportPath, folder + "/" + step + "-export.png",
+                                       std::filesystem::copy_options::overwrite_existing);
+            SavePicture(shot, folder + "/" + step + "-window.png");
+        }
+        // The camera part of the line: what comes before the size.
+        const std::string camera = line.substr(0, line.find(" size "));
+        if (!stepMayKeepCamera && !lastCamera.empty())
+        {
+            EXPECT_NE(camera, lastCamera) << "the step left the camera as it was";
+        }
+        lastCamera = camera;
+        if (!lastShot.pixels.empty())
+        {
+            const Difference changed = Compare(shot, lastShot);
+            EXPECT_GT(changed.farOffShare, 0.002) << "the step changed nothing in the window";
+        }
+        lastShot = shot;
+    }
+
+    std::string model = home.PathTo("tour.tvo");
+    Picture lastShot;
+    std::string lastCamera;
+    bool stepMayKeepCamera = false;
+    double farOffLimit = 0.01;
+};
+
+TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
+{
+    Program program({ProgramPath(), model}, Home("out.txt"), Home("err.txt"));
+    Window frame = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            const std::vector<Window> windows = WindowsOf(display, program.Pid());
+            frame = windows.size() == 1 ? windows.front() : 0;
+            return frame != 0;
+        },
+        30000))
+        << program.Errors();
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(display, frame, &attributes), 0);
+    const std::string id = std::to_string(frame);
+    // The view's centre in screen coordinates, about: the frame's middle.
+    const int cx = attributes.x + attributes.width / 2;
+    const int cy = attributes.y + attributes.height / 2;
+    const auto drag = [&](const std::string& button, int dx, int dy)
+    {
+        Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
+        Pause(100);
+        Xdo("mousedown " + button);
+        for (int i = 1; i <= 8; ++i)
+        {
+            Xdo("mousemove " + std::to_string(cx + dx * i / 8) + " " +
+                std::to_string(cy + dy * i / 8));
+            Pause(40);
+        }
+        Xdo("mouseup " + button);
+        Pause(200);
+    };
+    // A menu of the menu bar opened by a click on its title (at the frame's top left, in the
+    // suite's fonts at 96 DPI), then walked with the arrow keys: a submenu opened with Right
+    // selects its first enabled item, disabled items are passed over.
+    const auto menu = [&](int titleX, const std::string& keys)
+    {
+        Xdo("mousemove " + std::to_string(attributes.x + titleX) + " " +
+            std::to_string(attributes.y + 12) + " click 1");
+        Pause(800);
+        Xdo("key --delay 150 " + keys);
+        Pause(600);
+    };
+    constexpr int kViewMenu = 62;
+    constexpr int kCameraMenu = 120;
+    Pause(1000);
+    ExpectWindowMatchesExport(program, frame, "first-frame");
+
+    drag("2", 120, 40);
+    ExpectWindowMatchesExport(program, frame, "middle-drag-orbit");
+
+    // Camera: Previous, (Next, disabled), Standard Views, Parallel Projection, Perspective,
+    // Orbit, Pan.
+    menu(kCameraMenu, "Down Down Down Down Down Return");
+    drag("1", -100, 60);
+    ExpectWindowMatchesExport(program, frame, "orbit-tool");
+
+    menu(kCameraMenu, "Down Down Down Down Down Down Return");
+    drag("1", 80, -50);
+    ExpectWindowMatchesExport(program, frame, "pan-tool");
+
+    Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
+    Xdo("click --repeat 3 --delay 150 4");
+    Pause(300);
+    ExpectWindowMatchesExport(program, frame, "wheel-zoom");
+
+    // View > Face Style (the next to last item): X-ray (disabled in wireframe), Wireframe,
+    // Hidden Line, Shaded.
+    stepMayKeepCamera = true;
+    menu(kViewMenu, "Up Up Right Down Return");
+    ExpectWindowMatchesExport(program, frame, "wireframe");
+    menu(kViewMenu, "Up Up Right Down Return");
+    ExpectWindowMatchesExport(program, frame, "hidden-line");
+    menu(kViewMenu, "Up Up Right Down Down Down Return");
+    ExpectWindowMatchesExport(program, frame, "shaded");
+    // The window smooths its lines and the export draws them at twice the size and scales
+    // them down, so edge pixels differ a little; in X-ray the back edges show through the
+    // faces and double those pixels (about 1.1 % of them here), so this step allows 2 %.
+    farOffLimit = 0.02;
+    menu(kViewMenu, "Up Up Right Return");
+    ExpectWindowMatchesExport(program, frame, "x-ray");
+    farOffLimit = 0.01;
+    stepMayKeepCamera = false;
+
+    // View > Animation (the last item) > Next Scene: the second scene, with shadows.
+    menu(kViewMenu, "Up Right Down Return");
+    ExpectWindowMatchesExport(program, frame, "next-scene");
+
+    // View > Animation > Play: the player runs over the view; Esc in it stops the play.
+    menu(kViewMenu, "Up Right Down Down Return");
+    Window player = 0;
+    ASSERT_TRUE(WaitFor(
+        program, [&] { return (player = FindTitled(program.Pid(), "Animation")) != 0; }, 10000));
+    Pause(1500);
+    Xdo("windowfocus --sync " + std::to_string(player));
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor(
+        program, [&] { return FindTitled(program.Pid(), "Animation") == 0; }, 10000));
+    ExpectWindowMatchesExport(program, frame, "play");
+
+    const std::string errors = program.Errors();
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    EXPECT_EQ(program.Errors().find("refused"), std::string::npos) << program.Errors();
+
+    // What the program keeps: the opened model heads the recent files.
+    TarvioRegistryForget();
+    EXPECT_EQ(orlend::prefs::ReadRegistryString(HKEY_CURRENT_USER, kFrameworkKey,
+                                                u"Recent File List", u"File1", u"")
+                  .ToUtf8(),
+              model);
+}
+
+} // namespace

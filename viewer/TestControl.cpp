@@ -1,0 +1,139 @@
+#include "viewer/TestControl.h"
+
+#include "foundation/orlend_ustring.h"
+#include "scenes/CCamera.h"
+#include "viewer/CViewerView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <wx/event.h>
+
+namespace viewertest
+{
+
+namespace
+{
+
+// The export is drawn smooth (at twice the size, scaled down, with lines twice as wide),
+// as the window's frame smooths its lines; the compression level of its PNG writer.
+constexpr int kPngCompression = 4;
+
+bool EnvironmentSays(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Milliseconds from the exec of this process to now: its start time in /proc (clock ticks
+// since boot) against the boot-time clock. -1 when /proc cannot be read.
+double MillisecondsSinceExec()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; the fields after it are plain numbers.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+    {
+        return -1.0;
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Field 22, start time; the state is field 3, the first after the name.
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+    {
+        if (index == 22)
+        {
+            const double ticks = std::strtod(field.c_str(), nullptr);
+            const long perSecond = sysconf(_SC_CLK_TCK);
+            timespec now{};
+            if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+            {
+                return -1.0;
+            }
+            const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 +
+                                 static_cast<double>(now.tv_nsec) / 1.0e6;
+            return nowMs - ticks * 1000.0 / static_cast<double>(perSecond);
+        }
+    }
+    return -1.0;
+}
+
+} // namespace
+
+const char* TestExportPath()
+{
+    static std::string path;
+    const char* given = std::getenv("TARVIO_TEST_EXPORT");
+    if (given != nullptr && *given != '\0')
+    {
+        path = given;
+    }
+    else
+    {
+        const char* temp = std::getenv("TMPDIR");
+        path = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") +
+               "/tarvio-test-export.png";
+    }
+    return path.c_str();
+}
+
+bool HandleTestControlKey(CViewerView& view, const wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_F12 || !event.ControlDown() || !event.ShiftDown() ||
+        event.AltDown() || !EnvironmentSays("TARVIO_TEST_CONTROL"))
+    {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    view.GetClientSize(width, height);
+    const bool exported = width > 0 && height > 0 &&
+                          view.ExportImage(orlend::utils::orlend_ustring(TestExportPath()), width,
+                                           height, 0, kPngCompression, true, true);
+    const orlend::scenes::CCamera* camera = view.GetCamera();
+    if (camera == nullptr)
+    {
+        std::printf("camera none size %d %d export %d\n", width, height, exported ? 1 : 0);
+    }
+    else
+    {
+        const auto& eye = camera->GetEye();
+        const auto& target = camera->GetTarget();
+        const auto& up = camera->GetUp();
+        std::printf("camera eye %.6g %.6g %.6g target %.6g %.6g %.6g up %.6g %.6g %.6g fov %.6g "
+                    "perspective %d size %d %d export %d\n",
+                    eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z,
+                    camera->GetFieldOfView(), camera->IsPerspective() ? 1 : 0, width, height,
+                    exported ? 1 : 0);
+    }
+    std::fflush(stdout);
+    // The export drew with its own context; the window shows the view's frame again.
+    view.Invalidate(false);
+    return true;
+}
+
+void NoteViewSwapped()
+{
+    static bool seen = false;
+    if (seen)
+    {
+        return;
+    }
+    seen = true;
+    if (!EnvironmentSays("TARVIO_BENCH_FIRST_FRAME"))
+    {
+        return;
+    }
+    std::printf("first-frame %.1f\n", MillisecondsSinceExec());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+} // namespace viewertest

@@ -1,0 +1,39 @@
+#pragma once
+
+// Controls for tests and benchmarks of the running program, enabled only by the environment;
+// without their variables they do nothing.
+//
+// TARVIO_TEST_CONTROL=1: Ctrl+Shift+F12 anywhere in the main frame makes the view write the
+// off-screen export of its own camera, at the view window's size, as a PNG file to the path
+// in TARVIO_TEST_EXPORT (a file "tarvio-test-export.png" in the temporary folder, $TMPDIR
+// or /tmp, when that is unset), then print one line on standard output:
+//
+//     camera eye X Y Z target X Y Z up X Y Z fov F perspective 0|1 size W H export 0|1
+//
+// and flush it, so a test driving the program over the X display can wait for the line and
+// compare the file with a screenshot of the view's window.
+//
+// TARVIO_BENCH_FIRST_FRAME=1: after the view's first swap the program prints
+//
+//     first-frame MILLISECONDS
+//
+// the time from the exec of the process (the kernel's start time of the process) to that
+// swap, and ends at once with status 0. Interface thread only.
+
+class CViewerView;
+class wxKeyEvent;
+
+namespace viewertest
+{
+
+// True when the key was the test control's export key and the control is enabled: the
+// export is written and the camera printed, and the key goes no further.
+bool HandleTestControlKey(CViewerView& view, const wxKeyEvent& event);
+
+// Called after each swap of the view's frame; the first one ends a benchmark run.
+void NoteViewSwapped();
+
+// The export's path as the environment gives it.
+const char* TestExportPath();
+
+} // namespace viewertest
