@@ -57,8 +57,8 @@ double MillisecondsSinceExec()
             {
                 return -1.0;
             }
-            const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 +
-                                 static_cast<double>(now.tv_nsec) / 1.0e6;
+            const double nowMs =
+                static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
             return nowMs - ticks * 1000.0 / static_cast<double>(perSecond);
         }
     }

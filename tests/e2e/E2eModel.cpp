@@ -193,8 +193,7 @@ bool WriteTourModel(const std::string& path)
         options->SetDisplaySectionCuts(true);
         model->GetShadowInfo()->SetDisplayShadows(false);
 
-        orlend::scenes::CCamera first(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2),
-                                      CVector3d(0, 0, 1));
+        orlend::scenes::CCamera first(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2), CVector3d(0, 0, 1));
         first.SetPerspective(true);
         first.SetFieldOfView(40.0);
         orlend::scenes::CCamera second(CPoint3d(20, -8, 6), CPoint3d(4, 5, 1), CVector3d(0, 0, 1));

@@ -423,10 +423,9 @@ protected:
                 const std::string extension = entry.path().extension().string();
                 if (extension == ".txt" || extension == ".tvo")
                 {
-                    std::filesystem::copy_file(entry.path(),
-                                               std::filesystem::path(keep) / entry.path().filename(),
-                                               std::filesystem::copy_options::overwrite_existing,
-                                               ignored);
+                    std::filesystem::copy_file(
+                        entry.path(), std::filesystem::path(keep) / entry.path().filename(),
+                        std::filesystem::copy_options::overwrite_existing, ignored);
                 }
             }
         }
