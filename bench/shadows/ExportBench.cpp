@@ -156,10 +156,11 @@ struct Fixture
     bool ready = false;
 };
 
+// Made on first use; its folder goes at exit.
 Fixture& Files()
 {
-    static Fixture* files = new Fixture;
-    return *files;
+    static Fixture files;
+    return files;
 }
 
 struct ChildFigures

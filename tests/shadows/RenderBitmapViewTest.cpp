@@ -11,6 +11,7 @@
 #include "components/CComponent.h"
 #include "foundation/Preferences.h"
 #include "geometry/CTransformation.h"
+#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
@@ -32,6 +33,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -336,6 +338,38 @@ TEST_F(BitmapViewTest, DepthAndRawFileDestinations)
     EXPECT_EQ(header[3], 96);
     // Red, green, blue, alpha: the model's background in the top-left corner.
     EXPECT_EQ(bytes.substr(16, 4), std::string("\xeb\xf0\xfa\xff", 4));
+}
+
+// The view's image export: drawn at the size asked, or at twice the size and scaled down
+// when smoothing; a path that cannot be written fails it.
+TEST_F(BitmapViewTest, ExportImageWritesThePictureAtTheSizeAsked)
+{
+    struct Row
+    {
+        bool smooth;
+        bool thickLines;
+    };
+    for (const Row& row : {Row{false, false}, Row{true, false}, Row{true, true}})
+    {
+        const std::string path = s_folder->File("export.png");
+        std::remove(path.c_str());
+        ASSERT_TRUE(m_source->ExportImage(orlend::utils::orlend_ustring(path), 160, 120, 0, 4,
+                                          row.thickLines, row.smooth))
+            << row.smooth << row.thickLines;
+        orlend::imageutils::ImageRep image;
+        ASSERT_TRUE(image.Load(orlend::utils::orlend_ustring(path)));
+        EXPECT_EQ(image.GetWidth(), 160);
+        EXPECT_EQ(image.GetHeight(), 120);
+        // The model's background in the corner.
+        const orlend::utils::CColor corner = image.GetPixelColor(0, 0);
+        EXPECT_EQ(corner.GetRed(), 235);
+        EXPECT_EQ(corner.GetBlue(), 250);
+    }
+    EXPECT_FALSE(m_source->ExportImage(
+        orlend::utils::orlend_ustring(s_folder->File("no/such/folder/export.png")), 160, 120, 0, 4,
+        false, false));
+    EXPECT_FALSE(m_source->ExportImage(orlend::utils::orlend_ustring(s_folder->File("zero.png")), 0,
+                                       120, 0, 4, false, false));
 }
 
 // A flat-lit grid of quads drawn by the view through plain GL matches the same quads drawn
