@@ -23,6 +23,7 @@
 #include "model/CContributorManager.h"
 #include "model/CLayerManager.h"
 #include "model/COptionsManager.h"
+#include "model/CPrintOptions.h"
 #include "model/CUndoManager.h"
 #include "model/CUnitsOptions.h"
 #include "model/UndoRecording.h"
@@ -138,6 +139,7 @@ void InitializeModelKernel()
 {
     RegisterModelOptionsProviders();
     scenes::RegisterSceneOptionsProviders();
+    RegisterPrintOptionsProvider();
     InstallComponentServices();
 }
 

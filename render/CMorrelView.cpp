@@ -791,11 +791,6 @@ bool CMorrelView::RenderToImage(imageutils::ImageRep&)
     return false;
 }
 
-bool CMorrelView::ExportImage(const utils::orlend_ustring&, int, int, int, int, bool, bool)
-{
-    return false;
-}
-
 bool CMorrelView::GrabImage(imageutils::ImageRep& image)
 {
     // The read writes width x height four-byte pixels in rows of the image's stride, so only

@@ -462,6 +462,10 @@ public:
     tarvio::graphics::Scene* EnsureScene();
     shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer; }
     IGLContext* GetGLContext() const { return m_glContext; }
+    // The engine render surface the view draws through, null without one. Attaching one
+    // deletes the one before; the view owns it.
+    RenderSurface* GetAttachedRenderSurface() const { return m_renderSurface; }
+    void AttachRenderSurface(RenderSurface* surface);
     const RenderPipelineHolder& GetPipeline() const { return m_pipeline; }
     // Whether frames draw the model group (on unless cleared).
     bool GetDrawModelEnabled() const { return m_drawModelEnabled; }

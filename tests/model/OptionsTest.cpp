@@ -104,11 +104,13 @@ TEST_F(OptionsTest, NewModelHoldsTheDefaultsAndTheFormatterRecordsCopyThem)
 {
     CTarvioModel model;
     ASSERT_NE(model.GetOptionsManager(), nullptr);
-    // The scene code registers its two providers after the model's own.
-    ASSERT_EQ(model.GetOptionsManager()->GetCount(), 4);
+    // The scene code registers its two providers after the model's own, the print code its
+    // one after them.
+    ASSERT_EQ(model.GetOptionsManager()->GetCount(), 5);
     EXPECT_EQ(model.GetOptionsManager()->GetAt(1)->GetName().ToUtf8(), "NamedOptions");
     EXPECT_EQ(model.GetOptionsManager()->GetAt(2)->GetName().ToUtf8(), "PageOptions");
     EXPECT_EQ(model.GetOptionsManager()->GetAt(3)->GetName().ToUtf8(), "SlideshowOptions");
+    EXPECT_EQ(model.GetOptionsManager()->GetAt(4)->GetName().ToUtf8(), "PrintOptions");
     const CUnitsOptions* units = CTarvioModel::GetUnitsOptions(&model);
     ASSERT_NE(units, nullptr);
     // The model's provider is a clone, not the default one.
@@ -453,8 +455,8 @@ TEST_F(OptionsTest, BlockRoundTripsAndWritesFormatTwo)
 
     const Bytes bytes = Store([&](orlend::mfc::CArchive& archive) { manager.Serialize(archive); });
     ASSERT_GE(bytes.size(), 8u);
-    // Format 2 and the four providers: units, named, scene and slideshow options.
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), Concat({UInt32Bytes(2), UInt32Bytes(4)}));
+    // Format 2 and the five providers: units, named, scene, slideshow and print options.
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), Concat({UInt32Bytes(2), UInt32Bytes(5)}));
 
     std::unique_ptr<COptionsManager> copy(CreateModelOptionsManager());
     ReadBlock(*copy, bytes);

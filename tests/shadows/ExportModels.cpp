@@ -1,0 +1,186 @@
+#include "tests/shadows/ExportModels.h"
+
+#include "appearance/CDib.h"
+#include "appearance/CMaterial.h"
+#include "appearance/CRenderingOptions.h"
+#include "appearance/CShadowInfo.h"
+#include "appearance/CTexture.h"
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "components/CSectionPlane.h"
+#include "imageutils/ImageRep.h"
+#include "kernel/CEdge.h"
+#include "kernel/CFace.h"
+#include "kernel/CLoop.h"
+#include "kernel/CVertex.h"
+#include "model/CMaterialManager.h"
+#include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
+#include "scenes/CCamera.h"
+#include "tests/kernel/TopologyBuilders.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace exporttest
+{
+
+namespace
+{
+
+using orlend::geometry::CPoint3d;
+using orlend::geometry::CVector3d;
+using orlend::model::CComponent;
+
+// A box from low to high of the unit cube's topology, added to the component.
+void AddBox(CComponent& into, const CPoint3d& low, const CPoint3d& high)
+{
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    const CVector3d size = high - low;
+    std::vector<orlend::model::CVertex*> moved;
+    for (orlend::model::CEdge* edge : cube.edges)
+    {
+        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+        {
+            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
+            {
+                moved.push_back(vertex);
+                const CPoint3d p = vertex->GetPosition();
+                vertex->SetPosition(
+                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
+            }
+        }
+    }
+    for (orlend::model::CFace* face : cube.faces)
+    {
+        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
+        face->GetOuterLoop()->GetVertexPositions(corners.data());
+        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
+    }
+    for (orlend::model::CEdge* edge : cube.edges)
+    {
+        into.Add(edge);
+    }
+    for (orlend::model::CFace* face : cube.faces)
+    {
+        into.Add(face);
+    }
+    cube.edges.clear();
+    cube.faces.clear();
+}
+
+// A 16 x 16 checker of red and yellow squares of 4 pixels.
+CDib* CheckerPicture()
+{
+    auto image = std::make_unique<orlend::imageutils::ImageRep>();
+    if (!image->Create(16, 16, orlend::imageutils::ImageRep::kPixelRGB))
+    {
+        return nullptr;
+    }
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            uint8_t* pixel = image->GetRowPointer(y) + x * 3;
+            const bool odd = ((x / 4) + (y / 4)) % 2 == 1;
+            // Blue, green, red.
+            pixel[0] = 0;
+            pixel[1] = odd ? 220 : 0;
+            pixel[2] = 220;
+        }
+    }
+    auto* dib = new CDib;
+    if (!dib->SetImageRep(image.release()))
+    {
+        delete dib;
+        return nullptr;
+    }
+    return dib;
+}
+
+} // namespace
+
+bool WriteSceneModel(const std::string& path)
+{
+    orlend::model::InitializeModelKernel();
+    auto* model = new orlend::model::CTarvioModel();
+    orlend::model::SetCurrentModel(model);
+    bool saved = false;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        CComponent& root = *model->GetRootComponent();
+        AddBox(root, CPoint3d(0, 0, 0), CPoint3d(4, 4, 3));
+        AddBox(root, CPoint3d(6, 1, 0), CPoint3d(9, 3, 5));
+
+        // A definition of one box and an instance of it, moved and raised.
+        orlend::model::CComponentDefinition* definition =
+            orlend::model::CComponentDefinition::Create(u"Crate",
+                                                        orlend::model::kDefinitionComponent);
+        root.GetDefinitionList()->AddDefinition(definition, false);
+        AddBox(*definition, CPoint3d(0, 0, 0), CPoint3d(2, 2, 2));
+        orlend::model::CComponentInstance* instance = definition->NewInstance();
+        instance->SetTransformation(orlend::geometry::CTransformation(CVector3d(1, 7, 0)));
+        root.Add(instance);
+
+        // A textured upright face behind the boxes.
+        kerneltest::Topology wall;
+        orlend::model::CFace* face = kerneltest::BuildPolygonFace(
+            wall,
+            {CPoint3d(-2, 11, 0), CPoint3d(10, 11, 0), CPoint3d(10, 11, 6), CPoint3d(-2, 11, 6)},
+            {}, CVector3d(0, -1, 0));
+        for (orlend::model::CEdge* edge : wall.edges)
+        {
+            root.Add(edge);
+        }
+        root.Add(face);
+        wall.faces.clear();
+        wall.edges.clear();
+        if (CDib* picture = CheckerPicture())
+        {
+            orlend::model::CMaterial checker;
+            checker.SetName(u"Checker");
+            checker.SetTexture(new orlend::model::CTexture(u"checker.png", picture, 2.0, 2.0));
+            checker.SetType(orlend::model::CMaterial::kTexture);
+            auto* materials =
+                dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
+            if (materials != nullptr && face != nullptr)
+            {
+                face->SetMaterial(materials->AddMaterial(&checker, false));
+            }
+        }
+
+        // A section plane through the second box at half its height, facing down, active.
+        auto* section = new orlend::model::CSectionPlane;
+        section->StorePlane(orlend::geometry::CPlane3d(0, 0, -1, 4));
+        root.Add(section);
+        root.SetActiveSectionPlane(section);
+
+        orlend::appearance::CRenderingOptions* options = model->GetRenderingOptions();
+        options->SetBackgroundColor(orlend::utils::CColor(235, 240, 250, 255));
+        options->SetDrawHorizon(false);
+        options->SetDrawGround(false);
+        options->SetDisplayFog(false);
+        options->SetDisplayWatermarks(false);
+        options->SetShowViewName(false);
+        options->SetTexture(true);
+        options->SetRenderMode(2);
+        options->SetDisplaySectionPlanes(false);
+        options->SetDisplaySectionCuts(true);
+        model->GetShadowInfo()->SetDisplayShadows(false);
+
+        orlend::scenes::CCamera camera(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2),
+                                       CVector3d(0, 0, 1));
+        camera.SetPerspective(true);
+        camera.SetFieldOfView(40.0);
+        model->SetCamera(camera);
+        saved = model->SaveToFile(orlend::utils::orlend_ustring(path));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+    return saved;
+}
+
+} // namespace exporttest

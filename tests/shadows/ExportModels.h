@@ -1,0 +1,15 @@
+#pragma once
+
+// Model files for the export tests, written by the model kernel's own store side: a scene
+// of boxes on the ground, a textured face, an instance of a box definition and an active
+// section plane that cuts the boxes, seen by the model's own camera.
+
+#include <string>
+
+namespace exporttest
+{
+
+// Writes the scene's model file; false when it cannot be saved.
+bool WriteSceneModel(const std::string& path);
+
+} // namespace exporttest
