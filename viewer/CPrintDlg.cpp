@@ -6,6 +6,7 @@
 #include "model/CPrintOptions.h"
 #include "viewer/PrintLayout.h"
 
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
@@ -15,8 +16,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-
 namespace orlend::viewer
 {
 
@@ -25,8 +24,8 @@ namespace
 
 const char* const kSection = "PrintOptions";
 const char* const kUnitNames[] = {"Inches", "Feet", "mm", "cm", "m"};
-const char* const kQualityNames[] = {"Draft", "Standard", "High Definition",
-                                     "Ultrahigh Definition", "Large Format"};
+const char* const kQualityNames[] = {"Draft", "Standard", "High Definition", "Ultrahigh Definition",
+                                     "Large Format"};
 
 // UpdateControls changes texts whose handlers would run it again.
 bool g_updatingControls = false;
@@ -57,7 +56,8 @@ wxChoice* MakeUnitList(wxWindow* parent, int id)
 {
     auto* list = new wxChoice(parent, id);
     for (int unit = 0; unit < 5; ++unit)
-        list->Append(Localized(kUnitNames[unit]), reinterpret_cast<void*>(static_cast<intptr_t>(unit)));
+        list->Append(Localized(kUnitNames[unit]),
+                     reinterpret_cast<void*>(static_cast<intptr_t>(unit)));
     return list;
 }
 
@@ -130,7 +130,8 @@ void CPrintDlg::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
-    auto* sceneBox = new wxStaticBoxSizer(wxHORIZONTAL, this, Localized("Tabbed Scene Print Range"));
+    auto* sceneBox =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, Localized("Tabbed Scene Print Range"));
     m_currentView = new wxRadioButton(this, kIdCurrentView, Localized("Current view"),
                                       wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_scenes = new wxRadioButton(this, kIdScenes, Localized("Scenes"));
@@ -185,8 +186,8 @@ void CPrintDlg::CreateControls()
     top->Add(sizeBox, 0, wxEXPAND | wxALL, 5);
 
     auto* sheetBox = new wxStaticBoxSizer(wxHORIZONTAL, this, Localized("Tiled Sheet Print Range"));
-    auto* all = new wxRadioButton(this, kIdAll, Localized("&All"), wxDefaultPosition,
-                                  wxDefaultSize, wxRB_GROUP);
+    auto* all = new wxRadioButton(this, kIdAll, Localized("&All"), wxDefaultPosition, wxDefaultSize,
+                                  wxRB_GROUP);
     auto* pages = new wxRadioButton(this, kIdPages, Localized("Pa&ges"));
     m_sheetFromEdit = new wxTextCtrl(this, kIdSheetFrom);
     m_sheetToEdit = new wxTextCtrl(this, kIdSheetTo);
@@ -260,25 +261,36 @@ void CPrintDlg::InitControls()
 
 void CPrintDlg::BindHandlers()
 {
-    auto onKillFocus = [this](int id, void (CPrintDlg::*handler)()) {
-        FindWindow(id)->Bind(wxEVT_KILL_FOCUS, [this, handler](wxFocusEvent& event) {
-            event.Skip();
-            (this->*handler)();
-        });
+    auto onKillFocus = [this](int id, void (CPrintDlg::*handler)())
+    {
+        FindWindow(id)->Bind(wxEVT_KILL_FOCUS,
+                             [this, handler](wxFocusEvent& event)
+                             {
+                                 event.Skip();
+                                 (this->*handler)();
+                             });
     };
     onKillFocus(kIdPrintScale, &CPrintDlg::OnPrintScaleKillFocus);
     onKillFocus(kIdModelScale, &CPrintDlg::OnModelScaleKillFocus);
     onKillFocus(kIdWidth, &CPrintDlg::OnWidthKillFocus);
     onKillFocus(kIdHeight, &CPrintDlg::OnHeightKillFocus);
     for (int id : {kIdPrintUnit, kIdModelUnit, kIdWidthUnit, kIdHeightUnit})
-        Bind(wxEVT_CHOICE, [this, id](wxCommandEvent&) { OnUnitChanged(id); }, id);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnQualityChanged(); }, kIdQuality);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnModelExtents(); }, kIdModelExtents);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnFitToPage(); }, kIdFitToPage);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnVectorMode(); }, kIdVectorMode);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSectionSlice(); }, kIdSectionSlice);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnCurrentView(); }, kIdCurrentView);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScenes(); }, kIdScenes);
+        Bind(
+            wxEVT_CHOICE, [this, id](wxCommandEvent&) { OnUnitChanged(id); }, id);
+    Bind(
+        wxEVT_CHOICE, [this](wxCommandEvent&) { OnQualityChanged(); }, kIdQuality);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnModelExtents(); }, kIdModelExtents);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnFitToPage(); }, kIdFitToPage);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnVectorMode(); }, kIdVectorMode);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSectionSlice(); }, kIdSectionSlice);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnCurrentView(); }, kIdCurrentView);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScenes(); }, kIdScenes);
 }
 
 wxString CPrintDlg::FormatLength(double inches, int unit) const
@@ -377,8 +389,8 @@ void CPrintDlg::UpdateControls()
         model::SetPrintSizeInPrint(1.0f);
         if (m_pageWidth > kPrintLengthTolerance)
         {
-            model::SetPrintSizeInModel(static_cast<float>(model::GetPrintScaleAdjustment() *
-                                                          extentsWidth / m_pageWidth));
+            model::SetPrintSizeInModel(
+                static_cast<float>(model::GetPrintScaleAdjustment() * extentsWidth / m_pageWidth));
         }
     }
 
@@ -607,15 +619,16 @@ bool CPrintDlg::TransferDataFromWindow()
     const bool toOk = m_sceneToEdit->GetValue().ToLong(&to);
     long sheetFrom = 0;
     long sheetTo = 0;
-    if (m_sheetFromEdit->GetValue().ToLong(&sheetFrom) && m_sheetToEdit->GetValue().ToLong(&sheetTo))
+    if (m_sheetFromEdit->GetValue().ToLong(&sheetFrom) &&
+        m_sheetToEdit->GetValue().ToLong(&sheetTo))
     {
         m_sheetFrom = static_cast<int>(std::clamp<long>(sheetFrom, 1, m_sheetCount));
         m_sheetTo = static_cast<int>(std::clamp<long>(sheetTo, m_sheetFrom, m_sheetCount));
     }
     if (!fromOk || !toOk || from < 1 || from > m_sceneCount || to < from || to > m_sceneCount)
     {
-        m_lastError = wxString::Format(Localized("Invalid Scene Page Range.\nValid range %d to %d."),
-                                       1, m_sceneCount);
+        m_lastError = wxString::Format(
+            Localized("Invalid Scene Page Range.\nValid range %d to %d."), 1, m_sceneCount);
         if (IsShownOnScreen())
             wxMessageBox(m_lastError, GetTitle(), wxOK | wxICON_EXCLAMATION, this);
         return false;

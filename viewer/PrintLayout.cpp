@@ -95,8 +95,8 @@ PagePixels ComputePagePixels(double dpiX, double dpiY, double sheetWidth, double
     return pixels;
 }
 
-void ComputePlacementOffset(const SheetPlacement& placement, double scale, double dpiX,
-                            double dpiY, double& offsetX, double& offsetY)
+void ComputePlacementOffset(const SheetPlacement& placement, double scale, double dpiX, double dpiY,
+                            double& offsetX, double& offsetY)
 {
     offsetX = 0.0;
     offsetY = 0.0;

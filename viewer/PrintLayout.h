@@ -87,8 +87,8 @@ PagePixels ComputePagePixels(double dpiX, double dpiY, double sheetWidth, double
 
 // The picture's offset on the page in pixels: on the first column half the spare width,
 // on the bottom row half the spare height (each only when the spare exceeds the tolerance).
-void ComputePlacementOffset(const SheetPlacement& placement, double scale, double dpiX,
-                            double dpiY, double& offsetX, double& offsetY);
+void ComputePlacementOffset(const SheetPlacement& placement, double scale, double dpiX, double dpiY,
+                            double& offsetX, double& offsetY);
 
 // Quality tables: 0 Draft, 1 Standard, 2 High Definition, 3 Ultrahigh Definition, 4 Large
 // Format; other values count as Standard.

@@ -2,12 +2,11 @@
 // the scene mode's hold on "Fit to page" and "Use model extents", units that keep the
 // number, scale parts that refuse 0, the sheet count and the scene range check.
 
-#include "viewer/CPrintDlg.h"
-
 #include "foundation/IPreferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "model/CPrintOptions.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CPrintDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +120,13 @@ TEST_P(PrintDlgScaleTest, TheViewDirectionDecidesTheScaleFields)
     EXPECT_TRUE(Enabled(CPrintDlg::kIdWidth));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PrintDlgScaleTest,
-    ::testing::Values(ScaleRow{"perspective", true, 0, 0, -1, false, 1.0},
-                      ScaleRow{"top", false, 0, 0, -1, true, 1.0},
-                      ScaleRow{"isometric", false, 1, 1, -1, true, 1.2247448714},
-                      ScaleRow{"other_parallel", false, 1, 2, -3, false, 1.0}),
-    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PrintDlgScaleTest,
+                         ::testing::Values(ScaleRow{"perspective", true, 0, 0, -1, false, 1.0},
+                                           ScaleRow{"top", false, 0, 0, -1, true, 1.0},
+                                           ScaleRow{"isometric", false, 1, 1, -1, true,
+                                                    1.2247448714},
+                                           ScaleRow{"other_parallel", false, 1, 2, -3, false, 1.0}),
+                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST_F(PrintDlgTest, ScenesLockFitToPageAndCurrentViewUnlocksBoth)
 {

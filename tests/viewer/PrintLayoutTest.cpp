@@ -38,17 +38,16 @@ TEST_P(SheetCountTest, CountsSheetsWithTheLengthTolerance)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SheetCountTest,
-    ::testing::Values(SheetRow{"remainder_within_tolerance", 17.0005, 8.5, 2},
-                      SheetRow{"remainder_beyond_tolerance", 17.002, 8.5, 3},
-                      SheetRow{"model_100in_at_1_to_48", 100.0 / 48.0, 8.5, 1},
-                      SheetRow{"model_100in_at_1_to_10", 10.0, 8.5, 2},
-                      SheetRow{"exactly_one_sheet", 8.5, 8.5, 1},
-                      SheetRow{"nothing_printed", 0.0, 8.5, 1},
-                      SheetRow{"no_paper", 10.0, 0.0, 1},
-                      SheetRow{"not_a_number", NAN, 8.5, 1}),
-    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SheetCountTest,
+                         ::testing::Values(SheetRow{"remainder_within_tolerance", 17.0005, 8.5, 2},
+                                           SheetRow{"remainder_beyond_tolerance", 17.002, 8.5, 3},
+                                           SheetRow{"model_100in_at_1_to_48", 100.0 / 48.0, 8.5, 1},
+                                           SheetRow{"model_100in_at_1_to_10", 10.0, 8.5, 2},
+                                           SheetRow{"exactly_one_sheet", 8.5, 8.5, 1},
+                                           SheetRow{"nothing_printed", 0.0, 8.5, 1},
+                                           SheetRow{"no_paper", 10.0, 0.0, 1},
+                                           SheetRow{"not_a_number", NAN, 8.5, 1}),
+                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(PrintLayoutTest, PagesRunFromTheUpperLeftAndOnlyTheFirstColumnAndBottomRowShift)
 {
@@ -135,8 +134,8 @@ class PagePixelsTest : public ::testing::TestWithParam<PixelRow>
 TEST_P(PagePixelsTest, SizesTheRectangleAndTheImage)
 {
     const PixelRow& row = GetParam();
-    const PagePixels pixels = ComputePagePixels(row.dpi, row.dpi, row.sheetWidth,
-                                                row.sheetHeight, row.scale, row.factor);
+    const PagePixels pixels =
+        ComputePagePixels(row.dpi, row.dpi, row.sheetWidth, row.sheetHeight, row.scale, row.factor);
     EXPECT_EQ(pixels.width, row.width);
     EXPECT_EQ(pixels.height, row.height);
     EXPECT_EQ(pixels.width % 4, 0);
@@ -157,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         PixelRow{"beyond_a_gibibyte", 600, 100.0, 100.0, 1.0, 1.0, 60000, 60000, 60000, 60000,
                  false},
         // The int product of this page wraps to a small positive size.
-        PixelRow{"int_product_wraps", 1024, 64.0, 64.0009765625, 1.0, 1.0, 65536, 65537, 65536, 65537,
-                 false}),
+        PixelRow{"int_product_wraps", 1024, 64.0, 64.0009765625, 1.0, 1.0, 65536, 65537, 65536,
+                 65537, false}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(PrintLayoutTest, QualityTables)
@@ -212,15 +211,15 @@ TEST_P(ViewDirectionTest, AllowsAScaleAlongAnAxisOrIsometric)
     EXPECT_DOUBLE_EQ(adjustment, row.adjustment);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ViewDirectionTest,
-    ::testing::Values(DirectionRow{"top", 0, 0, -5, true, 1.0},
-                      DirectionRow{"front", 0, 1, 0, true, 1.0},
-                      DirectionRow{"isometric", -1, 1, -1, true, 1.2247448714},
-                      DirectionRow{"nearly_isometric", -1, 1.01, -1, false, 1.0},
-                      DirectionRow{"oblique", 1, 2, 3, false, 1.0},
-                      DirectionRow{"no_direction", 0, 0, 0, false, 1.0}),
-    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ViewDirectionTest,
+                         ::testing::Values(DirectionRow{"top", 0, 0, -5, true, 1.0},
+                                           DirectionRow{"front", 0, 1, 0, true, 1.0},
+                                           DirectionRow{"isometric", -1, 1, -1, true, 1.2247448714},
+                                           DirectionRow{"nearly_isometric", -1, 1.01, -1, false,
+                                                        1.0},
+                                           DirectionRow{"oblique", 1, 2, 3, false, 1.0},
+                                           DirectionRow{"no_direction", 0, 0, 0, false, 1.0}),
+                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(PrintLayoutTest, AUnitChangeKeepsTheNumber)
 {
