@@ -9,6 +9,7 @@ PACKAGES=(
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 tzdata locales
     zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl libeigen3-dev xdotool
+    ghostscript poppler-utils
     # benchmarks: the ray-casting oracle of the walk benchmark
     libembree-dev
     # image files

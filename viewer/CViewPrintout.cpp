@@ -1,0 +1,202 @@
+#include "viewer/CViewPrintout.h"
+
+#include "viewer/CRenderPrintView.h"
+
+#include <wx/dcps.h>
+#include <wx/generic/dcpsg.h>
+#include <wx/paper.h>
+#include <wx/printdlg.h>
+
+#include <algorithm>
+
+namespace orlend::viewer
+{
+
+CViewPrintout::CViewPrintout(CRenderPrintView* view, bool preview, int firstPage, int lastPage,
+                             bool scenes, const wxString& title)
+    : wxPrintout(title), m_view(view), m_preview(preview), m_scenes(scenes),
+      m_firstPage(firstPage), m_lastPage(lastPage)
+{
+}
+
+void CViewPrintout::OnPreparePrinting()
+{
+    if (m_view == nullptr)
+        return;
+    int mmWidth = 0;
+    int mmHeight = 0;
+    GetPageSizeMM(&mmWidth, &mmHeight);
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    PrintPageState state = m_view->GetPageState();
+    state.preview = m_preview;
+    state.printingScenes = m_scenes;
+    state.pageWidthInches = mmWidth / 25.4;
+    state.pageHeightInches = mmHeight / 25.4;
+    state.ppiX = ppiX;
+    state.ppiY = ppiY;
+    m_view->SetPageState(state);
+    m_pageCount = std::max(m_view->CountPages(), 1);
+}
+
+void CViewPrintout::OnBeginPrinting()
+{
+    if (m_view != nullptr)
+        m_view->SetNeedsRender(true);
+    m_succeeded = true;
+}
+
+void CViewPrintout::OnEndPrinting()
+{
+    if (m_view != nullptr)
+        m_view->SetNeedsRender(false);
+}
+
+bool CViewPrintout::HasPage(int page)
+{
+    int first = 0;
+    int last = 0;
+    int from = 0;
+    int to = 0;
+    GetPageInfo(&first, &last, &from, &to);
+    return page >= first && page <= last;
+}
+
+void CViewPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
+{
+    const int first = std::clamp(m_firstPage, 1, m_pageCount);
+    const int last = std::clamp(m_lastPage, first, m_pageCount);
+    *minPage = first;
+    *maxPage = last;
+    *pageFrom = first;
+    *pageTo = last;
+}
+
+bool CViewPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (m_view == nullptr || dc == nullptr || !m_succeeded)
+        return false;
+    PrintPageState state = m_view->GetPageState();
+    state.currentPage = page;
+    if (m_preview)
+    {
+        // The page as the preview shows it: its pixels over the page's inches.
+        int width = 0;
+        int height = 0;
+        dc->GetSize(&width, &height);
+        state.drawRect = wxRect(0, 0, width, height);
+    }
+    else
+    {
+        int width = 0;
+        int height = 0;
+        GetPageSizePixels(&width, &height);
+        state.drawRect = wxRect(0, 0, width, height);
+        GetPPIPrinter(&state.ppiX, &state.ppiY);
+    }
+    m_view->SetPageState(state);
+    m_view->SetTargetDC(dc);
+    const bool ok = m_view->RenderPage();
+    m_view->SetTargetDC(nullptr);
+    if (!ok)
+        m_succeeded = false;
+    return ok;
+}
+
+namespace
+{
+
+class PlatformPrintRunner : public IPrintRunner
+{
+public:
+    bool Print(wxWindow* parent, wxPrintout* printout) override
+    {
+        wxPrintDialogData data;
+        wxPrinter printer(&data);
+        return printer.Print(parent, printout, true);
+    }
+
+    bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
+    {
+        auto* state = new wxPrintPreview(preview, printing);
+        if (!state->IsOk())
+        {
+            delete state;
+            return false;
+        }
+        auto* frame = new wxPreviewFrame(state, parent, preview->GetTitle());
+        frame->Initialize();
+        frame->Show();
+        return true;
+    }
+};
+
+} // namespace
+
+IPrintRunner* GetPlatformPrintRunner()
+{
+    static PlatformPrintRunner runner;
+    return &runner;
+}
+
+bool PrintToPostScript(wxPrintout& printout, const wxString& path, int dotsPerInch,
+                       wxPaperSize paper)
+{
+    wxPrintData data;
+    data.SetPaperId(paper);
+    data.SetFilename(path);
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPostScriptDC dc(data);
+    if (!dc.IsOk())
+        return false;
+    // The file's own resolution is fixed; logical units of 1 / dotsPerInch inch stand for
+    // the printer's pixels.
+    int resolution = 720;
+    if (auto* impl = dynamic_cast<wxPostScriptDCImpl*>(dc.GetImpl()))
+        resolution = impl->GetResolution();
+    if (dotsPerInch <= 0 || resolution <= 0)
+        return false;
+    const double scale = static_cast<double>(resolution) / dotsPerInch;
+    dc.SetUserScale(scale, scale);
+
+    const wxSize mm = dc.GetSizeMM();
+    const wxSize device = dc.GetSize();
+    const wxSize pixels(static_cast<int>(device.GetWidth() / scale),
+                        static_cast<int>(device.GetHeight() / scale));
+    printout.SetDC(&dc);
+    printout.SetPPIPrinter(dotsPerInch, dotsPerInch);
+    printout.SetPPIScreen(dotsPerInch, dotsPerInch);
+    printout.SetPageSizeMM(mm.GetWidth(), mm.GetHeight());
+    printout.SetPageSizePixels(pixels.GetWidth(), pixels.GetHeight());
+    printout.SetPaperRectPixels(wxRect(0, 0, pixels.GetWidth(), pixels.GetHeight()));
+
+    printout.OnPreparePrinting();
+    int minPage = 0;
+    int maxPage = 0;
+    int from = 0;
+    int to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    printout.OnBeginPrinting();
+    bool ok = dc.StartDoc(printout.GetTitle());
+    if (ok && printout.OnBeginDocument(from, to))
+    {
+        for (int page = from; ok && page <= to && printout.HasPage(page); ++page)
+        {
+            dc.StartPage();
+            ok = printout.OnPrintPage(page);
+            dc.EndPage();
+        }
+        printout.OnEndDocument();
+    }
+    else
+    {
+        ok = false;
+    }
+    printout.OnEndPrinting();
+    printout.SetDC(nullptr);
+    return ok;
+}
+
+} // namespace orlend::viewer
