@@ -80,6 +80,7 @@ public:
     void OnLButtonDown(const wxPoint& point) override;
 
 protected:
+    static constexpr int kLabelHeight = 10;
     // The top of the label boxes below a channel.
     int LabelTop(const gdi::RECT& channel) const;
     // Selects the label font and the label colours; RestoreLabelStyle puts them back.

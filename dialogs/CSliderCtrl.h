@@ -110,7 +110,7 @@ public:
     int SetPageSize(int size);
     int GetPageSize() const { return m_pageSize; }
 
-    // Tick marks at positions inside the range (the ends always have theirs when drawn).
+    // Tick marks (the ends always have theirs); marks outside the range are kept, not drawn.
     void ClearTics(bool redraw = false);
     bool SetTic(int position);
     const std::vector<int>& GetTics() const { return m_tics; }
