@@ -61,8 +61,7 @@ void CToolBarGradientSliderButton::DestroySlider()
     }
 }
 
-bool CToolBarGradientSliderButton::SetSliderInfo(int controlId, const gdi::RECT& rect,
-                                                 DWORD style)
+bool CToolBarGradientSliderButton::SetSliderInfo(int controlId, const gdi::RECT& rect, DWORD style)
 {
     m_sliderId = controlId;
     m_sliderRect = rect;

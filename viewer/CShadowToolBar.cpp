@@ -104,8 +104,10 @@ bool CShadowToolBar::CreateToolBar(wxWindow* parent, UINT id, const wxString& na
             continue;
         }
         const int wxId = orlend::viewer::ToWxMenuId(static_cast<int>(command));
-        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, wxId);
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, wxId);
+        Bind(
+            wxEVT_MENU, [](wxCommandEvent&) {}, wxId);
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, wxId);
     }
     if (!m_observing)
     {
@@ -310,11 +312,11 @@ void CShadowToolBar::OnNotification(const char* name, void* data)
     }
     int32_t code = 0;
     std::memcpy(&code, data, sizeof(code));
-    const bool refresh = (std::strcmp(name, kRenderingOptionsChange) == 0 &&
-                          (code == 39 || code == 40)) ||
-                         (std::strcmp(name, kAnimationNotification) == 0 && code == 2) ||
-                         (std::strcmp(name, kShadowNotification) == 0 &&
-                          (code == 0 || code == 1 || code == 3 || code == 6));
+    const bool refresh =
+        (std::strcmp(name, kRenderingOptionsChange) == 0 && (code == 39 || code == 40)) ||
+        (std::strcmp(name, kAnimationNotification) == 0 && code == 2) ||
+        (std::strcmp(name, kShadowNotification) == 0 &&
+         (code == 0 || code == 1 || code == 3 || code == 6));
     if (refresh)
     {
         SyncSliders(true);

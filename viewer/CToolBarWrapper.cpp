@@ -68,10 +68,10 @@ int GetToolbarImageIndex(unsigned int key, const orlend::utils::orlend_ustring& 
     // The greyed blend: luminance halved and raised by 128, over the face colour.
     smallDisabled.MakeDisabledLook(face);
     largeDisabled.MakeDisabledLook(face);
-    const wxBitmap bitmaps[4] = {
-        orlend::bmputils::CreateHBitmap(small), orlend::bmputils::CreateHBitmap(large),
-        orlend::bmputils::CreateHBitmap(smallDisabled),
-        orlend::bmputils::CreateHBitmap(largeDisabled)};
+    const wxBitmap bitmaps[4] = {orlend::bmputils::CreateHBitmap(small),
+                                 orlend::bmputils::CreateHBitmap(large),
+                                 orlend::bmputils::CreateHBitmap(smallDisabled),
+                                 orlend::bmputils::CreateHBitmap(largeDisabled)};
     for (const wxBitmap& bitmap : bitmaps)
     {
         if (!bitmap.IsOk())
@@ -99,9 +99,9 @@ void ConfigureToolbarLists()
     CToolBarBase::SetSizes(wxSize(side, side), wxSize(side, side));
     CToolBarBase::SetLargeIcons(true);
     const DWORD face = GetDisplayHook().GetSystemColor(COLOR_BTNFACE);
-    for (CToolBarImages* list : {&CToolBarBase::Images(), &CToolBarBase::LargeImages(),
-                                 &CToolBarBase::DisabledImages(),
-                                 &CToolBarBase::LargeDisabledImages()})
+    for (CToolBarImages* list :
+         {&CToolBarBase::Images(), &CToolBarBase::LargeImages(), &CToolBarBase::DisabledImages(),
+          &CToolBarBase::LargeDisabledImages()})
     {
         if (list->GetBackgroundColor() != face)
         {
@@ -119,8 +119,9 @@ void RegisterToolbarImages()
             orlend::utils::orlend_ustring(entry.file), orlend::bmputils::kImageFolder);
         if (path.empty())
         {
-            path = orlend::utils::FindSupportFile(orlend::utils::orlend_ustring(kUnknownToolbarImage),
-                                                  orlend::bmputils::kImageFolder);
+            path =
+                orlend::utils::FindSupportFile(orlend::utils::orlend_ustring(kUnknownToolbarImage),
+                                               orlend::bmputils::kImageFolder);
         }
         (void)GetToolbarImageIndex(static_cast<unsigned int>(entry.key), path, dpi);
     }

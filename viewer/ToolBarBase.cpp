@@ -694,7 +694,7 @@ void CToolBarBase::OnLeftDown(wxMouseEvent& event)
     }
     m_pressed = index;
     button->SetStyle(button->GetStyle() | TBBS_PRESSED);
-    if (!HasCapture())
+    if (!HasCapture() && IsShownOnScreen())
     {
         CaptureMouse();
     }
@@ -761,8 +761,7 @@ void CToolBarBase::ClickButton(int index)
     {
         return;
     }
-    wxCommandEvent command(wxEVT_MENU,
-                           orlend::viewer::ToWxMenuId(static_cast<int>(button->m_nID)));
+    wxCommandEvent command(wxEVT_MENU, orlend::viewer::ToWxMenuId(static_cast<int>(button->m_nID)));
     command.SetEventObject(this);
     ProcessWindowEvent(command);
 }
@@ -831,8 +830,8 @@ void CToolBarBase::Serialize(CArchive& archive)
         orlend::mfc::ArchiveWriteInt32(archive, GetCount());
         for (const auto& button : m_buttons)
         {
-            orlend::mfc::ArchiveWriteString(
-                archive, orlend::utils::orlend_ustring(button->GetClassName()));
+            orlend::mfc::ArchiveWriteString(archive,
+                                            orlend::utils::orlend_ustring(button->GetClassName()));
             button->Serialize(archive);
         }
         return;
@@ -933,11 +932,10 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
     // Only where the bar was is taken: its name, caption (in the current language), kind
     // and docking rules stay the program's.
     const int direction = stored.dock_direction;
-    const bool dockable =
-        (direction == wxAUI_DOCK_TOP && pane.IsTopDockable()) ||
-        (direction == wxAUI_DOCK_BOTTOM && pane.IsBottomDockable()) ||
-        (direction == wxAUI_DOCK_LEFT && pane.IsLeftDockable()) ||
-        (direction == wxAUI_DOCK_RIGHT && pane.IsRightDockable());
+    const bool dockable = (direction == wxAUI_DOCK_TOP && pane.IsTopDockable()) ||
+                          (direction == wxAUI_DOCK_BOTTOM && pane.IsBottomDockable()) ||
+                          (direction == wxAUI_DOCK_LEFT && pane.IsLeftDockable()) ||
+                          (direction == wxAUI_DOCK_RIGHT && pane.IsRightDockable());
     if (stored.IsFloating() && pane.IsFloatable())
     {
         pane.Float();
@@ -948,13 +946,15 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
     }
     else if (dockable)
     {
-        pane.Dock().Direction(direction).Layer(std::clamp(stored.dock_layer, 0, 10))
+        pane.Dock()
+            .Direction(direction)
+            .Layer(std::clamp(stored.dock_layer, 0, 10))
             .Row(std::clamp(stored.dock_row, 0, 10))
             .Position(std::clamp(stored.dock_pos, 0, 100));
     }
     pane.Show(stored.IsShown());
-    const bool side = !pane.IsFloating() &&
-                      (pane.dock_direction == wxAUI_DOCK_LEFT || pane.dock_direction == wxAUI_DOCK_RIGHT);
+    const bool side = !pane.IsFloating() && (pane.dock_direction == wxAUI_DOCK_LEFT ||
+                                             pane.dock_direction == wxAUI_DOCK_RIGHT);
     m_horizontal = !side;
 }
 

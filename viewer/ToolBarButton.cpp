@@ -104,10 +104,9 @@ void CToolBarButton::OnDraw(wxDC& dc, const gdi::RECT& rect, bool /*horizontal*/
         return;
     }
     const bool disabled = (m_nStyle & TBBS_DISABLED) != 0;
-    const CToolBarImages& list = large ? (disabled ? CToolBarBase::LargeDisabledImages()
-                                                   : CToolBarBase::LargeImages())
-                                       : (disabled ? CToolBarBase::DisabledImages()
-                                                   : CToolBarBase::Images());
+    const CToolBarImages& list =
+        large ? (disabled ? CToolBarBase::LargeDisabledImages() : CToolBarBase::LargeImages())
+              : (disabled ? CToolBarBase::DisabledImages() : CToolBarBase::Images());
     const wxBitmap& image = list.GetImage(m_iImage);
     if (!image.IsOk())
     {

@@ -4,15 +4,15 @@
 #include "viewer/ToolBarBase.h"
 
 const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
-    {439, "tb_open.svg"},         {442, "tb_print.svg"},        {444, "tb_modelinfo.svg"},
-    {400, "tb_orbit.svg"},        {402, "tb_pan.svg"},          {393, "tb_zoom.svg"},
-    {391, "tb_zoomwindow.svg"},   {396, "tb_zoomextents.svg"},  {389, "tb_previousview.svg"},
-    {475, "tb_nextview.svg"},     {397, "tb_walk.svg"},         {403, "tb_lookaround.svg"},
-    {432, "tb_xray.svg"},         {480, "tb_backedges.svg"},    {424, "tb_wireframe.svg"},
-    {427, "tb_hiddenline.svg"},   {428, "tb_shaded.svg"},       {430, "tb_textures.svg"},
-    {473, "tb_monochrome.svg"},   {450, "tb_isoview.svg"},      {456, "tb_topview.svg"},
-    {448, "tb_frontview.svg"},    {454, "tb_rightview.svg"},    {446, "tb_backview.svg"},
-    {453, "tb_leftview.svg"},     {459, "tb_shadowtoggle.svg"},
+    {439, "tb_open.svg"},       {442, "tb_print.svg"},        {444, "tb_modelinfo.svg"},
+    {400, "tb_orbit.svg"},      {402, "tb_pan.svg"},          {393, "tb_zoom.svg"},
+    {391, "tb_zoomwindow.svg"}, {396, "tb_zoomextents.svg"},  {389, "tb_previousview.svg"},
+    {475, "tb_nextview.svg"},   {397, "tb_walk.svg"},         {403, "tb_lookaround.svg"},
+    {432, "tb_xray.svg"},       {480, "tb_backedges.svg"},    {424, "tb_wireframe.svg"},
+    {427, "tb_hiddenline.svg"}, {428, "tb_shaded.svg"},       {430, "tb_textures.svg"},
+    {473, "tb_monochrome.svg"}, {450, "tb_isoview.svg"},      {456, "tb_topview.svg"},
+    {448, "tb_frontview.svg"},  {454, "tb_rightview.svg"},    {446, "tb_backview.svg"},
+    {453, "tb_leftview.svg"},   {459, "tb_shadowtoggle.svg"},
 };
 
 namespace
