@@ -154,7 +154,12 @@ const GradientRow kGradientRows[] = {
      6,
      {{0, {0, 16, 4, 21}, RGB(0, 0, 0)}, {1, {0, 12, 4, 17}, RGB(0, 0, 1)}}},
     // No step at all: one fill of the colour instead of a division by zero.
-    {"EqualColoursOneFill", {0, 0, 10, 4}, RGB(5, 6, 7), RGB(5, 6, 7), true, 1,
+    {"EqualColoursOneFill",
+     {0, 0, 10, 4},
+     RGB(5, 6, 7),
+     RGB(5, 6, 7),
+     true,
+     1,
      {{0, {0, 0, 10, 4}, RGB(5, 6, 7)}}},
 };
 
@@ -350,8 +355,7 @@ TEST_F(SliderTest, OneDateLabelTakesTheWholeTravel)
     RecordingSliderDC dc;
     slider.DrawTics(dc);
     ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_TRUE(SameRect(dc.texts[0].box, gdi::RECT{12, 35, 307, 45}))
-        << Describe(dc.texts[0].box);
+    EXPECT_TRUE(SameRect(dc.texts[0].box, gdi::RECT{12, 35, 307, 45})) << Describe(dc.texts[0].box);
     EXPECT_EQ(dc.fonts[0].face, "Tahoma");
 }
 
@@ -379,7 +383,11 @@ const TimeLabelRow kTimeLabelRows[] = {
      "8:00 PM",
      {{0, 15, 100, 25}, {100, 15, 200, 25}, {200, 15, 300, 25}},
      {DT_LEFT, DT_CENTER, DT_RIGHT}},
-    {"EmptyLeftIsNotDrawn", "", "Noon", "8:00 PM", {{100, 15, 200, 25}, {200, 15, 300, 25}},
+    {"EmptyLeftIsNotDrawn",
+     "",
+     "Noon",
+     "8:00 PM",
+     {{100, 15, 200, 25}, {200, 15, 300, 25}},
      {DT_CENTER, DT_RIGHT}},
 };
 
