@@ -58,7 +58,8 @@ protected:
         EXPECT_TRUE(bar->CreateToolBar(frame, table.id, table.name, table.count, table.entries));
         if (pane)
         {
-            manager.AddPane(bar, wxAuiPaneInfo().Name(table.name).Caption(table.name).ToolbarPane());
+            manager.AddPane(bar,
+                            wxAuiPaneInfo().Name(table.name).Caption(table.name).ToolbarPane());
             manager.Update();
         }
         return bar;
@@ -224,9 +225,9 @@ TEST_F(ToolBarTest, ARecordWithoutTheColumnCountLoadsTheNormalArrangement)
 struct BadRecordRow
 {
     const char* name;
-    int cut;          // bytes kept from the front, -1 all
-    int32_t columns;  // written over the column count, or 0
-    bool garbage;     // the bytes replaced by a run of 0xFF
+    int cut;         // bytes kept from the front, -1 all
+    int32_t columns; // written over the column count, or 0
+    bool garbage;    // the bytes replaced by a run of 0xFF
 };
 
 const BadRecordRow kBadRecords[] = {
