@@ -67,8 +67,7 @@ protected:
         frame->Bind(wxEVT_TOOLBAR_RESET,
                     [](wxCommandEvent& event)
                     {
-                        if (auto* shadows =
-                                dynamic_cast<CShadowToolBar*>(event.GetEventObject()))
+                        if (auto* shadows = dynamic_cast<CShadowToolBar*>(event.GetEventObject()))
                         {
                             shadows->ReplaceSliderButtons();
                         }
