@@ -244,6 +244,9 @@ void CToolBarGradientSliderButton::OnChangeParentWnd(wxWindow* parent)
     m_slider->Enable(!CToolBarBase::IsCustomizeMode() && (GetStyle() & TBBS_DISABLED) == 0);
     m_slider->Refresh(true);
     AdjustRect();
+    // The slider covers the button, so the pointer over it never reaches the bar: the
+    // slider carries the button's tooltip itself.
+    OnUpdateToolTip(parent);
 }
 
 void CToolBarGradientSliderButton::AdjustRect()

@@ -73,9 +73,9 @@ private:
 Bytes GradientFields(int32_t colours, int32_t coloursWritten)
 {
     Bytes bytes;
-    bytes.Int(10632).Int(0).Int(0);                                 // command, image, style
-    bytes.Int(1097).Int(0).Int(0).Int(161).Int(22);                 // id, rectangle
-    bytes.Int(0x50000000).Int(1).Int(365).Int(100);                 // style, range, position
+    bytes.Int(10632).Int(0).Int(0);                 // command, image, style
+    bytes.Int(1097).Int(0).Int(0).Int(161).Int(22); // id, rectangle
+    bytes.Int(0x50000000).Int(1).Int(365).Int(100); // style, range, position
     bytes.Byte(0).Int(0).Byte(1).Int(0x0000FF).Byte(0).Int(0).Byte(0).Int(0); // colours
     bytes.Int(colours);
     for (int32_t i = 0; i < coloursWritten; ++i)
