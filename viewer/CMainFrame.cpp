@@ -6,13 +6,14 @@
 #include "scenes/CTarvioPage.h"
 #include "scenes/ITabInfo.h"
 #include "viewer/CPageTabs.h"
+#include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
+#include "viewer/ToolBarTables.h"
 
 #include <wx/accel.h>
-#include <wx/aui/auibar.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 
@@ -306,6 +307,7 @@ void CMainFrame::ApplyStartupPlacement()
     {
         Show();
     }
+    LoadToolBarStates();
 }
 
 bool CMainFrame::BuildFrame()
@@ -316,7 +318,10 @@ bool CMainFrame::BuildFrame()
         return false;
     }
     CreateAccelerators();
-    CreateToolBars();
+    if (!CreateToolBars())
+    {
+        return false;
+    }
     if (!CreateStatusBarPane())
     {
         return false;
@@ -372,35 +377,76 @@ void CMainFrame::CreateAccelerators()
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
 }
 
-void CMainFrame::CreateToolBars()
+bool CMainFrame::CreateToolBars()
 {
+    // The frame puts the slider buttons on the Shadows toolbar each time its buttons are set,
+    // which happens first inside its creation.
+    Bind(wxEVT_TOOLBAR_RESET,
+         [](wxCommandEvent& event)
+         {
+             if (event.GetInt() == kShadowsToolbarId)
+             {
+                 if (auto* shadows = dynamic_cast<CShadowToolBar*>(event.GetEventObject()))
+                 {
+                     shadows->ReplaceSliderButtons();
+                 }
+             }
+         });
     struct Bar
     {
-        int id;
-        const char* name;
+        const ToolbarTable* table;
+        CToolBarWrapper* toolBar;
     };
+    // The Shadows toolbar takes its slider sizes from the toolbar sizes before the lists are
+    // configured.
+    const Bar bars[] = {{&kStylesToolbarTable, new CToolBarWrapper()},
+                        {&kViewsToolbarTable, new CToolBarWrapper()},
+                        {&kStandardToolbarTable, new CToolBarWrapper()},
+                        {&kShadowsToolbarTable, new CShadowToolBar()},
+                        {&kCameraToolbarTable, new CToolBarWrapper()}};
+    ConfigureToolbarLists();
+    RegisterToolbarImages();
+    RegisterToolbarCommandTexts();
+    m_largeButtons = CToolBarBase::IsLargeIcons();
+    bool created = true;
+    for (const Bar& bar : bars)
+    {
+        if (!created || !bar.toolBar->CreateToolBar(this, bar.table->id, Localized(bar.table->name),
+                                                    bar.table->count, bar.table->entries))
+        {
+            // A window that was never made is deleted; one that was belongs to the frame.
+            if (bar.toolBar->GetHandle() == nullptr)
+            {
+                delete bar.toolBar;
+            }
+            created = false;
+        }
+    }
+    if (!created)
+    {
+        return false;
+    }
     // The Styles bar first, then Views and Standard to its left, on the top row; Shadows
     // on a row of its own (top or bottom only, hidden at first); Camera on the left side.
-    const Bar bars[] = {{kStylesToolbarId, "Styles"},
-                        {kViewsToolbarId, "Views"},
-                        {kStandardToolbarId, "Standard"},
-                        {kShadowsToolbarId, "Shadows"},
-                        {kCameraToolbarId, "Camera"}};
     int position = 3;
     for (const Bar& bar : bars)
     {
-        auto* toolBar = new wxAuiToolBar(this, bar.id, wxDefaultPosition, wxDefaultSize,
-                                         wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
-        toolBar->SetName(bar.name);
-        toolBar->Realize();
-        m_toolBars.emplace_back(bar.id, toolBar);
+        const int id = static_cast<int>(bar.table->id);
+        CToolBarWrapper* toolBar = bar.toolBar;
+        toolBar->SetName(bar.table->name);
+        m_toolBars.emplace_back(id, toolBar);
         wxAuiPaneInfo info;
-        info.Name(bar.name).Caption(Localized(bar.name)).ToolbarPane().Gripper(true);
-        if (bar.id == kCameraToolbarId)
+        info.Name(bar.table->name)
+            .Caption(Localized(bar.table->name))
+            .ToolbarPane()
+            .Gripper(true)
+            .Resizable(false);
+        if (id == kCameraToolbarId)
         {
+            toolBar->SetHorizontal(false);
             info.Left().Layer(1).LeftDockable(true).RightDockable(true);
         }
-        else if (bar.id == kShadowsToolbarId)
+        else if (id == kShadowsToolbarId)
         {
             info.Top().Row(1).LeftDockable(false).RightDockable(false).Hide();
         }
@@ -408,7 +454,29 @@ void CMainFrame::CreateToolBars()
         {
             info.Top().Row(0).Position(position--);
         }
+        const wxSize size = toolBar->CalcSize(!toolBar->IsHorizontal());
+        info.BestSize(size);
         m_auiManager.AddPane(toolBar, info);
+    }
+    return true;
+}
+
+void CMainFrame::LoadToolBarStates()
+{
+    int index = 0;
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        bar->LoadState("Toolbars", index++, static_cast<UINT>(id));
+    }
+    m_auiManager.Update();
+}
+
+void CMainFrame::SaveToolBarStates()
+{
+    int index = 0;
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        bar->SaveState("Toolbars", index++, static_cast<UINT>(id));
     }
 }
 
@@ -497,7 +565,7 @@ void CMainFrame::SetTrayManager(std::unique_ptr<IDockingTrayManager> manager)
     m_trayManager = std::move(manager);
 }
 
-wxAuiToolBar* CMainFrame::GetToolBar(int controlId) const
+CToolBarWrapper* CMainFrame::GetToolBar(int controlId) const
 {
     for (const auto& [id, bar] : m_toolBars)
     {
@@ -511,31 +579,23 @@ wxAuiToolBar* CMainFrame::GetToolBar(int controlId) const
 
 bool CMainFrame::IsToolBarVisible(int controlId)
 {
-    wxAuiToolBar* bar = GetToolBar(controlId);
-    return bar != nullptr && m_auiManager.GetPane(bar).IsShown();
+    CToolBarWrapper* bar = GetToolBar(controlId);
+    return bar != nullptr && bar->IsPaneVisible();
 }
 
 void CMainFrame::ToggleToolBar(int controlId)
 {
-    if (wxAuiToolBar* bar = GetToolBar(controlId))
+    if (CToolBarWrapper* bar = GetToolBar(controlId))
     {
-        wxAuiPaneInfo& pane = m_auiManager.GetPane(bar);
-        pane.Show(!pane.IsShown());
-        m_auiManager.Update();
+        bar->ToggleVisible();
     }
 }
 
 void CMainFrame::SetLargeButtons(bool large)
 {
     m_largeButtons = large;
-    // The buttons' images are made again at the new size.
-    const int side = large ? 32 : 24;
-    for (const auto& [id, bar] : m_toolBars)
-    {
-        bar->SetToolBitmapSize(wxSize(side, side));
-        bar->Realize();
-        m_auiManager.GetPane(bar).BestSize(bar->GetBestSize());
-    }
+    // Every toolbar lays its buttons out again at the new size.
+    CToolBarBase::SetLargeIcons(large);
     m_auiManager.Update();
 }
 
@@ -876,6 +936,7 @@ bool CMainFrame::RedirectWheel(wxMouseEvent& event)
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    SaveToolBarStates();
     if (m_trayManager)
     {
         m_trayManager->SaveTrays();

@@ -25,7 +25,7 @@
 class CPageTabs;
 class CStatusBarEx;
 class IDockingTrayManager;
-class wxAuiToolBar;
+class CToolBarWrapper;
 class wxFileHistory;
 
 class CMainFrame : public wxDocParentFrame
@@ -103,7 +103,7 @@ public:
     void SetTrayManager(std::unique_ptr<IDockingTrayManager> manager);
     wxAuiManager& GetAuiManager() { return m_auiManager; }
     // The toolbar pane of the control id, or null.
-    wxAuiToolBar* GetToolBar(int controlId) const;
+    CToolBarWrapper* GetToolBar(int controlId) const;
     bool IsToolBarVisible(int controlId);
     bool IsLargeButtons() const { return m_largeButtons; }
 
@@ -139,7 +139,10 @@ private:
     bool BuildFrame();
     bool CreateMenuBar();
     void CreateAccelerators();
-    void CreateToolBars();
+    bool CreateToolBars();
+    // The toolbars' records in the profile section "Toolbars".
+    void LoadToolBarStates();
+    void SaveToolBarStates();
     bool CreateStatusBarPane();
     bool CreateSceneTabs();
     void BindFrameEvents();
@@ -158,7 +161,7 @@ private:
     wxFileHistory* m_fileHistory = nullptr;
     CStatusBarEx* m_statusBar = nullptr;
     CPageTabs* m_sceneTabs = nullptr;
-    std::vector<std::pair<int, wxAuiToolBar*>> m_toolBars;
+    std::vector<std::pair<int, CToolBarWrapper*>> m_toolBars;
     std::unique_ptr<IDockingTrayManager> m_trayManager;
     std::unique_ptr<WheelFilter> m_wheelFilter;
     // The Window menu's items that the tray list put there last time.

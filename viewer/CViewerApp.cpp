@@ -1,5 +1,6 @@
 #include "viewer/CViewerApp.h"
 
+#include "appearance/CShadowInfo.h"
 #include "dialogs/CFileDialogEx.h"
 #include "dialogs/WindowPlacement.h"
 #include "foundation/CNotificationCenter.h"
@@ -13,6 +14,7 @@
 #include "kernel/CFile.h"
 #include "lunatra/Lunatra.h"
 #include "model/COptionsManager.h"
+#include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "render/EngineStart.h"
@@ -331,6 +333,10 @@ bool CViewerApp::InitInstance()
         {
             doc->ResynchUI();
         }
+        // The observers of the shadow settings (the Shadows toolbar) take the model's.
+        orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
+        orlend::appearance::PostShadowNotification(6, model != nullptr ? model->GetShadowInfo()
+                                                                       : nullptr);
     }
     if (!m_mainFrame->IsShown())
     {

@@ -3,10 +3,13 @@
 // and accelerators, the Window menu's tray list on a fake tray manager, the tray and
 // toolbar commands, and the scene tabs on models with and without scenes.
 
+#include "appearance/CShadowInfo.h"
 #include "dialogs/CStatusBarEx.h"
+#include "dialogs/CToolBarSliderButtons.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
+#include "platform/win32/Registry.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
 #include "scenes/PageNotification.h"
@@ -14,6 +17,7 @@
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
+#include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
@@ -597,6 +601,42 @@ TEST_F(MainFrameTest, ToolbarTogglesShowAndHideTheirPanes)
     EXPECT_EQ(status->GetItemID(1), 1301u);
     EXPECT_EQ(status->GetItemID(2), 1302u);
     EXPECT_TRUE(frame->GetCommandState(1302).enabled);
+}
+
+TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    ASSERT_NE(shadows, nullptr);
+    // The frame put the slider buttons in when the bar's buttons were set, and the start-up
+    // brought them into step with the model's shadow settings.
+    CToolBarDateSliderButton* date = shadows->GetDateButton();
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(shadows->GetTimeButton(), nullptr);
+    EXPECT_EQ(date->GetHwnd()->GetParent(), shadows);
+    orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(date->GetPos(), model->GetShadowInfo()->GetShadowTime().GetDayOfYear());
+    for (int id : {CMainFrame::kStandardToolbarId, CMainFrame::kCameraToolbarId,
+                   CMainFrame::kViewsToolbarId, CMainFrame::kStylesToolbarId})
+    {
+        ASSERT_NE(frame->GetToolBar(id), nullptr) << id;
+        EXPECT_GT(frame->GetToolBar(id)->GetCount(), 0) << id;
+    }
+
+    frame->Close(true);
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0, KEY_READ, &key),
+        ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"ToolBar3-103", nullptr, &type, nullptr, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_GT(size, 0u);
+    RegCloseKey(key);
 }
 
 // --- Scene tabs

@@ -1,0 +1,1010 @@
+#include "viewer/ToolBarBase.h"
+
+#include "foundation/LocalizedString.h"
+#include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/CMemFile.h"
+#include "platform/win32/DisplayHook.h"
+#include "platform/win32/Registry.h"
+#include "viewer/CTarvioMenuWin.h"
+
+#include <algorithm>
+#include <wx/aui/framemanager.h>
+#include <wx/dcbuffer.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+wxDEFINE_EVENT(wxEVT_TOOLBAR_RESET, wxCommandEvent);
+
+using orlend::mfc::CArchive;
+using orlend::mfc::CArchiveException;
+
+namespace
+{
+
+struct SharedState
+{
+    CToolBarImages images;
+    CToolBarImages largeImages;
+    CToolBarImages disabledImages;
+    CToolBarImages largeDisabledImages;
+    std::map<UINT, int> defaultImages;
+    std::map<UINT, CToolBarBase::CommandTexts> texts;
+    // The framework's sizes before the frame configures them.
+    wxSize buttonSize{23, 22};
+    wxSize imageSize{16, 15};
+    double largeRatio = 2.0;
+    bool largeIcons = false;
+    bool customizing = false;
+    bool showTooltips = true;
+    std::vector<CToolBarBase*> toolBars;
+};
+
+SharedState& Shared()
+{
+    static SharedState state;
+    return state;
+}
+
+void SizeLargeLists()
+{
+    SharedState& s = Shared();
+    const wxSize large(static_cast<int>(s.imageSize.GetWidth() * s.largeRatio),
+                       static_cast<int>(s.imageSize.GetHeight() * s.largeRatio));
+    s.largeImages.SetImageSize(large);
+    s.largeDisabledImages.SetImageSize(large);
+}
+
+wxColour SystemColour(int index)
+{
+    const DWORD colour = GetDisplayHook().GetSystemColor(index);
+    return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+wxString ToWx(const orlend::utils::orlend_ustring& text)
+{
+    return wxString::FromUTF8(text.ToUtf8().c_str());
+}
+
+orlend::utils::orlend_ustring FromWx(const wxString& text)
+{
+    return orlend::utils::orlend_ustring(text.utf8_str().data());
+}
+
+// Bounds of a toolbar record, which comes from the profile and is outside input.
+constexpr uint32_t kMaxButtons = 256;
+constexpr size_t kMaxPaneText = 4096;
+constexpr size_t kMaxClassName = 64;
+constexpr DWORD kMaxRecordBytes = 64 * 1024;
+// The smallest stored button: its class name's length byte and three int32.
+constexpr uint64_t kMinButtonBytes = 13;
+
+const char16_t* const kProfileRoot = u"Software\\Tarvio\\Viewer\\";
+
+orlend::utils::orlend_ustring ReadBoundedString(CArchive& archive, size_t limit)
+{
+    orlend::utils::orlend_ustring text = orlend::mfc::ArchiveReadString(archive);
+    if (text.size() > limit)
+    {
+        orlend::mfc::ThrowArchiveException(CArchiveException::genericException);
+    }
+    return text;
+}
+
+} // namespace
+
+int CToolBarImages::AddImage(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk())
+    {
+        return -1;
+    }
+    m_images.push_back(bitmap);
+    return static_cast<int>(m_images.size()) - 1;
+}
+
+const wxBitmap& CToolBarImages::GetImage(int index) const
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return wxNullBitmap;
+    }
+    return m_images[static_cast<size_t>(index)];
+}
+
+CToolBarImages& CToolBarBase::Images()
+{
+    return Shared().images;
+}
+CToolBarImages& CToolBarBase::LargeImages()
+{
+    return Shared().largeImages;
+}
+CToolBarImages& CToolBarBase::DisabledImages()
+{
+    return Shared().disabledImages;
+}
+CToolBarImages& CToolBarBase::LargeDisabledImages()
+{
+    return Shared().largeDisabledImages;
+}
+std::map<UINT, int>& CToolBarBase::DefaultImages()
+{
+    return Shared().defaultImages;
+}
+
+void CToolBarBase::SetSizes(const wxSize& button, const wxSize& image)
+{
+    SharedState& s = Shared();
+    s.buttonSize = button;
+    s.imageSize = image;
+    s.images.SetImageSize(image);
+    s.disabledImages.SetImageSize(image);
+    SizeLargeLists();
+}
+
+void CToolBarBase::SetLargeImageRatio(double ratio)
+{
+    if (ratio > 0.0)
+    {
+        Shared().largeRatio = ratio;
+        SizeLargeLists();
+    }
+}
+
+double CToolBarBase::GetLargeImageRatio()
+{
+    return Shared().largeRatio;
+}
+
+void CToolBarBase::SetLargeIcons(bool large)
+{
+    Shared().largeIcons = large;
+    for (CToolBarBase* bar : Shared().toolBars)
+    {
+        bar->AdjustLayout();
+    }
+}
+
+bool CToolBarBase::IsLargeIcons()
+{
+    return Shared().largeIcons;
+}
+
+wxSize CToolBarBase::GetButtonSize()
+{
+    const SharedState& s = Shared();
+    if (!s.largeIcons)
+    {
+        return s.buttonSize;
+    }
+    return wxSize(static_cast<int>(s.buttonSize.GetWidth() * s.largeRatio),
+                  static_cast<int>(s.buttonSize.GetHeight() * s.largeRatio));
+}
+
+wxSize CToolBarBase::GetImageSize()
+{
+    return Shared().largeIcons ? Shared().largeImages.GetImageSize() : Shared().imageSize;
+}
+
+int CToolBarBase::GetColumnWidth()
+{
+    return GetButtonSize().GetWidth();
+}
+
+void CToolBarBase::SetCustomizeMode(bool customize)
+{
+    Shared().customizing = customize;
+}
+
+bool CToolBarBase::IsCustomizeMode()
+{
+    return Shared().customizing;
+}
+
+void CToolBarBase::SetShowTooltips(bool show)
+{
+    Shared().showTooltips = show;
+}
+
+bool CToolBarBase::GetShowTooltips()
+{
+    return Shared().showTooltips;
+}
+
+std::vector<CToolBarButton*> CToolBarBase::GetCommandButtons(UINT command)
+{
+    std::vector<CToolBarButton*> found;
+    for (CToolBarBase* bar : Shared().toolBars)
+    {
+        for (const auto& button : bar->m_buttons)
+        {
+            if (!button->IsSeparator() && button->m_nID == command)
+            {
+                found.push_back(button.get());
+            }
+        }
+    }
+    return found;
+}
+
+void CToolBarBase::SetCommandTexts(UINT command, const CommandTexts& texts)
+{
+    Shared().texts[command] = texts;
+}
+
+CToolBarBase::CommandTexts CToolBarBase::GetCommandTexts(UINT command)
+{
+    const auto found = Shared().texts.find(command);
+    return found == Shared().texts.end() ? CommandTexts{} : found->second;
+}
+
+CToolBarBase::CToolBarBase()
+{
+    Shared().toolBars.push_back(this);
+}
+
+CToolBarBase::~CToolBarBase()
+{
+    auto& bars = Shared().toolBars;
+    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
+    if (HasCapture())
+    {
+        ReleaseMouse();
+    }
+    for (auto& button : m_buttons)
+    {
+        ReleaseButton(*button);
+    }
+    m_buttons.clear();
+}
+
+bool CToolBarBase::CreateBar(wxWindow* parent, int id, bool visible)
+{
+    if (!visible)
+    {
+        Hide();
+    }
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxControl::Create(parent, id, wxDefaultPosition, wxDefaultSize,
+                           wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE))
+    {
+        return false;
+    }
+    Bind(wxEVT_PAINT, &CToolBarBase::OnPaint, this);
+    Bind(wxEVT_MOTION, &CToolBarBase::OnMouseMove, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CToolBarBase::OnMouseLeave, this);
+    Bind(wxEVT_LEFT_DOWN, &CToolBarBase::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CToolBarBase::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CToolBarBase::OnLeftUp, this);
+    Bind(wxEVT_RIGHT_UP, &CToolBarBase::OnRightUp, this);
+    Bind(wxEVT_SIZE, &CToolBarBase::OnSize, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST,
+         [this](wxMouseCaptureLostEvent&)
+         {
+             if (CToolBarButton* pressed = GetButton(m_pressed))
+             {
+                 pressed->SetStyle(pressed->GetStyle() & ~TBBS_PRESSED);
+             }
+             m_pressed = -1;
+             Refresh(false);
+         });
+    return true;
+}
+
+void CToolBarBase::TakeButton(CToolBarButton& button)
+{
+    button.AttachTo(this);
+    button.OnChangeParentWnd(this);
+}
+
+void CToolBarBase::ReleaseButton(CToolBarButton& button)
+{
+    button.OnChangeParentWnd(nullptr);
+    button.AttachTo(nullptr);
+}
+
+bool CToolBarBase::SetButtons(const UINT* commands, int count, bool remapImages)
+{
+    RemoveAllButtons();
+    for (int i = 0; i < count && commands != nullptr; ++i)
+    {
+        const UINT command = commands[i];
+        int image = -1;
+        if (remapImages && command != 0)
+        {
+            const auto found = DefaultImages().find(command);
+            if (found != DefaultImages().end())
+            {
+                image = found->second;
+            }
+        }
+        InsertButton(std::make_unique<CToolBarButton>(command, image));
+    }
+    AdjustLayout();
+    if (GetHandle() != nullptr && GetParent() != nullptr)
+    {
+        wxCommandEvent reset(wxEVT_TOOLBAR_RESET, GetId());
+        reset.SetInt(static_cast<int>(m_resourceId));
+        reset.SetEventObject(this);
+        GetParent()->GetEventHandler()->ProcessEvent(reset);
+    }
+    return true;
+}
+
+void CToolBarBase::RemoveAllButtons()
+{
+    for (auto& button : m_buttons)
+    {
+        ReleaseButton(*button);
+    }
+    m_buttons.clear();
+    m_hot = -1;
+    m_pressed = -1;
+}
+
+void CToolBarBase::InsertButton(std::unique_ptr<CToolBarButton> button, int index)
+{
+    if (!button)
+    {
+        return;
+    }
+    CToolBarButton& taken = *button;
+    if (index >= 0 && index < GetCount())
+    {
+        m_buttons.insert(m_buttons.begin() + index, std::move(button));
+    }
+    else
+    {
+        m_buttons.push_back(std::move(button));
+    }
+    TakeButton(taken);
+}
+
+int CToolBarBase::ReplaceButton(UINT command, const CToolBarButton& button)
+{
+    int replaced = 0;
+    for (auto& slot : m_buttons)
+    {
+        if (slot->IsSeparator() || slot->m_nID != command)
+        {
+            continue;
+        }
+        std::unique_ptr<CToolBarButton> copy = button.Clone();
+        copy->m_rect = slot->m_rect;
+        ReleaseButton(*slot);
+        slot = std::move(copy);
+        TakeButton(*slot);
+        ++replaced;
+    }
+    return replaced;
+}
+
+int CToolBarBase::CommandToIndex(UINT command) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (m_buttons[static_cast<size_t>(i)]->m_nID == command)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+CToolBarButton* CToolBarBase::GetButton(int index) const
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return nullptr;
+    }
+    return m_buttons[static_cast<size_t>(index)].get();
+}
+
+void CToolBarBase::SetButtonImage(int index, int image)
+{
+    if (CToolBarButton* button = GetButton(index))
+    {
+        button->m_iImage = image;
+        Refresh(false);
+    }
+}
+
+void CToolBarBase::SetHorizontal(bool horizontal)
+{
+    if (m_horizontal != horizontal)
+    {
+        m_horizontal = horizontal;
+        AdjustLayout();
+    }
+}
+
+int CToolBarBase::GetRowHeight() const
+{
+    return GetButtonSize().GetHeight();
+}
+
+wxSize CToolBarBase::CalcSize(bool vertical)
+{
+    const wxSize buttonSize = GetButtonSize();
+    int along = 0;
+    int across = vertical ? buttonSize.GetWidth() : GetRowHeight();
+    for (const auto& button : m_buttons)
+    {
+        if (button->m_bHidden)
+        {
+            continue;
+        }
+        const wxSize size = button->OnCalculateSize(buttonSize, !vertical);
+        along += vertical ? size.GetHeight() : size.GetWidth();
+        across = std::max(across, vertical ? size.GetWidth() : size.GetHeight());
+    }
+    if (m_buttons.empty())
+    {
+        return buttonSize;
+    }
+    // One pixel of border on each side.
+    return vertical ? wxSize(across + 2, along + 2) : wxSize(along + 2, across + 2);
+}
+
+void CToolBarBase::AdjustLocations()
+{
+    const wxSize buttonSize = GetButtonSize();
+    int x = 1;
+    int y = 1;
+    for (auto& button : m_buttons)
+    {
+        if (button->m_bHidden)
+        {
+            continue;
+        }
+        const wxSize size = button->OnCalculateSize(buttonSize, m_horizontal);
+        button->m_rect = gdi::RECT{x, y, x + size.GetWidth(), y + size.GetHeight()};
+        button->OnMove();
+        if (m_horizontal)
+        {
+            x += size.GetWidth();
+        }
+        else
+        {
+            y += size.GetHeight();
+        }
+    }
+    Refresh(false);
+}
+
+void CToolBarBase::AdjustLayout()
+{
+    AdjustLocations();
+    InvalidateBestSize();
+    wxAuiManager* manager = GetPaneManager();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    wxAuiPaneInfo& pane = manager->GetPane(this);
+    if (!pane.IsOk())
+    {
+        return;
+    }
+    const wxSize size = CalcSize(!m_horizontal);
+    pane.BestSize(size).FloatingSize(size + wxSize(16, 32));
+    if (!m_layoutPending)
+    {
+        // The manager lays the frame out once after this round of changes.
+        m_layoutPending = true;
+        CallAfter(
+            [this]
+            {
+                m_layoutPending = false;
+                if (wxAuiManager* current = GetPaneManager())
+                {
+                    current->Update();
+                }
+            });
+    }
+}
+
+wxSize CToolBarBase::DoGetBestSize() const
+{
+    return const_cast<CToolBarBase*>(this)->CalcSize(!m_horizontal);
+}
+
+wxAuiManager* CToolBarBase::GetPaneManager() const
+{
+    return wxAuiManager::GetManager(const_cast<CToolBarBase*>(this));
+}
+
+void CToolBarBase::DrawButton(wxDC& dc, CToolBarButton& button, bool hot)
+{
+    const gdi::RECT& r = button.m_rect;
+    const wxColour shadow = SystemColour(COLOR_BTNSHADOW);
+    const wxColour highlight = SystemColour(COLOR_BTNHIGHLIGHT);
+    if (button.IsSeparator())
+    {
+        // A separator's line runs along its longer side.
+        if (r.bottom - r.top >= r.right - r.left)
+        {
+            const int x = (r.left + r.right) / 2 - 1;
+            dc.SetPen(wxPen(shadow));
+            dc.DrawLine(x, r.top + 2, x, r.bottom - 2);
+            dc.SetPen(wxPen(highlight));
+            dc.DrawLine(x + 1, r.top + 2, x + 1, r.bottom - 2);
+        }
+        else
+        {
+            const int y = (r.top + r.bottom) / 2 - 1;
+            dc.SetPen(wxPen(shadow));
+            dc.DrawLine(r.left + 2, y, r.right - 2, y);
+            dc.SetPen(wxPen(highlight));
+            dc.DrawLine(r.left + 2, y + 1, r.right - 2, y + 1);
+        }
+        return;
+    }
+    const UINT style = button.GetStyle();
+    const bool disabled = (style & TBBS_DISABLED) != 0;
+    const bool checked = (style & TBBS_CHECKED) != 0;
+    const bool indeterminate = (style & TBBS_INDETERMINATE) != 0;
+    const bool pressed = (style & TBBS_PRESSED) != 0;
+    const wxRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (button.GetHwnd() == nullptr)
+    {
+        const wxColour face = SystemColour(COLOR_BTNFACE);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        if (indeterminate)
+        {
+            // Neither on nor off: a hatched face.
+            dc.SetBrush(wxBrush(face));
+            dc.DrawRectangle(rect);
+            dc.SetBrush(wxBrush(shadow, wxBRUSHSTYLE_BDIAGONAL_HATCH));
+            dc.DrawRectangle(wxRect(rect).Deflate(2));
+        }
+        else if (checked && !hot)
+        {
+            // A checked button's face is lighter than the bar's.
+            dc.SetBrush(wxBrush(wxColour((face.Red() + 255) / 2, (face.Green() + 255) / 2,
+                                         (face.Blue() + 255) / 2)));
+            dc.DrawRectangle(rect);
+        }
+        const bool sunken = pressed || checked || indeterminate;
+        const bool raised = !sunken && hot && !disabled && button.HaveHotBorder();
+        if (sunken || raised)
+        {
+            const wxColour& topLeft = sunken ? shadow : highlight;
+            const wxColour& bottomRight = sunken ? highlight : shadow;
+            dc.SetPen(wxPen(topLeft));
+            dc.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetLeft(), rect.GetTop());
+            dc.DrawLine(rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetTop());
+            dc.SetPen(wxPen(bottomRight));
+            dc.DrawLine(rect.GetRight(), rect.GetTop(), rect.GetRight(), rect.GetBottom());
+            dc.DrawLine(rect.GetRight(), rect.GetBottom(), rect.GetLeft() - 1, rect.GetBottom());
+        }
+    }
+    button.OnDraw(dc, r, m_horizontal, hot, IsLargeIcons());
+}
+
+bool CToolBarBase::RestoreOriginalState()
+{
+    return false;
+}
+
+void CToolBarBase::OnPaint(wxPaintEvent& /*event*/)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(SystemColour(COLOR_BTNFACE)));
+    dc.Clear();
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CToolBarButton& button = *m_buttons[static_cast<size_t>(i)];
+        if (!button.m_bHidden)
+        {
+            DrawButton(dc, button, i == m_hot);
+        }
+    }
+}
+
+int CToolBarBase::HitTest(const wxPoint& point) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const CToolBarButton& button = *m_buttons[static_cast<size_t>(i)];
+        const gdi::RECT& r = button.m_rect;
+        if (!button.m_bHidden && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CToolBarBase::SetHot(int index)
+{
+    if (index == m_hot)
+    {
+        return;
+    }
+    m_hot = index;
+    Refresh(false);
+    CToolBarButton* button = GetButton(index);
+    if (button == nullptr || button->IsSeparator())
+    {
+        UnsetToolTip();
+        ShowPrompt(0);
+        return;
+    }
+    if (!button->OnUpdateToolTip(this) && GetShowTooltips())
+    {
+        const wxString tip = GetCommandTexts(button->m_nID).tooltip;
+        if (tip.empty())
+        {
+            UnsetToolTip();
+        }
+        else
+        {
+            SetToolTip(tip);
+        }
+    }
+    ShowPrompt(button->m_nID);
+}
+
+void CToolBarBase::ShowPrompt(UINT command)
+{
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+    {
+        return;
+    }
+    frame->SetStatusText(command == 0 ? wxString() : GetCommandTexts(command).prompt, 0);
+}
+
+void CToolBarBase::OnMouseMove(wxMouseEvent& event)
+{
+    const int index = HitTest(event.GetPosition());
+    if (CToolBarButton* pressed = GetButton(m_pressed))
+    {
+        const UINT style = pressed->GetStyle();
+        const UINT wanted = index == m_pressed ? (style | TBBS_PRESSED) : (style & ~TBBS_PRESSED);
+        if (wanted != style)
+        {
+            pressed->SetStyle(wanted);
+            Refresh(false);
+        }
+    }
+    SetHot(index);
+}
+
+void CToolBarBase::OnMouseLeave(wxMouseEvent& /*event*/)
+{
+    if (m_pressed < 0)
+    {
+        SetHot(-1);
+    }
+}
+
+void CToolBarBase::OnLeftDown(wxMouseEvent& event)
+{
+    const int index = HitTest(event.GetPosition());
+    CToolBarButton* button = GetButton(index);
+    if (button == nullptr || button->IsSeparator() || button->GetHwnd() != nullptr ||
+        (button->GetStyle() & TBBS_DISABLED) != 0)
+    {
+        event.Skip();
+        return;
+    }
+    m_pressed = index;
+    button->SetStyle(button->GetStyle() | TBBS_PRESSED);
+    if (!HasCapture() && IsShownOnScreen())
+    {
+        CaptureMouse();
+    }
+    Refresh(false);
+}
+
+void CToolBarBase::OnLeftUp(wxMouseEvent& event)
+{
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    if (HasCapture())
+    {
+        ReleaseMouse();
+    }
+    CToolBarButton* button = GetButton(pressed);
+    if (button == nullptr)
+    {
+        event.Skip();
+        return;
+    }
+    button->SetStyle(button->GetStyle() & ~TBBS_PRESSED);
+    Refresh(false);
+    if (HitTest(event.GetPosition()) == pressed)
+    {
+        ClickButton(pressed);
+    }
+}
+
+void CToolBarBase::OnRightUp(wxMouseEvent& /*event*/)
+{
+    wxMenu menu;
+    const int resetId = wxWindow::NewControlId();
+    menu.Append(resetId, ToWx(orlend::utils::GetLocalizedString("Reset Toolbar")));
+    if (GetPopupMenuSelectionFromUser(menu) == resetId)
+    {
+        RestoreOriginalState();
+    }
+    wxWindow::UnreserveControlId(resetId);
+}
+
+void CToolBarBase::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    wxAuiManager* manager = GetPaneManager();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    const wxAuiPaneInfo& pane = manager->GetPane(this);
+    if (!pane.IsOk())
+    {
+        return;
+    }
+    // Docked at a side the bar is a column; at the top, the bottom or floating a row.
+    const bool side = !pane.IsFloating() && (pane.dock_direction == wxAUI_DOCK_LEFT ||
+                                             pane.dock_direction == wxAUI_DOCK_RIGHT);
+    SetHorizontal(!side);
+}
+
+void CToolBarBase::ClickButton(int index)
+{
+    CToolBarButton* button = GetButton(index);
+    if (button == nullptr || button->IsSeparator() || (button->GetStyle() & TBBS_DISABLED) != 0)
+    {
+        return;
+    }
+    wxCommandEvent command(wxEVT_MENU, orlend::viewer::ToWxMenuId(static_cast<int>(button->m_nID)));
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+}
+
+void CToolBarBase::UpdateButtonStates()
+{
+    bool changed = false;
+    // A button may be replaced by a handler; the loop goes by index.
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CToolBarButton* button = GetButton(i);
+        if (button->IsSeparator())
+        {
+            continue;
+        }
+        wxUpdateUIEvent update(orlend::viewer::ToWxMenuId(static_cast<int>(button->m_nID)));
+        update.SetEventObject(this);
+        if (!ProcessWindowEvent(update))
+        {
+            // No rule for the command: the button keeps its state.
+            continue;
+        }
+        button = GetButton(i);
+        if (button == nullptr)
+        {
+            break;
+        }
+        UINT style = button->GetStyle();
+        if (update.GetSetEnabled())
+        {
+            style = update.GetEnabled() ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED);
+        }
+        if (update.GetSetChecked())
+        {
+            style = update.GetChecked() ? (style | TBBS_CHECKED) : (style & ~TBBS_CHECKED);
+        }
+        if (style != button->GetStyle())
+        {
+            button->SetStyle(style);
+            changed = true;
+        }
+    }
+    if (changed)
+    {
+        Refresh(false);
+    }
+}
+
+void CToolBarBase::UpdateWindowUI(long flags)
+{
+    wxControl::UpdateWindowUI(flags);
+    UpdateButtonStates();
+}
+
+void CToolBarBase::Serialize(CArchive& archive)
+{
+    wxAuiManager* manager = GetPaneManager();
+    if (archive.IsStoring())
+    {
+        wxString pane;
+        if (manager != nullptr && manager->GetPane(this).IsOk())
+        {
+            pane = manager->SavePaneInfo(manager->GetPane(this));
+        }
+        orlend::mfc::ArchiveWriteString(archive, FromWx(pane));
+        orlend::mfc::ArchiveWriteInt32(archive, GetCount());
+        for (const auto& button : m_buttons)
+        {
+            orlend::mfc::ArchiveWriteString(archive,
+                                            orlend::utils::orlend_ustring(button->GetClassName()));
+            button->Serialize(archive);
+        }
+        return;
+    }
+    m_loadedPane = ToWx(ReadBoundedString(archive, kMaxPaneText));
+    const uint32_t count = orlend::mfc::ArchiveReadUInt32(archive);
+    if (count > kMaxButtons)
+    {
+        orlend::mfc::ThrowArchiveException(CArchiveException::genericException);
+    }
+    archive.EnsureRemaining(uint64_t{count} * kMinButtonBytes);
+    m_loadedButtons.clear();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const std::string name = ReadBoundedString(archive, kMaxClassName).ToUtf8();
+        std::unique_ptr<CToolBarButton> button = CToolBarButton::Create(name);
+        if (!button)
+        {
+            orlend::mfc::ThrowArchiveException(CArchiveException::badClass);
+        }
+        button->Serialize(archive);
+        m_loadedButtons.push_back(std::move(button));
+    }
+    m_recordLoaded = true;
+}
+
+std::vector<uint8_t> CToolBarBase::StoreRecord()
+{
+    orlend::mfc::CMemFile file;
+    {
+        CArchive archive(&file, CArchive::store);
+        Serialize(archive);
+        archive.Close();
+    }
+    const uint64_t length = file.GetLength();
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    file.Seek(0, 0);
+    if (length != 0)
+    {
+        file.Read(bytes.data(), static_cast<uint32_t>(length));
+    }
+    return bytes;
+}
+
+bool CToolBarBase::LoadRecord(const std::vector<uint8_t>& record)
+{
+    if (record.empty() || record.size() > kMaxRecordBytes)
+    {
+        return false;
+    }
+    std::vector<uint8_t> copy = record;
+    m_recordLoaded = false;
+    m_loadedButtons.clear();
+    try
+    {
+        orlend::mfc::CMemFile file(copy.data(), static_cast<uint32_t>(copy.size()));
+        CArchive archive(&file, CArchive::load);
+        Serialize(archive);
+        archive.Close();
+    }
+    catch (orlend::mfc::CException* exception)
+    {
+        exception->Delete();
+        m_loadedButtons.clear();
+        m_recordLoaded = false;
+        return false;
+    }
+    if (!m_recordLoaded)
+    {
+        return false;
+    }
+    m_recordLoaded = false;
+    ApplyLoadedPane(m_loadedPane);
+    RemoveAllButtons();
+    for (auto& button : m_loadedButtons)
+    {
+        InsertButton(std::move(button));
+    }
+    m_loadedButtons.clear();
+    AdjustLayout();
+    return true;
+}
+
+void CToolBarBase::ApplyLoadedPane(const wxString& text)
+{
+    wxAuiManager* manager = GetPaneManager();
+    if (manager == nullptr || text.empty())
+    {
+        return;
+    }
+    wxAuiPaneInfo& pane = manager->GetPane(this);
+    if (!pane.IsOk())
+    {
+        return;
+    }
+    wxAuiPaneInfo stored;
+    manager->LoadPaneInfo(text, stored);
+    // Only where the bar was is taken: its name, caption (in the current language), kind
+    // and docking rules stay the program's.
+    const int direction = stored.dock_direction;
+    const bool dockable = (direction == wxAUI_DOCK_TOP && pane.IsTopDockable()) ||
+                          (direction == wxAUI_DOCK_BOTTOM && pane.IsBottomDockable()) ||
+                          (direction == wxAUI_DOCK_LEFT && pane.IsLeftDockable()) ||
+                          (direction == wxAUI_DOCK_RIGHT && pane.IsRightDockable());
+    if (stored.IsFloating() && pane.IsFloatable())
+    {
+        pane.Float();
+        if (stored.floating_pos != wxDefaultPosition)
+        {
+            pane.FloatingPosition(stored.floating_pos);
+        }
+    }
+    else if (dockable)
+    {
+        pane.Dock()
+            .Direction(direction)
+            .Layer(std::clamp(stored.dock_layer, 0, 10))
+            .Row(std::clamp(stored.dock_row, 0, 10))
+            .Position(std::clamp(stored.dock_pos, 0, 100));
+    }
+    pane.Show(stored.IsShown());
+    const bool side = !pane.IsFloating() && (pane.dock_direction == wxAUI_DOCK_LEFT ||
+                                             pane.dock_direction == wxAUI_DOCK_RIGHT);
+    m_horizontal = !side;
+}
+
+wxString CToolBarBase::StateValueName(const wxString& /*profileName*/, int index, UINT id)
+{
+    return wxString::Format("ToolBar%d-%u", index, id);
+}
+
+bool CToolBarBase::SaveState(const wxString& profileName, int index, UINT id)
+{
+    const std::vector<uint8_t> record = StoreRecord();
+    const orlend::utils::orlend_ustring path =
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWx(profileName);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    const orlend::utils::orlend_ustring name = FromWx(StateValueName(profileName, index, id));
+    const LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_BINARY, record.data(),
+                                          static_cast<DWORD>(record.size()));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+bool CToolBarBase::LoadState(const wxString& profileName, int index, UINT id)
+{
+    const orlend::utils::orlend_ustring path =
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWx(profileName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    const orlend::utils::orlend_ustring name = FromWx(StateValueName(profileName, index, id));
+    DWORD type = 0;
+    DWORD size = 0;
+    std::vector<uint8_t> record;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_BINARY && size > 0 && size <= kMaxRecordBytes)
+    {
+        record.resize(size);
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, record.data(), &size) !=
+            ERROR_SUCCESS)
+        {
+            record.clear();
+        }
+        record.resize(std::min<size_t>(record.size(), size));
+    }
+    RegCloseKey(key);
+    return LoadRecord(record);
+}
