@@ -199,7 +199,7 @@ public:
     void AfterFloat();
     static orlend::utils::orlend_ustring FloatSection(const wxString& name);
 
-    CDockingTrayDropTarget* GetDropTarget() const { return m_dropTarget; }
+    CDockingTrayDropTarget* GetTrayDropTarget() const { return m_dropTarget; }
 
 private:
     void OnSizeEvent(wxSizeEvent& event);

@@ -63,8 +63,7 @@ public:
     void RemovePanelFromTray(int tray, int panelKind) override;
     void ShowPanel(int panelKind, wxWindow* focus) override;
     bool RunNewTrayDialog(wxWindow* parent, NewTrayChoice& choice) override;
-    bool RunRenameTrayDialog(wxWindow* parent, const wxString& oldName,
-                             wxString& newName) override;
+    bool RunRenameTrayDialog(wxWindow* parent, const wxString& oldName, wxString& newName) override;
     wxWindow* GetWheelTarget(const wxPoint& screenPoint, bool positiveDelta) override;
 
     // The added operations of the derived managers.

@@ -58,6 +58,17 @@ PanelKeyHook SetPanelKeyHook(PanelKeyHook hook)
     return before;
 }
 
+bool HasPanelKeyHook()
+{
+    return static_cast<bool>(KeyHookSlot());
+}
+
+bool OfferPanelKeyToView(const wxKeyEvent& event)
+{
+    const PanelKeyHook& hook = KeyHookSlot();
+    return hook && hook(event);
+}
+
 void EnableChildWindows(wxWindow* window, bool enable)
 {
     if (window == nullptr)

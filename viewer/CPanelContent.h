@@ -50,6 +50,9 @@ public:
 using PanelKeyHook = std::function<bool(const wxKeyEvent& event)>;
 // Returns the hook installed before.
 PanelKeyHook SetPanelKeyHook(PanelKeyHook hook);
+bool HasPanelKeyHook();
+// Offers the key through the hook; true when the view took it (false without a hook).
+bool OfferPanelKeyToView(const wxKeyEvent& event);
 
 // Enables or disables every child window of the window, recursively.
 void EnableChildWindows(wxWindow* window, bool enable);

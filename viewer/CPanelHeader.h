@@ -73,7 +73,7 @@ public:
     bool IsPressed() const { return m_pressed; }
     bool IsDragging() const { return m_dragging; }
     void ClearPressed() { m_pressed = false; }
-    CLabel* GetLabel() const { return m_label; }
+    CLabel* GetTitleLabel() const { return m_label; }
     CSVGFlatButton* GetHideButton() const { return m_hideButton; }
     // The arrow pictures: 0 the collapsed look, 1 the expanded look (may be invalid).
     const wxBitmap& GetArrowImage(int index) const { return m_arrows[index]; }
