@@ -69,8 +69,8 @@ bool CDockingTrayDialog::Create(wxWindow* parent)
     SetBackgroundColour(SystemColour(COLOR_BTNHIGHLIGHT));
     m_hint = new wxStaticText(this, kHintId, Localized("Add dialogs from the Window menu"),
                               wxPoint(10, 10), wxDefaultSize);
-    m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition,
-                                  wxSize(ScrollBarWidth(), 50), wxSB_VERTICAL);
+    m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxSize(ScrollBarWidth(), 50),
+                                  wxSB_VERTICAL);
     m_scrollBar->Hide();
     Bind(wxEVT_SIZE, &CDockingTrayDialog::OnSizeEvent, this);
     Bind(wxEVT_CHAR_HOOK, &CDockingTrayDialog::OnCharHook, this);
@@ -421,8 +421,8 @@ void CDockingTrayDialog::UpdateScrollBar()
     {
         // The bar's positions run from the range's minimum, one page per client height.
         const int page = std::max(client.y, 1);
-        m_scrollBar->SetScrollbar(m_scrollPos - m_scrollMin, page,
-                                  m_scrollMax - m_scrollMin + page, page);
+        m_scrollBar->SetScrollbar(m_scrollPos - m_scrollMin, page, m_scrollMax - m_scrollMin + page,
+                                  page);
     }
 }
 

@@ -75,8 +75,7 @@ public:
     bool TryReadDword(const orlend_ustring& sub, const char16_t* name, int32_t& value) const
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         {
             return false;
         }
@@ -103,8 +102,7 @@ public:
     wxString ReadString(const orlend_ustring& sub, const char16_t* name) const
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         {
             return wxString();
         }
@@ -138,9 +136,9 @@ public:
                DWORD size) const
     {
         HKEY key = nullptr;
-        LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, nullptr,
-                                         REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                                         nullptr);
+        LSTATUS status =
+            RegCreateKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
         if (status == ERROR_SUCCESS)
         {
             status = RegSetValueExW(key, name, 0, type, data, size);
@@ -172,8 +170,7 @@ public:
     bool KeyExists(const orlend_ustring& sub) const
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key(sub).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         {
             return false;
         }
@@ -319,8 +316,7 @@ bool CDockingTrayManager::RestoreTray(wxFrame* mainFrame, int index)
         name = GetDefaultTrayName();
     }
     int id = registry.ReadDword(trayKey, u"Id", 0);
-    const bool knownId =
-        id == kDefaultTrayId || (id >= kFirstUserTrayId && id <= kLastUserTrayId);
+    const bool knownId = id == kDefaultTrayId || (id >= kFirstUserTrayId && id <= kLastUserTrayId);
     const bool used = std::any_of(m_trays.begin(), m_trays.end(),
                                   [id](const CDockingTray* tray) { return tray->GetId() == id; });
     if (!knownId || used)
@@ -334,8 +330,8 @@ bool CDockingTrayManager::RestoreTray(wxFrame* mainFrame, int index)
     }
     DockTray(tray, mainFrame);
     (void)AddTray(tray);
-    const int panes = std::clamp<int32_t>(registry.ReadDword(trayKey, u"PaneCount", 0), 0,
-                                          kPanelKinds);
+    const int panes =
+        std::clamp<int32_t>(registry.ReadDword(trayKey, u"PaneCount", 0), 0, kPanelKinds);
     tray->SuspendArrange();
     for (int j = 0; j < panes; ++j)
     {
@@ -391,9 +387,10 @@ void CDockingTrayManager::SaveTrays()
             const bool expanded = entry->content != nullptr && entry->content->IsExpanded();
             (void)registry.WriteDword(paneKey, u"Expanded", expanded ? 1 : 0);
         }
-        const int stalePanes = i < static_cast<int>(oldPanes.size())
-                                   ? std::max<int32_t>(oldPanes[static_cast<size_t>(i)], kPanelKinds)
-                                   : kPanelKinds;
+        const int stalePanes =
+            i < static_cast<int>(oldPanes.size())
+                ? std::max<int32_t>(oldPanes[static_cast<size_t>(i)], kPanelKinds)
+                : kPanelKinds;
         for (int j = panes; j < stalePanes; ++j)
         {
             registry.DeleteKey(PaneKey(i, j));
@@ -866,8 +863,7 @@ void CDockingTrayManager::OnViewFocus(wxWindow* focus)
         for (const TrayPanelEntry* entry : m_entries)
         {
             if (!entry->collapsed && entry->content != nullptr &&
-                entry->content->GetHandle() != nullptr &&
-                entry->content->IsDescendant(focus) &&
+                entry->content->GetHandle() != nullptr && entry->content->IsDescendant(focus) &&
                 entry->content->WantsKey(focus->GetId(), 0))
             {
                 return;

@@ -45,8 +45,7 @@ bool CNewTrayDialog::Create(wxWindow* parent)
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_nameLabel = new CLabel(this, kNameLabelId, Localized("Name:"));
-    m_nameEdit = new wxTextCtrl(this, kNameEditId, wxString(), wxDefaultPosition,
-                                wxSize(280, -1));
+    m_nameEdit = new wxTextCtrl(this, kNameEditId, wxString(), wxDefaultPosition, wxSize(280, -1));
     m_dialogsLabel = new CLabel(this, kDialogsLabelId, Localized("Dialogs:"));
     m_displaySettings = new wxCheckBox(this, kDisplaySettingsId, Localized("Display Settings"));
     m_shadowSettings = new wxCheckBox(this, kShadowSettingsId, Localized("Shadow Settings"));

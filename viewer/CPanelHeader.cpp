@@ -129,23 +129,23 @@ bool CPanelHeader::Recreate(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &CPanelHeader::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CPanelHeader::OnMotion, this);
     const int width = GetClientSize().x;
-    m_label = new CLabel(this, kLabelId, m_title, wxPoint(m_arrowSize + 4, 1),
-                         wxSize(std::max(width - m_arrowSize - m_buttonSize, 1),
-                                std::max(m_headerHeight - 1, 1)),
-                         SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
-    m_label->SetTransparent(true);
+    m_label = new CLabel(
+        this, kLabelId, m_title, wxPoint(m_arrowSize + 4, 1),
+        wxSize(std::max(width - m_arrowSize - m_buttonSize, 1), std::max(m_headerHeight - 1, 1)),
+        SS_LEFTNOWORDWRAP | SS_CENTERIMAGE);
+    // The label cannot turn transparent once made: it paints the header's face colour.
+    m_label->SetBkColor(SystemColorRef(COLOR_BTNFACE));
     m_label->SetTextColor(SystemColorRef(COLOR_BTNTEXT));
     m_label->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     // Clicks and drags on the title are the header's.
-    m_label->Bind(wxEVT_LEFT_DOWN,
-                  [this](wxMouseEvent& event)
+    m_label->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event)
                   { OnPress(m_label->GetPosition() + event.GetPosition()); });
     m_label->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& /*event*/) { OnRelease(); });
     m_label->Bind(wxEVT_MOTION, [this](wxMouseEvent& event)
                   { OnMove(m_label->GetPosition() + event.GetPosition()); });
     const int labelRight = m_label->GetRect().GetRight() + 1;
-    (void)CreateHideButton(wxRect(labelRight - m_buttonSize, m_buttonTop, m_buttonSize,
-                                  m_buttonSize));
+    (void)CreateHideButton(
+        wxRect(labelRight - m_buttonSize, m_buttonTop, m_buttonSize, m_buttonSize));
     LoadArrowImages();
     SetToolTip(m_toolTipText);
     Refresh();
@@ -217,8 +217,7 @@ void CPanelHeader::DisableHeader()
 
 bool CPanelHeader::Contains(const wxWindow* window) const
 {
-    return window != nullptr &&
-           (window == this || window == m_label || window == m_hideButton);
+    return window != nullptr && (window == this || window == m_label || window == m_hideButton);
 }
 
 void CPanelHeader::SetToolTipText(const wxString& text)
@@ -398,10 +397,10 @@ void TrayPanelEntry::SetCollapsed(bool isCollapsed)
     if (header != nullptr)
     {
         header->SetCollapsedLook(!isCollapsed);
-        header->SetToolTipText(
-            wxString::FromUTF8(orlend::utils::GetLocalizedString(isCollapsed ? "Expand" : "Collapse")
-                                   .ToUtf8()
-                                   .c_str()));
+        header->SetToolTipText(wxString::FromUTF8(
+            orlend::utils::GetLocalizedString(isCollapsed ? "Expand" : "Collapse")
+                .ToUtf8()
+                .c_str()));
     }
     if (content != nullptr && content->GetHandle() != nullptr &&
         content->GetParent() != ParkingWindow(content))

@@ -38,8 +38,7 @@ bool CRenameTrayDialog::Create(wxWindow* parent)
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_nameLabel = new CLabel(this, kNameLabelId, Localized("Name:"));
-    m_nameEdit = new wxTextCtrl(this, kNameEditId, wxString(), wxDefaultPosition,
-                                wxSize(280, -1));
+    m_nameEdit = new wxTextCtrl(this, kNameEditId, wxString(), wxDefaultPosition, wxSize(280, -1));
     auto* rename = new wxButton(this, kRenameId, Localized("Rename"));
     auto* cancel = new wxButton(this, wxID_CANCEL, Localized("Cancel"));
     rename->SetDefault();

@@ -1,8 +1,9 @@
 #include "viewer/DockingTrayDragDrop.h"
 
-#include "foundation/orlend_ustring.h"
 #include "viewer/CDockingTray.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <wx/app.h>
 
 namespace
@@ -37,13 +38,25 @@ bool ReadDraggedHeaderId(const wxString& text, int& headerId)
     const wxString prefix(kDockingTrayHeaderPrefix);
     if (text.StartsWith(prefix))
     {
-        orlend::utils::orlend_ustring rest;
-        const wxScopedCharBuffer utf8 = text.Mid(prefix.length()).utf8_str();
-        if (utf8.length() > 0)
+        // As atol: blanks, a sign, then the leading digits (0 without any).
+        const wxString rest = text.Mid(prefix.length());
+        size_t i = 0;
+        while (i < rest.length() && (rest[i] == ' ' || rest[i] == '\t'))
         {
-            (void)rest.AssignUtf8(utf8.data(), static_cast<int32_t>(utf8.length()));
+            ++i;
         }
-        headerId = rest.ToInt();
+        bool negative = false;
+        if (i < rest.length() && (rest[i] == '+' || rest[i] == '-'))
+        {
+            negative = rest[i] == '-';
+            ++i;
+        }
+        long long value = 0;
+        for (; i < rest.length() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+        {
+            value = std::min<long long>(value * 10 + (rest[i] - '0'), INT32_MAX);
+        }
+        headerId = static_cast<int>(negative ? -value : value);
     }
     return headerId != 0;
 }
