@@ -3,9 +3,9 @@
 // header clicks and drags, tray names, dragging panels between trays, and saving and
 // restoring the arrangement in a private registry.
 
+#include "dialogs/MessageBox.h"
 #include "foundation/IPreferences.h"
 #include "foundation/PreferencesRegistry.h"
-#include "dialogs/MessageBox.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/support/ScopedTempHome.h"
@@ -14,17 +14,17 @@
 #include "viewer/CDockingTray.h"
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/CNewTrayDialog.h"
-#include "viewer/CRenameTrayDialog.h"
 #include "viewer/CPanelContent.h"
 #include "viewer/CPanelHeader.h"
+#include "viewer/CRenameTrayDialog.h"
 #include "viewer/DockingTrayDragDrop.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -51,8 +51,7 @@ public:
     {
         SetSize(0, 0, 220, m_start);
         new wxTextCtrl(this, kEditId, "typed", wxPoint(4, 4), wxSize(100, -1));
-        new wxTextCtrl(this, kReadOnlyId, "shown", wxPoint(4, 40), wxSize(100, -1),
-                       wxTE_READONLY);
+        new wxTextCtrl(this, kReadOnlyId, "shown", wxPoint(4, 40), wxSize(100, -1), wxTE_READONLY);
         return CPanelContent::OnInitDialog();
     }
     wxString GetTitle() const override { return m_title; }
@@ -100,8 +99,8 @@ public:
         frame = new wxFrame(nullptr, wxID_ANY, "Trays", wxPoint(0, 0), wxSize(900, 700));
         aui.SetManagedWindow(frame);
         frame->Show();
-        m_asker = CDockingTrayManager::SetQuestionAsker([](const wxString&, wxWindow*)
-                                                        { return true; });
+        m_asker =
+            CDockingTrayManager::SetQuestionAsker([](const wxString&, wxWindow*) { return true; });
     }
     ~TrayFixture()
     {
@@ -233,15 +232,15 @@ TEST_P(TrayArrangeTest, ScrollBarFollowsTheIdealHeight)
     EXPECT_EQ(dialog.GetScrollPosition(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TrayArrangeTest,
-    ::testing::Values(
-        // 18 + 300 + 3 + 18 + 200 + 3 = 542 against 500.
-        ArrangeRow{"TwoPanelsOverflow", {300, 200}, 500, true, 1, 42},
-        // 18 + 279 + 3 = 300 against 400.
-        ArrangeRow{"OnePanelFits", {279}, 400, false, 0, 0},
-        ArrangeRow{"Empty", {}, 300, false, 0, 0}),
-    [](const ::testing::TestParamInfo<ArrangeRow>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, TrayArrangeTest,
+                         ::testing::Values(
+                             // 18 + 300 + 3 + 18 + 200 + 3 = 542 against 500.
+                             ArrangeRow{"TwoPanelsOverflow", {300, 200}, 500, true, 1, 42},
+                             // 18 + 279 + 3 = 300 against 400.
+                             ArrangeRow{"OnePanelFits", {279}, 400, false, 0, 0},
+                             ArrangeRow{"Empty", {}, 300, false, 0, 0}),
+                         [](const ::testing::TestParamInfo<ArrangeRow>& row)
+                         { return row.param.name; });
 
 TEST(TrayArrangeTest, EmptyTrayShowsTheHint)
 {
@@ -282,16 +281,16 @@ TEST_P(TrayMoveTest, MovesOnceThePointCrossesAMiddle)
     EXPECT_EQ(fixture.Order(), row.order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TrayMoveTest,
-    ::testing::Values(MoveRow{"UpperHalfAboveMovesBefore", 2, 150, {0, 2, 1}},
-                      MoveRow{"LowerHalfAboveWaits", 2, 200, {0, 1, 2}},
-                      MoveRow{"LowerHalfBelowMovesAfter", 0, 200, {1, 0, 2}},
-                      MoveRow{"UpperHalfBelowWaits", 0, 150, {0, 1, 2}},
-                      MoveRow{"BelowTheLastAppends", 0, 380, {1, 2, 0}},
-                      MoveRow{"TheLastStays", 2, 380, {0, 1, 2}},
-                      MoveRow{"OverItselfStays", 1, 180, {0, 1, 2}}),
-    [](const ::testing::TestParamInfo<MoveRow>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, TrayMoveTest,
+                         ::testing::Values(MoveRow{"UpperHalfAboveMovesBefore", 2, 150, {0, 2, 1}},
+                                           MoveRow{"LowerHalfAboveWaits", 2, 200, {0, 1, 2}},
+                                           MoveRow{"LowerHalfBelowMovesAfter", 0, 200, {1, 0, 2}},
+                                           MoveRow{"UpperHalfBelowWaits", 0, 150, {0, 1, 2}},
+                                           MoveRow{"BelowTheLastAppends", 0, 380, {1, 2, 0}},
+                                           MoveRow{"TheLastStays", 2, 380, {0, 1, 2}},
+                                           MoveRow{"OverItselfStays", 1, 180, {0, 1, 2}}),
+                         [](const ::testing::TestParamInfo<MoveRow>& row)
+                         { return row.param.name; });
 
 TEST(TrayMoveTest, InsertGoesBeforeOrAfterTheEntryUnderThePoint)
 {
@@ -526,17 +525,13 @@ TEST_P(TrayNameTest, ValidateTrayName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TrayNameTest,
-                         ::testing::Values(NameRow{"TwoBlanks", "  ", 1},
-                                           NameRow{"Ampersand", "A&B", 1},
-                                           NameRow{"Apostrophe", "Bob's", 1},
-                                           NameRow{"DoubleQuote", "\"Q\"", 1},
-                                           NameRow{"Backslash", "A\\B", 1},
-                                           NameRow{"SameCase", "Tray 1", 2},
-                                           NameRow{"OtherCase", "tray 1", 0},
-                                           NameRow{"Fresh", "Side Tray", 0}),
-                         [](const ::testing::TestParamInfo<NameRow>& row)
-                         { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TrayNameTest,
+    ::testing::Values(NameRow{"TwoBlanks", "  ", 1}, NameRow{"Ampersand", "A&B", 1},
+                      NameRow{"Apostrophe", "Bob's", 1}, NameRow{"DoubleQuote", "\"Q\"", 1},
+                      NameRow{"Backslash", "A\\B", 1}, NameRow{"SameCase", "Tray 1", 2},
+                      NameRow{"OtherCase", "tray 1", 0}, NameRow{"Fresh", "Side Tray", 0}),
+    [](const ::testing::TestParamInfo<NameRow>& row) { return row.param.name; });
 
 TEST(TrayManagerTest, DefaultNamesAndTheTrayLimit)
 {
@@ -565,8 +560,8 @@ TEST(TrayManagerTest, RenameDialogClosesOnTheSameNameInAnyCase)
     manager.LoadTrays(fixture.frame);
     ASSERT_EQ(manager.CreateTray("Tray 1"), 1);
     std::vector<wxString> messages;
-    const MessageShower before = SetMessageShower(
-        [&messages](const wxString& text, wxWindow*) { messages.push_back(text); });
+    const MessageShower before = SetMessageShower([&messages](const wxString& text, wxWindow*)
+                                                  { messages.push_back(text); });
     {
         CRenameTrayDialog dialog(&manager, "Tray 1");
         ASSERT_TRUE(dialog.Create(fixture.frame));
@@ -615,11 +610,10 @@ TEST(TrayDragTest, ReadDraggedHeaderId)
         bool ok;
         int id;
     };
-    for (const Row& row : {Row{"DockingTrayHeader:1218", true, 1218},
-                           Row{"DockingTrayHeader:12x", true, 12},
-                           Row{"DockingTrayHeader:abc", false, 0},
-                           Row{"DockingTrayHeader:", false, 0}, Row{"Other:1218", false, 0},
-                           Row{"", false, 0}})
+    for (const Row& row :
+         {Row{"DockingTrayHeader:1218", true, 1218}, Row{"DockingTrayHeader:12x", true, 12},
+          Row{"DockingTrayHeader:abc", false, 0}, Row{"DockingTrayHeader:", false, 0},
+          Row{"Other:1218", false, 0}, Row{"", false, 0}})
     {
         int id = -1;
         EXPECT_EQ(ReadDraggedHeaderId(row.text, id), row.ok) << row.text;
