@@ -962,11 +962,13 @@ void CDockingTray::OnSizeEvent(wxSizeEvent& event)
     {
         return;
     }
-    if (pane.IsFloating())
+    const bool floating = pane.IsFloating();
+    if (floating && !m_wasFloating)
     {
         AfterFloat();
     }
-    else if (IsShownOnScreen())
+    m_wasFloating = floating;
+    if (!floating && IsShownOnScreen())
     {
         // A tray that never floated floats first where it is docked.
         const wxRect rect = BeforeFloat(GetScreenRect());

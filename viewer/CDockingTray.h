@@ -218,4 +218,5 @@ private:
     int m_pendingWidth = 0;
     int m_pendingHeight = 0;
     wxTimer m_slideTimer;
+    bool m_wasFloating = false;
 };

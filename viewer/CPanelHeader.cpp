@@ -8,6 +8,7 @@
 #include "viewer/WinBmpWx.h"
 
 #include <cmath>
+#include <wx/aui/aui.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -48,6 +49,13 @@ gdi::COLORREF SystemColorRef(int index)
 wxWindow* ParkingWindow(wxWindow* near)
 {
     wxWindow* top = near != nullptr ? wxGetTopLevelParent(near) : nullptr;
+    // A floating tray's frame goes when the tray docks again: park in the main frame.
+    if (auto* floating = wxDynamicCast(top, wxAuiFloatingFrame))
+    {
+        wxAuiManager* owner = floating->GetOwnerManager();
+        wxWindow* managed = owner != nullptr ? owner->GetManagedWindow() : nullptr;
+        top = managed != nullptr ? wxGetTopLevelParent(managed) : nullptr;
+    }
     if (top == nullptr)
     {
         return nullptr;

@@ -84,7 +84,13 @@ void StartPanelDrag(int headerId)
 {
     const wxString text = MakeDraggedHeaderText(headerId);
     wxTextDataObject data(text);
-    wxDropSource source(data, wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    // The header is the drag's source window (its id is the header id).
+    wxWindow* window = wxWindow::FindWindowById(headerId);
+    if (window == nullptr && wxTheApp != nullptr)
+    {
+        window = wxTheApp->GetTopWindow();
+    }
+    wxDropSource source(data, window);
     RunningDragScope scope(text);
     // Only a move is offered; the result does not matter: the panel moved during the drag.
     (void)source.DoDragDrop(wxDrag_DefaultMove);
