@@ -5,6 +5,7 @@
 #include "foundation/PreferencesRegistry.h"
 #include "platform/win32/DisplayHook.h"
 #include "viewer/CDockingTrayManager.h"
+#include "viewer/DockingTrayAutoHide.h"
 #include "viewer/DockingTrayDragDrop.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@
 
 namespace
 {
+
+// The steps of a slide, and the timer that runs them.
+constexpr int kSlideStepMs = 15;
+constexpr int kStepTimerId = 10691;
 
 wxString Localized(const char* text)
 {
@@ -621,6 +626,11 @@ CDockingTray::~CDockingTray()
 {
     m_resizeTimer.Stop();
     m_slideTimer.Stop();
+    m_stepTimer.Stop();
+    if (m_autoHide && IsShown())
+    {
+        SuspendView(false);
+    }
     // The dialog is a member: it goes before the base destroys the remaining children.
     m_dialog.DetachAll();
 }
@@ -652,6 +662,7 @@ bool CDockingTray::CreateTrayWindow(const wxString& name, int id, wxFrame* mainF
     m_dialog.Show();
     m_resizeTimer.SetOwner(this, id);
     m_slideTimer.SetOwner(this, kSlideTimerId);
+    m_stepTimer.SetOwner(this, kStepTimerId);
     Bind(wxEVT_SIZE, &CDockingTray::OnSizeEvent, this);
     Bind(wxEVT_TIMER, &CDockingTray::OnTimer, this);
     Bind(wxEVT_SHOW, &CDockingTray::OnShowEvent, this);
@@ -680,7 +691,158 @@ void CDockingTray::ScheduleDialogResize(int width, int height)
 void CDockingTray::ApplyPendingResize()
 {
     m_resizeTimer.Stop();
-    m_dialog.SetSize(0, 0, m_pendingWidth, m_pendingHeight);
+    m_dialog.SetSize(DialogRect(wxSize(m_pendingWidth, m_pendingHeight)));
+}
+
+wxRect CDockingTray::DialogRect(const wxSize& client) const
+{
+    const int top = (m_caption != nullptr && m_caption->IsShown()) ? m_caption->GetSize().y : 0;
+    return wxRect(0, top, client.x, std::max(client.y - top, 0));
+}
+
+void CDockingTray::SetAutoHide(bool autoHide)
+{
+    if (autoHide == m_autoHide || m_aui == nullptr)
+    {
+        return;
+    }
+    m_slideTimer.Stop();
+    m_stepTimer.Stop();
+    m_slideStep = 0;
+    if (autoHide)
+    {
+        const wxAuiPaneInfo& pane = m_aui->GetPane(this);
+        if (!pane.IsOk() || pane.IsFloating())
+        {
+            return;
+        }
+        m_dockedWidth = std::max(GetSize().x, m_dialog.GetMinimumSize().x);
+        m_autoHide = true;
+        (void)m_aui->DetachPane(this);
+        Hide();
+        if (m_caption == nullptr)
+        {
+            m_caption = new CTrayAutoHideCaption();
+            if (!m_caption->Create(this))
+            {
+                m_caption = nullptr;
+            }
+        }
+        if (m_caption != nullptr)
+        {
+            m_caption->Show();
+        }
+        m_aui->Update();
+        return;
+    }
+    m_autoHide = false;
+    if (m_caption != nullptr)
+    {
+        m_caption->Hide();
+    }
+    Hide();
+    SuspendView(false);
+    m_pendingPanel = kNoPendingPanel;
+    if (m_manager != nullptr)
+    {
+        m_manager->DockTray(this, m_frame);
+    }
+    const wxSize client = GetClientSize();
+    m_dialog.SetSize(DialogRect(client));
+}
+
+wxRect CDockingTray::SlideRect(int step) const
+{
+    wxRect area(wxPoint(0, 0), m_frame != nullptr ? m_frame->GetClientSize() : wxSize(0, 0));
+    if (m_aui != nullptr)
+    {
+        const wxAuiPaneInfo& strip = m_aui->GetPane(CTrayAutoHideStrip::kPaneName);
+        if (strip.IsOk() && strip.window != nullptr && strip.IsShown())
+        {
+            const wxRect rect = strip.window->GetRect();
+            area = wxRect(area.x, rect.y, rect.x - area.x, rect.height);
+        }
+    }
+    const int clamped = std::clamp(step, 0, kSlideSteps);
+    const int width = std::min(m_dockedWidth * clamped / kSlideSteps, std::max(area.width, 0));
+    return wxRect(area.GetRight() + 1 - width, area.y, width, area.height);
+}
+
+void CDockingTray::SlideOut()
+{
+    if (!m_autoHide)
+    {
+        return;
+    }
+    m_slideTimer.Stop();
+    if (m_slideStep == 0)
+    {
+        // The dialog keeps the full width while the tray's window grows over it.
+        const wxRect full = SlideRect(kSlideSteps);
+        m_dialog.SetSize(DialogRect(full.GetSize()));
+        SuspendView(true);
+        m_slideStep = 1;
+        SetSize(SlideRect(m_slideStep));
+        Show();
+        Raise();
+        m_stepTimer.Start(kSlideStepMs);
+        return;
+    }
+    AdvanceSlide();
+}
+
+void CDockingTray::AdvanceSlide()
+{
+    if (!m_autoHide || m_slideStep == 0 || m_slideStep >= kSlideSteps)
+    {
+        return;
+    }
+    ++m_slideStep;
+    SetSize(SlideRect(m_slideStep));
+    Raise();
+    if (m_slideStep >= kSlideSteps)
+    {
+        EndSlide();
+    }
+}
+
+void CDockingTray::EndSlide()
+{
+    m_stepTimer.Stop();
+    m_dialog.SetSize(DialogRect(GetClientSize()));
+    m_dialog.Arrange();
+    SuspendView(false);
+    if (m_pendingPanel != kNoPendingPanel)
+    {
+        wxPoint centre;
+        if (GetPanelCentre(m_pendingPanel, centre))
+        {
+            WarpPointerTo(centre);
+        }
+        m_pendingPanel = kNoPendingPanel;
+    }
+}
+
+void CDockingTray::SuspendView(bool suspended)
+{
+    if (suspended == m_viewSuspended)
+    {
+        return;
+    }
+    m_viewSuspended = suspended;
+    SuspendViewDrawing(m_frame, suspended);
+}
+
+void CDockingTray::SlideIn()
+{
+    m_slideTimer.Stop();
+    m_stepTimer.Stop();
+    m_slideStep = 0;
+    if (m_autoHide && IsShown())
+    {
+        Hide();
+        SuspendView(false);
+    }
 }
 
 void CDockingTray::RecalcTraySize()
@@ -848,12 +1010,19 @@ void CDockingTray::EnablePanels(bool enable)
 void CDockingTray::ShowPanel(int panelId)
 {
     m_dialog.EnsurePanelVisible(panelId);
+    if (m_autoHide)
+    {
+        // The tray slides out a moment later and the pointer lands on the panel.
+        m_pendingPanel = panelId;
+        m_slideTimer.StartOnce(kTimerDelayMs);
+        return;
+    }
     ShowPane(true);
 }
 
 bool CDockingTray::IsFloating() const
 {
-    if (m_aui == nullptr)
+    if (m_aui == nullptr || m_autoHide)
     {
         return false;
     }
@@ -863,7 +1032,7 @@ bool CDockingTray::IsFloating() const
 
 bool CDockingTray::IsPaneShown() const
 {
-    if (m_aui == nullptr)
+    if (m_aui == nullptr || m_autoHide)
     {
         return IsShown();
     }
@@ -873,6 +1042,18 @@ bool CDockingTray::IsPaneShown() const
 
 void CDockingTray::ShowPane(bool show)
 {
+    if (m_autoHide)
+    {
+        if (show && !IsShown())
+        {
+            SlideOut();
+        }
+        else if (!show)
+        {
+            SlideIn();
+        }
+        return;
+    }
     if (m_aui != nullptr && m_aui->GetPane(this).IsOk())
     {
         m_aui->GetPane(this).Show(show);
@@ -887,6 +1068,10 @@ void CDockingTray::ShowPane(bool show)
 void CDockingTray::SetTrayName(const wxString& name)
 {
     SetLabel(name);
+    if (m_caption != nullptr)
+    {
+        m_caption->Refresh();
+    }
     if (m_aui != nullptr && m_aui->GetPane(this).IsOk())
     {
         m_aui->GetPane(this).Caption(name);
@@ -951,9 +1136,17 @@ void CDockingTray::AfterFloat()
 void CDockingTray::OnSizeEvent(wxSizeEvent& event)
 {
     event.Skip();
+    if (m_caption != nullptr && m_caption->IsShown())
+    {
+        m_caption->SetSize(0, 0, GetClientSize().x, m_caption->GetCaptionHeight());
+    }
+    if (IsSliding())
+    {
+        return;
+    }
     const wxSize client = GetClientSize();
     ScheduleDialogResize(client.x, client.y);
-    if (m_aui == nullptr)
+    if (m_aui == nullptr || m_autoHide)
     {
         return;
     }
@@ -981,6 +1174,12 @@ void CDockingTray::OnTimer(wxTimerEvent& event)
     if (event.GetId() == kSlideTimerId)
     {
         m_slideTimer.Stop();
+        SlideOut();
+        return;
+    }
+    if (event.GetId() == kStepTimerId)
+    {
+        AdvanceSlide();
         return;
     }
     ApplyPendingResize();
@@ -999,6 +1198,10 @@ void CDockingTray::OnShowEvent(wxShowEvent& event)
     event.Skip();
     if (event.GetEventObject() == this)
     {
+        if (m_autoHide && !event.IsShown())
+        {
+            SuspendView(false);
+        }
         m_dialog.ShowPanels(event.IsShown());
     }
 }

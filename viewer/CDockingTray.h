@@ -24,6 +24,7 @@
 
 class CDockingTrayDropTarget;
 class CDockingTrayManager;
+class CTrayAutoHideCaption;
 class wxAuiManager;
 class wxFrame;
 
@@ -182,9 +183,24 @@ public:
     bool IsFloating() const;
     bool IsPaneShown() const;
     void ShowPane(bool show);
-    // Trays of this frame hide by auto-hide into an edge strip; not offered on this toolkit
-    // (see the manager), so always false.
-    bool IsAutoHide() const { return false; }
+    // Auto-hide (DockingTrayAutoHide.h): the tray leaves the dock for a tab on the edge
+    // strip, slides out over the view in kSlideSteps steps and back in at once.
+    bool IsAutoHide() const { return m_autoHide; }
+    void SetAutoHide(bool autoHide);
+    bool IsSlidOut() const { return m_autoHide && IsShown(); }
+    bool IsSliding() const { return m_slideStep > 0 && m_slideStep < kSlideSteps; }
+    int GetSlideStep() const { return m_slideStep; }
+    int GetPendingPanel() const { return m_pendingPanel; }
+    bool IsSlideTimerRunning() const { return m_slideTimer.IsRunning(); }
+    // Starts sliding out (the first step), or goes on with the next step; the last step ends
+    // the slide (drawing resumes, the pointer goes to the pending panel).
+    void SlideOut();
+    void AdvanceSlide();
+    void SlideIn();
+    // The tray's rectangle (frame client coordinates) at a step of the slide.
+    wxRect SlideRect(int step) const;
+    // The width the tray had in the dock.
+    int GetDockedWidth() const { return m_dockedWidth; }
     // The name: the window text and the pane caption.
     void SetTrayName(const wxString& name);
     wxString GetTrayName() const { return GetLabel(); }
@@ -219,4 +235,16 @@ private:
     int m_pendingHeight = 0;
     wxTimer m_slideTimer;
     bool m_wasFloating = false;
+    bool m_autoHide = false;
+    int m_slideStep = 0;
+    int m_dockedWidth = kDefaultWidth;
+    wxTimer m_stepTimer;
+    CTrayAutoHideCaption* m_caption = nullptr;
+
+    // The dialog's rectangle in a client area of the size (below the caption when shown).
+    wxRect DialogRect(const wxSize& client) const;
+    void EndSlide();
+    // Suspends or resumes the view's drawing, only on a change.
+    void SuspendView(bool suspended);
+    bool m_viewSuspended = false;
 };

@@ -4,10 +4,11 @@
 #include "platform/win32/Registry.h"
 #include "viewer/CNewTrayDialog.h"
 #include "viewer/CRenameTrayDialog.h"
+#include "viewer/DockingTrayAutoHide.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <wx/aui/framemanager.h>
+#include <wx/aui/aui.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -242,7 +243,8 @@ bool CDockingTrayManager::MovePanel(int headerId, wxWindow* target, int x, int y
             break;
         }
     }
-    const wxPoint point(x, y);
+    // The point is the tray's; the dialog may sit below an auto-hide caption.
+    const wxPoint point = wxPoint(x, y) - targetTray->GetTrayDialog().GetPosition();
     if (source == targetTray)
     {
         return targetTray->MoveEntryTo(headerId, point);
@@ -282,9 +284,98 @@ orlend_ustring CDockingTrayManager::GetRegistryPath() const
     return u"Software\\Tarvio\\Viewer\\Workspace";
 }
 
+void CDockingTrayManager::BindFrame(wxFrame* mainFrame)
+{
+    if (mainFrame == m_boundFrame)
+    {
+        return;
+    }
+    if (m_boundFrame != nullptr)
+    {
+        m_boundFrame->Unbind(wxEVT_AUI_PANE_BUTTON, &CDockingTrayManager::OnPaneButton, this);
+    }
+    m_boundFrame = mainFrame;
+    if (m_boundFrame != nullptr)
+    {
+        m_boundFrame->Bind(wxEVT_AUI_PANE_BUTTON, &CDockingTrayManager::OnPaneButton, this);
+    }
+}
+
+void CDockingTrayManager::OnPaneButton(wxAuiManagerEvent& event)
+{
+    wxAuiPaneInfo* pane = event.GetPane();
+    auto* tray = pane != nullptr ? dynamic_cast<CDockingTray*>(pane->window) : nullptr;
+    if (event.GetButton() != wxAUI_BUTTON_PIN || tray == nullptr || pane->IsFloating() ||
+        std::find(m_trays.begin(), m_trays.end(), tray) == m_trays.end())
+    {
+        event.Skip();
+        return;
+    }
+    SetTrayAutoHide(tray, true);
+}
+
+void CDockingTrayManager::SetTrayAutoHide(CDockingTray* tray, bool autoHide)
+{
+    if (tray == nullptr || std::find(m_trays.begin(), m_trays.end(), tray) == m_trays.end())
+    {
+        return;
+    }
+    tray->SetAutoHide(autoHide);
+    UpdateAutoHideStrip();
+}
+
+void CDockingTrayManager::UpdateAutoHideStrip()
+{
+    std::vector<CDockingTray*> hidden;
+    for (CDockingTray* tray : m_trays)
+    {
+        if (tray->IsAutoHide())
+        {
+            hidden.push_back(tray);
+        }
+    }
+    wxAuiManager* aui = m_mainFrame != nullptr ? wxAuiManager::GetManager(m_mainFrame) : nullptr;
+    if (aui == nullptr)
+    {
+        return;
+    }
+    if (m_strip == nullptr && !hidden.empty())
+    {
+        m_strip = new CTrayAutoHideStrip();
+        if (!m_strip->Create(m_mainFrame))
+        {
+            delete m_strip;
+            m_strip = nullptr;
+            return;
+        }
+        wxAuiPaneInfo info;
+        info.Name(CTrayAutoHideStrip::kPaneName)
+            .Right()
+            .Layer(10)
+            .CaptionVisible(false)
+            .Gripper(false)
+            .Floatable(false)
+            .Movable(false)
+            .CloseButton(false)
+            .PaneBorder(false)
+            .Resizable(false)
+            .MinSize(m_strip->GetStripWidth(), 40)
+            .BestSize(m_strip->GetStripWidth(), 200);
+        (void)aui->AddPane(m_strip, info);
+    }
+    if (m_strip == nullptr)
+    {
+        return;
+    }
+    m_strip->SetTrays(hidden);
+    aui->GetPane(m_strip).Show(!hidden.empty());
+    aui->Update();
+}
+
 void CDockingTrayManager::LoadTrays(wxFrame* mainFrame)
 {
     m_mainFrame = mainFrame;
+    BindFrame(mainFrame);
     const TrayRegistry registry(GetRegistryPath() + u"\\Trays");
     const int32_t count = registry.ReadDword(orlend_ustring(), u"Count", 0);
     if (count == 0)
@@ -424,6 +515,17 @@ void CDockingTrayManager::DestroyAll()
         delete entry;
     }
     m_entries.clear();
+    if (m_strip != nullptr)
+    {
+        if (wxAuiManager* aui =
+                m_mainFrame != nullptr ? wxAuiManager::GetManager(m_mainFrame) : nullptr)
+        {
+            (void)aui->DetachPane(m_strip);
+        }
+        m_strip->Destroy();
+        m_strip = nullptr;
+    }
+    BindFrame(nullptr);
 }
 
 wxString CDockingTrayManager::GetTrayName(int tray) const
@@ -570,6 +672,7 @@ void CDockingTrayManager::DockTray(CDockingTray* tray, wxFrame* /*mainFrame*/)
         .Dockable(true)
         .CloseButton(true)
         .DestroyOnClose(false)
+        .PinButton(true)
         .Right();
     // A later tray joins the first visible docked tray, below it in the same dock.
     for (CDockingTray* other : m_trays)
@@ -620,6 +723,10 @@ bool CDockingTrayManager::DeleteTray(CDockingTray* tray)
     }
     m_trays.erase(found);
     tray->Destroy();
+    if (m_strip != nullptr)
+    {
+        UpdateAutoHideStrip();
+    }
     if (aui != nullptr)
     {
         aui->Update();
@@ -870,12 +977,11 @@ void CDockingTrayManager::OnViewFocus(wxWindow* focus)
             }
         }
     }
-    // Trays here do not auto-hide, so none has to slide back in.
     for (CDockingTray* tray : m_trays)
     {
         if (tray->IsAutoHide() && tray->IsShown())
         {
-            tray->ShowPane(false);
+            tray->SlideIn();
             if (m_mainFrame != nullptr)
             {
                 m_mainFrame->SetFocus();

@@ -25,6 +25,8 @@
 
 #include <vector>
 
+class CTrayAutoHideStrip;
+class wxAuiManagerEvent;
 class wxMenu;
 
 class CDockingTrayManager : public CDockingTrayDragHelper, public IDockingTrayManager
@@ -100,6 +102,12 @@ public:
     int NextTrayId() const;
     int NextHeaderId() const;
 
+    // Puts the tray into auto-hide (a tab on the edge strip) or docks it again.
+    void SetTrayAutoHide(CDockingTray* tray, bool autoHide);
+    CTrayAutoHideStrip* GetAutoHideStrip() const { return m_strip; }
+    // The pin button of a docked tray's caption turns auto-hide on.
+    void OnPaneButton(wxAuiManagerEvent& event);
+
     // Asks a yes-or-no question; true for yes. Replaceable (tests answer without a box);
     // an empty one restores the message box. Returns the one before.
     using QuestionAsker = std::function<bool(const wxString& text, wxWindow* parent)>;
@@ -112,5 +120,10 @@ protected:
 private:
     std::vector<CDockingTray*> m_trays;
     std::vector<TrayPanelEntry*> m_entries;
+    void UpdateAutoHideStrip();
+    void BindFrame(wxFrame* mainFrame);
+
     wxFrame* m_mainFrame = nullptr;
+    wxFrame* m_boundFrame = nullptr;
+    CTrayAutoHideStrip* m_strip = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "viewer/CPanelContent.h"
 #include "viewer/CPanelHeader.h"
 #include "viewer/CRenameTrayDialog.h"
+#include "viewer/DockingTrayAutoHide.h"
 #include "viewer/DockingTrayDragDrop.h"
 
 #include <gtest/gtest.h>
@@ -710,6 +711,66 @@ TEST(TrayDragTest, DeletingATrayKeepsItsPanelsForLater)
     EXPECT_EQ(edit->GetValue(), "kept");
     EXPECT_TRUE(panel->IsShown());
     EXPECT_FALSE(entry->collapsed);
+}
+
+// --- Auto-hide
+
+TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
+{
+    VIEWER_REQUIRE_WX();
+    TrayDragFixture fixture;
+    fixture.Build();
+    fixture.manager->AddPanelToTray(1, 1);
+    std::vector<bool> suspended;
+    std::vector<wxPoint> warps;
+    const TrayDrawingSuspender oldSuspender =
+        SetTrayDrawingSuspender([&suspended](wxWindow*, bool on) { suspended.push_back(on); });
+    const PointerWarper oldWarper =
+        SetPointerWarper([&warps](const wxPoint& point) { warps.push_back(point); });
+
+    fixture.manager->SetTrayAutoHide(fixture.second, true);
+    EXPECT_TRUE(fixture.manager->IsTrayAutoHide(1));
+    EXPECT_FALSE(fixture.aui.GetPane(fixture.second).IsOk());
+    ASSERT_NE(fixture.manager->GetAutoHideStrip(), nullptr);
+    EXPECT_EQ(fixture.manager->GetAutoHideStrip()->GetTrays(),
+              std::vector<CDockingTray*>{fixture.second});
+    // Hide and Show leave an auto-hidden tray alone.
+    fixture.manager->ToggleTrayVisible(1);
+    EXPECT_FALSE(fixture.second->IsShown());
+
+    fixture.manager->ShowPanel(1, fixture.frame);
+    EXPECT_TRUE(fixture.second->IsSlideTimerRunning());
+    EXPECT_EQ(fixture.second->GetPendingPanel(), 1);
+    EXPECT_FALSE(fixture.second->IsShown());
+    // What the timer does after 250 ms, then the remaining steps.
+    fixture.second->SlideOut();
+    EXPECT_EQ(fixture.second->GetSlideStep(), 1);
+    EXPECT_EQ(suspended, std::vector<bool>{true});
+    EXPECT_EQ(fixture.second->GetRect().width, fixture.second->GetDockedWidth() / 6);
+    for (int step = 2; step <= CDockingTray::kSlideSteps; ++step)
+    {
+        fixture.second->AdvanceSlide();
+    }
+    EXPECT_EQ(fixture.second->GetSlideStep(), CDockingTray::kSlideSteps);
+    EXPECT_EQ(fixture.second->GetRect(), fixture.second->SlideRect(CDockingTray::kSlideSteps));
+    EXPECT_EQ(suspended, (std::vector<bool>{true, false}));
+    wxPoint centre;
+    ASSERT_TRUE(fixture.second->GetPanelCentre(1, centre));
+    EXPECT_EQ(warps, std::vector<wxPoint>{centre});
+    EXPECT_EQ(fixture.second->GetPendingPanel(), CDockingTray::kNoPendingPanel);
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
+
+    // The focus back in the view slides it in at once.
+    fixture.manager->OnViewFocus(fixture.frame);
+    EXPECT_FALSE(fixture.second->IsShown());
+
+    fixture.manager->SetTrayAutoHide(fixture.second, false);
+    EXPECT_FALSE(fixture.manager->IsTrayAutoHide(1));
+    EXPECT_TRUE(fixture.aui.GetPane(fixture.second).IsOk());
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
+    EXPECT_FALSE(fixture.aui.GetPane(fixture.manager->GetAutoHideStrip()).IsShown());
+    (void)SetTrayDrawingSuspender(oldSuspender);
+    (void)SetPointerWarper(oldWarper);
 }
 
 // --- Saving and restoring
