@@ -126,8 +126,7 @@ CDockingTray* CTrayAutoHideStrip::TrayAt(const wxPoint& point) const
     for (CDockingTray* tray : m_trays)
     {
         const int length = TabLength(tray);
-        if (point.y >= top && point.y < top + length && point.x >= 0 &&
-            point.x < GetClientSize().x)
+        if (point.y >= top && point.y < top + length && point.x >= 0 && point.x < GetClientSize().x)
         {
             return tray;
         }
@@ -217,8 +216,8 @@ void CTrayAutoHideCaption::OnPaint(wxPaintEvent& /*event*/)
     {
         wxAuiPaneInfo pane;
         pane.Caption(m_tray->GetTrayName());
-        aui->GetArtProvider()->DrawPaneButton(dc, this, wxAUI_BUTTON_PIN,
-                                              wxAUI_BUTTON_STATE_NORMAL, PinRect(), pane);
+        aui->GetArtProvider()->DrawPaneButton(dc, this, wxAUI_BUTTON_PIN, wxAUI_BUTTON_STATE_NORMAL,
+                                              PinRect(), pane);
     }
 }
 
