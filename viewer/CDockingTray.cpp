@@ -7,6 +7,7 @@
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/DockingTrayAutoHide.h"
 #include "viewer/DockingTrayDragDrop.h"
+#include "viewer/DockingTrayTabs.h"
 
 #include <algorithm>
 #include <wx/aui/framemanager.h>
@@ -848,15 +849,24 @@ void CDockingTray::SlideIn()
 void CDockingTray::RecalcTraySize()
 {
     const wxSize minimum = m_dialog.GetMinimumSize();
-    if (m_aui != nullptr)
+    if (m_aui != nullptr && !m_autoHide)
     {
-        wxAuiPaneInfo& pane = m_aui->GetPane(this);
+        wxAuiPaneInfo& pane = m_aui->GetPane(GetPaneWindow());
         if (pane.IsOk())
         {
-            pane.MinSize(minimum);
-            if (GetSize().x < minimum.x)
+            // A group takes the largest minimum of its trays.
+            wxSize groupMinimum = minimum;
+            if (m_group != nullptr)
             {
-                pane.BestSize(minimum.x, GetSize().y);
+                for (const CDockingTray* tray : m_group->GetTrays())
+                {
+                    groupMinimum.IncTo(tray->GetTrayDialog().GetMinimumSize());
+                }
+            }
+            pane.MinSize(groupMinimum);
+            if (GetPaneWindow()->GetSize().x < groupMinimum.x)
+            {
+                pane.BestSize(groupMinimum.x, GetPaneWindow()->GetSize().y);
                 m_aui->Update();
                 Refresh();
             }
@@ -1020,13 +1030,18 @@ void CDockingTray::ShowPanel(int panelId)
     ShowPane(true);
 }
 
+wxWindow* CDockingTray::GetPaneWindow() const
+{
+    return m_group != nullptr ? static_cast<wxWindow*>(m_group) : const_cast<CDockingTray*>(this);
+}
+
 bool CDockingTray::IsFloating() const
 {
     if (m_aui == nullptr || m_autoHide)
     {
         return false;
     }
-    const wxAuiPaneInfo& pane = m_aui->GetPane(const_cast<CDockingTray*>(this));
+    const wxAuiPaneInfo& pane = m_aui->GetPane(GetPaneWindow());
     return pane.IsOk() && pane.IsFloating();
 }
 
@@ -1035,6 +1050,11 @@ bool CDockingTray::IsPaneShown() const
     if (m_aui == nullptr || m_autoHide)
     {
         return IsShown();
+    }
+    if (m_group != nullptr)
+    {
+        const wxAuiPaneInfo& group = m_aui->GetPane(m_group);
+        return group.IsOk() && group.IsShown() && m_group->HasTray(this);
     }
     const wxAuiPaneInfo& pane = m_aui->GetPane(const_cast<CDockingTray*>(this));
     return pane.IsOk() ? pane.IsShown() : IsShown();
@@ -1054,6 +1074,22 @@ void CDockingTray::ShowPane(bool show)
         }
         return;
     }
+    if (m_aui != nullptr && m_group != nullptr)
+    {
+        // A hidden tray of a group leaves its tab; the group hides with its last one.
+        if (show)
+        {
+            m_group->AddTray(this);
+            m_group->SetSelection(static_cast<size_t>(m_group->GetPageIndex(this)));
+        }
+        else
+        {
+            m_group->RemoveTray(this);
+        }
+        m_aui->GetPane(m_group).Show(m_group->GetPageCount() > 0);
+        m_aui->Update();
+        return;
+    }
     if (m_aui != nullptr && m_aui->GetPane(this).IsOk())
     {
         m_aui->GetPane(this).Show(show);
@@ -1071,6 +1107,10 @@ void CDockingTray::SetTrayName(const wxString& name)
     if (m_caption != nullptr)
     {
         m_caption->Refresh();
+    }
+    if (m_group != nullptr)
+    {
+        m_group->RenameTray(this, name);
     }
     if (m_aui != nullptr && m_aui->GetPane(this).IsOk())
     {
@@ -1150,7 +1190,7 @@ void CDockingTray::OnSizeEvent(wxSizeEvent& event)
     {
         return;
     }
-    wxAuiPaneInfo& pane = m_aui->GetPane(this);
+    wxAuiPaneInfo& pane = m_aui->GetPane(GetPaneWindow());
     if (!pane.IsOk())
     {
         return;

@@ -25,6 +25,7 @@
 class CDockingTrayDropTarget;
 class CDockingTrayManager;
 class CTrayAutoHideCaption;
+class CTrayTabGroup;
 class wxAuiManager;
 class wxFrame;
 
@@ -199,6 +200,11 @@ public:
     void SlideIn();
     // The tray's rectangle (frame client coordinates) at a step of the slide.
     wxRect SlideRect(int step) const;
+    // The tab group the tray docks in, or null when it is a pane of its own.
+    CTrayTabGroup* GetTabGroup() const { return m_group; }
+    void SetTabGroup(CTrayTabGroup* group) { m_group = group; }
+    // The window that is the AUI pane: the tab group, or the tray itself.
+    wxWindow* GetPaneWindow() const;
     // The width the tray had in the dock.
     int GetDockedWidth() const { return m_dockedWidth; }
     // The name: the window text and the pane caption.
@@ -240,6 +246,7 @@ private:
     int m_dockedWidth = kDefaultWidth;
     wxTimer m_stepTimer;
     CTrayAutoHideCaption* m_caption = nullptr;
+    CTrayTabGroup* m_group = nullptr;
 
     // The dialog's rectangle in a client area of the size (below the caption when shown).
     wxRect DialogRect(const wxSize& client) const;

@@ -5,6 +5,7 @@
 #include "viewer/CNewTrayDialog.h"
 #include "viewer/CRenameTrayDialog.h"
 #include "viewer/DockingTrayAutoHide.h"
+#include "viewer/DockingTrayTabs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +306,11 @@ void CDockingTrayManager::OnPaneButton(wxAuiManagerEvent& event)
 {
     wxAuiPaneInfo* pane = event.GetPane();
     auto* tray = pane != nullptr ? dynamic_cast<CDockingTray*>(pane->window) : nullptr;
+    if (auto* group = pane != nullptr ? dynamic_cast<CTrayTabGroup*>(pane->window) : nullptr)
+    {
+        // A group's pin hides the tray of the selected tab.
+        tray = group->GetSelectedTray();
+    }
     if (event.GetButton() != wxAUI_BUTTON_PIN || tray == nullptr || pane->IsFloating() ||
         std::find(m_trays.begin(), m_trays.end(), tray) == m_trays.end())
     {
@@ -319,6 +325,10 @@ void CDockingTrayManager::SetTrayAutoHide(CDockingTray* tray, bool autoHide)
     if (tray == nullptr || std::find(m_trays.begin(), m_trays.end(), tray) == m_trays.end())
     {
         return;
+    }
+    if (autoHide)
+    {
+        Ungroup(tray);
     }
     tray->SetAutoHide(autoHide);
     UpdateAutoHideStrip();
@@ -499,6 +509,22 @@ void CDockingTrayManager::SaveTrays()
 
 void CDockingTrayManager::DestroyAll()
 {
+    for (CTrayTabGroup* group : m_groups)
+    {
+        for (CDockingTray* tray : group->GetTrays())
+        {
+            group->RemoveTray(tray);
+            tray->SetTabGroup(nullptr);
+        }
+        // The notebook has a manager of its own inside: ask the frame for the frame's.
+        if (wxAuiManager* aui =
+                m_mainFrame != nullptr ? wxAuiManager::GetManager(m_mainFrame) : nullptr)
+        {
+            (void)aui->DetachPane(group);
+        }
+        group->Destroy();
+    }
+    m_groups.clear();
     for (CDockingTray* tray : m_trays)
     {
         tray->DetachAllEntries();
@@ -674,22 +700,70 @@ void CDockingTrayManager::DockTray(CDockingTray* tray, wxFrame* /*mainFrame*/)
         .DestroyOnClose(false)
         .PinButton(true)
         .Right();
-    // A later tray joins the first visible docked tray, below it in the same dock.
+    // A later tray joins the first visible docked tray as a tab of its group.
+    CDockingTray* joined = nullptr;
     for (CDockingTray* other : m_trays)
     {
-        if (other == tray || other->IsFloating() || other->IsAutoHide() || !other->IsPaneShown())
+        if (other != tray && !other->IsFloating() && !other->IsAutoHide() && other->IsPaneShown() &&
+            aui->GetPane(other->GetPaneWindow()).IsOk())
         {
-            continue;
+            joined = other;
+            break;
         }
-        const wxAuiPaneInfo& near = aui->GetPane(other);
-        if (near.IsOk())
+    }
+    if (joined != nullptr && tray->GetTabGroup() == nullptr)
+    {
+        if (aui->GetPane(tray).IsOk())
         {
-            info.Direction(near.dock_direction)
-                .Layer(near.dock_layer)
-                .Row(near.dock_row)
-                .Position(near.dock_pos + 1);
+            (void)aui->DetachPane(tray);
         }
-        break;
+        CTrayTabGroup* group = joined->GetTabGroup();
+        if (group == nullptr)
+        {
+            group = new CTrayTabGroup();
+            if (!group->Create(tray->GetParent(), ++m_groupNumber))
+            {
+                delete group;
+                group = nullptr;
+            }
+        }
+        if (group != nullptr && joined->GetTabGroup() == nullptr)
+        {
+            // The group takes the joined tray's place in the dock.
+            wxAuiPaneInfo place = aui->GetPane(joined);
+            place.window = group;
+            place.Name(group->GetPaneName()).Caption(joined->GetTrayName());
+            (void)aui->DetachPane(joined);
+            (void)aui->AddPane(group, place);
+            group->AddTray(joined);
+            joined->SetTabGroup(group);
+            group->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED,
+                        [group, aui](wxAuiNotebookEvent& event)
+                        {
+                            event.Skip();
+                            if (const CDockingTray* selected = group->GetSelectedTray())
+                            {
+                                aui->GetPane(group).Caption(selected->GetTrayName());
+                                aui->Update();
+                            }
+                        });
+            m_groups.push_back(group);
+        }
+        if (group != nullptr)
+        {
+            group->AddTray(tray);
+            tray->SetTabGroup(group);
+            aui->GetPane(group).Caption(tray->GetTrayName()).Show(true);
+            aui->Update();
+            tray->Refresh();
+            tray->GetTrayDialog().Refresh();
+            return;
+        }
+    }
+    if (tray->GetTabGroup() != nullptr)
+    {
+        tray->ShowPane(true);
+        return;
     }
     if (!aui->GetPane(tray).IsOk())
     {
@@ -714,6 +788,7 @@ bool CDockingTrayManager::DeleteTray(CDockingTray* tray)
     {
         return false;
     }
+    Ungroup(tray);
     tray->DetachAllEntries();
     tray->Hide();
     wxAuiManager* aui = tray->GetAuiManager();
@@ -732,6 +807,45 @@ bool CDockingTrayManager::DeleteTray(CDockingTray* tray)
         aui->Update();
     }
     return true;
+}
+
+void CDockingTrayManager::Ungroup(CDockingTray* tray)
+{
+    CTrayTabGroup* group = tray != nullptr ? tray->GetTabGroup() : nullptr;
+    wxAuiManager* aui = tray != nullptr ? tray->GetAuiManager() : nullptr;
+    if (group == nullptr || aui == nullptr)
+    {
+        return;
+    }
+    const wxAuiPaneInfo place = aui->GetPane(group);
+    const auto giveOwnPane = [aui, &place](CDockingTray* member, int positionShift)
+    {
+        wxAuiPaneInfo info = place;
+        // AddPane refuses an info whose window it manages already (the group's).
+        info.window = member;
+        info.Name(CDockingTray::PaneName(member->GetId()))
+            .Caption(member->GetTrayName())
+            .Position(place.dock_pos + positionShift);
+        (void)aui->AddPane(member, info);
+        aui->GetPane(member).Show(true);
+    };
+    group->RemoveTray(tray);
+    tray->SetTabGroup(nullptr);
+    giveOwnPane(tray, 1);
+    const std::vector<CDockingTray*> left = group->GetTrays();
+    if (left.size() <= 1)
+    {
+        for (CDockingTray* last : left)
+        {
+            group->RemoveTray(last);
+            last->SetTabGroup(nullptr);
+            giveOwnPane(last, 0);
+        }
+        (void)aui->DetachPane(group);
+        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), group), m_groups.end());
+        group->Destroy();
+    }
+    aui->Update();
 }
 
 void CDockingTrayManager::RecalcAllTraySizes()

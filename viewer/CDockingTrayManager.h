@@ -26,6 +26,7 @@
 #include <vector>
 
 class CTrayAutoHideStrip;
+class CTrayTabGroup;
 class wxAuiManagerEvent;
 class wxMenu;
 
@@ -105,6 +106,10 @@ public:
     // Puts the tray into auto-hide (a tab on the edge strip) or docks it again.
     void SetTrayAutoHide(CDockingTray* tray, bool autoHide);
     CTrayAutoHideStrip* GetAutoHideStrip() const { return m_strip; }
+    // Takes the tray out of its tab group into a pane of its own at the group's place; a
+    // group left with one tray gives way to it.
+    void Ungroup(CDockingTray* tray);
+    const std::vector<CTrayTabGroup*>& GetTabGroups() const { return m_groups; }
     // The pin button of a docked tray's caption turns auto-hide on.
     void OnPaneButton(wxAuiManagerEvent& event);
 
@@ -126,4 +131,6 @@ private:
     wxFrame* m_mainFrame = nullptr;
     wxFrame* m_boundFrame = nullptr;
     CTrayAutoHideStrip* m_strip = nullptr;
+    std::vector<CTrayTabGroup*> m_groups;
+    int m_groupNumber = 0;
 };

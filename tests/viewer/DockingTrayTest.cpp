@@ -19,6 +19,7 @@
 #include "viewer/CRenameTrayDialog.h"
 #include "viewer/DockingTrayAutoHide.h"
 #include "viewer/DockingTrayDragDrop.h"
+#include "viewer/DockingTrayTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -713,6 +714,48 @@ TEST(TrayDragTest, DeletingATrayKeepsItsPanelsForLater)
     EXPECT_FALSE(entry->collapsed);
 }
 
+// --- Tabs
+
+TEST(TrayTabsTest, ALaterTrayDocksAsATabOfTheFirstAndTheGroupGoesWithItsLastButOne)
+{
+    VIEWER_REQUIRE_WX();
+    TrayDragFixture fixture;
+    fixture.Build();
+    ASSERT_EQ(fixture.manager->GetTabGroups().size(), 1U);
+    CTrayTabGroup* group = fixture.manager->GetTabGroups().front();
+    EXPECT_EQ(fixture.first->GetTabGroup(), group);
+    EXPECT_EQ(fixture.second->GetTabGroup(), group);
+    EXPECT_TRUE(fixture.aui.GetPane(group).IsOk());
+    EXPECT_FALSE(fixture.aui.GetPane(fixture.first).IsOk());
+    EXPECT_EQ(group->GetSelectedTray(), fixture.second);
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(0));
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
+
+    // Hiding a tab's tray takes its tab away; showing it brings it back.
+    fixture.manager->ToggleTrayVisible(1);
+    EXPECT_FALSE(fixture.manager->IsTrayVisible(1));
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(0));
+    EXPECT_EQ(group->GetPageCount(), 1U);
+    fixture.manager->ToggleTrayVisible(1);
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
+    fixture.manager->RenameTrayAt(1, "Renamed");
+    EXPECT_EQ(group->GetPageText(static_cast<size_t>(group->GetPageIndex(fixture.second))),
+              "Renamed");
+
+    // A third tray joins the group; deleting two leaves the first as its own pane.
+    ASSERT_EQ(fixture.manager->CreateTray("Third"), 2);
+
+    EXPECT_EQ(fixture.manager->GetTray(2)->GetTabGroup(), group);
+    fixture.manager->DeleteTrayWithPrompt(2);
+    EXPECT_EQ(fixture.manager->GetTabGroups().size(), 1U);
+    fixture.manager->DeleteTrayWithPrompt(1);
+    EXPECT_TRUE(fixture.manager->GetTabGroups().empty());
+    EXPECT_EQ(fixture.first->GetTabGroup(), nullptr);
+    EXPECT_TRUE(fixture.aui.GetPane(fixture.first).IsOk());
+    EXPECT_TRUE(fixture.manager->IsTrayVisible(0));
+    EXPECT_EQ(fixture.first->GetParent(), fixture.frame);
+}
+
 // --- Auto-hide
 
 TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
@@ -766,7 +809,7 @@ TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
 
     fixture.manager->SetTrayAutoHide(fixture.second, false);
     EXPECT_FALSE(fixture.manager->IsTrayAutoHide(1));
-    EXPECT_TRUE(fixture.aui.GetPane(fixture.second).IsOk());
+    EXPECT_TRUE(fixture.aui.GetPane(fixture.second->GetPaneWindow()).IsOk());
     EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
     EXPECT_FALSE(fixture.aui.GetPane(fixture.manager->GetAutoHideStrip()).IsShown());
     (void)SetTrayDrawingSuspender(oldSuspender);
