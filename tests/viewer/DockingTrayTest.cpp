@@ -714,6 +714,36 @@ TEST(TrayDragTest, DeletingATrayKeepsItsPanelsForLater)
     EXPECT_FALSE(entry->collapsed);
 }
 
+TEST(TrayArrangeTest, ShowingAPanelScrollsItIntoViewAndTheWheelScrollsByItsTurn)
+{
+    VIEWER_REQUIRE_WX();
+    TrayDragFixture fixture;
+    fixture.Build();
+    // Both panels in the second tray, collapsed display panel first, in a short dialog.
+    fixture.manager->AddPanelToTray(1, 1);
+    fixture.manager->AddPanelToTray(1, 0);
+    CDockingTrayDialog& dialog = fixture.second->GetTrayDialog();
+    dialog.SetSize(0, 0, 280, 200);
+    dialog.Arrange();
+    // 18 + 150 + 3 + 18 + 120 + 3 = 312 against 200.
+    ASSERT_TRUE(dialog.IsScrollBarShown());
+    ASSERT_EQ(dialog.GetScrollMax(), 112);
+    fixture.manager->FindEntry(0)->SetCollapsed(true);
+    dialog.Arrange();
+    dialog.EnsurePanelVisible(0);
+    EXPECT_FALSE(fixture.manager->FindEntry(0)->collapsed);
+    // The display panel's bottom (18 + 150 + 1 + 18 + 120 = 307) meets the client bottom.
+    EXPECT_EQ(dialog.GetScrollPosition(), 307 - 200);
+    dialog.EnsurePanelVisible(1);
+    EXPECT_EQ(dialog.GetScrollPosition(), 1);
+
+    // A wheel turn of 120 units scrolls 120 pixels, held by the range.
+    fixture.second->HandleWheel(-120, wxPoint(-1, -1));
+    EXPECT_EQ(dialog.GetScrollPosition(), 112);
+    fixture.second->HandleWheel(60, wxPoint(-1, -1));
+    EXPECT_EQ(dialog.GetScrollPosition(), 52);
+}
+
 // --- Tabs
 
 TEST(TrayTabsTest, ALaterTrayDocksAsATabOfTheFirstAndTheGroupGoesWithItsLastButOne)
