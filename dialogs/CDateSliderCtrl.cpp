@@ -41,7 +41,8 @@ std::vector<wxString> CDateSliderCtrl::SplitLabels(const wxString& list)
 int CDateSliderCtrl::DrawTics(CSliderDC& dc)
 {
     const std::vector<wxString> labels = SplitLabels(m_labels);
-    const LabelStyle saved = ApplyLabelStyle(dc, m_fontFace.empty() ? wxString("Arial") : m_fontFace);
+    const LabelStyle saved =
+        ApplyLabelStyle(dc, m_fontFace.empty() ? wxString("Arial") : m_fontFace);
     const gdi::RECT c = GetChannelRect();
     const gdi::RECT thumb = GetThumbRect();
     const int thumbWidth = thumb.right - thumb.left;

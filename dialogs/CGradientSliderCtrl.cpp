@@ -231,9 +231,9 @@ int CGradientSliderCtrl::DrawChannel(CSliderDC& dc, const gdi::RECT& channel, bo
         const int length = horizontal ? Width(channel) : Height(channel);
         const auto a = static_cast<int>(static_cast<float>(start - GetRangeMin()) *
                                         static_cast<float>(length) / static_cast<float>(range));
-        const auto b = static_cast<int>(static_cast<float>(length) *
-                                        static_cast<float>(end - GetRangeMin()) /
-                                        static_cast<float>(range));
+        const auto b =
+            static_cast<int>(static_cast<float>(length) * static_cast<float>(end - GetRangeMin()) /
+                             static_cast<float>(range));
         gdi::RECT selection = channel;
         if (horizontal)
         {
@@ -286,8 +286,9 @@ void CGradientSliderCtrl::DrawGradient(CSliderDC& dc, const gdi::RECT& rect, gdi
     const float stepBlue = static_cast<float>(dBlue) / static_cast<float>(count);
     for (int i = 0; i <= count; ++i)
     {
-        const auto channel = [i](int base, float step)
-        { return static_cast<int>(static_cast<float>(base) + static_cast<float>(i) * step) & 0xFF; };
+        const auto channel = [i](int base, float step) {
+            return static_cast<int>(static_cast<float>(base) + static_cast<float>(i) * step) & 0xFF;
+        };
         const gdi::COLORREF colour = RGB(channel(fromRed, stepRed), channel(fromGreen, stepGreen),
                                          channel(fromBlue, stepBlue));
         const auto near = static_cast<int>(static_cast<float>(i) * bandWidth);

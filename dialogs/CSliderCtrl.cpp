@@ -57,10 +57,10 @@ bool CSliderCtrl::Create(DWORD style, const gdi::RECT& rect, wxWindow* parent, i
         wxStyle |= wxTAB_TRAVERSAL;
     }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxControl::Create(parent, id, wxPoint(rect.left, rect.top),
-                           wxSize(std::max(rect.right - rect.left, 1),
-                                  std::max(rect.bottom - rect.top, 1)),
-                           wxStyle))
+    if (!wxControl::Create(
+            parent, id, wxPoint(rect.left, rect.top),
+            wxSize(std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1)),
+            wxStyle))
     {
         return false;
     }
@@ -209,7 +209,8 @@ int CSliderCtrl::PositionFromPoint(const wxPoint& point) const
         return m_min;
     }
     const double ratio = static_cast<double>(along - m_dragOffset - start) / travel;
-    const int position = m_min + static_cast<int>(ratio * (m_max - m_min) + (ratio >= 0 ? 0.5 : -0.5));
+    const int position =
+        m_min + static_cast<int>(ratio * (m_max - m_min) + (ratio >= 0 ? 0.5 : -0.5));
     return std::clamp(position, m_min, m_max);
 }
 
@@ -325,8 +326,8 @@ void CSliderCtrl::DrawDefaultTics(CSliderDC& dc)
     const gdi::RECT t = QueryThumbRect();
     const bool vertical = IsVertical();
     const int start = vertical ? c.top : c.left;
-    const int travel =
-        vertical ? (c.bottom - c.top) - (t.bottom - t.top) : (c.right - c.left) - (t.right - t.left);
+    const int travel = vertical ? (c.bottom - c.top) - (t.bottom - t.top)
+                                : (c.right - c.left) - (t.right - t.left);
     const int half = vertical ? (t.bottom - t.top) / 2 : (t.right - t.left) / 2;
     const int base = vertical ? t.right + 2 : t.bottom + 2;
     std::vector<int> marks = m_tics;
@@ -339,10 +340,11 @@ void CSliderCtrl::DrawDefaultTics(CSliderDC& dc)
         {
             continue;
         }
-        const int at = start + half +
-                       (m_max > m_min ? static_cast<int>(static_cast<long long>(mark - m_min) *
-                                                         travel / (m_max - m_min))
-                                      : 0);
+        const int at =
+            start + half +
+            (m_max > m_min
+                 ? static_cast<int>(static_cast<long long>(mark - m_min) * travel / (m_max - m_min))
+                 : 0);
         const int length = (mark == m_min || mark == m_max) ? 4 : 3;
         if (vertical)
         {
@@ -365,8 +367,8 @@ void CSliderCtrl::NotifyParent(int code, int position, bool horizontal)
     {
         return;
     }
-    CSliderScrollEvent event(horizontal ? wxEVT_TRACKBAR_HSCROLL : wxEVT_TRACKBAR_VSCROLL,
-                             GetId(), code, position);
+    CSliderScrollEvent event(horizontal ? wxEVT_TRACKBAR_HSCROLL : wxEVT_TRACKBAR_VSCROLL, GetId(),
+                             code, position);
     event.SetEventObject(this);
     parent->GetEventHandler()->ProcessEvent(event);
 }

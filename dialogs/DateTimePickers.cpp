@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <wx/sizer.h>
@@ -58,6 +57,37 @@ int DaysInMonth(int year, int month)
     return kLengths[month - 1] + (month == 2 && IsGregorianLeapYear(year) ? 1 : 0);
 }
 
+bool TimeFormatIs24Hour(const char* format)
+{
+    if (format == nullptr)
+    {
+        return false;
+    }
+    for (const char* at = format; *at != '\0'; ++at)
+    {
+        if (*at != '%' || at[1] == '\0')
+        {
+            continue;
+        }
+        ++at;
+        // Flags and widths of the GNU forms ("%-H", "%02H") before the conversion.
+        while (*at == '-' || *at == '_' || *at == '0' || *at == '^' || *at == '#' ||
+               (*at >= '1' && *at <= '9'))
+        {
+            ++at;
+        }
+        if (*at == 'H' || *at == 'T' || *at == 'R' || *at == 'k')
+        {
+            return true;
+        }
+        if (*at == '\0')
+        {
+            break;
+        }
+    }
+    return false;
+}
+
 bool LocaleTimeFormatIs24Hour(bool& readable)
 {
     // The environment's locale, asked without changing the process's own.
@@ -69,7 +99,7 @@ bool LocaleTimeFormatIs24Hour(bool& readable)
     }
     const char* format = nl_langinfo_l(T_FMT, user);
     readable = format != nullptr;
-    const bool hours24 = format != nullptr && std::strstr(format, "%H") != nullptr;
+    const bool hours24 = TimeFormatIs24Hour(format);
     freelocale(user);
     return hours24;
 }

@@ -25,9 +25,11 @@ wxDECLARE_EVENT(EVT_PICKER_CHANGED, wxCommandEvent);
 bool IsGregorianLeapYear(int year);
 int DaysInMonth(int year, int month);
 
-// Whether the user's locale writes times with a 24-hour clock: its time format
-// (nl_langinfo(T_FMT) of the environment's locale) holds "%H". False, and readable false,
-// when the locale cannot be read.
+// Whether a strftime time format uses the 24-hour clock: it holds "%H", or one of the
+// conversions made of it ("%T", "%R", "%k").
+bool TimeFormatIs24Hour(const char* format);
+// The same of the user's locale (nl_langinfo(T_FMT) of the environment's locale, read
+// without changing the process's own). False, and readable false, when it cannot be read.
 bool LocaleTimeFormatIs24Hour(bool& readable);
 
 class CPickerBase : public wxPanel

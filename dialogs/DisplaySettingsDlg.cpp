@@ -83,8 +83,8 @@ bool ReadIntegerInRange(const wxString& text, int minimum, int maximum, int& val
     }
     if (read < minimum || read > maximum)
     {
-        message = FillRange(Translated("Please enter an integer between %d and %d."), minimum,
-                            maximum);
+        message =
+            FillRange(Translated("Please enter an integer between %d and %d."), minimum, maximum);
         return false;
     }
     value = read;
@@ -429,7 +429,8 @@ void CDisplaySettingsDlg::SelectQualityItem()
     m_updatingControls = 1;
     if (m_qualityList != nullptr)
     {
-        const bool listed = m_quality >= 0 && m_quality < static_cast<int>(m_qualityList->GetCount());
+        const bool listed =
+            m_quality >= 0 && m_quality < static_cast<int>(m_qualityList->GetCount());
         m_qualityList->SetSelection(listed ? m_quality : wxNOT_FOUND);
     }
     m_updatingControls = saved;
@@ -844,9 +845,9 @@ void CDisplaySettingsDlg::Resize()
     const int right = GetClientSize().GetWidth();
     const wxRect details = m_detailsButton->GetRect();
     m_detailsButton->Move(right - details.GetWidth(), details.GetY());
-    for (wxWindow* separator : {static_cast<wxWindow*>(m_collapseMark),
-                                static_cast<wxWindow*>(m_separatorMiddle),
-                                static_cast<wxWindow*>(m_separatorLower)})
+    for (wxWindow* separator :
+         {static_cast<wxWindow*>(m_collapseMark), static_cast<wxWindow*>(m_separatorMiddle),
+          static_cast<wxWindow*>(m_separatorLower)})
     {
         StretchChildToRight(this, separator, right);
     }

@@ -120,8 +120,8 @@ void CWxSliderDC::DrawText(const wxString& text, const gdi::RECT& box, UINT form
     }
     // Clipped along the line only: a 12-pixel cell in the 10-pixel label boxes would lose
     // the bottoms of its letters.
-    wxDCClipper clip(m_dc, wxRect(box.left, box.top, width,
-                                  std::max(box.bottom - box.top, extent.GetHeight())));
+    wxDCClipper clip(
+        m_dc, wxRect(box.left, box.top, width, std::max(box.bottom - box.top, extent.GetHeight())));
     m_dc.DrawText(text, x, box.top);
 }
 

@@ -10,8 +10,9 @@
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/dialogs/PanelTestSupport.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <wx/textctrl.h>
 
 namespace dialogstest
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownValueCase{"NegativeExtension", [](CRenderingOptions& o) { o.SetLineExtension(-6); },
                        [](const CRenderingOptions& o) { return o.GetLineExtension(); },
                        Dlg::kIdExtensionLength, "0"},
-        ShownValueCase{"RenderMode4IsTextured", [](CRenderingOptions& o)
+        ShownValueCase{"RenderMode4IsTextured",
+                       [](CRenderingOptions& o)
                        {
                            o.SetTexture(false);
                            o.SetRenderMode(4);
@@ -291,20 +293,21 @@ TEST_P(DisplayRefusedValueTest, ShowsTheMessageAndWritesNothing)
     EXPECT_NE(before, Read(row.controlId));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, DisplayRefusedValueTest,
-    ::testing::Values(
-        RefusedCase{"Profile25", Dlg::kIdProfileWidth, "25",
-                    "Please enter an integer between 1 and 20."},
-        RefusedCase{"DepthCueZero", Dlg::kIdDepthCueWidth, "0",
-                    "Please enter an integer between 1 and 20."},
-        RefusedCase{"Endpoints100", Dlg::kIdEndpointWidth, "100",
-                    "Please enter an integer between 1 and 99."},
-        RefusedCase{"ExtensionNegative", Dlg::kIdExtensionLength, "-1",
-                    "Please enter an integer between 0 and 99."},
-        RefusedCase{"DecimalComma", Dlg::kIdExtensionLength, "4,5", "Please enter an integer."},
-        RefusedCase{"Letters", Dlg::kIdProfileWidth, "abc", "Please enter an integer."}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(Boxes, DisplayRefusedValueTest,
+                         ::testing::Values(RefusedCase{"Profile25", Dlg::kIdProfileWidth, "25",
+                                                       "Please enter an integer between 1 and 20."},
+                                           RefusedCase{"DepthCueZero", Dlg::kIdDepthCueWidth, "0",
+                                                       "Please enter an integer between 1 and 20."},
+                                           RefusedCase{"Endpoints100", Dlg::kIdEndpointWidth, "100",
+                                                       "Please enter an integer between 1 and 99."},
+                                           RefusedCase{"ExtensionNegative", Dlg::kIdExtensionLength,
+                                                       "-1",
+                                                       "Please enter an integer between 0 and 99."},
+                                           RefusedCase{"DecimalComma", Dlg::kIdExtensionLength,
+                                                       "4,5", "Please enter an integer."},
+                                           RefusedCase{"Letters", Dlg::kIdProfileWidth, "abc",
+                                                       "Please enter an integer."}),
+                         NameOf);
 
 TEST_F(DisplaySettingsTest, EscAfterTypingKeepsTheTextAndClearsThePendingFlag)
 {
@@ -361,8 +364,8 @@ TEST_P(DisplayNotificationTest, ControlsFollowTheChangeCode)
     Silently([&] { row.change(Options(), Shadows()); });
     if (row.code == -1)
     {
-        ::GetNotificationCenter().PostNotification(
-            orlend::notifications::kResynchUINotification, &m_model->Model());
+        ::GetNotificationCenter().PostNotification(orlend::notifications::kResynchUINotification,
+                                                   &m_model->Model());
     }
     else if (row.code == -7)
     {
@@ -371,8 +374,8 @@ TEST_P(DisplayNotificationTest, ControlsFollowTheChangeCode)
     else
     {
         orlend::appearance::RenderingOptionsChange change{row.code, &Options()};
-        ::GetNotificationCenter().PostNotification(
-            orlend::notifications::kRenderingOptionsChange, &change);
+        ::GetNotificationCenter().PostNotification(orlend::notifications::kRenderingOptionsChange,
+                                                   &change);
     }
     EXPECT_EQ(Read(row.controlId), row.shown);
 }
@@ -387,8 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                          Dlg::kIdProfileWidth, "7"},
         NotificationCase{"TransparencySort", 29, [](O& o, S&) { o.SetTransparencySort(2); },
                          Dlg::kIdQuality, "2"},
-        NotificationCase{"RenderMode", 1, [](O& o, S&) { o.SetRenderMode(5); },
-                         Dlg::kIdMonochrome, "checked"},
+        NotificationCase{"RenderMode", 1, [](O& o, S&) { o.SetRenderMode(5); }, Dlg::kIdMonochrome,
+                         "checked"},
         NotificationCase{"RenderModeUnchecksShaded", 1, [](O& o, S&) { o.SetRenderMode(1); },
                          Dlg::kIdTextures, "unchecked"},
         NotificationCase{"Texture", 3, [](O& o, S&) { o.SetTexture(false); }, Dlg::kIdShaded,
@@ -424,8 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotificationCase{"MaterialTransparency", 40,
                          [](O& o, S&) { o.SetMaterialTransparency(false); }, Dlg::kIdQuality,
                          "0,disabled"},
-        NotificationCase{"OtherCodeChangesNothing", 12,
-                         [](O& o, S&) { o.SetSilhouetteWidth(7); }, Dlg::kIdProfileWidth, "3"},
+        NotificationCase{"OtherCodeChangesNothing", 12, [](O& o, S&) { o.SetSilhouetteWidth(7); },
+                         Dlg::kIdProfileWidth, "3"},
         NotificationCase{"Resynch", -1, [](O& o, S&) { o.SetDepthQueWidth(6); },
                          Dlg::kIdDepthCueWidth, "6,disabled"},
         NotificationCase{"UseSunForAllShading", -7,

@@ -5,6 +5,7 @@
 #include "viewer/SVGButton.h"
 
 #include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>

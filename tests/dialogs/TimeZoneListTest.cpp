@@ -1,8 +1,9 @@
 // The shadow panel's time-zone list: its 48 items name the offsets the shadow settings use
 // for their index, and every offset but two is one that a zone of the tz database has kept.
 
-#include "appearance/CShadowInfo.h"
 #include "dialogs/TimeZoneList.h"
+
+#include "appearance/CShadowInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -114,18 +115,15 @@ TEST_P(TimeZoneLabelTest, ReadsOnlyTheListsForm)
     EXPECT_EQ(minutes, row.valid ? row.minutes : 12345) << row.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, TimeZoneLabelTest,
-                         ::testing::Values(LabelCase{"UTC-09:30", true, -570},
-                                           LabelCase{"UTC+05:45", true, 345},
-                                           LabelCase{"UTC\xC2\xB1"
-                                                     "0",
-                                                     true, 0},
-                                           LabelCase{"UTC+0", false, 0},
-                                           LabelCase{"UTC+05:60", false, 0},
-                                           LabelCase{"GMT+01:00", false, 0},
-                                           LabelCase{"UTC*01:00", false, 0},
-                                           LabelCase{"UTC+1a:00", false, 0},
-                                           LabelCase{"", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Labels, TimeZoneLabelTest,
+    ::testing::Values(LabelCase{"UTC-09:30", true, -570}, LabelCase{"UTC+05:45", true, 345},
+                      LabelCase{"UTC\xC2\xB1"
+                                "0",
+                                true, 0},
+                      LabelCase{"UTC+0", false, 0}, LabelCase{"UTC+05:60", false, 0},
+                      LabelCase{"GMT+01:00", false, 0}, LabelCase{"UTC*01:00", false, 0},
+                      LabelCase{"UTC+1a:00", false, 0}, LabelCase{"", false, 0}));
 
 } // namespace
 } // namespace dialogstest
