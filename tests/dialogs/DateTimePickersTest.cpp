@@ -2,11 +2,13 @@
 // their steps, the change events they send, and the 24-hour rule of the user's locale.
 
 #include "dialogs/DateTimePickers.h"
+
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/dialogs/PanelTestSupport.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <wx/textctrl.h>
@@ -22,8 +24,8 @@ class PickerParent
 public:
     PickerParent()
     {
-        m_frame.Get()->Bind(EVT_PICKER_CHANGED, [this](wxCommandEvent& event)
-                            { ++changes, lastId = event.GetId(); });
+        m_frame.Get()->Bind(EVT_PICKER_CHANGED,
+                            [this](wxCommandEvent& event) { ++changes, lastId = event.GetId(); });
     }
     wxWindow* Get() const { return m_frame.Get(); }
     int changes = 0;
@@ -65,20 +67,20 @@ TEST_P(DatePickerTypingTest, TakesOnlyDatesOfTheKeptYear)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DatePickerTypingTest,
-    ::testing::Values(DateCase{"ShortForm", 2023, "7/4", true, "07/04"},
-                      DateCase{"Spaces", 2023, " 12/31 ", true, "12/31"},
-                      DateCase{"LeapDay", 2024, "2/29", true, "02/29"},
-                      DateCase{"NoLeapDay", 2023, "2/29", false, "06/21"},
-                      DateCase{"Century", 1900, "02/29", false, "06/21"},
-                      DateCase{"Month13", 2023, "13/01", false, "06/21"},
-                      DateCase{"DayZero", 2023, "01/00", false, "06/21"},
-                      DateCase{"April31", 2023, "04/31", false, "06/21"},
-                      DateCase{"WithYear", 2023, "07/04/2023", false, "06/21"},
-                      DateCase{"Unchanged", 2023, "06/21", false, "06/21"},
-                      DateCase{"Letters", 2023, "ab/cd", false, "06/21"}),
-    [](const ::testing::TestParamInfo<DateCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, DatePickerTypingTest,
+                         ::testing::Values(DateCase{"ShortForm", 2023, "7/4", true, "07/04"},
+                                           DateCase{"Spaces", 2023, " 12/31 ", true, "12/31"},
+                                           DateCase{"LeapDay", 2024, "2/29", true, "02/29"},
+                                           DateCase{"NoLeapDay", 2023, "2/29", false, "06/21"},
+                                           DateCase{"Century", 1900, "02/29", false, "06/21"},
+                                           DateCase{"Month13", 2023, "13/01", false, "06/21"},
+                                           DateCase{"DayZero", 2023, "01/00", false, "06/21"},
+                                           DateCase{"April31", 2023, "04/31", false, "06/21"},
+                                           DateCase{"WithYear", 2023, "07/04/2023", false, "06/21"},
+                                           DateCase{"Unchanged", 2023, "06/21", false, "06/21"},
+                                           DateCase{"Letters", 2023, "ab/cd", false, "06/21"}),
+                         [](const ::testing::TestParamInfo<DateCase>& row)
+                         { return std::string(row.param.name); });
 
 struct TimeCase
 {
@@ -126,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"NoonPm", "hh:mm tt", "12:00 PM", true, 12, 0, "12:00 PM"},
                       TimeCase{"HalfKept", "hh:mm tt", "4:45", true, 16, 45, "04:45 PM"},
                       TimeCase{"Hour13In12", "hh:mm tt", "13:00", false, 13, 30, "01:30 PM"},
-                      TimeCase{"OtherSuffix", "hh:mm tt", "4:45 XM", false, 13, 30,
-                               "01:30 PM"}),
+                      TimeCase{"OtherSuffix", "hh:mm tt", "4:45 XM", false, 13, 30, "01:30 PM"}),
     [](const ::testing::TestParamInfo<TimeCase>& row) { return std::string(row.param.name); });
 
 TEST(DateTimePickersTest, StepsStayInTheYearAndRoundTheClock)
@@ -184,9 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TimeFormatTest,
                                            FormatCase{"%R", true}, FormatCase{"%k:%M", true},
                                            FormatCase{"%-H.%M", true}, FormatCase{"%r", false},
                                            FormatCase{"%I:%M:%S %p", false},
-                                           FormatCase{"%l:%M %p", false},
-                                           FormatCase{"%%H", false}, FormatCase{"", false},
-                                           FormatCase{"%", false}));
+                                           FormatCase{"%l:%M %p", false}, FormatCase{"%%H", false},
+                                           FormatCase{"", false}, FormatCase{"%", false}));
 
 // Sets the locale variable for the scope and gives it back after.
 class ScopedLocaleVariable

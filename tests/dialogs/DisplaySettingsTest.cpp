@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 namespace dialogstest
@@ -217,6 +218,21 @@ TEST_F(DisplaySettingsTest, ListsAndCheckBoxesWriteTheirOptions)
     EXPECT_FALSE(Options().GetMaterialTransparency());
     EXPECT_EQ(Read(Dlg::kIdQuality), "0,disabled");
     EXPECT_EQ(RedrawCounter::count, 6);
+}
+
+TEST_F(DisplaySettingsTest, TitleAndToolTipsAreTheStyleButtonsTexts)
+{
+    MakePanel();
+    EXPECT_EQ(m_panel->GetTitle(), "Display Settings");
+    EXPECT_EQ(m_panel->GetToolTipText(Dlg::kIdWireframe), "Display only edges in the model");
+    EXPECT_EQ(m_panel->GetToolTipText(Dlg::kIdMonochrome),
+              "Display the model with only front and back face colors");
+    EXPECT_EQ(m_panel->GetToolTipText(Dlg::kIdEdges), "");
+    EXPECT_EQ(Read(Dlg::kIdEdgeColor), "0");
+    auto* list = dynamic_cast<wxChoice*>(Child(m_panel, Dlg::kIdEdgeColor));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 3u);
+    EXPECT_EQ(list->GetString(1), "By material");
 }
 
 TEST_F(DisplaySettingsTest, DetailsButtonCollapsesToTheMarkAndBack)

@@ -2,12 +2,13 @@
 // controls and the working time they write, the light and dark levels, the redraw requests
 // and the reloads on notifications.
 
+#include "dialogs/ShadowPS.h"
+
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "dialogs/CDateSliderCtrl.h"
 #include "dialogs/CTimeSliderCtrl.h"
 #include "dialogs/DateTimePickers.h"
-#include "dialogs/ShadowPS.h"
 #include "foundation/NotificationNames.h"
 #include "render/CMorrelView.h"
 #include "render/LevelOfDetail.h"
@@ -15,8 +16,9 @@
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/dialogs/PanelTestSupport.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <wx/choice.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -208,16 +210,16 @@ TEST_P(ShadowFacesGroundTest, FacesAndGroundAreNeverBothOff)
     EXPECT_EQ(RedrawCounter::count, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, ShadowFacesGroundTest,
-    ::testing::Values(
-        FacesGroundCase{"FacesOffBringsGroundBack", true, false, CShadowPS::kIdOnFaces, false,
-                        true},
-        FacesGroundCase{"GroundOffBringsFacesBack", false, true, CShadowPS::kIdOnGround, true,
-                        false},
-        FacesGroundCase{"FacesOffWithGroundOn", true, true, CShadowPS::kIdOnFaces, false, true},
-        FacesGroundCase{"GroundOnAgain", true, false, CShadowPS::kIdOnGround, true, true}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(Clicks, ShadowFacesGroundTest,
+                         ::testing::Values(FacesGroundCase{"FacesOffBringsGroundBack", true, false,
+                                                           CShadowPS::kIdOnFaces, false, true},
+                                           FacesGroundCase{"GroundOffBringsFacesBack", false, true,
+                                                           CShadowPS::kIdOnGround, true, false},
+                                           FacesGroundCase{"FacesOffWithGroundOn", true, true,
+                                                           CShadowPS::kIdOnFaces, false, true},
+                                           FacesGroundCase{"GroundOnAgain", true, false,
+                                                           CShadowPS::kIdOnGround, true, true}),
+                         NameOf);
 
 struct EnablingCase
 {
@@ -229,8 +231,7 @@ struct EnablingCase
     const char* ground;
 };
 
-class ShadowEnablingTest : public ShadowPSTest,
-                           public ::testing::WithParamInterface<EnablingCase>
+class ShadowEnablingTest : public ShadowPSTest, public ::testing::WithParamInterface<EnablingCase>
 {
 };
 
@@ -261,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"Stencil8ShadowsOff", 8, false, false, "on,disabled",
                                    "off,disabled"},
                       EnablingCase{"NoStencil", 0, false, true, "off,disabled", "on,disabled"},
-                      EnablingCase{"NoModelView", -1, false, true, "off,disabled",
-                                   "on,disabled"},
+                      EnablingCase{"NoModelView", -1, false, true, "off,disabled", "on,disabled"},
                       EnablingCase{"XRay", 8, true, true, "off,disabled", "on,disabled"}),
     NameOf);
 
@@ -388,8 +388,7 @@ TEST_P(ShadowYearTest, AnyYearOfTheShadowTimeApplies)
     const CLocalTime applied = Shadows().GetShadowTime();
     EXPECT_EQ(applied, ClockTime(row.year, 7, 4, 16, 45));
     EXPECT_EQ(applied.GetYear(), row.year);
-    EXPECT_EQ(Get<CDateSliderCtrl>(CShadowPS::kIdDateSlider)->GetPos(),
-              applied.GetDayOfYear());
+    EXPECT_EQ(Get<CDateSliderCtrl>(CShadowPS::kIdDateSlider)->GetPos(), applied.GetDayOfYear());
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, ShadowYearTest,
@@ -400,7 +399,12 @@ INSTANTIATE_TEST_SUITE_P(Years, ShadowYearTest,
 TEST_F(ShadowPSTest, ChoosingATimeZoneSetsItsOffset)
 {
     MakePanel();
-    ASSERT_EQ(Get<wxChoice>(CShadowPS::kIdTimeZone)->GetCount(), 48u);
+    auto* list = Get<wxChoice>(CShadowPS::kIdTimeZone);
+    ASSERT_EQ(list->GetCount(), 48u);
+    EXPECT_EQ(list->GetString(17), wxString::FromUTF8("UTC\xC2\xB1"
+                                                      "0"));
+    EXPECT_EQ(list->GetString(47), "UTC+15:00");
+    EXPECT_EQ(Read(CShadowPS::kIdTimeZone), std::to_string(Shadows().GetTimeZoneIndex()));
     Choose(m_panel, CShadowPS::kIdTimeZone, 3);
     EXPECT_DOUBLE_EQ(Shadows().GetTZOffset(), -9.5);
     EXPECT_EQ(Read(CShadowPS::kIdTimeZone), "3");
@@ -451,8 +455,7 @@ struct LevelTextCase
     int dark;
 };
 
-class ShadowLevelTextTest : public ShadowPSTest,
-                            public ::testing::WithParamInterface<LevelTextCase>
+class ShadowLevelTextTest : public ShadowPSTest, public ::testing::WithParamInterface<LevelTextCase>
 {
 };
 
@@ -481,16 +484,15 @@ TEST_P(ShadowLevelTextTest, TypedLevelsAreCheckedAgainstTheirRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ShadowLevelTextTest,
-    ::testing::Values(
-        LevelTextCase{"Light150", CShadowPS::kIdLightBox, "150",
-                      "Please enter an integer between 0 and 100.", 80, 20},
-        LevelTextCase{"Light42", CShadowPS::kIdLightBox, "42", "", 42, 20},
-        LevelTextCase{"DarkNegative", CShadowPS::kIdDarkBox, "-5",
-                      "Please enter an integer between 0 and 100.", 80, 20},
-        LevelTextCase{"DarkLetters", CShadowPS::kIdDarkBox, "x", "Please enter an integer.", 80,
-                      20},
-        LevelTextCase{"DarkZero", CShadowPS::kIdDarkBox, "0", "", 80, 0},
-        LevelTextCase{"LightEmptied", CShadowPS::kIdLightBox, "", "", 80, 20}),
+    ::testing::Values(LevelTextCase{"Light150", CShadowPS::kIdLightBox, "150",
+                                    "Please enter an integer between 0 and 100.", 80, 20},
+                      LevelTextCase{"Light42", CShadowPS::kIdLightBox, "42", "", 42, 20},
+                      LevelTextCase{"DarkNegative", CShadowPS::kIdDarkBox, "-5",
+                                    "Please enter an integer between 0 and 100.", 80, 20},
+                      LevelTextCase{"DarkLetters", CShadowPS::kIdDarkBox, "x",
+                                    "Please enter an integer.", 80, 20},
+                      LevelTextCase{"DarkZero", CShadowPS::kIdDarkBox, "0", "", 80, 0},
+                      LevelTextCase{"LightEmptied", CShadowPS::kIdLightBox, "", "", 80, 20}),
     NameOf);
 
 TEST_F(ShadowPSTest, LightSliderWritesTheLevelAndShowsItInTheBox)
@@ -561,8 +563,8 @@ void PostAnimation(int event)
 INSTANTIATE_TEST_SUITE_P(
     Notifications, ShadowReloadTest,
     ::testing::Values(
-        ReloadCase{"Shadow", [](CShadowInfo& s) { orlend::appearance::PostShadowNotification(3, &s); },
-                   true},
+        ReloadCase{"Shadow",
+                   [](CShadowInfo& s) { orlend::appearance::PostShadowNotification(3, &s); }, true},
         ReloadCase{"Resynch",
                    [](CShadowInfo&)
                    {
