@@ -159,14 +159,14 @@ void CShadowPS::CreateControls()
     label("Light", 4, 96, 24);
     m_lightSlider = new CGradientSliderCtrl();
     m_lightSlider->Create(sliderStyle, rect(28, 94, 82, 14), this, kIdLightSlider);
-    m_lightBox = new wxTextCtrl(this, kIdLightBox, wxString(), at(112, 95), size(28, 12),
-                                wxTE_RIGHT);
+    m_lightBox =
+        new wxTextCtrl(this, kIdLightBox, wxString(), at(112, 95), size(28, 12), wxTE_RIGHT);
     m_lightSpin = new wxSpinButton(this, kIdLightSpin, at(141, 95), size(10, 12), wxSP_VERTICAL);
     label("Dark", 4, 112, 24);
     m_darkSlider = new CGradientSliderCtrl();
     m_darkSlider->Create(sliderStyle, rect(28, 110, 82, 14), this, kIdDarkSlider);
-    m_darkBox = new wxTextCtrl(this, kIdDarkBox, wxString(), at(112, 111), size(28, 12),
-                               wxTE_RIGHT);
+    m_darkBox =
+        new wxTextCtrl(this, kIdDarkBox, wxString(), at(112, 111), size(28, 12), wxTE_RIGHT);
     m_darkSpin = new wxSpinButton(this, kIdDarkSpin, at(141, 111), size(10, 12), wxSP_VERTICAL);
     m_separatorMiddle = new wxStaticLine(this, kIdSeparatorMiddle, at(4, 127), size(148, 1));
     m_useSunBox = check(kIdUseSun, "Use sun for shading", 4, 131, 120);
@@ -403,7 +403,8 @@ void CShadowPS::UpdateEnabling()
     if (orlend::render::CMorrelView* view = ActiveModelView())
     {
         orlend::model::CTarvioModel* model = view->GetModel();
-        const CRenderingOptions* options = model != nullptr ? model->GetRenderingOptions() : nullptr;
+        const CRenderingOptions* options =
+            model != nullptr ? model->GetRenderingOptions() : nullptr;
         facesPossible =
             view->GetStencilBits() >= 8 && options != nullptr && !options->GetModelTransparency();
     }
@@ -786,9 +787,9 @@ void CShadowPS::OnSizeEvent(wxSizeEvent& event)
     const int right = GetClientSize().GetWidth();
     const wxRect details = m_detailsButton->GetRect();
     m_detailsButton->Move(right - details.GetWidth(), details.GetY());
-    for (wxWindow* separator : {static_cast<wxWindow*>(m_collapseMark),
-                                static_cast<wxWindow*>(m_separatorMiddle),
-                                static_cast<wxWindow*>(m_separatorLower)})
+    for (wxWindow* separator :
+         {static_cast<wxWindow*>(m_collapseMark), static_cast<wxWindow*>(m_separatorMiddle),
+          static_cast<wxWindow*>(m_separatorLower)})
     {
         StretchChildToRight(this, separator, right);
     }
