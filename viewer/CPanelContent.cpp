@@ -100,11 +100,11 @@ CPanelContent::CPanelContent(UINT templateId) : m_templateId(templateId) {}
 CPanelContent::~CPanelContent()
 {
     // The last height is kept for the next run when the window goes.
-    if (GetHandle() != nullptr)
+    if (GetHandle() != nullptr && !m_prefsSection.empty())
     {
         if (orlend::prefs::IPreferences* prefs = orlend::prefs::GetPreferences())
         {
-            (void)prefs->SetInt(PrefsSection(), u"height", m_height);
+            (void)prefs->SetInt(m_prefsSection, u"height", m_height);
         }
     }
 }
@@ -129,6 +129,7 @@ bool CPanelContent::Create(wxWindow* parent)
 
 bool CPanelContent::OnInitDialog()
 {
+    m_prefsSection = PrefsSection();
     const wxSize size = GetSize();
     m_height = size.y;
     m_width = size.x;

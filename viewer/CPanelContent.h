@@ -152,7 +152,8 @@ private:
     int m_height = 0;
     int m_width = 0;
     bool m_expanded = true;
-    bool m_heightStored = false;
+    // The preferences section, fixed when the window is made (the title is virtual).
+    orlend::utils::orlend_ustring m_prefsSection;
     CPanelResizer* m_resizer = nullptr;
 };
 
