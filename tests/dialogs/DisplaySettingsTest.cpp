@@ -256,6 +256,20 @@ TEST_F(DisplaySettingsTest, DetailsButtonCollapsesToTheMarkAndBack)
     EXPECT_EQ(m_panel->GetSize().GetHeight(), expanded);
 }
 
+TEST_F(DisplaySettingsTest, WideningKeepsTheDetailsButtonAtTheRightAndStretchesTheSeparators)
+{
+    MakePanel();
+    const wxSize before = m_panel->GetSize();
+    m_panel->SetSize(before.GetWidth() + 60, before.GetHeight());
+    const int right = m_panel->GetClientSize().GetWidth();
+    const wxRect details = Child(m_panel, Dlg::kIdDetails)->GetRect();
+    EXPECT_EQ(details.GetRight() + 1, right);
+    for (const int id : {Dlg::kIdCollapseMark, Dlg::kIdSeparatorMiddle, Dlg::kIdSeparatorLower})
+    {
+        EXPECT_EQ(Child(m_panel, id)->GetRect().GetRight() + 1, right) << id;
+    }
+}
+
 // --- The width boxes ---
 
 TEST_F(DisplaySettingsTest, AValueInRangeIsWrittenWhenTheBoxIsLeft)

@@ -412,6 +412,28 @@ TEST_F(ShadowPSTest, ChoosingATimeZoneSetsItsOffset)
     EXPECT_EQ(m_view->GetRequestedDetail(), CShadowPS::kReducedDetail);
 }
 
+TEST_F(ShadowPSTest, DetailsButtonCollapsesAndWideningStretchesTheSeparators)
+{
+    MakePanel();
+    ASSERT_TRUE(m_panel->IsExpanded());
+    EXPECT_EQ(m_panel->GetSize().GetHeight(), m_panel->GetExpandedHeight());
+    Click(m_panel, CShadowPS::kIdDetails);
+    EXPECT_EQ(m_panel->GetSize().GetHeight(), m_panel->GetCollapsedHeight());
+    EXPECT_EQ(m_panel->GetToolTipText(CShadowPS::kIdDetails), "Show Details");
+    // The collapsed panel still shows the date and time controls.
+    const wxRect date = Child(m_panel, CShadowPS::kIdDatePicker)->GetRect();
+    EXPECT_LE(date.GetBottom(), m_panel->GetCollapsedHeight());
+
+    m_panel->SetSize(m_panel->GetSize().GetWidth() + 50, m_panel->GetSize().GetHeight());
+    const int right = m_panel->GetClientSize().GetWidth();
+    EXPECT_EQ(Child(m_panel, CShadowPS::kIdDetails)->GetRect().GetRight() + 1, right);
+    for (const int id :
+         {CShadowPS::kIdCollapseMark, CShadowPS::kIdSeparatorMiddle, CShadowPS::kIdSeparatorLower})
+    {
+        EXPECT_EQ(Child(m_panel, id)->GetRect().GetRight() + 1, right) << id;
+    }
+}
+
 // --- Light and dark ---
 
 TEST_F(ShadowPSTest, LightUpDownStopsAtTheRangeEnds)
