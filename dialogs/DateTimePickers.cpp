@@ -5,7 +5,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 wxDEFINE_EVENT(EVT_PICKER_CHANGED, wxCommandEvent);
@@ -110,14 +109,8 @@ CPickerBase::CPickerBase(wxWindow* parent, wxWindowID id, const wxPoint& positio
 {
     m_text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_PROCESS_ENTER);
-    m_spin = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    // The button only reports presses; the value lives in the picker.
-    m_spin->SetRange(-1000, 1000);
-    m_spin->SetValue(0);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_text, 1, wxEXPAND);
-    row->Add(m_spin, 0, wxEXPAND);
     SetSizer(row);
     if (size != wxDefaultSize)
     {
@@ -127,8 +120,7 @@ CPickerBase::CPickerBase(wxWindow* parent, wxWindowID id, const wxPoint& positio
     m_text->Bind(wxEVT_TEXT_ENTER, &CPickerBase::OnTextEnter, this);
     m_text->Bind(wxEVT_KILL_FOCUS, &CPickerBase::OnKillFocus, this);
     m_text->Bind(wxEVT_KEY_DOWN, &CPickerBase::OnKeyDown, this);
-    m_spin->Bind(wxEVT_SPIN_UP, &CPickerBase::OnSpinUp, this);
-    m_spin->Bind(wxEVT_SPIN_DOWN, &CPickerBase::OnSpinDown, this);
+    m_text->Bind(wxEVT_MOUSEWHEEL, &CPickerBase::OnWheel, this);
 }
 
 void CPickerBase::ShowValue()
@@ -202,18 +194,15 @@ void CPickerBase::OnKeyDown(wxKeyEvent& event)
     }
 }
 
-void CPickerBase::OnSpinUp(wxSpinEvent& /*event*/)
+void CPickerBase::OnWheel(wxMouseEvent& event)
 {
+    if (event.GetWheelRotation() == 0 || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+    {
+        event.Skip();
+        return;
+    }
     CommitTypedText();
-    StepByUser(1);
-    m_spin->SetValue(0);
-}
-
-void CPickerBase::OnSpinDown(wxSpinEvent& /*event*/)
-{
-    CommitTypedText();
-    StepByUser(-1);
-    m_spin->SetValue(0);
+    StepByUser(event.GetWheelRotation() > 0 ? 1 : -1);
 }
 
 CDatePicker::CDatePicker(wxWindow* parent, wxWindowID id, const wxPoint& position,

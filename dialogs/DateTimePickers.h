@@ -2,10 +2,11 @@
 
 // The two small picker controls of the shadow panel: CDatePicker shows a month and day
 // ("MM/dd") of a date whose year it keeps but does not show, CTimePicker an hour and minute
-// ("HH:mm" or "hh:mm tt") of a time of day whose seconds it keeps. Each is a text box with
-// an up-down button: typing a value and pressing Enter or leaving the box applies it (a text
-// that is no valid date or time goes back to the value), and the up-down button or the Up
-// and Down keys step the day (within the year) or the minute (within the day). Every change
+// ("HH:mm" or "hh:mm tt") of a time of day whose seconds it keeps. Each is a text box:
+// typing a value and pressing Enter or leaving the box applies it (a text that is no valid
+// date or time goes back to the value), and the Up and Down keys or the mouse wheel step the
+// day (within the year) or the minute (within the day). (The toolkit's own up-down button
+// is wider than the whole picker on some themes, so the picker has none.) Every change
 // the user makes sends EVT_PICKER_CHANGED (a wxCommandEvent with the control's id) to the
 // control's parent; values the program sets send nothing.
 //
@@ -15,8 +16,6 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
-class wxSpinButton;
-class wxSpinEvent;
 class wxTextCtrl;
 
 wxDECLARE_EVENT(EVT_PICKER_CHANGED, wxCommandEvent);
@@ -36,7 +35,6 @@ class CPickerBase : public wxPanel
 {
 public:
     wxTextCtrl* GetTextCtrl() const { return m_text; }
-    wxSpinButton* GetSpinButton() const { return m_spin; }
     // The text the control shows for its value.
     virtual wxString FormatValue() const = 0;
     // Applies what the user typed, as Enter does: true when the text was valid and the value
@@ -58,11 +56,9 @@ private:
     void OnTextEnter(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-    void OnSpinUp(wxSpinEvent& event);
-    void OnSpinDown(wxSpinEvent& event);
+    void OnWheel(wxMouseEvent& event);
 
     wxTextCtrl* m_text = nullptr;
-    wxSpinButton* m_spin = nullptr;
 };
 
 class CDatePicker : public CPickerBase

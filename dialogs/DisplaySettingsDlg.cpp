@@ -111,9 +111,10 @@ CRenderingOptions* CDisplaySettingsDlg::CurrentOptions()
 
 void CDisplaySettingsDlg::CreateControls()
 {
-    // The template: 152 x 151 dialog units. The part above separator 1310 is what the
-    // collapsed panel shows.
-    SetClientSize(ConvertDialogToPixels(wxSize(152, 151)));
+    // The template: 152 x 178 dialog units, two rows more than the original 151, since the
+    // toolkit's texts and lists are wider and taller than the template's. The part above
+    // separator 1310 is what the collapsed panel shows.
+    SetClientSize(ConvertDialogToPixels(wxSize(152, 178)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int width, int height)
     { return ConvertDialogToPixels(wxSize(width, height)); };
@@ -152,20 +153,23 @@ void CDisplaySettingsDlg::CreateControls()
     m_profilesBox = check(kIdProfiles, "&Profiles", 8, 76, 46);
     m_edits[kProfileWidthBox] = edit(kIdProfileWidth, 54, 75);
     m_jitterBox = check(kIdJitter, "&Jitter", 82, 76, 46);
-    m_depthCueBox = check(kIdDepthCue, "&Depth cue", 8, 90, 46);
-    m_edits[kDepthCueWidthBox] = edit(kIdDepthCueWidth, 54, 89);
-    m_endpointsBox = check(kIdEndpoints, "Endpoints", 82, 90, 42);
-    m_edits[kEndpointWidthBox] = edit(kIdEndpointWidth, 126, 89);
-    m_extensionBox = check(kIdExtension, "&Extension", 8, 104, 46);
-    m_edits[kExtensionLengthBox] = edit(kIdExtensionLength, 54, 103);
-    label("Edge Color:", 82, 105, 40);
-    m_edgeColorList = new wxChoice(this, kIdEdgeColor, at(82, 113), size(66, 12));
-    m_separatorLower = new wxStaticLine(this, kIdSeparatorLower, at(4, 128), size(144, 1));
-    label("Faces:", 4, 132, 28);
-    m_useSunBox = check(kIdUseSun, "Use sun for shading", 34, 131, 114);
-    m_transparencyBox = check(kIdTransparency, "Enable transparency", 4, 141, 78);
-    label("Quality:", 84, 141, 28);
-    m_qualityList = new wxChoice(this, kIdQuality, at(110, 139), size(38, 12));
+    m_depthCueBox = check(kIdDepthCue, "&Depth cue", 8, 89, 46);
+    m_edits[kDepthCueWidthBox] = edit(kIdDepthCueWidth, 54, 88);
+    m_endpointsBox = check(kIdEndpoints, "Endpoints", 82, 89, 44);
+    m_edits[kEndpointWidthBox] = edit(kIdEndpointWidth, 127, 88);
+    m_extensionBox = check(kIdExtension, "&Extension", 8, 102, 46);
+    m_edits[kExtensionLengthBox] = edit(kIdExtensionLength, 54, 101);
+    // The lists keep the height the toolkit gives them.
+    auto list = [&](int id, int x, int y, int width)
+    { return new wxChoice(this, id, at(x, y), wxSize(size(width, 0).x, wxDefaultCoord)); };
+    label("Edge Color:", 8, 118, 40);
+    m_edgeColorList = list(kIdEdgeColor, 54, 115, 70);
+    m_separatorLower = new wxStaticLine(this, kIdSeparatorLower, at(4, 133), size(144, 1));
+    label("Faces:", 4, 137, 28);
+    m_useSunBox = check(kIdUseSun, "Use sun for shading", 34, 136, 114);
+    m_transparencyBox = check(kIdTransparency, "Enable transparency", 34, 148, 114);
+    label("Quality:", 34, 163, 30);
+    m_qualityList = list(kIdQuality, 66, 160, 58);
 
     Bind(wxEVT_BUTTON, &CDisplaySettingsDlg::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CDisplaySettingsDlg::OnCheckBox, this);

@@ -156,18 +156,36 @@ void CShadowPS::CreateControls()
     m_datePicker = new CDatePicker(this, kIdDatePicker, at(108, 67), size(44, 13));
     m_collapseMark = new wxStaticLine(this, kIdCollapseMark, at(4, 90), size(148, 1));
 
-    label("Light", 4, 96, 24);
-    m_lightSlider = new CGradientSliderCtrl();
-    m_lightSlider->Create(sliderStyle, rect(28, 94, 82, 14), this, kIdLightSlider);
-    m_lightBox =
-        new wxTextCtrl(this, kIdLightBox, wxString(), at(112, 95), size(28, 12), wxTE_RIGHT);
-    m_lightSpin = new wxSpinButton(this, kIdLightSpin, at(141, 95), size(10, 12), wxSP_VERTICAL);
-    label("Dark", 4, 112, 24);
-    m_darkSlider = new CGradientSliderCtrl();
-    m_darkSlider->Create(sliderStyle, rect(28, 110, 82, 14), this, kIdDarkSlider);
-    m_darkBox =
-        new wxTextCtrl(this, kIdDarkBox, wxString(), at(112, 111), size(28, 12), wxTE_RIGHT);
-    m_darkSpin = new wxSpinButton(this, kIdDarkSpin, at(141, 111), size(10, 12), wxSP_VERTICAL);
+    // Light and dark rows: label, slider, box and up-down. The up-down keeps the width the
+    // toolkit needs for it at the right edge; the slider takes what is left.
+    m_lightSpin =
+        new wxSpinButton(this, kIdLightSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    m_darkSpin =
+        new wxSpinButton(this, kIdDarkSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    const int right = at(152, 0).x;
+    const int spinWidth = std::max(m_lightSpin->GetBestSize().GetWidth(), size(10, 0).x);
+    const int boxWidth = size(24, 0).x;
+    const int gap = size(2, 0).x;
+    const int sliderLeft = at(28, 0).x;
+    const int sliderWidth =
+        std::max(right - spinWidth - boxWidth - 2 * gap - sliderLeft, size(30, 0).x);
+    auto levelRow = [&](int id, const char* text, int y, wxSpinButton* spin,
+                        CGradientSliderCtrl*& slider, wxTextCtrl*& box, int sliderId)
+    {
+        label(text, 4, y + 2, 24);
+        const int top = at(0, y).y;
+        const int height = size(0, 13).y;
+        slider = new CGradientSliderCtrl();
+        slider->Create(sliderStyle,
+                       gdi::RECT{sliderLeft, top, sliderLeft + sliderWidth, top + size(0, 14).y},
+                       this, sliderId);
+        const int boxLeft = sliderLeft + sliderWidth + gap;
+        box = new wxTextCtrl(this, id, wxString(), wxPoint(boxLeft, top), wxSize(boxWidth, height),
+                             wxTE_RIGHT);
+        spin->SetSize(boxLeft + boxWidth + gap, top, spinWidth, height);
+    };
+    levelRow(kIdLightBox, "Light", 94, m_lightSpin, m_lightSlider, m_lightBox, kIdLightSlider);
+    levelRow(kIdDarkBox, "Dark", 110, m_darkSpin, m_darkSlider, m_darkBox, kIdDarkSlider);
     m_separatorMiddle = new wxStaticLine(this, kIdSeparatorMiddle, at(4, 127), size(148, 1));
     m_useSunBox = check(kIdUseSun, "Use sun for shading", 4, 131, 120);
     m_separatorLower = new wxStaticLine(this, kIdSeparatorLower, at(4, 143), size(148, 1));

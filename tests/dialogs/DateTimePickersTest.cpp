@@ -154,13 +154,27 @@ TEST(DateTimePickersTest, StepsStayInTheYearAndRoundTheClock)
     EXPECT_EQ(time->FormatValue(), "23:59");
     EXPECT_EQ(parent.changes, 5);
 
+    // The mouse wheel steps as the arrow keys do.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    wheel.SetEventObject(time->GetTextCtrl());
+    time->GetTextCtrl()->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(time->FormatValue(), "23:58");
+    wxKeyEvent up(wxEVT_KEY_DOWN);
+    up.m_keyCode = WXK_UP;
+    up.SetEventObject(date->GetTextCtrl());
+    date->GetTextCtrl()->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(date->FormatValue(), "03/01");
+    EXPECT_EQ(parent.changes, 7);
+
     // Values the program sets send nothing and are brought into the calendar.
     date->SetDate(2023, 2, 30);
     time->SetTime(25, -3, 61);
     EXPECT_EQ(date->FormatValue(), "02/28");
     EXPECT_EQ(time->FormatValue(), "23:00");
     EXPECT_EQ(time->GetSecond(), 59);
-    EXPECT_EQ(parent.changes, 5);
+    EXPECT_EQ(parent.changes, 7);
     EXPECT_FALSE(date->SetFormat("dd.MM."));
     EXPECT_FALSE(time->SetFormat("HH:mm:ss"));
 }
