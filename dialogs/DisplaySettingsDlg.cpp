@@ -562,6 +562,8 @@ bool CDisplaySettingsDlg::CommitBox(EditBox box)
     }
     if (!ExchangeData(true))
     {
+        // Nothing was written, so the typed value still waits for its commit.
+        m_pending[box] = 1;
         return false;
     }
     switch (box)

@@ -138,7 +138,7 @@ private:
     int& ExchangeValue(EditBox box);
     void ShowBoxValue(EditBox box, int value);
     // Commits a box's typed value as its focus loss does with the pending flag set; false
-    // when the values were refused.
+    // when the values were refused (the flag then stays set, since nothing was written).
     bool CommitBox(EditBox box);
     void OnBoxFocusLost(EditBox box);
     void RepaintPanel();

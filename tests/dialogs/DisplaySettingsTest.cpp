@@ -339,6 +339,32 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DisplayRefusedValueTest,
                                                        "Please enter an integer."}),
                          NameOf);
 
+TEST_F(DisplaySettingsTest, EnterWithARefusedBoxShowsOneMessageAndWritesNothing)
+{
+    MakePanel();
+    MessageRecorder recorder;
+    RedrawCounter redraws;
+    Type(m_panel, Dlg::kIdEndpointWidth, "42");
+    Type(m_panel, Dlg::kIdProfileWidth, "25");
+    PressKey(m_panel, Dlg::kIdProfileWidth, WXK_RETURN);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0], "Please enter an integer between 1 and 20.");
+    EXPECT_EQ(Options().GetLineEndWidth(), 5);
+    EXPECT_EQ(Options().GetSilhouetteWidth(), 3);
+    EXPECT_EQ(RedrawCounter::count, 0);
+    // Nothing was written, so both typed values still wait.
+    EXPECT_TRUE(m_panel->IsPending(Dlg::kEndpointWidthBox));
+    EXPECT_TRUE(m_panel->IsPending(Dlg::kProfileWidthBox));
+
+    // Mended, the next Enter writes both.
+    Type(m_panel, Dlg::kIdProfileWidth, "6");
+    PressKey(m_panel, Dlg::kIdProfileWidth, WXK_RETURN);
+    EXPECT_EQ(Options().GetLineEndWidth(), 42);
+    EXPECT_EQ(Options().GetSilhouetteWidth(), 6);
+    EXPECT_EQ(RedrawCounter::count, 2);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+}
+
 TEST_F(DisplaySettingsTest, EscAfterTypingKeepsTheTextAndClearsThePendingFlag)
 {
     MakePanel();
