@@ -398,7 +398,7 @@ void CSliderCtrl::OnLButtonDown(const wxPoint& point)
     {
         m_dragging = true;
         m_dragOffset = along - leading;
-        if (!HasCapture())
+        if (!HasCapture() && IsShownOnScreen())
         {
             CaptureMouse();
         }
@@ -414,7 +414,7 @@ void CSliderCtrl::OnLButtonDown(const wxPoint& point)
         Step(m_pageSize, kPageDown);
     }
     m_keyMoved = true;
-    if (!HasCapture())
+    if (!HasCapture() && IsShownOnScreen())
     {
         CaptureMouse();
     }
