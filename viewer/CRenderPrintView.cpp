@@ -15,13 +15,12 @@
 #include "scenes/CViewPage.h"
 #include "shadows/CViewExtentsFinder.h"
 
+#include <algorithm>
+#include <memory>
 #include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace orlend::viewer
 {
@@ -256,7 +255,8 @@ bool CRenderPrintView::RenderPage()
     double dpiY = 0.0;
     GetDeviceResolution(dpiX, dpiY);
     const int quality = model::GetPrintQuality();
-    double lineScale = std::max(dpiX, dpiY) / QualityLineDivisor(quality, PixelWidthDivisorPreference()) *
+    double lineScale = std::max(dpiX, dpiY) /
+                       QualityLineDivisor(quality, PixelWidthDivisorPreference()) *
                        m_resolutionFactor;
     const PagePixels pixels =
         ComputePagePixels(dpiX, dpiY, placement.extents.Width(), placement.extents.Height(),
@@ -360,10 +360,10 @@ bool CRenderPrintView::RenderToBuffer(const wxRect& rect)
         return false;
     }
     ++m_renderCount;
-    const bool ok = RenderWithTileFallback(
-        static_cast<int>(width), static_cast<int>(height), kBytesPerPixel,
-        static_cast<int>(width) * kBytesPerPixel, kModePrint, render::gl::kBGRA, render::gl::kUnsignedByte, true,
-        72.0f, m_lineScale, image.data(), 0);
+    const bool ok = RenderWithTileFallback(static_cast<int>(width), static_cast<int>(height),
+                                           kBytesPerPixel, static_cast<int>(width) * kBytesPerPixel,
+                                           kModePrint, render::gl::kBGRA, render::gl::kUnsignedByte,
+                                           true, 72.0f, m_lineScale, image.data(), 0);
     if (!ok)
     {
         std::vector<uint8_t>().swap(image);

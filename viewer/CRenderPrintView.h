@@ -12,10 +12,9 @@
 #include "viewer/CPrintDlg.h"
 #include "viewer/PrintLayout.h"
 
-#include <wx/gdicmn.h>
-
 #include <cstdint>
 #include <vector>
+#include <wx/gdicmn.h>
 
 class wxDC;
 

@@ -2,20 +2,19 @@
 
 #include "viewer/CRenderPrintView.h"
 
+#include <algorithm>
 #include <wx/dcps.h>
 #include <wx/generic/dcpsg.h>
 #include <wx/paper.h>
 #include <wx/printdlg.h>
-
-#include <algorithm>
 
 namespace orlend::viewer
 {
 
 CViewPrintout::CViewPrintout(CRenderPrintView* view, bool preview, int firstPage, int lastPage,
                              bool scenes, const wxString& title)
-    : wxPrintout(title), m_view(view), m_preview(preview), m_scenes(scenes),
-      m_firstPage(firstPage), m_lastPage(lastPage)
+    : wxPrintout(title), m_view(view), m_preview(preview), m_scenes(scenes), m_firstPage(firstPage),
+      m_lastPage(lastPage)
 {
 }
 

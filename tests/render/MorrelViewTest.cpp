@@ -168,9 +168,11 @@ TEST(MorrelViewConstructionTest, PartsAreMadeInOrderAndDestroyedTimerFirst)
         view.GetLODTimer()->Arm(1.0);
         Trace().clear();
     }
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"lodTimerDisarmed-", "lodTimer-", "lodHelper-",
-                                                 "scene-", "delegate-", "shadowMaster-",
-                                                 "itemBuffer-", "glContext-"}));
+    // The item buffer draws through an off-screen view of its own, which goes with it.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           "lodTimerDisarmed-", "lodTimer-", "lodHelper-", "scene-", "delegate-",
+                           "shadowMaster-", "glContext-", "lodTimer-", "lodHelper-", "delegate-",
+                           "shadowMaster-", "itemBuffer-", "glContext-"}));
     EXPECT_EQ(model->GetRefCount(), 1);
     model->Release();
 }

@@ -2,8 +2,6 @@
 // renders once however often it is drawn, a page too large for memory shows the failure
 // message, and a print to PostScript gives the page count and the page size.
 
-#include "viewer/CRenderPrintView.h"
-
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
@@ -12,6 +10,7 @@
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CRenderPrintView.h"
 #include "viewer/CViewPrintout.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +66,7 @@ wxRect InkBox(const wxImage& image)
     {
         for (int x = 0; x < image.GetWidth(); ++x)
         {
-            if (image.GetRed(x, y) < 250 || image.GetGreen(x, y) < 250 ||
-                image.GetBlue(x, y) < 250)
+            if (image.GetRed(x, y) < 250 || image.GetGreen(x, y) < 250 || image.GetBlue(x, y) < 250)
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
