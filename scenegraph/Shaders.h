@@ -8,4 +8,3 @@
 #include "scenegraph/ImageOverlayShader.h"
 #include "scenegraph/SectionShaders.h"
 #include "scenegraph/ShaderBase.h"
-#include "scenegraph/ShaderTests.h"
