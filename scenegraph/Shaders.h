@@ -8,3 +8,4 @@
 #include "scenegraph/ImageOverlayShader.h"
 #include "scenegraph/SectionShaders.h"
 #include "scenegraph/ShaderBase.h"
+#include "scenegraph/ShaderTests.h"
