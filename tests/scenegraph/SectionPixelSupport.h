@@ -61,9 +61,9 @@ protected:
 };
 
 // Draws each face group's front bulk geometry in one colour, unlit, untextured and unblended,
-// building it on first use; in the highlight-only pass of the picture overlay it draws
-// nothing. With marking on it also writes 1 into the stencil where it draws, as the overlay
-// pass's faces do.
+// depth-tested and writing depth as opaque faces do, building it on first use; in the
+// highlight-only pass of the picture overlay it draws nothing. With marking on it also writes 1
+// into the stencil where it draws, as the overlay pass's faces do.
 class FlatFaceShader : public Vor::tarvio::FaceShader
 {
 public:
@@ -91,9 +91,12 @@ public:
             ::tarvio::graphics::BuildFaceGroupBulkGeometry(node);
         }
         std::vector<Vor::Attrs::vlAttr*> attrs = {
-            m_color.get(), m_pool->GetStateAttr(::tarvio::graphics::kLightingState, false),
+            m_color.get(),
+            m_pool->GetStateAttr(::tarvio::graphics::kLightingState, false),
             m_pool->GetStateAttr(::tarvio::graphics::kTextureState, false),
-            m_pool->GetStateAttr(::tarvio::graphics::kBlendState, false)};
+            m_pool->GetStateAttr(::tarvio::graphics::kBlendState, false),
+            m_pool->GetStateAttr(::tarvio::graphics::kDepthState, true),
+            m_pool->GetStateAttr(::tarvio::graphics::kDepthWriteState, true)};
         if (m_marks)
         {
             attrs.push_back(m_pool->GetStateAttr(::tarvio::graphics::kStencilState, true));
