@@ -65,6 +65,10 @@ bool CRenderPrintView::Prepare(int left, int top, int right, int bottom)
         return false;
     m_silhouetteWidth = options->GetDrawSilhouettes() ? options->GetSilhouetteWidth() : 0.0;
     m_sectionCutWidth = options->GetSectionCutWidth();
+    // The view definition's extents lie at its near distance, which follows the model's
+    // bounds; a render brings the clip range up to date before it draws, so the extents are
+    // taken at that same distance (else a sheet set from them would show a part of the view).
+    UpdateModelBounds();
     ComputeModelExtents();
     return true;
 }

@@ -22,21 +22,41 @@ void CViewPrintout::OnPreparePrinting()
 {
     if (m_view == nullptr)
         return;
-    int mmWidth = 0;
-    int mmHeight = 0;
-    GetPageSizeMM(&mmWidth, &mmHeight);
     int ppiX = 0;
     int ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     PrintPageState state = m_view->GetPageState();
     state.preview = m_preview;
     state.printingScenes = m_scenes;
-    state.pageWidthInches = mmWidth / 25.4;
-    state.pageHeightInches = mmHeight / 25.4;
+    PageSizeInches(state.pageWidthInches, state.pageHeightInches);
     state.ppiX = ppiX;
     state.ppiY = ppiY;
     m_view->SetPageState(state);
     m_pageCount = std::max(m_view->CountPages(), 1);
+}
+
+void CViewPrintout::PageSizeInches(double& width, double& height)
+{
+    // The page in printer pixels over the printer's resolution is exact; the page's
+    // millimetres are whole numbers (Letter's 215.9 mm come as 215), which would print the
+    // picture narrower than the paper and off its centre.
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    int pixelsX = 0;
+    int pixelsY = 0;
+    GetPageSizePixels(&pixelsX, &pixelsY);
+    if (ppiX > 0 && ppiY > 0 && pixelsX > 0 && pixelsY > 0)
+    {
+        width = static_cast<double>(pixelsX) / ppiX;
+        height = static_cast<double>(pixelsY) / ppiY;
+        return;
+    }
+    int mmWidth = 0;
+    int mmHeight = 0;
+    GetPageSizeMM(&mmWidth, &mmHeight);
+    width = mmWidth / 25.4;
+    height = mmHeight / 25.4;
 }
 
 void CViewPrintout::OnBeginPrinting()

@@ -32,6 +32,9 @@ public:
     bool Succeeded() const { return m_succeeded; }
 
 private:
+    // The printer's page in inches.
+    void PageSizeInches(double& width, double& height);
+
     CRenderPrintView* m_view;
     bool m_preview;
     bool m_scenes;
