@@ -189,6 +189,12 @@ int CRenderPrintView::CountPages()
     return m_grid.Count();
 }
 
+int CRenderPrintView::GetSceneCount()
+{
+    model::CPageList* pages = GetModel() != nullptr ? GetModel()->GetPageList() : nullptr;
+    return pages != nullptr ? pages->GetCount() : 0;
+}
+
 void CRenderPrintView::GetDeviceResolution(double& x, double& y)
 {
     x = kDefaultPrintDpi;

@@ -32,7 +32,9 @@ void CViewPrintout::OnPreparePrinting()
     state.ppiX = ppiX;
     state.ppiY = ppiY;
     m_view->SetPageState(state);
-    m_pageCount = std::max(m_view->CountPages(), 1);
+    const int sheets = m_view->CountPages();
+    // Page k of a scene print shows scene k, so a scene print has a page per scene.
+    m_pageCount = std::max(m_scenes ? m_view->GetSceneCount() : sheets, 1);
 }
 
 void CViewPrintout::PageSizeInches(double& width, double& height)

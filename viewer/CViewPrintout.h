@@ -17,7 +17,7 @@ class CViewPrintout : public wxPrintout
 {
 public:
     // The view is not owned. Pages run from firstPage to lastPage (1-based, clamped to the
-    // view's page count); scenes prints scene k on page k.
+    // view's sheets, or for scenes to the model's scenes: page k shows scene k).
     CViewPrintout(CRenderPrintView* view, bool preview, int firstPage, int lastPage, bool scenes,
                   const wxString& title = "Tarvio");
 

@@ -8,6 +8,9 @@
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewDefinition.h"
+#include "scenes/CViewPage.h"
 #include "shadows/RenderBitmapView.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
@@ -286,6 +289,95 @@ TEST_F(PrintViewTest, APostScriptPrintHasItsPagesAndPageSize)
     ASSERT_EQ(page.GetHeight(), 792);
     // Something was printed.
     EXPECT_FALSE(InkBox(page).IsEmpty());
+}
+
+// Prints scenes in preview: page k shows scene k (the export of that scene's camera), a page
+// drawn twice renders once, and after every page the model's selected scene, the model's and
+// the view's camera and the view's extents are as they were.
+TEST_F(PrintViewTest, PrintingScenesShowsSceneKOnPageKAndPutsTheViewBack)
+{
+    using orlend::geometry::CPoint3d;
+    using orlend::geometry::CVector3d;
+    orlend::model::CPageList* scenes = m_model->GetPageList();
+    const CPoint3d targets[] = {CPoint3d(0, 0, 0), CPoint3d(6, 6, 2)};
+    for (const CPoint3d& target : targets)
+    {
+        auto* scene =
+            new orlend::model::CViewPage(u"scene", u"", orlend::model::CViewPage::kStoreCamera);
+        scene->SetModel(m_model);
+        scene->GetCamera() =
+            orlend::scenes::CCamera(target + CVector3d(-12, -20, 14), target, CVector3d(0, 0, 1));
+        scene->GetCamera().SetPerspective(true);
+        scene->GetCamera().SetFieldOfView(35.0);
+        scenes->InsertPage(scene, scenes->GetCount());
+    }
+    // The scene the user had selected before printing: neither of the printed ones' first.
+    scenes->SetSelectedPage(scenes->GetPage(1));
+
+    CRenderPrintView view(true, m_source.get());
+    ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+    const orlend::scenes::CCamera viewCamera = *view.GetCamera();
+    const orlend::scenes::CCamera modelCamera = m_model->GetCamera();
+    orlend::viewer::PrintExtents before;
+    view.GetViewDefinition()->GetExtents(before.left, before.right, before.bottom, before.top);
+
+    PrintPageState state;
+    state.preview = true;
+    state.printingScenes = true;
+    state.drawRect = wxRect(0, 0, 170, 220);
+    state.pageWidthInches = 8.5;
+    state.pageHeightInches = 11.0;
+    view.SetPageState(state);
+    ASSERT_EQ(view.CountPages(), 1);
+    ASSERT_EQ(view.GetSceneCount(), 2);
+
+    const auto expectViewBack = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(scenes->GetSelectedPage(), scenes->GetPage(1));
+        EXPECT_NEAR(view.GetCamera()->GetEye().Distance(viewCamera.GetEye()), 0.0, 1e-9);
+        EXPECT_NEAR(view.GetCamera()->GetTarget().Distance(viewCamera.GetTarget()), 0.0, 1e-9);
+        EXPECT_NEAR(m_model->GetCamera().GetEye().Distance(modelCamera.GetEye()), 0.0, 1e-9);
+        orlend::viewer::PrintExtents after;
+        EXPECT_FALSE(
+            view.GetViewDefinition()->GetExtents(after.left, after.right, after.bottom, after.top))
+            << "explicit extents left behind";
+        EXPECT_DOUBLE_EQ(after.left, before.left);
+        EXPECT_DOUBLE_EQ(after.top, before.top);
+    };
+
+    for (int page = 1; page <= 2; ++page)
+    {
+        wxBitmap bitmap = MakeCanvas(170, 220, *wxBLACK);
+        wxMemoryDC dc(bitmap);
+        ASSERT_TRUE(dc.IsOk());
+        view.SetTargetDC(&dc);
+        state.currentPage = page;
+        view.SetPageState(state);
+        ASSERT_TRUE(view.RenderPage());
+        expectViewBack("after the first drawing");
+        ASSERT_TRUE(view.RenderPage());
+        EXPECT_EQ(view.GetRenderCount(), page) << "page " << page;
+        expectViewBack("after the second drawing");
+        view.SetTargetDC(nullptr);
+        dc.SelectObject(wxNullBitmap);
+
+        // The page's picture is the export of its scene's camera at the picture's size.
+        const wxRect picture = view.GetLastImageRect();
+        ASSERT_FALSE(picture.IsEmpty());
+        const orlend::scenes::CCamera sourceCamera = *m_source->GetCamera();
+        auto* scene = dynamic_cast<orlend::model::CViewPage*>(scenes->GetPage(page - 1));
+        ASSERT_NE(scene, nullptr);
+        m_source->SetCamera(scene->GetCamera(), 0.0);
+        const wxImage expected = ExportScaled(picture.GetWidth(), picture.GetHeight(),
+                                              picture.GetWidth(), picture.GetHeight());
+        m_source->SetCamera(sourceCamera, 0.0);
+        ASSERT_TRUE(expected.IsOk());
+        double error[3];
+        MeanError(bitmap.ConvertToImage().GetSubImage(picture), expected, error);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_LT(error[channel], 4.0) << "page " << page << " channel " << channel;
+    }
 }
 
 // One sheet fitted on Letter at 100 DPI, read back at 72 DPI: the picture lies centred on
