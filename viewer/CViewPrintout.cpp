@@ -1,5 +1,8 @@
 #include "viewer/CViewPrintout.h"
 
+#include "model/CPrintOptions.h"
+#include "viewer/CLangPreviewView.h"
+#include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
 
 #include <algorithm>
@@ -99,6 +102,9 @@ bool CViewPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (m_view == nullptr || dc == nullptr || !m_succeeded)
         return false;
+    // The vector and section-slice prints have no renderer here: their pages stay blank.
+    if (model::GetPrintVectorMode() || model::GetPrintSectionSlice())
+        return true;
     PrintPageState state = m_view->GetPageState();
     state.currentPage = page;
     if (m_preview)
@@ -118,6 +124,8 @@ bool CViewPrintout::OnPrintPage(int page)
         GetPPIPrinter(&state.ppiX, &state.ppiY);
     }
     m_view->SetPageState(state);
+    if (m_beforeRender)
+        m_beforeRender();
     m_view->SetTargetDC(dc);
     const bool ok = m_view->RenderPage();
     m_view->SetTargetDC(nullptr);
@@ -132,27 +140,22 @@ namespace
 class PlatformPrintRunner : public IPrintRunner
 {
 public:
-    bool Print(wxWindow* parent, wxPrintout* printout) override
+    bool RunPrintDialog(CPrintDlg& dialog) override { return dialog.ShowModal() == wxID_OK; }
+
+    bool Print(wxWindow* parent, wxPrintout& printout, bool prompt) override
     {
         wxPrintDialogData data;
         wxPrinter printer(&data);
-        return printer.Print(parent, printout, true);
+        return printer.Print(parent, &printout, prompt);
     }
 
     bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
     {
-        auto* state = new wxPrintPreview(preview, printing);
-        if (!state->IsOk())
-        {
-            delete state;
-            return false;
-        }
-        auto* frame = new wxPreviewFrame(state, parent, preview->GetTitle());
-        frame->Initialize();
-        frame->Show();
-        return true;
+        return ShowPrintPreview(parent, preview, printing) != nullptr;
     }
 };
+
+IPrintRunner* g_printRunner = nullptr;
 
 } // namespace
 
@@ -160,6 +163,16 @@ IPrintRunner* GetPlatformPrintRunner()
 {
     static PlatformPrintRunner runner;
     return &runner;
+}
+
+IPrintRunner* GetPrintRunner()
+{
+    return g_printRunner != nullptr ? g_printRunner : GetPlatformPrintRunner();
+}
+
+void SetPrintRunner(IPrintRunner* runner)
+{
+    g_printRunner = runner;
 }
 
 bool PrintToPostScript(wxPrintout& printout, const wxString& path, int dotsPerInch,
