@@ -3,20 +3,43 @@
 // The shaders of faces, image faces, polylines and construction geometry.
 
 #include "scenegraph/ShaderBase.h"
+#include "velmoraext/FaceNodes.h"
 
 namespace tarvio::graphics
 {
 
+// Draws a face group: both sides of its faces, each with the material of that side (or the
+// one inherited, or the default), textured only at full texture detail and never while faded,
+// and the stippled highlight of selected faces, as the pass's overlay mode allows.
 class FaceShader : public Vor::tarvio::FaceShader, public ShaderContext
 {
 public:
     TARVIO_SHADER_NAME(FaceShader)
     FaceShader(AttributePool* pool, PassSettings* settings);
     ~FaceShader() override;
+    // Always 0: a face group has no children to visit.
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::FaceGroup* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+
+    // False without options or in RenderMode 0; else whether the group is shown.
+    bool IsGroupShown(const Vor::tarvio::FaceProperty& property,
+                      Vor::Sg::vlCommonTraversal* traversal) const;
+    // Lit, pushed back by offset 3, stippled when hidden, without the shadow stencil in the
+    // lit pass when the faces receive no shadows; then the back side and the front side.
+    void DrawBothSides(Vor::tarvio::FaceGroup* node, Vor::Sg::vlCommonTraversal* traversal);
+    void DrawSide(Vor::tarvio::FaceGroup* node, Vor::tarvio::FaceSide side,
+                  Vor::Sg::vlCommonTraversal* traversal);
+    // The side's material attributes by RenderMode (nothing for modes 0 and 4).
+    void AppendSideMaterial(Vor::tarvio::FaceGroup* node, Vor::tarvio::FaceSide side,
+                            Vor::Sg::vlCommonTraversal* traversal,
+                            Vor::Attrs::vlNonRefCountedAttrList* list);
+    // The front side again in the highlight colour through the staggered-dots stipple.
+    void DrawHighlight(Vor::tarvio::FaceGroup* node, Vor::Sg::vlCommonTraversal* traversal);
 };
 
+// Draws a picture placed in the model: the side that faces the viewer, pulled forward or
+// pushed back as the picture lies in front of or behind what it is glued to, always with its
+// texture.
 class ImageFaceShader : public Vor::tarvio::ImageFaceShader, public ShaderContext
 {
 public:
@@ -25,7 +48,22 @@ public:
     ~ImageFaceShader() override;
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::ImageFace* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+
+    // The side whose normal faces the viewer in eye space; the test flips with the winding.
+    Vor::tarvio::FaceSide GetSide(Vor::tarvio::ImageFace* node,
+                                  Vor::Sg::vlCommonTraversal* traversal) const;
+    void AppendOffset(Vor::tarvio::FaceSide side, Vor::Sg::vlCommonTraversal* traversal,
+                      Vor::Attrs::vlNonRefCountedAttrList* list);
+    // Every part of the side's material bundle (nothing without a material).
+    void AppendMaterial(Vor::tarvio::ImageFace* node, Vor::tarvio::FaceSide side,
+                        Vor::Attrs::vlNonRefCountedAttrList* list);
 };
+
+// Dispatches the geometry of one side of the group, built on first use: the clustered
+// geometry under depth-sorted transparency (the frame's model box computed once, by the first
+// group that needs it), else the bulk geometry. Nothing without rendering options.
+void DrawFaceGeometry(Vor::tarvio::FaceGroup* node, Vor::tarvio::FaceSide side,
+                      PassSettings* settings, Vor::Sg::vlCommonTraversal* traversal);
 
 class PolylineShader : public Vor::tarvio::PolylineShader, public ShaderContext
 {
