@@ -26,7 +26,6 @@ namespace tarvio::graphics
 using detail::Append;
 using detail::PopFrom;
 using detail::PushFrom;
-using detail::VisitChildren;
 using orlend::appearance::CRenderingOptions;
 using Vor::Attrs::vlNonRefCountedAttrList;
 using Vor::Math::vlVec4f;
@@ -477,18 +476,232 @@ VL_TRAVERSAL_RETURN ImageFaceShader::shade(Vor::tarvio::ImageFace* node,
 
 // Line shaders
 
-#define TARVIO_SIMPLE_SHADER_(Class, Node)                                                         \
-    Class::Class(AttributePool* pool, PassSettings* settings) : ShaderContext(pool, settings) {}   \
-    Class::~Class() = default;                                                                     \
-    VL_TRAVERSAL_RETURN Class::shade(Vor::tarvio::Node* node, vlCommonTraversal* traversal)        \
-    {                                                                                              \
-        return VisitChildren(*this, node, traversal);                                              \
+Vor::Attrs::vlColorAttr* GetPolylineColorAttr(const orlend::model::CMaterial* material,
+                                              const orlend::model::CLayer* layer, bool selected,
+                                              AttributePool* pool, const CRenderingOptions* options,
+                                              vlCommonTraversal* traversal, int defaultIndex)
+{
+    if (pool == nullptr)
+    {
+        return nullptr;
     }
+    if (selected)
+    {
+        return pool->GetColorAttr(kHighlightColor);
+    }
+    MaterialAttr* bundle = nullptr;
+    if (options != nullptr && options->GetDisplayColorByLayer())
+    {
+        if (layer != nullptr)
+        {
+            bundle = layer->GetMaterial() != nullptr ? pool->GetMaterialAttr(layer->GetMaterial())
+                                                     : nullptr;
+        }
+        else if (traversal != nullptr)
+        {
+            bundle = TopOf<MaterialAttr>(traversal);
+        }
+    }
+    else if (material != nullptr)
+    {
+        bundle = pool->GetMaterialAttr(const_cast<orlend::model::CMaterial*>(material));
+    }
+    if (bundle == nullptr || bundle->getColor() == nullptr)
+    {
+        return pool->GetColorAttr(defaultIndex);
+    }
+    return bundle->getColor();
+}
 
-TARVIO_SIMPLE_SHADER_(PolylineShader, PolylineGroup)
-TARVIO_SIMPLE_SHADER_(ConstructionLineShader, ConstructionLine)
-TARVIO_SIMPLE_SHADER_(ConstructionPointShader, ConstructionPoint)
+PolylineShader::PolylineShader(AttributePool* pool, PassSettings* settings)
+    : ShaderContext(pool, settings)
+{
+}
+PolylineShader::~PolylineShader() = default;
 
-#undef TARVIO_SIMPLE_SHADER_
+void PolylineShader::DrawGroup(Vor::tarvio::PolylineGroup* node, vlCommonTraversal* traversal)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    AttributePool* pool = GetAttributePool();
+    if (list == nullptr || pool == nullptr)
+    {
+        return;
+    }
+    const Vor::tarvio::PolylineProperty& property = node->getPolylineProperty();
+    const uint32_t mark = list->getCount();
+    Append(list, GetPolylineColorAttr(property, pool, OptionsOf(GetPassSettings()), traversal,
+                                      kForegroundColor));
+    if (property.hidden != 0)
+    {
+        Append(list, pool->GetLineStippleAttr(1));
+        Append(list, pool->GetStateAttr(kLineStippleState, true));
+    }
+    PushFrom(traversal, list, mark);
+    Vor::Sg::vlTraverseGroup(traversal, node);
+    PopFrom(traversal, list, mark);
+}
+
+VL_TRAVERSAL_RETURN PolylineShader::shade(Vor::tarvio::PolylineGroup* node,
+                                          vlCommonTraversal* traversal)
+{
+    if (Skips(*this, node, traversal))
+    {
+        return VL_TRAVERSAL_CONTINUE;
+    }
+    const Vor::tarvio::PolylineProperty& property = node->getPolylineProperty();
+    if (IsEntityShown(property.hidden != 0, property.layer, OptionsOf(GetPassSettings()),
+                      traversal))
+    {
+        DrawGroup(node, traversal);
+    }
+    return VL_TRAVERSAL_CONTINUE;
+}
+
+namespace
+{
+
+// Selected guides always; others unless guides are hidden, when they are shown.
+template <class Property>
+bool IsGuideDrawn(const Property& property, const CRenderingOptions* options,
+                  vlCommonTraversal* traversal)
+{
+    if (property.selected != 0)
+    {
+        return true;
+    }
+    return options != nullptr && !options->GetHideConstructionGeometry() &&
+           IsEntityShown(property.hidden != 0, property.layer, options, traversal);
+}
+
+} // namespace
+
+ConstructionLineShader::ConstructionLineShader(AttributePool* pool, PassSettings* settings)
+    : ShaderContext(pool, settings)
+{
+}
+ConstructionLineShader::~ConstructionLineShader() = default;
+
+int ConstructionLineShader::GetStippleIndex(uint16_t pattern)
+{
+    switch (pattern)
+    {
+    case 0x3333:
+        return 1;
+    case 0x8888:
+        return 2;
+    case 0x1C47:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void ConstructionLineShader::DrawLine(Vor::tarvio::ConstructionLine* node,
+                                      vlCommonTraversal* traversal)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    AttributePool* pool = GetAttributePool();
+    if (list == nullptr || pool == nullptr)
+    {
+        return;
+    }
+    const Vor::tarvio::ConstructionLineProperty& property = node->getConstructionLineProperty();
+    const uint32_t mark = list->getCount();
+    Append(list, GetPolylineColorAttr(property, pool, OptionsOf(GetPassSettings()), traversal,
+                                      kConstructionColor));
+    Append(list, pool->GetLineStippleAttr(GetStippleIndex(property.stipple)));
+    Append(list, pool->GetStateAttr(kLineStippleState, true));
+    PushFrom(traversal, list, mark);
+    Vor::Sg::vlTraverseGroup(traversal, node);
+    PopFrom(traversal, list, mark);
+}
+
+VL_TRAVERSAL_RETURN ConstructionLineShader::shade(Vor::tarvio::ConstructionLine* node,
+                                                  vlCommonTraversal* traversal)
+{
+    if (Skips(*this, node, traversal))
+    {
+        return VL_TRAVERSAL_CONTINUE;
+    }
+    if (IsGuideDrawn(node->getConstructionLineProperty(), OptionsOf(GetPassSettings()), traversal))
+    {
+        DrawLine(node, traversal);
+    }
+    return VL_TRAVERSAL_CONTINUE;
+}
+
+ConstructionPointShader::ConstructionPointShader(AttributePool* pool, PassSettings* settings)
+    : ShaderContext(pool, settings)
+{
+}
+ConstructionPointShader::~ConstructionPointShader() = default;
+
+void ConstructionPointShader::DrawPointGeometry(Vor::tarvio::ConstructionPoint* node,
+                                                vlCommonTraversal* traversal)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    const uint32_t mark = list->getCount();
+    const bool hidden = node->getConstructionPointProperty().hidden != 0;
+    Append(list, GetAttributePool()->GetLineWidthAttr(hidden ? 1 : 2));
+    PushFrom(traversal, list, mark);
+    if (node->getPointGeometry() != nullptr)
+    {
+        traversal->dispatch(node->getPointGeometry());
+    }
+    PopFrom(traversal, list, mark);
+}
+
+void ConstructionPointShader::DrawLineGeometry(Vor::tarvio::ConstructionPoint* node,
+                                               vlCommonTraversal* traversal)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    AttributePool* pool = GetAttributePool();
+    const uint32_t mark = list->getCount();
+    const bool hidden = node->getConstructionPointProperty().hidden != 0;
+    Append(list, pool->GetLineStippleAttr(hidden ? 1 : 0));
+    Append(list, pool->GetStateAttr(kLineStippleState, true));
+    PushFrom(traversal, list, mark);
+    if (node->getLineGeometry() != nullptr)
+    {
+        traversal->dispatch(node->getLineGeometry());
+    }
+    PopFrom(traversal, list, mark);
+}
+
+void ConstructionPointShader::DrawPoint(Vor::tarvio::ConstructionPoint* node,
+                                        vlCommonTraversal* traversal)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    AttributePool* pool = GetAttributePool();
+    if (list == nullptr || pool == nullptr)
+    {
+        return;
+    }
+    const Vor::tarvio::ConstructionPointProperty& property = node->getConstructionPointProperty();
+    const uint32_t mark = list->getCount();
+    Append(list, GetPolylineColorAttr(property, pool, OptionsOf(GetPassSettings()), traversal,
+                                      kConstructionColor));
+    PushFrom(traversal, list, mark);
+    DrawPointGeometry(node, traversal);
+    if (property.hasLine != 0)
+    {
+        DrawLineGeometry(node, traversal);
+    }
+    PopFrom(traversal, list, mark);
+}
+
+VL_TRAVERSAL_RETURN ConstructionPointShader::shade(Vor::tarvio::ConstructionPoint* node,
+                                                   vlCommonTraversal* traversal)
+{
+    if (Skips(*this, node, traversal))
+    {
+        return VL_TRAVERSAL_CONTINUE;
+    }
+    if (IsGuideDrawn(node->getConstructionPointProperty(), OptionsOf(GetPassSettings()), traversal))
+    {
+        DrawPoint(node, traversal);
+    }
+    return VL_TRAVERSAL_CONTINUE;
+}
 
 } // namespace tarvio::graphics

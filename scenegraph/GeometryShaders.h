@@ -5,6 +5,19 @@
 #include "scenegraph/ShaderBase.h"
 #include "velmoraext/FaceNodes.h"
 
+#include <cstdint>
+
+namespace orlend::appearance
+{
+class CRenderingOptions;
+} // namespace orlend::appearance
+
+namespace orlend::model
+{
+class CLayer;
+class CMaterial;
+} // namespace orlend::model
+
 namespace tarvio::graphics
 {
 
@@ -65,34 +78,72 @@ public:
 void DrawFaceGeometry(Vor::tarvio::FaceGroup* node, Vor::tarvio::FaceSide side,
                       PassSettings* settings, Vor::Sg::vlCommonTraversal* traversal);
 
+// The colour a polyline or guide draws in: the highlight colour when selected; with colour by
+// layer the colour of the layer's material (or, on the default layer, of the material in
+// force); else the element's own material's colour; the pool colour of the default index when
+// none of these gives one. Unlike faces, these elements do not take an enclosing instance's
+// material. Null without a pool.
+Vor::Attrs::vlColorAttr* GetPolylineColorAttr(const orlend::model::CMaterial* material,
+                                              const orlend::model::CLayer* layer, bool selected,
+                                              AttributePool* pool,
+                                              const orlend::appearance::CRenderingOptions* options,
+                                              Vor::Sg::vlCommonTraversal* traversal,
+                                              int defaultIndex);
+template <class Property>
+Vor::Attrs::vlColorAttr* GetPolylineColorAttr(const Property& property, AttributePool* pool,
+                                              const orlend::appearance::CRenderingOptions* options,
+                                              Vor::Sg::vlCommonTraversal* traversal,
+                                              int defaultIndex)
+{
+    return GetPolylineColorAttr(property.material, property.layer, property.selected != 0, pool,
+                                options, traversal, defaultIndex);
+}
+
+// Draws a group of 3D polylines in their colour, stippled 0x3333 when hidden (and shown).
 class PolylineShader : public Vor::tarvio::PolylineShader, public ShaderContext
 {
 public:
     TARVIO_SHADER_NAME(PolylineShader)
     PolylineShader(AttributePool* pool, PassSettings* settings);
     ~PolylineShader() override;
+    // Always 0.
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::PolylineGroup* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+    void DrawGroup(Vor::tarvio::PolylineGroup* node, Vor::Sg::vlCommonTraversal* traversal);
 };
 
+// Draws a guide line, always stippled with its own pattern (0x0F0F for a pattern the pool does
+// not hold); selected guides show even on hidden layers or while guides are hidden.
 class ConstructionLineShader : public Vor::tarvio::ConstructionLineShader, public ShaderContext
 {
 public:
     TARVIO_SHADER_NAME(ConstructionLineShader)
     ConstructionLineShader(AttributePool* pool, PassSettings* settings);
     ~ConstructionLineShader() override;
+    // Always 0.
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::ConstructionLine* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+    void DrawLine(Vor::tarvio::ConstructionLine* node, Vor::Sg::vlCommonTraversal* traversal);
+    // The pool's stipple index of a pattern: 0x3333 1, 0x8888 2, 0x1C47 3, any other 0.
+    static int GetStippleIndex(uint16_t pattern);
 };
 
+// Draws a guide point (2 pixels wide, 1 when hidden) and its short guide line, stippled 0x0F0F
+// (0x3333 when hidden); shown as guide lines are.
 class ConstructionPointShader : public Vor::tarvio::ConstructionPointShader, public ShaderContext
 {
 public:
     TARVIO_SHADER_NAME(ConstructionPointShader)
     ConstructionPointShader(AttributePool* pool, PassSettings* settings);
     ~ConstructionPointShader() override;
+    // Always 0.
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::ConstructionPoint* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
+    void DrawPoint(Vor::tarvio::ConstructionPoint* node, Vor::Sg::vlCommonTraversal* traversal);
+    void DrawPointGeometry(Vor::tarvio::ConstructionPoint* node,
+                           Vor::Sg::vlCommonTraversal* traversal);
+    void DrawLineGeometry(Vor::tarvio::ConstructionPoint* node,
+                          Vor::Sg::vlCommonTraversal* traversal);
 };
 
 } // namespace tarvio::graphics
