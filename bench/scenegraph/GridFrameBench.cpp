@@ -112,6 +112,7 @@ struct Grid
             auto* materials =
                 dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
             orlend::model::CMaterial* material = materials->AddMaterial(&checker, false);
+            checker.SetTexture(nullptr);
             for (orlend::model::CEdge* edge : grid.edges)
             {
                 root.Add(edge);

@@ -77,11 +77,13 @@ TEST_P(Shown, ByHiddenFlagDrawHiddenAndLayer)
     tarvio_velmoraext_arkRegister();
     orlend::appearance::CRenderingOptions options;
     options.SetDrawHidden(row.drawHidden);
-    orlend::model::CLayer shown;
-    orlend::model::CLayer hidden;
-    hidden.SetHiddenFlag(true);
+    auto* layers = dynamic_cast<orlend::model::CLayerManager*>(Root().GetLayerManager());
+    ASSERT_NE(layers, nullptr);
+    const orlend::model::CLayer* shown = layers->AddLayer(u"Shown");
+    orlend::model::CLayer* hidden = layers->AddLayer(u"Hidden");
+    hidden->SetHiddenFlag(true);
     auto layerOf = [&](int which) -> const orlend::model::CLayer* {
-        return which == 0 ? nullptr : which == 1 ? &shown : &hidden;
+        return which == 0 ? nullptr : which == 1 ? shown : hidden;
     };
     vlSmartPointer<Vor::Sg::vlFrustCullTraversal> traversal =
         Vor::Sg::vlFrustCullTraversal::_instantiateRef();

@@ -68,7 +68,10 @@ protected:
             material.SetTexture(new orlend::model::CTexture(u"checker.png", Picture(), 2.0, 2.0));
             material.SetType(CMaterial::kTexture);
         }
-        return materials->AddMaterial(&material, false);
+        CMaterial* added = materials->AddMaterial(&material, false);
+        // The manager holds a copy: the picture of this one ends here.
+        material.SetTexture(nullptr);
+        return added;
     }
     // A 4 by 4 picture of one colour.
     static CDib* Picture()

@@ -124,7 +124,10 @@ CMaterial* AddTexturedMaterial(CComponent& root, const char16_t* name)
     material.SetTexture(new orlend::model::CTexture(u"checker.png", CheckerPicture(), 2.0, 2.0));
     material.SetType(CMaterial::kTexture);
     auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
-    return materials->AddMaterial(&material, false);
+    CMaterial* added = materials->AddMaterial(&material, false);
+    // The manager holds a copy: the picture of this one ends here.
+    material.SetTexture(nullptr);
+    return added;
 }
 
 struct ModelRow
