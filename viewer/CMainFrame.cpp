@@ -934,9 +934,32 @@ bool CMainFrame::RedirectWheel(wxMouseEvent& event)
     return true;
 }
 
+void CMainFrame::SavePlacement()
+{
+    WINDOWPLACEMENT placement;
+    InitWindowPlacement(placement);
+    WxPlacementWindow window(this);
+    window.GetPlacement(placement);
+    if (placement.showCmd != SW_SHOWNORMAL)
+    {
+        // A maximised or minimised window's rectangle is not the one it returns to: the
+        // normal rectangle stored before is kept.
+        WINDOWPLACEMENT stored;
+        InitWindowPlacement(stored);
+        ReadWindowPlacementProfile(stored, u"MainFrame");
+        if (stored.rcNormalPosition.bottom != 0)
+        {
+            placement.rcNormalPosition = stored.rcNormalPosition;
+        }
+    }
+    WriteWindowPlacementProfile(placement, u"MainFrame");
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     SaveToolBarStates();
+    // The next start opens the window where it is now.
+    SavePlacement();
     if (m_trayManager)
     {
         m_trayManager->SaveTrays();
