@@ -202,6 +202,10 @@ bool CViewerApp::InitInstance()
     m_started = true;
     m_exited = false;
     m_exitStatus = 0;
+    // What the process start registers before anything else: the model kernel's option
+    // providers with their defaults, so that a model made or read from here on has them and
+    // the options its file holds are read into them (the shutdown releases them).
+    orlend::model::InitializeModelKernel();
     Record("framework");
 
     orlend::imageutils::InitImageLibrary();
