@@ -38,6 +38,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
@@ -443,7 +444,11 @@ bool CViewerApp::ProcessShellCommand()
     else
     {
         const std::string& path = m_commandLine.GetFileName();
-        const wxString wxPath = wxString::FromUTF8(path.c_str());
+        // The model is opened, and kept in the recent files, by its full path: a name
+        // relative to the folder the program started in names nothing from elsewhere.
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+        const wxString wxPath = wxString::FromUTF8(full.empty() ? path.c_str() : full.c_str());
         if (m_docManager->CreateDocument(wxPath, wxDOC_SILENT) == nullptr)
         {
             // The document reports the files it read; one it could not open is named here.
