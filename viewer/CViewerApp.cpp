@@ -1,6 +1,7 @@
 #include "viewer/CViewerApp.h"
 
 #include "appearance/CShadowInfo.h"
+#include "appearance/TextureSize.h"
 #include "dialogs/CFileDialogEx.h"
 #include "dialogs/WindowPlacement.h"
 #include "foundation/CNotificationCenter.h"
@@ -20,6 +21,7 @@
 #include "render/EngineStart.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
+#include "scenes/TextureSettings.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CMainFrame.h"
@@ -205,8 +207,10 @@ bool CViewerApp::InitInstance()
     m_exitStatus = 0;
     // What the process start registers before anything else: the model kernel's option
     // providers with their defaults, so that a model made or read from here on has them and
-    // the options its file holds are read into them (the shutdown releases them).
+    // the options its file holds are read into them (the shutdown releases them); and the
+    // texture size limit with its sizing rule, which the preferences set.
     orlend::model::InitializeModelKernel();
+    orlend::scenes::InstallTextureSettings();
     Record("framework");
 
     orlend::imageutils::InitImageLibrary();
@@ -495,6 +499,8 @@ int CViewerApp::ExitInstance()
     orlend::webservices::ReleaseActivationPing();
     orlend::webservices::InstallGraphicsDriverInfoProvider({});
     orlend::prefs::InstallLanguageDataService({});
+    orlend::prefs::InstallTextureSizeService({});
+    orlend::model::SetTextureSizeRule(nullptr);
     orlend::internet::InstallInterfaceThreadPoster({});
     orlend::model::ReleaseSaveVersionMaps();
     orlend::model::ReleaseDefaultOptionsManager();

@@ -1,7 +1,9 @@
-// The start-up registers the model kernel's option providers before a document opens, so
-// that the options a model file holds (scene transitions, the slideshow, units, printing)
-// reach the opened model instead of being read and dropped.
+// What the start-up registers before a document opens, and the shutdown takes back: the
+// model kernel's option providers, so that the options a model file holds (scene
+// transitions, the slideshow, units, printing) reach the opened model instead of being read
+// and dropped; and the texture sizing rule with its limit.
 
+#include "appearance/TextureSize.h"
 #include "kernel/CTypedValue.h"
 #include "model/COptionsManager.h"
 #include "model/COptionsProvider.h"
@@ -14,14 +16,14 @@
 
 #include <string>
 
-namespace modeloptionsatstart
+namespace startupregistration
 {
 
 using orlend::model::COptionsProvider;
 using orlend::utils::CTypedValue;
 using orlend::utils::orlend_ustring;
 
-TEST(ModelOptionsAtStart, TheOptionsOfTheFileReachTheOpenedModel)
+TEST(StartupRegistration, TheOptionsOfTheFileReachTheOpenedModel)
 {
     VIEWER_REQUIRE_WX();
     viewertest::ViewerAppHarness harness;
@@ -57,4 +59,28 @@ TEST(ModelOptionsAtStart, TheOptionsOfTheFileReachTheOpenedModel)
     EXPECT_EQ(harness.Stop(), 0);
 }
 
-} // namespace modeloptionsatstart
+TEST(StartupRegistration, TexturesTakeTheSizingRuleWhileTheProgramRuns)
+{
+    VIEWER_REQUIRE_WX();
+    viewertest::ViewerAppHarness harness;
+    const std::string path = harness.File("empty.tvo");
+    {
+        orlend::model::CTarvioModel model;
+        ASSERT_TRUE(model.SaveToFile(orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    ASSERT_TRUE(harness.Start({path}));
+    // Powers of two, halved until neither side passes the default limit of 1024.
+    int32_t width = 1500;
+    int32_t height = 700;
+    EXPECT_TRUE(orlend::model::ComputeTextureSize(width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 512);
+    EXPECT_EQ(harness.Stop(), 0);
+    width = 1500;
+    height = 700;
+    EXPECT_FALSE(orlend::model::ComputeTextureSize(width, height))
+        << "the rule outlived the program";
+}
+
+} // namespace startupregistration
