@@ -982,9 +982,10 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
         int id;
         bool shown;
     };
-    // In the order the frame stores them; Shadows starts hidden and is shown, Views is hidden.
+    // In the order the frame stores them; Shadows starts hidden and is shown, Camera is
+    // hidden. Standard, Views and Styles stay in their row, in that order.
     const Bar bars[] = {
-        {0, 355, true}, {1, 362, false}, {2, 303, true}, {3, 103, true}, {4, 360, true}};
+        {0, 355, true}, {1, 362, true}, {2, 303, true}, {3, 103, true}, {4, 360, false}};
     std::vector<std::pair<int, ToolbarPane>> firstPanes;
     {
         Program program({ProgramPath(), model}, Home("out-first.txt"), Home("err-first.txt"));
@@ -993,7 +994,7 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
         Pause(1000);
         // View > Toolbars: Camera, Styles, Shadows, Standard, Views.
         UseMenu(frame, kViewMenu, "Down Right Down Down Return");
-        UseMenu(frame, kViewMenu, "Down Right Down Down Down Down Return");
+        UseMenu(frame, kViewMenu, "Down Right Return");
         // There is no window manager: the window is moved and sized as a manager would.
         const std::string id = std::to_string(frame);
         Xdo("windowsize --sync " + id + " " + std::to_string(kWidth) + " " +
