@@ -13,6 +13,7 @@
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CToolBarWrapper.h"
+#include "viewer/CViewPrintout.h"
 #include "viewer/ToolBarButton.h"
 #include "viewer/ToolBarTables.h"
 
@@ -32,10 +33,31 @@ using orlend::viewer::FromWxMenuId;
 using viewertest::PumpFor;
 using viewertest::ViewerAppHarness;
 
-// Commands whose handlers come with work still under way elsewhere: printing (Print Setup,
-// Print and Print Preview) and the application's About and System Preferences dialogs. They
-// are checked to be in the menus but not sent; an entry goes when its handler lands.
-const std::set<int> kPendingCommands = {57606, 57607, 57609, 57664, 10521};
+// Commands whose handlers come with work still under way elsewhere: Print Setup (printing)
+// and the application's About and System Preferences dialogs. They are checked to be in the
+// menus but not sent; an entry goes when its handler lands.
+const std::set<int> kPendingCommands = {57606, 57664, 10521};
+
+// The print commands' runner: the print options dialog is answered Cancel, so nothing
+// prints and no preview opens.
+class DecliningPrintRunner : public orlend::viewer::IPrintRunner
+{
+public:
+    bool RunPrintDialog(orlend::viewer::CPrintDlg&) override
+    {
+        ++dialogs;
+        return false;
+    }
+    bool Print(wxWindow*, wxPrintout&, bool) override { return false; }
+    bool Preview(wxWindow*, wxPrintout* preview, wxPrintout* printing) override
+    {
+        delete preview;
+        delete printing;
+        return false;
+    }
+
+    int dialogs = 0;
+};
 
 // Every modal dialog is answered Cancel without being shown.
 class CancellingDialogs : public wxModalDialogHook
@@ -86,6 +108,7 @@ protected:
     void SetUp() override
     {
         VIEWER_REQUIRE_WX();
+        orlend::viewer::SetPrintRunner(&printRunner);
         // Two scenes, so that the scene commands and the scene tabs have something to act on.
         const std::string path = harness.File("model.tvo");
         {
@@ -111,6 +134,8 @@ protected:
         {
             frame->Unbind(wxEVT_CLOSE_WINDOW, &MenuRouting::OnClose, this);
         }
+        harness.Stop();
+        orlend::viewer::SetPrintRunner(nullptr);
     }
 
     void OnClose(wxCloseEvent& event)
@@ -143,6 +168,7 @@ protected:
         return items;
     }
 
+    DecliningPrintRunner printRunner;
     ViewerAppHarness harness;
     CancellingDialogs dialogs;
     CMainFrame* frame = nullptr;
@@ -176,6 +202,8 @@ TEST_F(MenuRouting, EveryMenuItemReachesAHandler)
     }
     EXPECT_TRUE(exitSent);
     EXPECT_EQ(closeRequests, 1) << "File Exit asks the window to close";
+    // Print and Print Preview each reached the print options dialog.
+    EXPECT_EQ(printRunner.dialogs, 2);
     // The pending list names only commands that the menus hold.
     for (int command : kPendingCommands)
     {
