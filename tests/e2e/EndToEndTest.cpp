@@ -8,6 +8,7 @@
 // registry files: the window's placement, the toolbars' state and the trays, which the next
 // start reads back. No connection leaves the loopback address all the while.
 
+#include "appearance/CShadowInfo.h"
 #include "foundation/RegistryAccess.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CArchive.h"
@@ -16,6 +17,8 @@
 #include "model/CTarvioModel.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 #include "tests/e2e/E2eModel.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/ScopedTempHome.h"
@@ -690,6 +693,29 @@ protected:
     std::string exportPath = home.PathTo("export.png");
     Display* display = nullptr;
 };
+
+// The tour's model as the program reads it: two scenes, the second with its own shadow
+// settings that show shadows, the first with none (so going to it leaves them as they are).
+TEST_F(EndToEnd, TheTourModelHoldsTwoScenesOneWithShadows)
+{
+    const std::string path = Home("tour-check.tvo");
+    ASSERT_TRUE(e2etest::WriteTourModel(path));
+    auto* model = new orlend::model::CTarvioModel();
+    ASSERT_TRUE(model->LoadFromFile(orlend::utils::orlend_ustring(path.c_str())));
+    orlend::model::CPageList* pages = model->GetPageList();
+    ASSERT_EQ(pages->GetCount(), 2);
+    const auto* overview = dynamic_cast<orlend::model::CViewPage*>(pages->GetPage(0));
+    const auto* sun = dynamic_cast<orlend::model::CViewPage*>(pages->GetPage(1));
+    ASSERT_NE(overview, nullptr);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_FALSE(overview->Stores(orlend::model::CViewPage::kStoreShadowInfo));
+    EXPECT_FALSE(model->GetShadowInfo()->GetDisplayShadows());
+    ASSERT_TRUE(sun->Stores(orlend::model::CViewPage::kStoreShadowInfo));
+    ASSERT_NE(sun->GetShadowInfo(), nullptr);
+    EXPECT_TRUE(sun->GetShadowInfo()->GetDisplayShadows());
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+}
 
 // The licence dialog, found by its title, accepted by ticking its box and pressing Continue.
 TEST_F(EndToEnd, AcceptsTheLicenceOnceAndStartsWithoutItThen)
