@@ -4,7 +4,8 @@
 // manager. It owns the menu bar (built from one table, the recent files shown from the
 // application's file history), the accelerators, the status bar (made by a factory that the
 // application's services replace), the scene tabs at the bottom, the five toolbar panes and
-// the docking-tray manager. It chooses its size and position before it is created, redirects
+// the docking-tray manager. It chooses its size and position before it is created (and
+// stores them, with the toolbars' state and the trays, when it closes), redirects
 // the mouse wheel to the tray under the pointer, and answers the frame commands: the toolbar
 // toggles, Large Buttons, the scene-tab toggle, New Tray and the tray commands by index,
 // including the tray list of the Window menu.
@@ -143,6 +144,8 @@ private:
     // The toolbars' records in the profile section "Toolbars".
     void LoadToolBarStates();
     void SaveToolBarStates();
+    // The window's placement in the profile section "MainFrame", which start-up reads.
+    void SavePlacement();
     bool CreateStatusBarPane();
     bool CreateSceneTabs();
     void BindFrameEvents();

@@ -1,6 +1,7 @@
 #include "viewer/CViewerApp.h"
 
 #include "appearance/CShadowInfo.h"
+#include "appearance/TextureSize.h"
 #include "dialogs/CFileDialogEx.h"
 #include "dialogs/WindowPlacement.h"
 #include "foundation/CNotificationCenter.h"
@@ -20,6 +21,7 @@
 #include "render/EngineStart.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
+#include "scenes/TextureSettings.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CMainFrame.h"
@@ -38,6 +40,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
@@ -202,6 +205,12 @@ bool CViewerApp::InitInstance()
     m_started = true;
     m_exited = false;
     m_exitStatus = 0;
+    // What the process start registers before anything else: the model kernel's option
+    // providers with their defaults, so that a model made or read from here on has them and
+    // the options its file holds are read into them (the shutdown releases them); and the
+    // texture size limit with its sizing rule, which the preferences set.
+    orlend::model::InitializeModelKernel();
+    orlend::scenes::InstallTextureSettings();
     Record("framework");
 
     orlend::imageutils::InitImageLibrary();
@@ -439,7 +448,11 @@ bool CViewerApp::ProcessShellCommand()
     else
     {
         const std::string& path = m_commandLine.GetFileName();
-        const wxString wxPath = wxString::FromUTF8(path.c_str());
+        // The model is opened, and kept in the recent files, by its full path: a name
+        // relative to the folder the program started in names nothing from elsewhere.
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+        const wxString wxPath = wxString::FromUTF8(full.empty() ? path.c_str() : full.c_str());
         if (m_docManager->CreateDocument(wxPath, wxDOC_SILENT) == nullptr)
         {
             // The document reports the files it read; one it could not open is named here.
@@ -486,6 +499,8 @@ int CViewerApp::ExitInstance()
     orlend::webservices::ReleaseActivationPing();
     orlend::webservices::InstallGraphicsDriverInfoProvider({});
     orlend::prefs::InstallLanguageDataService({});
+    orlend::prefs::InstallTextureSizeService({});
+    orlend::model::SetTextureSizeRule(nullptr);
     orlend::internet::InstallInterfaceThreadPoster({});
     orlend::model::ReleaseSaveVersionMaps();
     orlend::model::ReleaseDefaultOptionsManager();
