@@ -25,10 +25,13 @@
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
+#include "viewer/CViewerDockingTrayManager.h"
+#include "viewer/CViewerStatusBar.h"
 #include "viewer/CViewerView.h"
 #include "viewer/DrawingHelperDriverInfo.h"
 #include "viewer/ModelInfoCommands.h"
 #include "viewer/ViewerCursorsWin.h"
+#include "viewer/ViewerServices.h"
 #include "viewer/WxDisplayHook.h"
 #include "webdata/ActivationPing.h"
 #include "webdata/DataFiles.h"
@@ -127,6 +130,11 @@ void PostWithModel(const char* name)
 
 } // namespace
 
+wxFrame* GetViewerMainFrame()
+{
+    return g_app != nullptr ? g_app->GetMainFrame() : nullptr;
+}
+
 CViewerView* GetActiveViewerView()
 {
     return g_app != nullptr ? g_app->GetActiveView() : nullptr;
@@ -208,6 +216,8 @@ bool CViewerApp::InitInstance()
     Record("image library");
 
     InstallViewerCursors();
+    InstallViewerServices();
+    InstallFrameFactories();
     m_messageBoxHook = std::make_unique<WxMessageBoxHook>();
     // A hook installed before (a test's) stays.
     if (orlend::render::IMessageBoxHook* previous =
@@ -368,6 +378,60 @@ bool CViewerApp::InitInstance()
     return true;
 }
 
+void CViewerApp::InstallFrameFactories()
+{
+    // Factories installed before (a test's) stay.
+    CMainFrame::StatusBarFactory previousBar = CMainFrame::SetStatusBarFactory(
+        [](CMainFrame& frame) -> CStatusBarEx*
+        {
+            auto* bar = new CViewerStatusBar();
+            if (!bar->CreateOn(&frame))
+            {
+                if (bar->GetHandle() != nullptr)
+                {
+                    bar->Destroy();
+                }
+                else
+                {
+                    delete bar;
+                }
+                return nullptr;
+            }
+            return bar;
+        });
+    m_statusBarFactoryInstalled = !previousBar;
+    if (previousBar)
+    {
+        CMainFrame::SetStatusBarFactory(std::move(previousBar));
+    }
+    CMainFrame::TrayManagerFactory previousTrays = CMainFrame::SetTrayManagerFactory(
+        [] { return std::make_unique<CViewerDockingTrayManager>(); });
+    m_trayFactoryInstalled = !previousTrays;
+    if (previousTrays)
+    {
+        CMainFrame::SetTrayManagerFactory(std::move(previousTrays));
+    }
+}
+
+void CViewerApp::RemoveFrameFactories()
+{
+    if (m_statusBarFactoryInstalled)
+    {
+        CMainFrame::SetStatusBarFactory(nullptr);
+        m_statusBarFactoryInstalled = false;
+    }
+    if (m_trayFactoryInstalled)
+    {
+        CMainFrame::SetTrayManagerFactory(nullptr);
+        m_trayFactoryInstalled = false;
+    }
+    // The status-bar service of the viewer's bar goes with the bar's factory.
+    if (orlend::render::StatusBar::GetUI() == &GetAppStatusBarUI())
+    {
+        orlend::render::StatusBar::SetUI(nullptr);
+    }
+}
+
 bool CViewerApp::PromptToAcceptEula(const std::string& utf8PagePath)
 {
     return orlend::application::PromptToAcceptEulaOnFirstLaunch(utf8PagePath.c_str());
@@ -498,6 +562,8 @@ int CViewerApp::ExitInstance()
     orlend::imageutils::ShutdownImageLibrary();
     Record("image library stopped");
     orlend::render::SetShellServices({});
+    RemoveFrameFactories();
+    RemoveViewerServices();
     if (m_messageBoxHookInstalled)
     {
         orlend::render::SetMessageBoxHook(nullptr);

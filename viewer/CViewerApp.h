@@ -100,6 +100,10 @@ private:
     void LoadFileHistory();
     void SaveFileHistory();
     void PostOpenNotifications(const char* name);
+    // The main frame's status bar and tray manager of the viewer, unless a factory of each is
+    // installed already; removing takes away only what was installed here.
+    void InstallFrameFactories();
+    void RemoveFrameFactories();
     std::string ProgramFolder() const;
 
     ResourceLoader m_resourceLoader;
@@ -108,6 +112,8 @@ private:
     std::unique_ptr<wxFileHistory> m_fileHistory;
     std::unique_ptr<orlend::render::IMessageBoxHook> m_messageBoxHook;
     bool m_messageBoxHookInstalled = false;
+    bool m_statusBarFactoryInstalled = false;
+    bool m_trayFactoryInstalled = false;
     wxFrame* m_mainFrame = nullptr;
     CCommandLineInfoEx m_commandLine;
     std::vector<std::string> m_arguments;
@@ -119,6 +125,8 @@ private:
     bool m_exited = false;
 };
 
+// The application's main window; null without one.
+wxFrame* GetViewerMainFrame();
 // The view commands act on: the main frame's active view; null without one.
 CViewerView* GetActiveViewerView();
 // Redraws every view of the active document.

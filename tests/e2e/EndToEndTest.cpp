@@ -707,7 +707,11 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
     };
     constexpr int kViewMenu = 62;
     constexpr int kCameraMenu = 120;
+    constexpr int kWindowMenu = 187;
     Pause(1000);
+    // The default tray docks at the frame's right; Window > Default Tray > Hide Tray gives
+    // the view the frame's width back, at which the comparisons' limits hold.
+    menu(kWindowMenu, "Down Right Return");
     ExpectWindowMatchesExport(program, frame, "first-frame");
 
     drag("2", 120, 40);
