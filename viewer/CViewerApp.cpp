@@ -22,11 +22,13 @@
 #include "render/ShellServices.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
+#include "viewer/CAboutDlg.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerDockingTrayManager.h"
 #include "viewer/CViewerStatusBar.h"
+#include "viewer/CViewerSystemPrefs.h"
 #include "viewer/CViewerView.h"
 #include "viewer/DrawingHelperDriverInfo.h"
 #include "viewer/ModelInfoCommands.h"
@@ -675,6 +677,29 @@ bool CViewerApp::OnOpenRecentFile(int commandId)
     return true;
 }
 
+int CViewerApp::OnAppAbout()
+{
+    CAboutDlg dialog;
+    if (!dialog.Create(m_mainFrame))
+    {
+        return wxID_CANCEL;
+    }
+    return dialog.ShowModal();
+}
+
+int CViewerApp::OnPreferences()
+{
+    auto* dialog = new CViewerSystemPrefs(nullptr);
+    if (!dialog->Create())
+    {
+        dialog->Destroy();
+        return wxID_CANCEL;
+    }
+    const int answer = dialog->ShowModal();
+    dialog->Destroy();
+    return answer;
+}
+
 void CViewerApp::OnExtensionCommand(int commandId)
 {
     orlend::render::ExecuteRegistryCommand(commandId);
@@ -698,6 +723,10 @@ void CViewerApp::BindCommands()
         wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ToWxMenuId(kFileNewCommand));
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ToWxMenuId(kFileOpenCommand));
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ToWxMenuId(kAboutCommand));
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, ToWxMenuId(kPreferencesCommand));
     frame->Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event)

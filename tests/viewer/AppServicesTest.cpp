@@ -3,6 +3,7 @@
 // messages, the status-bar service on the viewer's status bar (read back pixel by pixel from
 // its drawing), and the viewer's tray manager on a new installation.
 
+#include "imageutils/CWinBmp.h"
 #include "render/StatusBar.h"
 #include "shadows/ShadowMasterUtils.h"
 #include "tests/viewer/ViewerAppHarness.h"
@@ -13,6 +14,7 @@
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDockingTrayManager.h"
 #include "viewer/CViewerStatusBar.h"
+#include "viewer/ResourceImages.h"
 #include "viewer/ViewerServices.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +295,57 @@ TEST_F(AppServicesTest, ANewInstallationHasTheDefaultTrayWithShadowsThenDisplayS
     EXPECT_EQ(trays->GetMaxTrays(), 3);
     // The manager makes kinds 0 and 1 only.
     EXPECT_EQ(std::unique_ptr<CPanelContent>(trays->CreatePanelContent(2)), nullptr);
+}
+
+// --- Resource images (the test program's store holds PNG 101, a 16 x 16 picture, and BIN 102,
+// bytes that are no image)
+
+struct ResourceRow
+{
+    std::string name;
+    int id;
+    const char16_t* type;
+    bool loads;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResourceRow& row)
+{
+    return out << row.name;
+}
+
+class ResourceTable : public ::testing::TestWithParam<ResourceRow>
+{
+};
+
+TEST_P(ResourceTable, LoadsOnlyImagesThatAreThere)
+{
+    const ResourceRow& row = GetParam();
+    orlend::bmputils::CWinBmp image;
+    EXPECT_EQ(LoadImageFromResource(&image, row.id, row.type), row.loads);
+    EXPECT_EQ(image.IsValid(), row.loads);
+    std::unique_ptr<orlend::bmputils::CWinBmp> made(CreateBitmapFromResource(row.id, row.type));
+    EXPECT_EQ(made != nullptr, row.loads);
+    if (row.loads)
+    {
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetWidth(), 16);
+        EXPECT_EQ(made->GetHeight(), 16);
+        EXPECT_EQ(made->GetBytesPerPixel(), 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceTable,
+                         ::testing::Values(ResourceRow{"AnImage", 101, u"PNG", true},
+                                           ResourceRow{"TheTypeIgnoresCase", 101, u"png", true},
+                                           ResourceRow{"AMissingId", 999, u"PNG", false},
+                                           ResourceRow{"AnotherType", 101, u"JPG", false},
+                                           ResourceRow{"BytesThatAreNoImage", 102, u"BIN", false}),
+                         [](const ::testing::TestParamInfo<ResourceRow>& param)
+                         { return param.param.name; });
+
+TEST(ResourceImages, ANullImageIsRefused)
+{
+    EXPECT_FALSE(LoadImageFromResource(nullptr, 101, u"PNG"));
 }
 
 } // namespace
