@@ -12,6 +12,7 @@
 #include "viewer/CGraphicsCardPage.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerSystemPrefs.h"
+#include "viewer/CViewerView.h"
 #include "webdata/DataFiles.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,51 @@ TEST_F(MenuDialogsTest, WindowPreferencesShowsTheOpenGLPageAndOkStoresItsSetting
             EXPECT_TRUE(stored == 1 || stored == 2) << stored;
         }
     }
+}
+
+TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)
+{
+    bool chose = false;
+    ModalCloser closer([](wxWindow* window)
+                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                       wxID_OK);
+    closer.inspect = [&](wxDialog* dialog)
+    {
+        auto* page = dynamic_cast<CGraphicsCardPage*>(
+            static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
+        if (page == nullptr)
+        {
+            return;
+        }
+        wxListCtrl* list = page->GetList();
+        const int loaded = page->GetLogic().GetSelectedPixelFormat();
+        for (long row = 0; row < list->GetItemCount() && !chose; ++row)
+        {
+            if (static_cast<int>(list->GetItemData(row)) == loaded)
+            {
+                continue;
+            }
+            // The user's click on the row.
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            chose = page->GetLogic().GetSelectedPixelFormat() ==
+                    static_cast<int>(list->GetItemData(row));
+        }
+        EXPECT_TRUE(chose || list->GetItemCount() < 2);
+        EXPECT_EQ(page->IsModified(), chose);
+    };
+    SendMenu(CViewerApp::kPreferencesCommand);
+    ASSERT_NE(closer.found, nullptr);
+    if (!chose)
+    {
+        GTEST_SKIP() << "the driver offers one pixel format only";
+    }
+    EXPECT_EQ(harness.messages.texts,
+              (std::vector<std::string>{
+                  "The OpenGL changes will not take effect until Tarvio is restarted."}));
+    // The running view goes on drawing.
+    ASSERT_NE(harness.App().GetActiveView(), nullptr);
+    EXPECT_TRUE(harness.App().GetActiveView()->HasOpenGL());
+    PumpFor(100);
 }
 
 } // namespace
