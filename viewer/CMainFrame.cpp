@@ -15,6 +15,7 @@
 #include "viewer/ToolBarTables.h"
 
 #include <chrono>
+#include <utility>
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
@@ -214,14 +215,14 @@ private:
     bool m_redirecting = false;
 };
 
-void CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
+CMainFrame::StatusBarFactory CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
 {
-    StatusBarFactorySlot() = std::move(factory);
+    return std::exchange(StatusBarFactorySlot(), std::move(factory));
 }
 
-void CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
+CMainFrame::TrayManagerFactory CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
 {
-    TrayManagerFactorySlot() = std::move(factory);
+    return std::exchange(TrayManagerFactorySlot(), std::move(factory));
 }
 
 wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight)

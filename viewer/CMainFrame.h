@@ -60,12 +60,14 @@ public:
     static constexpr int kShadowsToolbarId = 103;
 
     // Makes the frame's status bar; the default makes a CStatusBarEx with the panes
-    // {0, 1301, 1302}. Null from the factory fails the frame's creation.
+    // {0, 1301, 1302}. Null from the factory fails the frame's creation. Returns the
+    // factory installed before.
     using StatusBarFactory = std::function<CStatusBarEx*(CMainFrame& frame)>;
-    static void SetStatusBarFactory(StatusBarFactory factory);
-    // Makes the frame's tray manager; without one the frame has no trays.
+    static StatusBarFactory SetStatusBarFactory(StatusBarFactory factory);
+    // Makes the frame's tray manager; without one the frame has no trays. Returns the
+    // factory installed before.
     using TrayManagerFactory = std::function<std::unique_ptr<IDockingTrayManager>()>;
-    static void SetTrayManagerFactory(TrayManagerFactory factory);
+    static TrayManagerFactory SetTrayManagerFactory(TrayManagerFactory factory);
 
     // Where the window opens: its rectangle and whether it opens maximised.
     struct CreatePlacement

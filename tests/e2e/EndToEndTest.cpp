@@ -575,6 +575,7 @@ std::vector<int> ScreenRectangle(Display* display, Window window)
 // 96 DPI.
 constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
+constexpr int kWindowMenu = 187;
 
 class EndToEnd : public testing::Test
 {
@@ -925,6 +926,9 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
     };
     const auto menu = [&](int titleX, const std::string& keys) { UseMenu(frame, titleX, keys); };
     Pause(1000);
+    // The default tray docks at the frame's right; Window > Default Tray > Hide Tray gives
+    // the view the frame's width back, at which the comparisons' limits hold.
+    menu(kWindowMenu, "Down Right Return");
     ExpectWindowMatchesExport(program, frame, "first-frame");
 
     drag("2", 120, 40);

@@ -36,7 +36,7 @@ using viewertest::ViewerAppHarness;
 // Commands whose handlers come with work still under way elsewhere: Print Setup (printing)
 // and the application's About and System Preferences dialogs. They are checked to be in the
 // menus but not sent; an entry goes when its handler lands.
-const std::set<int> kPendingCommands = {57606, 57664, 10521};
+const std::set<int> kPendingCommands = {57606};
 
 // The print commands' runner: the print options dialog is answered Cancel, so nothing
 // prints and no preview opens.
