@@ -815,7 +815,8 @@ bool CMorrelView::GrabImage(imageutils::ImageRep& image)
                                                                         : image.GetRowStride() / 4);
     m_drawingHelper->SetPackSkipRows(false);
     m_drawingHelper->SetPackSkipPixels(false);
-    // A render surface draws into its framebuffer; a window into its back buffer.
+    // Buffer 0 reads the framebuffer an off-screen surface draws into, or the back buffer of
+    // a window's surface; a view without a surface reads its back buffer.
     const int buffer = m_renderSurface != nullptr ? 0 : gl::kBack;
     m_drawingHelper->ReadPixels(buffer, 0, 0, width, height, gl::kBGRA, gl::kUnsignedByte,
                                 image.GetPixels());

@@ -295,9 +295,9 @@ void CMorrelView::Draw(bool presentFrame)
     if (!ids && pipeline != nullptr && UseSceneGraph())
     {
         m_nprEdgeSettings.Init(this);
-        // The scene draws on the engine context of the view's render surface; a view without
-        // one (only the off-screen views realise a surface) runs the stages on its own
-        // drawing.
+        // The scene draws on the engine context of the view's render surface (the window's
+        // view and the off-screen views realise one); a view without one runs the stages on
+        // its own drawing.
         pipeline->Execute(m_renderSurface, m_renderSurface != nullptr ? m_scene : nullptr);
         m_transparencyMode = 0;
     }

@@ -19,8 +19,6 @@
 #include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
-#include "kernel/CLoop.h"
-#include "kernel/CVertex.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
@@ -31,6 +29,7 @@
 #include "scenes/CCamera.h"
 #include "shadows/RenderBitmapView.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/scenegraph/ModelPictureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,43 +56,6 @@ namespace gl = orlend::render::gl;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// A box from low to high of the unit cube's topology, added to the component.
-void AddBox(CComponent& into, const CPoint3d& low, const CPoint3d& high)
-{
-    kerneltest::Topology cube = kerneltest::BuildCube();
-    const CVector3d size = high - low;
-    std::vector<orlend::model::CVertex*> moved;
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        {
-            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-            {
-                moved.push_back(vertex);
-                const CPoint3d p = vertex->GetPosition();
-                vertex->SetPosition(
-                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
-            }
-        }
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-        face->GetOuterLoop()->GetVertexPositions(corners.data());
-        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-    }
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        into.Add(face);
-    }
-    cube.edges.clear();
-    cube.faces.clear();
-}
 
 // A 16 x 16 checker of red and yellow squares of 4 pixels.
 CDib* CheckerPicture()
@@ -237,56 +199,6 @@ protected:
     std::unique_ptr<orlend::render::CMorrelView> m_source;
 };
 
-int Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at)
-{
-    int largest = 0;
-    for (size_t c = 0; c < 4; ++c)
-    {
-        largest = std::max(largest, std::abs(int(a[at + c]) - int(b[at + c])));
-    }
-    return largest;
-}
-
-// Pixels next to a sharp change in either picture: the band along edges.
-std::vector<bool> EdgeBand(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    // A step this large between neighbours is a silhouette, a texel edge or a stipple.
-    constexpr int kSharp = 24;
-    std::vector<bool> band(static_cast<size_t>(kWidth) * kHeight, false);
-    for (int y = 0; y < kHeight; ++y)
-    {
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-            const int neighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& n : neighbours)
-            {
-                const int nx = x + n[0];
-                const int ny = y + n[1];
-                if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight)
-                {
-                    continue;
-                }
-                const size_t other = (static_cast<size_t>(ny) * kWidth + nx) * 4;
-                for (const std::vector<uint8_t>* picture : {&a, &b})
-                {
-                    int step = 0;
-                    for (size_t c = 0; c < 3; ++c)
-                    {
-                        step = std::max(
-                            step, std::abs(int((*picture)[at + c]) - int((*picture)[other + c])));
-                    }
-                    if (step > kSharp)
-                    {
-                        band[static_cast<size_t>(y) * kWidth + x] = true;
-                    }
-                }
-            }
-        }
-    }
-    return band;
-}
-
 // The RGBA picture, bottom row first, as a PPM.
 void SavePicture(const std::vector<uint8_t>& rgba, const std::string& path)
 {
@@ -307,26 +219,19 @@ TEST_P(ThroughTheScene, LooksAsTheViewsOwnDrawingWithinTwo)
 {
     const std::vector<uint8_t> legacy = Render(false);
     const std::vector<uint8_t> scene = Render(true);
-    const std::vector<bool> band = EdgeBand(legacy, scene);
+    const PictureComparison comparison(legacy, scene, kWidth, kHeight);
     if (const char* folder = std::getenv("TARVIO_SCENE_PICTURES"))
     {
         SavePicture(legacy, std::string(folder) + "/" + GetParam().name + "-legacy.ppm");
         SavePicture(scene, std::string(folder) + "/" + GetParam().name + "-scene.ppm");
     }
-    int compared = 0;
-    int beyond = 0;
     int drawn = 0;
-    for (size_t i = 0; i < band.size(); ++i)
+    for (size_t at = 0; at < legacy.size(); at += 4)
     {
-        const size_t at = i * 4;
         drawn += std::abs(int(legacy[at]) - 235) + std::abs(int(legacy[at + 2]) - 250) > 16;
-        if (band[i])
-        {
-            continue;
-        }
-        ++compared;
-        beyond += Difference(legacy, scene, at) > 2 ? 1 : 0;
     }
+    const int compared = comparison.Compared();
+    const int beyond = comparison.Beyond(2);
     EXPECT_GT(drawn, kWidth * kHeight / 5) << "the model covers a good part of the picture";
     EXPECT_GT(compared, kWidth * kHeight * 3 / 4);
     EXPECT_LE(beyond, compared / 200) << beyond << " of " << compared << " pixels differ by more "
