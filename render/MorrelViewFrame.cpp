@@ -494,8 +494,7 @@ void CMorrelView::DrawModel()
     bool useGraph = UseSceneGraph();
     if (useGraph && (m_drawPurpose == kDrawEntityIds ||
                      (options->GetDrawBackEdges() && options->DrawsEdgesWithFaces()) ||
-                     (HasMatchedPhoto() && m_matchedPhotoShown) ||
-                     tarvio::graphics::SectionsNeedViewDrawing(m_model)))
+                     (HasMatchedPhoto() && m_matchedPhotoShown)))
     {
         useGraph = false;
     }
