@@ -1,5 +1,6 @@
 #include "render/CMorrelView.h"
 
+#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "appearance/CTvoStyleManager.h"
@@ -1093,6 +1094,11 @@ void CMorrelView::ApplyMaterial(model::CMaterial*, bool) {}
 model::CMaterial* CMorrelView::SubstituteMaterial(model::CMaterial* material, bool)
 {
     return material;
+}
+
+model::CMaterial* CMorrelView::GetDefaultMaterial()
+{
+    return mfc::DynamicDownCast<model::CMaterial>(TopDrawObject());
 }
 
 // --- Immediate primitives

@@ -96,7 +96,12 @@ struct ModelRow
 {
     const char* name;
     std::function<void(orlend::model::CTarvioModel&)> build;
+    // The bitmap view's display flags (appearance/DisplayOverride.h).
+    uint32_t renderFlags = 0;
 };
+
+// The export keeps the view's decorations, the edit context among them.
+constexpr uint32_t kKeepViewDecorations = 0x100;
 
 // An upright textured wall behind a floor slab.
 void TexturedFace(orlend::model::CTarvioModel& model)
@@ -132,9 +137,69 @@ void HiddenStippledInstance(orlend::model::CTarvioModel& model)
     model.GetRenderingOptions()->SetDrawHidden(true);
 }
 
+// An instance of an upright pane painted in a blue glass: its face, without a material of
+// its own, takes the instance's translucent material and shows the floor behind it. (One
+// layer of glass: where translucent faces overlap, the legacy drawing writes depth for them
+// in the default transparency mode and keeps whichever comes first, the scene blends both.)
+void TranslucentMaterial(orlend::model::CTarvioModel& model)
+{
+    CComponent& root = *model.GetRootComponent();
+    AddBox(root, CPoint3d(-4, -4, -1), CPoint3d(4, 4, 0));
+    orlend::model::CComponentDefinition* pane =
+        orlend::model::CComponentDefinition::Create(u"Glass", orlend::model::kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(pane, false);
+    kerneltest::Topology glass;
+    kerneltest::BuildPolygonFace(
+        glass, {CPoint3d(-3, 0, 0), CPoint3d(3, 0, 0), CPoint3d(3, 0, 4), CPoint3d(-3, 0, 4)}, {},
+        CVector3d(0, -1, 0));
+    for (orlend::model::CEdge* edge : glass.edges)
+    {
+        pane->Add(edge);
+    }
+    for (orlend::model::CFace* face : glass.faces)
+    {
+        pane->Add(face);
+    }
+    glass.faces.clear();
+    glass.edges.clear();
+    orlend::model::CComponentInstance* instance = pane->NewInstance();
+    root.Add(instance);
+    CMaterial blue;
+    blue.SetName(u"Glass");
+    blue.SetColor(CColor(40, 90, 220, 255));
+    blue.SetAlpha(0.5);
+    blue.SetUseAlpha(true);
+    auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
+    instance->SetMaterial(materials->AddMaterial(&blue, false));
+}
+
+// One of two instances of a box opened for editing, with the edit context shown: the floor
+// outside and the other instance faded.
+void FadedEditContext(orlend::model::CTarvioModel& model)
+{
+    CComponent& root = *model.GetRootComponent();
+    AddBox(root, CPoint3d(-4, -4, -1), CPoint3d(4, 4, 0));
+    orlend::model::CComponentDefinition* box =
+        orlend::model::CComponentDefinition::Create(u"Box", orlend::model::kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(box, false);
+    AddBox(*box, CPoint3d(0, 0, 0), CPoint3d(2, 2, 3));
+    orlend::model::CComponentInstance* edited = box->NewInstance();
+    edited->SetTransformation(orlend::geometry::CTransformation(CVector3d(-3, -2, 0)));
+    root.Add(edited);
+    orlend::model::CComponentInstance* other = box->NewInstance();
+    other->SetTransformation(orlend::geometry::CTransformation(CVector3d(1, 0, 0)));
+    root.Add(other);
+    model.PushEditPath(edited);
+    model.GetRenderingOptions()->SetDisplayEditContext(true);
+}
+
 const ModelRow kModelRows[] = {
     {"TexturedFace", TexturedFace},
     {"HiddenStippledInstance", HiddenStippledInstance},
+    {"TranslucentMaterial", TranslucentMaterial},
+    {"FadedEditContext", FadedEditContext, kKeepViewDecorations},
+    // An export without the view's decorations shows no edit context: nothing is faded.
+    {"EditContextNotShown", FadedEditContext},
 };
 
 class ThroughTheScene : public testing::TestWithParam<ModelRow>
@@ -191,7 +256,7 @@ protected:
         orlend::shadows::CRenderBitmapView view(true, m_source.get(), 24, 8, false);
         view.SetUseBorder(false);
         EXPECT_TRUE(view.Render(kWidth, kHeight, 4, 0, 0, gl::kRGBA, gl::kUnsignedByte, true, 72.0f,
-                                1.0f, pixels.data(), 0));
+                                1.0f, pixels.data(), static_cast<int>(GetParam().renderFlags)));
         return pixels;
     }
 
