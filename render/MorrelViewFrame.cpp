@@ -194,6 +194,17 @@ void CMorrelView::ResetFrameState()
     helper->LoadIdentity(gl::kTexture);
     helper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
     LoadCameraMatrix();
+    // The scene draws the frame under the same camera: the window's view keeps its scene from
+    // frame to frame while the camera moves.
+    if (m_scene != nullptr)
+    {
+        geometry::CTransformation view;
+        m_viewDefinition.GetCamera().ComputeViewTransform(view, true);
+        double modelView[16];
+        view.ToMatrix4d(modelView);
+        m_scene->SetProjection(m_viewDefinition.GetProjection().m);
+        m_scene->SetModelView(modelView);
+    }
 }
 
 void CMorrelView::LoadCameraMatrix()

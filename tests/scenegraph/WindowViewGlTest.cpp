@@ -3,7 +3,8 @@
 // surface, engine drawing helper), draws a model's frame through its scene's traversal on the
 // surface's engine context, and the frame it leaves in the window's back buffer agrees with
 // the off-screen export of the same view (drawn through the scene as well) within 2 per
-// channel on 99.5 % of the pixels, a one-pixel band along edges left out.
+// channel on 99.5 % of the pixels, a one-pixel band along edges left out; after the camera
+// moves, the next frame of the same scene agrees with the export of the new camera.
 
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -107,10 +108,44 @@ protected:
     {
         view_.SetModel(m_model);
         view_.SetViewportSize(0, 0, kWidth, kHeight);
-        orlend::scenes::CCamera camera(CPoint3d(-7, -11, 9), CPoint3d(0, 0, 1), CVector3d(0, 0, 1));
+        Look(CPoint3d(-7, -11, 9));
+    }
+    void Look(const CPoint3d& eye)
+    {
+        orlend::scenes::CCamera camera(eye, CPoint3d(0, 0, 1), CVector3d(0, 0, 1));
         camera.SetPerspective(true);
         camera.SetFieldOfView(45.0);
         view_.SetCamera(camera, 0.0);
+    }
+    // A frame as the window's paint draws it, read from the back buffer it is left in.
+    std::vector<uint8_t> DrawFrame()
+    {
+        view_.MakeCurrent();
+        view_.Refresh(0, 0, kHeight, kWidth, false);
+        std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 4);
+        view_.MakeCurrent();
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return shown;
+    }
+    void ExpectLikeTheExport(const std::vector<uint8_t>& shown)
+    {
+        const std::vector<uint8_t> exported = Export();
+        const PictureComparison comparison(shown, exported, kWidth, kHeight);
+        int drawn = 0;
+        for (size_t at = 0; at < shown.size(); at += 4)
+        {
+            drawn += std::abs(int(shown[at]) - 235) + std::abs(int(shown[at + 2]) - 250) > 16;
+        }
+        const int compared = comparison.Compared();
+        const int beyond = comparison.Beyond(2);
+        EXPECT_GT(drawn, kWidth * kHeight / 5) << "the model covers a good part of the window";
+        EXPECT_GT(compared, kWidth * kHeight * 3 / 4);
+        EXPECT_LE(beyond, compared / 200)
+            << beyond << " of " << compared << " pixels differ from the export by more than 2";
     }
     std::vector<uint8_t> Export()
     {
@@ -140,34 +175,20 @@ TEST_F(WindowView, DrawsItsFramesThroughTheSceneOnItsRenderSurface)
         << "the model view draws on the surface the GL view realised";
     ShowModel();
 
-    // A frame as the window's paint draws it, left in the back buffer.
-    view_.MakeCurrent();
-    view_.Refresh(0, 0, kHeight, kWidth, false);
+    const std::vector<uint8_t> first = DrawFrame();
     tarvio::graphics::Scene* scene = view_.GetScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_GT(scene->GetContext().GetPassSettings().frameCounter, 0)
-        << "the frame went through the scene's traversal";
-    std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 4);
-    view_.MakeCurrent();
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const int32_t frames = scene->GetContext().GetPassSettings().frameCounter;
+    EXPECT_GT(frames, 0) << "the frame went through the scene's traversal";
+    ExpectLikeTheExport(first);
 
-    const std::vector<uint8_t> exported = Export();
-    const PictureComparison comparison(shown, exported, kWidth, kHeight);
-    int drawn = 0;
-    for (size_t at = 0; at < shown.size(); at += 4)
-    {
-        drawn += std::abs(int(shown[at]) - 235) + std::abs(int(shown[at + 2]) - 250) > 16;
-    }
-    const int compared = comparison.Compared();
-    const int beyond = comparison.Beyond(2);
-    EXPECT_GT(drawn, kWidth * kHeight / 5) << "the model covers a good part of the window";
-    EXPECT_GT(compared, kWidth * kHeight * 3 / 4);
-    EXPECT_LE(beyond, compared / 200)
-        << beyond << " of " << compared << " pixels differ from the export by more than 2";
+    // The camera moves: the same scene draws the next frame under the new camera.
+    Look(CPoint3d(9, -8, 6));
+    const std::vector<uint8_t> second = DrawFrame();
+    EXPECT_EQ(view_.GetScene(), scene);
+    EXPECT_GT(scene->GetContext().GetPassSettings().frameCounter, frames);
+    EXPECT_NE(first, second);
+    ExpectLikeTheExport(second);
 }
 
 } // namespace
