@@ -1,8 +1,10 @@
 #include "viewer/CLangPreviewView.h"
 
 #include "foundation/LocalizedString.h"
+#include "viewer/CViewPrintout.h"
 
 #include <algorithm>
+#include <memory>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/menuitem.h>
@@ -39,7 +41,9 @@ constexpr Caption kCaptions[] = {
 // --- The pages
 
 CLangPrintPreview::CLangPrintPreview(wxPrintout* preview, wxPrintout* printing)
-    : wxPrintPreview(preview, printing)
+    // The preview lays its pages out on the paper chosen in Print Setup; it copies the data.
+    : wxPrintPreview(preview, printing,
+                     std::make_unique<wxPrintDialogData>(GetApplicationPrintData()).get())
 {
 }
 

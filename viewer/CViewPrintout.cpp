@@ -144,9 +144,26 @@ public:
 
     bool Print(wxWindow* parent, wxPrintout& printout, bool prompt) override
     {
-        wxPrintDialogData data;
+        wxPrintDialogData data(GetApplicationPrintData());
         wxPrinter printer(&data);
-        return printer.Print(parent, &printout, prompt);
+        const bool printed = printer.Print(parent, &printout, prompt);
+        if (printed)
+        {
+            GetApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
+        }
+        return printed;
+    }
+
+    bool PrintSetup(wxWindow* parent) override
+    {
+        wxPageSetupDialogData data(GetApplicationPrintData());
+        wxPageSetupDialog dialog(parent, &data);
+        if (dialog.ShowModal() != wxID_OK)
+        {
+            return false;
+        }
+        GetApplicationPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+        return true;
     }
 
     bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
@@ -156,6 +173,7 @@ public:
 };
 
 IPrintRunner* g_printRunner = nullptr;
+wxPrintData g_applicationPrintData;
 
 } // namespace
 
@@ -163,6 +181,11 @@ IPrintRunner* GetPlatformPrintRunner()
 {
     static PlatformPrintRunner runner;
     return &runner;
+}
+
+wxPrintData& GetApplicationPrintData()
+{
+    return g_applicationPrintData;
 }
 
 IPrintRunner* GetPrintRunner()
