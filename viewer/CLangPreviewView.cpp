@@ -249,6 +249,13 @@ CLangPreviewView::CLangPreviewView(CLangPrintPreview* preview, wxWindow* parent,
     Bind(wxEVT_ACTIVATE, &CLangPreviewView::OnActivate, this);
 }
 
+CLangPreviewView::~CLangPreviewView()
+{
+    // The base frame frees its window disabler only when it is closed.
+    delete m_windowDisabler;
+    m_windowDisabler = nullptr;
+}
+
 void CLangPreviewView::CreateControlBar()
 {
     long buttons = wxPREVIEW_DEFAULT;

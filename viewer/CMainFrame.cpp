@@ -554,13 +554,19 @@ void CMainFrame::SetViewWindow(wxWindow* window)
 
 void CMainFrame::RemoveChild(wxWindowBase* child)
 {
-    // Called while the child is being destroyed, when only its base part is left: the
-    // pane is found by address.
-    auto* window = static_cast<wxWindow*>(child);
-    if (window != nullptr && m_auiManager.GetManagedWindow() == this &&
-        m_auiManager.GetPane(window).IsOk())
+    // Called while the child is being destroyed, when only its base part is left: it is no
+    // longer a wxWindow to cast down to, so its pane is found by comparing addresses.
+    if (child != nullptr && m_auiManager.GetManagedWindow() == this)
     {
-        m_auiManager.DetachPane(window);
+        wxAuiPaneInfoArray& panes = m_auiManager.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+        {
+            if (panes[i].window != nullptr && panes[i].window == child)
+            {
+                m_auiManager.DetachPane(panes[i].window);
+                break;
+            }
+        }
     }
     wxDocParentFrame::RemoveChild(child);
 }

@@ -52,6 +52,15 @@ CRenderPrintView::CRenderPrintView(bool preferHardware, render::IModelView* sour
 
 CRenderPrintView::~CRenderPrintView() = default;
 
+void CRenderPrintView::ReleaseModel()
+{
+    if (GetModel() == nullptr)
+        return;
+    MakeCurrent();
+    ResetOpenGL();
+    SetModel(nullptr);
+}
+
 int CRenderPrintView::GetCurrentPageIndex() const
 {
     return m_pageState.currentPage > 0 ? m_pageState.currentPage - 1 : 0;

@@ -150,6 +150,8 @@ bool WriteSceneModel(const std::string& path)
             {
                 face->SetMaterial(materials->AddMaterial(&checker, false));
             }
+            // The manager holds a copy: the picture of this one ends here.
+            checker.SetTexture(nullptr);
         }
 
         // A section plane through the second box at half its height, facing down, active.

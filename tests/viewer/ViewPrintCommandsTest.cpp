@@ -305,6 +305,43 @@ TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
     EXPECT_EQ(view->GetPrintView(), nullptr);
 }
 
+// The document, which holds the model, closes while the preview is still open: the
+// preview's print view lets go of the model first, so that neither the preview's pages nor
+// its end touch the freed model.
+TEST_F(ViewPrintCommandsTest, APreviewOpenWhenItsDocumentClosesLetsGoOfTheModel)
+{
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    CLangPreviewView* preview = runner.frame;
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    auto* printout =
+        dynamic_cast<orlend::viewer::CViewPrintout*>(preview->GetLangPreview()->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_NE(printout->GetView(), nullptr);
+    EXPECT_NE(printout->GetView()->GetModel(), nullptr);
+
+    EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
+    view = nullptr;
+    EXPECT_EQ(printout->GetView()->GetModel(), nullptr);
+    // The preview's next pages draw nothing of the model, and then it closes.
+    preview->GetLangPreview()->GetCanvas()->Refresh();
+    PumpWithIdleUntil([] { return false; }, 200);
+}
+
+// The preview is app-modal; destroyed without being closed (as with its parent), it still
+// enables the windows it disabled.
+TEST_F(ViewPrintCommandsTest, APreviewDestroyedWithoutClosingEnablesTheMainFrameAgain)
+{
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    CLangPreviewView* preview = runner.frame;
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    EXPECT_FALSE(frame->IsEnabled());
+    preview->Destroy();
+    runner.frame = nullptr;
+    EXPECT_TRUE(PumpWithIdleUntil([&] { return frame->IsEnabled(); }, 5000));
+}
+
 // A test catalog translates the captions; the one it lacks ("Zoom &Out") stays English.
 // The pages button switches between its two texts.
 TEST_F(ViewPrintCommandsTest, ThePreviewBarShowsItsCaptionsInTheProgramsLanguage)
