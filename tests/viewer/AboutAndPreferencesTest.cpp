@@ -287,6 +287,40 @@ TEST_F(MenuDialogsTest, WindowPreferencesShowsTheOpenGLPageAndOkStoresItsSetting
     }
 }
 
+// The page's bold headings ("OpenGL", "Capabilities") are as wide as their bold texts.
+TEST_F(MenuDialogsTest, ThePreferencesHeadingsShowWhole)
+{
+    ModalCloser closer([](wxWindow* window)
+                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                       wxID_CANCEL);
+    std::vector<std::string> cut;
+    int headings = 0;
+    closer.inspect = [&](wxDialog* dialog)
+    {
+        wxWindow* page = static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage();
+        ASSERT_NE(page, nullptr);
+        for (wxWindow* child : page->GetChildren())
+        {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text == nullptr || text->GetFont().GetWeight() != wxFONTWEIGHT_BOLD)
+            {
+                continue;
+            }
+            ++headings;
+            wxClientDC measure(text);
+            measure.SetFont(text->GetFont());
+            if (text->GetSize().GetWidth() < measure.GetTextExtent(text->GetLabel()).GetWidth())
+            {
+                cut.push_back(text->GetLabel().ToStdString());
+            }
+        }
+    };
+    SendMenu(CViewerApp::kPreferencesCommand);
+    ASSERT_NE(closer.found, nullptr);
+    EXPECT_EQ(headings, 2);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+}
+
 TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)
 {
     bool chose = false;
