@@ -24,11 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/prntbase.h>
 
 namespace viewertest
 {
@@ -249,6 +251,21 @@ TEST_F(ViewPrintCommandsTest, AScenePrintHasAPagePerScene)
     ASSERT_TRUE(Send(kPrintCommand));
     ASSERT_EQ(runner.prints, 1);
     EXPECT_EQ(CountPdfPages(runner.path, harness.File("scenes.pdf")), 3);
+}
+
+// The printer and paper that Print Setup, printing and the preview share carry the print
+// data of the window system's own printing: the platform's page set-up and print dialogs
+// read it as theirs (data made for another kind crashed the page set-up dialog).
+TEST_F(ViewPrintCommandsTest, TheSharedPrintDataIsThePlatformsKind)
+{
+    std::unique_ptr<wxPrintNativeDataBase> platform(
+        wxPrintFactory::GetFactory()->CreatePrintNativeData());
+    ASSERT_NE(platform, nullptr);
+    wxPrintNativeDataBase* shared = orlend::viewer::GetApplicationPrintData().GetNativeData();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(wxString(shared->GetClassInfo()->GetClassName()).ToStdString(),
+              wxString(platform->GetClassInfo()->GetClassName()).ToStdString());
+    EXPECT_TRUE(orlend::viewer::GetApplicationPrintData().IsOk());
 }
 
 // The preview under Xvfb: page 1 shows in the preview window, read back from the screen,
