@@ -277,6 +277,8 @@ TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
     CLangPreviewView* preview = runner.frame;
     ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
     EXPECT_EQ(preview->GetLangPreview()->GetCurrentPage(), 1);
+    // The preview takes the main window's place and size, as a preview inside it would.
+    EXPECT_EQ(preview->GetRect(), frame->GetRect());
     wxPreviewCanvas* canvas = preview->GetLangPreview()->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     auto* printout =
