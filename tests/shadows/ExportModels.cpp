@@ -169,6 +169,7 @@ bool WriteSceneModel(const std::string& path)
         options->SetRenderMode(2);
         options->SetDisplaySectionPlanes(false);
         options->SetDisplaySectionCuts(true);
+        options->SetSectionDefaultCutColor(kSectionCutColor);
         model->GetShadowInfo()->SetDisplayShadows(false);
 
         orlend::scenes::CCamera camera(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2),
