@@ -244,7 +244,13 @@ void CLangPreviewControlBar::OnUpdatePages(wxUpdateUIEvent& event)
 
 CLangPreviewView::CLangPreviewView(CLangPrintPreview* preview, wxWindow* parent,
                                    const wxString& title)
-    : wxPreviewFrame(preview, parent, title), m_preview(preview)
+    // The platform's preview frame opens at a small default size; the preview takes the
+    // main window's place and size instead, as a preview shown inside it would.
+    : wxPreviewFrame(preview, parent, title,
+                     parent != nullptr ? wxGetTopLevelParent(parent)->GetPosition()
+                                       : wxDefaultPosition,
+                     parent != nullptr ? wxGetTopLevelParent(parent)->GetSize() : wxDefaultSize),
+      m_preview(preview)
 {
     Bind(wxEVT_ACTIVATE, &CLangPreviewView::OnActivate, this);
 }

@@ -342,6 +342,7 @@ bool CMainFrame::BuildFrame()
     {
         m_trayManager->LoadTrays(this);
     }
+    UpdateMenuLists();
     m_wheelFilter = std::make_unique<WheelFilter>(this);
     m_auiManager.Update();
     return true;
@@ -654,12 +655,50 @@ wxMenu* CMainFrame::GetWindowMenu() const
     return bar->GetMenuCount() > kWindowMenuIndex ? bar->GetMenu(kWindowMenuIndex) : nullptr;
 }
 
+wxString CMainFrame::DescribeTrayList() const
+{
+    wxString description;
+    const int count =
+        m_trayManager ? std::min(m_trayManager->GetTrayCount(), kTrayCommandsPerKind) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        description << (m_trayManager->IsTrayVisible(i) ? '+' : '-')
+                    << m_trayManager->GetTrayName(i) << '\n';
+    }
+    return description;
+}
+
+wxString CMainFrame::DescribeRecentFiles() const
+{
+    wxString description;
+    const size_t count = m_fileHistory != nullptr ? m_fileHistory->GetCount() : 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        description << m_fileHistory->GetHistoryFile(i) << '\n';
+    }
+    return description;
+}
+
+void CMainFrame::UpdateMenuLists()
+{
+    wxMenu* windowMenu = GetWindowMenu();
+    if (windowMenu != nullptr && m_trayListShown != DescribeTrayList())
+    {
+        BuildTrayList(windowMenu);
+    }
+    if (m_fileMenu != nullptr && m_recentFilesShown != DescribeRecentFiles())
+    {
+        RefreshRecentFiles(m_fileMenu);
+    }
+}
+
 void CMainFrame::BuildTrayList(wxMenu* windowMenu)
 {
     if (windowMenu == nullptr)
     {
         return;
     }
+    m_trayListShown = DescribeTrayList();
     size_t position = 0;
     if (wxMenuItem* placeholder = windowMenu->FindChildItem(kTrayPlaceholderCommand, &position))
     {
@@ -711,6 +750,7 @@ void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
     {
         return;
     }
+    m_recentFilesShown = DescribeRecentFiles();
     const int first = ToWxMenuId(CViewerApp::kFirstRecentFileCommand);
     const int last = ToWxMenuId(CViewerApp::kLastRecentFileCommand);
     for (int id = first; id <= last; ++id)
@@ -984,14 +1024,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
+    // The lists are normally current already (the idle update keeps them so); a change
+    // since the last idle time still shows, if in a menu sized before it.
     wxMenu* menu = event.GetMenu();
-    if (menu != nullptr && menu == GetWindowMenu())
+    if (menu != nullptr && (menu == GetWindowMenu() || menu == m_fileMenu))
     {
-        BuildTrayList(menu);
-    }
-    if (menu != nullptr && menu == m_fileMenu)
-    {
-        RefreshRecentFiles(menu);
+        UpdateMenuLists();
     }
     event.Skip();
 }
@@ -1000,6 +1038,12 @@ void CMainFrame::BindFrameEvents()
 {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             UpdateMenuLists();
+             event.Skip();
+         });
     const auto onCommand = [this](wxCommandEvent& event)
     {
         if (!HandleFrameCommand(FromWxMenuId(event.GetId())))

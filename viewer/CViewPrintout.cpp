@@ -173,7 +173,6 @@ public:
 };
 
 IPrintRunner* g_printRunner = nullptr;
-wxPrintData g_applicationPrintData;
 
 } // namespace
 
@@ -185,7 +184,11 @@ IPrintRunner* GetPlatformPrintRunner()
 
 wxPrintData& GetApplicationPrintData()
 {
-    return g_applicationPrintData;
+    // Made on first use, when the window system's printing is in place: print data made
+    // before it (at program load) is the generic PostScript printer's, which the platform's
+    // page set-up and print dialogs would read as their own.
+    static wxPrintData data;
+    return data;
 }
 
 IPrintRunner* GetPrintRunner()

@@ -24,11 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/prntbase.h>
 
 namespace viewertest
 {
@@ -251,6 +253,21 @@ TEST_F(ViewPrintCommandsTest, AScenePrintHasAPagePerScene)
     EXPECT_EQ(CountPdfPages(runner.path, harness.File("scenes.pdf")), 3);
 }
 
+// The printer and paper that Print Setup, printing and the preview share carry the print
+// data of the window system's own printing: the platform's page set-up and print dialogs
+// read it as theirs (data made for another kind crashed the page set-up dialog).
+TEST_F(ViewPrintCommandsTest, TheSharedPrintDataIsThePlatformsKind)
+{
+    std::unique_ptr<wxPrintNativeDataBase> platform(
+        wxPrintFactory::GetFactory()->CreatePrintNativeData());
+    ASSERT_NE(platform, nullptr);
+    wxPrintNativeDataBase* shared = orlend::viewer::GetApplicationPrintData().GetNativeData();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(wxString(shared->GetClassInfo()->GetClassName()).ToStdString(),
+              wxString(platform->GetClassInfo()->GetClassName()).ToStdString());
+    EXPECT_TRUE(orlend::viewer::GetApplicationPrintData().IsOk());
+}
+
 // The preview under Xvfb: page 1 shows in the preview window, read back from the screen,
 // and it was rendered once however often the window painted.
 TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
@@ -260,6 +277,8 @@ TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
     CLangPreviewView* preview = runner.frame;
     ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
     EXPECT_EQ(preview->GetLangPreview()->GetCurrentPage(), 1);
+    // The preview takes the main window's place and size, as a preview inside it would.
+    EXPECT_EQ(preview->GetRect(), frame->GetRect());
     wxPreviewCanvas* canvas = preview->GetLangPreview()->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     auto* printout =
