@@ -45,6 +45,8 @@ namespace
 {
 
 using dialogstest::FreshPreferences;
+using dialogstest::PumpEvents;
+using dialogstest::ScreenShot;
 using orlend::model::CComponentDefinition;
 using orlend::model::CComponentStatistics;
 using orlend::model::CTarvioModel;
@@ -270,38 +272,6 @@ TEST_F(ModelInfoTest, NewModelShowsNeverSavedAndNoSize)
     page->OnModelChanged(nullptr);
     EXPECT_EQ(ControlText(page, CFilePP::kLocationId), "(Never saved)");
     ExpectEditableControlsDisabled(page);
-}
-
-// The page as the display shows it, read back from its window once it has drawn (a blit from
-// the screen's context gives what an earlier read found).
-wxImage ScreenShot(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
-    {
-        wxClientDC screen(window);
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    }
-    return shot.ConvertToImage();
-}
-
-// The window draws from the event loop, which the test runs for a while.
-void PumpEvents()
-{
-    wxEventLoop loop;
-    wxEventLoopActivator activator(&loop);
-    const wxLongLong end = wxGetLocalTimeMillis() + 300;
-    while (wxGetLocalTimeMillis() < end)
-    {
-        while (loop.Pending())
-        {
-            loop.Dispatch();
-        }
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(5);
-    }
 }
 
 // The texts that stand on a page's own background, the section headings and the credits'
