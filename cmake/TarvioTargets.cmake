@@ -95,9 +95,17 @@ endfunction()
 # does. A batch is one translation unit: helpers of two sources in anonymous namespaces meet
 # there, so a source that defines a helper name another source of the same executable
 # defines too (or sets a macro before its includes) is compiled on its own instead: it is
-# listed below, by its path under tests/.
+# listed below, by its path under tests/. A batch that fails anyway (two new sources that
+# meet after a merge) is compiled again one source at a time by the launcher
+# cmake/unity_batch_compile.py, which names the batch in a note: the list only spares that
+# second attempt, so a new source builds without it.
 option(TARVIO_UNITY_TESTS "Compile the sources of each test executable in batches" OFF)
 set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
+set(TARVIO_UNITY_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/unity_batch_compile.py)
+if(TARVIO_UNITY_TESTS)
+    # The system interpreter first: it starts faster than a version manager's shim.
+    find_program(TARVIO_PYTHON3 python3 HINTS /usr/bin)
+endif()
 set(TARVIO_UNITY_SKIP
     annotations/TextCacheGlTest.cpp
     annotations/TextDrawPickTest.cpp
@@ -135,10 +143,14 @@ set(TARVIO_UNITY_SKIP
     model/RelationshipTest.cpp
     operations/ScreenSortTest.cpp
     render/DrawOperationsTest.cpp
+    render/RenderPipelineTest.cpp
+    scenegraph/EdgeShadersGlTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
+    shadows/ShadowGroundWalkTest.cpp
     shadows/ZpassPlusSetupTest.cpp
     tools/CameraStepsTest.cpp
+    tools/CameraWalkToolTest.cpp
     tools/CameraZoomToolTest.cpp
     xml/XmlInputTest.cpp
     xml/XmlOutputTest.cpp
@@ -207,6 +219,15 @@ function(tarvio_test_build_settings target)
         # anonymous namespace for one declared in a header and warns for every test on it.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+        # A batch whose sources clash still builds: the launcher compiles them one by one.
+        if(TARVIO_PYTHON3)
+            get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+            if(NOT launcher)
+                set(launcher)
+            endif()
+            set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+                "${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
         endif()
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)

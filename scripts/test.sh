@@ -10,10 +10,9 @@ export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# The precompiled, batched build (-DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON
-# -DTARVIO_DEBUG_INFO=lines, docs/architecture.md "Build time") is switched on here once it
-# has had a whole run with the newest test sources.
-cmake -S . -B build -G Ninja
+# Precompiled headers, the test sources compiled in batches and line tables only for debug
+# information keep the cold build within its time (docs/architecture.md, "Build time").
+cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
