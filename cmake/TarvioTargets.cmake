@@ -89,9 +89,8 @@ function(tarvio_library name type)
 endfunction()
 
 # Build time of the test executables (docs/architecture.md, "Build time"): their sources are
-# compiled in batches (unity builds), on a precompiled header that holds GoogleTest, the
-# standard headers and, for executables that link the model kernel, the kernel's common
-# headers. -DTARVIO_UNITY_TESTS=OFF compiles every test source on its own, to check that it
+# compiled in batches (unity builds), on a precompiled header that holds GoogleTest and the
+# standard headers. -DTARVIO_UNITY_TESTS=OFF compiles every test source on its own, to check that it
 # does. A batch is one translation unit: helpers of two sources in anonymous namespaces meet
 # there, so a source that defines a helper name another source of the same executable
 # defines too (or sets a macro before its includes) is compiled on its own instead: it is
@@ -156,26 +155,21 @@ set(TARVIO_UNITY_SKIP
     xml/XmlOutputTest.cpp
 )
 
-# The kernel headers that most kernel tests include, and that include most of the rest.
-set(TARVIO_TEST_KERNEL_PCH_HEADERS
-    kernel/CArchive.h
-    kernel/CFace.h
-    components/CComponent.h
-    model/CTarvioModel.h
-)
-
 # Optimisation of the test executables' own sources in the optimised build types. Most of a
 # test source's compile time goes to optimising the code GoogleTest's macros expand to; -O1
 # keeps the tests fast to run at three quarters of the compile time of -O2. Empty keeps the
 # build type's level.
 set(TARVIO_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test executables' sources")
 
-# The precompiled headers the test executables share: one for the tests of the model kernel,
-# one for the others. Each is built once by a program of one empty source, with the
-# same flags as the tests, instead of once per test executable. Tests on wxWidgets keep their
-# own: wx's definitions (_FILE_OFFSET_BITS) change the standard headers. The holders are
-# executables, as the tests are, so the header is compiled for position-independent
-# executables as the tests use it.
+# The precompiled headers the test executables share, GoogleTest and the standard headers:
+# one with the flags of the tests of the model kernel, one with those of the others. Each is
+# built once by a program of one empty source, with the same flags as the tests, instead of
+# once per test executable. Tests on wxWidgets keep their own: wx's definitions
+# (_FILE_OFFSET_BITS) change the standard headers. The holders are executables, as the tests
+# are, so the header is compiled for position-independent executables as the tests use it.
+# No project header is in them: each would make every test depend on it, so that touching one
+# kernel header rebuilt every test, and parsing the kernel's common headers in each batch costs
+# a batch no measurable time beside compiling its tests.
 set(TARVIO_TEST_PCH_WX_LIBRARIES tarvio::shell tarvio::viewer tarvio::dialogs tarvio::lunatra
     dep::wx)
 
@@ -199,12 +193,10 @@ function(tarvio_test_shared_headers)
         tarvio_target_defaults(${holder})
         tarvio_test_optimization(${holder})
         target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest_main)
-        set(headers <gtest/gtest.h>)
         if(kind STREQUAL "kernel")
             target_link_libraries(${holder} PRIVATE tarvio::modelkernel_whole)
-            list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
         endif()
-        tarvio_precompile_headers(${holder} ${headers})
+        tarvio_precompile_headers(${holder} <gtest/gtest.h>)
     endforeach()
 endfunction()
 
@@ -247,11 +239,7 @@ function(tarvio_test_build_settings target)
     endif()
     foreach(library IN LISTS TARVIO_TEST_PCH_WX_LIBRARIES)
         if(library IN_LIST ARGN)
-            set(headers <gtest/gtest.h>)
-            if(kind STREQUAL "kernel")
-                list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
-            endif()
-            tarvio_precompile_headers(${target} ${headers})
+            tarvio_precompile_headers(${target} <gtest/gtest.h>)
             return()
         endif()
     endforeach()
