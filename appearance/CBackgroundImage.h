@@ -131,6 +131,9 @@ public:
     const std::vector<CPoint3d>& GetPoints() const { return m_points; }
 
     // --- placement ---
+    // The size placement and drawing use: the recorded size, or the reduced image's own when
+    // only that is held; full tells whether the full image is held.
+    void GetPictureSize(int32_t& width, int32_t& height, bool& full) const;
     double GetAspectRatio() const;
     PlacementTransform GetPlacementTransform() const;
     // The camera image-shift values that show the picture as placed in a view of the aspect.
@@ -149,8 +152,6 @@ public:
     const annotations::CGLTiledImage& GetGLImage() const { return m_glImage; }
 
 private:
-    // The size placement and drawing use; full tells whether the full image is held.
-    void GetPictureSize(int32_t& width, int32_t& height, bool& full) const;
     double GetPictureAspect() const;
     void ReleaseGLImage(render::IDrawingHelper* helper);
     void ReadPoints(mfc::CArchive& archive);

@@ -794,7 +794,9 @@ void CComponent::DrawPictureInFront(render::IModelView* view)
     helper->SetDepthFunc(514);
     helper->SetStencilTestEnabled(true);
     helper->SetStencilFunc(519, 1, 1);
-    helper->SetStencilOp(7680, 7680, 7681);
+    // The helper takes (stencil fails, depth passes, depth fails): 1 is written where the
+    // faces are the visible surface.
+    helper->SetStencilOp(7680, 7681, 7680);
     DrawFaces(view);
     helper->SetColorMask(true, true, true, true);
     helper->SetStencilFunc(514, 1, 1);

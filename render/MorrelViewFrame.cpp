@@ -108,6 +108,9 @@ void CMorrelView::Refresh(int, int, int, int, bool onScreen)
         if (m_scene != nullptr)
         {
             m_scene->SetPolygonOffsetScale(m_glContext != nullptr ? m_glContext->GetScale() : 1.0);
+            // A new scene has no camera yet: the projection applied before this refresh (a
+            // tile's, say) was not handed to it.
+            ApplyProjection();
         }
     }
     m_lodTimer->Disarm();
@@ -292,7 +295,10 @@ void CMorrelView::Draw(bool presentFrame)
     if (!ids && pipeline != nullptr && UseSceneGraph())
     {
         m_nprEdgeSettings.Init(this);
-        pipeline->Execute(m_renderSurface, m_scene);
+        // The scene draws on the engine context of the view's render surface; a view without
+        // one (only the off-screen views realise a surface) runs the stages on its own
+        // drawing.
+        pipeline->Execute(m_renderSurface, m_renderSurface != nullptr ? m_scene : nullptr);
         m_transparencyMode = 0;
     }
     else
@@ -488,7 +494,8 @@ void CMorrelView::DrawModel()
     bool useGraph = UseSceneGraph();
     if (useGraph && (m_drawPurpose == kDrawEntityIds ||
                      (options->GetDrawBackEdges() && options->DrawsEdgesWithFaces()) ||
-                     (HasMatchedPhoto() && m_matchedPhotoShown)))
+                     (HasMatchedPhoto() && m_matchedPhotoShown) ||
+                     tarvio::graphics::SectionsNeedViewDrawing(m_model)))
     {
         useGraph = false;
     }

@@ -372,9 +372,11 @@ vlStencilFunctionAttr* AttributePool::GetStencilFunctionAttr(int index)
         slot->setWriteMask(1);
         if (index == 0)
         {
+            // Marks where the faces are the visible surface: 1 is written where the depth
+            // test passes, nothing where it fails.
             slot->setFunction(VL_GFX_STENCIL_FUNCTION_ALWAYS);
-            slot->setOperations(VL_GFX_STENCIL_OPERATION_KEEP, VL_GFX_STENCIL_OPERATION_REPLACE,
-                                VL_GFX_STENCIL_OPERATION_KEEP);
+            slot->setOperations(VL_GFX_STENCIL_OPERATION_KEEP, VL_GFX_STENCIL_OPERATION_KEEP,
+                                VL_GFX_STENCIL_OPERATION_REPLACE);
         }
         else
         {

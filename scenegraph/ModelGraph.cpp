@@ -23,6 +23,8 @@
 #include "scenegraph/EngineConversions.h"
 #include "scenegraph/FaceBuilder.h"
 #include "scenegraph/PolylineBuilder.h"
+#include "scenegraph/SectionCutBuilder.h"
+#include "scenegraph/SectionPlaneBuilder.h"
 #include "scenegraph/detail/EngineNodes.h"
 #include "velmoraext/ComponentNodes.h"
 #include "velmoraext/PlaneNodes.h"
@@ -446,6 +448,8 @@ Vor::Sg::vlNode* ModelGraph::BuildComponentNode(CComponent* component)
         const orlend::geometry::CPlane3d& equation = plane->GetPlane();
         clip->setPlane(Vec4dToVec4f(equation.a(), equation.b(), equation.c(), equation.d()));
         node->appendChild(clip);
+        SectionCutBuilder cuts(m_options);
+        AppendAdopted(node.get(), cuts.BuildCutNode(plane));
         childParent = clip.get();
     }
     // 6. One builder of each kind.
@@ -454,6 +458,7 @@ Vor::Sg::vlNode* ModelGraph::BuildComponentNode(CComponent* component)
     PolylineBuilder polylines;
     ConstructionLineBuilder lines;
     ConstructionPointBuilder points;
+    SectionPlaneBuilder sectionPlanes;
     std::map<Vor::tarvio::ComponentInstanceProperty, std::vector<CComponentInstance*>,
              Vor::tarvio::CompareComponentInstanceProperty>
         instances;
@@ -494,6 +499,9 @@ Vor::Sg::vlNode* ModelGraph::BuildComponentNode(CComponent* component)
         case orlend::model::etPolyline3d:
             polylines.Add(static_cast<orlend::model::CPolyline3d*>(entity));
             break;
+        case orlend::model::etSectionPlane:
+            sectionPlanes.Add(static_cast<orlend::model::CSectionPlane*>(entity));
+            break;
         default:
             break;
         }
@@ -518,6 +526,11 @@ Vor::Sg::vlNode* ModelGraph::BuildComponentNode(CComponent* component)
     if (points.GetCount() > 0)
     {
         AppendAdopted(childParent, points.Build());
+    }
+    // Section planes are never cut by their own plane.
+    if (sectionPlanes.GetCount() > 0)
+    {
+        AppendAdopted(node.get(), sectionPlanes.Build());
     }
     // 9. The instances, one group per property.
     if (!instances.empty())

@@ -5,6 +5,7 @@
 #include "appearance/MaterialNotification.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
+#include "components/CDefinitionList.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CEntity.h"
@@ -47,7 +48,7 @@ constexpr uint32_t kSorterDepthSort = 4;
 constexpr uint32_t kSorterBackEdges = 16;
 
 // Whether frames go through the engine graph (see Scene::SetFramesThroughGraph).
-bool g_framesThroughGraph = false;
+bool g_framesThroughGraph = true;
 
 // The names the scene observes, in registration order; the last one hears deletions made
 // without undo recording.
@@ -96,6 +97,38 @@ Vor::tarvio::ConfigureTraversal* AppendPass(Vor::Sg::vlGroup* root, Vor::Sg::vlG
 }
 
 } // namespace
+
+bool SectionsNeedViewDrawing(const CTarvioModel* model)
+{
+    const orlend::appearance::CRenderingOptions* options =
+        model != nullptr ? model->GetRenderingOptions() : nullptr;
+    const orlend::model::CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
+    if (options == nullptr || root == nullptr ||
+        (!options->GetDisplaySectionCuts() && !options->GetDisplaySectionPlanes()))
+    {
+        return false;
+    }
+    auto sectioned = [options](const orlend::model::CComponent& component)
+    {
+        return (options->GetDisplaySectionCuts() && component.GetActiveSectionPlane() != nullptr) ||
+               (options->GetDisplaySectionPlanes() && !component.GetSectionPlanes().empty());
+    };
+    if (sectioned(*root))
+    {
+        return true;
+    }
+    const orlend::model::CDefinitionList* definitions = root->GetDefinitionList();
+    const int32_t count = definitions != nullptr ? definitions->GetCount() : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const orlend::model::CComponentDefinition* definition = definitions->GetDefinitionAt(i);
+        if (definition != nullptr && sectioned(*definition))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 // SceneContext
 

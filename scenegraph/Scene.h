@@ -58,6 +58,11 @@ class ConfigureTraversal;
 namespace tarvio::graphics
 {
 
+// Whether the model shows what the scene's graph does not draw yet: section cuts (an active
+// section plane of the root or a definition with cuts shown) or section plane symbols. The
+// view then draws such frames itself, so that a sectioned model is cut and its planes shown.
+bool SectionsNeedViewDrawing(const orlend::model::CTarvioModel* model);
+
 // The scene's state handed to the render stages and, through the pass settings and the
 // factory, to the passes and shaders.
 class SceneContext : public IStageSceneContext
@@ -185,10 +190,9 @@ public:
     float GetMinimumSize() const { return GetFrameSize(); }
 
     // Whether frames go through the engine graph: the stages get the scene's state and
-    // traversal, and the view's model drawing is handed to the scene. Off by default (one
-    // switch for the process): until the family's shaders draw the faces themselves, the
-    // stages get the context without the scene's state and draw the model as before, so that
-    // the view never shows a frame without its faces.
+    // traversal, and the view's model drawing is handed to the scene. On by default (one
+    // switch for the process); off, the stages get the context without the scene's state and
+    // draw the model through the view's own drawing.
     static void SetFramesThroughGraph(bool on);
     static bool GetFramesThroughGraph();
 

@@ -291,14 +291,32 @@ void CDockingTrayManager::BindFrame(wxFrame* mainFrame)
     {
         return;
     }
-    if (m_boundFrame != nullptr)
+    // The frame's handler is never unbound: wx 3.2 asserts when a handler unbound outside
+    // its dispatch is still in the frame's table as the frame dispatches an event that
+    // leads to a nested dispatch on the frame (closing it does). The relay is cut instead;
+    // its handler then passes the event on.
+    if (m_paneButtonRelay)
     {
-        m_boundFrame->Unbind(wxEVT_AUI_PANE_BUTTON, &CDockingTrayManager::OnPaneButton, this);
+        m_paneButtonRelay->manager = nullptr;
+        m_paneButtonRelay.reset();
     }
     m_boundFrame = mainFrame;
     if (m_boundFrame != nullptr)
     {
-        m_boundFrame->Bind(wxEVT_AUI_PANE_BUTTON, &CDockingTrayManager::OnPaneButton, this);
+        m_paneButtonRelay = std::make_shared<PaneButtonRelay>();
+        m_paneButtonRelay->manager = this;
+        m_boundFrame->Bind(wxEVT_AUI_PANE_BUTTON,
+                           [relay = m_paneButtonRelay](wxAuiManagerEvent& event)
+                           {
+                               if (relay->manager != nullptr)
+                               {
+                                   relay->manager->OnPaneButton(event);
+                               }
+                               else
+                               {
+                                   event.Skip();
+                               }
+                           });
     }
 }
 

@@ -23,6 +23,7 @@
 #include "viewer/DockingTrayDragDrop.h"
 #include "viewer/IDockingTrayManager.h"
 
+#include <memory>
 #include <vector>
 
 class CTrayAutoHideStrip;
@@ -130,6 +131,12 @@ private:
 
     wxFrame* m_mainFrame = nullptr;
     wxFrame* m_boundFrame = nullptr;
+    // What the frame's pane-button handler calls; cut when the manager leaves the frame.
+    struct PaneButtonRelay
+    {
+        CDockingTrayManager* manager = nullptr;
+    };
+    std::shared_ptr<PaneButtonRelay> m_paneButtonRelay;
     CTrayAutoHideStrip* m_strip = nullptr;
     std::vector<CTrayTabGroup*> m_groups;
     int m_groupNumber = 0;

@@ -11,8 +11,11 @@
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
+#include "viewer/TestControl.h"
 #include "viewer/ToolBarTables.h"
 
+#include <chrono>
+#include <utility>
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
@@ -212,14 +215,14 @@ private:
     bool m_redirecting = false;
 };
 
-void CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
+CMainFrame::StatusBarFactory CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
 {
-    StatusBarFactorySlot() = std::move(factory);
+    return std::exchange(StatusBarFactorySlot(), std::move(factory));
 }
 
-void CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
+CMainFrame::TrayManagerFactory CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
 {
-    TrayManagerFactorySlot() = std::move(factory);
+    return std::exchange(TrayManagerFactorySlot(), std::move(factory));
 }
 
 wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight)
@@ -405,7 +408,13 @@ bool CMainFrame::CreateToolBars()
                         {&kShadowsToolbarTable, new CShadowToolBar()},
                         {&kCameraToolbarTable, new CToolBarWrapper()}};
     ConfigureToolbarLists();
+    // The toolbar images are rasterised from their SVG files once per process, here; the
+    // start-up benchmark reports the time.
+    const auto imagesStart = std::chrono::steady_clock::now();
     RegisterToolbarImages();
+    viewertest::NoteStartupPhase("svg-images", std::chrono::duration<double, std::milli>(
+                                                   std::chrono::steady_clock::now() - imagesStart)
+                                                   .count());
     RegisterToolbarCommandTexts();
     m_largeButtons = CToolBarBase::IsLargeIcons();
     bool created = true;
@@ -934,9 +943,32 @@ bool CMainFrame::RedirectWheel(wxMouseEvent& event)
     return true;
 }
 
+void CMainFrame::SavePlacement()
+{
+    WINDOWPLACEMENT placement;
+    InitWindowPlacement(placement);
+    WxPlacementWindow window(this);
+    window.GetPlacement(placement);
+    if (placement.showCmd != SW_SHOWNORMAL)
+    {
+        // A maximised or minimised window's rectangle is not the one it returns to: the
+        // normal rectangle stored before is kept.
+        WINDOWPLACEMENT stored;
+        InitWindowPlacement(stored);
+        ReadWindowPlacementProfile(stored, u"MainFrame");
+        if (stored.rcNormalPosition.bottom != 0)
+        {
+            placement.rcNormalPosition = stored.rcNormalPosition;
+        }
+    }
+    WriteWindowPlacementProfile(placement, u"MainFrame");
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     SaveToolBarStates();
+    // The next start opens the window where it is now.
+    SavePlacement();
     if (m_trayManager)
     {
         m_trayManager->SaveTrays();

@@ -4,7 +4,8 @@
 // manager. It owns the menu bar (built from one table, the recent files shown from the
 // application's file history), the accelerators, the status bar (made by a factory that the
 // application's services replace), the scene tabs at the bottom, the five toolbar panes and
-// the docking-tray manager. It chooses its size and position before it is created, redirects
+// the docking-tray manager. It chooses its size and position before it is created (and
+// stores them, with the toolbars' state and the trays, when it closes), redirects
 // the mouse wheel to the tray under the pointer, and answers the frame commands: the toolbar
 // toggles, Large Buttons, the scene-tab toggle, New Tray and the tray commands by index,
 // including the tray list of the Window menu.
@@ -59,12 +60,14 @@ public:
     static constexpr int kShadowsToolbarId = 103;
 
     // Makes the frame's status bar; the default makes a CStatusBarEx with the panes
-    // {0, 1301, 1302}. Null from the factory fails the frame's creation.
+    // {0, 1301, 1302}. Null from the factory fails the frame's creation. Returns the
+    // factory installed before.
     using StatusBarFactory = std::function<CStatusBarEx*(CMainFrame& frame)>;
-    static void SetStatusBarFactory(StatusBarFactory factory);
-    // Makes the frame's tray manager; without one the frame has no trays.
+    static StatusBarFactory SetStatusBarFactory(StatusBarFactory factory);
+    // Makes the frame's tray manager; without one the frame has no trays. Returns the
+    // factory installed before.
     using TrayManagerFactory = std::function<std::unique_ptr<IDockingTrayManager>()>;
-    static void SetTrayManagerFactory(TrayManagerFactory factory);
+    static TrayManagerFactory SetTrayManagerFactory(TrayManagerFactory factory);
 
     // Where the window opens: its rectangle and whether it opens maximised.
     struct CreatePlacement
@@ -143,6 +146,8 @@ private:
     // The toolbars' records in the profile section "Toolbars".
     void LoadToolBarStates();
     void SaveToolBarStates();
+    // The window's placement in the profile section "MainFrame", which start-up reads.
+    void SavePlacement();
     bool CreateStatusBarPane();
     bool CreateSceneTabs();
     void BindFrameEvents();

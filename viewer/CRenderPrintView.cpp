@@ -65,6 +65,10 @@ bool CRenderPrintView::Prepare(int left, int top, int right, int bottom)
         return false;
     m_silhouetteWidth = options->GetDrawSilhouettes() ? options->GetSilhouetteWidth() : 0.0;
     m_sectionCutWidth = options->GetSectionCutWidth();
+    // The view definition's extents lie at its near distance, which follows the model's
+    // bounds; a render brings the clip range up to date before it draws, so the extents are
+    // taken at that same distance (else a sheet set from them would show a part of the view).
+    UpdateModelBounds();
     ComputeModelExtents();
     return true;
 }
@@ -183,6 +187,12 @@ int CRenderPrintView::CountPages()
     MeasurePaper();
     m_grid = ComputeSheetGrid(width * m_scale, height * m_scale, m_paperWidth, m_paperHeight);
     return m_grid.Count();
+}
+
+int CRenderPrintView::GetSceneCount()
+{
+    model::CPageList* pages = GetModel() != nullptr ? GetModel()->GetPageList() : nullptr;
+    return pages != nullptr ? pages->GetCount() : 0;
 }
 
 void CRenderPrintView::GetDeviceResolution(double& x, double& y)

@@ -74,6 +74,8 @@ public:
 
     const PrintExtents& GetModelExtents() const { return m_modelExtents; }
     int GetPageCount() const { return m_grid.Count(); }
+    // The scenes of the view's model (0 without a model).
+    int GetSceneCount();
     const SheetGrid& GetSheetGrid() const { return m_grid; }
     double GetResolutionFactor() const { return m_resolutionFactor; }
     // "FitToPage" or scenes: the fit scale; else ScaleAdjustment x SizeInPrint / SizeInModel.

@@ -1,5 +1,8 @@
 #include "viewer/CViewPrintout.h"
 
+#include "model/CPrintOptions.h"
+#include "viewer/CLangPreviewView.h"
+#include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
 
 #include <algorithm>
@@ -22,21 +25,43 @@ void CViewPrintout::OnPreparePrinting()
 {
     if (m_view == nullptr)
         return;
-    int mmWidth = 0;
-    int mmHeight = 0;
-    GetPageSizeMM(&mmWidth, &mmHeight);
     int ppiX = 0;
     int ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     PrintPageState state = m_view->GetPageState();
     state.preview = m_preview;
     state.printingScenes = m_scenes;
-    state.pageWidthInches = mmWidth / 25.4;
-    state.pageHeightInches = mmHeight / 25.4;
+    PageSizeInches(state.pageWidthInches, state.pageHeightInches);
     state.ppiX = ppiX;
     state.ppiY = ppiY;
     m_view->SetPageState(state);
-    m_pageCount = std::max(m_view->CountPages(), 1);
+    const int sheets = m_view->CountPages();
+    // Page k of a scene print shows scene k, so a scene print has a page per scene.
+    m_pageCount = std::max(m_scenes ? m_view->GetSceneCount() : sheets, 1);
+}
+
+void CViewPrintout::PageSizeInches(double& width, double& height)
+{
+    // The page in printer pixels over the printer's resolution is exact; the page's
+    // millimetres are whole numbers (Letter's 215.9 mm come as 215), which would print the
+    // picture narrower than the paper and off its centre.
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    int pixelsX = 0;
+    int pixelsY = 0;
+    GetPageSizePixels(&pixelsX, &pixelsY);
+    if (ppiX > 0 && ppiY > 0 && pixelsX > 0 && pixelsY > 0)
+    {
+        width = static_cast<double>(pixelsX) / ppiX;
+        height = static_cast<double>(pixelsY) / ppiY;
+        return;
+    }
+    int mmWidth = 0;
+    int mmHeight = 0;
+    GetPageSizeMM(&mmWidth, &mmHeight);
+    width = mmWidth / 25.4;
+    height = mmHeight / 25.4;
 }
 
 void CViewPrintout::OnBeginPrinting()
@@ -77,6 +102,9 @@ bool CViewPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (m_view == nullptr || dc == nullptr || !m_succeeded)
         return false;
+    // The vector and section-slice prints have no renderer here: their pages stay blank.
+    if (model::GetPrintVectorMode() || model::GetPrintSectionSlice())
+        return true;
     PrintPageState state = m_view->GetPageState();
     state.currentPage = page;
     if (m_preview)
@@ -96,6 +124,8 @@ bool CViewPrintout::OnPrintPage(int page)
         GetPPIPrinter(&state.ppiX, &state.ppiY);
     }
     m_view->SetPageState(state);
+    if (m_beforeRender)
+        m_beforeRender();
     m_view->SetTargetDC(dc);
     const bool ok = m_view->RenderPage();
     m_view->SetTargetDC(nullptr);
@@ -110,27 +140,22 @@ namespace
 class PlatformPrintRunner : public IPrintRunner
 {
 public:
-    bool Print(wxWindow* parent, wxPrintout* printout) override
+    bool RunPrintDialog(CPrintDlg& dialog) override { return dialog.ShowModal() == wxID_OK; }
+
+    bool Print(wxWindow* parent, wxPrintout& printout, bool prompt) override
     {
         wxPrintDialogData data;
         wxPrinter printer(&data);
-        return printer.Print(parent, printout, true);
+        return printer.Print(parent, &printout, prompt);
     }
 
     bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
     {
-        auto* state = new wxPrintPreview(preview, printing);
-        if (!state->IsOk())
-        {
-            delete state;
-            return false;
-        }
-        auto* frame = new wxPreviewFrame(state, parent, preview->GetTitle());
-        frame->Initialize();
-        frame->Show();
-        return true;
+        return ShowPrintPreview(parent, preview, printing) != nullptr;
     }
 };
+
+IPrintRunner* g_printRunner = nullptr;
 
 } // namespace
 
@@ -138,6 +163,16 @@ IPrintRunner* GetPlatformPrintRunner()
 {
     static PlatformPrintRunner runner;
     return &runner;
+}
+
+IPrintRunner* GetPrintRunner()
+{
+    return g_printRunner != nullptr ? g_printRunner : GetPlatformPrintRunner();
+}
+
+void SetPrintRunner(IPrintRunner* runner)
+{
+    g_printRunner = runner;
 }
 
 bool PrintToPostScript(wxPrintout& printout, const wxString& path, int dotsPerInch,

@@ -5,19 +5,23 @@
 // and stretches it onto the page. Printing and print preview run it through a print runner:
 // the platform's printer and preview window for real, a PostScript file for tests.
 
+#include <functional>
+#include <memory>
 #include <wx/print.h>
 #include <wx/string.h>
 
 namespace orlend::viewer
 {
 
+class CPrintDlg;
 class CRenderPrintView;
 
 class CViewPrintout : public wxPrintout
 {
 public:
-    // The view is not owned. Pages run from firstPage to lastPage (1-based, clamped to the
-    // view's page count); scenes prints scene k on page k.
+    // The view is not owned; KeepViewAlive shares its ownership with the printout. Pages run from
+    // firstPage to lastPage (1-based, clamped to the view's sheets, or for scenes to the model's
+    // scenes: page k shows scene k).
     CViewPrintout(CRenderPrintView* view, bool preview, int firstPage, int lastPage, bool scenes,
                   const wxString& title = "Tarvio");
 
@@ -28,10 +32,22 @@ public:
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
     bool OnPrintPage(int page) override;
 
+    CRenderPrintView* GetView() const { return m_view; }
     // False after a page failed to print (printing then stops).
     bool Succeeded() const { return m_succeeded; }
+    // Runs before each page renders: the on-screen view releases the model's GL objects
+    // (textures) made in its own context, so the print view's context makes its own.
+    void SetBeforeRender(std::function<void()> beforeRender)
+    {
+        m_beforeRender = std::move(beforeRender);
+    }
+    // The printout keeps the view until it is deleted (a preview outlives the command).
+    void KeepViewAlive(std::shared_ptr<CRenderPrintView> view) { m_keptView = std::move(view); }
 
 private:
+    // The printer's page in inches.
+    void PageSizeInches(double& width, double& height);
+
     CRenderPrintView* m_view;
     bool m_preview;
     bool m_scenes;
@@ -39,22 +55,33 @@ private:
     int m_lastPage;
     int m_pageCount = 1;
     bool m_succeeded = true;
+    std::shared_ptr<CRenderPrintView> m_keptView;
+    std::function<void()> m_beforeRender;
 };
 
-// Runs a printout on a printer or in a preview window.
+// What a print or preview command runs on: the print options dialog, the printer and the
+// preview window. The view asks the process-wide runner (SetPrintRunner); tests put one
+// that answers the dialog and prints to a file.
 class IPrintRunner
 {
 public:
     virtual ~IPrintRunner() = default;
-    // Prints the printout; false when printing failed or was cancelled.
-    virtual bool Print(wxWindow* parent, wxPrintout* printout) = 0;
-    // Shows the preview of the first printout (the second prints from the preview; both are
-    // owned by the runner); false when the preview cannot start.
+    // Shows the program's print dialog; true when it was confirmed.
+    virtual bool RunPrintDialog(CPrintDlg& dialog) = 0;
+    // Prints the printout (not owned), after the platform's print dialog (printer, copies)
+    // when prompt is set; false when printing failed or was cancelled.
+    virtual bool Print(wxWindow* parent, wxPrintout& printout, bool prompt) = 0;
+    // Shows the preview of the first printout, the second printing from the preview; both
+    // are owned by the runner from here on. False when the preview cannot start.
     virtual bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) = 0;
 };
 
-// The platform's printer and preview frame.
+// The platform's dialog, printer and preview frame (CLangPreviewView).
 IPrintRunner* GetPlatformPrintRunner();
+// The runner the view's print commands use: the platform's unless another was set. The
+// runner is not owned; null puts the platform's back.
+IPrintRunner* GetPrintRunner();
+void SetPrintRunner(IPrintRunner* runner);
 
 // Drives a printout on a PostScript DC that writes the file at the resolution: the
 // platform's sequence of preparation, begin, pages and end. False when the file cannot be

@@ -1,6 +1,7 @@
 #include "viewer/CViewerApp.h"
 
 #include "appearance/CShadowInfo.h"
+#include "appearance/TextureSize.h"
 #include "dialogs/CFileDialogEx.h"
 #include "dialogs/WindowPlacement.h"
 #include "foundation/CNotificationCenter.h"
@@ -20,15 +21,21 @@
 #include "render/EngineStart.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
+#include "scenes/TextureSettings.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CommandRegistry.h"
+#include "viewer/CAboutDlg.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
+#include "viewer/CViewerDockingTrayManager.h"
+#include "viewer/CViewerStatusBar.h"
+#include "viewer/CViewerSystemPrefs.h"
 #include "viewer/CViewerView.h"
 #include "viewer/DrawingHelperDriverInfo.h"
 #include "viewer/ModelInfoCommands.h"
 #include "viewer/ViewerCursorsWin.h"
+#include "viewer/ViewerServices.h"
 #include "viewer/WxDisplayHook.h"
 #include "webdata/ActivationPing.h"
 #include "webdata/DataFiles.h"
@@ -38,6 +45,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
@@ -127,6 +135,11 @@ void PostWithModel(const char* name)
 
 } // namespace
 
+wxFrame* GetViewerMainFrame()
+{
+    return g_app != nullptr ? g_app->GetMainFrame() : nullptr;
+}
+
 CViewerView* GetActiveViewerView()
 {
     return g_app != nullptr ? g_app->GetActiveView() : nullptr;
@@ -202,12 +215,20 @@ bool CViewerApp::InitInstance()
     m_started = true;
     m_exited = false;
     m_exitStatus = 0;
+    // What the process start registers before anything else: the model kernel's option
+    // providers with their defaults, so that a model made or read from here on has them and
+    // the options its file holds are read into them (the shutdown releases them); and the
+    // texture size limit with its sizing rule, which the preferences set.
+    orlend::model::InitializeModelKernel();
+    orlend::scenes::InstallTextureSettings();
     Record("framework");
 
     orlend::imageutils::InitImageLibrary();
     Record("image library");
 
     InstallViewerCursors();
+    InstallViewerServices();
+    InstallFrameFactories();
     m_messageBoxHook = std::make_unique<WxMessageBoxHook>();
     // A hook installed before (a test's) stays.
     if (orlend::render::IMessageBoxHook* previous =
@@ -368,6 +389,60 @@ bool CViewerApp::InitInstance()
     return true;
 }
 
+void CViewerApp::InstallFrameFactories()
+{
+    // Factories installed before (a test's) stay.
+    CMainFrame::StatusBarFactory previousBar = CMainFrame::SetStatusBarFactory(
+        [](CMainFrame& frame) -> CStatusBarEx*
+        {
+            auto* bar = new CViewerStatusBar();
+            if (!bar->CreateOn(&frame))
+            {
+                if (bar->GetHandle() != nullptr)
+                {
+                    bar->Destroy();
+                }
+                else
+                {
+                    delete bar;
+                }
+                return nullptr;
+            }
+            return bar;
+        });
+    m_statusBarFactoryInstalled = !previousBar;
+    if (previousBar)
+    {
+        CMainFrame::SetStatusBarFactory(std::move(previousBar));
+    }
+    CMainFrame::TrayManagerFactory previousTrays = CMainFrame::SetTrayManagerFactory(
+        [] { return std::make_unique<CViewerDockingTrayManager>(); });
+    m_trayFactoryInstalled = !previousTrays;
+    if (previousTrays)
+    {
+        CMainFrame::SetTrayManagerFactory(std::move(previousTrays));
+    }
+}
+
+void CViewerApp::RemoveFrameFactories()
+{
+    if (m_statusBarFactoryInstalled)
+    {
+        CMainFrame::SetStatusBarFactory(nullptr);
+        m_statusBarFactoryInstalled = false;
+    }
+    if (m_trayFactoryInstalled)
+    {
+        CMainFrame::SetTrayManagerFactory(nullptr);
+        m_trayFactoryInstalled = false;
+    }
+    // The status-bar service of the viewer's bar goes with the bar's factory.
+    if (orlend::render::StatusBar::GetUI() == &GetAppStatusBarUI())
+    {
+        orlend::render::StatusBar::SetUI(nullptr);
+    }
+}
+
 bool CViewerApp::PromptToAcceptEula(const std::string& utf8PagePath)
 {
     return orlend::application::PromptToAcceptEulaOnFirstLaunch(utf8PagePath.c_str());
@@ -439,7 +514,11 @@ bool CViewerApp::ProcessShellCommand()
     else
     {
         const std::string& path = m_commandLine.GetFileName();
-        const wxString wxPath = wxString::FromUTF8(path.c_str());
+        // The model is opened, and kept in the recent files, by its full path: a name
+        // relative to the folder the program started in names nothing from elsewhere.
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+        const wxString wxPath = wxString::FromUTF8(full.empty() ? path.c_str() : full.c_str());
         if (m_docManager->CreateDocument(wxPath, wxDOC_SILENT) == nullptr)
         {
             // The document reports the files it read; one it could not open is named here.
@@ -486,6 +565,8 @@ int CViewerApp::ExitInstance()
     orlend::webservices::ReleaseActivationPing();
     orlend::webservices::InstallGraphicsDriverInfoProvider({});
     orlend::prefs::InstallLanguageDataService({});
+    orlend::prefs::InstallTextureSizeService({});
+    orlend::model::SetTextureSizeRule(nullptr);
     orlend::internet::InstallInterfaceThreadPoster({});
     orlend::model::ReleaseSaveVersionMaps();
     orlend::model::ReleaseDefaultOptionsManager();
@@ -498,6 +579,8 @@ int CViewerApp::ExitInstance()
     orlend::imageutils::ShutdownImageLibrary();
     Record("image library stopped");
     orlend::render::SetShellServices({});
+    RemoveFrameFactories();
+    RemoveViewerServices();
     if (m_messageBoxHookInstalled)
     {
         orlend::render::SetMessageBoxHook(nullptr);
@@ -609,6 +692,29 @@ bool CViewerApp::OnOpenRecentFile(int commandId)
     return true;
 }
 
+int CViewerApp::OnAppAbout()
+{
+    CAboutDlg dialog;
+    if (!dialog.Create(m_mainFrame))
+    {
+        return wxID_CANCEL;
+    }
+    return dialog.ShowModal();
+}
+
+int CViewerApp::OnPreferences()
+{
+    auto* dialog = new CViewerSystemPrefs(nullptr);
+    if (!dialog->Create())
+    {
+        dialog->Destroy();
+        return wxID_CANCEL;
+    }
+    const int answer = dialog->ShowModal();
+    dialog->Destroy();
+    return answer;
+}
+
 void CViewerApp::OnExtensionCommand(int commandId)
 {
     orlend::render::ExecuteRegistryCommand(commandId);
@@ -632,6 +738,10 @@ void CViewerApp::BindCommands()
         wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ToWxMenuId(kFileNewCommand));
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ToWxMenuId(kFileOpenCommand));
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ToWxMenuId(kAboutCommand));
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, ToWxMenuId(kPreferencesCommand));
     frame->Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event)

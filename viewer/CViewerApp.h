@@ -6,7 +6,8 @@
 // shows the main window and sends the start-up usage report; OnExit releases the services
 // in reverse. Idle time first completes the command registry's deferred removals. The
 // application answers the application commands: File New, File Open, the recent files,
-// Model Info and the run-time commands 50000 to 53000 of the command registry.
+// Model Info, About, Preferences and the run-time commands 50000 to 53000 of the command
+// registry.
 //
 // Start-up that ends early leaves an exit status: 1 when something needed is missing or a
 // file on the command line cannot be shown (with a line on standard error when it cannot
@@ -40,6 +41,8 @@ public:
     static constexpr int kFirstRecentFileCommand = 57616;
     static constexpr int kLastRecentFileCommand = 57631;
     static constexpr int kPlayCommand = 10552;
+    static constexpr int kAboutCommand = 57664;
+    static constexpr int kPreferencesCommand = 10521;
     static constexpr int kRecentFileCount = 4;
 
     CViewerApp();
@@ -81,6 +84,10 @@ public:
     // False for an id outside the recent files' range or beyond the list.
     bool OnOpenRecentFile(int commandId);
     void OnExtensionCommand(int commandId);
+    // The modal About box over the main window and the modal System Preferences (no
+    // parent); each answers how it was closed.
+    int OnAppAbout();
+    int OnPreferences();
     // Files dropped on the main window: the first one is opened.
     void OnDropFiles(const wxArrayString& files);
 
@@ -100,6 +107,10 @@ private:
     void LoadFileHistory();
     void SaveFileHistory();
     void PostOpenNotifications(const char* name);
+    // The main frame's status bar and tray manager of the viewer, unless a factory of each is
+    // installed already; removing takes away only what was installed here.
+    void InstallFrameFactories();
+    void RemoveFrameFactories();
     std::string ProgramFolder() const;
 
     ResourceLoader m_resourceLoader;
@@ -108,6 +119,8 @@ private:
     std::unique_ptr<wxFileHistory> m_fileHistory;
     std::unique_ptr<orlend::render::IMessageBoxHook> m_messageBoxHook;
     bool m_messageBoxHookInstalled = false;
+    bool m_statusBarFactoryInstalled = false;
+    bool m_trayFactoryInstalled = false;
     wxFrame* m_mainFrame = nullptr;
     CCommandLineInfoEx m_commandLine;
     std::vector<std::string> m_arguments;
@@ -119,6 +132,8 @@ private:
     bool m_exited = false;
 };
 
+// The application's main window; null without one.
+wxFrame* GetViewerMainFrame();
 // The view commands act on: the main frame's active view; null without one.
 CViewerView* GetActiveViewerView();
 // Redraws every view of the active document.

@@ -208,6 +208,7 @@ CViewerView::CViewerView()
         Bind(wxEVT_MENU, &CViewerView::OnCommandEvent, this, entry.id);
         Bind(wxEVT_UPDATE_UI, &CViewerView::OnUpdateCommandEvent, this, entry.id);
     }
+    BindPrintCommands();
 }
 
 CViewerView::~CViewerView()
@@ -289,6 +290,7 @@ void CViewerView::Teardown()
     }
     m_timer.Stop();
     m_animationTimer = 0;
+    m_pPrintView.reset();
     SetAnimation(nullptr);
     DestroyTips();
     if (m_canvas == nullptr)

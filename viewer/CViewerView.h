@@ -16,6 +16,7 @@
 #include "tools/CToolManager.h"
 #include "viewer/ViewCommands.h"
 
+#include <memory>
 #include <set>
 #include <wx/docview.h>
 #include <wx/glcanvas.h>
@@ -33,6 +34,11 @@ class CEntity;
 namespace orlend::scenes
 {
 class IAnimation;
+}
+
+namespace orlend::viewer
+{
+class CRenderPrintView;
 }
 
 // The view's GL canvas; it passes its events to its view.
@@ -150,11 +156,20 @@ public:
     int OnSceneTabClick(orlend::model::CEntity* itemData);
     void OnCaptureLost();
 
-    // The printing hooks; the print rendering fills them.
-    virtual bool OnPreparePrinting() { return false; }
-    virtual void OnBeginPrinting() {}
-    virtual void OnPrint() {}
-    virtual void OnEndPrinting() {}
+    // Printing (ViewerViewPrinting.cpp): 57607 prints after the print options dialog and the
+    // platform's print dialog, 57608 prints at once, 57609 previews after the options dialog;
+    // all run on the process-wide print runner (viewer/CViewPrintout.h).
+    void FilePrint() override;
+    void FilePrintPreview() override;
+    // Makes the print rendering view and runs the print options dialog (not for a direct
+    // print); on confirmation commits the options, else puts them back and drops the view.
+    virtual bool OnPreparePrinting(bool preview);
+    virtual void OnBeginPrinting();
+    virtual void OnEndPrinting();
+    // The print rendering view of the running print or preview; null outside one.
+    orlend::viewer::CRenderPrintView* GetPrintView() const { return m_pPrintView.get(); }
+    int GetPrintedPages() const { return m_printedPages; }
+    bool IsPrinting() const { return m_printing; }
 
     CViewerCanvas* GetCanvas() const { return m_canvas; }
     CTitleTip* GetTitleTip() const { return m_titleTip; }
@@ -170,6 +185,10 @@ private:
     void OnTimerEvent(wxTimerEvent& event);
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);
+    void BindPrintCommands();
+    void OnPrintCommandEvent(wxCommandEvent& event);
+    // Runs a print or preview prepared by OnPreparePrinting.
+    void RunPrintJob(bool preview);
     void ShowTypedText();
     // Before a frame, with the context current: the viewport and the render surface follow
     // the window's client size when it has changed since the last frame.
@@ -186,8 +205,15 @@ private:
     int m_lastMouseY = 0;
     int m_animationTimer = 0;
     bool m_previewStarting = false;
+    // Shared with the printouts: a preview keeps it after the command returns.
+    std::shared_ptr<orlend::viewer::CRenderPrintView> m_pPrintView;
     int m_printedPages = 1;
     bool m_printing = false;
+    // The printed range of the last preparation and its kind.
+    int m_printFirstPage = 1;
+    int m_printLastPage = 1;
+    bool m_printScenes = false;
+    bool m_printDirect = false;
 
     CViewerCanvas* m_canvas = nullptr;
     HWND m_window = nullptr;

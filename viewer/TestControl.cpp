@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <wx/event.h>
 
 namespace viewertest
@@ -65,7 +67,18 @@ double MillisecondsSinceExec()
     return -1.0;
 }
 
+std::vector<std::pair<std::string, double>>& StartupPhases()
+{
+    static std::vector<std::pair<std::string, double>> phases;
+    return phases;
+}
+
 } // namespace
+
+void NoteStartupPhase(const char* name, double milliseconds)
+{
+    StartupPhases().emplace_back(name, milliseconds);
+}
 
 const char* TestExportPath()
 {
@@ -130,6 +143,10 @@ void NoteViewSwapped()
     if (!EnvironmentSays("TARVIO_BENCH_FIRST_FRAME"))
     {
         return;
+    }
+    for (const auto& [name, milliseconds] : StartupPhases())
+    {
+        std::printf("phase %s %.1f\n", name.c_str(), milliseconds);
     }
     std::printf("first-frame %.1f\n", MillisecondsSinceExec());
     std::fflush(stdout);

@@ -18,7 +18,12 @@
 //     first-frame MILLISECONDS
 //
 // the time from the exec of the process (the kernel's start time of the process) to that
-// swap, and ends at once with status 0. Interface thread only.
+// swap, and ends at once with status 0. Before it come the start-up steps that noted their
+// time, one line each:
+//
+//     phase NAME MILLISECONDS
+//
+// Interface thread only.
 
 class CViewerView;
 class wxKeyEvent;
@@ -32,6 +37,9 @@ bool HandleTestControlKey(CViewerView& view, const wxKeyEvent& event);
 
 // Called after each swap of the view's frame; the first one ends a benchmark run.
 void NoteViewSwapped();
+
+// Notes how long a step of the start-up took, for a benchmark run to print.
+void NoteStartupPhase(const char* name, double milliseconds);
 
 // The export's path as the environment gives it.
 const char* TestExportPath();

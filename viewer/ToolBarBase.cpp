@@ -75,6 +75,8 @@ orlend::utils::orlend_ustring FromWx(const wxString& text)
 constexpr uint32_t kMaxButtons = 256;
 constexpr size_t kMaxPaneText = 4096;
 constexpr size_t kMaxClassName = 64;
+// X11 coordinates are 16-bit.
+constexpr int kMaxRowOffset = 32767;
 constexpr DWORD kMaxRecordBytes = 64 * 1024;
 // The smallest stored button: its class name's length byte and three int32.
 constexpr uint64_t kMinButtonBytes = 13;
@@ -946,11 +948,14 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
     }
     else if (dockable)
     {
+        // A bar's place along its row is stored as the layout's offset in pixels, not as a
+        // count of bars: it is bounded by the largest X coordinate, so that the order of
+        // the bars in a row comes back as it was.
         pane.Dock()
             .Direction(direction)
             .Layer(std::clamp(stored.dock_layer, 0, 10))
             .Row(std::clamp(stored.dock_row, 0, 10))
-            .Position(std::clamp(stored.dock_pos, 0, 100));
+            .Position(std::clamp(stored.dock_pos, 0, kMaxRowOffset));
     }
     pane.Show(stored.IsShown());
     const bool side = !pane.IsFloating() && (pane.dock_direction == wxAUI_DOCK_LEFT ||

@@ -145,6 +145,8 @@ BoxModel& Model()
 void Frame(tarvio::graphics::Scene& scene)
 {
     Vor::Sg::vlFrustCullTraversal* traversal = scene.GetTraversal();
+    // No camera is set: every instance is visited, as the legacy frame draws every one.
+    traversal->setCullingEnabled(false);
     traversal->reset();
     scene.GetContext().Traverse(traversal);
 }

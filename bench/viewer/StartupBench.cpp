@@ -7,6 +7,13 @@
 // of five runs of the printed time and of the wall time from fork to exit, with the load
 // average before and after.
 //
+// Two parts of the start-up on their own: the share of the toolbar images (26 SVG files
+// rasterised into the four image lists, a phase the viewer prints) beside rsvg-convert
+// started once per image at the large toolbar size; and a product data file that names a
+// usage-report server on a closed loopback port, which must add no time. For that the
+// viewer runs from a folder of its own (the program hard-linked, its support files linked)
+// whose support/Tarvio.dat names the port, beside the same folder with the shipped file.
+//
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
 #include "components/CComponent.h"
@@ -20,6 +27,7 @@
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +35,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
+#include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,8 +146,17 @@ struct Run
 {
     bool ran = false;
     double printedMs = -1.0;
+    double svgMs = -1.0;
     double wallMs = 0.0;
 };
+
+// The number after the first "key " in the text; -1 when there is none.
+double PrintedValue(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key + " ");
+    return at == std::string::npos ? -1.0
+                                   : std::strtod(text.c_str() + at + key.size() + 1, nullptr);
+}
 
 // Runs the command line (no shell) with stdout to the file; the printed "first-frame" time.
 Run RunChild(const std::vector<std::string>& arguments, const std::string& outFile)
@@ -165,11 +186,8 @@ Run RunChild(const std::vector<std::string>& arguments, const std::string& outFi
     run.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::ifstream in(outFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find("first-frame ");
-    if (at != std::string::npos)
-    {
-        run.printedMs = std::strtod(text.c_str() + at + 12, nullptr);
-    }
+    run.printedMs = PrintedValue(text, "first-frame");
+    run.svgMs = PrintedValue(text, "phase svg-images");
     return run;
 }
 
@@ -187,6 +205,7 @@ struct Figures
 {
     double printed = -1.0;
     double wall = -1.0;
+    double svg = -1.0;
 };
 
 Figures Measure(const std::string& name, const std::vector<std::string>& arguments,
@@ -194,6 +213,7 @@ Figures Measure(const std::string& name, const std::vector<std::string>& argumen
 {
     std::vector<double> printed;
     std::vector<double> wall;
+    std::vector<double> svg;
     for (int i = 0; i < kRuns; ++i)
     {
         const Run run = RunChild(arguments, outFile);
@@ -204,8 +224,9 @@ Figures Measure(const std::string& name, const std::vector<std::string>& argumen
         }
         printed.push_back(run.printedMs);
         wall.push_back(run.wallMs);
+        svg.push_back(run.svgMs);
     }
-    Figures figures{Median(printed), Median(wall)};
+    Figures figures{Median(printed), Median(wall), Median(svg)};
     if (figures.printed >= 0)
     {
         std::printf("%-28s first frame %8.1f ms   wall %8.1f ms\n", name.c_str(), figures.printed,
@@ -216,6 +237,220 @@ Figures Measure(const std::string& name, const std::vector<std::string>& argumen
         std::printf("%-28s                          wall %8.1f ms\n", name.c_str(), figures.wall);
     }
     return figures;
+}
+
+// The toolbar images the viewer rasterises: every "tb_" SVG file of its image folder but
+// the stand-in for a missing one.
+std::vector<std::string> ToolbarImages(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tb_", 0) == 0 && entry.path().extension() == ".svg" &&
+            name != "tb_unknown.svg")
+        {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// rsvg-convert started once per image, writing a PNG of the size: the median over the runs
+// of the wall time for all of them; -1 when one fails.
+double MeasureRsvgConvert(const std::vector<std::string>& images, int side,
+                          const std::string& folder)
+{
+    std::vector<double> totals;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        double total = 0.0;
+        for (const std::string& image : images)
+        {
+            const Run run = RunChild({"rsvg-convert", "-w", std::to_string(side), "-h",
+                                      std::to_string(side), "-o", folder + "/rsvg.png", image},
+                                     folder + "/rsvg-out.txt");
+            if (!run.ran)
+            {
+                return -1.0;
+            }
+            total += run.wallMs;
+        }
+        totals.push_back(total);
+    }
+    return Median(totals);
+}
+
+// A port of the loopback address that nothing listens on: bound, read and closed again.
+int ClosedLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
+    {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    {
+        port = ntohs(address.sin_port);
+    }
+    close(socket);
+    return port;
+}
+
+// A folder from which the viewer runs as from its own: the program and its libraries
+// hard-linked (copied where linking fails), every other support file and folder linked,
+// and support/Tarvio.dat the given text. The program's folder is where it looks for its
+// support files first. False when it cannot be made.
+bool MakeProgramFolder(const std::string& from, const std::string& to, const std::string& dat)
+{
+    std::error_code error;
+    std::filesystem::create_directories(to + "/support", error);
+    if (error)
+    {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(from, error))
+    {
+        const std::string name = entry.path().filename().string();
+        const std::filesystem::path target = std::filesystem::path(to) / name;
+        if (name == "support")
+        {
+            continue;
+        }
+        if (name == "tarvio-viewer" || entry.path().extension() == ".so")
+        {
+            std::filesystem::create_hard_link(entry.path(), target, error);
+            if (error)
+            {
+                error.clear();
+                std::filesystem::copy_file(entry.path(), target, error);
+            }
+        }
+        else if (name.find("_tests") == std::string::npos)
+        {
+            std::filesystem::create_symlink(entry.path(), target, error);
+        }
+        if (error)
+        {
+            return false;
+        }
+    }
+    std::ofstream out(to + "/support/Tarvio.dat", std::ios::binary);
+    out << dat;
+    return static_cast<bool>(out.flush());
+}
+
+// The shipped data file with the usage-report server at the loopback port.
+std::string DataFileNamingPort(const std::string& shipped, int port)
+{
+    std::ifstream in(shipped);
+    std::string text;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("{DASHBOARD_SERVER}=", 0) == 0)
+        {
+            line = "{DASHBOARD_SERVER}=127.0.0.1:" + std::to_string(port);
+        }
+        text += line + "\n";
+    }
+    return text + "DASHBOARD_PING=http://{DASHBOARD_SERVER}/ping\n";
+}
+
+// Whether the viewer, started normally from the folder, connects to a listener on the
+// loopback port that its data file names within the time: the check that the data file is
+// read and the report sent at all.
+bool ReportReachesListener(const std::string& folder, const std::string& model,
+                           const std::string& shipped)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+    {
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bool reached = false;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        listen(listener, 4) == 0 &&
+        MakeProgramFolder(Beside("../bin"), folder,
+                          DataFileNamingPort(shipped, ntohs(address.sin_port))))
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string program = folder + "/tarvio-viewer";
+            execl(program.c_str(), program.c_str(), model.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pid > 0 && !reached && std::chrono::steady_clock::now() < end)
+        {
+            const int connection = accept(listener, nullptr, nullptr);
+            if (connection >= 0)
+            {
+                reached = true;
+                close(connection);
+            }
+            else
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    close(listener);
+    return reached;
+}
+
+// Two command lines run in turns, so that a change of the machine's load meets both alike:
+// the medians of the printed and the wall times of each, from twice the usual runs.
+struct Pair
+{
+    Figures first;
+    Figures second;
+};
+
+Pair MeasurePair(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                 const std::string& outFile)
+{
+    std::vector<double> printed[2];
+    std::vector<double> wall[2];
+    for (int i = 0; i < 2 * kRuns; ++i)
+    {
+        for (int which = 0; which < 2; ++which)
+        {
+            const Run run = RunChild(which == 0 ? first : second, outFile);
+            if (!run.ran)
+            {
+                return Pair();
+            }
+            printed[which].push_back(run.printedMs);
+            wall[which].push_back(run.wallMs);
+        }
+    }
+    Pair pair;
+    pair.first = Figures{Median(printed[0]), Median(wall[0])};
+    pair.second = Figures{Median(printed[1]), Median(wall[1])};
+    return pair;
 }
 
 bool EnsureF3d()
@@ -283,7 +518,36 @@ int main()
         Measure("viewer, 100 x 100 grid", {viewer, small}, out),
         Measure("viewer, 708 x 708 grid", {viewer, large}, out),
     };
+
+    // The toolbar images' share of the start-up, beside rsvg-convert per image at the large
+    // toolbar size of a 96 DPI screen (24 pixels times 1.34).
+    const std::vector<std::string> images = ToolbarImages(Beside("../bin/images"));
+    const double rsvg = MeasureRsvgConvert(images, 32, folder);
+
+    // The data file naming a closed port, against the shipped one, both from a program
+    // folder of their own.
+    const std::string shipped = Beside("../bin/support/Tarvio.dat");
+    std::ifstream shippedIn(shipped, std::ios::binary);
+    const std::string shippedText((std::istreambuf_iterator<char>(shippedIn)),
+                                  std::istreambuf_iterator<char>());
+    const int closedPort = ClosedLoopbackPort();
+    Figures shippedDat;
+    Figures closedDat;
+    if (closedPort > 0 && MakeProgramFolder(Beside("../bin"), folder + "/shipped", shippedText) &&
+        MakeProgramFolder(Beside("../bin"), folder + "/closed",
+                          DataFileNamingPort(shipped, closedPort)))
+    {
+        const Pair pair = MeasurePair({folder + "/shipped/tarvio-viewer", empty},
+                                      {folder + "/closed/tarvio-viewer", empty}, out);
+        shippedDat = pair.first;
+        closedDat = pair.second;
+    }
+    else
+    {
+        std::printf("the program folders for the data-file rows could not be made\n");
+    }
     unsetenv("TARVIO_BENCH_FIRST_FRAME");
+    const bool reached = ReportReachesListener(folder + "/listening", empty, shipped);
     Figures f3d;
     if (EnsureF3d())
     {
@@ -310,6 +574,35 @@ int main()
     {
         std::printf("ratio viewer 708 x 708 / f3d: %.2f (wall)\n", rows[2].wall / f3d.wall);
     }
+    if (rows[0].svg >= 0 && rows[0].printed > 0)
+    {
+        std::printf("svg images in the viewer (%zu files, four lists): %.1f ms, %.1f %% of the "
+                    "first frame (empty model)\n",
+                    images.size(), rows[0].svg, 100.0 * rows[0].svg / rows[0].printed);
+    }
+    if (rsvg > 0)
+    {
+        std::printf("rsvg-convert once per image (%zu processes, 32 x 32): %.1f ms, %.1f ms per "
+                    "image\n",
+                    images.size(), rsvg, rsvg / static_cast<double>(images.size()));
+        if (rows[0].svg >= 0)
+        {
+            std::printf("ratio viewer svg images / rsvg-convert: %.2f\n", rows[0].svg / rsvg);
+        }
+    }
+    if (shippedDat.printed > 0 && closedDat.printed > 0)
+    {
+        std::printf("viewer, empty, shipped data  first frame %8.1f ms   wall %8.1f ms\n",
+                    shippedDat.printed, shippedDat.wall);
+        std::printf("viewer, empty, closed port   first frame %8.1f ms   wall %8.1f ms\n",
+                    closedDat.printed, closedDat.wall);
+        std::printf("closed-port data file - shipped one: %+.1f ms first frame, %+.1f ms wall "
+                    "(ratio %.3f)\n",
+                    closedDat.printed - shippedDat.printed, closedDat.wall - shippedDat.wall,
+                    closedDat.printed / shippedDat.printed);
+    }
+    std::printf("usage report reaches a loopback listener named by the data file: %s\n",
+                reached ? "yes" : "no");
     std::printf("load average after: %s\n", LoadAverage().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -106,19 +106,16 @@ CDib* CheckerPicture()
 void AddScene(orlend::model::CTarvioModel& model, const char16_t* name,
               const orlend::scenes::CCamera& camera, bool shadows)
 {
-    int flags = orlend::model::CViewPage::kStoreCamera;
-    if (shadows)
-    {
-        flags |= orlend::model::CViewPage::kStoreShadowInfo;
-        model.GetShadowInfo()->SetDisplayShadows(true);
-    }
-    auto* scene = new orlend::model::CViewPage(name, u"", flags);
+    auto* scene = new orlend::model::CViewPage(name, u"", orlend::model::CViewPage::kStoreCamera);
     scene->SetModel(&model);
     scene->GetCamera() = camera;
     scene->SetTransitionTime(0.0);
-    if (shadows && scene->GetShadowInfo() != nullptr)
+    if (shadows)
     {
-        *scene->GetShadowInfo() = *model.GetShadowInfo();
+        // Storing the shadow settings takes the model's, shadows shown, into the scene (a
+        // scene made with the flag alone holds none and drops the flag when saved).
+        model.GetShadowInfo()->SetDisplayShadows(true);
+        scene->SetStoresShadowInfo(true);
     }
     model.GetPageList()->InsertPage(scene, model.GetPageList()->GetCount());
     model.GetShadowInfo()->SetDisplayShadows(false);

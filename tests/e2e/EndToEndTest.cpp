@@ -5,12 +5,20 @@
 // from the menu, the next scene, Play). After each step the window's pixels, read back from
 // the X server, match the view's own off-screen export of the same camera (the test control
 // key). Closing the window ends the program with status 0 and leaves its settings in the
-// registry files; no connection leaves the loopback address all the while.
+// registry files: the window's placement, the toolbars' state and the trays, which the next
+// start reads back. No connection leaves the loopback address all the while.
 
+#include "appearance/CShadowInfo.h"
 #include "foundation/RegistryAccess.h"
 #include "imageutils/ImageRep.h"
+#include "kernel/CArchive.h"
+#include "kernel/CArchiveException.h"
+#include "kernel/CMemFile.h"
 #include "model/CTarvioModel.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 #include "tests/e2e/E2eModel.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/ScopedTempHome.h"
@@ -21,6 +29,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,11 +38,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -393,6 +404,179 @@ bool Matches(const Difference& difference, double farOffLimit = 0.01)
     return difference.meanError < 3.0 && difference.farOffShare < farOffLimit;
 }
 
+// What the profile section "Toolbars" holds of one toolbar's pane: whether it shows and where
+// it is docked. The record starts with the pane's text of "key=value;" fields. The position
+// along the row is an offset that the layout recomputes (it closes the gap of a hidden bar),
+// so only the order along a row is kept from one run to the next.
+struct ToolbarPane
+{
+    bool found = false;
+    bool shown = false;
+    int direction = -1;
+    int layer = -1;
+    int row = -1;
+    int position = -1;
+
+    bool operator==(const ToolbarPane& other) const
+    {
+        return found == other.found && shown == other.shown && direction == other.direction &&
+               layer == other.layer && row == other.row;
+    }
+};
+
+// The shown bars' ids in the order of their places: by side, layer, row and position.
+std::vector<int> ShownBarOrder(const std::vector<std::pair<int, ToolbarPane>>& bars)
+{
+    std::vector<std::pair<int, ToolbarPane>> shown;
+    for (const auto& bar : bars)
+    {
+        if (bar.second.shown)
+        {
+            shown.push_back(bar);
+        }
+    }
+    std::sort(shown.begin(), shown.end(),
+              [](const auto& a, const auto& b)
+              {
+                  return std::tie(a.second.direction, a.second.layer, a.second.row,
+                                  a.second.position) < std::tie(b.second.direction, b.second.layer,
+                                                                b.second.row, b.second.position);
+              });
+    std::vector<int> ids;
+    for (const auto& bar : shown)
+    {
+        ids.push_back(bar.first);
+    }
+    return ids;
+}
+
+std::ostream& operator<<(std::ostream& out, const ToolbarPane& pane)
+{
+    return out << (pane.found ? "" : "missing ") << (pane.shown ? "shown" : "hidden") << " dir "
+               << pane.direction << " layer " << pane.layer << " row " << pane.row << " pos "
+               << pane.position;
+}
+
+ToolbarPane ReadToolbarPane(int index, int id)
+{
+    ToolbarPane pane;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+    {
+        return pane;
+    }
+    const std::string name = "ToolBar" + std::to_string(index) + "-" + std::to_string(id);
+    const orlend::utils::orlend_ustring valueName(name.c_str());
+    DWORD type = 0;
+    DWORD size = 0;
+    std::vector<uint8_t> record;
+    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_BINARY && size > 0)
+    {
+        record.resize(size);
+        if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, record.data(), &size) !=
+            ERROR_SUCCESS)
+        {
+            record.clear();
+        }
+    }
+    RegCloseKey(key);
+    if (record.empty())
+    {
+        return pane;
+    }
+    std::string text;
+    try
+    {
+        orlend::mfc::CMemFile file(record.data(), static_cast<uint32_t>(record.size()));
+        orlend::mfc::CArchive archive(&file, orlend::mfc::CArchive::load);
+        text = orlend::mfc::ArchiveReadString(archive).ToUtf8();
+        archive.Close();
+    }
+    catch (orlend::mfc::CException* exception)
+    {
+        exception->Delete();
+        return pane;
+    }
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ';'))
+    {
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos)
+        {
+            fields[part.substr(0, equals)] = part.substr(equals + 1);
+        }
+    }
+    const auto number = [&](const char* field)
+    { return fields.count(field) != 0 ? std::atoi(fields[field].c_str()) : -1; };
+    pane.found = fields.count("state") != 0;
+    // The pane's state bit 1 is wx's "hidden" option.
+    pane.shown = (number("state") & 2) == 0;
+    pane.direction = number("dir");
+    pane.layer = number("layer");
+    pane.row = number("row");
+    pane.position = number("pos");
+    return pane;
+}
+
+// The main window's stored placement: show command, left, top, right, bottom.
+std::vector<int32_t> ReadPlacement()
+{
+    std::vector<int32_t> values;
+    for (const char16_t* name : {u"wp.showCmd", u"wp.left", u"wp.top", u"wp.right", u"wp.bottom"})
+    {
+        values.push_back(static_cast<int32_t>(orlend::prefs::ReadRegistryDword(
+            HKEY_CURRENT_USER, kFrameworkKey, u"MainFrame", name, 0xFFFFFFFF)));
+    }
+    return values;
+}
+
+// The sections of the tray arrangement with their values, as the user hive's file holds them.
+std::string ReadTraySections(const std::string& hive)
+{
+    std::istringstream lines(ReadAll(hive));
+    std::string line;
+    std::string kept;
+    bool inTrays = false;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line[0] == '[')
+        {
+            inTrays = line.rfind("[Software\\Tarvio\\Viewer\\Workspace\\Trays", 0) == 0;
+        }
+        if (inTrays)
+        {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// The window's rectangle on the screen: left, top, width, height.
+std::vector<int> ScreenRectangle(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
+            0)
+    {
+        return {};
+    }
+    return {x, y, attributes.width, attributes.height};
+}
+
+// Where the titles of the menu bar are, from the frame's top left, in the suite's fonts at
+// 96 DPI.
+constexpr int kViewMenu = 62;
+constexpr int kCameraMenu = 120;
+constexpr int kWindowMenu = 187;
+
 class EndToEnd : public testing::Test
 {
 protected:
@@ -471,12 +655,68 @@ protected:
         return 0;
     }
 
+    // The program's one top-level window once it is mapped; 0 when it did not come.
+    Window WaitForMainWindow(Program& program)
+    {
+        Window frame = 0;
+        WaitFor(
+            program,
+            [&]
+            {
+                const std::vector<Window> windows = WindowsOf(display, program.Pid());
+                frame = windows.size() == 1 ? windows.front() : 0;
+                return frame != 0;
+            },
+            30000);
+        return frame;
+    }
+
+    // A menu of the menu bar opened by a click on its title, then walked with the arrow
+    // keys: a submenu opened with Right selects its first enabled item, disabled items are
+    // passed over.
+    void UseMenu(Window frame, int titleX, const std::string& keys)
+    {
+        const std::vector<int> rectangle = ScreenRectangle(display, frame);
+        if (rectangle.empty())
+        {
+            return;
+        }
+        Xdo("mousemove " + std::to_string(rectangle[0] + titleX) + " " +
+            std::to_string(rectangle[1] + 12) + " click 1");
+        Pause(800);
+        Xdo("key --delay 150 " + keys);
+        Pause(600);
+    }
+
     std::string Home(const std::string& relative) const { return home.PathTo(relative); }
 
     tarvio::testing::ScopedTempHome home;
     std::string exportPath = home.PathTo("export.png");
     Display* display = nullptr;
 };
+
+// The tour's model as the program reads it: two scenes, the second with its own shadow
+// settings that show shadows, the first with none (so going to it leaves them as they are).
+TEST_F(EndToEnd, TheTourModelHoldsTwoScenesOneWithShadows)
+{
+    const std::string path = Home("tour-check.tvo");
+    ASSERT_TRUE(e2etest::WriteTourModel(path));
+    auto* model = new orlend::model::CTarvioModel();
+    ASSERT_TRUE(model->LoadFromFile(orlend::utils::orlend_ustring(path.c_str())));
+    orlend::model::CPageList* pages = model->GetPageList();
+    ASSERT_EQ(pages->GetCount(), 2);
+    const auto* overview = dynamic_cast<orlend::model::CViewPage*>(pages->GetPage(0));
+    const auto* sun = dynamic_cast<orlend::model::CViewPage*>(pages->GetPage(1));
+    ASSERT_NE(overview, nullptr);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_FALSE(overview->Stores(orlend::model::CViewPage::kStoreShadowInfo));
+    EXPECT_FALSE(model->GetShadowInfo()->GetDisplayShadows());
+    ASSERT_TRUE(sun->Stores(orlend::model::CViewPage::kStoreShadowInfo));
+    ASSERT_NE(sun->GetShadowInfo(), nullptr);
+    EXPECT_TRUE(sun->GetShadowInfo()->GetDisplayShadows());
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+}
 
 // The licence dialog, found by its title, accepted by ticking its box and pressing Continue.
 TEST_F(EndToEnd, AcceptsTheLicenceOnceAndStartsWithoutItThen)
@@ -663,20 +903,10 @@ protected:
 TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
 {
     Program program({ProgramPath(), model}, Home("out.txt"), Home("err.txt"));
-    Window frame = 0;
-    ASSERT_TRUE(WaitFor(
-        program,
-        [&]
-        {
-            const std::vector<Window> windows = WindowsOf(display, program.Pid());
-            frame = windows.size() == 1 ? windows.front() : 0;
-            return frame != 0;
-        },
-        30000))
-        << program.Errors();
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
     XWindowAttributes attributes;
     ASSERT_NE(XGetWindowAttributes(display, frame, &attributes), 0);
-    const std::string id = std::to_string(frame);
     // The view's centre in screen coordinates, about: the frame's middle.
     const int cx = attributes.x + attributes.width / 2;
     const int cy = attributes.y + attributes.height / 2;
@@ -694,20 +924,11 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
         Xdo("mouseup " + button);
         Pause(200);
     };
-    // A menu of the menu bar opened by a click on its title (at the frame's top left, in the
-    // suite's fonts at 96 DPI), then walked with the arrow keys: a submenu opened with Right
-    // selects its first enabled item, disabled items are passed over.
-    const auto menu = [&](int titleX, const std::string& keys)
-    {
-        Xdo("mousemove " + std::to_string(attributes.x + titleX) + " " +
-            std::to_string(attributes.y + 12) + " click 1");
-        Pause(800);
-        Xdo("key --delay 150 " + keys);
-        Pause(600);
-    };
-    constexpr int kViewMenu = 62;
-    constexpr int kCameraMenu = 120;
+    const auto menu = [&](int titleX, const std::string& keys) { UseMenu(frame, titleX, keys); };
     Pause(1000);
+    // The default tray docks at the frame's right; Window > Default Tray > Hide Tray gives
+    // the view the frame's width back, at which the comparisons' limits hold.
+    menu(kWindowMenu, "Down Right Return");
     ExpectWindowMatchesExport(program, frame, "first-frame");
 
     drag("2", 120, 40);
@@ -773,6 +994,82 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
                                                 u"Recent File List", u"File1", u"")
                   .ToUtf8(),
               model);
+}
+
+// Closing keeps the window's placement, the toolbars' state and the tray arrangement in the
+// registry files, and the next start reads them back: it opens where the window was left,
+// and closing it again stores the same. The trays are compared whenever the registry holds
+// any.
+TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
+{
+    constexpr int kLeft = 37;
+    constexpr int kTop = 23;
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 760;
+    struct Bar
+    {
+        int index;
+        int id;
+        bool shown;
+    };
+    // In the order the frame stores them; Shadows starts hidden and is shown, Camera is
+    // hidden. Standard, Views and Styles stay in their row, in that order.
+    const Bar bars[] = {
+        {0, 355, true}, {1, 362, true}, {2, 303, true}, {3, 103, true}, {4, 360, false}};
+    std::vector<std::pair<int, ToolbarPane>> firstPanes;
+    {
+        Program program({ProgramPath(), model}, Home("out-first.txt"), Home("err-first.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        // View > Toolbars: Camera, Styles, Shadows, Standard, Views.
+        UseMenu(frame, kViewMenu, "Down Right Down Down Return");
+        UseMenu(frame, kViewMenu, "Down Right Return");
+        // There is no window manager: the window is moved and sized as a manager would.
+        const std::string id = std::to_string(frame);
+        Xdo("windowsize --sync " + id + " " + std::to_string(kWidth) + " " +
+            std::to_string(kHeight));
+        Xdo("windowmove --sync " + id + " " + std::to_string(kLeft) + " " + std::to_string(kTop));
+        Pause(800);
+        ASSERT_EQ(ScreenRectangle(display, frame),
+                  (std::vector<int>{kLeft, kTop, kWidth, kHeight}));
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    const std::vector<int32_t> placement = ReadPlacement();
+    EXPECT_EQ(placement, (std::vector<int32_t>{1, kLeft, kTop, kLeft + kWidth, kTop + kHeight}))
+        << "show command, left, top, right, bottom";
+    for (const Bar& bar : bars)
+    {
+        const ToolbarPane pane = ReadToolbarPane(bar.index, bar.id);
+        EXPECT_TRUE(pane.found) << "toolbar " << bar.id;
+        EXPECT_EQ(pane.shown, bar.shown) << "toolbar " << bar.id << ": " << pane;
+        firstPanes.emplace_back(bar.id, pane);
+    }
+    const std::string trays = ReadTraySections(home.UserHive());
+
+    {
+        Program program({ProgramPath(), model}, Home("out-second.txt"), Home("err-second.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        EXPECT_EQ(ScreenRectangle(display, frame), (std::vector<int>{kLeft, kTop, kWidth, kHeight}))
+            << "the window opens where it was closed";
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    EXPECT_EQ(ReadPlacement(), placement);
+    std::vector<std::pair<int, ToolbarPane>> secondPanes;
+    for (size_t i = 0; i < std::size(bars); ++i)
+    {
+        secondPanes.emplace_back(bars[i].id, ReadToolbarPane(bars[i].index, bars[i].id));
+        EXPECT_EQ(secondPanes.back().second, firstPanes[i].second)
+            << "toolbar " << bars[i].id << " as the first run left it";
+    }
+    EXPECT_EQ(ShownBarOrder(secondPanes), ShownBarOrder(firstPanes));
+    EXPECT_EQ(ReadTraySections(home.UserHive()), trays);
 }
 
 } // namespace

@@ -198,8 +198,8 @@ TEST_F(PoolTest, ValueAttributesAsConfigured)
     EXPECT_EQ(mark->getReadMask(), 1u);
     EXPECT_EQ(mark->getWriteMask(), 1u);
     EXPECT_EQ(mark->getStencilFailOperation(), VL_GFX_STENCIL_OPERATION_KEEP);
-    EXPECT_EQ(mark->getDepthFailOperation(), VL_GFX_STENCIL_OPERATION_REPLACE);
-    EXPECT_EQ(mark->getDepthPassOperation(), VL_GFX_STENCIL_OPERATION_KEEP);
+    EXPECT_EQ(mark->getDepthFailOperation(), VL_GFX_STENCIL_OPERATION_KEEP);
+    EXPECT_EQ(mark->getDepthPassOperation(), VL_GFX_STENCIL_OPERATION_REPLACE);
     vlStencilFunctionAttr* test = pool->GetStencilFunctionAttr(1);
     EXPECT_EQ(test->getFunction(), VL_GFX_STENCIL_FUNCTION_EQUAL);
     EXPECT_EQ(test->getDepthFailOperation(), VL_GFX_STENCIL_OPERATION_KEEP);

@@ -274,9 +274,7 @@ TEST_F(ScenePixels, TwoInstancesOneMirroredMatchRawGlUnderTheirMatrices)
         scene.GetContext().GetShaderLibrary().set_face_shader(&faces);
         ContextStage stage(&context());
         glDisable(GL_DEPTH_TEST);
-        ::tarvio::graphics::Scene::SetFramesThroughGraph(true);
         scene.RenderWithStage(&stage, nullptr, ::tarvio::graphics::ViewFrustumInfo());
-        ::tarvio::graphics::Scene::SetFramesThroughGraph(false);
         EXPECT_TRUE(stage.m_ran);
         scene.GetContext().GetShaderLibrary().set_face_shader(nullptr);
     }

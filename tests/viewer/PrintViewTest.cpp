@@ -1,12 +1,17 @@
 // The print rendering view on a model written by the kernel's store side: a preview page
 // renders once however often it is drawn, a page too large for memory shows the failure
-// message, and a print to PostScript gives the page count and the page size.
+// message, and a print to PostScript gives the page count and the page size, its picture
+// centred on its sheets and matching the off-screen export of the same camera.
 
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewDefinition.h"
+#include "scenes/CViewPage.h"
+#include "shadows/RenderBitmapView.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
 #include "tests/viewer/ViewerTestSupport.h"
@@ -24,6 +29,7 @@
 #include <string>
 #include <vector>
 #include <wx/dcmemory.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 
 namespace viewertest
@@ -80,6 +86,54 @@ wxRect InkBox(const wxImage& image)
     return wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
+// How far the ink's edges on a printed page may lie from the export's (page pixels).
+constexpr double kInkTolerance = 2.5;
+
+bool ToolsForPostScript()
+{
+    return HasTool("ps2pdf") && HasTool("pdfinfo") && HasTool("pdftoppm");
+}
+
+// The PostScript file as PDF and its pages rasterised at 72 DPI. Colour images stay lossless
+// in the PDF: ps2pdf's default would store them as JPEG.
+bool RasterisePostScript(const std::string& ps, const std::string& stem, std::string& info,
+                         std::vector<wxImage>& pages)
+{
+    const std::string pdf = stem + ".pdf";
+    const std::string convert = "ps2pdf -sPAPERSIZE=letter -dAutoFilterColorImages=false "
+                                "-sColorImageFilter=FlateEncode '" +
+                                ps + "' '" + pdf + "'";
+    if (std::system(convert.c_str()) != 0)
+        return false;
+    info = RunAndRead("pdfinfo '" + pdf + "'");
+    if (std::system(("pdftoppm -r 72 -png '" + pdf + "' '" + stem + "'").c_str()) != 0)
+        return false;
+    pages.clear();
+    for (int page = 1;; ++page)
+    {
+        // pdftoppm numbers the files with as many digits as the last page number has.
+        const std::string path = stem + "-" + std::to_string(page) + ".png";
+        wxImage image;
+        if (!wxFileExists(path) || !image.LoadFile(path))
+            break;
+        pages.push_back(image);
+    }
+    return !pages.empty();
+}
+
+// The mean absolute difference per channel of two pictures of one size.
+void MeanError(const wxImage& a, const wxImage& b, double error[3])
+{
+    error[0] = error[1] = error[2] = 0.0;
+    const size_t count = static_cast<size_t>(a.GetWidth()) * a.GetHeight();
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    for (size_t i = 0; i < count * 3; ++i)
+        error[i % 3] += std::abs(static_cast<int>(pa[i]) - static_cast<int>(pb[i]));
+    for (int channel = 0; channel < 3; ++channel)
+        error[channel] /= static_cast<double>(count);
+}
+
 class PrintViewTest : public ::testing::Test
 {
 protected:
@@ -124,6 +178,20 @@ protected:
             m_model->Release();
         m_model = nullptr;
         orlend::render::StopEngine();
+    }
+
+    // The export of the source view's camera at the size, with the print's white background,
+    // scaled to the second size as a rasteriser would.
+    wxImage ExportScaled(int width, int height, int scaledWidth, int scaledHeight)
+    {
+        const std::string path = s_folder->File("export.png");
+        wxImage image;
+        if (!m_source->ExportImage(orlend::utils::orlend_ustring(path), width, height,
+                                   orlend::shadows::CRenderBitmapView::kModePrint, 4, false,
+                                   false) ||
+            !image.LoadFile(path))
+            return wxImage();
+        return image.Scale(scaledWidth, scaledHeight, wxIMAGE_QUALITY_BOX_AVERAGE);
     }
 
     static tarvio::testing::TempFolder* s_folder;
@@ -221,6 +289,223 @@ TEST_F(PrintViewTest, APostScriptPrintHasItsPagesAndPageSize)
     ASSERT_EQ(page.GetHeight(), 792);
     // Something was printed.
     EXPECT_FALSE(InkBox(page).IsEmpty());
+}
+
+// Prints scenes in preview: page k shows scene k (the export of that scene's camera), a page
+// drawn twice renders once, and after every page the model's selected scene, the model's and
+// the view's camera and the view's extents are as they were.
+TEST_F(PrintViewTest, PrintingScenesShowsSceneKOnPageKAndPutsTheViewBack)
+{
+    using orlend::geometry::CPoint3d;
+    using orlend::geometry::CVector3d;
+    orlend::model::CPageList* scenes = m_model->GetPageList();
+    const CPoint3d targets[] = {CPoint3d(0, 0, 0), CPoint3d(6, 6, 2)};
+    for (const CPoint3d& target : targets)
+    {
+        auto* scene =
+            new orlend::model::CViewPage(u"scene", u"", orlend::model::CViewPage::kStoreCamera);
+        scene->SetModel(m_model);
+        scene->GetCamera() =
+            orlend::scenes::CCamera(target + CVector3d(-12, -20, 14), target, CVector3d(0, 0, 1));
+        scene->GetCamera().SetPerspective(true);
+        scene->GetCamera().SetFieldOfView(35.0);
+        scenes->InsertPage(scene, scenes->GetCount());
+    }
+    // The scene the user had selected before printing: neither of the printed ones' first.
+    scenes->SetSelectedPage(scenes->GetPage(1));
+
+    CRenderPrintView view(true, m_source.get());
+    ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+    const orlend::scenes::CCamera viewCamera = *view.GetCamera();
+    const orlend::scenes::CCamera modelCamera = m_model->GetCamera();
+    orlend::viewer::PrintExtents before;
+    view.GetViewDefinition()->GetExtents(before.left, before.right, before.bottom, before.top);
+
+    PrintPageState state;
+    state.preview = true;
+    state.printingScenes = true;
+    state.drawRect = wxRect(0, 0, 170, 220);
+    state.pageWidthInches = 8.5;
+    state.pageHeightInches = 11.0;
+    view.SetPageState(state);
+    ASSERT_EQ(view.CountPages(), 1);
+    ASSERT_EQ(view.GetSceneCount(), 2);
+
+    const auto expectViewBack = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(scenes->GetSelectedPage(), scenes->GetPage(1));
+        EXPECT_NEAR(view.GetCamera()->GetEye().Distance(viewCamera.GetEye()), 0.0, 1e-9);
+        EXPECT_NEAR(view.GetCamera()->GetTarget().Distance(viewCamera.GetTarget()), 0.0, 1e-9);
+        EXPECT_NEAR(m_model->GetCamera().GetEye().Distance(modelCamera.GetEye()), 0.0, 1e-9);
+        orlend::viewer::PrintExtents after;
+        EXPECT_FALSE(
+            view.GetViewDefinition()->GetExtents(after.left, after.right, after.bottom, after.top))
+            << "explicit extents left behind";
+        EXPECT_DOUBLE_EQ(after.left, before.left);
+        EXPECT_DOUBLE_EQ(after.top, before.top);
+    };
+
+    for (int page = 1; page <= 2; ++page)
+    {
+        wxBitmap bitmap = MakeCanvas(170, 220, *wxBLACK);
+        wxMemoryDC dc(bitmap);
+        ASSERT_TRUE(dc.IsOk());
+        view.SetTargetDC(&dc);
+        state.currentPage = page;
+        view.SetPageState(state);
+        ASSERT_TRUE(view.RenderPage());
+        expectViewBack("after the first drawing");
+        ASSERT_TRUE(view.RenderPage());
+        EXPECT_EQ(view.GetRenderCount(), page) << "page " << page;
+        expectViewBack("after the second drawing");
+        view.SetTargetDC(nullptr);
+        dc.SelectObject(wxNullBitmap);
+
+        // The page's picture is the export of its scene's camera at the picture's size.
+        const wxRect picture = view.GetLastImageRect();
+        ASSERT_FALSE(picture.IsEmpty());
+        const orlend::scenes::CCamera sourceCamera = *m_source->GetCamera();
+        auto* scene = dynamic_cast<orlend::model::CViewPage*>(scenes->GetPage(page - 1));
+        ASSERT_NE(scene, nullptr);
+        m_source->SetCamera(scene->GetCamera(), 0.0);
+        const wxImage expected = ExportScaled(picture.GetWidth(), picture.GetHeight(),
+                                              picture.GetWidth(), picture.GetHeight());
+        m_source->SetCamera(sourceCamera, 0.0);
+        ASSERT_TRUE(expected.IsOk());
+        double error[3];
+        MeanError(bitmap.ConvertToImage().GetSubImage(picture), expected, error);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_LT(error[channel], 4.0) << "page " << page << " channel " << channel;
+    }
+}
+
+// One sheet fitted on Letter at 100 DPI, read back at 72 DPI: the picture lies centred on
+// the page and, scaled to the same size, matches the export of the same camera. 100 DPI keeps
+// the lines as wide as the export's (line scale 100 / 100) and maps each printer pixel onto
+// whole units of the PostScript device's 600 (at 72 its positions round to 1/25 point, and
+// the rasteriser resamples the picture).
+TEST_F(PrintViewTest, AFittedPrintIsCentredAndMatchesTheExport)
+{
+    if (!ToolsForPostScript())
+        GTEST_SKIP() << "ghostscript and poppler-utils are not installed";
+    constexpr int kDpi = 100;
+    const std::string ps = s_folder->File("fit.ps");
+    int imageWidth = 0;
+    int imageHeight = 0;
+    {
+        CRenderPrintView view(true, m_source.get());
+        ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+        CViewPrintout printout(&view, false, 1, 999, false);
+        ASSERT_TRUE(orlend::viewer::PrintToPostScript(printout, ps, kDpi));
+        imageWidth = view.GetImageWidth();
+        imageHeight = view.GetImageHeight();
+    }
+    // The view is 4 : 3, so the picture takes the page's width: 850 pixels, 848 as a
+    // multiple of 4.
+    EXPECT_EQ(imageWidth, 848);
+    EXPECT_EQ(imageHeight, 637);
+    std::string info;
+    std::vector<wxImage> pages;
+    ASSERT_TRUE(RasterisePostScript(ps, s_folder->File("fit"), info, pages));
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+    ASSERT_EQ(pages.size(), 1u);
+    const wxImage& page = pages[0];
+    ASSERT_EQ(page.GetWidth(), 612);
+    ASSERT_EQ(page.GetHeight(), 792);
+
+    // Where the picture should lie at 72 DPI: centred on the page.
+    const double scale = 72.0 / kDpi;
+    const double width = imageWidth * scale;
+    const double height = imageHeight * scale;
+    const double left = (612.0 - width) / 2.0;
+    const double top = (792.0 - height) / 2.0;
+    const wxRect picture(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                         static_cast<int>(std::lround(width)),
+                         static_cast<int>(std::lround(height)));
+    const wxImage expected =
+        ExportScaled(imageWidth, imageHeight, picture.GetWidth(), picture.GetHeight());
+    ASSERT_TRUE(expected.IsOk());
+
+    // The model's ink on the page is the export's ink moved to the centred picture. The
+    // export sizes line ends in pixels of the picture and the print in pixels of the view,
+    // so a line tip at the ink's edge may reach 2.5 page pixels further in the export.
+    const wxRect inkExpected = InkBox(expected);
+    const wxRect inkPage = InkBox(page);
+    ASSERT_FALSE(inkExpected.IsEmpty());
+    EXPECT_NEAR(inkPage.GetLeft(), picture.GetLeft() + inkExpected.GetLeft(), kInkTolerance);
+    EXPECT_NEAR(inkPage.GetRight(), picture.GetLeft() + inkExpected.GetRight(), kInkTolerance);
+    EXPECT_NEAR(inkPage.GetTop(), picture.GetTop() + inkExpected.GetTop(), kInkTolerance);
+    EXPECT_NEAR(inkPage.GetBottom(), picture.GetTop() + inkExpected.GetBottom(), kInkTolerance);
+
+    double error[3];
+    MeanError(page.GetSubImage(picture), expected, error);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_LT(error[channel], 4.0) << "channel " << channel;
+}
+
+// A print at 1.5 page widths takes two sheets across, centred on the pair: the two pages
+// side by side show the export of the camera at the printed size.
+TEST_F(PrintViewTest, ATiledPrintIsCentredOnItsSheets)
+{
+    if (!ToolsForPostScript())
+        GTEST_SKIP() << "ghostscript and poppler-utils are not installed";
+    constexpr int kDpi = 100;
+    constexpr double kPrintedWidth = 12.75;
+    const std::string ps = s_folder->File("tiled.ps");
+    double printedHeight = 0.0;
+    {
+        CRenderPrintView view(true, m_source.get());
+        ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+        double extentsWidth = 0.0;
+        double extentsHeight = 0.0;
+        view.GetExtentsSize(extentsWidth, extentsHeight);
+        ASSERT_GT(extentsWidth, 0.0);
+        orlend::model::SetPrintFitToPage(false);
+        orlend::model::SetPrintScaleAdjustment(1.0);
+        orlend::model::SetPrintSizeInPrint(1.0f);
+        orlend::model::SetPrintSizeInModel(static_cast<float>(extentsWidth / kPrintedWidth));
+        printedHeight = extentsHeight * view.GetPrintScale();
+        CViewPrintout printout(&view, false, 1, 999, false);
+        ASSERT_TRUE(orlend::viewer::PrintToPostScript(printout, ps, kDpi));
+        EXPECT_EQ(view.GetSheetGrid().across, 2);
+        EXPECT_EQ(view.GetSheetGrid().down, 1);
+    }
+    std::string info;
+    std::vector<wxImage> pages;
+    ASSERT_TRUE(RasterisePostScript(ps, s_folder->File("tiled"), info, pages));
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    ASSERT_EQ(pages.size(), 2u);
+    wxImage joined(1224, 792);
+    joined.Paste(pages[0], 0, 0);
+    joined.Paste(pages[1], 612, 0);
+
+    const double width = kPrintedWidth * 72.0;
+    const double height = printedHeight * 72.0;
+    const wxRect picture(static_cast<int>(std::lround((1224.0 - width) / 2.0)),
+                         static_cast<int>(std::lround((792.0 - height) / 2.0)),
+                         static_cast<int>(std::lround(width)),
+                         static_cast<int>(std::lround(height)));
+    const wxImage expected =
+        ExportScaled(static_cast<int>(kPrintedWidth * kDpi), static_cast<int>(printedHeight * kDpi),
+                     picture.GetWidth(), picture.GetHeight());
+    ASSERT_TRUE(expected.IsOk());
+    const wxRect inkExpected = InkBox(expected);
+    const wxRect inkPage = InkBox(joined);
+    ASSERT_FALSE(inkExpected.IsEmpty());
+    // As above; and each sheet's picture is cut to a multiple of 4 printer pixels, so the
+    // right-hand sheet's ink may lie up to 3 printer pixels (2.2 page pixels) more to the left.
+    EXPECT_NEAR(inkPage.GetLeft(), picture.GetLeft() + inkExpected.GetLeft(), kInkTolerance);
+    EXPECT_NEAR(inkPage.GetRight(), picture.GetLeft() + inkExpected.GetRight(),
+                kInkTolerance + 2.2);
+    EXPECT_NEAR(inkPage.GetTop(), picture.GetTop() + inkExpected.GetTop(), kInkTolerance);
+    EXPECT_NEAR(inkPage.GetBottom(), picture.GetTop() + inkExpected.GetBottom(), kInkTolerance);
+
+    double error[3];
+    MeanError(joined.GetSubImage(picture), expected, error);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_LT(error[channel], 4.0) << "channel " << channel;
 }
 
 } // namespace

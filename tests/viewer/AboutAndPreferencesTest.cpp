@@ -1,0 +1,310 @@
+// The About box and System Preferences: the version line, the two links handed to a
+// recording link opener, the preferences' OK saving through its page and Cancel not, the
+// OpenGL page storing its settings, and both dialogs opened modally from the main window's
+// menu commands inside a started application.
+
+#include "dialogs/CHyperlinkStatic.h"
+#include "dialogs/LinkOpener.h"
+#include "foundation/Preferences.h"
+#include "tests/viewer/ViewerAppHarness.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CAboutDlg.h"
+#include "viewer/CGraphicsCardPage.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewerSystemPrefs.h"
+#include "viewer/CViewerView.h"
+#include "webdata/DataFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+namespace
+{
+
+using viewertest::PumpFor;
+using viewertest::ViewerAppHarness;
+
+class RecordingOpener
+{
+public:
+    RecordingOpener()
+    {
+        m_previous = SetLinkOpener(
+            [this](const std::string& target)
+            {
+                opened.push_back(target);
+                return true;
+            });
+    }
+    ~RecordingOpener() { SetLinkOpener(m_previous); }
+
+    std::vector<std::string> opened;
+
+private:
+    LinkOpener m_previous;
+};
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class AboutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+    void TearDown() override { orlend::webdata::ReleaseTarvioDatFile(); }
+};
+
+TEST_F(AboutTest, TheVersionLineNamesTheProgramsVersion)
+{
+    CAboutDlg dialog;
+    EXPECT_EQ(dialog.GetVersionText(), "Version: 16.1.1450 64-bit");
+    ASSERT_TRUE(dialog.Create(nullptr));
+    auto* line = dynamic_cast<wxStaticText*>(dialog.FindWindow(CAboutDlg::kVersionId));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetLabel(), "Version: 16.1.1450 64-bit");
+    EXPECT_EQ(dialog.GetTitle(), "About Tarvio Viewer");
+}
+
+TEST_F(AboutTest, TheLinksOpenTheAgreementAndTheCreditsBesideTheProgram)
+{
+    RecordingOpener opener;
+    CAboutDlg dialog;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    ASSERT_NE(dialog.FindWindow(CAboutDlg::kAgreementLinkId), nullptr);
+    ASSERT_NE(dialog.FindWindow(CAboutDlg::kCreditsLinkId), nullptr);
+    EXPECT_EQ(dialog.GetAgreementLink()->GetLinkLabel(), "Tarvio License Agreement");
+    EXPECT_EQ(dialog.GetCreditsLink()->GetLinkLabel(), "Open Source Credits");
+    // The shipped data file names no agreement address: the page beside the program opens.
+    dialog.GetAgreementLink()->OpenLink();
+    dialog.GetCreditsLink()->OpenLink();
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_TRUE(EndsWith(opener.opened[0], "/eula.html")) << opener.opened[0];
+    EXPECT_TRUE(EndsWith(opener.opened[1], "/opensourcecredits.html")) << opener.opened[1];
+}
+
+TEST_F(AboutTest, TheAgreementLinkTakesTheDataFilesAddress)
+{
+    ASSERT_TRUE(orlend::webdata::GetTarvioDatFile()->m_data.LoadDatBytes(
+        "[LINKS]\nEULA_VIEWER=https://licence.example.test/viewer\n"));
+    RecordingOpener opener;
+    CAboutDlg dialog;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.GetAgreementLink()->OpenLink();
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://licence.example.test/viewer"}));
+}
+
+// --- System Preferences
+
+class RecordingPage : public CStackedPage
+{
+public:
+    explicit RecordingPage(wxWindow* parent) : CStackedPage(310, parent) {}
+    void ResetModified() override
+    {
+        ++saves;
+        CStackedPage::ResetModified();
+    }
+    int saves = 0;
+};
+
+class RecordingPrefs : public CViewerSystemPrefs
+{
+public:
+    RecordingPrefs() : CViewerSystemPrefs(nullptr) {}
+    RecordingPage* page = nullptr;
+
+protected:
+    CStackedPage* CreatePage() override { return page = new RecordingPage(this); }
+};
+
+class PreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_F(PreferencesTest, OkSavesThroughThePageAndCancelDoesNot)
+{
+    for (const bool ok : {true, false})
+    {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        auto* dialog = new RecordingPrefs();
+        ASSERT_TRUE(dialog->Create());
+        ASSERT_NE(dialog->page, nullptr);
+        EXPECT_EQ(dialog->GetOwnPage(), dialog->page);
+        EXPECT_EQ(dialog->GetCurrentPage(), dialog->page);
+        EXPECT_EQ(dialog->GetTitle(), "System Preferences");
+        EXPECT_EQ(dialog->GetPrefsSection(), u"ViewerSystemPrefs");
+        EXPECT_FALSE(dialog->CanStick());
+        ok ? dialog->OnOK() : dialog->OnCancel();
+        EXPECT_EQ(dialog->page->saves, ok ? 1 : 0);
+        EXPECT_EQ(dialog->GetReturnCode(), ok ? wxID_OK : wxID_CANCEL);
+        dialog->Destroy();
+        PumpFor(20);
+    }
+}
+
+// Closes the first modal dialog of the kind that shows with the button's id, when it shows;
+// what it found is recorded.
+class ModalCloser
+{
+public:
+    ModalCloser(std::function<bool(wxWindow*)> isKind, int button)
+        : m_isKind(std::move(isKind)), m_button(button)
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+        m_timer.Start(100);
+    }
+    ~ModalCloser() { m_timer.Stop(); }
+
+    // The dialog found (gone once it has closed) and what is looked at before closing it.
+    wxDialog* found = nullptr;
+    std::function<void(wxDialog*)> inspect;
+
+private:
+    void Poll()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog != nullptr && dialog->IsModal() && m_isKind(dialog))
+            {
+                m_timer.Stop();
+                found = dialog;
+                if (inspect)
+                {
+                    inspect(dialog);
+                }
+                wxCommandEvent click(wxEVT_BUTTON, m_button);
+                click.SetEventObject(dialog->FindWindow(m_button));
+                dialog->GetEventHandler()->ProcessEvent(click);
+                return;
+            }
+        }
+    }
+
+    std::function<bool(wxWindow*)> m_isKind;
+    int m_button;
+    wxTimer m_timer;
+};
+
+class MenuDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VIEWER_REQUIRE_WX();
+        ASSERT_TRUE(harness.Start({}));
+        PumpFor(100);
+    }
+    void SendMenu(int commandId)
+    {
+        wxCommandEvent event(wxEVT_MENU, orlend::viewer::ToWxMenuId(commandId));
+        event.SetEventObject(harness.App().GetMainFrame());
+        harness.App().GetMainFrame()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    ViewerAppHarness harness;
+};
+
+TEST_F(MenuDialogsTest, HelpAboutShowsTheAboutBoxModally)
+{
+    ModalCloser closer([](wxWindow* window) { return dynamic_cast<CAboutDlg*>(window) != nullptr; },
+                       wxID_OK);
+    wxString version;
+    closer.inspect = [&](wxDialog* dialog)
+    { version = static_cast<CAboutDlg*>(dialog)->GetVersionText(); };
+    SendMenu(CViewerApp::kAboutCommand);
+    ASSERT_NE(closer.found, nullptr);
+    EXPECT_EQ(version, "Version: 16.1.1450 64-bit");
+}
+
+TEST_F(MenuDialogsTest, WindowPreferencesShowsTheOpenGLPageAndOkStoresItsSettings)
+{
+    // A value the page never writes, so a save shows.
+    orlend::prefs::Preferences::SetUseFastFeedback(7);
+    int columns = 0;
+    for (const int button : {wxID_CANCEL, wxID_OK})
+    {
+        SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+        ModalCloser closer([](wxWindow* window)
+                           { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                           button);
+        closer.inspect = [&](wxDialog* dialog)
+        {
+            auto* page = dynamic_cast<CGraphicsCardPage*>(
+                static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
+            columns = page != nullptr ? page->GetList()->GetColumnCount() : -1;
+        };
+        SendMenu(CViewerApp::kPreferencesCommand);
+        ASSERT_NE(closer.found, nullptr);
+        EXPECT_EQ(columns, 5);
+        const int32_t stored = orlend::prefs::Preferences::GetUseFastFeedback();
+        if (button == wxID_CANCEL)
+        {
+            EXPECT_EQ(stored, 7);
+        }
+        else
+        {
+            // The page saved its fast-feedback wish (checked, as the junk value reads).
+            EXPECT_TRUE(stored == 1 || stored == 2) << stored;
+        }
+    }
+}
+
+TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)
+{
+    bool chose = false;
+    ModalCloser closer([](wxWindow* window)
+                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                       wxID_OK);
+    closer.inspect = [&](wxDialog* dialog)
+    {
+        auto* page = dynamic_cast<CGraphicsCardPage*>(
+            static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
+        if (page == nullptr)
+        {
+            return;
+        }
+        wxListCtrl* list = page->GetList();
+        const int loaded = page->GetLogic().GetSelectedPixelFormat();
+        for (long row = 0; row < list->GetItemCount() && !chose; ++row)
+        {
+            if (static_cast<int>(list->GetItemData(row)) == loaded)
+            {
+                continue;
+            }
+            // The user's click on the row.
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            chose = page->GetLogic().GetSelectedPixelFormat() ==
+                    static_cast<int>(list->GetItemData(row));
+        }
+        EXPECT_TRUE(chose || list->GetItemCount() < 2);
+        EXPECT_EQ(page->IsModified(), chose);
+    };
+    SendMenu(CViewerApp::kPreferencesCommand);
+    ASSERT_NE(closer.found, nullptr);
+    if (!chose)
+    {
+        GTEST_SKIP() << "the driver offers one pixel format only";
+    }
+    EXPECT_EQ(harness.messages.texts,
+              (std::vector<std::string>{
+                  "The OpenGL changes will not take effect until Tarvio is restarted."}));
+    // The running view goes on drawing.
+    ASSERT_NE(harness.App().GetActiveView(), nullptr);
+    EXPECT_TRUE(harness.App().GetActiveView()->HasOpenGL());
+    PumpFor(100);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// Every command the main frame offers reaches a handler. The test walks the menu bar of a
+// started application (with the recent files and the tray list as the File and Window menus
+// show them once opened) and sends each item's command the way its menu sends it, and each
+// toolbar button's command the way its toolbar sends it: a handler must take the event and
+// not pass it on. Modal dialogs that handlers open are answered Cancel before they show;
+// closing the window through File Exit is vetoed, so the walk goes on to the end.
+
+#include "model/CTarvioModel.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
+#include "tests/viewer/ViewerAppHarness.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CToolBarWrapper.h"
+#include "viewer/CViewPrintout.h"
+#include "viewer/ToolBarButton.h"
+#include "viewer/ToolBarTables.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+
+namespace menurouting
+{
+
+using orlend::utils::orlend_ustring;
+using orlend::viewer::FromWxMenuId;
+using viewertest::PumpFor;
+using viewertest::ViewerAppHarness;
+
+// Commands whose handlers come with work still under way elsewhere: Print Setup (printing)
+// and the application's About and System Preferences dialogs. They are checked to be in the
+// menus but not sent; an entry goes when its handler lands.
+const std::set<int> kPendingCommands = {57606};
+
+// The print commands' runner: the print options dialog is answered Cancel, so nothing
+// prints and no preview opens.
+class DecliningPrintRunner : public orlend::viewer::IPrintRunner
+{
+public:
+    bool RunPrintDialog(orlend::viewer::CPrintDlg&) override
+    {
+        ++dialogs;
+        return false;
+    }
+    bool Print(wxWindow*, wxPrintout&, bool) override { return false; }
+    bool Preview(wxWindow*, wxPrintout* preview, wxPrintout* printing) override
+    {
+        delete preview;
+        delete printing;
+        return false;
+    }
+
+    int dialogs = 0;
+};
+
+// Every modal dialog is answered Cancel without being shown.
+class CancellingDialogs : public wxModalDialogHook
+{
+public:
+    CancellingDialogs() { Register(); }
+    ~CancellingDialogs() override { Unregister(); }
+
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle().ToStdString());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A menu item as the walk found it: the program's command id, its text and its menu.
+struct FoundItem
+{
+    int command;
+    std::string path;
+    wxMenu* menu;
+    bool checkable;
+};
+
+void WalkMenu(wxMenu* menu, const std::string& path, std::vector<FoundItem>& out)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        const std::string text = path + " > " + item->GetItemLabelText().ToStdString();
+        if (item->IsSubMenu())
+        {
+            WalkMenu(item->GetSubMenu(), text, out);
+        }
+        else if (!item->IsSeparator())
+        {
+            out.push_back({FromWxMenuId(item->GetId()), text, menu, item->IsCheckable()});
+        }
+    }
+}
+
+class MenuRouting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VIEWER_REQUIRE_WX();
+        orlend::viewer::SetPrintRunner(&printRunner);
+        // Two scenes, so that the scene commands and the scene tabs have something to act on.
+        const std::string path = harness.File("model.tvo");
+        {
+            orlend::model::CTarvioModel model;
+            for (const char16_t* name : {u"Scene 1", u"Scene 2"})
+            {
+                model.GetPageList()->InsertPage(
+                    new orlend::model::CViewPage(orlend_ustring(name), orlend_ustring(), 0), -1);
+            }
+            ASSERT_TRUE(model.SaveToFile(orlend_ustring(path.c_str())));
+        }
+        orlend::model::SetCurrentModel(nullptr);
+        ASSERT_TRUE(harness.Start({path}));
+        frame = dynamic_cast<CMainFrame*>(harness.App().GetMainFrame());
+        ASSERT_NE(frame, nullptr);
+        PumpFor(100);
+        // File Exit closes the window: the close is vetoed and noted instead.
+        frame->Bind(wxEVT_CLOSE_WINDOW, &MenuRouting::OnClose, this);
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr && harness.App().GetMainFrame() == frame)
+        {
+            frame->Unbind(wxEVT_CLOSE_WINDOW, &MenuRouting::OnClose, this);
+        }
+        harness.Stop();
+        orlend::viewer::SetPrintRunner(nullptr);
+    }
+
+    void OnClose(wxCloseEvent& event)
+    {
+        ++closeRequests;
+        if (event.CanVeto())
+        {
+            event.Veto();
+        }
+    }
+
+    // The menu bar's items, with the File and Window menus filled as opening them fills
+    // them (the recent files, the tray list).
+    std::vector<FoundItem> MenuBarItems()
+    {
+        std::vector<FoundItem> items;
+        wxMenuBar* bar = frame->GetMenuBar();
+        if (bar == nullptr)
+        {
+            return items;
+        }
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        {
+            wxMenu* menu = bar->GetMenu(i);
+            wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+            open.SetEventObject(frame);
+            frame->ProcessWindowEvent(open);
+            WalkMenu(menu, bar->GetMenuLabelText(i).ToStdString(), items);
+        }
+        return items;
+    }
+
+    DecliningPrintRunner printRunner;
+    ViewerAppHarness harness;
+    CancellingDialogs dialogs;
+    CMainFrame* frame = nullptr;
+    int closeRequests = 0;
+};
+
+TEST_F(MenuRouting, EveryMenuItemReachesAHandler)
+{
+    const std::vector<FoundItem> items = MenuBarItems();
+    ASSERT_GT(items.size(), 50u);
+    std::set<int> pendingSeen;
+    bool exitSent = false;
+    for (const FoundItem& item : items)
+    {
+        SCOPED_TRACE(item.path + " (" + std::to_string(item.command) + ")");
+        if (kPendingCommands.count(item.command) != 0)
+        {
+            pendingSeen.insert(item.command);
+            continue;
+        }
+        ASSERT_EQ(harness.App().GetMainFrame(), frame) << "the walk lost the main window";
+        // As a click on the item sends it: to the menu first, then to the window.
+        const int checked =
+            item.checkable
+                ? (item.menu->IsChecked(orlend::viewer::ToWxMenuId(item.command)) ? 0 : 1)
+                : -1;
+        EXPECT_TRUE(item.menu->SendEvent(orlend::viewer::ToWxMenuId(item.command), checked))
+            << "no handler took the command";
+        exitSent = exitSent || item.command == CMainFrame::kExitCommand;
+        PumpFor(20);
+    }
+    EXPECT_TRUE(exitSent);
+    EXPECT_EQ(closeRequests, 1) << "File Exit asks the window to close";
+    // Print and Print Preview each reached the print options dialog.
+    EXPECT_EQ(printRunner.dialogs, 2);
+    // The pending list names only commands that the menus hold.
+    for (int command : kPendingCommands)
+    {
+        EXPECT_EQ(pendingSeen.count(command), 1u)
+            << command << " is listed as pending but no menu holds it";
+    }
+}
+
+TEST_F(MenuRouting, EveryToolbarButtonReachesAHandler)
+{
+    int sent = 0;
+    for (const ToolbarTable* table :
+         {&kStandardToolbarTable, &kCameraToolbarTable, &kViewsToolbarTable, &kStylesToolbarTable,
+          &kShadowsToolbarTable})
+    {
+        CToolBarWrapper* bar = frame->GetToolBar(static_cast<int>(table->id));
+        ASSERT_NE(bar, nullptr) << table->name;
+        for (int i = 0; i < bar->GetCount(); ++i)
+        {
+            const CToolBarButton* button = bar->GetButton(i);
+            const int command = static_cast<int>(button->m_nID);
+            if (button->IsSeparator() || kPendingCommands.count(command) != 0)
+            {
+                continue;
+            }
+            SCOPED_TRACE(std::string(table->name) + " button " + std::to_string(command));
+            // As a click on the button sends it: from the toolbar up to the frame.
+            wxCommandEvent event(wxEVT_MENU, orlend::viewer::ToWxMenuId(command));
+            event.SetEventObject(bar);
+            EXPECT_TRUE(bar->ProcessWindowEvent(event)) << "no handler took the command";
+            ++sent;
+            PumpFor(20);
+        }
+    }
+    EXPECT_GT(sent, 25);
+}
+
+} // namespace menurouting

@@ -1,0 +1,378 @@
+// The view's print commands in the running viewer on a model written by the kernel's store
+// side, through a print runner that answers the print options dialog and prints to a
+// PostScript file: which command shows which dialog and prints or previews, a cancelled
+// dialog puts the print options back, a scene print has a page per scene; the preview shows
+// page 1 under Xvfb, and its control bar shows its captions in the program's language.
+
+#include "dialogs/ResourceLoader.h"
+#include "model/CPrintOptions.h"
+#include "model/CTarvioModel.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
+#include "tests/shadows/ExportModels.h"
+#include "tests/viewer/ViewerAppHarness.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CLangPreviewView.h"
+#include "viewer/CPrintDlg.h"
+#include "viewer/CRenderPrintView.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewPrintout.h"
+#include "viewer/CViewerView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+namespace viewertest
+{
+
+namespace
+{
+
+using orlend::viewer::CLangPreviewControlBar;
+using orlend::viewer::CLangPreviewView;
+using orlend::viewer::CPrintDlg;
+
+constexpr int kPrintCommand = 57607;
+constexpr int kPrintDirectCommand = 57608;
+constexpr int kPreviewCommand = 57609;
+
+// Answers the dialog as told, prints into the file at 100 DPI and shows previews for real.
+class FilePrintRunner : public orlend::viewer::IPrintRunner
+{
+public:
+    bool RunPrintDialog(CPrintDlg& dialog) override
+    {
+        ++dialogs;
+        if (onDialog)
+            onDialog(dialog);
+        return confirm && dialog.TransferDataFromWindow();
+    }
+    bool Print(wxWindow*, wxPrintout& printout, bool prompt) override
+    {
+        ++prints;
+        prompted = prompt;
+        return orlend::viewer::PrintToPostScript(printout, path, 100);
+    }
+    bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
+    {
+        ++previews;
+        frame = orlend::viewer::ShowPrintPreview(parent, preview, printing);
+        return frame != nullptr;
+    }
+
+    bool confirm = true;
+    std::function<void(CPrintDlg&)> onDialog;
+    std::string path;
+    int dialogs = 0;
+    int prints = 0;
+    int previews = 0;
+    bool prompted = false;
+    CLangPreviewView* frame = nullptr;
+};
+
+int CountPdfPages(const std::string& ps, const std::string& pdf)
+{
+    if (std::system(("ps2pdf '" + ps + "' '" + pdf + "'").c_str()) != 0)
+        return -1;
+    int pages = -1;
+    if (FILE* pipe = popen(("pdfinfo '" + pdf + "'").c_str(), "r"))
+    {
+        char line[256];
+        while (fgets(line, sizeof line, pipe) != nullptr)
+            std::sscanf(line, "Pages: %d", &pages);
+        pclose(pipe);
+    }
+    return pages;
+}
+
+// As PumpUntil, with idle events too: the preview renders its page at idle time.
+bool PumpWithIdleUntil(const std::function<bool()>& done, int milliseconds)
+{
+    return PumpUntil(
+        [&]
+        {
+            if (wxTheApp != nullptr)
+                wxTheApp->ProcessIdle();
+            return done();
+        },
+        milliseconds);
+}
+
+bool HasPostScriptTools()
+{
+    return std::system("command -v ps2pdf >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") ==
+           0;
+}
+
+class ViewPrintCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VIEWER_REQUIRE_WX();
+        const std::string model = harness.File("scene.tvo");
+        ASSERT_TRUE(exporttest::WriteSceneModel(model));
+        ASSERT_TRUE(harness.Start({model}));
+        frame = harness.App().GetMainFrame();
+        view = harness.App().GetActiveView();
+        ASSERT_NE(view, nullptr);
+        frame->Raise();
+        ASSERT_TRUE(PumpUntil([this] { return frame->IsShownOnScreen(); }));
+        runner.path = harness.File("print.ps");
+        orlend::viewer::SetPrintRunner(&runner);
+    }
+    void TearDown() override
+    {
+        if (runner.frame != nullptr)
+            runner.frame->Destroy();
+        PumpFor(50);
+        orlend::viewer::SetPrintRunner(nullptr);
+    }
+
+    // Sends the command from the menu to the view, as the frame routes it.
+    bool Send(int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, orlend::viewer::ToWxMenuId(command));
+        return view->ProcessEvent(event);
+    }
+
+    void AddScenes(int count)
+    {
+        orlend::model::CTarvioModel* model = view->GetModel();
+        for (int i = 0; i < count; ++i)
+        {
+            auto* scene =
+                new orlend::model::CViewPage(u"scene", u"", orlend::model::CViewPage::kStoreCamera);
+            scene->SetModel(model);
+            scene->GetCamera() = model->GetCamera();
+            model->GetPageList()->InsertPage(scene, model->GetPageList()->GetCount());
+        }
+    }
+
+    ViewerAppHarness harness;
+    FilePrintRunner runner;
+    wxFrame* frame = nullptr;
+    CViewerView* view = nullptr;
+};
+
+struct CommandRow
+{
+    const char* name;
+    int command;
+    int dialogs;
+    int prints;
+    int previews;
+    bool prompted;
+};
+
+void PrintTo(const CommandRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PrintCommandTable : public ViewPrintCommandsTest,
+                          public ::testing::WithParamInterface<CommandRow>
+{
+};
+
+// Print shows the options dialog and then the platform's print dialog; print at once shows
+// neither; preview shows the options dialog and a preview. Every command is enabled, and the
+// print view goes when the job is over (a preview's printouts keep their own).
+TEST_P(PrintCommandTable, RunsItsDialogsAndItsJob)
+{
+    const CommandRow& row = GetParam();
+    wxUpdateUIEvent update(orlend::viewer::ToWxMenuId(row.command));
+    ASSERT_TRUE(view->ProcessEvent(update));
+    EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled());
+
+    ASSERT_TRUE(Send(row.command));
+    EXPECT_EQ(runner.dialogs, row.dialogs);
+    EXPECT_EQ(runner.prints, row.prints);
+    EXPECT_EQ(runner.previews, row.previews);
+    EXPECT_EQ(runner.prompted, row.prompted);
+    EXPECT_EQ(view->GetPrintView(), nullptr);
+    EXPECT_FALSE(view->IsPrinting());
+    if (row.prints > 0)
+    {
+        EXPECT_EQ(view->GetPrintedPages(), 1);
+        if (HasPostScriptTools())
+        {
+            EXPECT_EQ(CountPdfPages(runner.path, harness.File("print.pdf")), 1);
+        }
+    }
+    if (row.previews > 0)
+    {
+        EXPECT_NE(runner.frame, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrintCommandTable,
+                         ::testing::Values(CommandRow{"Print", kPrintCommand, 1, 1, 0, true},
+                                           CommandRow{"PrintDirect", kPrintDirectCommand, 0, 1, 0,
+                                                      false},
+                                           CommandRow{"Preview", kPreviewCommand, 1, 0, 1, false}),
+                         [](const ::testing::TestParamInfo<CommandRow>& row)
+                         { return std::string(row.param.name); });
+
+// Cancelling the dialog prints nothing and puts back what the dialog changed.
+TEST_F(ViewPrintCommandsTest, ACancelledDialogPutsThePrintOptionsBack)
+{
+    AddScenes(2);
+    orlend::model::SetPrintFitToPage(false);
+    orlend::model::SetPrintModelExtents(true);
+    runner.confirm = false;
+    // "Scenes" checks "Fit to page" and clears "Use model extents".
+    runner.onDialog = [](CPrintDlg& dialog) { dialog.OnScenes(); };
+    ASSERT_TRUE(Send(kPrintCommand));
+    EXPECT_EQ(runner.dialogs, 1);
+    EXPECT_EQ(runner.prints, 0);
+    EXPECT_FALSE(orlend::model::GetPrintFitToPage());
+    EXPECT_TRUE(orlend::model::GetPrintModelExtents());
+    EXPECT_EQ(view->GetPrintView(), nullptr);
+}
+
+// "Scenes" in the dialog prints a page per scene.
+TEST_F(ViewPrintCommandsTest, AScenePrintHasAPagePerScene)
+{
+    if (!HasPostScriptTools())
+        GTEST_SKIP() << "ghostscript and poppler-utils are not installed";
+    AddScenes(3);
+    runner.onDialog = [](CPrintDlg& dialog) { dialog.OnScenes(); };
+    ASSERT_TRUE(Send(kPrintCommand));
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(CountPdfPages(runner.path, harness.File("scenes.pdf")), 3);
+}
+
+// The preview under Xvfb: page 1 shows in the preview window, read back from the screen,
+// and it was rendered once however often the window painted.
+TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
+{
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    CLangPreviewView* preview = runner.frame;
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    EXPECT_EQ(preview->GetLangPreview()->GetCurrentPage(), 1);
+    wxPreviewCanvas* canvas = preview->GetLangPreview()->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    auto* printout =
+        dynamic_cast<orlend::viewer::CViewPrintout*>(preview->GetLangPreview()->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+
+    // The scene's wall is checkered red and yellow (a texture): the page shows both.
+    int red = 0;
+    int yellow = 0;
+    const auto showsTheWall = [&]
+    {
+        const wxSize size = canvas->GetClientSize();
+        wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
+        {
+            wxClientDC screen(canvas);
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+        }
+        const wxImage image = shot.ConvertToImage();
+        red = 0;
+        yellow = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+        {
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const bool strongRed = image.GetRed(x, y) > 200 && image.GetBlue(x, y) < 60;
+                if (strongRed && image.GetGreen(x, y) < 60)
+                    ++red;
+                else if (strongRed && image.GetGreen(x, y) > 200)
+                    ++yellow;
+            }
+        }
+        return red > 20 && yellow > 20;
+    };
+    EXPECT_TRUE(PumpWithIdleUntil(showsTheWall, 10000))
+        << red << " red and " << yellow << " yellow pixels";
+    ASSERT_NE(printout->GetView(), nullptr);
+    EXPECT_EQ(printout->GetView()->GetRenderCount(), 1);
+    canvas->Refresh();
+    PumpWithIdleUntil([] { return false; }, 200);
+    EXPECT_EQ(printout->GetView()->GetRenderCount(), 1) << "a repaint rendered again";
+    // The job is over for the view; the preview's printouts keep the print view.
+    EXPECT_EQ(view->GetPrintView(), nullptr);
+}
+
+// A test catalog translates the captions; the one it lacks ("Zoom &Out") stays English.
+// The pages button switches between its two texts.
+TEST_F(ViewPrintCommandsTest, ThePreviewBarShowsItsCaptionsInTheProgramsLanguage)
+{
+    const std::string po = harness.File("ViewerRc.po");
+    const std::string mo = harness.File("ViewerRc.mo");
+    {
+        FILE* file = std::fopen(po.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgid \"&Print...\"\nmsgstr \"&Drucken...\"\n\n"
+                   "msgid \"&Next Page\"\nmsgstr \"&N\xC3\xA4"
+                   "chste Seite\"\n\n"
+                   "msgid \"Pre&v Page\"\nmsgstr \"&Vorherige Seite\"\n\n"
+                   "msgid \"Zoom &In\"\nmsgstr \"Ver&gr\xC3\xB6\xC3\x9F"
+                   "ern\"\n\n"
+                   "msgid \"&Close\"\nmsgstr \"&Schlie\xC3\x9F"
+                   "en\"\n\n"
+                   "msgid \"&Two Page\"\nmsgstr \"&Zwei Seiten\"\n\n"
+                   "msgid \"&One Page\"\nmsgstr \"&Eine Seite\"\n",
+                   file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(std::system(("msgfmt -o '" + mo + "' '" + po + "'").c_str()), 0);
+    ResourceLoader catalog;
+    ASSERT_TRUE(catalog.Load(orlend::utils::orlend_ustring(mo)));
+
+    AddScenes(2);
+    runner.onDialog = [](CPrintDlg& dialog) { dialog.OnScenes(); };
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    // The preview learns the page count when it renders its first page.
+    EXPECT_TRUE(PumpWithIdleUntil(
+        [this] { return runner.frame->GetLangPreview()->GetMaxPage() == 2; }, 10000));
+    CLangPreviewControlBar* bar = runner.frame->GetLangControlBar();
+    ASSERT_NE(bar, nullptr);
+    // A caption is the label of a button with text, the tooltip of one with a picture only.
+    const auto caption = [bar](int id) -> wxString
+    {
+        auto* button = dynamic_cast<wxButton*>(bar->FindWindow(id));
+        if (button == nullptr)
+            return "(none)";
+        return button->GetLabel().empty() ? button->GetToolTipText() : button->GetLabel();
+    };
+    const auto stripped = [](const char* utf8) { return wxString::FromUTF8(utf8); };
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_PRINT)), stripped("Drucken..."));
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_NEXT)), stripped("N\xC3\xA4"
+                                                                     "chste Seite"));
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_PREVIOUS)), stripped("Vorherige Seite"));
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_ZOOM_IN)), stripped("Vergr\xC3\xB6\xC3\x9F"
+                                                                        "ern"));
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_ZOOM_OUT)), stripped("Zoom Out"));
+    EXPECT_EQ(wxStripMenuCodes(caption(wxID_PREVIEW_CLOSE)), stripped("Schlie\xC3\x9F"
+                                                                      "en"));
+
+    wxButton* pages = bar->GetPagesButton();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->GetLabel(), stripped("&Zwei Seiten"));
+    wxCommandEvent click(wxEVT_BUTTON, pages->GetId());
+    click.SetEventObject(pages);
+    pages->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(runner.frame->GetLangPreview()->GetShownPageCount(), 2);
+    EXPECT_EQ(pages->GetLabel(), stripped("&Eine Seite"));
+    pages->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(runner.frame->GetLangPreview()->GetShownPageCount(), 1);
+    EXPECT_EQ(pages->GetLabel(), stripped("&Zwei Seiten"));
+}
+
+} // namespace
+
+} // namespace viewertest

@@ -1,0 +1,330 @@
+#include "viewer/CGraphicsCardPage.h"
+
+#include "foundation/LocalizedString.h"
+#include "render/IGLContext.h"
+#include "render/MessageBoxHook.h"
+#include "viewer/CViewerApp.h"
+#include "viewer/CViewerView.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+using orlend::render::CGraphicsCardDlg;
+using orlend::render::IFrameView;
+using orlend::utils::GetLocalizedString;
+using orlend::utils::orlend_ustring;
+
+namespace
+{
+
+wxString ToWx(const orlend_ustring& text)
+{
+    return wxString::FromUTF8(text.ToUtf8().c_str());
+}
+
+wxString Localized(const char* text)
+{
+    return ToWx(GetLocalizedString(text));
+}
+
+} // namespace
+
+// The running view as the page logic sees it.
+class ViewerFrameHost::ActiveView : public IFrameView
+{
+public:
+    explicit ActiveView(CViewerView* view) : m_view(view) {}
+    CViewerView* View() const { return m_view; }
+
+    orlend::render::IModelView& GetModelView() override { return *m_view; }
+    bool CreateViewWindow(DWORD, UINT) override { return false; }
+    void PlaceOver(IFrameView&) override {}
+    void OnInitialUpdate() override { m_view->OnInitialUpdate(); }
+    bool HasOpenGL() const override { return m_view->HasOpenGL(); }
+    int GetOpenGLError() const override { return m_view->GetOpenGLError(); }
+    void ShowViewWindow(bool) override {}
+    void DestroyViewWindow() override {}
+    void Redraw() override { m_view->Invalidate(false); }
+    HDC GetDeviceContext() override
+    {
+        orlend::render::IGLContext* context = m_view->GetGLContext();
+        return context != nullptr ? context->GetDeviceContext() : nullptr;
+    }
+
+private:
+    CViewerView* m_view;
+};
+
+IFrameView* ViewerFrameHost::GetActiveView()
+{
+    CViewerView* view = GetActiveViewerView();
+    if (view == nullptr)
+    {
+        m_active.reset();
+        return nullptr;
+    }
+    if (!m_active || m_active->View() != view)
+    {
+        m_active = std::make_unique<ActiveView>(view);
+    }
+    return m_active.get();
+}
+
+IFrameView* ViewerFrameHost::CreateNewView()
+{
+    (void)orlend::render::ShowMessageBox(
+        GetLocalizedString("The OpenGL changes will not take effect until Tarvio is restarted."));
+    return nullptr;
+}
+
+void ViewerFrameHost::SetActiveView(IFrameView*) {}
+
+void ViewerFrameHost::RemoveViewFromDocument(IFrameView*) {}
+
+void ViewerFrameHost::RecalcLayout()
+{
+    if (wxFrame* frame = GetViewerMainFrame())
+    {
+        frame->Layout();
+    }
+}
+
+// The tools keep working in the one view there is.
+void ViewerFrameHost::SetToolManagerView(IFrameView*) {}
+
+CGraphicsCardPage::CGraphicsCardPage(wxWindow* parent)
+    : CStackedPage(kTemplateId, parent), m_logic(*this, m_frame)
+{
+}
+
+CGraphicsCardPage::~CGraphicsCardPage() = default;
+
+bool CGraphicsCardPage::OnInitDialog()
+{
+    using namespace orlend::render;
+    const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+    const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+    SetSize(size(190, 157));
+    new wxStaticText(this, kIdSettingsLabel, Localized("OpenGL Settings"), at(0, 0));
+    new wxCheckBox(this, kIdHardwareAcceleration, Localized("Use &hardware acceleration"),
+                   at(7, 12));
+    new wxCheckBox(this, kIdMaxTextureSize, Localized("Use &maximum texture size"), at(7, 24));
+    new wxCheckBox(this, kIdFastFeedback, Localized("Use &fast feedback"), at(7, 36));
+    new wxStaticText(this, kIdCapabilitiesLabel, Localized("Capabilities"), at(0, 50));
+    m_list = new wxListCtrl(this, kIdPixelFormatList, at(7, 62), size(176, 74),
+                            wxLC_REPORT | wxLC_SINGLE_SEL);
+    new wxButton(this, kIdDetails, Localized("&Details"), at(133, 140), size(50, 14));
+
+    Bind(wxEVT_CHECKBOX,
+         [this](wxCommandEvent& event)
+         {
+             switch (event.GetId())
+             {
+             case kIdHardwareAcceleration:
+                 m_logic.OnHardwareAccelerationClicked();
+                 break;
+             case kIdFastFeedback:
+                 m_logic.OnFastFeedbackClicked();
+                 break;
+             case kIdMaxTextureSize:
+                 m_logic.OnMaxTextureSizeClicked();
+                 break;
+             default:
+                 event.Skip();
+                 break;
+             }
+         });
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { m_logic.OnDetailsClicked(); }, kIdDetails);
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED,
+                 [this](wxListEvent& event) { OnListSelected(event.GetIndex()); });
+
+    (void)m_logic.OnInitDialog();
+    return CStackedPage::OnInitDialog();
+}
+
+void CGraphicsCardPage::OnListSelected(long row)
+{
+    if (m_selecting || row < 0)
+    {
+        return;
+    }
+    // The logic takes the click by the row's place in the list.
+    wxRect rect;
+    if (m_list->GetItemRect(row, rect))
+    {
+        m_logic.OnListClicked(rect.GetX() + rect.GetWidth() / 2,
+                              rect.GetY() + rect.GetHeight() / 2);
+    }
+}
+
+void CGraphicsCardPage::ResetModified()
+{
+    (void)m_logic.OnApply();
+    CStackedPage::ResetModified();
+}
+
+wxCheckBox* CGraphicsCardPage::CheckBox(int id) const
+{
+    return dynamic_cast<wxCheckBox*>(FindWindow(id));
+}
+
+bool CGraphicsCardPage::IsChecked(int id) const
+{
+    const wxCheckBox* box = CheckBox(id);
+    return box != nullptr && box->GetValue();
+}
+
+void CGraphicsCardPage::SetChecked(int id, bool checked)
+{
+    if (wxCheckBox* box = CheckBox(id))
+    {
+        box->SetValue(checked);
+    }
+}
+
+void CGraphicsCardPage::EnableControl(int id, bool enabled)
+{
+    if (wxWindow* control = FindWindow(id))
+    {
+        control->Enable(enabled);
+    }
+}
+
+void CGraphicsCardPage::ShowControl(int id, bool shown)
+{
+    if (wxWindow* control = FindWindow(id))
+    {
+        control->Show(shown);
+    }
+}
+
+void CGraphicsCardPage::SetHeadingStyle(int id)
+{
+    if (wxWindow* label = FindWindow(id))
+    {
+        wxFont font = label->GetFont();
+        font.MakeBold();
+        label->SetFont(font);
+        label->SetSize(label->GetBestSize());
+    }
+}
+
+int CGraphicsCardPage::GetListClientWidth() const
+{
+    return m_list != nullptr ? m_list->GetClientSize().GetWidth() : 0;
+}
+
+int CGraphicsCardPage::GetListTextWidth(const orlend_ustring& text) const
+{
+    if (m_list == nullptr)
+    {
+        return 0;
+    }
+    wxClientDC dc(m_list);
+    dc.SetFont(m_list->GetFont());
+    return dc.GetTextExtent(ToWx(text)).GetWidth();
+}
+
+void CGraphicsCardPage::InsertListColumn(int index, const orlend_ustring& header, int width)
+{
+    if (m_list != nullptr)
+    {
+        m_list->InsertColumn(index, ToWx(header), wxLIST_FORMAT_LEFT, std::max(width, 0));
+    }
+}
+
+void CGraphicsCardPage::DeleteAllListRows()
+{
+    if (m_list != nullptr)
+    {
+        m_list->DeleteAllItems();
+    }
+}
+
+int CGraphicsCardPage::AppendListRow(const std::vector<orlend_ustring>& cells, int data)
+{
+    if (m_list == nullptr || cells.empty())
+    {
+        return -1;
+    }
+    const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(cells.front()));
+    if (row < 0)
+    {
+        return -1;
+    }
+    for (size_t column = 1; column < cells.size(); ++column)
+    {
+        m_list->SetItem(row, static_cast<int>(column), ToWx(cells[column]));
+    }
+    m_list->SetItemData(row, data);
+    return static_cast<int>(row);
+}
+
+int CGraphicsCardPage::GetListRowData(int row) const
+{
+    if (m_list == nullptr || row < 0 || row >= m_list->GetItemCount())
+    {
+        return 0;
+    }
+    return static_cast<int>(m_list->GetItemData(row));
+}
+
+void CGraphicsCardPage::SelectListRow(int row)
+{
+    if (m_list == nullptr)
+    {
+        return;
+    }
+    m_selecting = true;
+    for (long i = 0; i < m_list->GetItemCount(); ++i)
+    {
+        m_list->SetItemState(i, i == row ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
+    m_selecting = false;
+}
+
+void CGraphicsCardPage::EnsureListRowVisible(int row)
+{
+    if (m_list != nullptr && row >= 0 && row < m_list->GetItemCount())
+    {
+        m_list->EnsureVisible(row);
+    }
+}
+
+int CGraphicsCardPage::HitTestList(int x, int y) const
+{
+    if (m_list == nullptr)
+    {
+        return -1;
+    }
+    int flags = 0;
+    const long row = m_list->HitTest(wxPoint(x, y), flags);
+    return (flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1;
+}
+
+void CGraphicsCardPage::ShowDetailsDialog(const CGraphicsCardDlg& details)
+{
+    wxDialog dialog(this, wxID_ANY, ToWx(CGraphicsCardDlg::Title()));
+    auto* grid = new wxFlexGridSizer(2, wxSize(12, 6));
+    const std::pair<const char*, const orlend_ustring*> rows[] = {
+        {"Vendor:", &details.GetVendor()},
+        {"Renderer:", &details.GetRenderer()},
+        {"GL Version:", &details.GetVersion()},
+        {"Pixel Format", &details.GetPixelFormatText()}};
+    for (const auto& [label, value] : rows)
+    {
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, Localized(label)));
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, ToWx(*value)));
+    }
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 0, wxALL, 12);
+    column->Add(new wxButton(&dialog, wxID_OK, Localized("Close")), 0,
+                wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 12);
+    dialog.SetSizerAndFit(column);
+    dialog.ShowModal();
+}
