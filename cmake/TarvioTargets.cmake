@@ -144,6 +144,10 @@ set(TARVIO_UNITY_SKIP
     render/DrawOperationsTest.cpp
     render/RenderPipelineTest.cpp
     scenegraph/EdgeShadersGlTest.cpp
+    scenegraph/ImageOverlayShaderGlTest.cpp
+    scenegraph/LineShadersTest.cpp
+    scenegraph/SceneLegacyGlTest.cpp
+    scenegraph/SectionShadersGlTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
     shadows/ShadowGroundWalkTest.cpp
