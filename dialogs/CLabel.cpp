@@ -99,8 +99,14 @@ StaticEx::StaticEx(wxWindow* parent, wxWindowID id, const wxString& text, const 
 
 void StaticEx::ApplyColours()
 {
-    // Black (0) counts as unset for both colours.
-    if (m_backColour != 0)
+    // Black (0) counts as unset for both colours. The button face colour is what Windows
+    // paints dialogs with; GTK paints them with its theme's background, which a text without
+    // a colour of its own shows, so that colour is left unset too.
+    if (m_backColour == SysColor(COLOR_BTNFACE))
+    {
+        SetBackgroundColour(wxNullColour);
+    }
+    else if (m_backColour != 0)
     {
         SetBackgroundColour(FromColorRef(m_backColour));
     }
@@ -486,6 +492,22 @@ void CLabel::DrawTextLayout(wxDC& dc, const wxString& text, const wxRect& rect)
     }
 }
 
+wxColour CLabel::DefaultBackground() const
+{
+    // Windows paints its dialogs with the button face colour, so there the default brush
+    // matches what the label stands on. GTK paints its windows with the theme's background,
+    // which is not its button face: the label takes the colour its window is painted with,
+    // that of the nearest parent with a colour of its own, else that of its top-level window.
+    for (const wxWindow* window = GetParent(); window != nullptr; window = window->GetParent())
+    {
+        if (window->UseBgCol() || window->IsTopLevel())
+        {
+            return window->GetBackgroundColour();
+        }
+    }
+    return FromColorRef(m_defaultBrushColour);
+}
+
 void CLabel::PaintTo(wxDC& dc)
 {
     const wxSize size = GetClientSize();
@@ -499,8 +521,8 @@ void CLabel::PaintTo(wxDC& dc)
         else
         {
             dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(
-                FromColorRef(m_hasCustomBrush ? m_customBrushColour : m_defaultBrushColour)));
+            dc.SetBrush(wxBrush(m_hasCustomBrush ? FromColorRef(m_customBrushColour)
+                                                 : DefaultBackground()));
             dc.DrawRectangle(client);
         }
     }

@@ -120,6 +120,8 @@ protected:
 private:
     void RebuildFont();
     void Repaint();
+    // The colour of the background without a brush of its own.
+    wxColour DefaultBackground() const;
     void StopBlinkTimer();
     void DrawTextLayout(wxDC& dc, const wxString& text, const wxRect& rect);
     void OnPaint(wxPaintEvent& event);

@@ -124,8 +124,16 @@ void CDisplaySettingsDlg::CreateControls()
         made->SetSquare(true);
         return made;
     };
+    // A check box never gets less than the toolkit needs for its box and text (GTK warns of
+    // a check button smaller than that): the template's size where it is enough.
     auto check = [&](int id, const char* label, int x, int y, int width)
-    { return new wxCheckBox(this, id, Translated(label), at(x, y), size(width, 10)); };
+    {
+        auto* made = new wxCheckBox(this, id, Translated(label), at(x, y), size(width, 10));
+        wxSize extent = made->GetSize();
+        extent.IncTo(made->GetBestSize());
+        made->SetSize(extent);
+        return made;
+    };
     auto label = [&](const char* text, int x, int y, int width)
     { new wxStaticText(this, wxID_ANY, Translated(text), at(x, y), size(width, 8)); };
     auto edit = [&](int id, int x, int y)
@@ -159,6 +167,19 @@ void CDisplaySettingsDlg::CreateControls()
     m_edits[kEndpointWidthBox] = edit(kIdEndpointWidth, 127, 88);
     m_extensionBox = check(kIdExtension, "&Extension", 8, 102, 46);
     m_edits[kExtensionLengthBox] = edit(kIdExtensionLength, 54, 101);
+    // A check box grown past the template pushes the boxes after it on its row to the right;
+    // the three boxes of the first column stay in one column.
+    const auto after = [](wxWindow* box, const wxWindow* before)
+    { return std::max(box->GetPosition().x, before->GetRect().GetRight() + 1); };
+    const int firstColumn = std::max({after(m_edits[kProfileWidthBox], m_profilesBox),
+                                      after(m_edits[kDepthCueWidthBox], m_depthCueBox),
+                                      after(m_edits[kExtensionLengthBox], m_extensionBox)});
+    for (const int box : {kProfileWidthBox, kDepthCueWidthBox, kExtensionLengthBox})
+    {
+        m_edits[box]->Move(firstColumn, m_edits[box]->GetPosition().y);
+    }
+    m_edits[kEndpointWidthBox]->Move(after(m_edits[kEndpointWidthBox], m_endpointsBox),
+                                     m_edits[kEndpointWidthBox]->GetPosition().y);
     // The lists keep the height the toolkit gives them.
     auto list = [&](int id, int x, int y, int width)
     { return new wxChoice(this, id, at(x, y), wxSize(size(width, 0).x, wxDefaultCoord)); };

@@ -22,6 +22,7 @@
 #include "viewer/SVGButton.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -134,9 +135,17 @@ void CShadowPS::CreateControls()
         return gdi::RECT{corner.x, corner.y, corner.x + extent.x, corner.y + extent.y};
     };
     auto label = [&](const char* text, int x, int y, int width)
-    { new wxStaticText(this, wxID_ANY, Translated(text), at(x, y), size(width, 8)); };
+    { return new wxStaticText(this, wxID_ANY, Translated(text), at(x, y), size(width, 8)); };
+    // A check box never gets less than the toolkit needs for its box and text (GTK warns of
+    // a check button smaller than that): the template's size where it is enough.
     auto check = [&](int id, const char* text, int x, int y, int width)
-    { return new wxCheckBox(this, id, Translated(text), at(x, y), size(width, 10)); };
+    {
+        auto* made = new wxCheckBox(this, id, Translated(text), at(x, y), size(width, 10));
+        wxSize extent = made->GetSize();
+        extent.IncTo(made->GetBestSize());
+        made->SetSize(extent);
+        return made;
+    };
     const DWORD sliderStyle = CSliderCtrl::kWsChild | CSliderCtrl::kWsVisible |
                               CSliderCtrl::kWsTabStop | CSliderCtrl::kNoTicks;
 
@@ -182,17 +191,42 @@ void CShadowPS::CreateControls()
         const int boxLeft = sliderLeft + sliderWidth + gap;
         box = new wxTextCtrl(this, id, wxString(), wxPoint(boxLeft, top), wxSize(boxWidth, height),
                              wxTE_RIGHT);
-        spin->SetSize(boxLeft + boxWidth + gap, top, spinWidth, height);
+        // The up-down is at least as tall as GTK needs for it (its buttons are taller than
+        // the template's row), centred on the box.
+        const int spinHeight = std::max(height, spin->GetBestSize().GetHeight());
+        spin->SetSize(boxLeft + boxWidth + gap, top - (spinHeight - height) / 2, spinWidth,
+                      spinHeight);
     };
     levelRow(kIdLightBox, "Light", 94, m_lightSpin, m_lightSlider, m_lightBox, kIdLightSlider);
     levelRow(kIdDarkBox, "Dark", 110, m_darkSpin, m_darkSlider, m_darkBox, kIdDarkSlider);
     m_separatorMiddle = new wxStaticLine(this, kIdSeparatorMiddle, at(4, 127), size(148, 1));
     m_useSunBox = check(kIdUseSun, "Use sun for shading", 4, 131, 120);
     m_separatorLower = new wxStaticLine(this, kIdSeparatorLower, at(4, 143), size(148, 1));
-    label("Display:", 4, 147, 34);
+    wxStaticText* displayLabel = label("Display:", 4, 147, 34);
     m_onFacesBox = check(kIdOnFaces, "On faces", 40, 146, 52);
     m_onGroundBox = check(kIdOnGround, "On ground", 96, 146, 56);
     m_fromEdgesBox = check(kIdFromEdges, "From edges", 40, 155, 60);
+    // GTK's check boxes are taller than the template's rows: the last one goes below the one
+    // above it. What then passes the panel's foot moves the display rows up, as far as the
+    // separator above them allows, and only what is still left over makes the panel taller.
+    const wxRect above = m_onFacesBox->GetRect();
+    if (m_fromEdgesBox->GetPosition().y <= above.GetBottom())
+    {
+        m_fromEdgesBox->Move(m_fromEdgesBox->GetPosition().x, above.GetBottom() + 1);
+    }
+    const int foot = GetClientSize().GetHeight() - size(0, 1).y;
+    const int excess = m_fromEdgesBox->GetRect().GetBottom() + 1 - foot;
+    const int room = above.GetTop() - (m_separatorLower->GetRect().GetBottom() + 1);
+    const int lift = std::clamp(excess, 0, std::max(room, 0));
+    for (wxWindow* row : std::initializer_list<wxWindow*>{displayLabel, m_onFacesBox, m_onGroundBox,
+                                                          m_fromEdgesBox})
+    {
+        row->Move(row->GetPosition().x, row->GetPosition().y - lift);
+    }
+    if (excess > lift)
+    {
+        SetClientSize(GetClientSize().GetWidth(), GetClientSize().GetHeight() + excess - lift);
+    }
 
     Bind(wxEVT_BUTTON, &CShadowPS::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CShadowPS::OnCheckBox, this);

@@ -14,6 +14,7 @@
 #include "render/RenderSurface.h"
 
 #include <exception>
+#include <memory>
 
 namespace orlend::render
 {
@@ -45,9 +46,14 @@ CBaseGLView::~CBaseGLView()
     ReleaseOpenGL();
 }
 
+RenderSurface* CBaseGLView::GetRenderSurface() const
+{
+    return GetAttachedRenderSurface();
+}
+
 bool CBaseGLView::HasOpenGL() const
 {
-    return GetGLContext() != nullptr && m_surface != nullptr &&
+    return GetGLContext() != nullptr && GetAttachedRenderSurface() != nullptr &&
            const_cast<CBaseGLView*>(this)->GetDrawingHelper() != nullptr;
 }
 
@@ -184,8 +190,11 @@ bool CBaseGLView::InitializeOpenGL()
             return false;
         }
 
-        m_surface = std::move(surface);
-        SetDrawingHelper(new tarvio::graphics::DrawingHelperVelmora(m_surface->GetRenderContext()));
+        // The model view owns the surface: its frames, and the scene on them, draw on the
+        // surface's engine context.
+        AttachRenderSurface(surface.release());
+        SetDrawingHelper(new tarvio::graphics::DrawingHelperVelmora(
+            GetAttachedRenderSurface()->GetRenderContext()));
         GLConfigUtils::GLConfigLog("GL initialization succeeded\n");
         return true;
     }
@@ -218,8 +227,6 @@ void CBaseGLView::ReleaseOpenGL()
     {
         GetGLContext()->MakeCurrent();
     }
-    SetDrawingHelper(nullptr);
-    m_surface.reset();
     ReleaseGLObjects();
 }
 
@@ -274,16 +281,6 @@ bool CBaseGLView::OnCommand(UINT id)
     default:
         return false;
     }
-}
-
-void CBaseGLView::Present()
-{
-    if (m_surface != nullptr)
-    {
-        m_surface->EndFrame();
-        return;
-    }
-    CMorrelView::Present();
 }
 
 } // namespace orlend::render

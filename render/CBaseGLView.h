@@ -15,8 +15,6 @@
 #include "platform/wgl/Wgl.h"
 #include "render/CMorrelView.h"
 
-#include <memory>
-
 namespace orlend::render
 {
 
@@ -105,24 +103,20 @@ public:
     int GetOpenGLError() const { return m_error; }
     bool WasStoredPixelFormatInvalid() const { return m_storedFormatInvalid; }
     bool IsAcceleratedFormat() const { return m_acceleratedFormat; }
-    RenderSurface* GetRenderSurface() const { return m_surface.get(); }
+    // The model view's render surface, which this view realises on its window.
+    RenderSurface* GetRenderSurface() const;
     // Context, render surface and drawing helper are all there.
     bool HasOpenGL() const;
 
-    // Presents through the render surface when there is one.
-    void Present() override;
-
 private:
-    // Helper first (it draws through the surface's context), then the surface, then the
-    // scene and the GL context, with the context current.
+    // The model view's GL objects with the context current: the helper first (it draws
+    // through the surface's context), then the scene, the surface and the GL context.
     void ReleaseOpenGL();
 
     IGLViewWindow* m_window = nullptr;
     int m_error = 0;
     bool m_acceleratedFormat = false;
     bool m_storedFormatInvalid = false;
-    // The surface lives here, beside the context the model view owns.
-    std::unique_ptr<RenderSurface> m_surface;
 };
 
 } // namespace orlend::render

@@ -1,5 +1,6 @@
 #include "render/CMorrelView.h"
 
+#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "appearance/CTvoStyleManager.h"
@@ -815,7 +816,8 @@ bool CMorrelView::GrabImage(imageutils::ImageRep& image)
                                                                         : image.GetRowStride() / 4);
     m_drawingHelper->SetPackSkipRows(false);
     m_drawingHelper->SetPackSkipPixels(false);
-    // A render surface draws into its framebuffer; a window into its back buffer.
+    // Buffer 0 reads the framebuffer an off-screen surface draws into, or the back buffer of
+    // a window's surface; a view without a surface reads its back buffer.
     const int buffer = m_renderSurface != nullptr ? 0 : gl::kBack;
     m_drawingHelper->ReadPixels(buffer, 0, 0, width, height, gl::kBGRA, gl::kUnsignedByte,
                                 image.GetPixels());
@@ -1092,6 +1094,11 @@ void CMorrelView::ApplyMaterial(model::CMaterial*, bool) {}
 model::CMaterial* CMorrelView::SubstituteMaterial(model::CMaterial* material, bool)
 {
     return material;
+}
+
+model::CMaterial* CMorrelView::GetDefaultMaterial()
+{
+    return mfc::DynamicDownCast<model::CMaterial>(TopDrawObject());
 }
 
 // --- Immediate primitives

@@ -207,7 +207,9 @@ public:
     const geometry::CTransformation* GetModelTransformation() override { return nullptr; }
     void ApplyMaterial(model::CMaterial* material, bool front) override;
     model::CMaterial* SubstituteMaterial(model::CMaterial* material, bool front) override;
-    model::CMaterial* GetDefaultMaterial() override { return nullptr; }
+    // The material of a face without one of its own: the drawing material that an enclosing
+    // instance pushed (the top of the draw-object stack), null at the top level.
+    model::CMaterial* GetDefaultMaterial() override;
     bool IsPlainColorEditMode() override { return false; }
 
     // --- IMorrelView

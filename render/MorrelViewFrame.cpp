@@ -194,6 +194,17 @@ void CMorrelView::ResetFrameState()
     helper->LoadIdentity(gl::kTexture);
     helper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
     LoadCameraMatrix();
+    // The scene draws the frame under the same camera: the window's view keeps its scene from
+    // frame to frame while the camera moves.
+    if (m_scene != nullptr)
+    {
+        geometry::CTransformation view;
+        m_viewDefinition.GetCamera().ComputeViewTransform(view, true);
+        double modelView[16];
+        view.ToMatrix4d(modelView);
+        m_scene->SetProjection(m_viewDefinition.GetProjection().m);
+        m_scene->SetModelView(modelView);
+    }
 }
 
 void CMorrelView::LoadCameraMatrix()
@@ -295,9 +306,9 @@ void CMorrelView::Draw(bool presentFrame)
     if (!ids && pipeline != nullptr && UseSceneGraph())
     {
         m_nprEdgeSettings.Init(this);
-        // The scene draws on the engine context of the view's render surface; a view without
-        // one (only the off-screen views realise a surface) runs the stages on its own
-        // drawing.
+        // The scene draws on the engine context of the view's render surface (the window's
+        // view and the off-screen views realise one); a view without one runs the stages on
+        // its own drawing.
         pipeline->Execute(m_renderSurface, m_renderSurface != nullptr ? m_scene : nullptr);
         m_transparencyMode = 0;
     }
@@ -494,8 +505,7 @@ void CMorrelView::DrawModel()
     bool useGraph = UseSceneGraph();
     if (useGraph && (m_drawPurpose == kDrawEntityIds ||
                      (options->GetDrawBackEdges() && options->DrawsEdgesWithFaces()) ||
-                     (HasMatchedPhoto() && m_matchedPhotoShown) ||
-                     tarvio::graphics::SectionsNeedViewDrawing(m_model)))
+                     (HasMatchedPhoto() && m_matchedPhotoShown)))
     {
         useGraph = false;
     }

@@ -90,11 +90,6 @@ bool RenderPipeline::UseSceneGraph(CRenderingOptions* options)
             return false;
         }
     }
-    // While the graph has no section drawing, a sectioned model is drawn by the view itself.
-    if (SectionsNeedViewDrawing(m_view->GetModel()))
-    {
-        return false;
-    }
     return m_view->UseSceneGraph();
 }
 

@@ -313,19 +313,23 @@ Vor::tarvio::GeometryStateAttr* AttributePool::GetGeometryStateAttr(int index)
     {
         slot = Make<Vor::tarvio::GeometryStateAttr>();
         Vor::tarvio::GeometryState state = Vor::tarvio::GEOMETRY_STATE_NORMAL;
-        float weight = 0.0f;
+        // The options' fade is the share of the background in a faded colour (0 leaves the
+        // colour, 1 gives the background), as the view's own drawing blends it; the weight
+        // is the share of the colour (0 for the normal state).
+        double fade = 1.0;
         if (m_options != nullptr && index == 1)
         {
             state = m_options->GetInstanceHidden() ? Vor::tarvio::GEOMETRY_STATE_HIDDEN
                                                    : Vor::tarvio::GEOMETRY_STATE_FADED;
-            weight = static_cast<float>(m_options->GetInstanceFade());
+            fade = m_options->GetInstanceFade();
         }
         else if (m_options != nullptr && index == 2)
         {
             state = m_options->GetInactiveHidden() ? Vor::tarvio::GEOMETRY_STATE_HIDDEN
                                                    : Vor::tarvio::GEOMETRY_STATE_FADED;
-            weight = static_cast<float>(m_options->GetInactiveFade());
+            fade = m_options->GetInactiveFade();
         }
+        const float weight = static_cast<float>(std::clamp(1.0 - fade, 0.0, 1.0));
         slot->setState(state);
         slot->setFadeWeight(weight);
         if (m_options != nullptr)

@@ -62,6 +62,14 @@ constexpr int32_t kEditedInstance = 0;
 constexpr int32_t kOtherInstance = 1;
 constexpr int32_t kOutsideEdit = 2;
 
+// The edit context (the faded or hidden look of what lies outside the component being edited
+// and of its other instances) shows only while the options ask for it, as in the view's own
+// drawing; exports and prints turn it off.
+bool ShowsEditContext(const CRenderingOptions* options)
+{
+    return options != nullptr && options->GetDisplayEditContext();
+}
+
 bool Skips(const Vor::tarvio::BaseShader& shader, const void* node,
            const vlCommonTraversal* traversal)
 {
@@ -243,7 +251,7 @@ void RootComponentShader::AppendRootAttributes(const CComponent* component, vlCo
     {
         Append(list, pool->GetStateAttr(kStencilState, true));
     }
-    if (component != CTarvioModel::GetActiveComponent(model))
+    if (ShowsEditContext(options) && component != CTarvioModel::GetActiveComponent(model))
     {
         Append(list, pool->GetGeometryStateAttr(kOutsideEdit));
     }
@@ -302,7 +310,8 @@ int32_t ComponentDefinitionBasicShader::GetEditState(const CComponentDefinition*
 {
     CTarvioModel* model = ModelOf(GetPassSettings());
     if (model == nullptr || definition == nullptr ||
-        definition != CTarvioModel::GetActiveComponent(model))
+        definition != CTarvioModel::GetActiveComponent(model) ||
+        !ShowsEditContext(OptionsOf(GetPassSettings())))
     {
         return kOutsideEdit;
     }

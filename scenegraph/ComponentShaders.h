@@ -86,9 +86,9 @@ public:
     Vor::Sg::VL_TRAVERSAL_RETURN shade(Vor::tarvio::ComponentDefinition* node,
                                        Vor::Sg::vlCommonTraversal* traversal) override;
 
-    // 2 when the definition is not the component being edited (or there is no model); 0
-    // when the traversal's instances are the model's edit path (the edited instance itself);
-    // 1 for another instance of the edited definition.
+    // 2 when the definition is not the component being edited (or there is no model, or the
+    // options do not show the edit context); 0 when the traversal's instances are the model's
+    // edit path (the edited instance itself); 1 for another instance of the edited definition.
     int32_t GetEditState(const orlend::model::CComponentDefinition* definition,
                          Vor::Sg::vlCommonTraversal* traversal) const;
     // False for a null definition, and for another instance of the edited definition while

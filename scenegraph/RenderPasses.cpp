@@ -100,6 +100,9 @@ bool ConfigureImageOverlayPass::BeginPass(Vor::Sg::vlTraversal* traversal)
     EnableComponentShadersOnly(library);
     Enable(library->face_shader());
     Enable(library->image_overlay_shader());
+    // A disabled shader hides its node's subtree: without the clip plane's shader the faces
+    // of a sectioned component would mark no stencil, and the picture would leave them out.
+    Enable(library->clip_plane_shader());
     if (Vor::Sg::vlSorter* sorter = SorterOf(traversal))
     {
         m_savedSorterMode = sorter->getMode();
@@ -132,6 +135,8 @@ bool ConfigureHighlightPass::BeginPass(Vor::Sg::vlTraversal* traversal)
         library, m_factory);
     EnableComponentShadersOnly(library);
     Enable(library->face_shader());
+    // The selected faces of a sectioned component are highlighted, cut as they are drawn.
+    Enable(library->clip_plane_shader());
     if (m_settings != nullptr)
     {
         m_settings->overlayMode = PassSettings::kHighlightOnly;

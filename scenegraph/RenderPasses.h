@@ -51,8 +51,9 @@ public:
     void EndPass(Vor::Sg::vlCommonTraversal* traversal) override;
 };
 
-// Marks the stencil where the shading pass left visible faces, for the picture in front.
-// The sorter's mode word is saved and its sorting bits cleared for the pass.
+// Marks the stencil where the shading pass left visible faces, for the picture in front; the
+// faces of sectioned components are cut as in the shading pass. The sorter's mode word is
+// saved and its sorting bits cleared for the pass.
 class ConfigureImageOverlayPass : public RenderPassDelegate
 {
 public:
@@ -65,7 +66,8 @@ private:
     uint32_t m_savedSorterMode = 0;
 };
 
-// The selection highlight of faces, drawn over the picture in front.
+// The selection highlight of faces, drawn over the picture in front; those of sectioned
+// components are cut as in the shading pass.
 class ConfigureHighlightPass : public RenderPassDelegate
 {
 public:

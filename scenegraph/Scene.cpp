@@ -5,7 +5,6 @@
 #include "appearance/MaterialNotification.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
-#include "components/CDefinitionList.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "kernel/CEntity.h"
@@ -97,38 +96,6 @@ Vor::tarvio::ConfigureTraversal* AppendPass(Vor::Sg::vlGroup* root, Vor::Sg::vlG
 }
 
 } // namespace
-
-bool SectionsNeedViewDrawing(const CTarvioModel* model)
-{
-    const orlend::appearance::CRenderingOptions* options =
-        model != nullptr ? model->GetRenderingOptions() : nullptr;
-    const orlend::model::CComponent* root = model != nullptr ? model->FindRootComponent() : nullptr;
-    if (options == nullptr || root == nullptr ||
-        (!options->GetDisplaySectionCuts() && !options->GetDisplaySectionPlanes()))
-    {
-        return false;
-    }
-    auto sectioned = [options](const orlend::model::CComponent& component)
-    {
-        return (options->GetDisplaySectionCuts() && component.GetActiveSectionPlane() != nullptr) ||
-               (options->GetDisplaySectionPlanes() && !component.GetSectionPlanes().empty());
-    };
-    if (sectioned(*root))
-    {
-        return true;
-    }
-    const orlend::model::CDefinitionList* definitions = root->GetDefinitionList();
-    const int32_t count = definitions != nullptr ? definitions->GetCount() : 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const orlend::model::CComponentDefinition* definition = definitions->GetDefinitionAt(i);
-        if (definition != nullptr && sectioned(*definition))
-        {
-            return true;
-        }
-    }
-    return false;
-}
 
 // SceneContext
 

@@ -58,11 +58,6 @@ class ConfigureTraversal;
 namespace tarvio::graphics
 {
 
-// Whether the model shows what the scene's graph does not draw yet: section cuts (an active
-// section plane of the root or a definition with cuts shown) or section plane symbols. The
-// view then draws such frames itself, so that a sectioned model is cut and its planes shown.
-bool SectionsNeedViewDrawing(const orlend::model::CTarvioModel* model);
-
 // The scene's state handed to the render stages and, through the pass settings and the
 // factory, to the passes and shaders.
 class SceneContext : public IStageSceneContext

@@ -44,13 +44,26 @@ else
     cmake --build build-asan -j"$jobs"
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+# Mesa unloads its software driver when a program closes its display or EGL connection, so
+# by the time LeakSanitizer looks, the driver's own allocations come from a module that no
+# longer exists and tests/lsan.supp cannot name it. Preloaded, the driver stays until the
+# process ends (the sanitizer runtime then no longer comes first, which is harmless here:
+# the driver replaces no allocation function).
+mesa_driver="/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so"
+preload=()
+if [ -f "$mesa_driver" ]; then
+    preload=("LD_PRELOAD=$mesa_driver")
+fi
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+# The display, renderer and network settings of scripts/test.sh: its second screen, of 16
+# bits per pixel, is for the GL view's 16-bit display test; TARVIO_NO_NETWORK=1 keeps the
+# HTTP client on 127.0.0.1.
 run_tests() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-        env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-        TARVIO_TEST_DISPLAY=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
+        env "${preload[@]}" LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+        TARVIO_TEST_DISPLAY=1 TARVIO_NO_NETWORK=1 \
         ctest --test-dir build-asan --no-tests=error --output-on-failure --timeout 900 \
         -j"$jobs" "$@"
 }

@@ -3,6 +3,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
 #include "components/CDrawingElement.h"
+#include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
 #include "geometry/CGeomFilterVolume.h"
 #include "geometry/CLine3d.h"
@@ -105,8 +106,23 @@ CViewExtentsFinder::~CViewExtentsFinder() = default;
 
 int CViewExtentsFinder::TestSegment(const CPoint3d& start, const CPoint3d& end)
 {
-    TestPoint(start);
-    TestPoint(end);
+    // What the active section planes cut away is not drawn, so only the kept piece of a
+    // segment is measured (faces clip their own loops before they test their corners).
+    CPoint3d a = start;
+    CPoint3d b = end;
+    const model::CSectionClipPlanes* clips = GetClipSet();
+    if (clips != nullptr && !clips->IsEmpty() && !clips->ClipSegment(a, b))
+    {
+        // The clip refuses segments too short to cut: such a segment stands or falls with
+        // its middle.
+        const CPoint3d middle((start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2);
+        if (start.Distance(end) >= 0.001 || !clips->IsPointKept(middle))
+        {
+            return 2;
+        }
+    }
+    TestPoint(a);
+    TestPoint(b);
     return 1;
 }
 

@@ -22,10 +22,12 @@ struct Registry
     int currentCommandId = 0;
 };
 
+// Never destroyed: the commands still registered at exit stay held, not freed, and a command
+// that ends during the static destruction at exit still finds the registry to leave.
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 void FreeId(Registry& registry, int id)

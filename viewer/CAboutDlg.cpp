@@ -58,7 +58,11 @@ bool CAboutDlg::Create(wxWindow* parent)
     wxFont bold = title->GetFont();
     bold.MakeBold();
     title->SetFont(bold);
-    title->SetSize(title->GetBestSize());
+    // GTK still answers the plain font's size right after the change, and wraps a label
+    // narrower than its text: the size is the bold text's own.
+    wxSize titleSize = title->GetTextExtent(title->GetLabel());
+    titleSize.IncTo(title->GetBestSize());
+    title->SetSize(titleSize);
     auto* ok = new wxButton(this, wxID_OK, Localized("OK"), at(191, 6), size(50, 14));
     ok->SetDefault();
     new wxStaticText(this, kVersionId, m_version, at(40, 27));

@@ -210,7 +210,11 @@ void CGraphicsCardPage::SetHeadingStyle(int id)
         wxFont font = label->GetFont();
         font.MakeBold();
         label->SetFont(font);
-        label->SetSize(label->GetBestSize());
+        // GTK still answers the plain font's size right after the change, and wraps or cuts
+        // a label narrower than its text: the size is the bold text's own.
+        wxSize size = label->GetTextExtent(label->GetLabel());
+        size.IncTo(label->GetBestSize());
+        label->SetSize(size);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "viewer/CLangPreviewView.h"
 
 #include "foundation/LocalizedString.h"
+#include "viewer/CViewPrintout.h"
 
 #include <algorithm>
+#include <memory>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/menuitem.h>
@@ -39,7 +41,9 @@ constexpr Caption kCaptions[] = {
 // --- The pages
 
 CLangPrintPreview::CLangPrintPreview(wxPrintout* preview, wxPrintout* printing)
-    : wxPrintPreview(preview, printing)
+    // The preview lays its pages out on the paper chosen in Print Setup; it copies the data.
+    : wxPrintPreview(preview, printing,
+                     std::make_unique<wxPrintDialogData>(GetApplicationPrintData()).get())
 {
 }
 
@@ -240,9 +244,22 @@ void CLangPreviewControlBar::OnUpdatePages(wxUpdateUIEvent& event)
 
 CLangPreviewView::CLangPreviewView(CLangPrintPreview* preview, wxWindow* parent,
                                    const wxString& title)
-    : wxPreviewFrame(preview, parent, title), m_preview(preview)
+    // The platform's preview frame opens at a small default size; the preview takes the
+    // main window's place and size instead, as a preview shown inside it would.
+    : wxPreviewFrame(preview, parent, title,
+                     parent != nullptr ? wxGetTopLevelParent(parent)->GetPosition()
+                                       : wxDefaultPosition,
+                     parent != nullptr ? wxGetTopLevelParent(parent)->GetSize() : wxDefaultSize),
+      m_preview(preview)
 {
     Bind(wxEVT_ACTIVATE, &CLangPreviewView::OnActivate, this);
+}
+
+CLangPreviewView::~CLangPreviewView()
+{
+    // The base frame frees its window disabler only when it is closed.
+    delete m_windowDisabler;
+    m_windowDisabler = nullptr;
 }
 
 void CLangPreviewView::CreateControlBar()

@@ -75,6 +75,10 @@ class CLangPreviewView : public wxPreviewFrame
 {
 public:
     CLangPreviewView(CLangPrintPreview* preview, wxWindow* parent, const wxString& title);
+    // A frame that ends without its close event (destroyed directly, or with its parent)
+    // gives back, as closing does, what its modality took: the windows it disabled are
+    // enabled again.
+    ~CLangPreviewView() override;
 
     void CreateControlBar() override;
     CLangPreviewControlBar* GetLangControlBar() const;

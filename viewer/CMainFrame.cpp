@@ -342,6 +342,7 @@ bool CMainFrame::BuildFrame()
     {
         m_trayManager->LoadTrays(this);
     }
+    UpdateMenuLists();
     m_wheelFilter = std::make_unique<WheelFilter>(this);
     m_auiManager.Update();
     return true;
@@ -554,13 +555,19 @@ void CMainFrame::SetViewWindow(wxWindow* window)
 
 void CMainFrame::RemoveChild(wxWindowBase* child)
 {
-    // Called while the child is being destroyed, when only its base part is left: the
-    // pane is found by address.
-    auto* window = static_cast<wxWindow*>(child);
-    if (window != nullptr && m_auiManager.GetManagedWindow() == this &&
-        m_auiManager.GetPane(window).IsOk())
+    // Called while the child is being destroyed, when only its base part is left: it is no
+    // longer a wxWindow to cast down to, so its pane is found by comparing addresses.
+    if (child != nullptr && m_auiManager.GetManagedWindow() == this)
     {
-        m_auiManager.DetachPane(window);
+        wxAuiPaneInfoArray& panes = m_auiManager.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+        {
+            if (panes[i].window != nullptr && panes[i].window == child)
+            {
+                m_auiManager.DetachPane(panes[i].window);
+                break;
+            }
+        }
     }
     wxDocParentFrame::RemoveChild(child);
 }
@@ -648,12 +655,50 @@ wxMenu* CMainFrame::GetWindowMenu() const
     return bar->GetMenuCount() > kWindowMenuIndex ? bar->GetMenu(kWindowMenuIndex) : nullptr;
 }
 
+wxString CMainFrame::DescribeTrayList() const
+{
+    wxString description;
+    const int count =
+        m_trayManager ? std::min(m_trayManager->GetTrayCount(), kTrayCommandsPerKind) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        description << (m_trayManager->IsTrayVisible(i) ? '+' : '-')
+                    << m_trayManager->GetTrayName(i) << '\n';
+    }
+    return description;
+}
+
+wxString CMainFrame::DescribeRecentFiles() const
+{
+    wxString description;
+    const size_t count = m_fileHistory != nullptr ? m_fileHistory->GetCount() : 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        description << m_fileHistory->GetHistoryFile(i) << '\n';
+    }
+    return description;
+}
+
+void CMainFrame::UpdateMenuLists()
+{
+    wxMenu* windowMenu = GetWindowMenu();
+    if (windowMenu != nullptr && m_trayListShown != DescribeTrayList())
+    {
+        BuildTrayList(windowMenu);
+    }
+    if (m_fileMenu != nullptr && m_recentFilesShown != DescribeRecentFiles())
+    {
+        RefreshRecentFiles(m_fileMenu);
+    }
+}
+
 void CMainFrame::BuildTrayList(wxMenu* windowMenu)
 {
     if (windowMenu == nullptr)
     {
         return;
     }
+    m_trayListShown = DescribeTrayList();
     size_t position = 0;
     if (wxMenuItem* placeholder = windowMenu->FindChildItem(kTrayPlaceholderCommand, &position))
     {
@@ -705,6 +750,7 @@ void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
     {
         return;
     }
+    m_recentFilesShown = DescribeRecentFiles();
     const int first = ToWxMenuId(CViewerApp::kFirstRecentFileCommand);
     const int last = ToWxMenuId(CViewerApp::kLastRecentFileCommand);
     for (int id = first; id <= last; ++id)
@@ -978,14 +1024,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
+    // The lists are normally current already (the idle update keeps them so); a change
+    // since the last idle time still shows, if in a menu sized before it.
     wxMenu* menu = event.GetMenu();
-    if (menu != nullptr && menu == GetWindowMenu())
+    if (menu != nullptr && (menu == GetWindowMenu() || menu == m_fileMenu))
     {
-        BuildTrayList(menu);
-    }
-    if (menu != nullptr && menu == m_fileMenu)
-    {
-        RefreshRecentFiles(menu);
+        UpdateMenuLists();
     }
     event.Skip();
 }
@@ -994,6 +1038,12 @@ void CMainFrame::BindFrameEvents()
 {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             UpdateMenuLists();
+             event.Skip();
+         });
     const auto onCommand = [this](wxCommandEvent& event)
     {
         if (!HandleFrameCommand(FromWxMenuId(event.GetId())))

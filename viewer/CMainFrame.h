@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
@@ -115,8 +116,13 @@ public:
     bool AreSceneTabsVisible();
 
     // Rebuilds the tray list of the Window menu: the placeholder (or the list shown before)
-    // is replaced by one submenu per tray. Runs when the menu opens.
+    // is replaced by one submenu per tray.
     void BuildTrayList(wxMenu* windowMenu);
+    // Brings the Window menu's tray list and the File menu's recent files up to date when
+    // what they show has changed. Runs while the frame is idle, so that a menu holds its
+    // items before it opens: GTK sizes a menu before it tells that it opens, and a list
+    // changed then would leave a blank strip or a cut label. Runs when a menu opens too.
+    void UpdateMenuLists();
     // The menu bar's Window menu.
     wxMenu* GetWindowMenu() const;
 
@@ -169,11 +175,18 @@ private:
     std::vector<std::pair<int, CToolBarWrapper*>> m_toolBars;
     std::unique_ptr<IDockingTrayManager> m_trayManager;
     std::unique_ptr<WheelFilter> m_wheelFilter;
-    // The Window menu's items that the tray list put there last time.
+    // What the tray list shows: a line per tray with its name and whether it is shown.
+    wxString DescribeTrayList() const;
+    wxString DescribeRecentFiles() const;
+
+    // The Window menu's items that the tray list put there last time, and what they show
+    // (empty while the placeholder is there).
     std::vector<wxMenuItem*> m_trayListItems;
     int m_trayListPosition = -1;
-    // The File menu's recent-file items and where the list starts.
+    std::optional<wxString> m_trayListShown;
+    // The File menu's recent-file items, where the list starts and what it shows.
     wxMenu* m_fileMenu = nullptr;
     int m_recentFilePosition = -1;
+    std::optional<wxString> m_recentFilesShown;
     bool m_largeButtons = true;
 };

@@ -49,8 +49,9 @@ gdi::COLORREF SystemColorRef(int index)
 wxWindow* ParkingWindow(wxWindow* near)
 {
     wxWindow* top = near != nullptr ? wxGetTopLevelParent(near) : nullptr;
-    // A floating tray's frame goes when the tray docks again: park in the main frame.
-    if (auto* floating = wxDynamicCast(top, wxAuiFloatingFrame))
+    // A floating tray's frame goes when the tray docks again: park in the main frame. (A
+    // language cast: wxDynamicCast casts down before it checks the class.)
+    if (auto* floating = dynamic_cast<wxAuiFloatingFrame*>(top))
     {
         wxAuiManager* owner = floating->GetOwnerManager();
         wxWindow* managed = owner != nullptr ? owner->GetManagedWindow() : nullptr;

@@ -52,6 +52,15 @@ CRenderPrintView::CRenderPrintView(bool preferHardware, render::IModelView* sour
 
 CRenderPrintView::~CRenderPrintView() = default;
 
+void CRenderPrintView::ReleaseModel()
+{
+    if (GetModel() == nullptr)
+        return;
+    MakeCurrent();
+    ResetOpenGL();
+    SetModel(nullptr);
+}
+
 int CRenderPrintView::GetCurrentPageIndex() const
 {
     return m_pageState.currentPage > 0 ? m_pageState.currentPage - 1 : 0;
@@ -96,8 +105,12 @@ void CRenderPrintView::ComputeModelExtents()
     const double viewHeight = std::max(m_viewRect.GetHeight(), 1);
     const double boundsWidth = bounds.x.GetMax() - bounds.x.GetMin();
     const double boundsHeight = bounds.y.GetMax() - bounds.y.GetMin();
-    const double marginX = std::max(pixels, pixels * (boundsWidth / viewWidth));
-    const double marginY = std::max(pixels, pixels * (boundsHeight / viewHeight));
+    // The margin is so many pixels of a view that the model's bounds would fill, as a length
+    // in the view plane; the pixel count itself is no length (a margin of 5 model units
+    // would shrink a small model on its page, and more so in perspective, where the plane is
+    // the near plane).
+    const double marginX = pixels * (boundsWidth / viewWidth);
+    const double marginY = pixels * (boundsHeight / viewHeight);
     if (bounds.x.GetMin() > m_modelExtents.left)
         m_modelExtents.left = bounds.x.GetMin() - marginX;
     if (bounds.x.GetMax() < m_modelExtents.right)

@@ -47,6 +47,10 @@ public:
     CRenderPrintView(bool preferHardware, render::IModelView* source);
     ~CRenderPrintView() override;
 
+    // Lets go of the model (its GL resources of this view first): the document that holds the
+    // model is closing while a preview still shows this view.
+    void ReleaseModel();
+
     // Reads the line widths and computes the print extents; false without rendering options
     // or when the visible model's bounds cannot be measured with "ModelExtents" on.
     bool Prepare(int left, int top, int right, int bottom);

@@ -117,8 +117,19 @@ void CTarvioMenuWin::AddItem(const utils::orlend_ustring& text, render::CCommand
 void CTarvioMenuWin::InsertItem(const utils::orlend_ustring& text, render::CCommand* command,
                                 unsigned int position, unsigned int flags, int shortcutCommandId)
 {
-    if (m_menu == nullptr || command == nullptr)
+    if (command == nullptr)
     {
+        return;
+    }
+    if (m_menu == nullptr)
+    {
+        // No item takes the command: one without an id, which nothing else holds (the callback
+        // form of AddItem makes such commands), goes here. A registered one stays the
+        // registry's.
+        if (command->GetCommandId() == 0)
+        {
+            command->Release();
+        }
         return;
     }
     const int id = render::AssignCommandId(command);

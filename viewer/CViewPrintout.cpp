@@ -144,9 +144,26 @@ public:
 
     bool Print(wxWindow* parent, wxPrintout& printout, bool prompt) override
     {
-        wxPrintDialogData data;
+        wxPrintDialogData data(GetApplicationPrintData());
         wxPrinter printer(&data);
-        return printer.Print(parent, &printout, prompt);
+        const bool printed = printer.Print(parent, &printout, prompt);
+        if (printed)
+        {
+            GetApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
+        }
+        return printed;
+    }
+
+    bool PrintSetup(wxWindow* parent) override
+    {
+        wxPageSetupDialogData data(GetApplicationPrintData());
+        wxPageSetupDialog dialog(parent, &data);
+        if (dialog.ShowModal() != wxID_OK)
+        {
+            return false;
+        }
+        GetApplicationPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+        return true;
     }
 
     bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) override
@@ -163,6 +180,15 @@ IPrintRunner* GetPlatformPrintRunner()
 {
     static PlatformPrintRunner runner;
     return &runner;
+}
+
+wxPrintData& GetApplicationPrintData()
+{
+    // Made on first use, when the window system's printing is in place: print data made
+    // before it (at program load) is the generic PostScript printer's, which the platform's
+    // page set-up and print dialogs would read as their own.
+    static wxPrintData data;
+    return data;
 }
 
 IPrintRunner* GetPrintRunner()

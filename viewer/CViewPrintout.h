@@ -74,7 +74,14 @@ public:
     // Shows the preview of the first printout, the second printing from the preview; both
     // are owned by the runner from here on. False when the preview cannot start.
     virtual bool Preview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing) = 0;
+    // Shows the platform's printer and page set-up dialog; true when it was confirmed and
+    // the choice stored in GetApplicationPrintData. A runner without one shows nothing.
+    virtual bool PrintSetup(wxWindow* /*parent*/) { return false; }
 };
+
+// The printer, paper and orientation chosen in Print Setup, kept for the process: printing
+// and the preview start from them, and a print's own dialog stores its choice back.
+wxPrintData& GetApplicationPrintData();
 
 // The platform's dialog, printer and preview frame (CLangPreviewView).
 IPrintRunner* GetPlatformPrintRunner();

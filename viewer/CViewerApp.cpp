@@ -27,6 +27,7 @@
 #include "viewer/CAboutDlg.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewPrintout.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerDockingTrayManager.h"
 #include "viewer/CViewerStatusBar.h"
@@ -742,6 +743,10 @@ void CViewerApp::BindCommands()
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ToWxMenuId(kAboutCommand));
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, ToWxMenuId(kPreferencesCommand));
+    frame->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { orlend::viewer::GetPrintRunner()->PrintSetup(m_mainFrame); },
+        ToWxMenuId(kPrintSetupCommand));
     frame->Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event)

@@ -43,6 +43,7 @@ public:
     static constexpr int kPlayCommand = 10552;
     static constexpr int kAboutCommand = 57664;
     static constexpr int kPreferencesCommand = 10521;
+    static constexpr int kPrintSetupCommand = 57606;
     static constexpr int kRecentFileCount = 4;
 
     CViewerApp();

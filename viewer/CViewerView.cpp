@@ -11,6 +11,7 @@
 #include "scenes/CTarvioPage.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CMainFrame.h"
+#include "viewer/CRenderPrintView.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/TestControl.h"
 
@@ -291,6 +292,15 @@ void CViewerView::Teardown()
     m_timer.Stop();
     m_animationTimer = 0;
     m_pPrintView.reset();
+    // A preview still open goes on without the model, which ends with the document.
+    for (const auto& shown : m_previewPrintViews)
+    {
+        if (const auto printView = shown.lock())
+        {
+            printView->ReleaseModel();
+        }
+    }
+    m_previewPrintViews.clear();
     SetAnimation(nullptr);
     DestroyTips();
     if (m_canvas == nullptr)

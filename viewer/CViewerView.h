@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 #include <wx/docview.h>
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
@@ -207,6 +208,9 @@ private:
     bool m_previewStarting = false;
     // Shared with the printouts: a preview keeps it after the command returns.
     std::shared_ptr<orlend::viewer::CRenderPrintView> m_pPrintView;
+    // The print views of the previews this view opened, which may outlive the document (whose
+    // model they show) and so let go of the model when the view closes.
+    std::vector<std::weak_ptr<orlend::viewer::CRenderPrintView>> m_previewPrintViews;
     int m_printedPages = 1;
     bool m_printing = false;
     // The printed range of the last preparation and its kind.

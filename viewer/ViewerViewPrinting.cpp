@@ -205,6 +205,8 @@ void CViewerView::RunPrintJob(bool preview)
     if (preview)
     {
         // The preview owns its printouts, which keep the print view as long as it is open.
+        std::erase_if(m_previewPrintViews, [](const auto& shown) { return shown.expired(); });
+        m_previewPrintViews.push_back(m_pPrintView);
         if (!runner->Preview(GetFrame(), makePrintout(true), makePrintout(false)))
         {
             orlend::render::ShowMessageBox(orlend::utils::GetLocalizedString("Command failed."));

@@ -109,8 +109,8 @@ bool HttpTransfer::Execute(const HttpTransferOptions& options, std::string& body
     request.maxBodyBytes = kMaxResponseBytes;
     if (m_downloadListener != nullptr)
     {
-        bool stepSet = false;
-        request.onDownloadChunk = [this, &stepSet](size_t done, int64_t total)
+        // The flag lives in the callback: the transfer calls it after this block has ended.
+        request.onDownloadChunk = [this, stepSet = false](size_t done, int64_t total) mutable
         {
             if (!stepSet)
             {

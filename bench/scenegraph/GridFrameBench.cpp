@@ -4,7 +4,8 @@
 // shader's packages and their replay) beside raw glDrawElements of the same triangles from one
 // vertex buffer and one index buffer with the same matrices, light and texture, in the same
 // run. Each frame ends with glFinish. Reported per frame: the time and the allocations
-// (operator new) once warm.
+// (operator new) once warm. Before measuring, each side reads back the middle row of a warm
+// frame and is skipped unless it drew the grid there.
 
 #include "appearance/CDib.h"
 #include "appearance/CMaterial.h"
@@ -31,6 +32,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -159,6 +162,51 @@ Grid& TheGrid()
     return *grid;
 }
 
+// The share of the middle row's pixels that a frame drew over the clear colour: the grid
+// spans about three quarters of the width at this camera.
+constexpr double kMinimumCoverage = 0.7;
+const GLfloat kClearColor[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+
+void ClearFrame()
+{
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+double MiddleRowCoverage()
+{
+    std::vector<uint8_t> row(static_cast<size_t>(kWidth) * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, kHeight / 2, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    int drawn = 0;
+    for (int x = 0; x < kWidth; ++x)
+    {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int clear = static_cast<int>(kClearColor[c] * 255.0f + 0.5f);
+            largest = std::max(largest, std::abs(row[static_cast<size_t>(x) * 4 + c] - clear));
+        }
+        drawn += largest > 8 ? 1 : 0;
+    }
+    return static_cast<double>(drawn) / kWidth;
+}
+
+// False, with the benchmark skipped, unless the frame just drawn covers the grid's part of
+// the middle row: a frame that draws nothing would measure nothing.
+bool CheckCoverage(benchmark::State& state)
+{
+    const double coverage = MiddleRowCoverage();
+    state.counters["row coverage"] = coverage;
+    if (coverage < kMinimumCoverage)
+    {
+        state.SkipWithError("the frame drew too little of the grid");
+        return false;
+    }
+    return true;
+}
+
 void Report(benchmark::State& state, long allocations)
 {
     state.counters["allocs/frame"] =
@@ -186,14 +234,19 @@ void BM_GridFrameThroughTheScene(benchmark::State& state)
     // Warm: the graph, the face groups' geometry and the texture are made by these.
     for (int i = 0; i < 3; ++i)
     {
+        ClearFrame();
         scene.Render(grid.surface.get(), frustum);
         glFinish();
+    }
+    if (!CheckCoverage(state))
+    {
+        return;
     }
     long allocations = 0;
     for (auto _ : state)
     {
         const long before = tarvio::testing::AllocationCount();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearFrame();
         scene.Render(grid.surface.get(), frustum);
         glFinish();
         allocations += tarvio::testing::AllocationCount() - before;
@@ -277,19 +330,23 @@ void BM_GridFrameRawDrawElements(benchmark::State& state)
     const GLsizei count = static_cast<GLsizei>(indices.size());
     for (int i = 0; i < 3; ++i)
     {
+        ClearFrame();
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         glFinish();
     }
     long allocations = 0;
-    for (auto _ : state)
+    if (CheckCoverage(state))
     {
-        const long before = tarvio::testing::AllocationCount();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        glFinish();
-        allocations += tarvio::testing::AllocationCount() - before;
+        for (auto _ : state)
+        {
+            const long before = tarvio::testing::AllocationCount();
+            ClearFrame();
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            glFinish();
+            allocations += tarvio::testing::AllocationCount() - before;
+        }
+        Report(state, allocations);
     }
-    Report(state, allocations);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

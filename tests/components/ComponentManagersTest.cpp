@@ -224,14 +224,19 @@ TEST_F(ComponentManagersTest, AVersion10ComponentReadsTheFontTableThatFollowsIt)
 TEST(ComponentManagersWithoutStartUp, EveryComponentMakesItsManagers)
 {
     UndoRecordingSuspender suspender;
-    CComponent lone;
-    auto* materials = dynamic_cast<CMaterialManager*>(lone.GetMaterialManager());
-    auto* layers = dynamic_cast<CLayerManager*>(lone.GetLayerManager());
-    ASSERT_NE(materials, nullptr);
-    ASSERT_NE(layers, nullptr);
-    EXPECT_EQ(layers->GetCount(), 1);
-    EXPECT_NE(layers->GetDefaultLayer(), nullptr);
-    EXPECT_EQ(layers->GetParent(), &lone);
+    // Erased at the end, as a component ends: erasing frees its managers.
+    auto* lone = new CComponent;
+    auto* materials = dynamic_cast<CMaterialManager*>(lone->GetMaterialManager());
+    auto* layers = dynamic_cast<CLayerManager*>(lone->GetLayerManager());
+    EXPECT_NE(materials, nullptr);
+    EXPECT_NE(layers, nullptr);
+    if (layers != nullptr)
+    {
+        EXPECT_EQ(layers->GetCount(), 1);
+        EXPECT_NE(layers->GetDefaultLayer(), nullptr);
+        EXPECT_EQ(layers->GetParent(), lone);
+    }
+    lone->Erase();
 
     CTarvioModel model;
     SetCurrentModel(&model);

@@ -4,6 +4,7 @@
 // detaching.
 
 #include "components/CComponent.h"
+#include "components/CComponentInstance.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
@@ -220,7 +221,10 @@ TEST_F(ComponentTest, NullAndNonDrawingElementsAreRefused)
 
 TEST_F(ComponentTest, AnnotatedEntitiesFollowTheEntitySet)
 {
-    CTestElement* instance = Added(etComponentInstance);
+    // A real instance (of no definition): the component treats what says it is an instance
+    // as one.
+    auto* instance = new CComponentInstance;
+    ASSERT_TRUE(m_component->Add(instance));
     CTestElement* text = Added(etText);
     Added(etEdge);
     EXPECT_EQ(m_component->GetAnnotatedEntities().Items(),

@@ -32,6 +32,9 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -266,6 +269,85 @@ TEST_F(ModelInfoTest, NewModelShowsNeverSavedAndNoSize)
     page->OnModelChanged(nullptr);
     EXPECT_EQ(ControlText(page, CFilePP::kLocationId), "(Never saved)");
     ExpectEditableControlsDisabled(page);
+}
+
+// The page as the display shows it, read back from its window once it has drawn (a blit from
+// the screen's context gives what an earlier read found).
+wxImage ScreenShot(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxClientDC screen(window);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
+
+// The texts that stand on a page's own background, the section headings and the credits'
+// authors line: the part of each box beyond its text shows the colour of the page beside it,
+// not a block of another grey. One window for all, its pages chosen in turn.
+TEST_F(ModelInfoTest, TheTextsStandOnThePagesBackground)
+{
+    const struct
+    {
+        const char* name;
+        const char* page;
+        int id;
+    } rows[] = {
+        {"General heading", "File", CFilePP::kGeneralLabelId},
+        {"Alignment heading", "File", CFilePP::kAlignmentLabelId},
+        {"Model Authors heading", "Credits", CreditsPropPage::kModelAuthorsLabelId},
+        {"model authors line", "Credits", CreditsPropPage::kModelAuthorsId},
+        {"Component Authors heading", "Credits", CreditsPropPage::kComponentAuthorsLabelId},
+    };
+    // The window draws from the event loop, which the test runs for a while.
+    const auto pump = []
+    {
+        wxEventLoop loop;
+        wxEventLoopActivator activator(&loop);
+        const wxLongLong end = wxGetLocalTimeMillis() + 300;
+        while (wxGetLocalTimeMillis() < end)
+        {
+            while (loop.Pending())
+            {
+                loop.Dispatch();
+            }
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            wxMilliSleep(5);
+        }
+    };
+    MakeWindow();
+    m_window->Show();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Choose(row.page);
+        pump();
+        wxWindow* page = m_window->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->IsShownOnScreen());
+        wxWindow* text = page->FindWindow(row.id);
+        ASSERT_NE(text, nullptr);
+        const wxRect box = text->GetRect();
+        {
+            // The text is far narrower than its box: the box's last columns are background.
+            wxClientDC measure(text);
+            measure.SetFont(text->GetFont());
+            ASSERT_LT(measure.GetTextExtent(text->GetLabel()).GetWidth(), box.GetWidth() - 10);
+        }
+        const wxImage image = ScreenShot(page);
+        const auto colourAt = [&](int x, int y)
+        {
+            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+                .GetAsString(wxC2S_HTML_SYNTAX)
+                .ToStdString();
+        };
+        const int y = box.GetTop() + box.GetHeight() / 2;
+        EXPECT_EQ(colourAt(box.GetRight() - 2, y), colourAt(box.GetRight() + 12, y));
+    }
 }
 
 struct SizeRow

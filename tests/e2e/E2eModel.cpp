@@ -168,6 +168,8 @@ bool WriteTourModel(const std::string& path)
             {
                 face->SetMaterial(materials->AddMaterial(&checker, false));
             }
+            // The manager holds a copy: the picture of this one ends here.
+            checker.SetTexture(nullptr);
         }
 
         auto* section = new orlend::model::CSectionPlane;

@@ -214,6 +214,7 @@ TEST_F(CameraFrameGlTest, BarsOfRatio2MatchRawGLQuads)
         EXPECT_EQ(RedAt(drawn, 200, 200), 255);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         view.SetModel(nullptr);
+        view.SetDrawingHelper(nullptr); // the view leaves its helper to the test
     }
     model->Release();
 }

@@ -89,6 +89,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_view != nullptr)
+        {
+            m_view->SetDrawingHelper(nullptr); // the view leaves its helper to the test
+        }
         m_view.reset();
         orlend::model::SetCurrentModel(nullptr);
         m_model->Release();

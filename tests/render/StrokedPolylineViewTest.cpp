@@ -88,6 +88,7 @@ protected:
     {
         m_view.GetNPREdgeSettings()->Detach();
         m_edge->ReleaseTextures(m_helper);
+        m_view.SetDrawingHelper(nullptr); // the view leaves its helper to the test
     }
     // Straight down at the plane z = 0 from z = 100; one model unit per pixel in parallel.
     void Look(bool perspective)

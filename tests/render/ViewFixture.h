@@ -28,7 +28,8 @@ private:
     double m_now = 100.0;
 };
 
-// The model is reference counted: the test holds one reference, the view another.
+// The model is reference counted: the test holds one reference, the view another. A drawing
+// helper a test installs ends with the test.
 class ViewFixture : public ::testing::Test
 {
 protected:
@@ -42,6 +43,8 @@ protected:
     }
     void TearDown() override
     {
+        // The view leaves its drawing helper to whoever installed it: this deletes it.
+        m_view->SetDrawingHelper(nullptr);
         m_view.reset();
         orlend::model::SetCurrentModel(nullptr);
         m_model->Release();

@@ -183,6 +183,7 @@ protected:
         if (view_ != nullptr)
         {
             view_->SetModel(nullptr);
+            view_->SetDrawingHelper(nullptr); // the view leaves its helper to the test
             view_.reset();
         }
         if (model_ != nullptr)

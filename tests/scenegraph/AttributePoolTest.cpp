@@ -236,9 +236,10 @@ TEST_F(PoolTest, GeometryStatesFromTheOptions)
     EXPECT_EQ(pool->GetGeometryStateAttr(0)->getState(), Vor::tarvio::GEOMETRY_STATE_NORMAL);
     EXPECT_EQ(pool->GetGeometryStateAttr(0)->getFadeWeight(), 0.0f);
     EXPECT_EQ(pool->GetGeometryStateAttr(1)->getState(), Vor::tarvio::GEOMETRY_STATE_HIDDEN);
-    EXPECT_EQ(pool->GetGeometryStateAttr(1)->getFadeWeight(), 0.75f);
+    // The weight is the share of the colour, the options' fade the share of the background.
+    EXPECT_EQ(pool->GetGeometryStateAttr(1)->getFadeWeight(), 0.25f);
     EXPECT_EQ(pool->GetGeometryStateAttr(2)->getState(), Vor::tarvio::GEOMETRY_STATE_FADED);
-    EXPECT_EQ(pool->GetGeometryStateAttr(2)->getFadeWeight(), 0.25f);
+    EXPECT_EQ(pool->GetGeometryStateAttr(2)->getFadeWeight(), 0.75f);
     EXPECT_EQ(pool->GetGeometryStateAttr(2)->getFadeColor(), Vor::Math::vlVec4f(1, 0, 0, 1));
 }
 

@@ -10,6 +10,8 @@
 #include "components/CDefinitionList.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
+#include "model/CLayer.h"
+#include "model/CLayerManager.h"
 #include "model/CRelationship.h"
 #include "model/CRelationshipMap.h"
 #include "model/CTarvioModel.h"
@@ -47,6 +49,13 @@ protected:
     }
 
     orlend::model::CComponent& Root() { return *m_model->GetRootComponent(); }
+    // A new layer of the model's (which frees it, and the material a layer makes, with
+    // itself).
+    orlend::model::CLayer* NewLayer(const char16_t* name)
+    {
+        auto* layers = dynamic_cast<orlend::model::CLayerManager*>(Root().GetLayerManager());
+        return layers != nullptr ? layers->AddLayer(name) : nullptr;
+    }
 
     // A face with the outer polygon and holes (corners in order, either winding) in the
     // plane of the normal, added with its edges to the component.

@@ -147,18 +147,22 @@ struct EditRow
     const char* name;
     bool inactiveHidden;
     bool instanceHidden;
+    // The options show the edit context (off in exports and prints).
+    bool shown;
     int outside;
     int edited;
     int other;
 };
 
 const EditRow kEditRows[] = {
-    {"Faded", false, false, Vor::tarvio::GEOMETRY_STATE_FADED, Vor::tarvio::GEOMETRY_STATE_NORMAL,
-     Vor::tarvio::GEOMETRY_STATE_FADED},
-    {"OutsideHidden", true, false, Vor::tarvio::GEOMETRY_STATE_HIDDEN,
+    {"Faded", false, false, true, Vor::tarvio::GEOMETRY_STATE_FADED,
      Vor::tarvio::GEOMETRY_STATE_NORMAL, Vor::tarvio::GEOMETRY_STATE_FADED},
-    {"OtherInstancesHidden", false, true, Vor::tarvio::GEOMETRY_STATE_FADED,
+    {"OutsideHidden", true, false, true, Vor::tarvio::GEOMETRY_STATE_HIDDEN,
+     Vor::tarvio::GEOMETRY_STATE_NORMAL, Vor::tarvio::GEOMETRY_STATE_FADED},
+    {"OtherInstancesHidden", false, true, true, Vor::tarvio::GEOMETRY_STATE_FADED,
      Vor::tarvio::GEOMETRY_STATE_NORMAL, kNotVisited},
+    {"NotShown", true, true, false, Vor::tarvio::GEOMETRY_STATE_NORMAL,
+     Vor::tarvio::GEOMETRY_STATE_NORMAL, Vor::tarvio::GEOMETRY_STATE_NORMAL},
 };
 
 class EditContext : public ComponentShadersTest, public ::testing::WithParamInterface<EditRow>
@@ -170,6 +174,7 @@ TEST_P(EditContext, OutsideAndOtherInstancesTakeTheirLookTheEditedInstanceIsNorm
     const EditRow& row = GetParam();
     Options().SetInactiveHidden(row.inactiveHidden);
     Options().SetInstanceHidden(row.instanceHidden);
+    Options().SetDisplayEditContext(row.shown);
     CFace* inside = nullptr;
     CComponentDefinition* definition = SquareDefinition(inside);
     CComponentInstance* a = Place(definition, Root(), Moved(2, 0, 0));

@@ -822,10 +822,11 @@ TEST_P(GroupsDrawn, BySelectionOptionsAndLayer)
     EXPECT_EQ(Simple().IsGroupDrawn(row.property, m_traversal.get()), row.simple);
     EXPECT_EQ(Fancy().IsGroupDrawn(row.property, m_traversal.get()), row.fancy);
     // On a hidden layer only a selected group is drawn.
-    orlend::model::CLayer layer;
-    layer.SetHiddenFlag(true);
+    orlend::model::CLayer* layer = NewLayer(u"Hidden");
+    ASSERT_NE(layer, nullptr);
+    layer->SetHiddenFlag(true);
     Vor::tarvio::EdgeProperty onLayer = row.property;
-    onLayer.layer = &layer;
+    onLayer.layer = layer;
     EXPECT_EQ(Simple().IsGroupDrawn(onLayer, m_traversal.get()),
               row.simple && row.property.selected != 0);
     EXPECT_EQ(Fancy().IsGroupDrawn(onLayer, m_traversal.get()),
@@ -939,18 +940,19 @@ TEST_F(EdgeShadersTest, MaterialColouredEdgesTakeTheGroupsOrTheLayersMaterial)
     orlend::model::CMaterial own;
     own.SetColor(orlend::utils::CColor(200, 10, 10, 255));
     // A layer comes with a material of its own.
-    orlend::model::CLayer layer;
-    ASSERT_NE(layer.GetMaterial(), nullptr);
-    layer.GetMaterial()->SetColor(orlend::utils::CColor(10, 200, 10, 255));
+    orlend::model::CLayer* layer = NewLayer(u"Green");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->GetMaterial(), nullptr);
+    layer->GetMaterial()->SetColor(orlend::utils::CColor(10, 200, 10, 255));
     Chain chain({{0, 0, 0}, {1, 1, 0}}, false);
     Vor::tarvio::EdgeProperty onLayer = Property(0, 0, 0);
     onLayer.material = &own;
-    onLayer.layer = &layer;
+    onLayer.layer = layer;
     Vor::tarvio::EdgeProperty noLayer = onLayer;
     noLayer.layer = nullptr;
     const Vor::Attrs::vlColorAttr* ownColor = m_pool->GetMaterialAttr(&own)->getColor();
     const Vor::Attrs::vlColorAttr* layerColor =
-        m_pool->GetMaterialAttr(layer.GetMaterial())->getColor();
+        m_pool->GetMaterialAttr(layer->GetMaterial())->getColor();
     ASSERT_NE(ownColor, nullptr);
     ASSERT_NE(layerColor, nullptr);
     const struct

@@ -59,15 +59,15 @@ const GroupingRow kGroupings[] = {
 
 class FaceGrouping : public BuilderTest, public ::testing::WithParamInterface<GroupingRow>
 {
-protected:
-    orlend::model::CLayer m_layer;
 };
 
 TEST_P(FaceGrouping, SplitsFacesByTheirDrawingProperties)
 {
     CFace* first = AddFace(kerneltest::Square(0, 1));
     CFace* second = AddFace(kerneltest::Square(2, 3));
-    GetParam().change(second, &m_layer);
+    orlend::model::CLayer* layer = NewLayer(u"Own");
+    ASSERT_NE(layer, nullptr);
+    GetParam().change(second, layer);
     FaceBuilder builder(&Root());
     builder.AddFace(first);
     builder.AddFace(second);

@@ -324,8 +324,9 @@ TEST_P(Textures, ShowOnlyAtFullTextureDetailAndNeverFaded)
     }
     else if (row.faded)
     {
+        // A quarter of the way toward the background: three quarters of the colour kept.
         vlVec4f faded;
-        faded.lerp(0.25f, tg::ColorToVec4f(Options().GetBackgroundColor()), color);
+        faded.lerp(0.75f, tg::ColorToVec4f(Options().GetBackgroundColor()), color);
         EXPECT_EQ(Diffuse(front), faded);
     }
     else

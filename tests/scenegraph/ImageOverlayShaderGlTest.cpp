@@ -1,13 +1,16 @@
 // The picture in front on the test display, through the scene's picture overlay pass: a
 // triangle face marks the stencil, and the picture, its veil and its frame show exactly over the
 // triangle's pixels, nowhere over the empty background, in the picture's colour blended with the
-// background by the opacity; and the frame equals the one the component's own picture-in-front
-// drawing gives for the same model.
+// background by the opacity; the frame equals the one the component's own picture-in-front
+// drawing gives for the same model; and a selected face of a sectioned component takes the
+// picture and its highlight over its kept part.
 
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CDib.h"
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
+#include "components/CSectionPlane.h"
+#include "geometry/CPlane3d.h"
 #include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
@@ -94,7 +97,8 @@ protected:
         m_ortho[15] = 1.0;
         return stencilBits > 0;
     }
-    void MakeModel()
+    // The model of one face, the triangle unless another contour is given.
+    void MakeModel(const std::vector<CPoint3d>* contour = nullptr)
     {
         m_model = std::make_unique<orlend::model::CTarvioModel>();
         orlend::model::SetCurrentModel(m_model.get());
@@ -102,7 +106,9 @@ protected:
             orlend::model::UndoRecordingSuspender noUndo;
             kerneltest::Topology topology;
             orlend::model::CComponent* root = m_model->GetRootComponent();
-            root->Add(kerneltest::BuildPolygonFace(topology, m_triangle, {}, CVector3d(0, 0, 1)));
+            m_face = kerneltest::BuildPolygonFace(
+                topology, contour != nullptr ? *contour : m_triangle, {}, CVector3d(0, 0, 1));
+            root->Add(m_face);
             for (orlend::model::CEdge* edge : topology.edges)
             {
                 root->Add(edge);
@@ -140,8 +146,9 @@ protected:
     }
     static int Background() { return static_cast<int>(kBackground * 255.0f + 0.5f); }
 
-    // A frame of the model through the scene, the picture in front shown or not.
-    std::vector<unsigned char> DrawScene(bool pictureInFront)
+    // A frame of the model through the scene, the picture in front shown or not; the faces
+    // flat white, or by the scene's own face shader.
+    std::vector<unsigned char> DrawScene(bool pictureInFront, bool flatFaces = true)
     {
         Clear(kBackground);
         m_model->GetRenderingOptions()->SetPictureInFrontShown(pictureInFront);
@@ -153,7 +160,10 @@ protected:
             FlatFaceShader faces(&scene.GetContext().GetAttributePool(),
                                  &scene.GetContext().GetPassSettings(), 1, 1, 1);
             faces.SetMarksStencil(true);
-            scene.GetContext().GetShaderLibrary().set_face_shader(&faces);
+            if (flatFaces)
+            {
+                scene.GetContext().GetShaderLibrary().set_face_shader(&faces);
+            }
             ContextStage stage(&context());
             tg::ViewFrustumInfo frustum;
             frustum.Set(m_definition);
@@ -167,7 +177,10 @@ protected:
             EXPECT_EQ(shader->GetKeptCount(), pictureInFront ? 3u : 0u);
             shader->PrepareShadersForTraversal();
             EXPECT_EQ(shader->GetKeptCount(), 0u);
-            scene.GetContext().GetShaderLibrary().set_face_shader(nullptr);
+            if (flatFaces)
+            {
+                scene.GetContext().GetShaderLibrary().set_face_shader(nullptr);
+            }
         }
         return Pixels();
     }
@@ -230,6 +243,7 @@ protected:
     bool InPicture(int y) const { return y > window_.height() / 4 && y < window_.height() * 3 / 4; }
 
     std::unique_ptr<orlend::model::CTarvioModel> m_model;
+    orlend::model::CFace* m_face = nullptr;
     orlend::model::CBackgroundImage* m_picture = nullptr;
     orlend::scenes::CViewDefinition m_definition;
     double m_ortho[16] = {};
@@ -334,6 +348,120 @@ TEST_F(PictureInFront, TheOverlayMatchesTheComponentsOwnPictureInFront)
     const unsigned char* inside = At(legacy, 20, window_.height() / 2);
     EXPECT_GT(inside[0], Background() + 50);
 }
+
+// A sectioned component with the picture in front: the root's square face, selected, under
+// the root's active section plane, drawn by the scene's own shaders. Over the kept part of the
+// face the highlight pass draws the highlight stipple and the overlay pass the picture between
+// its dots; beyond the plane nothing is drawn (with the cuts shown), and with the cuts hidden
+// the whole face is kept.
+class SectionedPictureInFront : public PictureInFront, public ::testing::WithParamInterface<bool>
+{
+protected:
+    static constexpr double kLeft = 8.25;
+    static constexpr double kRight = 55.75;
+    static constexpr double kBottom = 8.25;
+    static constexpr double kTop = 55.75;
+    // The kept side x <= kCut of the plane.
+    static constexpr double kCut = 36.5;
+
+    // The highlight stipple's mask bit of a pixel: rows 0, 8, 16 and 24 of 0x11 bytes, rows 4,
+    // 12, 20 and 28 of 0x44 bytes; window-aligned, the high bit first.
+    static bool HighlightMaskBit(int x, int y)
+    {
+        const int row = y % 32;
+        const uint8_t byte = row % 8 == 0 ? 0x11 : row % 8 == 4 ? 0x44 : 0;
+        return (byte & (0x80 >> (x % 8))) != 0;
+    }
+};
+
+TEST_P(SectionedPictureInFront, FacesOfTheSectionedComponentTakeThePictureAndTheirHighlight)
+{
+    const bool cutsShown = GetParam();
+    RegisterSceneEngine();
+    ASSERT_EQ(openOnWindow(), Core::kSuccess);
+    if (!OpenStencilSurface())
+    {
+        GTEST_SKIP() << "the driver has no framebuffer objects for a stencilled surface";
+    }
+    const std::vector<CPoint3d> square = {
+        {kLeft, kBottom, 0}, {kRight, kBottom, 0}, {kRight, kTop, 0}, {kLeft, kTop, 0}};
+    MakeModel(&square);
+    {
+        orlend::model::UndoRecordingSuspender noUndo;
+        auto* plane = new orlend::model::CSectionPlane;
+        plane->StorePlane(orlend::geometry::CPlane3d(-1, 0, 0, kCut));
+        m_model->GetRootComponent()->Add(plane);
+        m_model->GetRootComponent()->SetActiveSectionPlane(plane);
+    }
+    m_face->SetSelected(true);
+    orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+    options->SetDisplaySectionCuts(cutsShown);
+    options->SetDisplaySectionPlanes(false);
+    options->SetSectionCutWidth(1);
+    options->SetHighlightColor(orlend::utils::CColor(0, 200, 255, 255));
+    const std::vector<unsigned char> image = DrawScene(true, false);
+
+    const int bg = Background();
+    int highlighted = 0;
+    int pictured = 0;
+    int wrong = 0;
+    for (int y = 0; y < window_.height(); ++y)
+    {
+        for (int x = 0; x < window_.width(); ++x)
+        {
+            const double cx = x + 0.5;
+            const double cy = y + 0.5;
+            // The face's border, the cut and the picture's frame are lines of their own.
+            const bool inside = cx > kLeft + 1 && cx < kRight - 1 && cy > kBottom + 1 &&
+                                cy < kTop - 1 && std::abs(cx - kCut) > 1.5 && !NearFrame(x, y, 2);
+            if (!inside)
+            {
+                continue;
+            }
+            const unsigned char* p = At(image, x, y);
+            int expected[3] = {-1, -1, -1};
+            if (cutsShown && cx > kCut)
+            {
+                expected[0] = expected[1] = expected[2] = bg;
+            }
+            else if (HighlightMaskBit(x, y))
+            {
+                expected[0] = 0;
+                expected[1] = 200;
+                expected[2] = 255;
+                ++highlighted;
+            }
+            else if (InPicture(y))
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    expected[c] = static_cast<int>(
+                        std::lround(m_colour[c] * kOpacity + bg * (1.0 - kOpacity)));
+                }
+                ++pictured;
+            }
+            if (expected[0] < 0)
+            {
+                // The face's own shading, which this test does not look at.
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                if (std::abs(p[c] - expected[c]) > 2 && ++wrong < 10)
+                {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
+                                  << int(p[c]) << ", expected " << expected[c];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(highlighted, 50) << "the highlight is drawn";
+    EXPECT_GT(pictured, 300) << "the picture covers the face";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SectionedPictureInFront, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "Shown" : "Hidden"; });
 
 } // namespace
 } // namespace scenegraph_tests

@@ -71,8 +71,6 @@ const EdgeRow kEdgeRows[] = {
 
 class EdgeGroups : public BuilderTest, public ::testing::WithParamInterface<EdgeRow>
 {
-protected:
-    orlend::model::CLayer m_layer;
 };
 
 TEST_P(EdgeGroups, HoldOneSegmentPerEdgeInEdgeOrder)
@@ -80,7 +78,9 @@ TEST_P(EdgeGroups, HoldOneSegmentPerEdgeInEdgeOrder)
     AddFace({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 1}});
     std::vector<orlend::model::CEdge*> edges = m_topology.edges;
     ASSERT_EQ(edges.size(), 4u);
-    GetParam().change(edges[2], &m_layer);
+    orlend::model::CLayer* layer = NewLayer(u"Own");
+    ASSERT_NE(layer, nullptr);
+    GetParam().change(edges[2], layer);
     tarvio::graphics::EdgeBuilder builder(&Root());
     builder.AddEdge(nullptr);
     orlend::model::CEdge vertexless;
@@ -263,13 +263,14 @@ const PolylineRow kPolylineRows[] = {
 
 class PolylineGroups : public BuilderTest, public ::testing::WithParamInterface<PolylineRow>
 {
-protected:
-    orlend::model::CLayer m_layers[2];
 };
 
 TEST_P(PolylineGroups, HoldOneLineStripPerPolyline)
 {
     const PolylineRow& row = GetParam();
+    orlend::model::CLayer* const layers[2] = {NewLayer(u"First"), NewLayer(u"Second")};
+    ASSERT_NE(layers[0], nullptr);
+    ASSERT_NE(layers[1], nullptr);
     std::vector<std::unique_ptr<orlend::model::CPolyline3d>> polylines;
     tarvio::graphics::PolylineBuilder builder;
     for (size_t i = 0; i < row.polylines.size(); ++i)
@@ -283,7 +284,7 @@ TEST_P(PolylineGroups, HoldOneLineStripPerPolyline)
         polylines.back()->SetSelected(row.polylines[i].selected);
         if (row.polylines[i].layer >= 0)
         {
-            polylines.back()->SetLayer(&m_layers[row.polylines[i].layer]);
+            polylines.back()->SetLayer(layers[row.polylines[i].layer]);
         }
         builder.Add(polylines.back().get());
     }
@@ -291,7 +292,7 @@ TEST_P(PolylineGroups, HoldOneLineStripPerPolyline)
     // Layers order by the unsigned value of their addresses, after the null default layer.
     std::vector<std::vector<int>> expected = row.groups;
     if (row.name == std::string("LayersByAddress") &&
-        reinterpret_cast<uintptr_t>(&m_layers[1]) < reinterpret_cast<uintptr_t>(&m_layers[0]))
+        reinterpret_cast<uintptr_t>(layers[1]) < reinterpret_cast<uintptr_t>(layers[0]))
     {
         std::swap(expected[1], expected[2]);
     }

@@ -6,9 +6,11 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
+#include "components/CComponent.h"
 #include "gfx/vlImage.h"
 #include "imageutils/ImageRep.h"
 #include "model/CLayer.h"
+#include "model/CLayerManager.h"
 #include "model/CTarvioModel.h"
 #include "platform/engine/VLAttrs/vlMatrixAttrs.h"
 #include "platform/engine/VLAttrs/vlStateAttrs.h"
@@ -75,6 +77,8 @@ protected:
     void TearDown() override
     {
         pool.reset();
+        // A material's texture ends with the material's erasure, which this one never has.
+        red.SetTexture(nullptr);
         model.reset();
         GfxTest::TearDown();
     }
@@ -225,11 +229,14 @@ TEST_F(MaterialTest, WhatRetiresABundle)
     pool->OnRenderingOptionsChange(12);
     EXPECT_NE(pool->GetMaterialAttr(&red), before);
     // A layer change retires the bundle of the layer's colour.
-    orlend::model::CLayer layer;
-    EXPECT_EQ(pool->GetLayerAttr(&layer), pool->GetLayerAttr(&layer));
-    EXPECT_EQ(pool->GetLayerAttr(&layer)->getLayer(), &layer);
+    auto* layers =
+        dynamic_cast<orlend::model::CLayerManager*>(model->GetRootComponent()->GetLayerManager());
+    ASSERT_NE(layers, nullptr);
+    orlend::model::CLayer* layer = layers->AddLayer(u"Walls");
+    EXPECT_EQ(pool->GetLayerAttr(layer), pool->GetLayerAttr(layer));
+    EXPECT_EQ(pool->GetLayerAttr(layer)->getLayer(), layer);
     EXPECT_EQ(pool->GetLayerAttr(nullptr), nullptr);
-    pool->OnLayerChanged(1, &layer);
+    pool->OnLayerChanged(1, layer);
     pool->OnLayerChanged(1, nullptr);
     // Retired bundles stay alive until the frame begins.
     EXPECT_GT(pool->GetRetiredCount(), 0u);

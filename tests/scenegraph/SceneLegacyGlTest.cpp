@@ -19,8 +19,6 @@
 #include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
-#include "kernel/CLoop.h"
-#include "kernel/CVertex.h"
 #include "model/CMaterialManager.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
@@ -31,6 +29,7 @@
 #include "scenes/CCamera.h"
 #include "shadows/RenderBitmapView.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "tests/scenegraph/ModelPictureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,43 +56,6 @@ namespace gl = orlend::render::gl;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// A box from low to high of the unit cube's topology, added to the component.
-void AddBox(CComponent& into, const CPoint3d& low, const CPoint3d& high)
-{
-    kerneltest::Topology cube = kerneltest::BuildCube();
-    const CVector3d size = high - low;
-    std::vector<orlend::model::CVertex*> moved;
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        {
-            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-            {
-                moved.push_back(vertex);
-                const CPoint3d p = vertex->GetPosition();
-                vertex->SetPosition(
-                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
-            }
-        }
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-        face->GetOuterLoop()->GetVertexPositions(corners.data());
-        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-    }
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        into.Add(face);
-    }
-    cube.edges.clear();
-    cube.faces.clear();
-}
 
 // A 16 x 16 checker of red and yellow squares of 4 pixels.
 CDib* CheckerPicture()
@@ -134,7 +96,12 @@ struct ModelRow
 {
     const char* name;
     std::function<void(orlend::model::CTarvioModel&)> build;
+    // The bitmap view's display flags (appearance/DisplayOverride.h).
+    uint32_t renderFlags = 0;
 };
+
+// The export keeps the view's decorations, the edit context among them.
+constexpr uint32_t kKeepViewDecorations = 0x100;
 
 // An upright textured wall behind a floor slab.
 void TexturedFace(orlend::model::CTarvioModel& model)
@@ -170,9 +137,69 @@ void HiddenStippledInstance(orlend::model::CTarvioModel& model)
     model.GetRenderingOptions()->SetDrawHidden(true);
 }
 
+// An instance of an upright pane painted in a blue glass: its face, without a material of
+// its own, takes the instance's translucent material and shows the floor behind it. (One
+// layer of glass: where translucent faces overlap, the legacy drawing writes depth for them
+// in the default transparency mode and keeps whichever comes first, the scene blends both.)
+void TranslucentMaterial(orlend::model::CTarvioModel& model)
+{
+    CComponent& root = *model.GetRootComponent();
+    AddBox(root, CPoint3d(-4, -4, -1), CPoint3d(4, 4, 0));
+    orlend::model::CComponentDefinition* pane =
+        orlend::model::CComponentDefinition::Create(u"Glass", orlend::model::kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(pane, false);
+    kerneltest::Topology glass;
+    kerneltest::BuildPolygonFace(
+        glass, {CPoint3d(-3, 0, 0), CPoint3d(3, 0, 0), CPoint3d(3, 0, 4), CPoint3d(-3, 0, 4)}, {},
+        CVector3d(0, -1, 0));
+    for (orlend::model::CEdge* edge : glass.edges)
+    {
+        pane->Add(edge);
+    }
+    for (orlend::model::CFace* face : glass.faces)
+    {
+        pane->Add(face);
+    }
+    glass.faces.clear();
+    glass.edges.clear();
+    orlend::model::CComponentInstance* instance = pane->NewInstance();
+    root.Add(instance);
+    CMaterial blue;
+    blue.SetName(u"Glass");
+    blue.SetColor(CColor(40, 90, 220, 255));
+    blue.SetAlpha(0.5);
+    blue.SetUseAlpha(true);
+    auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
+    instance->SetMaterial(materials->AddMaterial(&blue, false));
+}
+
+// One of two instances of a box opened for editing, with the edit context shown: the floor
+// outside and the other instance faded.
+void FadedEditContext(orlend::model::CTarvioModel& model)
+{
+    CComponent& root = *model.GetRootComponent();
+    AddBox(root, CPoint3d(-4, -4, -1), CPoint3d(4, 4, 0));
+    orlend::model::CComponentDefinition* box =
+        orlend::model::CComponentDefinition::Create(u"Box", orlend::model::kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(box, false);
+    AddBox(*box, CPoint3d(0, 0, 0), CPoint3d(2, 2, 3));
+    orlend::model::CComponentInstance* edited = box->NewInstance();
+    edited->SetTransformation(orlend::geometry::CTransformation(CVector3d(-3, -2, 0)));
+    root.Add(edited);
+    orlend::model::CComponentInstance* other = box->NewInstance();
+    other->SetTransformation(orlend::geometry::CTransformation(CVector3d(1, 0, 0)));
+    root.Add(other);
+    model.PushEditPath(edited);
+    model.GetRenderingOptions()->SetDisplayEditContext(true);
+}
+
 const ModelRow kModelRows[] = {
     {"TexturedFace", TexturedFace},
     {"HiddenStippledInstance", HiddenStippledInstance},
+    {"TranslucentMaterial", TranslucentMaterial},
+    {"FadedEditContext", FadedEditContext, kKeepViewDecorations},
+    // An export without the view's decorations shows no edit context: nothing is faded.
+    {"EditContextNotShown", FadedEditContext},
 };
 
 class ThroughTheScene : public testing::TestWithParam<ModelRow>
@@ -229,63 +256,13 @@ protected:
         orlend::shadows::CRenderBitmapView view(true, m_source.get(), 24, 8, false);
         view.SetUseBorder(false);
         EXPECT_TRUE(view.Render(kWidth, kHeight, 4, 0, 0, gl::kRGBA, gl::kUnsignedByte, true, 72.0f,
-                                1.0f, pixels.data(), 0));
+                                1.0f, pixels.data(), static_cast<int>(GetParam().renderFlags)));
         return pixels;
     }
 
     orlend::model::CTarvioModel* m_model = nullptr;
     std::unique_ptr<orlend::render::CMorrelView> m_source;
 };
-
-int Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at)
-{
-    int largest = 0;
-    for (size_t c = 0; c < 4; ++c)
-    {
-        largest = std::max(largest, std::abs(int(a[at + c]) - int(b[at + c])));
-    }
-    return largest;
-}
-
-// Pixels next to a sharp change in either picture: the band along edges.
-std::vector<bool> EdgeBand(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    // A step this large between neighbours is a silhouette, a texel edge or a stipple.
-    constexpr int kSharp = 24;
-    std::vector<bool> band(static_cast<size_t>(kWidth) * kHeight, false);
-    for (int y = 0; y < kHeight; ++y)
-    {
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-            const int neighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& n : neighbours)
-            {
-                const int nx = x + n[0];
-                const int ny = y + n[1];
-                if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight)
-                {
-                    continue;
-                }
-                const size_t other = (static_cast<size_t>(ny) * kWidth + nx) * 4;
-                for (const std::vector<uint8_t>* picture : {&a, &b})
-                {
-                    int step = 0;
-                    for (size_t c = 0; c < 3; ++c)
-                    {
-                        step = std::max(
-                            step, std::abs(int((*picture)[at + c]) - int((*picture)[other + c])));
-                    }
-                    if (step > kSharp)
-                    {
-                        band[static_cast<size_t>(y) * kWidth + x] = true;
-                    }
-                }
-            }
-        }
-    }
-    return band;
-}
 
 // The RGBA picture, bottom row first, as a PPM.
 void SavePicture(const std::vector<uint8_t>& rgba, const std::string& path)
@@ -307,26 +284,19 @@ TEST_P(ThroughTheScene, LooksAsTheViewsOwnDrawingWithinTwo)
 {
     const std::vector<uint8_t> legacy = Render(false);
     const std::vector<uint8_t> scene = Render(true);
-    const std::vector<bool> band = EdgeBand(legacy, scene);
+    const PictureComparison comparison(legacy, scene, kWidth, kHeight);
     if (const char* folder = std::getenv("TARVIO_SCENE_PICTURES"))
     {
         SavePicture(legacy, std::string(folder) + "/" + GetParam().name + "-legacy.ppm");
         SavePicture(scene, std::string(folder) + "/" + GetParam().name + "-scene.ppm");
     }
-    int compared = 0;
-    int beyond = 0;
     int drawn = 0;
-    for (size_t i = 0; i < band.size(); ++i)
+    for (size_t at = 0; at < legacy.size(); at += 4)
     {
-        const size_t at = i * 4;
         drawn += std::abs(int(legacy[at]) - 235) + std::abs(int(legacy[at + 2]) - 250) > 16;
-        if (band[i])
-        {
-            continue;
-        }
-        ++compared;
-        beyond += Difference(legacy, scene, at) > 2 ? 1 : 0;
     }
+    const int compared = comparison.Compared();
+    const int beyond = comparison.Beyond(2);
     EXPECT_GT(drawn, kWidth * kHeight / 5) << "the model covers a good part of the picture";
     EXPECT_GT(compared, kWidth * kHeight * 3 / 4);
     EXPECT_LE(beyond, compared / 200) << beyond << " of " << compared << " pixels differ by more "

@@ -8,7 +8,6 @@
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/MaterialNotification.h"
-#include "components/CSectionPlane.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "model/CLayer.h"
@@ -318,60 +317,6 @@ TEST_F(SceneTest, StagesGetTheScenesStateOnlyWhileFramesGoThroughTheGraph)
     EXPECT_FLOAT_EQ(m_scene->GetTraversal()->getViewMatrix()[3][1], 6.0f);
     EXPECT_FLOAT_EQ(Context().GetPassSettings().frustum.m_aspect, 1.5f);
 }
-
-// Sectioned models: the frames the view draws itself while the graph has no section drawing.
-struct SectionRow
-{
-    const char* name;
-    bool cuts;
-    bool planes;
-    // 0 none, 1 an active plane of the root, 2 an inactive plane of the root, 3 an active
-    // plane of a definition.
-    int plane;
-    bool viewDraws;
-};
-
-const SectionRow kSectionRows[] = {
-    {"NoPlane", true, true, 0, false},
-    {"ActivePlaneWithCutsShown", true, false, 1, true},
-    {"ActivePlaneWithCutsHidden", false, false, 1, false},
-    {"InactivePlaneWithPlanesShown", false, true, 2, true},
-    {"InactivePlaneWithPlanesHidden", true, false, 2, false},
-    {"ActivePlaneOfADefinition", true, false, 3, true},
-};
-
-class Sections : public SceneTest, public ::testing::WithParamInterface<SectionRow>
-{
-};
-
-TEST_P(Sections, AreDrawnByTheViewWhileTheGraphCannot)
-{
-    const SectionRow& row = GetParam();
-    Options().SetDisplaySectionCuts(row.cuts);
-    Options().SetDisplaySectionPlanes(row.planes);
-    orlend::model::CComponent* owner = &Root();
-    if (row.plane == 3)
-    {
-        owner = Definition(orlend::model::kDefinitionComponent);
-        Root().Add(static_cast<CComponentDefinition*>(owner)->NewInstance());
-    }
-    if (row.plane != 0)
-    {
-        auto* plane = new orlend::model::CSectionPlane;
-        plane->StorePlane(orlend::geometry::CPlane3d(0, 0, -1, 4));
-        owner->Add(plane);
-        if (row.plane != 2)
-        {
-            owner->SetActiveSectionPlane(plane);
-        }
-    }
-    EXPECT_EQ(tg::SectionsNeedViewDrawing(m_model.get()), row.viewDraws);
-    EXPECT_FALSE(tg::SectionsNeedViewDrawing(nullptr));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Sections, ::testing::ValuesIn(kSectionRows),
-                         [](const ::testing::TestParamInfo<SectionRow>& row)
-                         { return std::string(row.param.name); });
 
 // The pass enables and the sorter modes of one frame.
 struct FrameRow

@@ -223,13 +223,15 @@ const PassRow kPasses[] = {
      Components<tg::RootComponentStencilShader, tg::ComponentDefinitionBasicShader,
                 tg::ComponentInstanceBasicShader>,
      nullptr,
-     {true, true, true, false, true, false, false, false, false, false, false, false, true}},
+     // The clip plane too, or a sectioned component's faces would be left out of the stencil.
+     {true, true, true, false, true, false, false, false, false, true, false, false, true}},
     {"Highlight",
      MakeWithSettings<tg::ConfigureHighlightPass>,
      Components<tg::RootComponentShader, tg::ComponentDefinitionFullShader,
                 tg::ComponentInstanceShader>,
      nullptr,
-     {true, true, true, false, true, false, false, false, false, false, false, false, false}},
+     // The clip plane too, or a sectioned component's selected faces would not be highlighted.
+     {true, true, true, false, true, false, false, false, false, true, false, false, false}},
     {"BackEdges",
      Make<tg::ConfigureBackEdgesPass>,
      Components<tg::RootComponentBackEdgeShader, tg::ComponentDefinitionBasicShader,

@@ -150,6 +150,8 @@ bool WriteSceneModel(const std::string& path)
             {
                 face->SetMaterial(materials->AddMaterial(&checker, false));
             }
+            // The manager holds a copy: the picture of this one ends here.
+            checker.SetTexture(nullptr);
         }
 
         // A section plane through the second box at half its height, facing down, active.
@@ -169,6 +171,7 @@ bool WriteSceneModel(const std::string& path)
         options->SetRenderMode(2);
         options->SetDisplaySectionPlanes(false);
         options->SetDisplaySectionCuts(true);
+        options->SetSectionDefaultCutColor(kSectionCutColor);
         model->GetShadowInfo()->SetDisplayShadows(false);
 
         orlend::scenes::CCamera camera(CPoint3d(-6, -10, 10), CPoint3d(4, 4, 2),

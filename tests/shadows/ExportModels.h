@@ -4,10 +4,15 @@
 // of boxes on the ground, a textured face, an instance of a box definition and an active
 // section plane that cuts the boxes, seen by the model's own camera.
 
+#include "foundation/CColor.h"
+
 #include <string>
 
 namespace exporttest
 {
+
+// The colour of the section cut's lines in the scene's model.
+inline const orlend::utils::CColor kSectionCutColor(255, 0, 0, 255);
 
 // Writes the scene's model file; false when it cannot be saved.
 bool WriteSceneModel(const std::string& path);

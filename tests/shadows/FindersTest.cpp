@@ -3,6 +3,7 @@
 
 #include "annotations/CText.h"
 #include "components/CEntitySet.h"
+#include "components/CSectionClipPlanes.h"
 #include "components/CSectionPlane.h"
 #include "geometry/CBoundingBox2d.h"
 #include "model/CMorrelCS.h"
@@ -384,6 +385,40 @@ TEST_F(ExtentsTest, ComputeExtentsProjectsOntoTheNearPlaneAndLeavesOutWhatLiesBe
         Root().EraseEntity(placed);
     }
     EXPECT_EQ(m_view->GetDrawMode(), 0);
+}
+
+// An edge rising through the ground plane's section: what the shown cut takes away is not
+// drawn, so it is left out of the extents; with the cut not shown the whole edge counts.
+TEST_F(ExtentsTest, ComputeExtentsLeavesOutWhatTheShownSectionCutsAway)
+{
+    // Camera space at the near distance 1: x = model x / (50 - model z).
+    Edge(Root(), CPoint3d(-4, 0, -10), CPoint3d(4, 0, 10));
+    auto* section = new orlend::model::CSectionPlane(); // keeps z >= 0
+    Root().Add(section);
+    Root().SetActiveSectionPlane(section);
+    // The plane's own frame is not drawn.
+    Options().SetDisplaySectionPlanes(false);
+    const struct
+    {
+        const char* name;
+        bool cutShown;
+        double left;
+    } rows[] = {
+        {"cut shown", true, 0.0},
+        {"cut not shown", false, -4.0 / 60.0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Options().SetDisplaySectionCuts(row.cutShown);
+        CViewExtentsFinder finder(m_view.get());
+        orlend::geometry::CBoundingBox2d extents;
+        ASSERT_TRUE(finder.ComputeExtents(extents));
+        ASSERT_FALSE(extents.x.IsEmpty());
+        EXPECT_NEAR(extents.x.GetMin(), row.left, 1e-9);
+        EXPECT_NEAR(extents.x.GetMax(), 4.0 / 40.0, 1e-9);
+    }
+    EXPECT_TRUE(m_view->GetClipSet() == nullptr || m_view->GetClipSet()->IsEmpty());
 }
 
 } // namespace

@@ -88,9 +88,44 @@ int ChannelDifference(const CColor& a, const CColor& b)
                      std::abs(a.GetBlue() - b.GetBlue()), std::abs(a.GetAlpha() - b.GetAlpha())});
 }
 
+bool IsCutColor(const CColor& color)
+{
+    return ChannelDifference(color, kSectionCutColor) <= 2;
+}
+
+// Whether the pixel shows the cut's line in one picture and the other picture has that line
+// on a neighbouring pixel: the scene draws the cut 0.001 inside the kept side of its plane,
+// where the view's own drawing draws it on the plane, so a border pixel of the wide lines
+// may move by one. A cut line that one picture lacks is not such a pixel.
+bool IsMovedCutPixel(const ImageRep& a, const ImageRep& b, int x, int y)
+{
+    const bool inA = IsCutColor(a.GetPixelColor(x, y));
+    const bool inB = IsCutColor(b.GetPixelColor(x, y));
+    if (inA == inB)
+    {
+        return false;
+    }
+    const ImageRep& other = inA ? b : a;
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < other.GetWidth() && ny < other.GetHeight() &&
+                IsCutColor(other.GetPixelColor(nx, ny)))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The largest difference of any channel of any pixel, with the count of pixels that differ
-// by more than the tolerance.
-int LargestDifference(const ImageRep& a, const ImageRep& b, int tolerance, int& beyond)
+// by more than the tolerance (less those where a cut line moved by a pixel, when asked).
+int LargestDifference(const ImageRep& a, const ImageRep& b, int tolerance, bool movedCut,
+                      int& beyond)
 {
     int largest = 0;
     beyond = 0;
@@ -100,10 +135,23 @@ int LargestDifference(const ImageRep& a, const ImageRep& b, int tolerance, int& 
         {
             const int difference = ChannelDifference(a.GetPixelColor(x, y), b.GetPixelColor(x, y));
             largest = std::max(largest, difference);
-            beyond += difference > tolerance ? 1 : 0;
+            beyond += difference > tolerance && !(movedCut && IsMovedCutPixel(a, b, x, y)) ? 1 : 0;
         }
     }
     return largest;
+}
+
+int CutPixels(const ImageRep& image)
+{
+    int cut = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            cut += IsCutColor(image.GetPixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return cut;
 }
 
 // Pixels whose colour is not the background's.
@@ -126,6 +174,8 @@ struct AgreementRow
     const char* first;
     const char* second;
     int tolerance;
+    // The two pictures draw the section cut by different paths.
+    bool movedCut;
 };
 
 class ModelToPngAgreement : public ModelToPng, public testing::WithParamInterface<AgreementRow>
@@ -146,20 +196,23 @@ TEST_P(ModelToPngAgreement, PicturesAgreeWithinTheTolerance)
     ASSERT_EQ(second->GetHeight(), 800);
     // The model covers a good part of the picture: a blank picture would agree too.
     EXPECT_GT(DrawnPixels(*first), 1200 * 800 / 10);
+    // Both draw the section cut's lines.
+    EXPECT_GT(CutPixels(*first), 2000);
+    EXPECT_GT(CutPixels(*second), 2000);
     // A line pixel at an exact rasterisation tie, or an edge pixel whose depth ties with
     // its face, may flip between two projections of the same camera; no more than one in
     // 10^5 pixels may differ beyond the tolerance.
     int beyond = 0;
-    LargestDifference(*first, *second, row.tolerance, beyond);
+    LargestDifference(*first, *second, row.tolerance, row.movedCut, beyond);
     EXPECT_LE(beyond, 1200 * 800 / 100000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ModelToPngAgreement,
-    testing::Values(AgreementRow{"tiles", "--tile 512", "", 1},
+    testing::Values(AgreementRow{"tiles", "--tile 512", "", 1, false},
                     AgreementRow{"tiles_legacy", "--tile 512 --scene-graph off",
-                                 "--scene-graph off", 1},
-                    AgreementRow{"scene_graph", "--scene-graph on", "--scene-graph off", 2}),
+                                 "--scene-graph off", 1, false},
+                    AgreementRow{"scene_graph", "--scene-graph on", "--scene-graph off", 2, true}),
     [](const testing::TestParamInfo<AgreementRow>& row) { return row.param.name; });
 
 TEST_F(ModelToPng, TransparentModeKeepsTheBackgroundAlphaAtZero)

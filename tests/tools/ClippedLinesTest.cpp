@@ -111,6 +111,7 @@ protected:
     void TearDown() override
     {
         m_view.SetModel(nullptr);
+        m_view.SetDrawingHelper(nullptr); // the view leaves its helper to the test
         m_model->Release();
     }
 

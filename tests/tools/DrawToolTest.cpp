@@ -91,6 +91,7 @@ protected:
         m_tools.PopAllTools(false, nullptr);
         m_tools.FreeDeletedTools();
         m_view.SetModel(nullptr);
+        m_view.SetDrawingHelper(nullptr); // the view leaves its helper to the test
         m_model->Release();
     }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -73,6 +74,30 @@ TEST_F(AboutTest, TheVersionLineNamesTheProgramsVersion)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetLabel(), "Version: 16.1.1450 64-bit");
     EXPECT_EQ(dialog.GetTitle(), "About Tarvio Viewer");
+}
+
+// The title line is bold and as wide as its bold text: GTK wraps a label narrower than its
+// text, and the cut line would show "Tarvio" alone.
+TEST_F(AboutTest, TheTitleLineShowsWholeInBold)
+{
+    CAboutDlg dialog;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    wxStaticText* title = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+    {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text != nullptr && text->GetLabel() == "Tarvio Viewer")
+        {
+            title = text;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    wxClientDC measure(title);
+    measure.SetFont(title->GetFont());
+    const wxSize needed = measure.GetTextExtent(title->GetLabel());
+    EXPECT_GE(title->GetSize().GetWidth(), needed.GetWidth());
+    EXPECT_GE(title->GetSize().GetHeight(), needed.GetHeight());
 }
 
 TEST_F(AboutTest, TheLinksOpenTheAgreementAndTheCreditsBesideTheProgram)
@@ -260,6 +285,40 @@ TEST_F(MenuDialogsTest, WindowPreferencesShowsTheOpenGLPageAndOkStoresItsSetting
             EXPECT_TRUE(stored == 1 || stored == 2) << stored;
         }
     }
+}
+
+// The page's bold headings ("OpenGL", "Capabilities") are as wide as their bold texts.
+TEST_F(MenuDialogsTest, ThePreferencesHeadingsShowWhole)
+{
+    ModalCloser closer([](wxWindow* window)
+                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                       wxID_CANCEL);
+    std::vector<std::string> cut;
+    int headings = 0;
+    closer.inspect = [&](wxDialog* dialog)
+    {
+        wxWindow* page = static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage();
+        ASSERT_NE(page, nullptr);
+        for (wxWindow* child : page->GetChildren())
+        {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text == nullptr || text->GetFont().GetWeight() != wxFONTWEIGHT_BOLD)
+            {
+                continue;
+            }
+            ++headings;
+            wxClientDC measure(text);
+            measure.SetFont(text->GetFont());
+            if (text->GetSize().GetWidth() < measure.GetTextExtent(text->GetLabel()).GetWidth())
+            {
+                cut.push_back(text->GetLabel().ToStdString());
+            }
+        }
+    };
+    SendMenu(CViewerApp::kPreferencesCommand);
+    ASSERT_NE(closer.found, nullptr);
+    EXPECT_EQ(headings, 2);
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)

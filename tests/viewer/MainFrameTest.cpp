@@ -265,7 +265,12 @@ TEST_F(MainFrameTest, TheMenuBarHoldsTheProgramsMenus)
         "10520 &Walk",
         "10525 &Look Around",
         "# Window",
-        "10635 Tray Placeholder",
+        "> Default Tray",
+        " 10640 Hide Tray",
+        " 10680 Rename Tray",
+        " -",
+        " 10660 Display Settings",
+        " 10670 Shadow Settings",
         "-",
         "10634 New Tray",
         "-",
@@ -497,6 +502,90 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheTraysWithTheirCommands)
     items.clear();
     Walk(window, 0, items);
     EXPECT_EQ(items.front(), "-");
+}
+
+// GTK sizes a menu before it tells that the menu opens, so the lists must be in place by
+// then: the idle frame keeps the tray list and the recent files current, and opening a menu
+// changes none of its items. (A list changed on opening left a blank strip below a shorter
+// list and cut a longer label.)
+TEST_F(MainFrameTest, TheMenusHoldTheirListsBeforeTheyOpen)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto owned = std::make_unique<FakeTrays>();
+    FakeTrays* trays = owned.get();
+    trays->trays = {FakeTrays::Tray("Default Tray"), FakeTrays::Tray("Second")};
+    frame->SetTrayManager(std::move(owned));
+    wxMenu* window = frame->GetWindowMenu();
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    ASSERT_NE(window, nullptr);
+
+    const auto idle = [] { wxTheApp->ProcessIdle(); };
+    const auto lines = [](wxMenu* menu)
+    {
+        std::vector<std::string> out;
+        Walk(menu, 0, out);
+        return out;
+    };
+    const auto topLevel = [&](wxMenu* menu)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : lines(menu))
+        {
+            if (line.front() != ' ')
+            {
+                out.push_back(line);
+            }
+        }
+        return out;
+    };
+    const auto openLeavesAlone = [&](wxMenu* menu)
+    {
+        const wxMenuItemList before = menu->GetMenuItems();
+        const std::vector<wxMenuItem*> items(before.begin(), before.end());
+        const std::vector<std::string> shown = lines(menu);
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        open.SetEventObject(frame);
+        frame->ProcessWindowEvent(open);
+        const wxMenuItemList after = menu->GetMenuItems();
+        EXPECT_EQ(std::vector<wxMenuItem*>(after.begin(), after.end()), items);
+        EXPECT_EQ(lines(menu), shown);
+    };
+    const std::vector<std::string> tail =
+        AsCarried({"-", "10634 New Tray", "-", "10579 Model Info", "10521 P&references..."});
+    const auto withTail = [&](std::vector<std::string> head)
+    {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+
+    idle();
+    EXPECT_EQ(topLevel(window), withTail({"> Default Tray", "> Second"}));
+    openLeavesAlone(window);
+
+    // A tray shown again, one deleted, then none: each shows before the menu opens.
+    trays->trays[1].visible = false;
+    idle();
+    EXPECT_EQ(lines(window)[7], " " + AsCarried({"10641 Show Tray"})[0]);
+    openLeavesAlone(window);
+    trays->trays.pop_back();
+    idle();
+    EXPECT_EQ(topLevel(window), withTail({"> Default Tray"}));
+    openLeavesAlone(window);
+    trays->trays.clear();
+    idle();
+    EXPECT_EQ(topLevel(window), tail);
+    openLeavesAlone(window);
+
+    // A model opened since the menu was made is listed before the File menu opens.
+    const std::string other = harness.File("other.tvo");
+    SaveModel(other, {});
+    harness.App().GetFileHistory().AddFileToHistory(other);
+    idle();
+    const std::vector<std::string> shown = lines(file);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), AsCarried({"57616 &1 " + other})[0]),
+              shown.end());
+    openLeavesAlone(file);
 }
 
 TEST_F(MainFrameTest, ClosingSavesTheTrays)

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 #include <wx/menu.h>
@@ -33,11 +32,6 @@ using orlend::viewer::FromWxMenuId;
 using viewertest::PumpFor;
 using viewertest::ViewerAppHarness;
 
-// Commands whose handlers come with work still under way elsewhere: Print Setup (printing)
-// and the application's About and System Preferences dialogs. They are checked to be in the
-// menus but not sent; an entry goes when its handler lands.
-const std::set<int> kPendingCommands = {57606};
-
 // The print commands' runner: the print options dialog is answered Cancel, so nothing
 // prints and no preview opens.
 class DecliningPrintRunner : public orlend::viewer::IPrintRunner
@@ -49,6 +43,11 @@ public:
         return false;
     }
     bool Print(wxWindow*, wxPrintout&, bool) override { return false; }
+    bool PrintSetup(wxWindow*) override
+    {
+        ++setups;
+        return false;
+    }
     bool Preview(wxWindow*, wxPrintout* preview, wxPrintout* printing) override
     {
         delete preview;
@@ -57,6 +56,7 @@ public:
     }
 
     int dialogs = 0;
+    int setups = 0;
 };
 
 // Every modal dialog is answered Cancel without being shown.
@@ -179,16 +179,10 @@ TEST_F(MenuRouting, EveryMenuItemReachesAHandler)
 {
     const std::vector<FoundItem> items = MenuBarItems();
     ASSERT_GT(items.size(), 50u);
-    std::set<int> pendingSeen;
     bool exitSent = false;
     for (const FoundItem& item : items)
     {
         SCOPED_TRACE(item.path + " (" + std::to_string(item.command) + ")");
-        if (kPendingCommands.count(item.command) != 0)
-        {
-            pendingSeen.insert(item.command);
-            continue;
-        }
         ASSERT_EQ(harness.App().GetMainFrame(), frame) << "the walk lost the main window";
         // As a click on the item sends it: to the menu first, then to the window.
         const int checked =
@@ -204,12 +198,8 @@ TEST_F(MenuRouting, EveryMenuItemReachesAHandler)
     EXPECT_EQ(closeRequests, 1) << "File Exit asks the window to close";
     // Print and Print Preview each reached the print options dialog.
     EXPECT_EQ(printRunner.dialogs, 2);
-    // The pending list names only commands that the menus hold.
-    for (int command : kPendingCommands)
-    {
-        EXPECT_EQ(pendingSeen.count(command), 1u)
-            << command << " is listed as pending but no menu holds it";
-    }
+    // Print Setup reached the printer set-up.
+    EXPECT_EQ(printRunner.setups, 1);
 }
 
 TEST_F(MenuRouting, EveryToolbarButtonReachesAHandler)
@@ -225,7 +215,7 @@ TEST_F(MenuRouting, EveryToolbarButtonReachesAHandler)
         {
             const CToolBarButton* button = bar->GetButton(i);
             const int command = static_cast<int>(button->m_nID);
-            if (button->IsSeparator() || kPendingCommands.count(command) != 0)
+            if (button->IsSeparator())
             {
                 continue;
             }

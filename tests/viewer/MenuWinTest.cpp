@@ -188,6 +188,9 @@ TEST_F(MenuWinTest, ADestroyedMenuQueuesItsRunTimeIdsOnly)
     orlend::render::CCommand* resource = orlend::render::LookupCommand(57601);
     EXPECT_NE(resource, nullptr);
     resource->Release();
+    // The registry's own reference to the resource command ends while the count still lives.
+    orlend::render::DeleteAllCommands();
+    EXPECT_EQ(destroyed, 3);
 }
 
 TEST(WxMenuIdTest, CommandIdsAboveTheWxLimitAreCarriedLower)
@@ -204,6 +207,16 @@ TEST_F(MenuWinTest, WithoutAMenuOrServiceNothingHappens)
 {
     CTarvioMenuWin wrapper(nullptr, nullptr);
     wrapper.AddItem(u"None", &DoNothing, 0, 0);
+    // A command no item takes and nothing else holds goes at once.
+    int destroyed = 0;
+    struct Counted : orlend::render::CCommand
+    {
+        explicit Counted(int* count) : m_count(count) {}
+        ~Counted() override { ++*m_count; }
+        int* m_count;
+    };
+    wrapper.AddItem(u"Dropped", new Counted(&destroyed), 0, 0);
+    EXPECT_EQ(destroyed, 1);
     wrapper.AddSeparator();
     EXPECT_EQ(wrapper.AddSubMenu(u"None"), nullptr);
     EXPECT_FALSE(wrapper.TrackPopup(0, 0, nullptr));

@@ -245,6 +245,60 @@ TEST_F(PrintViewTest, APreviewPageDrawnTwiceRendersOnce)
     EXPECT_EQ(view.GetRenderCount(), 2);
 }
 
+// "Use model extents" with "Fit to page": the preview page shows the model as the export of
+// the same camera draws it, cut to the model and a margin of 5 pixels of a view the model
+// would fill, fitted to the page and centred on it.
+TEST_F(PrintViewTest, AFittedPreviewOfTheModelExtentsFillsThePage)
+{
+    constexpr int kViewWidth = 400;
+    constexpr int kViewHeight = 300;
+    constexpr int kPageWidth = 170;
+    constexpr int kPageHeight = 220;
+    const wxImage exported = ExportScaled(kViewWidth, kViewHeight, kViewWidth, kViewHeight);
+    ASSERT_TRUE(exported.IsOk());
+    const wxRect ink = InkBox(exported);
+    ASSERT_FALSE(ink.IsEmpty());
+    // The fixture's model lies wholly inside the view, so its extents are its own.
+    ASSERT_GT(ink.GetLeft(), 5);
+    ASSERT_LT(ink.GetRight(), kViewWidth - 6);
+    ASSERT_GT(ink.GetTop(), 5);
+    ASSERT_LT(ink.GetBottom(), kViewHeight - 6);
+
+    orlend::model::SetPrintModelExtents(true);
+    CRenderPrintView view(true, m_source.get());
+    ASSERT_TRUE(view.Prepare(0, 0, kViewWidth, kViewHeight));
+    PrintPageState state;
+    state.preview = true;
+    state.currentPage = 1;
+    state.drawRect = wxRect(0, 0, kPageWidth, kPageHeight);
+    state.pageWidthInches = 8.5;
+    state.pageHeightInches = 11.0;
+    view.SetPageState(state);
+    ASSERT_EQ(view.CountPages(), 1);
+    wxBitmap bitmap = MakeCanvas(kPageWidth, kPageHeight, *wxWHITE);
+    {
+        wxMemoryDC dc(bitmap);
+        ASSERT_TRUE(dc.IsOk());
+        view.SetTargetDC(&dc);
+        ASSERT_TRUE(view.RenderPage());
+        view.SetTargetDC(nullptr);
+    }
+    const wxRect printed = InkBox(bitmap.ConvertToImage());
+    ASSERT_FALSE(printed.IsEmpty());
+
+    // The extents are the model's bounds and the margin each side; the page fits them.
+    const double extentsWidth = ink.GetWidth() * (1.0 + 10.0 / kViewWidth);
+    const double extentsHeight = ink.GetHeight() * (1.0 + 10.0 / kViewHeight);
+    const double scale = std::min(kPageWidth / extentsWidth, kPageHeight / extentsHeight);
+    // The page's ink against the export's scaled: a pixel for each edge's rounding, one for the
+    // picture's width cut to a multiple of 4 and one for line ends sized in view pixels.
+    constexpr double kTolerance = 3.0;
+    EXPECT_NEAR(printed.GetWidth(), ink.GetWidth() * scale, kTolerance);
+    EXPECT_NEAR(printed.GetHeight(), ink.GetHeight() * scale, kTolerance);
+    EXPECT_NEAR(printed.GetLeft() + printed.GetWidth() / 2.0, kPageWidth / 2.0, kTolerance);
+    EXPECT_NEAR(printed.GetTop() + printed.GetHeight() / 2.0, kPageHeight / 2.0, kTolerance);
+}
+
 TEST_F(PrintViewTest, APreviewPageTooLargeForMemoryShowsTheFailure)
 {
     CRenderPrintView view(true, m_source.get());

@@ -24,11 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/prntbase.h>
 
 namespace viewertest
 {
@@ -251,6 +253,21 @@ TEST_F(ViewPrintCommandsTest, AScenePrintHasAPagePerScene)
     EXPECT_EQ(CountPdfPages(runner.path, harness.File("scenes.pdf")), 3);
 }
 
+// The printer and paper that Print Setup, printing and the preview share carry the print
+// data of the window system's own printing: the platform's page set-up and print dialogs
+// read it as theirs (data made for another kind crashed the page set-up dialog).
+TEST_F(ViewPrintCommandsTest, TheSharedPrintDataIsThePlatformsKind)
+{
+    std::unique_ptr<wxPrintNativeDataBase> platform(
+        wxPrintFactory::GetFactory()->CreatePrintNativeData());
+    ASSERT_NE(platform, nullptr);
+    wxPrintNativeDataBase* shared = orlend::viewer::GetApplicationPrintData().GetNativeData();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(wxString(shared->GetClassInfo()->GetClassName()).ToStdString(),
+              wxString(platform->GetClassInfo()->GetClassName()).ToStdString());
+    EXPECT_TRUE(orlend::viewer::GetApplicationPrintData().IsOk());
+}
+
 // The preview under Xvfb: page 1 shows in the preview window, read back from the screen,
 // and it was rendered once however often the window painted.
 TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
@@ -260,6 +277,8 @@ TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
     CLangPreviewView* preview = runner.frame;
     ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
     EXPECT_EQ(preview->GetLangPreview()->GetCurrentPage(), 1);
+    // The preview takes the main window's place and size, as a preview inside it would.
+    EXPECT_EQ(preview->GetRect(), frame->GetRect());
     wxPreviewCanvas* canvas = preview->GetLangPreview()->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     auto* printout =
@@ -303,6 +322,43 @@ TEST_F(ViewPrintCommandsTest, ThePreviewShowsPageOne)
     EXPECT_EQ(printout->GetView()->GetRenderCount(), 1) << "a repaint rendered again";
     // The job is over for the view; the preview's printouts keep the print view.
     EXPECT_EQ(view->GetPrintView(), nullptr);
+}
+
+// The document, which holds the model, closes while the preview is still open: the
+// preview's print view lets go of the model first, so that neither the preview's pages nor
+// its end touch the freed model.
+TEST_F(ViewPrintCommandsTest, APreviewOpenWhenItsDocumentClosesLetsGoOfTheModel)
+{
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    CLangPreviewView* preview = runner.frame;
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    auto* printout =
+        dynamic_cast<orlend::viewer::CViewPrintout*>(preview->GetLangPreview()->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_NE(printout->GetView(), nullptr);
+    EXPECT_NE(printout->GetView()->GetModel(), nullptr);
+
+    EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
+    view = nullptr;
+    EXPECT_EQ(printout->GetView()->GetModel(), nullptr);
+    // The preview's next pages draw nothing of the model, and then it closes.
+    preview->GetLangPreview()->GetCanvas()->Refresh();
+    PumpWithIdleUntil([] { return false; }, 200);
+}
+
+// The preview is app-modal; destroyed without being closed (as with its parent), it still
+// enables the windows it disabled.
+TEST_F(ViewPrintCommandsTest, APreviewDestroyedWithoutClosingEnablesTheMainFrameAgain)
+{
+    ASSERT_TRUE(Send(kPreviewCommand));
+    ASSERT_NE(runner.frame, nullptr);
+    CLangPreviewView* preview = runner.frame;
+    ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    EXPECT_FALSE(frame->IsEnabled());
+    preview->Destroy();
+    runner.frame = nullptr;
+    EXPECT_TRUE(PumpWithIdleUntil([&] { return frame->IsEnabled(); }, 5000));
 }
 
 // A test catalog translates the captions; the one it lacks ("Zoom &Out") stays English.

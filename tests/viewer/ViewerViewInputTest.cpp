@@ -323,7 +323,11 @@ protected:
             }
             wxTimer timer(view, step.x);
             wxTimerEvent event(timer);
+            // Only the steps the event itself takes count: a frame drawn later (an expose
+            // from another window on a busy display) rightly restarts the running animation.
+            const int before = animationSteps;
             view->ProcessEvent(event);
+            timerEventSteps += animationSteps - before;
             break;
         }
         }
@@ -337,6 +341,7 @@ protected:
     orlend::render::CToolManager* tools = nullptr;
     int accelerators = 0;
     int animationSteps = 0;
+    int timerEventSteps = 0;
     // Installed by the rows that edit a value; it outlives the tools that TearDown pops,
     // whose deactivation still asks it whether a value is being edited.
     EditingStatusBar statusBar;
@@ -356,7 +361,7 @@ TEST_P(ViewInput, ReachesTheToolAsTheViewSays)
     }
     EXPECT_EQ(log, row.log);
     EXPECT_EQ(accelerators, row.accelerators);
-    EXPECT_EQ(animationSteps, row.animationSteps);
+    EXPECT_EQ(timerEventSteps, row.animationSteps);
     EXPECT_EQ(tools->GetToolCount(), 1u);
     view->SetAnimation(nullptr);
     orlend::render::RemoveCommand(CViewerView::kOrbitToolCommand, false);

@@ -312,6 +312,8 @@ TEST_F(Wgl, OneDisplayModeAndChangesRefused)
 
 TEST_F(Wgl, WindowTextInYellow)
 {
+    // The text is read back from the shared screen: no other test's window may cover it.
+    window_.raise();
     EXPECT_EQ(SetTextColor(window_.dc(), 0x0000FFFF), 0u);
     EXPECT_EQ(SetBkMode(window_.dc(), TRANSPARENT), OPAQUE);
     const char text[] = "##########";

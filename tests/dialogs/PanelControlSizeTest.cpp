@@ -1,0 +1,177 @@
+// The shadow and display settings panels shown on the display as a tray shows them: every
+// check box and up-down has at least the size the toolkit needs for it, so GTK writes no
+// warning while it lays them out, and no two controls cover each other.
+
+#include "dialogs/DisplaySettingsDlg.h"
+#include "dialogs/ShadowPS.h"
+#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/dialogs/PanelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/spinbutt.h>
+#include <wx/statline.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+namespace dialogstest
+{
+namespace
+{
+
+// What the process writes to its standard error while the object lives (GTK's warnings go
+// there), kept in a private temporary file.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        char path[] = "/tmp/tarvio-stderr-XXXXXX";
+        m_file = mkstemp(path);
+        if (m_file >= 0)
+        {
+            unlink(path);
+            std::fflush(stderr);
+            m_saved = dup(STDERR_FILENO);
+            dup2(m_file, STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() { Stop(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    bool Ok() const { return m_file >= 0 && m_saved >= 0; }
+    // Gives the standard error back; what was written.
+    std::string Stop()
+    {
+        if (m_saved >= 0)
+        {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+            char buffer[4096];
+            lseek(m_file, 0, SEEK_SET);
+            for (ssize_t got = 0; (got = read(m_file, buffer, sizeof buffer)) > 0;)
+            {
+                m_text.append(buffer, static_cast<size_t>(got));
+            }
+            close(m_file);
+            m_file = -1;
+        }
+        return m_text;
+    }
+
+private:
+    int m_file = -1;
+    int m_saved = -1;
+    std::string m_text;
+};
+
+// Runs the event loop for a while, so the shown windows are laid out and drawn.
+void Pump(int milliseconds)
+{
+    wxEventLoop loop;
+    wxEventLoopActivator activator(&loop);
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    while (wxGetLocalTimeMillis() < end)
+    {
+        while (loop.Pending())
+        {
+            loop.Dispatch();
+        }
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+}
+
+struct PanelRow
+{
+    const char* name;
+    std::function<CPanelContent*()> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const PanelRow& row)
+{
+    return out << row.name;
+}
+
+class PanelControlSizeTest : public ::testing::TestWithParam<PanelRow>
+{
+protected:
+    void SetUp() override { DIALOGS_REQUIRE_WX(); }
+
+    FreshPreferences m_prefs;
+    CurrentModel m_model;
+    PanelFrame m_frame;
+};
+
+TEST_P(PanelControlSizeTest, ControlsHaveTheSizeTheToolkitNeeds)
+{
+    std::string written;
+    CPanelContent* panel = nullptr;
+    {
+        StderrCapture capture;
+        ASSERT_TRUE(capture.Ok());
+        panel = GetParam().make();
+        const bool created = panel->Create(m_frame.Get());
+        panel->Show();
+        m_frame.Get()->Show();
+        Pump(300);
+        written = capture.Stop();
+        ASSERT_TRUE(created);
+    }
+    // Mesa's and GLib's other notes do not concern the panel; GTK's warnings do.
+    EXPECT_EQ(written.find("Gtk-"), std::string::npos) << written;
+
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : panel->GetChildren())
+    {
+        if (!child->IsShown())
+        {
+            continue;
+        }
+        shown.push_back(child);
+        if (dynamic_cast<wxCheckBox*>(child) != nullptr ||
+            dynamic_cast<wxSpinButton*>(child) != nullptr)
+        {
+            const wxSize size = child->GetSize();
+            const wxSize needed = child->GetBestSize();
+            EXPECT_GE(size.GetWidth(), needed.GetWidth())
+                << child->GetLabel() << " " << child->GetId();
+            EXPECT_GE(size.GetHeight(), needed.GetHeight())
+                << child->GetLabel() << " " << child->GetId();
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        for (size_t j = i + 1; j < shown.size(); ++j)
+        {
+            EXPECT_FALSE(shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                << shown[i]->GetId() << " '" << shown[i]->GetLabel() << "' and "
+                << shown[j]->GetId() << " '" << shown[j]->GetLabel() << "'";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelControlSizeTest,
+    ::testing::Values(PanelRow{"Shadows",
+                               [] { return static_cast<CPanelContent*>(new CShadowPS()); }},
+                      PanelRow{"DisplaySettings", []
+                               { return static_cast<CPanelContent*>(new CDisplaySettingsDlg()); }}),
+    [](const ::testing::TestParamInfo<PanelRow>& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace dialogstest
