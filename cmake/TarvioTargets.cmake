@@ -148,6 +148,7 @@ set(TARVIO_UNITY_SKIP
     scenegraph/LineShadersTest.cpp
     scenegraph/SceneLegacyGlTest.cpp
     scenegraph/SectionShadersGlTest.cpp
+    scenegraph/WindowViewGlTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
     shadows/ShadowGroundWalkTest.cpp
