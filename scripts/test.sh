@@ -10,6 +10,11 @@
 set -euo pipefail
 export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
+# The run's temporary files (the programs' operation logs among them) go to a folder of its
+# own, removed at the end, so repeated runs leave nothing in the system's temporary folder.
+TMPDIR="$(mktemp -d)"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 bash scripts/install-deps.sh
 # Precompiled headers, the test sources compiled in batches and line tables only for debug
