@@ -89,15 +89,22 @@ function(tarvio_library name type)
 endfunction()
 
 # Build time of the test executables (docs/architecture.md, "Build time"): their sources are
-# compiled in batches (unity builds), on a precompiled header that holds GoogleTest, the
-# standard headers and, for executables that link the model kernel, the kernel's common
-# headers. -DTARVIO_UNITY_TESTS=OFF compiles every test source on its own, to check that it
+# compiled in batches (unity builds), on a precompiled header that holds GoogleTest and the
+# standard headers. -DTARVIO_UNITY_TESTS=OFF compiles every test source on its own, to check that it
 # does. A batch is one translation unit: helpers of two sources in anonymous namespaces meet
 # there, so a source that defines a helper name another source of the same executable
 # defines too (or sets a macro before its includes) is compiled on its own instead: it is
-# listed below, by its path under tests/.
+# listed below, by its path under tests/. A batch that fails anyway (two new sources that
+# meet after a merge) is compiled again one source at a time by the launcher
+# cmake/unity_batch_compile.py, which names the batch in a note: the list only spares that
+# second attempt, so a new source builds without it.
 option(TARVIO_UNITY_TESTS "Compile the sources of each test executable in batches" OFF)
 set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
+set(TARVIO_UNITY_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/unity_batch_compile.py)
+if(TARVIO_UNITY_TESTS)
+    # The system interpreter first: it starts faster than a version manager's shim.
+    find_program(TARVIO_PYTHON3 python3 HINTS /usr/bin)
+endif()
 set(TARVIO_UNITY_SKIP
     annotations/TextCacheGlTest.cpp
     annotations/TextDrawPickTest.cpp
@@ -135,21 +142,22 @@ set(TARVIO_UNITY_SKIP
     model/RelationshipTest.cpp
     operations/ScreenSortTest.cpp
     render/DrawOperationsTest.cpp
+    render/RenderPipelineTest.cpp
+    scenegraph/EdgeShadersGlTest.cpp
+    scenegraph/ImageOverlayShaderGlTest.cpp
+    scenegraph/LineShadersTest.cpp
+    scenegraph/SceneLegacyGlTest.cpp
+    scenegraph/SectionShadersGlTest.cpp
+    scenegraph/WindowViewGlTest.cpp
     scenes/CameraTest.cpp
     scenes/SunPositionTest.cpp
+    shadows/ShadowGroundWalkTest.cpp
     shadows/ZpassPlusSetupTest.cpp
     tools/CameraStepsTest.cpp
+    tools/CameraWalkToolTest.cpp
     tools/CameraZoomToolTest.cpp
     xml/XmlInputTest.cpp
     xml/XmlOutputTest.cpp
-)
-
-# The kernel headers that most kernel tests include, and that include most of the rest.
-set(TARVIO_TEST_KERNEL_PCH_HEADERS
-    kernel/CArchive.h
-    kernel/CFace.h
-    components/CComponent.h
-    model/CTarvioModel.h
 )
 
 # Optimisation of the test executables' own sources in the optimised build types. Most of a
@@ -158,12 +166,15 @@ set(TARVIO_TEST_KERNEL_PCH_HEADERS
 # build type's level.
 set(TARVIO_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test executables' sources")
 
-# The precompiled headers the test executables share: one for the tests of the model kernel,
-# one for the others. Each is built once by a program of one empty source, with the
-# same flags as the tests, instead of once per test executable. Tests on wxWidgets keep their
-# own: wx's definitions (_FILE_OFFSET_BITS) change the standard headers. The holders are
-# executables, as the tests are, so the header is compiled for position-independent
-# executables as the tests use it.
+# The precompiled headers the test executables share, GoogleTest and the standard headers:
+# one with the flags of the tests of the model kernel, one with those of the others. Each is
+# built once by a program of one empty source, with the same flags as the tests, instead of
+# once per test executable. Tests on wxWidgets keep their own: wx's definitions
+# (_FILE_OFFSET_BITS) change the standard headers. The holders are executables, as the tests
+# are, so the header is compiled for position-independent executables as the tests use it.
+# No project header is in them: each would make every test depend on it, so that touching one
+# kernel header rebuilt every test, and parsing the kernel's common headers in each batch costs
+# a batch no measurable time beside compiling its tests.
 set(TARVIO_TEST_PCH_WX_LIBRARIES tarvio::shell tarvio::viewer tarvio::dialogs tarvio::lunatra
     dep::wx)
 
@@ -187,12 +198,10 @@ function(tarvio_test_shared_headers)
         tarvio_target_defaults(${holder})
         tarvio_test_optimization(${holder})
         target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest_main)
-        set(headers <gtest/gtest.h>)
         if(kind STREQUAL "kernel")
             target_link_libraries(${holder} PRIVATE tarvio::modelkernel_whole)
-            list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
         endif()
-        tarvio_precompile_headers(${holder} ${headers})
+        tarvio_precompile_headers(${holder} <gtest/gtest.h>)
     endforeach()
 endfunction()
 
@@ -207,6 +216,15 @@ function(tarvio_test_build_settings target)
         # anonymous namespace for one declared in a header and warns for every test on it.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+        # A batch whose sources clash still builds: the launcher compiles them one by one.
+        if(TARVIO_PYTHON3)
+            get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+            if(NOT launcher)
+                set(launcher)
+            endif()
+            set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+                "${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
         endif()
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)
@@ -226,11 +244,7 @@ function(tarvio_test_build_settings target)
     endif()
     foreach(library IN LISTS TARVIO_TEST_PCH_WX_LIBRARIES)
         if(library IN_LIST ARGN)
-            set(headers <gtest/gtest.h>)
-            if(kind STREQUAL "kernel")
-                list(APPEND headers ${TARVIO_TEST_KERNEL_PCH_HEADERS})
-            endif()
-            tarvio_precompile_headers(${target} ${headers})
+            tarvio_precompile_headers(${target} <gtest/gtest.h>)
             return()
         endif()
     endforeach()

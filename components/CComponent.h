@@ -273,6 +273,11 @@ public:
 
 protected:
     void ComputeBounds() const;
+    // Before ComputeBounds walks the entities: the placed definitions whose bounds are not
+    // known are computed first, deepest first, through a work list on the heap, so that
+    // computing the bounds of definitions nested many thousand levels deep takes no stack
+    // per level.
+    void ComputePlacedBoundsFirst() const;
     void DrawUnsorted(render::IModelView* view);
     void DrawSorted(render::IModelView* view);
     void DrawOwnFaces(render::IModelView* view, bool transparent, CTransparencySorter* sorter);
@@ -317,7 +322,8 @@ protected:
     mutable geometry::CBoundingBox3d m_secondaryBounds;
     // Entities were reported since the secondary box was made.
     mutable bool m_secondaryStale = false;
-    // ComputeBounds is running: the entities reported are the component's own, whose
+    // ComputeBounds is running, or waits on the work list of ComputePlacedBoundsFirst for
+    // the definitions it places: the entities reported are the component's own, whose
     // containers were told when they changed.
     mutable bool m_computingBounds = false;
     // The transformations few components ever hold (identity while absent): the one an old

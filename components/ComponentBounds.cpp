@@ -4,7 +4,9 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace orlend::model
 {
@@ -22,6 +24,14 @@ const CComponent* PlacedDefinitionOf(const CDrawingElement* element)
     }
     return static_cast<const CComponentInstance*>(element)->GetDefinition();
 }
+
+// A component on the work list of ComputePlacedBoundsFirst and the next slot of its entities
+// to look at.
+struct BoundsStep
+{
+    const CComponent* component;
+    uint32_t slot;
+};
 
 } // namespace
 
@@ -54,6 +64,7 @@ void CComponent::ComputeBounds() const
         }
         ~ComputingScope() { flag = previous; }
     } computing(m_computingBounds);
+    ComputePlacedBoundsFirst();
     m_bounds.SetEmpty();
     m_secondaryBounds.SetEmpty();
     m_secondaryStale = false;
@@ -87,6 +98,59 @@ void CComponent::ComputeBounds() const
         }
     }
     m_boundsValid = true;
+}
+
+void CComponent::ComputePlacedBoundsFirst() const
+{
+    // The definitions to compute first, each marked as computing so that a definition placed
+    // twice goes on the list once; a component leaves it, and is computed, once the
+    // definitions it places are known. Its own ComputeBounds then finds nothing to do here.
+    std::vector<BoundsStep> steps;
+    struct Unmark
+    {
+        std::vector<BoundsStep>& steps;
+        ~Unmark()
+        {
+            for (const BoundsStep& step : steps)
+            {
+                step.component->m_computingBounds = false;
+            }
+        }
+    } unmark{steps};
+    const auto pending = [](const ElementSet& entities, uint32_t slot) -> const CComponent*
+    {
+        const CDrawingElement* element = entities.SlotAt(slot);
+        const CComponent* placed = element != nullptr ? PlacedDefinitionOf(element) : nullptr;
+        return placed != nullptr && !placed->m_boundsValid && !placed->m_computingBounds ? placed
+                                                                                         : nullptr;
+    };
+    for (uint32_t slot = 0; slot < m_entities.GetSlotCount(); ++slot)
+    {
+        const CComponent* first = pending(m_entities, slot);
+        if (first == nullptr)
+        {
+            continue;
+        }
+        first->m_computingBounds = true;
+        steps.push_back({first, 0});
+        while (!steps.empty())
+        {
+            BoundsStep& step = steps.back();
+            if (step.slot < step.component->m_entities.GetSlotCount())
+            {
+                if (const CComponent* placed = pending(step.component->m_entities, step.slot++))
+                {
+                    placed->m_computingBounds = true;
+                    steps.push_back({placed, 0});
+                }
+                continue;
+            }
+            const CComponent* known = step.component;
+            steps.pop_back();
+            known->m_computingBounds = false;
+            known->ComputeBounds();
+        }
+    }
 }
 
 geometry::CBoundingBox3d CComponent::GetBounds() const

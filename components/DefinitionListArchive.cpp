@@ -10,7 +10,6 @@
 #include "model/UndoRecording.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 
 namespace orlend::model
@@ -252,22 +251,21 @@ void CDefinitionList::Serialize(mfc::CArchive& archive)
         // Each reference takes at least two bytes.
         archive.EnsureRemaining(2 * static_cast<uint64_t>(count));
     }
-    std::set<const CComponentDefinition*> seen;
     for (int32_t index = 0; index < count; ++index)
     {
         auto* definition = static_cast<CComponentDefinition*>(
             mfc::ReadObject(archive, CComponentDefinition::GetThisClass()));
-        if (definition == nullptr || !seen.insert(definition).second)
+        // A definition this read listed has this list as its parent (only this loop makes it
+        // so, and the read names no definition made before it): a repeat is listed once. One
+        // listed by another list already is not listed: owning it twice would free it twice.
+        if (definition == nullptr || definition->GetParent() != nullptr)
         {
-            continue;
-        }
-        if (definition->GetParent() != nullptr && definition->GetParent() != this)
-        {
-            // Listed by another list already: owning it twice would free it twice.
             continue;
         }
         m_definitions.push_back(definition);
         SetEntityParent(definition, this);
+        // Held now: the read's collection of unheld entities need not keep it until the end.
+        ForgetUnheldReadEntity(definition);
     }
     if (!m_definitions.empty())
     {

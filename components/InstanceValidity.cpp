@@ -14,7 +14,8 @@
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 
-#include <map>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
@@ -206,7 +207,8 @@ int32_t CDefinitionList::BreakCycles()
 {
     // A depth-first walk with an explicit stack: 1 marks definitions on the current chain,
     // 2 those finished. An instance whose definition is on the chain closes a cycle.
-    std::map<const CComponentDefinition*, int32_t> state;
+    std::unordered_map<const CComponentDefinition*, int8_t> state;
+    state.reserve(m_definitions.size());
     struct Frame
     {
         CComponentDefinition* definition;

@@ -335,6 +335,38 @@ void CArchive::UndoOnFailedRead(FailedReadUndo undo, CObject* object)
     }
 }
 
+bool CArchive::ReplaceReadObject(const CObject* object, CObject* copy, uint32_t since)
+{
+    if (object == nullptr || copy == nullptr || !IsLoading())
+    {
+        return false;
+    }
+    for (uint32_t index = since; index < m_loadTable.GetSize(); ++index)
+    {
+        if (m_loadTable.GetEntry(index) != object)
+        {
+            continue;
+        }
+        if (m_loadTable.GetKind(index) != readObject)
+        {
+            return false;
+        }
+        // An undo recorded for the object would run on it after it is gone.
+        for (auto pending = m_failedReadUndos.rbegin();
+             pending != m_failedReadUndos.rend() && pending->index >= index; ++pending)
+        {
+            if (pending->object == object)
+            {
+                return false;
+            }
+        }
+        assert(m_deleteSet.empty() || m_deleteSet.back() != object);
+        m_loadTable.SetEntry(index, copy, copiedObject);
+        return true;
+    }
+    return false;
+}
+
 void CArchive::RunFailedReadUndos(uint32_t index)
 {
     while (!m_failedReadUndos.empty() && m_failedReadUndos.back().index >= index)
@@ -412,6 +444,12 @@ void CArchive::FreeFailedRead(uint32_t index)
         {
             made.push_back(i);
             watch.m_alive.insert(object);
+        }
+        else if (m_loadTable.GetKind(i) == copiedObject)
+        {
+            // The copy's holder is read inside the failed read, so it goes with it: a later
+            // reference reads null, as for the objects freed.
+            m_loadTable.SetEntry(i, nullptr);
         }
     }
     CObjectDestroyWatch* previous = SetObjectDestroyWatch(&watch);

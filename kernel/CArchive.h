@@ -162,6 +162,17 @@ public:
     // freed one. Forgotten once the outermost read holding the object has succeeded.
     using FailedReadUndo = void (*)(CObject* object);
     void UndoOnFailedRead(FailedReadUndo undo, CObject* object);
+    // Loading, for a reader that copies an object it read into `copy`, an object of its own of
+    // the same class that lives as long as the read, and keeps nothing else of it: when
+    // `object` was made by the reads since the table held `since` entries, its entry names the
+    // copy from then on, so that a later reference to it reads the same values, and the answer
+    // is true: the caller deletes the object at once instead of the archive keeping it until
+    // it is destroyed (a deep file reads one per nesting level). False, and nothing changed,
+    // for any other object: a back-reference, null, or one whose read left something to undo
+    // if a read around it fails. The copy is not the archive's: a failed read that covers the
+    // entry clears it, as it frees the copy's holder. The object's read must have registered
+    // nothing for deletion.
+    bool ReplaceReadObject(const CObject* object, CObject* copy, uint32_t since);
     // Loading: how many objects may be read inside one another.
     uint32_t GetMaxDepth() const { return m_nMaxDepth; }
 
@@ -197,8 +208,10 @@ private:
         classEntry = 0,
         mappedObject = 1,
         readObject = 2,
+        // A read object's copy, held by its reader (ReplaceReadObject).
+        copiedObject = 3,
     };
-    static_assert(readObject < LoadTable::kKindLimit);
+    static_assert(copiedObject < LoadTable::kKindLimit);
     uint32_t AddLoadEntry(void* entry, EntryKind kind);
     // After the Serialize of the object with the given index failed: deletes it and the
     // objects made after it that are still alive, and clears their entries.

@@ -43,6 +43,12 @@ public:
         uintptr_t& word = m_segments[index >> kSegmentShift][index & kSegmentMask];
         word = reinterpret_cast<uintptr_t>(entry) | (word & (kKindLimit - 1));
     }
+    // Replaces the entry and its kind.
+    void SetEntry(uint32_t index, void* entry, uint8_t kind)
+    {
+        m_segments[index >> kSegmentShift][index & kSegmentMask] =
+            reinterpret_cast<uintptr_t>(entry) | kind;
+    }
     // The entry is aligned to kKindLimit and the kind below it.
     void Append(void* entry, uint8_t kind)
     {

@@ -158,7 +158,8 @@ public:
     // progress. Archive errors pass through; the camera is repaired after a read.
     void Serialize(mfc::CArchive& archive) override;
     // The inline form when inlined is true, else an archived CCamera object; loading copies
-    // the read object's fields in (the archive deletes the read object).
+    // the read object's fields in and deletes the object (later references to it in the
+    // file name this camera).
     void SerializeEmbedded(mfc::CArchive& archive, bool inlined);
     // The older inline form: eye, view direction, up, clip distances, perspective, field of
     // view, ortho height and the auxiliary point.

@@ -115,12 +115,18 @@ void CCamera::SerializeEmbedded(CArchive& archive, bool inlined)
         ReadInline(archive);
         return;
     }
+    const uint32_t before = archive.GetLoadedCount();
     mfc::CObject* object = mfc::ReadObject(archive, &s_runtimeClass);
     if (const CCamera* camera = mfc::DynamicDownCast<CCamera>(object))
     {
         CopyFrom(*camera);
     }
-    archive.RegisterForDelete(object);
+    // A camera read here is not kept: later references to it name this one, which holds the
+    // same values. A back-reference names a camera its first reader holds.
+    if (archive.ReplaceReadObject(object, this, before))
+    {
+        delete object;
+    }
 }
 
 void CCamera::ReadInline(CArchive& archive)

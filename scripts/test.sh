@@ -5,18 +5,28 @@
 # tests that need the display that this run started one, so they fail instead of skipping;
 # --no-tests=error fails a run that found no test at all. TARVIO_NO_NETWORK=1 makes the HTTP
 # client refuse every connection outside 127.0.0.1, so no test reaches an outside host.
+# Then the sanitizer build of the tests of the folders that read outside files
+# (scripts/sanitize.sh --ci) runs those tests again.
 set -euo pipefail
 export TARVIO_NO_NETWORK=1
 cd "$(dirname "$0")/.."
+# The run's temporary files (the programs' operation logs among them) go to a folder of its
+# own, removed at the end, so repeated runs leave nothing in the system's temporary folder.
+TMPDIR="$(mktemp -d)"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 bash scripts/install-deps.sh
-# The precompiled, batched build (-DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON
-# -DTARVIO_DEBUG_INFO=lines, docs/architecture.md "Build time") is switched on here once it
-# has had a whole run with the newest test sources.
-cmake -S . -B build -G Ninja
+# Precompiled headers, the test sources compiled in batches and line tables only for debug
+# information keep the cold build within its time (docs/architecture.md, "Build time").
+cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
 cmake --build build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
+
+# The tests of the folders that read outside files, with the replayed fuzz corpora, under the
+# address, undefined-behaviour and leak sanitizers, in build-asan/: any report fails the run.
+bash scripts/sanitize.sh --ci
 

@@ -27,9 +27,9 @@ bool IsModelFileHeader(const utils::orlend_ustring& header);
 // Opens the file for reading, others may read too; false when it does not open.
 bool OpenModelFileForReading(mfc::CFile& file, const utils::orlend_ustring& path);
 
-// The archive buffer of a whole file's read or write: large, so that a model of many
-// megabytes takes few system calls.
-inline constexpr int32_t kWholeFileBufferBytes = int32_t{1} << 20;
+// The archive buffer of a whole file's read or write: large enough that a model of many
+// megabytes takes few system calls (a 50 MB file, 200), small beside the model a read makes.
+inline constexpr int32_t kWholeFileBufferBytes = int32_t{1} << 18;
 
 // How RunOnModelArchive sets up its archive: the direction, the buffer size (small for the
 // readers of a file's head, which need its first bytes only), and when not 0 the growth step

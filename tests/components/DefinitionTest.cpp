@@ -11,6 +11,7 @@
 #include "foundation/IObserver.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CTypedValue.h"
+#include "kernel/LargeStack.h"
 #include "kernel/ValidityReport.h"
 #include "model/ArchiveGuid.h"
 #include "model/CAttributeNamed.h"
@@ -333,6 +334,33 @@ TEST_F(DefinitionTest, BoundsChangesClimbThroughInstances)
     // A text inside the inner definition makes every container view-dependent.
     inner->Add(new CTestElement(etText));
     EXPECT_TRUE(Root().HasViewDependentContent());
+}
+
+// Bounds through a chain nested deeper than a small stack holds one chain of calls per level
+// for (a file of nested groups asks them at the end of its read): the placed definitions are
+// made deepest first, and the box is the chain's own sum; the innermost definition placed
+// twice, also straight in the top one, counts in both places.
+TEST_F(DefinitionTest, BoundsOfADeepChainTakeNoStackPerLevel)
+{
+    constexpr int32_t kLevels = 5000;
+    std::vector<CComponentDefinition*> chain{Definition(u"Top")};
+    Place(chain.front(), Root());
+    for (int32_t level = 1; level < kLevels; ++level)
+    {
+        chain.push_back(Definition(u"Level"));
+        Place(chain.back(), *chain[chain.size() - 2], CTransformation(CVector3d(1, 0, 0)));
+    }
+    chain.back()->Add(new CTestElement(etFace, Box(0, 0, 0, 1, 1, 1)));
+    Place(chain.back(), *chain.front(), CTransformation(CVector3d(0, -5, 0)));
+    CBoundingBox3d bounds;
+    orlend::mfc::RunOnLargeStack([&] { bounds = Root().GetBounds(); }, size_t{256} << 10);
+    EXPECT_EQ(bounds.GetMin(), CPoint3d(0, -5, 0));
+    EXPECT_EQ(bounds.GetMax(), CPoint3d(kLevels, 1, 1));
+    for (const CComponentDefinition* definition : {chain.front(), chain[kLevels / 2]})
+    {
+        EXPECT_TRUE(definition->IsBoundsValid());
+    }
+    EXPECT_EQ(chain[1]->GetBounds().GetMax(), CPoint3d(kLevels - 1, 1, 1));
 }
 
 // The component part of a definition: the drawing-element part, the marker managers, an

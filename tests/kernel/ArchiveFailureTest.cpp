@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -73,6 +74,37 @@ public:
 };
 
 ORLEND_IMPLEMENT_SERIAL(TestLinker, CObject, 1)
+
+// A node that reads a reference to another node and keeps only a copy of its x, as a reader
+// of a value object does: a node read there is replaced by the copy in the archive and
+// deleted at once. Then it reads one more reference (not its own).
+class TestCopier : public TestNode
+{
+    ORLEND_DECLARE_SERIAL(TestCopier)
+
+public:
+    void Serialize(orlend::mfc::CArchive& archive) override
+    {
+        const uint32_t before = archive.GetLoadedCount();
+        orlend::mfc::CObject* object = archive.ReadObject(TestNode::GetThisClass());
+        if (const auto* node = orlend::mfc::DynamicDownCast<TestNode>(object))
+        {
+            m_copy.m_x = node->m_x;
+        }
+        m_replaced = archive.ReplaceReadObject(object, &m_copy, before);
+        if (m_replaced)
+        {
+            delete object;
+        }
+        m_after = archive.ReadObject(nullptr);
+    }
+
+    TestNode m_copy;
+    bool m_replaced = false;
+    orlend::mfc::CObject* m_after = nullptr;
+};
+
+ORLEND_IMPLEMENT_SERIAL(TestCopier, TestNode, 1)
 
 namespace
 {
@@ -248,6 +280,108 @@ TEST(ArchiveFailedRead, UndosRunForTheObjectsAFailedReadFrees)
     EXPECT_EQ(thrown.cause, CArchiveException::endOfFile);
     EXPECT_EQ(TestLinker::s_undone, (std::vector<bool>{true, true}));
     EXPECT_TRUE(TestLinker::s_alive.empty());
+}
+
+const Bytes kCopierClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Ascii("TestCopier")});
+
+// The values of a TestNode with that x, the other values 0 and the empty name.
+Bytes NodeValues(double x)
+{
+    Bytes bytes(sizeof(double));
+    std::memcpy(bytes.data(), &x, sizeof(double));
+    return Concat({bytes, Bytes(16, 0), {0xFF, 0xFE, 0xFF, 0x00}});
+}
+
+// A node read by a copier is replaced by the copy: a later reference to it reads the copy,
+// and nothing is kept twice or lost.
+TEST(ArchiveCopiedRead, ALaterReferenceToACopiedObjectReadsTheCopy)
+{
+    // Indexes: 1 TestCopier class, 2 the copier, 3 TestNode class, 4 the node it copies
+    // (no children, null reference); the copier's last reference is null; then a reference
+    // to index 4.
+    const Bytes bytes = Concat({kCopierClass,
+                                kNodeClass,
+                                NodeValues(2.5),
+                                {0, 0, 0, 0},
+                                {0x00, 0x00},
+                                {0x00, 0x00},
+                                {0x04, 0x00}});
+    Load(bytes,
+         [](CArchive& archive)
+         {
+             std::unique_ptr<CObject> read(archive.ReadObject(TestCopier::GetThisClass()));
+             auto* copier = static_cast<TestCopier*>(read.get());
+             EXPECT_TRUE(copier->m_replaced);
+             EXPECT_EQ(copier->m_copy.m_x, 2.5);
+             EXPECT_EQ(archive.GetLoadedObject(4), &copier->m_copy);
+             EXPECT_EQ(archive.ReadObject(TestNode::GetThisClass()), &copier->m_copy);
+             // The copy stands for the node read there, and the node is gone.
+             EXPECT_EQ(TestNode::s_live, 2);
+         });
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+// A back-reference or a null reference names nothing the copier's read made: nothing is
+// replaced, and the node stays its first reader's.
+TEST(ArchiveCopiedRead, BackReferencesAndNullAreNotReplaced)
+{
+    // Indexes: 1 TestNode class, 2 a node; 3 TestCopier class, 4 a copier reading index 2,
+    // 5 a copier reading null.
+    const Bytes bytes = Concat({kNodeClass,
+                                NodeValues(1.5),
+                                {0, 0, 0, 0},
+                                {0x00, 0x00},
+                                kCopierClass,
+                                {0x02, 0x00},
+                                {0x00, 0x00},
+                                {0x03, 0x80},
+                                {0x00, 0x00},
+                                {0x00, 0x00}});
+    Load(bytes,
+         [](CArchive& archive)
+         {
+             std::unique_ptr<CObject> node(archive.ReadObject(TestNode::GetThisClass()));
+             std::unique_ptr<CObject> first(archive.ReadObject(TestCopier::GetThisClass()));
+             std::unique_ptr<CObject> second(archive.ReadObject(TestCopier::GetThisClass()));
+             const auto* copier = static_cast<TestCopier*>(first.get());
+             EXPECT_FALSE(copier->m_replaced);
+             EXPECT_EQ(copier->m_copy.m_x, 1.5);
+             EXPECT_FALSE(static_cast<TestCopier*>(second.get())->m_replaced);
+             EXPECT_EQ(archive.GetLoadedObject(2), node.get());
+             EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+         });
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+// The copy lives in its reader: when the reader's read fails and frees it, a reference to the
+// copied object read after the caught failure reads null, not the freed copy.
+TEST(ArchiveCopiedRead, AFailedReadOfTheCopiesHolderClearsTheEntry)
+{
+    // Indexes: 1 TestCatcher class, 2 the catcher, 3 TestCopier class, 4 a copier, 5 TestNode
+    // class, 6 the node it copies; the copier's last reference, 7, is a node whose negative
+    // child count fails. The catcher then reads a reference to index 6.
+    const Bytes bytes = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
+                                Ascii("TestCatcher"),
+                                kCopierClass,
+                                kNodeClass,
+                                NodeValues(3.0),
+                                {0, 0, 0, 0, 0x00, 0x00},
+                                {0x05, 0x80},
+                                kNodeValues,
+                                {0xFF, 0xFF, 0xFF, 0xFF},
+                                {0x06, 0x00}});
+    Load(bytes,
+         [](CArchive& archive)
+         {
+             std::unique_ptr<CObject> read(archive.ReadObject(TestCatcher::GetThisClass()));
+             auto* catcher = static_cast<TestCatcher*>(read.get());
+             EXPECT_EQ(catcher->m_failedCause, CArchiveException::genericException);
+             EXPECT_EQ(catcher->m_child, nullptr);
+             EXPECT_EQ(catcher->m_after, nullptr);
+             EXPECT_EQ(archive.GetLoadedObject(6), nullptr);
+             EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+         });
+    EXPECT_EQ(TestNode::s_live, 0);
 }
 
 } // namespace

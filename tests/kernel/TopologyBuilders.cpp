@@ -161,6 +161,45 @@ Topology BuildCube()
     return cube;
 }
 
+void AddBox(orlend::model::CComponent& into, const orlend::geometry::CPoint3d& low,
+            const orlend::geometry::CPoint3d& high)
+{
+    using orlend::geometry::CPoint3d;
+    Topology cube = BuildCube();
+    const orlend::geometry::CVector3d size = high - low;
+    // The unit cube's corners carried onto the box: each vertex once.
+    std::vector<orlend::model::CVertex*> moved;
+    for (orlend::model::CEdge* edge : cube.edges)
+    {
+        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+        {
+            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
+            {
+                moved.push_back(vertex);
+                const CPoint3d p = vertex->GetPosition();
+                vertex->SetPosition(
+                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
+            }
+        }
+    }
+    for (orlend::model::CFace* face : cube.faces)
+    {
+        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
+        face->GetOuterLoop()->GetVertexPositions(corners.data());
+        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
+    }
+    for (orlend::model::CEdge* edge : cube.edges)
+    {
+        into.Add(edge);
+    }
+    for (orlend::model::CFace* face : cube.faces)
+    {
+        into.Add(face);
+    }
+    cube.edges.clear();
+    cube.faces.clear();
+}
+
 Topology BuildGrid(int n)
 {
     Topology grid;

@@ -66,6 +66,10 @@ struct Topology
 // The unit cube: 8 vertices, 12 edges, 6 square faces with outward normals, each built
 // from its edge array.
 Topology BuildCube();
+// A box from low to high made of the unit cube's topology, its faces and edges put into the
+// component (their parent from then on).
+void AddBox(orlend::model::CComponent& into, const orlend::geometry::CPoint3d& low,
+            const orlend::geometry::CPoint3d& high);
 // An n x n grid of unit squares in the plane z = 0 (normal +z).
 Topology BuildGrid(int n);
 

@@ -129,40 +129,7 @@ protected:
                 orlend::model::CComponent* into = nullptr)
     {
         const orlend::model::UndoRecordingSuspender suspender;
-        kerneltest::Topology cube = kerneltest::BuildCube();
-        const CVector3d size = high - low;
-        std::vector<orlend::model::CVertex*> moved;
-        for (orlend::model::CEdge* edge : cube.edges)
-        {
-            for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-            {
-                if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-                {
-                    moved.push_back(vertex);
-                    const CPoint3d p = vertex->GetPosition();
-                    vertex->SetPosition(
-                        CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
-                }
-            }
-        }
-        for (orlend::model::CFace* face : cube.faces)
-        {
-            std::vector<CPoint3d> corners(
-                static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-            face->GetOuterLoop()->GetVertexPositions(corners.data());
-            face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-        }
-        orlend::model::CComponent& root = into != nullptr ? *into : *m_model->GetRootComponent();
-        for (orlend::model::CEdge* edge : cube.edges)
-        {
-            root.Add(edge);
-        }
-        for (orlend::model::CFace* face : cube.faces)
-        {
-            root.Add(face);
-        }
-        cube.edges.clear();
-        cube.faces.clear();
+        kerneltest::AddBox(into != nullptr ? *into : *m_model->GetRootComponent(), low, high);
     }
     std::vector<uint8_t> Frame(bool throughStages)
     {

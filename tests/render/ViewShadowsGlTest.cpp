@@ -200,41 +200,7 @@ protected:
     void AddBox(const Box& box)
     {
         const orlend::model::UndoRecordingSuspender suspender;
-        kerneltest::Topology cube = kerneltest::BuildCube();
-        const CVector3d size = box.high - box.low;
-        orlend::model::CComponent& root = *m_model->GetRootComponent();
-        // The unit cube's corners carried onto the box: each vertex once.
-        std::vector<orlend::model::CVertex*> moved;
-        for (orlend::model::CEdge* edge : cube.edges)
-        {
-            for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-            {
-                if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-                {
-                    moved.push_back(vertex);
-                    const CPoint3d p = vertex->GetPosition();
-                    vertex->SetPosition(CPoint3d(box.low.x + p.x * size.x, box.low.y + p.y * size.y,
-                                                 box.low.z + p.z * size.z));
-                }
-            }
-        }
-        for (orlend::model::CFace* face : cube.faces)
-        {
-            std::vector<CPoint3d> corners(
-                static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-            face->GetOuterLoop()->GetVertexPositions(corners.data());
-            face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-        }
-        for (orlend::model::CEdge* edge : cube.edges)
-        {
-            root.Add(edge);
-        }
-        for (orlend::model::CFace* face : cube.faces)
-        {
-            root.Add(face);
-        }
-        cube.edges.clear();
-        cube.faces.clear();
+        kerneltest::AddBox(*m_model->GetRootComponent(), box.low, box.high);
         m_boxes.push_back(box);
     }
 

@@ -21,44 +21,7 @@
 namespace scenegraph_tests
 {
 
-// A box from low to high of the unit cube's topology, added to the component.
-inline void AddBox(orlend::model::CComponent& into, const orlend::geometry::CPoint3d& low,
-                   const orlend::geometry::CPoint3d& high)
-{
-    using orlend::geometry::CPoint3d;
-    kerneltest::Topology cube = kerneltest::BuildCube();
-    const orlend::geometry::CVector3d size = high - low;
-    std::vector<orlend::model::CVertex*> moved;
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        {
-            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-            {
-                moved.push_back(vertex);
-                const CPoint3d p = vertex->GetPosition();
-                vertex->SetPosition(
-                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
-            }
-        }
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-        face->GetOuterLoop()->GetVertexPositions(corners.data());
-        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-    }
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        into.Add(face);
-    }
-    cube.edges.clear();
-    cube.faces.clear();
-}
+using kerneltest::AddBox;
 
 // Two RGBA pictures of width x height pixels.
 class PictureComparison

@@ -367,11 +367,36 @@ TEST(CameraArchiveEmbedded, ReadsAnArchivedObjectIntoTheEmbeddedCamera)
          [&](CArchive& archive)
          {
              embedded.SerializeEmbedded(archive, false);
-             // The archive keeps the read object until it is destroyed.
+             // The read object is not kept: its entry names the embedded camera.
              ASSERT_EQ(archive.GetLoadedCount(), 3u);
+             EXPECT_EQ(archive.GetLoadedObject(2), &embedded);
          });
     EXPECT_TRUE(embedded.IsEqual(stored));
     EXPECT_EQ(embedded.GetText(), u"x");
+}
+
+// A file may name one camera twice: the second reader copies the values the first read.
+TEST(CameraArchiveEmbedded, ACameraNamedTwiceReadsTheSameValuesTwice)
+{
+    const CCamera stored = Shifted();
+    const Bytes bytes = Store(
+        [&](CArchive& archive)
+        {
+            archive.WriteObject(&stored);
+            archive.WriteObject(&stored);
+        });
+    CCamera first;
+    CCamera second;
+    Load(bytes,
+         [&](CArchive& archive)
+         {
+             first.SerializeEmbedded(archive, false);
+             second.SerializeEmbedded(archive, false);
+             EXPECT_EQ(archive.GetLoadedObject(2), &first);
+         });
+    EXPECT_TRUE(first.IsEqual(stored));
+    EXPECT_TRUE(second.IsEqual(stored));
+    EXPECT_EQ(second.GetText(), u"x");
 }
 
 TEST(CameraArchiveEmbedded, ANullReferenceLeavesTheCameraAlone)

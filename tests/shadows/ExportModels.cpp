@@ -35,42 +35,7 @@ using orlend::geometry::CPoint3d;
 using orlend::geometry::CVector3d;
 using orlend::model::CComponent;
 
-// A box from low to high of the unit cube's topology, added to the component.
-void AddBox(CComponent& into, const CPoint3d& low, const CPoint3d& high)
-{
-    kerneltest::Topology cube = kerneltest::BuildCube();
-    const CVector3d size = high - low;
-    std::vector<orlend::model::CVertex*> moved;
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        for (orlend::model::CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        {
-            if (std::find(moved.begin(), moved.end(), vertex) == moved.end())
-            {
-                moved.push_back(vertex);
-                const CPoint3d p = vertex->GetPosition();
-                vertex->SetPosition(
-                    CPoint3d(low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z));
-            }
-        }
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        std::vector<CPoint3d> corners(static_cast<size_t>(face->GetOuterLoop()->GetEdgeUseCount()));
-        face->GetOuterLoop()->GetVertexPositions(corners.data());
-        face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
-    }
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        into.Add(face);
-    }
-    cube.edges.clear();
-    cube.faces.clear();
-}
+using kerneltest::AddBox;
 
 // A 16 x 16 checker of red and yellow squares of 4 pixels.
 CDib* CheckerPicture()
