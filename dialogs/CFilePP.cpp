@@ -10,6 +10,7 @@
 #include <system_error>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -54,9 +55,13 @@ bool CFilePP::OnInitDialog()
     { return ConvertDialogToPixels(wxSize(width, height)); };
     auto caption = [&](const char* text, int y)
     { new wxStaticText(this, wxID_ANY, ToWxString(GetLocalizedString(text)), at(7, y + 2)); };
+    // The line under a section heading, across the page.
+    auto separator = [&](int y)
+    { new wxStaticLine(this, wxID_ANY, at(7, y), size(228, 1), wxLI_HORIZONTAL); };
 
     m_generalLabel = new CLabel(this, kGeneralLabelId, ToWxString(GetLocalizedString("General")),
                                 at(7, 4), size(60, 9));
+    separator(14);
     caption("Location:", 18);
     m_locationBox =
         new wxTextCtrl(this, kLocationId, wxString(), at(60, 18), size(175, 12), wxTE_READONLY);
@@ -80,6 +85,7 @@ bool CFilePP::OnInitDialog()
     m_alignmentLabel =
         new CLabel(this, kAlignmentLabelId, ToWxString(GetLocalizedString("Alignment")), at(7, 128),
                    size(60, 9));
+    separator(138);
     caption("Glue to:", 140);
     m_glueList = new wxChoice(this, kGlueToId, at(60, 140), size(80, 12));
     m_alwaysFaceCameraBox =

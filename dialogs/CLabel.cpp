@@ -492,18 +492,29 @@ void CLabel::DrawTextLayout(wxDC& dc, const wxString& text, const wxRect& rect)
     }
 }
 
-wxColour CLabel::DefaultBackground() const
+bool GetColourBehind(const wxWindow& control, wxColour& colour)
 {
-    // Windows paints its dialogs with the button face colour, so there the default brush
-    // matches what the label stands on. GTK paints its windows with the theme's background,
-    // which is not its button face: the label takes the colour its window is painted with,
-    // that of the nearest parent with a colour of its own, else that of its top-level window.
-    for (const wxWindow* window = GetParent(); window != nullptr; window = window->GetParent())
+    for (const wxWindow* window = control.GetParent(); window != nullptr;
+         window = window->GetParent())
     {
         if (window->UseBgCol() || window->IsTopLevel())
         {
-            return window->GetBackgroundColour();
+            colour = window->GetBackgroundColour();
+            return true;
         }
+    }
+    return false;
+}
+
+wxColour CLabel::DefaultBackground() const
+{
+    // Windows paints its dialogs with the button face colour, so there the default brush
+    // matches what the label stands on; here the label takes the colour its window is
+    // painted with.
+    wxColour colour;
+    if (GetColourBehind(*this, colour))
+    {
+        return colour;
     }
     return FromColorRef(m_defaultBrushColour);
 }

@@ -34,6 +34,13 @@ inline constexpr long SS_TYPEMASK = 0x1F;
 inline constexpr long SS_NOTIFY = 0x100;
 inline constexpr long SS_CENTERIMAGE = 0x200;
 
+// The colour a control stands on: that of the nearest parent window with a colour of its
+// own, else that of its top-level window; false for a control without a parent. Windows
+// paints its dialogs with the button face colour, GTK its windows with the theme's
+// background, which is not its button face: what a Windows control fills with its dialog's
+// face colour is filled with this colour here.
+[[nodiscard]] bool GetColourBehind(const wxWindow& control, wxColour& colour);
+
 // The notification a label with notify set sends its parent; its int is the code.
 inline constexpr int kLabelNotifyCode = 0x8200;
 wxDECLARE_EVENT(wxEVT_LABEL_NOTIFY, wxCommandEvent);

@@ -1,5 +1,6 @@
 #include "dialogs/CSliderCtrl.h"
 
+#include "dialogs/CLabel.h"
 #include "platform/win32/DisplayHook.h"
 
 #include <algorithm>
@@ -216,12 +217,18 @@ int CSliderCtrl::PositionFromPoint(const wxPoint& point) const
 
 gdi::COLORREF CSliderCtrl::GetBackgroundColorRef() const
 {
+    // The common control fills its background with the brush its host hands it: a dialog's
+    // face colour, or the colour a toolbar button gives the slider (its own colour here).
+    wxColour colour;
     if (UseBgCol())
     {
-        const wxColour colour = GetBackgroundColour();
-        return RGB(colour.Red(), colour.Green(), colour.Blue());
+        colour = GetBackgroundColour();
     }
-    return SystemColour(COLOR_BTNFACE);
+    else if (!GetColourBehind(*this, colour))
+    {
+        return SystemColour(COLOR_BTNFACE);
+    }
+    return RGB(colour.Red(), colour.Green(), colour.Blue());
 }
 
 void CSliderCtrl::PaintTo(CSliderDC& dc)

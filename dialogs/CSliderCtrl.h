@@ -147,7 +147,8 @@ protected:
     void DrawDefaultChannel(CSliderDC& dc);
     void DrawDefaultThumb(CSliderDC& dc);
     void DrawDefaultTics(CSliderDC& dc);
-    // The background colour of the client area (COLORREF).
+    // The background colour of the client area (COLORREF): the slider's own colour when it
+    // has one, else that of the window it stands on (GetColourBehind).
     gdi::COLORREF GetBackgroundColorRef() const;
 
 private:

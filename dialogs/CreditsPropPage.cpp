@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/statline.h>
 
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;
@@ -46,10 +47,14 @@ bool CreditsPropPage::OnInitDialog()
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int width, int height)
     { return ConvertDialogToPixels(wxSize(width, height)); };
+    // The line under a section heading, across the page.
+    auto separator = [&](int y)
+    { new wxStaticLine(this, wxID_ANY, at(7, y), size(228, 1), wxLI_HORIZONTAL); };
 
     m_modelAuthorsLabel =
         new CLabel(this, kModelAuthorsLabelId, ToWxString(GetLocalizedString("Model Authors")),
                    at(7, 4), size(100, 9));
+    separator(14);
     m_authorsLine =
         new StaticEx(this, kModelAuthorsId, ToWxString(GetLocalizedString("Authors: Unknown")),
                      at(7, 18), size(170, 10));
@@ -58,6 +63,7 @@ bool CreditsPropPage::OnInitDialog()
     m_componentAuthorsLabel =
         new CLabel(this, kComponentAuthorsLabelId,
                    ToWxString(GetLocalizedString("Component Authors")), at(7, 34), size(100, 9));
+    separator(44);
     m_list = new CCreditsListCtrl(this, kComponentListId, at(7, 48), size(228, 121),
                                   [this](long item, long column) -> wxString
                                   {

@@ -747,10 +747,14 @@ void CMorrelView::SetupLights(bool shadows)
             lightDiffuse = static_cast<float>(info->GetLight() * 0.01);
         }
     }
+    // The projection follows the camera and the model's bounds (clip range, viewport and
+    // both matrices) at every placing of the lights, so a frame after a camera move clips
+    // to where the model now is.
     if (sunLight)
     {
         // GL places a light by the model-view matrix current when it is set: the sun is a
         // model direction and goes in under the camera, the headlight in eye space.
+        ApplyProjection();
         m_drawingHelper->PushMatrix(gl::kModelView);
         LoadCameraMatrix();
         m_drawingHelper->SetLightDirection(position);
@@ -766,6 +770,10 @@ void CMorrelView::SetupLights(bool shadows)
     m_drawingHelper->SetLightAmbient(ambient);
     m_drawingHelper->SetLightDiffuse(diffuse);
     m_drawingHelper->SetAmbientLight(model);
+    if (!sunLight)
+    {
+        ApplyProjection();
+    }
 }
 
 void CMorrelView::SetClearColor(appearance::CRenderingOptions* options)

@@ -13,6 +13,7 @@
 #include "viewer/IDockingTrayManager.h"
 #include "viewer/TestControl.h"
 #include "viewer/ToolBarTables.h"
+#include "viewer/WinBmpWx.h"
 
 #include <chrono>
 #include <utility>
@@ -316,6 +317,12 @@ void CMainFrame::ApplyStartupPlacement()
 bool CMainFrame::BuildFrame()
 {
     m_auiManager.SetManagedWindow(this);
+    const wxIcon icon = orlend::bmputils::MakeIconFromResource(kTemplateResourceId, u"ICON",
+                                                               /*keepTransparency=*/true);
+    if (icon.IsOk())
+    {
+        SetIcon(icon);
+    }
     if (!CreateMenuBar())
     {
         return false;

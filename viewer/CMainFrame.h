@@ -52,6 +52,8 @@ public:
     static constexpr int kExitCommand = 57665;
     static constexpr int kValueLabelPane = 1301;
     static constexpr int kValuePane = 1302;
+    // The document template's resource: the menu, the accelerators and the program's icon.
+    static constexpr int kTemplateResourceId = 303;
 
     // Toolbar control ids.
     static constexpr int kStandardToolbarId = 303;

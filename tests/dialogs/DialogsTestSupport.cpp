@@ -4,6 +4,15 @@
 #include "platform/win32/RegistryTesting.h"
 #include "viewer/WxDisplayHook.h"
 
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
 namespace dialogstest
 {
 
@@ -30,6 +39,35 @@ ScopedDesktop::~ScopedDesktop()
     {
         SetDisplayHook(nullptr);
     }
+}
+
+void PumpEvents(int milliseconds)
+{
+    wxEventLoop loop;
+    wxEventLoopActivator activator(&loop);
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    while (wxGetLocalTimeMillis() < end)
+    {
+        while (loop.Pending())
+        {
+            loop.Dispatch();
+        }
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+}
+
+wxImage ScreenShot(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxClientDC screen(window);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    }
+    return shot.ConvertToImage();
 }
 
 } // namespace dialogstest

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the dialog tests: a private registry and a fresh preferences store per test,
-// and a display hook whose desktop size and monitor count a test chooses.
+// a display hook whose desktop size and monitor count a test chooses, and the pictures of
+// shown windows read back from the display.
 
 #include "foundation/PreferencesRegistry.h"
 #include "platform/win32/DisplayHook.h"
@@ -10,6 +11,10 @@
 #include "tests/support/WxTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+class wxWindow;
 
 #define DIALOGS_REQUIRE_WX() TARVIO_REQUIRE_DISPLAY(::tarvio::test::WxTestAppRunning(), "wx")
 
@@ -79,5 +84,12 @@ public:
 private:
     DesktopHook m_hook;
 };
+
+// Runs the event loop for the time, so that shown windows are laid out and drawn.
+void PumpEvents(int milliseconds = 300);
+
+// The window's client area as the display shows it, read back once it has drawn (a blit
+// from the screen's context gives what an earlier read found).
+wxImage ScreenShot(wxWindow* window);
 
 } // namespace dialogstest

@@ -36,6 +36,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/statline.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -44,6 +45,8 @@ namespace
 {
 
 using dialogstest::FreshPreferences;
+using dialogstest::PumpEvents;
+using dialogstest::ScreenShot;
 using orlend::model::CComponentDefinition;
 using orlend::model::CComponentStatistics;
 using orlend::model::CTarvioModel;
@@ -271,20 +274,6 @@ TEST_F(ModelInfoTest, NewModelShowsNeverSavedAndNoSize)
     ExpectEditableControlsDisabled(page);
 }
 
-// The page as the display shows it, read back from its window once it has drawn (a blit from
-// the screen's context gives what an earlier read found).
-wxImage ScreenShot(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
-    {
-        wxClientDC screen(window);
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    }
-    return shot.ConvertToImage();
-}
-
 // The texts that stand on a page's own background, the section headings and the credits'
 // authors line: the part of each box beyond its text shows the colour of the page beside it,
 // not a block of another grey. One window for all, its pages chosen in turn.
@@ -302,30 +291,13 @@ TEST_F(ModelInfoTest, TheTextsStandOnThePagesBackground)
         {"model authors line", "Credits", CreditsPropPage::kModelAuthorsId},
         {"Component Authors heading", "Credits", CreditsPropPage::kComponentAuthorsLabelId},
     };
-    // The window draws from the event loop, which the test runs for a while.
-    const auto pump = []
-    {
-        wxEventLoop loop;
-        wxEventLoopActivator activator(&loop);
-        const wxLongLong end = wxGetLocalTimeMillis() + 300;
-        while (wxGetLocalTimeMillis() < end)
-        {
-            while (loop.Pending())
-            {
-                loop.Dispatch();
-            }
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-            wxMilliSleep(5);
-        }
-    };
     MakeWindow();
     m_window->Show();
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         Choose(row.page);
-        pump();
+        PumpEvents();
         wxWindow* page = m_window->GetCurrentPage();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->IsShownOnScreen());
@@ -347,6 +319,78 @@ TEST_F(ModelInfoTest, TheTextsStandOnThePagesBackground)
         };
         const int y = box.GetTop() + box.GetHeight() / 2;
         EXPECT_EQ(colourAt(box.GetRight() - 2, y), colourAt(box.GetRight() + 12, y));
+    }
+}
+
+// Each section heading has a separator line under it, across the page and above the
+// heading's first control, and the shown page draws it.
+TEST_F(ModelInfoTest, SectionHeadingsHaveASeparatorUnderThem)
+{
+    const struct
+    {
+        const char* name;
+        const char* page;
+        int id;
+    } rows[] = {
+        {"General", "File", CFilePP::kGeneralLabelId},
+        {"Alignment", "File", CFilePP::kAlignmentLabelId},
+        {"Model Authors", "Credits", CreditsPropPage::kModelAuthorsLabelId},
+        {"Component Authors", "Credits", CreditsPropPage::kComponentAuthorsLabelId},
+    };
+    MakeWindow();
+    m_window->Show();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Choose(row.page);
+        PumpEvents();
+        wxWindow* page = m_window->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->IsShownOnScreen());
+        wxWindow* heading = page->FindWindow(row.id);
+        ASSERT_NE(heading, nullptr);
+        const wxRect box = heading->GetRect();
+
+        // The nearest shown control starting below the heading's top is its separator.
+        wxWindow* below = nullptr;
+        for (wxWindow* child : page->GetChildren())
+        {
+            const wxRect rect = child->GetRect();
+            if (child == heading || !child->IsShown() || rect.GetTop() <= box.GetTop() ||
+                rect.GetLeft() > box.GetRight())
+            {
+                continue;
+            }
+            if (below == nullptr || rect.GetTop() < below->GetRect().GetTop())
+            {
+                below = child;
+            }
+        }
+        auto* line = dynamic_cast<wxStaticLine*>(below);
+        ASSERT_NE(line, nullptr) << "no separator under the heading";
+        const wxRect rule = line->GetRect();
+        EXPECT_TRUE(line->IsVertical() == false);
+        EXPECT_GE(rule.GetTop(), box.GetBottom());
+        EXPECT_LE(rule.GetLeft(), box.GetLeft());
+        EXPECT_GE(rule.GetWidth(), page->GetClientSize().GetWidth() * 3 / 4);
+
+        // Across the line's rows, the middle of the page shows something other than the
+        // page's background (that beside the heading's text).
+        const wxImage image = ScreenShot(page);
+        const auto colourAt = [&](int x, int y)
+        {
+            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+                .GetAsString(wxC2S_HTML_SYNTAX)
+                .ToStdString();
+        };
+        const std::string background = colourAt(box.GetRight() - 2, box.GetTop() + 2);
+        const int x = rule.GetLeft() + rule.GetWidth() / 2;
+        bool drawn = false;
+        for (int y = rule.GetTop(); y <= rule.GetBottom(); ++y)
+        {
+            drawn = drawn || colourAt(x, y) != background;
+        }
+        EXPECT_TRUE(drawn) << "the line is not drawn";
     }
 }
 

@@ -266,6 +266,32 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"XRay", 8, true, true, "off,disabled", "on,disabled"}),
     NameOf);
 
+// The panel's sliders stand on the panel's own background: the shown panel shows the same
+// colour in a slider's corners, clear of its channel, thumb and labels, as in its own.
+TEST_F(ShadowPSTest, TheSlidersStandOnThePanelsBackground)
+{
+    CShadowPS* panel = MakePanel();
+    m_frame->Get()->Show();
+    PumpEvents();
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    const wxImage image = ScreenShot(panel);
+    const auto colourAt = [&](int x, int y)
+    {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+            .GetAsString(wxC2S_HTML_SYNTAX)
+            .ToStdString();
+    };
+    const std::string background = colourAt(1, 1);
+    for (int id : {CShadowPS::kIdTimeSlider, CShadowPS::kIdDateSlider, CShadowPS::kIdLightSlider,
+                   CShadowPS::kIdDarkSlider})
+    {
+        SCOPED_TRACE(id);
+        const wxRect slider = Child(panel, id)->GetRect();
+        EXPECT_EQ(colourAt(slider.GetLeft(), slider.GetTop()), background);
+        EXPECT_EQ(colourAt(slider.GetRight(), slider.GetTop()), background);
+    }
+}
+
 TEST_F(ShadowPSTest, XRaySwitchedElsewhereAppliesTheFacesRuleAgain)
 {
     Silently([&] { Shadows().SetDisplayShadows(true); });

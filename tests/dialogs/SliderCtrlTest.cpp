@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 namespace dialogstest
 {
@@ -492,6 +493,76 @@ TEST_F(SliderTest, ADisabledChannelIsFilledWithTheButtonFace)
     EXPECT_GT(enabled.fills.size(), 1u);
     EXPECT_EQ(enabled.fills[0].colour, RGB(255, 0, 0));
 }
+
+// The slider's background is the one its host hands the common control: the colour of the
+// window it stands on (a dialog's face colour on Windows, the window's own background here),
+// or the colour given to the slider itself, as a toolbar button does.
+enum class Host
+{
+    Window,
+    PanelWithItsOwnColour,
+    PanelOnAColouredWindow,
+    OwnColour
+};
+
+struct BackgroundRow
+{
+    const char* name;
+    Host host;
+};
+
+std::ostream& operator<<(std::ostream& out, const BackgroundRow& row)
+{
+    return out << row.name;
+}
+
+class SliderBackground : public SliderTest, public ::testing::WithParamInterface<BackgroundRow>
+{
+};
+
+TEST_P(SliderBackground, IsTheColourOfWhatItStandsOn)
+{
+    const wxColour panelColour(20, 120, 60);
+    const wxColour windowColour(200, 90, 30);
+    const wxColour ownColour(70, 70, 160);
+    wxWindow* parent = frame;
+    wxColour expected = frame->GetBackgroundColour();
+    if (GetParam().host != Host::Window && GetParam().host != Host::OwnColour)
+    {
+        parent = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 100));
+        if (GetParam().host == Host::PanelWithItsOwnColour)
+        {
+            parent->SetBackgroundColour(panelColour);
+            expected = panelColour;
+        }
+        else
+        {
+            frame->SetBackgroundColour(windowColour);
+            expected = windowColour;
+        }
+    }
+    CTimeSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(CSliderCtrl::kWsChild | CSliderCtrl::kWsVisible, {0, 0, 200, 30},
+                              parent, 1098));
+    if (GetParam().host == Host::OwnColour)
+    {
+        slider.SetBackgroundColour(ownColour);
+        expected = ownColour;
+    }
+    RecordingSliderDC dc;
+    slider.PaintTo(dc);
+    ASSERT_FALSE(dc.fills.empty());
+    EXPECT_TRUE(SameRect(dc.fills[0].rect, gdi::RECT{0, 0, 200, 30})) << Describe(dc.fills[0].rect);
+    EXPECT_EQ(dc.fills[0].colour, RGB(expected.Red(), expected.Green(), expected.Blue()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SliderBackground,
+    ::testing::Values(BackgroundRow{"OnItsWindow", Host::Window},
+                      BackgroundRow{"OnAPanelWithItsOwnColour", Host::PanelWithItsOwnColour},
+                      BackgroundRow{"OnAPanelOnAColouredWindow", Host::PanelOnAColouredWindow},
+                      BackgroundRow{"WithItsOwnColour", Host::OwnColour}),
+    [](const ::testing::TestParamInfo<BackgroundRow>& row) { return std::string(row.param.name); });
 
 TEST_F(SliderTest, PaintingAsksForTicsChannelAndThumbInOrder)
 {

@@ -4,11 +4,11 @@
 #include "dialogs/TimeZoneList.h"
 
 #include "appearance/CShadowInfo.h"
+#include "viewer/ResourceStore.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,16 +31,20 @@ std::vector<std::string> ListItems()
     return items;
 }
 
+// tests/fixtures/dialogs/zone_offsets.txt, embedded among the test's resources.
+constexpr int kZoneOffsetsResource = 113;
+
 // Minutes east of universal time, with a zone that kept the offset.
 std::map<int, std::string> ZoneOffsets()
 {
     std::map<int, std::string> offsets;
-    const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    if (root == nullptr)
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!orlend::bmputils::FindResourceBytes(u"TEXT", kZoneOffsetsResource, bytes, size))
     {
         return offsets;
     }
-    std::ifstream in(std::string(root) + "/tests/fixtures/dialogs/zone_offsets.txt");
+    std::istringstream in(std::string(reinterpret_cast<const char*>(bytes), size));
     std::string line;
     while (std::getline(in, line))
     {

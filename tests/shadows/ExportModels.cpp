@@ -151,4 +151,24 @@ bool WriteSceneModel(const std::string& path)
     return saved;
 }
 
+bool WriteTriangleModel(const std::string& path)
+{
+    orlend::model::InitializeModelKernel();
+    auto* model = new orlend::model::CTarvioModel();
+    orlend::model::SetCurrentModel(model);
+    bool saved = false;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        kerneltest::Topology triangle;
+        kerneltest::BuildPolygonFaceIn(*model->GetRootComponent(), triangle,
+                                       {CPoint3d(0, 0, 0), CPoint3d(10, 0, 0), CPoint3d(0, 10, 0)});
+        triangle.faces.clear();
+        triangle.edges.clear();
+        saved = model->SaveToFile(orlend::utils::orlend_ustring(path));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+    return saved;
+}
+
 } // namespace exporttest

@@ -17,4 +17,8 @@ inline const orlend::utils::CColor kSectionCutColor(255, 0, 0, 255);
 // Writes the scene's model file; false when it cannot be saved.
 bool WriteSceneModel(const std::string& path);
 
+// Writes a new model with the default options that holds one triangle on the ground, seen
+// by the new model's camera; false when it cannot be saved.
+bool WriteTriangleModel(const std::string& path);
+
 } // namespace exporttest

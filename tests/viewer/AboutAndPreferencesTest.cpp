@@ -17,11 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/listctrl.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -98,6 +101,60 @@ TEST_F(AboutTest, TheTitleLineShowsWholeInBold)
     const wxSize needed = measure.GetTextExtent(title->GetLabel());
     EXPECT_GE(title->GetSize().GetWidth(), needed.GetWidth());
     EXPECT_GE(title->GetSize().GetHeight(), needed.GetHeight());
+}
+
+// The program's icon stands left of the title line, and the shown box draws it: where the
+// icon is opaque, the screen shows the icon's own pixels.
+TEST_F(AboutTest, TheProgramIconStandsLeftOfTheTitle)
+{
+    CAboutDlg dialog;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    wxStaticBitmap* picture = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+    {
+        if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child))
+        {
+            picture = bitmap;
+        }
+    }
+    ASSERT_NE(picture, nullptr) << "no icon";
+    EXPECT_EQ(picture->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(11, 17)));
+    const wxImage icon = picture->GetBitmap().ConvertToImage();
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetSize(), wxSize(32, 32));
+
+    dialog.Show();
+    PumpFor(300);
+    const wxSize client = dialog.GetClientSize();
+    wxBitmap shot(client.GetWidth(), client.GetHeight(), 24);
+    {
+        wxClientDC screen(&dialog);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, client.GetWidth(), client.GetHeight(), &screen, 0, 0);
+    }
+    const wxImage image = shot.ConvertToImage();
+    const wxPoint at = picture->GetPosition();
+    std::vector<std::string> colours;
+    for (int y = 0; y < icon.GetHeight(); y += 3)
+    {
+        for (int x = 0; x < icon.GetWidth(); x += 3)
+        {
+            if (icon.IsTransparent(x, y, 254))
+            {
+                continue;
+            }
+            const wxColour drawn(image.GetRed(at.x + x, at.y + y),
+                                 image.GetGreen(at.x + x, at.y + y),
+                                 image.GetBlue(at.x + x, at.y + y));
+            const wxColour own(icon.GetRed(x, y), icon.GetGreen(x, y), icon.GetBlue(x, y));
+            EXPECT_EQ(drawn.GetAsString(wxC2S_HTML_SYNTAX), own.GetAsString(wxC2S_HTML_SYNTAX))
+                << x << ", " << y;
+            colours.push_back(own.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
+        }
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_GE(colours.size(), 3u) << "a picture, not a block of one colour";
 }
 
 TEST_F(AboutTest, TheLinksOpenTheAgreementAndTheCreditsBesideTheProgram)

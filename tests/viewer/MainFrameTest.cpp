@@ -183,6 +183,15 @@ std::vector<std::string> AsCarried(const std::vector<std::string>& lines)
     return carried;
 }
 
+TEST_F(MainFrameTest, TheWindowShowsTheProgramsIcon)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const wxIcon icon = frame->GetIcon();
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetSize(), wxSize(32, 32));
+}
+
 TEST_F(MainFrameTest, TheMenuBarHoldsTheProgramsMenus)
 {
     CMainFrame* frame = Start();

@@ -1,6 +1,10 @@
 // The view's GL context draws on the canvas's own X window: a frame cleared through the
-// view's context and presented shows on the window, read back from the X server.
+// view's context and presented shows on the window, read back from the X server; and after
+// the camera moves close to the model, the window shows the model as the view's own image
+// export draws it.
 
+#include "render/CMorrelView.h"
+#include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CViewerView.h"
@@ -11,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 namespace
 {
@@ -77,6 +82,80 @@ TEST(ViewerViewGl, AFramePresentedThroughTheViewShowsOnItsWindow)
             << std::hex << PixelOf(view->GetNativeWindow(), width / 2, height / 2);
     }
     view->SetDrawingSuspended(false);
+}
+
+// A zoom to the model's extents from far away brings the camera close to the model: the
+// frame's clip range follows the camera, so the window shows the model where the view's image
+// export of the same size and camera shows it (the export leaves out the model's axes).
+TEST(ViewerViewGl, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportDoes)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    const std::string model = harness.File("triangle.tvo");
+    ASSERT_TRUE(exporttest::WriteTriangleModel(model));
+    ASSERT_TRUE(harness.Start({model}));
+    wxFrame* frame = harness.App().GetMainFrame();
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+    PumpFor(200);
+    ASSERT_TRUE(view->HasOpenGL());
+    orlend::render::CMorrelView* camera = view->GetCommandView();
+    ASSERT_NE(camera, nullptr);
+    // The isometric view stands far off; the zoom then comes close.
+    camera->SetIsometricView();
+    PumpFor(1500);
+    camera->ZoomExtents(nullptr, nullptr);
+    PumpFor(300);
+
+    int width = 0;
+    int height = 0;
+    view->GetClientSize(width, height);
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    const std::string exported = harness.File("exported.png");
+    ASSERT_TRUE(camera->ExportImage(orlend::utils::orlend_ustring(exported), width, height, 0, 4,
+                                    false, false));
+    wxImage expected;
+    ASSERT_TRUE(expected.LoadFile(exported, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(expected.GetSize(), wxSize(width, height));
+    const auto exportedAt = [&](int x, int y)
+    {
+        return (static_cast<unsigned long>(expected.GetRed(x, y)) << 16) |
+               (static_cast<unsigned long>(expected.GetGreen(x, y)) << 8) | expected.GetBlue(x, y);
+    };
+    // The model's face, as the export drew it, at the picture's points where it shows.
+    const unsigned long background = exportedAt(0, 0);
+    std::vector<std::pair<int, int>> face;
+    for (int y = 4; y < height - 4; y += 16)
+    {
+        for (int x = 4; x < width - 4; x += 16)
+        {
+            if (exportedAt(x, y) != background)
+            {
+                face.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_GT(face.size(), 20u) << "the export shows the model";
+    size_t agreeing = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            frame->Raise();
+            camera->Invalidate(true);
+            PumpFor(100);
+            agreeing = 0;
+            for (const auto& [x, y] : face)
+            {
+                agreeing += PixelOf(view->GetNativeWindow(), x, y) == exportedAt(x, y) ? 1 : 0;
+            }
+            // The model's axes and the edges' line widths may differ at a few points.
+            return agreeing * 10 >= face.size() * 9;
+        },
+        5000))
+        << agreeing << " of " << face.size() << " points agree";
 }
 
 } // namespace
