@@ -12,7 +12,6 @@
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
 #include "components/CComponent.h"
-#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CMaterialManager.h"
@@ -24,6 +23,7 @@
 #include "render/ViewFrustumInfo.h"
 #include "scenegraph/Scene.h"
 #include "shadows/OffScreenGLContext.h"
+#include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -43,27 +43,6 @@ namespace
 constexpr int kGrid = 708;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-
-// A 16 x 16 checker of red and yellow squares of 4 pixels.
-CDib* CheckerPicture()
-{
-    auto image = std::make_unique<orlend::imageutils::ImageRep>();
-    image->Create(16, 16, orlend::imageutils::ImageRep::kPixelRGB);
-    for (int y = 0; y < 16; ++y)
-    {
-        for (int x = 0; x < 16; ++x)
-        {
-            uint8_t* pixel = image->GetRowPointer(y) + x * 3;
-            const bool odd = ((x / 4) + (y / 4)) % 2 == 1;
-            pixel[0] = 0;
-            pixel[1] = odd ? 220 : 0;
-            pixel[2] = 220;
-        }
-    }
-    auto* dib = new CDib;
-    dib->SetImageRep(image.release());
-    return dib;
-}
 
 // Looking straight down on the grid from above its middle, the whole grid in view.
 void Camera(double view[16], double projection[16])
@@ -109,8 +88,8 @@ struct Grid
             orlend::model::CComponent& root = *model->GetRootComponent();
             orlend::model::CMaterial checker;
             checker.SetName(u"Checker");
-            checker.SetTexture(
-                new orlend::model::CTexture(u"checker.png", CheckerPicture(), 4.0, 4.0));
+            checker.SetTexture(new orlend::model::CTexture(u"checker.png",
+                                                           kerneltest::CheckerPicture(), 4.0, 4.0));
             checker.SetType(orlend::model::CMaterial::kTexture);
             auto* materials =
                 dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());

@@ -16,7 +16,6 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "foundation/Preferences.h"
-#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CMaterialManager.h"
@@ -28,6 +27,7 @@
 #include "scenegraph/Scene.h"
 #include "scenes/CCamera.h"
 #include "shadows/RenderBitmapView.h"
+#include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/scenegraph/ModelPictureSupport.h"
 
@@ -57,33 +57,13 @@ namespace gl = orlend::render::gl;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-// A 16 x 16 checker of red and yellow squares of 4 pixels.
-CDib* CheckerPicture()
-{
-    auto image = std::make_unique<orlend::imageutils::ImageRep>();
-    image->Create(16, 16, orlend::imageutils::ImageRep::kPixelRGB);
-    for (int y = 0; y < 16; ++y)
-    {
-        for (int x = 0; x < 16; ++x)
-        {
-            uint8_t* pixel = image->GetRowPointer(y) + x * 3;
-            const bool odd = ((x / 4) + (y / 4)) % 2 == 1;
-            pixel[0] = 0;
-            pixel[1] = odd ? 220 : 0;
-            pixel[2] = 220;
-        }
-    }
-    auto* dib = new CDib;
-    dib->SetImageRep(image.release());
-    return dib;
-}
-
 CMaterial* AddTexturedMaterial(CComponent& root, const char16_t* name)
 {
     CMaterial material;
     material.SetName(name);
     material.SetColor(CColor(200, 200, 200, 255));
-    material.SetTexture(new orlend::model::CTexture(u"checker.png", CheckerPicture(), 2.0, 2.0));
+    material.SetTexture(
+        new orlend::model::CTexture(u"checker.png", kerneltest::CheckerPicture(), 2.0, 2.0));
     material.SetType(CMaterial::kTexture);
     auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
     CMaterial* added = materials->AddMaterial(&material, false);

@@ -10,7 +10,6 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "components/CSectionPlane.h"
-#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
@@ -19,6 +18,7 @@
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "scenes/CCamera.h"
+#include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <algorithm>
@@ -36,35 +36,6 @@ using orlend::geometry::CVector3d;
 using orlend::model::CComponent;
 
 using kerneltest::AddBox;
-
-// A 16 x 16 checker of red and yellow squares of 4 pixels.
-CDib* CheckerPicture()
-{
-    auto image = std::make_unique<orlend::imageutils::ImageRep>();
-    if (!image->Create(16, 16, orlend::imageutils::ImageRep::kPixelRGB))
-    {
-        return nullptr;
-    }
-    for (int y = 0; y < 16; ++y)
-    {
-        for (int x = 0; x < 16; ++x)
-        {
-            uint8_t* pixel = image->GetRowPointer(y) + x * 3;
-            const bool odd = ((x / 4) + (y / 4)) % 2 == 1;
-            // Blue, green, red.
-            pixel[0] = 0;
-            pixel[1] = odd ? 220 : 0;
-            pixel[2] = 220;
-        }
-    }
-    auto* dib = new CDib;
-    if (!dib->SetImageRep(image.release()))
-    {
-        delete dib;
-        return nullptr;
-    }
-    return dib;
-}
 
 } // namespace
 
@@ -103,7 +74,7 @@ bool WriteSceneModel(const std::string& path)
         root.Add(face);
         wall.faces.clear();
         wall.edges.clear();
-        if (CDib* picture = CheckerPicture())
+        if (CDib* picture = kerneltest::CheckerPicture())
         {
             orlend::model::CMaterial checker;
             checker.SetName(u"Checker");
