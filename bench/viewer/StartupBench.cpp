@@ -16,6 +16,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
+#include "bench/viewer/ChildRun.h"
 #include "components/CComponent.h"
 #include "foundation/RegistryAccess.h"
 #include "kernel/CEdge.h"
@@ -161,33 +162,12 @@ double PrintedValue(const std::string& text, const std::string& key)
 // Runs the command line (no shell) with stdout to the file; the printed "first-frame" time.
 Run RunChild(const std::vector<std::string>& arguments, const std::string& outFile)
 {
+    const benchchild::ChildRun child = benchchild::RunChild(arguments, outFile);
     Run run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(out, 1);
-        dup2(null, 2);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-        {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::ifstream in(outFile);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    run.printedMs = PrintedValue(text, "first-frame");
-    run.svgMs = PrintedValue(text, "phase svg-images");
+    run.ran = child.ran;
+    run.wallMs = child.wallMs;
+    run.printedMs = PrintedValue(child.output, "first-frame");
+    run.svgMs = PrintedValue(child.output, "phase svg-images");
     return run;
 }
 
