@@ -11,10 +11,10 @@ namespace benchchild
 
 struct ChildRun
 {
-    bool ran = false;   // exited with status 0
-    long peakKiB = 0;   // peak resident memory, from wait4
+    bool ran = false;    // exited with status 0
+    long peakKiB = 0;    // peak resident memory, from wait4
     double wallMs = 0.0; // fork to exit
-    std::string output; // what it wrote to its standard output
+    std::string output;  // what it wrote to its standard output
 };
 
 // Runs the command line (the first argument is looked up in PATH) and waits for it.

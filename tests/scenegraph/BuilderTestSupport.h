@@ -8,6 +8,8 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
+#include "components/CSectionPlane.h"
+#include "geometry/CPlane3d.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "model/CLayer.h"
@@ -49,6 +51,19 @@ protected:
     }
 
     orlend::model::CComponent& Root() { return *m_model->GetRootComponent(); }
+    // A section plane of the equation added to the component, and made its active one.
+    orlend::model::CSectionPlane* AddPlane(orlend::model::CComponent& component,
+                                           const orlend::geometry::CPlane3d& equation, bool active)
+    {
+        auto* plane = new orlend::model::CSectionPlane;
+        plane->StorePlane(equation);
+        component.Add(plane);
+        if (active)
+        {
+            component.SetActiveSectionPlane(plane);
+        }
+        return plane;
+    }
     // A new layer of the model's (which frees it, and the material a layer makes, with
     // itself).
     orlend::model::CLayer* NewLayer(const char16_t* name)

@@ -39,19 +39,6 @@ using Vor::Core::vlSmartPointer;
 class SectionCutTest : public BuilderTest
 {
 protected:
-    orlend::model::CSectionPlane* AddPlane(orlend::model::CComponent& component,
-                                           const CPlane3d& equation, bool active)
-    {
-        auto* plane = new orlend::model::CSectionPlane;
-        plane->StorePlane(equation);
-        component.Add(plane);
-        if (active)
-        {
-            component.SetActiveSectionPlane(plane);
-        }
-        return plane;
-    }
-
     // The cut plane keeps z <= 2.
     const CPlane3d m_keepBelow{0, 0, -1, 2};
 

@@ -32,19 +32,6 @@ using Vor::Core::vlSmartPointer;
 
 class SectionPlaneSymbol : public BuilderTest
 {
-protected:
-    orlend::model::CSectionPlane* AddPlane(orlend::model::CComponent& component,
-                                           const CPlane3d& equation, bool active)
-    {
-        auto* plane = new orlend::model::CSectionPlane;
-        plane->StorePlane(equation);
-        component.Add(plane);
-        if (active)
-        {
-            component.SetActiveSectionPlane(plane);
-        }
-        return plane;
-    }
 };
 
 Vor::Sg::vlGeometry* GeometryOf(Vor::Sg::vlNode* node)
