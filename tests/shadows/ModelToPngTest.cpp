@@ -1,8 +1,10 @@
 // The model_to_png tool end to end, run as a child process with no display: a model file
 // written by the store side becomes a PNG, the same whether drawn in tiles or in one piece,
 // through the scene graph or the legacy frame; a transparent render keeps the background's
-// alpha at 0; a damaged file fails with one line on standard error.
+// alpha at 0; a new model's triangle is lit by the headlight as the window lights it, with
+// nothing else drawn; a damaged file fails with one line on standard error.
 
+#include "appearance/CRenderingOptions.h"
 #include "foundation/CColor.h"
 #include "imageutils/ImageRep.h"
 #include "tests/shadows/ExportModels.h"
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace exporttest
 {
@@ -35,7 +39,8 @@ protected:
     {
         s_folder = new tarvio::testing::TempFolder;
         s_model = s_folder->File("scene.tvo");
-        s_written = WriteSceneModel(s_model);
+        s_triangle = s_folder->File("triangle.tvo");
+        s_written = WriteSceneModel(s_model) && WriteTriangleModel(s_triangle);
     }
     static void TearDownTestSuite()
     {
@@ -61,9 +66,14 @@ protected:
     // Renders the scene model into the named PNG and loads it.
     static std::unique_ptr<ImageRep> Render(const std::string& name, const std::string& options)
     {
+        return Render(s_model, name, options);
+    }
+    static std::unique_ptr<ImageRep> Render(const std::string& model, const std::string& name,
+                                            const std::string& options)
+    {
         const std::string out = s_folder->File(name);
         std::string errors;
-        const int status = Run(ShellQuote(s_model) + " " + ShellQuote(out) + " " + options, errors);
+        const int status = Run(ShellQuote(model) + " " + ShellQuote(out) + " " + options, errors);
         EXPECT_EQ(status, 0) << errors;
         auto image = std::make_unique<ImageRep>();
         if (status != 0 || !image->Load(orlend::utils::orlend_ustring(out)))
@@ -75,11 +85,13 @@ protected:
 
     static tarvio::testing::TempFolder* s_folder;
     static std::string s_model;
+    static std::string s_triangle;
     static bool s_written;
 };
 
 tarvio::testing::TempFolder* ModelToPng::s_folder = nullptr;
 std::string ModelToPng::s_model;
+std::string ModelToPng::s_triangle;
 bool ModelToPng::s_written = false;
 
 int ChannelDifference(const CColor& a, const CColor& b)
@@ -250,6 +262,133 @@ TEST_F(ModelToPng, TopAndIsometricViewsShowTheModel)
         EXPECT_GT(DrawnPixels(*image), 320 * 240 / 10) << view;
     }
 }
+
+// The pieces of 8-connected pixels that differ from the background.
+int DrawnPieces(const ImageRep& image, const CColor& background)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    std::vector<char> seen(static_cast<size_t>(width) * height, 0);
+    const auto drawn = [&](int x, int y)
+    { return ChannelDifference(image.GetPixelColor(x, y), background) > 8; };
+    int pieces = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            if (seen[y * width + x] != 0 || !drawn(x, y))
+            {
+                continue;
+            }
+            ++pieces;
+            seen[y * width + x] = 1;
+            stack.emplace_back(x, y);
+            while (!stack.empty())
+            {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                {
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int nx = px + dx;
+                        const int ny = py + dy;
+                        if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                            seen[ny * width + nx] == 0 && drawn(nx, ny))
+                        {
+                            seen[ny * width + nx] = 1;
+                            stack.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+struct LightingRow
+{
+    const char* view;
+    // The headlight's level on a face of the ground: the ambient 0.2 + 0.2 and the diffuse
+    // 0.8 times the cosine between the face's normal and the view direction (1 from the
+    // top, 1/3 from the isometric direction).
+    double level;
+    // Whether the fitted picture is centred both ways (a flat model seen square on).
+    bool centred;
+};
+
+class ModelToPngLighting : public ModelToPng, public testing::WithParamInterface<LightingRow>
+{
+};
+
+// The window lights a face by the headlight, so its shade follows the view: a new model's
+// triangle shows the front colour brightened from the top and darker from the isometric
+// view, in the export as in the window. The export leaves out the model's axes and draws
+// nothing but the triangle and its edges, and fits the picture to the triangle alone.
+TEST_P(ModelToPngLighting, TheTriangleAloneIsDrawnInTheHeadlightsShadeOfItsFrontColour)
+{
+    const LightingRow& row = GetParam();
+    auto image = Render(s_triangle, std::string("triangle-") + row.view + ".png",
+                        std::string("--size 800x600 --view ") + row.view);
+    ASSERT_NE(image, nullptr);
+    const CColor front = orlend::appearance::CRenderingOptions().GetFaceFrontColor();
+    const auto lit = [&](int channel)
+    { return std::min(255, static_cast<int>(channel * row.level + 0.5)); };
+    const CColor face(lit(front.GetRed()), lit(front.GetGreen()), lit(front.GetBlue()), 255);
+    const CColor white(255, 255, 255, 255);
+    const CColor black(0, 0, 0, 255);
+    int facePixels = 0;
+    int stray = 0;
+    int left = 800;
+    int right = -1;
+    int top = 600;
+    int bottom = -1;
+    for (int y = 0; y < 600; ++y)
+    {
+        for (int x = 0; x < 800; ++x)
+        {
+            const CColor color = image->GetPixelColor(x, y);
+            if (ChannelDifference(color, white) == 0)
+            {
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (ChannelDifference(color, face) <= 2)
+            {
+                ++facePixels;
+            }
+            else if (ChannelDifference(color, black) > 0)
+            {
+                ++stray;
+            }
+        }
+    }
+    EXPECT_GT(facePixels, 800 * 600 / 10) << row.view;
+    // No axis or mark of another colour, and no piece apart from the triangle.
+    EXPECT_EQ(stray, 0) << row.view;
+    EXPECT_EQ(DrawnPieces(*image, white), 1) << row.view;
+    // The fit is tight across or up the picture, within its margin of 5 per cent.
+    const bool fillsTheWidth = left <= 800 / 20 && right >= 800 - 800 / 20;
+    const bool fillsTheHeight = top <= 600 / 20 && bottom >= 600 - 600 / 20;
+    EXPECT_TRUE(fillsTheWidth || fillsTheHeight)
+        << row.view << ": " << left << "," << top << " to " << right << "," << bottom;
+    if (row.centred)
+    {
+        EXPECT_LE(std::abs(left - (799 - right)), 2) << row.view;
+        EXPECT_LE(std::abs(top - (599 - bottom)), 2) << row.view;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ModelToPngLighting,
+                         testing::Values(LightingRow{"top", 0.2 + 0.2 + 0.8, true},
+                                         LightingRow{"iso", 0.2 + 0.2 + 0.8 / 3.0, false}),
+                         [](const testing::TestParamInfo<LightingRow>& row)
+                         { return row.param.view; });
 
 TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
 {
