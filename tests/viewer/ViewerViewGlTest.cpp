@@ -1,8 +1,9 @@
 // The view's GL context draws on the canvas's own X window: a frame cleared through the
 // view's context and presented shows on the window, read back from the X server; and after
-// the camera moves close to the model, the window shows the model as the view's own image
-// export draws it.
+// the camera moves close to the model from the top or the isometric view, the window shows
+// the model as the view's own image export draws it.
 
+#include "geometry/CVector3d.h"
 #include "render/CMorrelView.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
@@ -84,12 +85,26 @@ TEST(ViewerViewGl, AFramePresentedThroughTheViewShowsOnItsWindow)
     view->SetDrawingSuspended(false);
 }
 
+struct ZoomRow
+{
+    const char* name;
+    // The isometric view; else the view from the top.
+    bool isometric;
+};
+
+class ViewerViewGlZoom : public testing::TestWithParam<ZoomRow>
+{
+};
+
 // A zoom to the model's extents from far away brings the camera close to the model: the
 // frame's clip range follows the camera, so the window shows the model where the view's image
-// export of the same size and camera shows it (the export leaves out the model's axes).
-TEST(ViewerViewGl, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportDoes)
+// export of the same size and camera shows it (the export leaves out the model's axes). Both
+// light the face by the headlight, whose shade follows the view: from the top as from the
+// isometric view, the window's face has the export's colour.
+TEST_P(ViewerViewGlZoom, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportDoes)
 {
     VIEWER_REQUIRE_WX();
+    const ZoomRow& row = GetParam();
     ViewerAppHarness harness;
     const std::string model = harness.File("triangle.tvo");
     ASSERT_TRUE(exporttest::WriteTriangleModel(model));
@@ -103,8 +118,16 @@ TEST(ViewerViewGl, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportDoes)
     ASSERT_TRUE(view->HasOpenGL());
     orlend::render::CMorrelView* camera = view->GetCommandView();
     ASSERT_NE(camera, nullptr);
-    // The isometric view stands far off; the zoom then comes close.
-    camera->SetIsometricView();
+    // The standard views stand far off; the zoom then comes close.
+    if (row.isometric)
+    {
+        camera->SetIsometricView();
+    }
+    else
+    {
+        camera->SetStandardView(orlend::geometry::CVector3d(0.0, 0.0, -1.0),
+                                orlend::geometry::CVector3d(0.0, 1.0, 0.0));
+    }
     PumpFor(1500);
     camera->ZoomExtents(nullptr, nullptr);
     PumpFor(300);
@@ -157,5 +180,9 @@ TEST(ViewerViewGl, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportDoes)
         5000))
         << agreeing << " of " << face.size() << " points agree";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ViewerViewGlZoom,
+                         testing::Values(ZoomRow{"isometric", true}, ZoomRow{"top", false}),
+                         [](const testing::TestParamInfo<ZoomRow>& row) { return row.param.name; });
 
 } // namespace
