@@ -360,7 +360,16 @@ void vlOglVisualContext::genericDraw(unsigned primitive, int count, int first, i
         indices->unbindIndexPointer();
     }
     else
-        glDrawArrays(primitive, first, count);
+    {
+        // GL reads the arrays without bounds: vertices asked for past the end of the array
+        // are left out, as immediate mode leaves them out, rather than read from whatever
+        // memory follows it.
+        const long base = std::max(getCurrentDisplayListInfo().vertexOffset, 0);
+        const long held = static_cast<long>(_pVertexArray->getCount()) - base - first;
+        const int drawn = static_cast<int>(std::min<long>(count, std::max<long>(held, 0)));
+        if (drawn > 0)
+            glDrawArrays(primitive, first, drawn);
+    }
 }
 
 void vlOglVisualContext::immediateDraw(unsigned primitive, int count, int first)

@@ -227,6 +227,89 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple(Path::Immediate, VL_GFX_INDEX_SIZE_16_BIT),
                       std::make_tuple(Path::Immediate, VL_GFX_INDEX_SIZE_32_BIT)));
 
+// A draw that asks for more vertices than the array holds past its offset: on every path GL
+// gets only the vertices the array has (counted by a primitives-generated query) and draws the
+// picture plain GL draws from them, never vertices read from the memory after the array.
+struct BeyondRow
+{
+    Path path;
+    int fans;        // triangles asked for: a fan of fans + 2 vertices
+    int offset;      // the draw's first vertex in the array
+    GLuint expected; // triangles of the vertices the array holds from the offset
+};
+
+class OglDrawBeyondArray : public OglDraw, public ::testing::WithParamInterface<BeyondRow>
+{
+};
+
+TEST_P(OglDrawBeyondArray, DrawsOnlyTheVerticesTheArrayHolds)
+{
+    const BeyondRow row = GetParam();
+    open(row.path);
+    auto beginQuery =
+        reinterpret_cast<PFNGLBEGINQUERYPROC>(Context::getGLProcAddress(nullptr, "glBeginQuery"));
+    auto endQuery =
+        reinterpret_cast<PFNGLENDQUERYPROC>(Context::getGLProcAddress(nullptr, "glEndQuery"));
+    auto genQueries =
+        reinterpret_cast<PFNGLGENQUERIESPROC>(Context::getGLProcAddress(nullptr, "glGenQueries"));
+    auto deleteQueries = reinterpret_cast<PFNGLDELETEQUERIESPROC>(
+        Context::getGLProcAddress(nullptr, "glDeleteQueries"));
+    auto queryResult = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(
+        Context::getGLProcAddress(nullptr, "glGetQueryObjectuiv"));
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    ASSERT_GE(major, 3) << "primitives-generated queries";
+
+    // A quad of four vertices, each of its own colour.
+    const std::vector<float> positions = {-0.5f, -0.5f, 0, 0.5f,  -0.5f, 0,
+                                          0.5f,  0.5f,  0, -0.5f, 0.5f,  0};
+    const std::vector<uint32_t> colors = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    vlVertexFormat format;
+    format.setHasPositions(true);
+    format.setHasVertexColors(true);
+    vlSmartPointer<vlVertexArray> array(vlVertexArray::_instantiateRef());
+    array->configure(format, 4, 0, &context());
+    for (unsigned v = 0; v < 4; ++v)
+    {
+        array->setPosition(
+            v, Math::vlVec3f(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]));
+        array->setColor(v, colors[v]);
+    }
+
+    GLuint query = 0;
+    genQueries(1, &query);
+    context().clearRenderDestination(VL_GFX_RENDER_BUFFER_BITS_COLOR);
+    context().setVertexArray(array.get());
+    context().setIndexArray(nullptr);
+    beginQuery(GL_PRIMITIVES_GENERATED, query);
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, row.fans, row.offset);
+    endQuery(GL_PRIMITIVES_GENERATED);
+    GLuint triangles = 0;
+    queryResult(query, GL_QUERY_RESULT, &triangles);
+    deleteQueries(1, &query);
+    EXPECT_EQ(triangles, row.expected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const auto engine = pixels();
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.data());
+    glDrawArrays(GL_TRIANGLE_FAN, row.offset, 4 - row.offset);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    EXPECT_EQ(engine, pixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OglDrawBeyondArray,
+                         ::testing::Values(BeyondRow{Path::ClientArrays, 4, 0, 2},
+                                           BeyondRow{Path::ClientArrays, 2, 1, 1},
+                                           BeyondRow{Path::BufferObjects, 4, 0, 2},
+                                           BeyondRow{Path::BufferObjects, 2, 1, 1},
+                                           BeyondRow{Path::Immediate, 4, 0, 2},
+                                           BeyondRow{Path::Immediate, 2, 1, 1}));
+
 TEST_F(OglDraw, BuffersReceiveOnlyWhatChanged)
 {
     open(Path::BufferObjects);

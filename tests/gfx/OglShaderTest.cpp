@@ -525,7 +525,8 @@ TEST_F(OglDefaultShaders, PairWithoutAlphaTestKeepsEveryFragment)
     EXPECT_EQ(drawWithShaders(0).c[0], 255);
 }
 
-// A quad of four vertices (x and y from -0.5 to 0.5), with a colour per vertex when given.
+// A quad of four vertices (x and y from -0.5 to 0.5), with a colour per vertex when given: a
+// fan of two triangles.
 Vor::Core::vlSmartPointer<vlVertexArray> quadArray(const vlVec4f* colour)
 {
     vlVertexFormat format;
@@ -550,7 +551,7 @@ TEST_F(OglDefaultShaders, DrawPathRunsTheBuiltInPair)
     Vor::Core::vlSmartPointer<vlVertexArray> coloured = quadArray(&colour);
     clear();
     context().setVertexArray(coloured.get());
-    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 2, 0);
     EXPECT_TRUE(context().getDrawUsingGL2Shader());
     expectClose(centre(), Pixel{{51, 102, 153, 255}});
 
@@ -558,7 +559,7 @@ TEST_F(OglDefaultShaders, DrawPathRunsTheBuiltInPair)
     context().setColor(vlVec4f(0.6f, 0.2f, 0.4f, 1.0f));
     clear();
     context().setVertexArray(plain.get());
-    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 2, 0);
     expectClose(centre(), Pixel{{153, 51, 102, 255}});
     context().setVertexArray(nullptr);
 }
@@ -640,7 +641,7 @@ TEST_P(OglDefaultPairPaths, DrawWhatFixedFunctionDraws)
     }
     context().clearRenderDestination(VL_GFX_RENDER_BUFFER_BITS_COLOR);
     context().setVertexArray(quad.get());
-    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 4, 0);
+    context().draw(VL_GFX_DRAW_TRIANGLE_FAN, 2, 0);
     EXPECT_EQ(context().getDrawUsingGL2Shader(), emulate);
 
     GLubyte p[4] = {};
