@@ -4,6 +4,7 @@
 #include "dialogs/CLabel.h"
 #include "dialogs/LinkOpener.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/dialogs/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,6 @@ namespace dialogstest
 {
 namespace
 {
-
-class RecordingOpener
-{
-public:
-    RecordingOpener()
-    {
-        m_previous = SetLinkOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
-    }
-    ~RecordingOpener() { SetLinkOpener(m_previous); }
-
-    std::vector<std::string> opened;
-
-private:
-    LinkOpener m_previous;
-};
 
 class LabelTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "dialogs/CHyperlinkStatic.h"
 #include "dialogs/LinkOpener.h"
 #include "foundation/Preferences.h"
+#include "tests/dialogs/RecordingOpener.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CAboutDlg.h"
@@ -32,28 +33,9 @@
 namespace
 {
 
+using dialogstest::RecordingOpener;
 using viewertest::PumpFor;
 using viewertest::ViewerAppHarness;
-
-class RecordingOpener
-{
-public:
-    RecordingOpener()
-    {
-        m_previous = SetLinkOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
-    }
-    ~RecordingOpener() { SetLinkOpener(m_previous); }
-
-    std::vector<std::string> opened;
-
-private:
-    LinkOpener m_previous;
-};
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
