@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
@@ -68,6 +69,13 @@ wxImage ScreenShot(wxWindow* window)
         memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
     }
     return shot.ConvertToImage();
+}
+
+std::string ColourNameAt(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+        .GetAsString(wxC2S_HTML_SYNTAX)
+        .ToStdString();
 }
 
 } // namespace dialogstest

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <wx/image.h>
 
 class wxWindow;
@@ -91,5 +92,8 @@ void PumpEvents(int milliseconds = 300);
 // The window's client area as the display shows it, read back once it has drawn (a blit
 // from the screen's context gives what an earlier read found).
 wxImage ScreenShot(wxWindow* window);
+
+// The colour of the picture's pixel as "#RRGGBB", so that a failed comparison names both.
+std::string ColourNameAt(const wxImage& image, int x, int y);
 
 } // namespace dialogstest

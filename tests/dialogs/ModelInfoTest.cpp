@@ -44,6 +44,7 @@
 namespace
 {
 
+using dialogstest::ColourNameAt;
 using dialogstest::FreshPreferences;
 using dialogstest::PumpEvents;
 using dialogstest::ScreenShot;
@@ -108,6 +109,14 @@ protected:
         wxListBox* list = m_window->GetPageList();
         list->SetSelection(list->FindString(title));
         m_window->OnPageListSelected();
+    }
+    // The page of the title chosen in the shown window and drawn; null when it does not show.
+    wxWindow* ShowPage(const wxString& title)
+    {
+        Choose(title);
+        PumpEvents();
+        wxWindow* page = m_window->GetCurrentPage();
+        return page != nullptr && page->IsShownOnScreen() ? page : nullptr;
     }
     // The path of a file in the temporary home.
     std::string HomeFile(const std::string& name) const
@@ -296,11 +305,8 @@ TEST_F(ModelInfoTest, TheTextsStandOnThePagesBackground)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Choose(row.page);
-        PumpEvents();
-        wxWindow* page = m_window->GetCurrentPage();
+        wxWindow* page = ShowPage(row.page);
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(page->IsShownOnScreen());
         wxWindow* text = page->FindWindow(row.id);
         ASSERT_NE(text, nullptr);
         const wxRect box = text->GetRect();
@@ -311,12 +317,7 @@ TEST_F(ModelInfoTest, TheTextsStandOnThePagesBackground)
             ASSERT_LT(measure.GetTextExtent(text->GetLabel()).GetWidth(), box.GetWidth() - 10);
         }
         const wxImage image = ScreenShot(page);
-        const auto colourAt = [&](int x, int y)
-        {
-            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
-                .GetAsString(wxC2S_HTML_SYNTAX)
-                .ToStdString();
-        };
+        const auto colourAt = [&](int x, int y) { return ColourNameAt(image, x, y); };
         const int y = box.GetTop() + box.GetHeight() / 2;
         EXPECT_EQ(colourAt(box.GetRight() - 2, y), colourAt(box.GetRight() + 12, y));
     }
@@ -342,11 +343,8 @@ TEST_F(ModelInfoTest, SectionHeadingsHaveASeparatorUnderThem)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Choose(row.page);
-        PumpEvents();
-        wxWindow* page = m_window->GetCurrentPage();
+        wxWindow* page = ShowPage(row.page);
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(page->IsShownOnScreen());
         wxWindow* heading = page->FindWindow(row.id);
         ASSERT_NE(heading, nullptr);
         const wxRect box = heading->GetRect();
@@ -377,12 +375,7 @@ TEST_F(ModelInfoTest, SectionHeadingsHaveASeparatorUnderThem)
         // Across the line's rows, the middle of the page shows something other than the
         // page's background (that beside the heading's text).
         const wxImage image = ScreenShot(page);
-        const auto colourAt = [&](int x, int y)
-        {
-            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
-                .GetAsString(wxC2S_HTML_SYNTAX)
-                .ToStdString();
-        };
+        const auto colourAt = [&](int x, int y) { return ColourNameAt(image, x, y); };
         const std::string background = colourAt(box.GetRight() - 2, box.GetTop() + 2);
         const int x = rule.GetLeft() + rule.GetWidth() / 2;
         bool drawn = false;

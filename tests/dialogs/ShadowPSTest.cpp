@@ -275,12 +275,7 @@ TEST_F(ShadowPSTest, TheSlidersStandOnThePanelsBackground)
     PumpEvents();
     ASSERT_TRUE(panel->IsShownOnScreen());
     const wxImage image = ScreenShot(panel);
-    const auto colourAt = [&](int x, int y)
-    {
-        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
-            .GetAsString(wxC2S_HTML_SYNTAX)
-            .ToStdString();
-    };
+    const auto colourAt = [&](int x, int y) { return ColourNameAt(image, x, y); };
     const std::string background = colourAt(1, 1);
     for (int id : {CShadowPS::kIdTimeSlider, CShadowPS::kIdDateSlider, CShadowPS::kIdLightSlider,
                    CShadowPS::kIdDarkSlider})
