@@ -33,8 +33,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/statline.h>
 #include <wx/textctrl.h>

@@ -16,13 +16,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/evtloop.h>
 #include <wx/spinbutt.h>
-#include <wx/statline.h>
-#include <wx/time.h>
-#include <wx/utils.h>
 
 namespace dialogstest
 {
@@ -78,24 +73,6 @@ private:
     std::string m_text;
 };
 
-// Runs the event loop for a while, so the shown windows are laid out and drawn.
-void Pump(int milliseconds)
-{
-    wxEventLoop loop;
-    wxEventLoopActivator activator(&loop);
-    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (wxGetLocalTimeMillis() < end)
-    {
-        while (loop.Pending())
-        {
-            loop.Dispatch();
-        }
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(5);
-    }
-}
-
 struct PanelRow
 {
     const char* name;
@@ -128,7 +105,7 @@ TEST_P(PanelControlSizeTest, ControlsHaveTheSizeTheToolkitNeeds)
         const bool created = panel->Create(m_frame.Get());
         panel->Show();
         m_frame.Get()->Show();
-        Pump(300);
+        PumpEvents(300);
         written = capture.Stop();
         ASSERT_TRUE(created);
     }
