@@ -9,12 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
@@ -23,55 +19,6 @@ namespace dialogstest
 {
 namespace
 {
-
-// What the process writes to its standard error while the object lives (GTK's warnings go
-// there), kept in a private temporary file.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        char path[] = "/tmp/tarvio-stderr-XXXXXX";
-        m_file = mkstemp(path);
-        if (m_file >= 0)
-        {
-            unlink(path);
-            std::fflush(stderr);
-            m_saved = dup(STDERR_FILENO);
-            dup2(m_file, STDERR_FILENO);
-        }
-    }
-    ~StderrCapture() { Stop(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    bool Ok() const { return m_file >= 0 && m_saved >= 0; }
-    // Gives the standard error back; what was written.
-    std::string Stop()
-    {
-        if (m_saved >= 0)
-        {
-            std::fflush(stderr);
-            dup2(m_saved, STDERR_FILENO);
-            close(m_saved);
-            m_saved = -1;
-            char buffer[4096];
-            lseek(m_file, 0, SEEK_SET);
-            for (ssize_t got = 0; (got = read(m_file, buffer, sizeof buffer)) > 0;)
-            {
-                m_text.append(buffer, static_cast<size_t>(got));
-            }
-            close(m_file);
-            m_file = -1;
-        }
-        return m_text;
-    }
-
-private:
-    int m_file = -1;
-    int m_saved = -1;
-    std::string m_text;
-};
 
 struct PanelRow
 {
@@ -96,19 +43,15 @@ protected:
 
 TEST_P(PanelControlSizeTest, ControlsHaveTheSizeTheToolkitNeeds)
 {
-    std::string written;
-    CPanelContent* panel = nullptr;
-    {
-        StderrCapture capture;
-        ASSERT_TRUE(capture.Ok());
-        panel = GetParam().make();
-        const bool created = panel->Create(m_frame.Get());
-        panel->Show();
-        m_frame.Get()->Show();
-        PumpEvents(300);
-        written = capture.Stop();
-        ASSERT_TRUE(created);
-    }
+    // GTK writes its warnings to the standard error.
+    testing::internal::CaptureStderr();
+    CPanelContent* panel = GetParam().make();
+    const bool created = panel->Create(m_frame.Get());
+    panel->Show();
+    m_frame.Get()->Show();
+    PumpEvents(300);
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(created);
     // Mesa's and GLib's other notes do not concern the panel; GTK's warnings do.
     EXPECT_EQ(written.find("Gtk-"), std::string::npos) << written;
 
