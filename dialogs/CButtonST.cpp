@@ -655,10 +655,7 @@ void CButtonImageST::LoadImages(int id, const orlend::utils::orlend_ustring& typ
 void CButtonImageST::SetFit(bool fit)
 {
     m_fit = fit;
-    if (GetHandle() != nullptr)
-    {
-        Refresh(false);
-    }
+    Repaint(true);
 }
 
 void CButtonImageST::DrawButtonImage(wxDC& dc, const wxString&, const RECT& item, RECT&, bool,
@@ -693,10 +690,7 @@ void CColorButton::SetColor(COLORREF colour)
     if (colour != m_color)
     {
         m_color = colour;
-        if (GetHandle() != nullptr)
-        {
-            Refresh(false);
-        }
+        Repaint(true);
     }
 }
 
@@ -715,10 +709,7 @@ void CColorButton::SetLightening(double factor)
     if (factor != m_lightening)
     {
         m_lightening = factor;
-        if (GetHandle() != nullptr)
-        {
-            Refresh(false);
-        }
+        Repaint(true);
     }
 }
 

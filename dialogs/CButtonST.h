@@ -146,6 +146,9 @@ public:
     void ActivateToolTip(bool activate);
 
 protected:
+    // Invalidates the window when asked to and when it exists.
+    void Repaint(bool repaint);
+
     int m_iconPlacement = 0;
     int m_iconSpacing = 0;
     wxIcon m_pressedIcon;
@@ -162,7 +165,6 @@ private:
     void OnSetCursor(wxSetCursorEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnFocus(wxFocusEvent& event);
-    void Repaint(bool repaint);
 
     bool m_textShown = true;
     bool m_drawBorder = true;
