@@ -5,6 +5,7 @@
 #include "foundation/SupportFiles.h"
 #include "model/CVersionInfo.h"
 #include "viewer/WinBmpWx.h"
+#include "viewer/detail/BoldLabel.h"
 #include "webdata/DataFiles.h"
 
 #include <wx/button.h>
@@ -55,14 +56,7 @@ bool CAboutDlg::Create(wxWindow* parent)
         new wxStaticBitmap(this, wxID_ANY, icon, at(11, 17));
     }
     auto* title = new wxStaticText(this, wxID_ANY, Localized("Tarvio Viewer"), at(40, 11));
-    wxFont bold = title->GetFont();
-    bold.MakeBold();
-    title->SetFont(bold);
-    // GTK still answers the plain font's size right after the change, and wraps a label
-    // narrower than its text: the size is the bold text's own.
-    wxSize titleSize = title->GetTextExtent(title->GetLabel());
-    titleSize.IncTo(title->GetBestSize());
-    title->SetSize(titleSize);
+    orlend::viewer::MakeLabelBold(*title);
     auto* ok = new wxButton(this, wxID_OK, Localized("OK"), at(191, 6), size(50, 14));
     ok->SetDefault();
     new wxStaticText(this, kVersionId, m_version, at(40, 27));

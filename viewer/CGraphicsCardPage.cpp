@@ -5,6 +5,7 @@
 #include "render/MessageBoxHook.h"
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
+#include "viewer/detail/BoldLabel.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -207,14 +208,7 @@ void CGraphicsCardPage::SetHeadingStyle(int id)
 {
     if (wxWindow* label = FindWindow(id))
     {
-        wxFont font = label->GetFont();
-        font.MakeBold();
-        label->SetFont(font);
-        // GTK still answers the plain font's size right after the change, and wraps or cuts
-        // a label narrower than its text: the size is the bold text's own.
-        wxSize size = label->GetTextExtent(label->GetLabel());
-        size.IncTo(label->GetBestSize());
-        label->SetSize(size);
+        orlend::viewer::MakeLabelBold(*label);
     }
 }
 
