@@ -124,6 +124,19 @@ bool CSectionClipPlanes::ClipSegment(geometry::CPoint3d& start, geometry::CPoint
     return true;
 }
 
+bool CSectionClipPlanes::ClipSegmentOrKeepShort(geometry::CPoint3d& start,
+                                                geometry::CPoint3d& end) const
+{
+    if (m_entries.empty() || ClipSegment(start, end))
+    {
+        return true;
+    }
+    // ClipSegment left the points as they were.
+    const geometry::CPoint3d middle((start.x + end.x) / 2, (start.y + end.y) / 2,
+                                    (start.z + end.z) / 2);
+    return start.Distance(end) < geometry::kLengthTolerance && IsPointKept(middle);
+}
+
 bool CSectionClipPlanes::ClipPolygon(geometry::CPolygonLoops3d& loops, bool* clipped) const
 {
     if (clipped != nullptr)

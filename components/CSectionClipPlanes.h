@@ -79,6 +79,9 @@ public:
     // False (the points as they were) for a segment shorter than 0.001 or one cut away
     // entirely; else the points become the ends of what is kept.
     bool ClipSegment(geometry::CPoint3d& start, geometry::CPoint3d& end) const;
+    // As ClipSegment, but a segment too short to cut stands or falls with its middle (its
+    // points as they were); true without entries.
+    bool ClipSegmentOrKeepShort(geometry::CPoint3d& start, geometry::CPoint3d& end) const;
     // Cuts the loops by every current plane; false as soon as nothing is left. clipped is
     // set false first and true when anything was cut away.
     bool ClipPolygon(geometry::CPolygonLoops3d& loops, bool* clipped) const;

@@ -194,17 +194,6 @@ void CMorrelView::ResetFrameState()
     helper->LoadIdentity(gl::kTexture);
     helper->LoadMatrix(gl::kProjection, m_viewDefinition.GetProjection().m);
     LoadCameraMatrix();
-    // The scene draws the frame under the same camera: the window's view keeps its scene from
-    // frame to frame while the camera moves.
-    if (m_scene != nullptr)
-    {
-        geometry::CTransformation view;
-        m_viewDefinition.GetCamera().ComputeViewTransform(view, true);
-        double modelView[16];
-        view.ToMatrix4d(modelView);
-        m_scene->SetProjection(m_viewDefinition.GetProjection().m);
-        m_scene->SetModelView(modelView);
-    }
 }
 
 void CMorrelView::LoadCameraMatrix()
@@ -649,6 +638,9 @@ void CMorrelView::ApplyProjection()
     m_viewDefinition.GetCamera().ComputeViewTransform(view, true);
     double modelView[16];
     view.ToMatrix4d(modelView);
+    // The scene draws under the same camera: the window's view, which keeps its scene from
+    // frame to frame, has it follow the camera here (SetupLights applies the projection at
+    // every frame).
     if (m_scene != nullptr)
     {
         m_scene->SetProjection(m_viewDefinition.GetProjection().m);

@@ -474,15 +474,9 @@ int CPickHelper::TestSegment(const CPoint3d& start, const CPoint3d& end)
     CPoint3d a = start;
     CPoint3d b = end;
     const model::CSectionClipPlanes* clips = GetClipSet();
-    if (clips != nullptr && !clips->IsEmpty() && !clips->ClipSegment(a, b))
+    if (clips != nullptr && !clips->ClipSegmentOrKeepShort(a, b))
     {
-        // The clip refuses segments too short to cut: such a segment stands or falls with
-        // its middle.
-        const CPoint3d middle((start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2);
-        if (start.Distance(end) >= 0.001 || !clips->IsPointKept(middle))
-        {
-            return 2;
-        }
+        return 2;
     }
     return filter->TestSegment(a, b) ? 1 : 0;
 }

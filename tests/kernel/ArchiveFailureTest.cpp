@@ -211,13 +211,28 @@ TEST(ArchiveDepth, LargeStackPassesFailuresOn)
     EXPECT_EQ(thrown.cause, CArchiveException::badIndex);
 }
 
+const Bytes kCatcherClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00}, Ascii("TestCatcher")});
+
+// Reads a TestCatcher whose child's read fails with the generic cause and which then reads a
+// reference to the object of the index, freed by the failed read: child and reference read
+// null, the entry is cleared, and the whole file is read.
+void ReadCatcherOfFreed(CArchive& archive, uint32_t freedIndex)
+{
+    std::unique_ptr<CObject> read(archive.ReadObject(TestCatcher::GetThisClass()));
+    auto* catcher = static_cast<TestCatcher*>(read.get());
+    EXPECT_EQ(catcher->m_failedCause, CArchiveException::genericException);
+    EXPECT_EQ(catcher->m_child, nullptr);
+    EXPECT_EQ(catcher->m_after, nullptr);
+    EXPECT_EQ(archive.GetLoadedObject(freedIndex), nullptr);
+    EXPECT_EQ(archive.GetBytesRemaining(), 0u);
+}
+
 TEST(ArchiveFailedRead, ReadingOnAfterACaughtFailureGetsNoFreedObject)
 {
     // Indexes: 1 TestCatcher class, 2 the catcher, 3 TestNode class, 4 a node with two
     // children, 5 its first child (complete), 6 its second child, whose negative child count
     // fails. Freeing node 4 frees child 5; the catcher then reads a reference to index 5.
-    const Bytes bytes = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
-                                Ascii("TestCatcher"),
+    const Bytes bytes = Concat({kCatcherClass,
                                 kNodeClass,
                                 kNodeValues,
                                 {2, 0, 0, 0},
@@ -231,18 +246,7 @@ TEST(ArchiveFailedRead, ReadingOnAfterACaughtFailureGetsNoFreedObject)
     for (bool ownBuffer : {false, true})
     {
         Load(
-            bytes,
-            [](CArchive& archive)
-            {
-                std::unique_ptr<CObject> read(archive.ReadObject(TestCatcher::GetThisClass()));
-                auto* catcher = static_cast<TestCatcher*>(read.get());
-                EXPECT_EQ(catcher->m_failedCause, CArchiveException::genericException);
-                EXPECT_EQ(catcher->m_child, nullptr);
-                EXPECT_EQ(catcher->m_after, nullptr);
-                EXPECT_EQ(archive.GetLoadedObject(5), nullptr);
-                EXPECT_EQ(archive.GetBytesRemaining(), 0u);
-            },
-            128, ownBuffer);
+            bytes, [](CArchive& archive) { ReadCatcherOfFreed(archive, 5); }, 128, ownBuffer);
         EXPECT_EQ(TestNode::s_live, 0);
     }
 }
@@ -360,8 +364,7 @@ TEST(ArchiveCopiedRead, AFailedReadOfTheCopiesHolderClearsTheEntry)
     // Indexes: 1 TestCatcher class, 2 the catcher, 3 TestCopier class, 4 a copier, 5 TestNode
     // class, 6 the node it copies; the copier's last reference, 7, is a node whose negative
     // child count fails. The catcher then reads a reference to index 6.
-    const Bytes bytes = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
-                                Ascii("TestCatcher"),
+    const Bytes bytes = Concat({kCatcherClass,
                                 kCopierClass,
                                 kNodeClass,
                                 NodeValues(3.0),
@@ -370,17 +373,7 @@ TEST(ArchiveCopiedRead, AFailedReadOfTheCopiesHolderClearsTheEntry)
                                 kNodeValues,
                                 {0xFF, 0xFF, 0xFF, 0xFF},
                                 {0x06, 0x00}});
-    Load(bytes,
-         [](CArchive& archive)
-         {
-             std::unique_ptr<CObject> read(archive.ReadObject(TestCatcher::GetThisClass()));
-             auto* catcher = static_cast<TestCatcher*>(read.get());
-             EXPECT_EQ(catcher->m_failedCause, CArchiveException::genericException);
-             EXPECT_EQ(catcher->m_child, nullptr);
-             EXPECT_EQ(catcher->m_after, nullptr);
-             EXPECT_EQ(archive.GetLoadedObject(6), nullptr);
-             EXPECT_EQ(archive.GetBytesRemaining(), 0u);
-         });
+    Load(bytes, [](CArchive& archive) { ReadCatcherOfFreed(archive, 6); });
     EXPECT_EQ(TestNode::s_live, 0);
 }
 

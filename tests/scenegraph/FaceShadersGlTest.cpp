@@ -35,7 +35,6 @@ namespace
 
 using namespace Vor;
 using orlend::geometry::CPoint3d;
-using orlend::geometry::CVector3d;
 using orlend::utils::CColor;
 namespace tg = ::tarvio::graphics;
 
@@ -50,36 +49,6 @@ const float kBackground = 0.2f;
 const std::vector<CPoint3d> kCorners = {
     CPoint3d(kLeft, kBottom, kDepth), CPoint3d(kRight, kBottom, kDepth),
     CPoint3d(kRight, kTop, kDepth), CPoint3d(kLeft, kTop, kDepth)};
-
-// A window-unit orthographic camera looking down the z axis.
-void WindowOrtho(int width, int height, double ortho[16])
-{
-    std::fill(ortho, ortho + 16, 0.0);
-    ortho[0] = 2.0 / width;
-    ortho[5] = 2.0 / height;
-    ortho[10] = -2.0 / 200.0;
-    ortho[12] = -1.0;
-    ortho[13] = -1.0;
-    ortho[15] = 1.0;
-}
-
-// The highlight stipple's mask: rows 0, 8, 16 and 24 of 0x11 bytes, rows 4, 12, 20 and 28 of
-// 0x44 bytes, nothing elsewhere; window-aligned, the first byte of a row at x 0, its high bit
-// first.
-bool HighlightMaskBit(int x, int y)
-{
-    const int row = y % 32;
-    uint8_t byte = 0;
-    if (row % 8 == 0)
-    {
-        byte = 0x11;
-    }
-    else if (row % 8 == 4)
-    {
-        byte = 0x44;
-    }
-    return (byte & (0x80 >> (x % 8))) != 0;
-}
 
 // Pixels within one pixel of the square's border.
 bool OnBorder(int x, int y)
@@ -121,15 +90,7 @@ protected:
 
     orlend::model::CFace* AddSquare()
     {
-        orlend::model::CComponent* root = m_model->GetRootComponent();
-        orlend::model::CFace* face =
-            kerneltest::BuildPolygonFace(m_topology, kCorners, {}, CVector3d(0, 0, 1));
-        root->Add(face);
-        for (orlend::model::CEdge* edge : m_topology.edges)
-        {
-            root->Add(edge);
-        }
-        return face;
+        return kerneltest::BuildPolygonFaceIn(*m_model->GetRootComponent(), m_topology, kCorners);
     }
 
     // One frame of the model through a scene of its own on the test's context, the camera

@@ -85,16 +85,7 @@ protected:
         EXPECT_GT(stencilBits, 0);
         context().setViewport(0, 0, window_.width(), window_.height(), 0, 1);
         m_definition.SetViewportSize(window_.width(), window_.height());
-        for (int i = 0; i < 16; ++i)
-        {
-            m_ortho[i] = 0;
-        }
-        m_ortho[0] = 2.0 / window_.width();
-        m_ortho[5] = 2.0 / window_.height();
-        m_ortho[10] = -2.0 / 200.0;
-        m_ortho[12] = -1.0;
-        m_ortho[13] = -1.0;
-        m_ortho[15] = 1.0;
+        WindowOrtho(window_.width(), window_.height(), m_ortho);
         return stencilBits > 0;
     }
     // The model of one face, the triangle unless another contour is given.
@@ -363,15 +354,6 @@ protected:
     static constexpr double kTop = 55.75;
     // The kept side x <= kCut of the plane.
     static constexpr double kCut = 36.5;
-
-    // The highlight stipple's mask bit of a pixel: rows 0, 8, 16 and 24 of 0x11 bytes, rows 4,
-    // 12, 20 and 28 of 0x44 bytes; window-aligned, the high bit first.
-    static bool HighlightMaskBit(int x, int y)
-    {
-        const int row = y % 32;
-        const uint8_t byte = row % 8 == 0 ? 0x11 : row % 8 == 4 ? 0x44 : 0;
-        return (byte & (0x80 >> (x % 8))) != 0;
-    }
 };
 
 TEST_P(SectionedPictureInFront, FacesOfTheSectionedComponentTakeThePictureAndTheirHighlight)

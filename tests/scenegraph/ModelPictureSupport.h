@@ -5,11 +5,6 @@
 // with a one-pixel band along sharp changes left out (lines and silhouettes rasterise on
 // either side of a tie differently by two drawing paths).
 
-#include "components/CComponent.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
-#include "kernel/CLoop.h"
-#include "kernel/CVertex.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <algorithm>

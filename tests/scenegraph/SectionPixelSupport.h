@@ -1,9 +1,10 @@
 #pragma once
 
-// Helpers of the pixel tests of the section shaders and the picture overlay: the engine's
-// classes registered, a read-back of the test window, a face shader that draws each face
-// group's bulk geometry flat and unlit (so that the tests do not depend on the face shader's
-// lighting and materials), and a stage that runs the scene's traversal on the test's context.
+// Helpers of the pixel tests of the scene's shaders: the engine's classes registered, a
+// read-back of the test window, the window-unit camera, the highlight stipple's mask, a face
+// shader that draws each face group's bulk geometry flat and unlit (so that the tests do not
+// depend on the face shader's lighting and materials), and a stage that runs the scene's
+// traversal on the test's context.
 
 #include "platform/engine/VLAttrs/vlDisplayListAttr.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
@@ -20,7 +21,9 @@
 #include "velmoraext/VelmoraExtLibrary.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace scenegraph_tests
@@ -32,6 +35,29 @@ inline void RegisterSceneEngine()
     tarvio_velmoraext_arkRegister();
     Vor::tarvio::ShaderLibrary::Register();
     Vor::tarvio::PixelSizeScale::Register();
+}
+
+// A window-unit orthographic camera looking down the z axis (pixel centres lie at half
+// units), depth from 0 to -200.
+inline void WindowOrtho(int width, int height, double ortho[16])
+{
+    std::fill(ortho, ortho + 16, 0.0);
+    ortho[0] = 2.0 / width;
+    ortho[5] = 2.0 / height;
+    ortho[10] = -2.0 / 200.0;
+    ortho[12] = -1.0;
+    ortho[13] = -1.0;
+    ortho[15] = 1.0;
+}
+
+// The highlight stipple's mask: rows 0, 8, 16 and 24 of 0x11 bytes, rows 4, 12, 20 and 28 of
+// 0x44 bytes, nothing elsewhere; window-aligned, the first byte of a row at x 0, its high bit
+// first.
+inline bool HighlightMaskBit(int x, int y)
+{
+    const int row = y % 32;
+    const uint8_t byte = row % 8 == 0 ? 0x11 : row % 8 == 4 ? 0x44 : 0;
+    return (byte & (0x80 >> (x % 8))) != 0;
 }
 
 class PixelTest : public OglContextTest

@@ -181,21 +181,6 @@ std::vector<BoxFace> BoxFaces()
     };
 }
 
-// A window-unit orthographic camera looking down the z axis.
-void WindowOrtho(int width, int height, double ortho[16])
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        ortho[i] = 0;
-    }
-    ortho[0] = 2.0 / width;
-    ortho[5] = 2.0 / height;
-    ortho[10] = -2.0 / 200.0;
-    ortho[12] = -1.0;
-    ortho[13] = -1.0;
-    ortho[15] = 1.0;
-}
-
 enum class Edges
 {
     kNone,
