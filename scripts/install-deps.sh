@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config ccache git clang clang-format gettext lld
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 tzdata locales
-    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl libeigen3-dev xdotool
+    zip unzip libxml2-utils libjpeg-turbo-progs librsvg2-bin curl libeigen3-dev xdotool openbox
     ghostscript poppler-utils
     # benchmarks: the ray-casting oracle of the walk benchmark
     libembree-dev
