@@ -563,8 +563,10 @@ void CMainFrame::SetViewWindow(wxWindow* window)
 void CMainFrame::RemoveChild(wxWindowBase* child)
 {
     // Called while the child is being destroyed, when only its base part is left: it is no
-    // longer a wxWindow to cast down to, so its pane is found by comparing addresses.
-    if (child != nullptr && m_auiManager.GetManagedWindow() == this)
+    // longer a wxWindow to cast down to, so its pane is found by comparing addresses. A
+    // child that only moves to another parent keeps its pane: the docking manager moves a
+    // pane's window into a floating frame while it reads that pane, and the pane must stay.
+    if (child != nullptr && child->IsBeingDeleted() && m_auiManager.GetManagedWindow() == this)
     {
         wxAuiPaneInfoArray& panes = m_auiManager.GetAllPanes();
         for (size_t i = 0; i < panes.GetCount(); ++i)

@@ -15,6 +15,8 @@
 #include "scenes/PageNotification.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CDockingTray.h"
+#include "viewer/CDockingTrayManager.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
 #include "viewer/CShadowToolBar.h"
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 #include <wx/accel.h>
+#include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 
 namespace
@@ -735,6 +738,56 @@ TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_GT(size, 0u);
     RegCloseKey(key);
+}
+
+// Floating a pane is what a drag of its gripper or caption does: the docking manager moves
+// the pane's window into a floating frame of its own. The frame keeps managing the pane
+// through that move, and docking it again brings the window back.
+TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxAuiManager& aui = frame->GetAuiManager();
+    std::vector<wxWindow*> windows;
+    for (int id :
+         {CMainFrame::kViewsToolbarId, CMainFrame::kCameraToolbarId, CMainFrame::kShadowsToolbarId})
+    {
+        windows.push_back(frame->GetToolBar(id));
+    }
+    auto* trays = dynamic_cast<CDockingTrayManager*>(frame->GetTrayManager());
+    ASSERT_NE(trays, nullptr);
+    ASSERT_GT(trays->GetTrayCount(), 0);
+    windows.push_back(trays->GetTray(0)->GetPaneWindow());
+    for (wxWindow* window : windows)
+    {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->GetName().ToStdString());
+        const size_t panes = aui.GetAllPanes().GetCount();
+        aui.GetPane(window).Show().Float().FloatingPosition(frame->GetScreenPosition() +
+                                                            wxPoint(300, 300));
+        aui.Update();
+        PumpFor(100);
+        ASSERT_TRUE(aui.GetPane(window).IsOk());
+        EXPECT_TRUE(aui.GetPane(window).IsFloating());
+        EXPECT_EQ(aui.GetAllPanes().GetCount(), panes);
+        ASSERT_NE(aui.GetPane(window).frame, nullptr);
+        EXPECT_EQ(window->GetParent(), aui.GetPane(window).frame);
+        EXPECT_EQ(wxAuiManager::GetManager(window), &aui);
+
+        aui.GetPane(window).Dock();
+        aui.Update();
+        PumpFor(100);
+        ASSERT_TRUE(aui.GetPane(window).IsOk());
+        EXPECT_FALSE(aui.GetPane(window).IsFloating());
+        EXPECT_EQ(window->GetParent(), frame);
+        EXPECT_EQ(aui.GetAllPanes().GetCount(), panes);
+    }
+    // Only the top and the bottom take the Shadows toolbar.
+    const wxAuiPaneInfo& shadows = aui.GetPane(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    EXPECT_TRUE(shadows.IsTopDockable());
+    EXPECT_TRUE(shadows.IsBottomDockable());
+    EXPECT_FALSE(shadows.IsLeftDockable());
+    EXPECT_FALSE(shadows.IsRightDockable());
 }
 
 // --- Scene tabs
