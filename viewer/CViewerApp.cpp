@@ -635,6 +635,14 @@ bool CViewerApp::OpenDocumentFile(const wxString& path)
         m_fileHistory->AddFileToHistory(path);
         SaveFileHistory();
     }
+    if (opened)
+    {
+        // As at start-up, the view takes the camera the model was saved with, at once.
+        if (CViewerView* view = GetActiveView())
+        {
+            view->OnInitialUpdate();
+        }
+    }
     UpdateActiveViewerViews();
     return opened;
 }
@@ -654,6 +662,10 @@ void CViewerApp::OnFileNew()
     else if (m_docManager)
     {
         m_docManager->CreateDocument(wxString(), wxDOC_NEW);
+    }
+    if (CViewerView* view = GetActiveView())
+    {
+        view->OnInitialUpdate();
     }
     PostOpenNotifications(orlend::notifications::kOnFileNew);
 }

@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
 using orlend::utils::GetLocalizedString;
@@ -176,6 +177,9 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
         {
             ActivateModel();
             model.SetFilePath(filePath);
+            // The title names the file, whatever the document was called before (a new
+            // document's default name is a title of its own).
+            SetTitle(wxFileNameFromPath(path));
             SetFilename(path, true);
             ResynchUI();
             opened = true;
@@ -211,6 +215,12 @@ void CViewerDoc::DiscardFailedRead()
     // The emptied model keeps the failed read's status; it is current and shown empty.
     ActivateModel();
     model.SetFilePath(orlend_ustring());
+    // The emptied document no longer shows the file it held: it takes a new document's name.
+    if (wxDocManager* manager = GetDocumentManager())
+    {
+        SetTitle(manager->MakeNewDocumentName());
+    }
+    SetFilename(wxString(), true);
     ResynchUI();
 }
 

@@ -6,8 +6,13 @@
 #include "foundation/LanguageSettings.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
+#include "scenes/CCamera.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CPageTabs.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerView.h"
 
@@ -299,14 +304,19 @@ TEST_P(OpenOutcomes, TellTheUserAndKeepTheInterfaceInStep)
         EXPECT_EQ(model.GetName().ToUtf8(), "Second");
         EXPECT_EQ(model.GetFilePath().ToUtf8(), second);
         EXPECT_EQ(model.GetLoadStatus(), 0);
+        EXPECT_EQ(harness.App().GetMainFrame()->GetTitle(), "second.tvo");
         break;
     case Outcome::kKept:
         EXPECT_EQ(model.GetName().ToUtf8(), "First");
         EXPECT_EQ(model.GetFilePath().ToUtf8(), first);
+        EXPECT_EQ(harness.App().GetMainFrame()->GetTitle(), "first.tvo");
         break;
     case Outcome::kEmptied:
         EXPECT_TRUE(model.GetName().empty());
         EXPECT_TRUE(model.GetFilePath().empty());
+        // The title no longer names a file the view does not show.
+        EXPECT_EQ(harness.App().GetMainFrame()->GetTitle().Find(".tvo"), wxNOT_FOUND)
+            << harness.App().GetMainFrame()->GetTitle();
         break;
     }
     EXPECT_EQ(orlend::model::GetCurrentModel(), &model);
@@ -326,6 +336,71 @@ TEST_P(OpenOutcomes, TellTheUserAndKeepTheInterfaceInStep)
     EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
     EXPECT_TRUE(harness.messages.texts.empty());
 }
+
+// A model with one scene whose saved camera looks from far off the default views.
+void SaveModelWithCamera(const std::string& path, const orlend::geometry::CPoint3d& eye)
+{
+    {
+        orlend::model::CTarvioModel model;
+        orlend::scenes::CCamera camera(eye, orlend::geometry::CPoint3d(0, 0, 0),
+                                       orlend::geometry::CVector3d(0, 0, 1));
+        camera.SetPerspective(true);
+        auto* scene =
+            new orlend::model::CViewPage(u"Saved", u"", orlend::model::CViewPage::kStoreCamera);
+        scene->SetModel(&model);
+        scene->GetCamera() = camera;
+        model.GetPageList()->InsertPage(scene, 0);
+        model.GetPageList()->SetSelectedPage(scene);
+        model.SetCamera(camera);
+        EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+}
+
+class OpenWays : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+// After a start without a file, a model opened from inside the program shows the camera it
+// was saved with and names itself in the title, with its scene's tab marked.
+TEST_P(OpenWays, ShowTheModelsCameraAndName)
+{
+    const std::string way = GetParam();
+    ViewerAppHarness harness;
+    const std::string path = harness.File("saved.tvo");
+    const orlend::geometry::CPoint3d eye(70, -40, 25);
+    SaveModelWithCamera(path, eye);
+    ASSERT_TRUE(harness.Start({}));
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetCamera(), nullptr);
+    EXPECT_GT(view->GetCamera()->GetEye().Distance(eye), 1.0);
+    if (way == std::string("drop"))
+    {
+        harness.App().OnDropFiles(wxArrayString(1, wxString::FromUTF8(path.c_str())));
+    }
+    else if (way == std::string("recent"))
+    {
+        harness.App().GetFileHistory().AddFileToHistory(wxString::FromUTF8(path.c_str()));
+        EXPECT_TRUE(harness.App().OnOpenRecentFile(CViewerApp::kFirstRecentFileCommand));
+    }
+    else
+    {
+        EXPECT_TRUE(harness.App().OpenDocumentFile(wxString::FromUTF8(path.c_str())));
+    }
+    viewertest::PumpFor(100);
+    ASSERT_EQ(harness.App().GetActiveView(), view);
+    EXPECT_LT(view->GetCamera()->GetEye().Distance(eye), 1e-6);
+    EXPECT_EQ(harness.App().GetMainFrame()->GetTitle(), "saved.tvo");
+    auto* frame = dynamic_cast<CMainFrame*>(harness.App().GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetSceneTabs(), nullptr);
+    EXPECT_EQ(frame->GetSceneTabs()->GetCurrentTab(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, OpenWays, testing::Values("open", "recent", "drop"));
 
 INSTANTIATE_TEST_SUITE_P(Viewer, OpenOutcomes, testing::ValuesIn(kOpenRows),
                          [](const testing::TestParamInfo<OpenRow>& row)
