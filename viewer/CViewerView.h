@@ -14,6 +14,7 @@
 
 #include "render/CBaseGLView.h"
 #include "tools/CToolManager.h"
+#include "tools/ToolView.h"
 #include "viewer/ViewCommands.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ private:
 class CViewerView : public wxView,
                     public orlend::render::CBaseGLView,
                     public orlend::render::IGLViewWindow,
+                    public orlend::render::IToolView,
                     public ViewCommandTarget
 {
     wxDECLARE_DYNAMIC_CLASS(CViewerView);
@@ -110,6 +112,16 @@ public:
     HWND GetWindowHandle() override;
     unsigned long GetNativeWindow() override;
     void GetClientSize(int& width, int& height) override;
+
+    // IToolView. A GLX window's front buffer is not the frame last shown (a software
+    // renderer keeps a front buffer of its own that starts black), so what a tool would draw
+    // there goes into the next frame instead: the model stays drawn under a rubber band.
+    void SetToolDrawingPass(int) override {}
+    void RefreshFrontBuffer() override {}
+    bool IsDrawingSlow() override { return false; }
+    void ComputeClippingRange() override { UpdateModelBounds(); }
+    void DrawModelOverlay() override {}
+    bool IsFrontBufferReliable() override { return false; }
 
     // IMorrelView's platform operations.
     void Invalidate(bool erase) override;

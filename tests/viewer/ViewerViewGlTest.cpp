@@ -8,6 +8,7 @@
 #include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CameraCommands.h"
 #include "viewer/CViewerView.h"
 
 #include <gtest/gtest.h>
@@ -184,5 +185,89 @@ TEST_P(ViewerViewGlZoom, AfterAZoomFromFarAwayTheWindowShowsTheModelAsTheExportD
 INSTANTIATE_TEST_SUITE_P(Rows, ViewerViewGlZoom,
                          testing::Values(ZoomRow{"isometric", true}, ZoomRow{"top", false}),
                          [](const testing::TestParamInfo<ZoomRow>& row) { return row.param.name; });
+
+} // namespace
+
+namespace
+{
+
+// While the zoom window's rectangle is dragged, the model stays drawn around it: the window
+// keeps showing the face where it showed before the press.
+TEST(ViewerViewGl, TheModelStaysDrawnWhileTheZoomRectangleIsDragged)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    const std::string model = harness.File("triangle.tvo");
+    ASSERT_TRUE(exporttest::WriteTriangleModel(model));
+    ASSERT_TRUE(harness.Start({model}));
+    wxFrame* frame = harness.App().GetMainFrame();
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+    PumpFor(200);
+    ASSERT_TRUE(view->HasOpenGL());
+    orlend::render::CMorrelView* camera = view->GetCommandView();
+    ASSERT_NE(camera, nullptr);
+    camera->ZoomExtents(nullptr, nullptr);
+    int width = 0;
+    int height = 0;
+    view->GetClientSize(width, height);
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    // The points that show something other than the background before the drag.
+    std::vector<std::pair<int, int>> drawn;
+    std::vector<unsigned long> colours;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            frame->Raise();
+            camera->Invalidate(true);
+            PumpFor(100);
+            drawn.clear();
+            colours.clear();
+            const unsigned long background = PixelOf(view->GetNativeWindow(), 1, height - 2);
+            for (int y = 8; y < height - 8; y += 24)
+            {
+                for (int x = 8; x < width - 8; x += 24)
+                {
+                    const unsigned long pixel = PixelOf(view->GetNativeWindow(), x, y);
+                    if (pixel != background)
+                    {
+                        drawn.emplace_back(x, y);
+                        colours.push_back(pixel);
+                    }
+                }
+            }
+            return drawn.size() > 20;
+        },
+        5000));
+
+    orlend::render::StartZoomWindowTool();
+    const auto send = [&](wxEventType type, int x, int y)
+    {
+        wxMouseEvent event(type);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_leftDown = type != wxEVT_LEFT_UP;
+        view->OnMouseEvent(event);
+    };
+    send(wxEVT_LEFT_DOWN, 10, 10);
+    for (int step = 1; step <= 4; ++step)
+    {
+        send(wxEVT_MOTION, 10 + step * 10, 10 + step * 8);
+        PumpFor(50);
+    }
+    PumpFor(300);
+    size_t kept = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        // The rectangle covers the top left corner only.
+        kept += PixelOf(view->GetNativeWindow(), drawn[i].first, drawn[i].second) == colours[i];
+    }
+    EXPECT_GE(kept * 10, drawn.size() * 9) << kept << " of " << drawn.size() << " points kept";
+    send(wxEVT_LEFT_UP, 50, 42);
+    PumpFor(100);
+}
 
 } // namespace
