@@ -40,28 +40,36 @@ void vlOglVertexArray1_1::downloadToVertexBuffer(vlOglVisualContext* context)
         return;
     const size_t stride = static_cast<size_t>(_vboStride);
     const size_t vertices = last - first + 1;
-    std::vector<unsigned char> block(vertices * stride, 0);
+    // The interleaved vertices go up in slices of a bounded size: a large array never needs a
+    // second whole copy of itself beside the buffer.
+    constexpr size_t kSliceVertices = 16384;
+    std::vector<unsigned char> block(std::min(vertices, kSliceVertices) * stride, 0);
     const vlVertexFormat format = _vertexFormat;
     const auto* positions = slotData<unsigned char>(kPositionSlot);
     const auto* colors = slotData<unsigned char>(kColorSlot);
     const auto* normals = slotData<unsigned char>(kNormalSlot);
     const size_t texBytes = 4 * format.getTextureCoordDimension();
-    for (size_t k = 0; k < vertices; ++k)
+    for (size_t start = 0; start < vertices; start += kSliceVertices)
     {
-        const size_t v = first + k;
-        unsigned char* out = block.data() + k * stride;
-        if (format.hasPositions() && positions != nullptr)
-            std::memcpy(out + _vboPosOffset, positions + 12 * v, 12);
-        for (unsigned set = 0; set < _vboTexOffset.count; ++set)
-            if (const unsigned char* coords = texSet(set))
-                std::memcpy(out + getVBOTextureOffset(set), coords + texBytes * v, texBytes);
-        if (format.hasVertexColors() && colors != nullptr)
-            std::memcpy(out + _vboColorOffset, colors + 4 * v, 4);
-        if (format.hasNormals() && normals != nullptr)
-            std::memcpy(out + _vboNormOffset, normals + 12 * v, 12);
+        const size_t slice = std::min(kSliceVertices, vertices - start);
+        for (size_t k = 0; k < slice; ++k)
+        {
+            const size_t v = first + start + k;
+            unsigned char* out = block.data() + k * stride;
+            if (format.hasPositions() && positions != nullptr)
+                std::memcpy(out + _vboPosOffset, positions + 12 * v, 12);
+            for (unsigned set = 0; set < _vboTexOffset.count; ++set)
+                if (const unsigned char* coords = texSet(set))
+                    std::memcpy(out + getVBOTextureOffset(set), coords + texBytes * v, texBytes);
+            if (format.hasVertexColors() && colors != nullptr)
+                std::memcpy(out + _vboColorOffset, colors + 4 * v, 4);
+            if (format.hasNormals() && normals != nullptr)
+                std::memcpy(out + _vboNormOffset, normals + 12 * v, 12);
+        }
+        context->updateArrayBuffer(GL_ARRAY_BUFFER, _vbo,
+                                   static_cast<long>((first + start) * stride),
+                                   static_cast<long>(slice * stride), block.data());
     }
-    context->updateArrayBuffer(GL_ARRAY_BUFFER, _vbo, static_cast<long>(first * stride),
-                               static_cast<long>(block.size()), block.data());
 }
 
 void vlOglVertexArray1_1::deallocateBufferObject()

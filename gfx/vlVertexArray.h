@@ -206,6 +206,9 @@ class VL_GFX_API vlVertexArray1_1 : public vlVertexArray
 
     // Whether the format fits the component table: at most four texture-coordinate sets.
     static bool formatFits(const vlVertexFormat& format);
+    // Set before configure by a caller that writes every component of every vertex itself:
+    // the component blocks are then left as the allocator gives them instead of cleared.
+    void setFilledInFull(bool filled) { _filledInFull = filled; }
 
 protected:
     // Entries per vertex of the interleaved blend weights and of the blend indices.
@@ -221,13 +224,17 @@ protected:
     bool allocateTable();
     void freeTable();
     Core::vlMemoryPool* pool();
-    // A block of `bytes` from the array's pool (16-byte aligned when asked), zeroed.
+    // A block of `bytes` from the array's pool (16-byte aligned when asked), zeroed unless
+    // the caller fills the array in full.
     void* allocateBlock(size_t bytes, bool aligned);
     // Fills a table slot with a new block; false when memory runs out.
     bool allocateSlot(unsigned index, size_t bytes);
     void freeSlot(unsigned index);
 
     VL_GFX_FIELD_MEMBERS(vlVertexArray1_1)
+
+private:
+    bool _filledInFull = false;
 };
 
 } // namespace Vor::Gfx

@@ -43,7 +43,7 @@ void* vlVertexArray1_1::allocateBlock(size_t bytes, bool aligned)
         return nullptr;
     void* block = aligned ? Core::vlMemory::vlMallocAlignedFromPool(bytes, kBlockAlignment, pool())
                           : Core::vlMemory::vlMallocFromPool(bytes, pool());
-    if (block != nullptr)
+    if (block != nullptr && !_filledInFull)
         std::memset(block, 0, bytes);
     return block;
 }

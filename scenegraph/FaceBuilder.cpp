@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace tarvio::graphics
@@ -62,6 +63,19 @@ void TextureCoordinate(const orlend::geometry::CPoint3d& point,
     out[0] = static_cast<float>(uvw.x);
     out[1] = static_cast<float>(uvw.y);
     out[2] = static_cast<float>(uvw.z);
+}
+
+// The record of one tessellated vertex with both sides' coordinates; the coordinates are
+// taken at the single-precision position the vertex is drawn at.
+void MakeFaceVertex(const TesselatedVertex& vertex, const orlend::model::TextureMapping& front,
+                    const orlend::model::TextureMapping& back, FaceVertex& record)
+{
+    std::copy(vertex.position, vertex.position + 3, record.position);
+    std::copy(vertex.normal, vertex.normal + 3, record.normal);
+    const orlend::geometry::CPoint3d position(vertex.position[0], vertex.position[1],
+                                              vertex.position[2]);
+    TextureCoordinate(position, front, record.frontTexture);
+    TextureCoordinate(position, back, record.backTexture);
 }
 
 bool IsDefinition(const CComponent* component)
@@ -218,12 +232,7 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out, Tessela
     auto append = [&](const TesselatedVertex& vertex)
     {
         FaceVertex record;
-        std::copy(vertex.position, vertex.position + 3, record.position);
-        std::copy(vertex.normal, vertex.normal + 3, record.normal);
-        const orlend::geometry::CPoint3d position(vertex.position[0], vertex.position[1],
-                                                  vertex.position[2]);
-        TextureCoordinate(position, front, record.frontTexture);
-        TextureCoordinate(position, back, record.backTexture);
+        MakeFaceVertex(vertex, front, back, record);
         out.push_back(record);
     };
     if (tesselated.primitive == TesselatedFace::kConvexPolygon)
@@ -232,6 +241,7 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out, Tessela
         {
             return;
         }
+        out.reserve(out.size() + 3 * (source.size() - 2));
         for (size_t i = 2; i < source.size(); ++i)
         {
             append(source[0]);
@@ -240,19 +250,270 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out, Tessela
         }
         return;
     }
+    out.reserve(out.size() + source.size());
     for (const TesselatedVertex& vertex : source)
     {
         append(vertex);
     }
 }
 
-Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
-                                       Vor::tarvio::FaceSide side, const FaceGroup* group)
+SharedFaceVertices::SharedFaceVertices(size_t expectedVertices, size_t expectedIndices)
 {
-    if (group == nullptr)
+    m_vertices.reserve(expectedVertices);
+    m_indices.reserve(expectedIndices);
+    size_t slots = 64;
+    while (slots < expectedVertices)
     {
-        return nullptr;
+        slots *= 2;
     }
+    m_slots.assign(slots, 0);
+}
+
+namespace
+{
+
+// The bits of the whole record: vertices share an entry only when every component is the
+// same value to the bit, so a shared vertex draws exactly as its copies would.
+uint64_t HashOf(const FaceVertex& vertex)
+{
+    static_assert(sizeof(FaceVertex) == 12 * sizeof(uint32_t), "a record of twelve floats");
+    uint32_t words[12];
+    std::memcpy(words, &vertex, sizeof(words));
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (uint32_t word : words)
+    {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    }
+    return hash ^ (hash >> 29);
+}
+
+bool SameBits(const FaceVertex& a, const FaceVertex& b)
+{
+    return std::memcmp(&a, &b, sizeof(FaceVertex)) == 0;
+}
+
+} // namespace
+
+uint32_t SharedFaceVertices::Add(const FaceVertex& vertex)
+{
+    if (2 * (m_vertices.size() + 1) > m_slots.size())
+    {
+        Grow();
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = static_cast<size_t>(HashOf(vertex)) & mask;; at = (at + 1) & mask)
+    {
+        const uint32_t entry = m_slots[at];
+        if (entry == 0)
+        {
+            if (m_vertices.size() >= 0xFFFFFFFEu)
+            {
+                throw std::bad_alloc();
+            }
+            m_vertices.push_back(vertex);
+            const uint32_t index = static_cast<uint32_t>(m_vertices.size() - 1);
+            m_slots[at] = index + 1;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                m_low[axis] = std::min(m_low[axis], vertex.position[axis]);
+                m_high[axis] = std::max(m_high[axis], vertex.position[axis]);
+            }
+            return index;
+        }
+        if (SameBits(m_vertices[entry - 1], vertex))
+        {
+            return entry - 1;
+        }
+    }
+}
+
+void SharedFaceVertices::Grow()
+{
+    std::vector<uint32_t> slots(m_slots.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < m_vertices.size(); ++i)
+    {
+        size_t at = static_cast<size_t>(HashOf(m_vertices[i])) & mask;
+        while (slots[at] != 0)
+        {
+            at = (at + 1) & mask;
+        }
+        slots[at] = static_cast<uint32_t>(i + 1);
+    }
+    m_slots.swap(slots);
+}
+
+void SharedFaceVertices::AddFace(const CFace* face, Tesselator& tesselator, TesselatedFace& scratch)
+{
+    if (face == nullptr)
+    {
+        return;
+    }
+    scratch.vertices.clear();
+    scratch.primitive = 0;
+    tesselator.TesselateFace(face, &scratch);
+    const std::vector<TesselatedVertex>& source = scratch.vertices;
+    const bool convex = scratch.primitive == TesselatedFace::kConvexPolygon;
+    if (source.empty() || (convex && source.size() < 3))
+    {
+        return;
+    }
+    const orlend::model::TextureMapping front = face->GetTextureProjection(true);
+    const orlend::model::TextureMapping back = face->GetTextureProjection(false);
+    m_corners.clear();
+    for (const TesselatedVertex& vertex : source)
+    {
+        FaceVertex record;
+        MakeFaceVertex(vertex, front, back, record);
+        m_corners.push_back(Add(record));
+    }
+    if (convex)
+    {
+        // The polygon fanned from its first vertex.
+        for (size_t i = 2; i < m_corners.size(); ++i)
+        {
+            m_indices.push_back(m_corners[0]);
+            m_indices.push_back(m_corners[i - 1]);
+            m_indices.push_back(m_corners[i]);
+        }
+        return;
+    }
+    m_indices.insert(m_indices.end(), m_corners.begin(), m_corners.end());
+}
+
+void SharedFaceVertices::AddTriangles(const std::vector<FaceVertex>& vertices)
+{
+    for (const FaceVertex& vertex : vertices)
+    {
+        m_indices.push_back(Add(vertex));
+    }
+}
+
+namespace
+{
+
+// The side's vertex array written in full from the shared records through the array's own
+// component blocks: positions, normals (negated for the back) and the side's coordinates.
+void FillSideArray(const std::vector<FaceVertex>& vertices, bool back, bool projective,
+                   Vor::Gfx::vlVertexArray* array)
+{
+    using Vor::Gfx::vlComponentEditInfo;
+    using Vor::Gfx::vlVertexComponent;
+    const size_t count = vertices.size();
+    vlComponentEditInfo positions;
+    positions.component = vlVertexComponent(Vor::Gfx::VL_GFX_POSITION, 0);
+    vlComponentEditInfo normals;
+    normals.component = vlVertexComponent(Vor::Gfx::VL_GFX_NORMAL, 0);
+    vlComponentEditInfo coords;
+    coords.component = vlVertexComponent(Vor::Gfx::VL_GFX_TEXTURE_COORD, 0);
+    for (vlComponentEditInfo* info : {&positions, &normals, &coords})
+    {
+        info->first = 0;
+        info->count = static_cast<uint32_t>(count);
+        array->getEditableComponent(info, 1);
+    }
+    if (positions.data == nullptr || normals.data == nullptr || coords.data == nullptr ||
+        positions.stride != 12 || normals.stride != 12 || coords.stride != (projective ? 16 : 8))
+    {
+        // Not the plain blocks of a memory-resident array: vertex by vertex.
+        for (vlComponentEditInfo* info : {&positions, &normals, &coords})
+        {
+            array->commitComponentEdits(*info, 0);
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            const FaceVertex& vertex = vertices[i];
+            const unsigned v = static_cast<unsigned>(i);
+            array->setPosition(v, vlVec3f(vertex.position));
+            const vlVec3f normal(vertex.normal);
+            array->setNormal(v, back ? -normal : normal);
+            const float* texture = back ? vertex.backTexture : vertex.frontTexture;
+            if (projective)
+            {
+                array->setTextureCoord(
+                    0, v, Vor::Math::vlVec4f(texture[0], texture[1], 0.0f, texture[2]));
+            }
+            else
+            {
+                array->setTextureCoord(0, v, Vor::Math::vlVec2f(texture[0], texture[1]));
+            }
+        }
+        return;
+    }
+    auto* position = static_cast<float*>(positions.data);
+    auto* normal = static_cast<float*>(normals.data);
+    auto* coord = static_cast<float*>(coords.data);
+    for (const FaceVertex& vertex : vertices)
+    {
+        position[0] = vertex.position[0];
+        position[1] = vertex.position[1];
+        position[2] = vertex.position[2];
+        position += 3;
+        normal[0] = back ? -vertex.normal[0] : vertex.normal[0];
+        normal[1] = back ? -vertex.normal[1] : vertex.normal[1];
+        normal[2] = back ? -vertex.normal[2] : vertex.normal[2];
+        normal += 3;
+        const float* texture = back ? vertex.backTexture : vertex.frontTexture;
+        coord[0] = texture[0];
+        coord[1] = texture[1];
+        if (projective)
+        {
+            coord[2] = 0.0f;
+            coord[3] = texture[2];
+            coord += 4;
+        }
+        else
+        {
+            coord += 2;
+        }
+    }
+    for (vlComponentEditInfo* info : {&positions, &normals, &coords})
+    {
+        array->commitComponentEdits(*info, 0);
+    }
+}
+
+// The index array of the triangles, 16 bits wide when the vertices allow it.
+void FillIndexArray(const std::vector<uint32_t>& indices, size_t vertexCount,
+                    Vor::Attrs::vlGeometryAttr* attr)
+{
+    const unsigned count = static_cast<unsigned>(indices.size());
+    const bool narrow = vertexCount <= 0x10000;
+    if (attr->configureIndexArray(
+            count, narrow ? Vor::Gfx::VL_GFX_INDEX_SIZE_16_BIT : Vor::Gfx::VL_GFX_INDEX_SIZE_32_BIT,
+            0, nullptr) != count)
+    {
+        throw std::bad_alloc();
+    }
+    Vor::Gfx::vlIndexArray* array = attr->getIndexArray();
+    if (narrow)
+    {
+        unsigned short* out = array->getEditableIndices16(1, 0, count);
+        if (out == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        for (unsigned i = 0; i < count; ++i)
+        {
+            out[i] = static_cast<unsigned short>(indices[i]);
+        }
+        array->commitIndexEdits(out, 0, 0, count);
+        return;
+    }
+    unsigned* out = array->getEditableIndices32(1, 0, count);
+    if (out == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    std::copy(indices.begin(), indices.end(), out);
+    array->commitIndexEdits(out, 0, 0, count);
+}
+
+// One side's geometry node over the shared vertices; the index array is made for the first
+// side and handed to the second.
+Vor::Sg::vlGeometry* MakeSideGeometry(const SharedFaceVertices& shared, Vor::tarvio::FaceSide side,
+                                      const FaceGroup* group, Vor::Gfx::vlIndexArray* indices)
+{
     vlSmartPointer<Vor::Sg::vlGeometry> node = MakeNode<Vor::Sg::vlGeometry>();
     if (NodeBuilder::UseDisplayList(const_cast<CComponent*>(group->getParentComponent())))
     {
@@ -260,12 +521,15 @@ Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
     }
     vlSmartPointer<Vor::Math::vlAABox> bound = MakeNode<Vor::Math::vlAABox>();
     bound->empty();
+    const std::vector<FaceVertex>& vertices = shared.GetVertices();
     const unsigned count = static_cast<unsigned>(vertices.size());
-    if (count == 0)
+    if (count == 0 || shared.GetIndices().empty())
     {
         node->setBound(bound);
         return node.detach();
     }
+    bound->extendBy(vlVec3f(shared.GetLow()));
+    bound->extendBy(vlVec3f(shared.GetHigh()));
     const bool back = side == Vor::tarvio::FACE_SIDE_BACK;
     const Vor::tarvio::FaceProperty& property = group->getFaceProperty();
     const bool projective = (back ? property.backProjective : property.frontProjective) != 0;
@@ -277,33 +541,56 @@ Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
     format.setTextureCoordCount(1);
     format.setTextureCoordType(projective ? Vor::Gfx::VL_GFX_TEXTURE_COORD_TYPE_STRQ
                                           : Vor::Gfx::VL_GFX_TEXTURE_COORD_TYPE_ST);
-    if (attr->configureVertexArray(format, count, 0, nullptr) != count)
+    if (attr->configureVertexArray(format, count, Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                   nullptr) != count)
     {
         throw std::bad_alloc();
     }
-    for (unsigned i = 0; i < count; ++i)
+    FillSideArray(vertices, back, projective, attr->getVertexArray());
+    if (indices != nullptr)
     {
-        const FaceVertex& vertex = vertices[i];
-        const vlVec3f position(vertex.position);
-        bound->extendBy(position);
-        attr->setPosition(i, position);
-        const vlVec3f normal(vertex.normal);
-        attr->setNormal(i, back ? -normal : normal);
-        const float* texture = back ? vertex.backTexture : vertex.frontTexture;
-        if (projective)
-        {
-            attr->setTextureCoord(0, i,
-                                  Vor::Math::vlVec4f(texture[0], texture[1], 0.0f, texture[2]));
-        }
-        else
-        {
-            attr->setTextureCoord(0, i, Vor::Math::vlVec2f(texture[0], texture[1]));
-        }
+        attr->shareIndexArray(indices);
     }
-    attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_TRIANGLES, count / 3, 0, 0);
+    else
+    {
+        FillIndexArray(shared.GetIndices(), count, attr);
+    }
+    attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_TRIANGLES,
+                             static_cast<unsigned>(shared.GetIndices().size() / 3), 0, 0);
     node->addGeometryAttr(attr);
     node->setBound(bound);
     return node.detach();
+}
+
+} // namespace
+
+void BuildSharedSideGeometries(const SharedFaceVertices& shared, const FaceGroup* group,
+                               vlSmartPointer<Vor::Sg::vlGeometry>& front,
+                               vlSmartPointer<Vor::Sg::vlGeometry>& back)
+{
+    front = nullptr;
+    back = nullptr;
+    if (group == nullptr)
+    {
+        return;
+    }
+    front.adopt(MakeSideGeometry(shared, Vor::tarvio::FACE_SIDE_FRONT, group, nullptr));
+    Vor::Attrs::vlGeometryAttr1_5* attr =
+        front->getGeometryAttrCount() > 0 ? front->getGeometryAttr(0) : nullptr;
+    Vor::Gfx::vlIndexArray* indices = attr != nullptr ? attr->getIndexArray() : nullptr;
+    back.adopt(MakeSideGeometry(shared, Vor::tarvio::FACE_SIDE_BACK, group, indices));
+}
+
+Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
+                                       Vor::tarvio::FaceSide side, const FaceGroup* group)
+{
+    if (group == nullptr)
+    {
+        return nullptr;
+    }
+    SharedFaceVertices shared(vertices.size(), vertices.size());
+    shared.AddTriangles(vertices);
+    return MakeSideGeometry(shared, side, group, nullptr);
 }
 
 void BuildFaceGroupBulkGeometry(FaceGroup* group)
@@ -313,16 +600,19 @@ void BuildFaceGroupBulkGeometry(FaceGroup* group)
         return;
     }
     const FaceList* list = group->getFaceList();
-    std::vector<FaceVertex> vertices;
+    // Room for four distinct corners and two triangles a face (a quad mesh); the records
+    // grow past that only for faces with more corners.
+    SharedFaceVertices shared(4 * static_cast<size_t>(list->getCount()),
+                              6 * static_cast<size_t>(list->getCount()));
+    Tesselator tesselator;
     TesselatedFace scratch;
     for (uint32_t i = 0; i < list->getCount(); ++i)
     {
-        AppendFaceVertices(list->get(i), vertices, scratch);
+        shared.AddFace(list->get(i), tesselator, scratch);
     }
     vlSmartPointer<Vor::Sg::vlGeometry> front;
-    front.adopt(BuildSideGeometry(vertices, Vor::tarvio::FACE_SIDE_FRONT, group));
     vlSmartPointer<Vor::Sg::vlGeometry> back;
-    back.adopt(BuildSideGeometry(vertices, Vor::tarvio::FACE_SIDE_BACK, group));
+    BuildSharedSideGeometries(shared, group, front, back);
     group->setBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT, front);
     group->setBulkGeometry(Vor::tarvio::FACE_SIDE_BACK, back);
 }
@@ -362,10 +652,11 @@ void BuildFaceGroupClusteredGeometry(FaceGroup* group,
         {
             continue;
         }
+        SharedFaceVertices shared(bucket->size(), bucket->size());
+        shared.AddTriangles(*bucket);
         vlSmartPointer<Vor::Sg::vlGeometry> front;
-        front.adopt(BuildSideGeometry(*bucket, Vor::tarvio::FACE_SIDE_FRONT, group));
         vlSmartPointer<Vor::Sg::vlGeometry> back;
-        back.adopt(BuildSideGeometry(*bucket, Vor::tarvio::FACE_SIDE_BACK, group));
+        BuildSharedSideGeometries(shared, group, front, back);
         frontGroup->appendChild(front);
         backGroup->appendChild(back);
     }

@@ -4,8 +4,9 @@
 // (materials, projective texture mapping per side, layer, hidden, selected and
 // receives-shadows flags) share one FaceGroup node listing its model faces. No triangles are
 // made while the scene graph is built: the face shader asks for a group's geometry the first
-// time it draws it, through BuildFaceGroupBulkGeometry (one triangle list per side) or
-// BuildFaceGroupClusteredGeometry (one triangle list per spatial cluster per side).
+// time it draws it, through BuildFaceGroupBulkGeometry (one indexed triangle set per side) or
+// BuildFaceGroupClusteredGeometry (one indexed triangle set per spatial cluster per side).
+// The two sides of a set hold one index array over vertex arrays laid out alike.
 //
 // The builder lives for one component build; the face lists it makes are held by its map and
 // then by the face groups. Groups point at the model faces and the component without owning
@@ -19,6 +20,7 @@
 #include "velmoraext/GroupingKeys.h"
 #include "velmoraext/ModelLists.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -94,15 +96,59 @@ void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex
 void AppendFaceVertices(const orlend::model::CFace* face, std::vector<FaceVertex>& out,
                         TesselatedFace& scratch);
 
+// The distinct vertices of a set of triangles and the triangles as indices into them, in
+// the order the triangles arrive. Vertices share a record only when position, normal and
+// both sides' coordinates are the same to the bit, so the indexed triangles draw exactly as
+// the listed ones. The bound is that of the positions.
+class SharedFaceVertices
+{
+public:
+    // Room for the expected numbers of distinct vertices and of indices.
+    SharedFaceVertices(size_t expectedVertices, size_t expectedIndices);
+
+    // The face's triangles (a convex polygon fanned from its first vertex); nothing for a
+    // null face or one that tessellates to nothing. The tessellator and its output record
+    // are the caller's, kept across faces.
+    void AddFace(const orlend::model::CFace* face, Tesselator& tesselator, TesselatedFace& scratch);
+    // Triangles listed vertex by vertex, every three one triangle.
+    void AddTriangles(const std::vector<FaceVertex>& vertices);
+    // The index of the vertex's record, made when it is new.
+    uint32_t Add(const FaceVertex& vertex);
+
+    const std::vector<FaceVertex>& GetVertices() const { return m_vertices; }
+    const std::vector<uint32_t>& GetIndices() const { return m_indices; }
+    // The least and the greatest coordinates of the positions (high below low when empty).
+    const float* GetLow() const { return m_low; }
+    const float* GetHigh() const { return m_high; }
+
+private:
+    void Grow();
+
+    std::vector<FaceVertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+    // Open addressing over the records: 0 free, else the record's index plus 1.
+    std::vector<uint32_t> m_slots;
+    std::vector<uint32_t> m_corners;
+    float m_low[3] = {3.4e38f, 3.4e38f, 3.4e38f};
+    float m_high[3] = {-3.4e38f, -3.4e38f, -3.4e38f};
+};
+
 // One geometry node of the vertices for a side: positions, normals (negated for the back,
 // with the same winding) and the side's texture coordinates, ST or STRQ as the group's
-// property says. An empty vertex list gives a node without attributes. Null for a null
-// group; a new reference otherwise.
+// property says, drawn as indexed triangles in the listed order. An empty vertex list gives
+// a node without attributes. Null for a null group; a new reference otherwise.
 Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
                                        Vor::tarvio::FaceSide side,
                                        const Vor::tarvio::FaceGroup* group);
+// Both sides' geometry nodes of the shared vertices, as BuildSideGeometry makes them, the
+// two holding one index array. Null nodes for a null group.
+void BuildSharedSideGeometries(const SharedFaceVertices& shared,
+                               const Vor::tarvio::FaceGroup* group,
+                               Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& front,
+                               Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& back);
 
-// The group's triangle lists, one per side (nothing for a null group or one without list).
+// The group's triangles, one geometry node per side over the group's distinct vertices
+// (nothing for a null group or one without list).
 void BuildFaceGroupBulkGeometry(Vor::tarvio::FaceGroup* group);
 // The group's triangles in spatial clusters: per side a group of one geometry node per
 // cluster that received faces. Component bounds set the slab thickness, model bounds the

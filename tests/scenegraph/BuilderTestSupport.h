@@ -136,6 +136,36 @@ inline unsigned VertexCountOf(Vor::Sg::vlGeometry* node)
                                                                 : 0;
 }
 
+// The same in drawing order: vertex i of the primitives, through the index array when the
+// attribute has one, and the number of vertices drawn.
+inline unsigned DrawnVertexOf(Vor::Sg::vlGeometry* node, unsigned vertex)
+{
+    Vor::Gfx::vlIndexArray* indices = node->getGeometryAttr(0)->getIndexArray();
+    return indices != nullptr ? indices->getIndex(vertex) : vertex;
+}
+
+inline Vor::Math::vlVec3f DrawnPositionOf(Vor::Sg::vlGeometry* node, unsigned vertex)
+{
+    return PositionOf(node, DrawnVertexOf(node, vertex));
+}
+
+inline Vor::Math::vlVec3f DrawnNormalOf(Vor::Sg::vlGeometry* node, unsigned vertex)
+{
+    Vor::Math::vlVec3f n;
+    node->getGeometryAttr(0)->getVertexArray()->getNormal(DrawnVertexOf(node, vertex), n);
+    return n;
+}
+
+inline unsigned DrawnVertexCountOf(Vor::Sg::vlGeometry* node)
+{
+    Vor::Attrs::vlGeometryAttr1_5* attr = node->getGeometryAttr(0);
+    if (attr != nullptr && attr->getIndexArray() != nullptr)
+    {
+        return attr->getIndexArray()->getCount();
+    }
+    return VertexCountOf(node);
+}
+
 // Twice the signed area of the triangle seen from +z.
 inline double TwiceSignedArea(const float* a, const float* b, const float* c)
 {

@@ -119,8 +119,8 @@ TEST_F(FaceBuilderTest, BulkGeometryFansConvexFacesAndNegatesBackNormals)
     ASSERT_TRUE(group->hasBulkGeometry());
     Vor::Sg::vlGeometry* front = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT);
     Vor::Sg::vlGeometry* back = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK);
-    ASSERT_EQ(VertexCountOf(front), 9u) << "n - 2 triangles";
-    ASSERT_EQ(VertexCountOf(back), 9u);
+    ASSERT_EQ(DrawnVertexCountOf(front), 9u) << "n - 2 triangles";
+    ASSERT_EQ(DrawnVertexCountOf(back), 9u);
     Vor::Attrs::vlGeometryAttr1_5* attr = front->getGeometryAttr(0);
     EXPECT_EQ(attr->getPrimitiveType(), Vor::Gfx::VL_GFX_DRAW_TRIANGLES);
     EXPECT_EQ(attr->getPrimitiveCount(), 3u);
@@ -130,21 +130,97 @@ TEST_F(FaceBuilderTest, BulkGeometryFansConvexFacesAndNegatesBackNormals)
     for (unsigned i = 0; i < 9; ++i)
     {
         const CPoint3d& expected = pentagon[static_cast<size_t>(fan[i])];
-        EXPECT_EQ(PositionOf(front, i),
+        EXPECT_EQ(DrawnPositionOf(front, i),
                   vlVec3f(static_cast<float>(expected.x), static_cast<float>(expected.y), 0.0f))
             << i;
-        EXPECT_EQ(PositionOf(back, i), PositionOf(front, i)) << "same order on the back";
-        vlVec3f frontNormal;
-        vlVec3f backNormal;
-        front->getGeometryAttr(0)->getVertexArray()->getNormal(i, frontNormal);
-        back->getGeometryAttr(0)->getVertexArray()->getNormal(i, backNormal);
-        EXPECT_EQ(frontNormal, vlVec3f(0, 0, 1));
-        EXPECT_EQ(backNormal, vlVec3f(0, 0, -1));
+        EXPECT_EQ(DrawnPositionOf(back, i), DrawnPositionOf(front, i)) << "same order on the back";
+        EXPECT_EQ(DrawnNormalOf(front, i), vlVec3f(0, 0, 1));
+        EXPECT_EQ(DrawnNormalOf(back, i), vlVec3f(0, 0, -1));
     }
     const Vor::Math::vlAABox* bound = front->getBound();
     EXPECT_EQ(bound->getMin(), vlVec3f(-1, 0, 0));
     EXPECT_EQ(bound->getMax(), vlVec3f(5, 4, 0));
 }
+
+struct SharingRow
+{
+    const char* name;
+    std::vector<CPoint3d> first;
+    std::vector<CPoint3d> second;
+    CPoint3d secondNormal;
+    // Distinct vertices of the two faces' triangles.
+    unsigned vertices;
+};
+
+const SharingRow kSharings[] = {
+    // Coplanar neighbours: the two corners of the common edge are the same vertex.
+    {"CoplanarNeighbours",
+     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+     {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}},
+     {0, 0, 1},
+     6},
+    // Folded along the edge: same corners, other normals, nothing shared.
+    {"FoldedNeighbours",
+     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+     {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+     {1, 0, 0},
+     8},
+    {"Apart",
+     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+     {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}},
+     {0, 0, 1},
+     8},
+};
+
+class FaceVertexSharing : public BuilderTest, public ::testing::WithParamInterface<SharingRow>
+{
+};
+
+TEST_P(FaceVertexSharing, SidesShareOneIndexArrayOverTheDistinctVertices)
+{
+    const SharingRow& row = GetParam();
+    CFace* first = AddFace(row.first);
+    const orlend::geometry::CVector3d normal(row.secondNormal.x, row.secondNormal.y,
+                                             row.secondNormal.z);
+    CFace* second = AddFace(Root(), row.second, {}, normal);
+    FaceBuilder builder(&Root());
+    builder.AddFace(first);
+    builder.AddFace(second);
+    vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+    FaceGroup* group = GroupAt(root, 0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->getFaceList()->getCount(), 2u);
+    tarvio::graphics::BuildFaceGroupBulkGeometry(group);
+    Vor::Sg::vlGeometry* front = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT);
+    Vor::Sg::vlGeometry* back = group->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK);
+    EXPECT_EQ(VertexCountOf(front), row.vertices);
+    EXPECT_EQ(VertexCountOf(back), row.vertices);
+    ASSERT_EQ(DrawnVertexCountOf(front), 12u);
+    Vor::Gfx::vlIndexArray* indices = front->getGeometryAttr(0)->getIndexArray();
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(back->getGeometryAttr(0)->getIndexArray(), indices) << "one index array";
+    EXPECT_EQ(indices->getDataSize(), Vor::Gfx::VL_GFX_INDEX_SIZE_16_BIT);
+    // The triangles in face order, each fanned from its first corner, on both sides.
+    const int fan[6] = {0, 1, 2, 0, 2, 3};
+    for (unsigned i = 0; i < 12; ++i)
+    {
+        const CPoint3d& corner = (i < 6 ? row.first : row.second)[static_cast<size_t>(fan[i % 6])];
+        const vlVec3f expected(static_cast<float>(corner.x), static_cast<float>(corner.y),
+                               static_cast<float>(corner.z));
+        EXPECT_EQ(DrawnPositionOf(front, i), expected) << i;
+        EXPECT_EQ(DrawnPositionOf(back, i), expected) << i;
+        const vlVec3f faceNormal =
+            i < 6 ? vlVec3f(0, 0, 1)
+                  : vlVec3f(static_cast<float>(normal.x), static_cast<float>(normal.y),
+                            static_cast<float>(normal.z));
+        EXPECT_EQ(DrawnNormalOf(front, i), faceNormal) << i;
+        EXPECT_EQ(DrawnNormalOf(back, i), -faceNormal) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaceVertexSharing, ::testing::ValuesIn(kSharings),
+                         [](const ::testing::TestParamInfo<SharingRow>& row)
+                         { return std::string(row.param.name); });
 
 TEST_F(FaceBuilderTest, OnlyAProjectiveSideGetsFourComponentCoordinates)
 {

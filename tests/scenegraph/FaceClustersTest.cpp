@@ -267,12 +267,12 @@ TEST_F(ClusteredGeometry, HoldsEveryTriangleOfTheBulkGeometryInClusters)
     {
         auto* geometry = Vor::Sg::vlGeometry::dynamicCast(front->getChild(i));
         ASSERT_NE(geometry, nullptr);
-        EXPECT_EQ(VertexCountOf(geometry) % 3, 0u);
-        EXPECT_EQ(VertexCountOf(geometry),
-                  VertexCountOf(Vor::Sg::vlGeometry::dynamicCast(back->getChild(i))));
-        clustered += VertexCountOf(geometry);
+        EXPECT_EQ(DrawnVertexCountOf(geometry) % 3, 0u);
+        EXPECT_EQ(DrawnVertexCountOf(geometry),
+                  DrawnVertexCountOf(Vor::Sg::vlGeometry::dynamicCast(back->getChild(i))));
+        clustered += DrawnVertexCountOf(geometry);
     }
-    EXPECT_EQ(clustered, VertexCountOf(group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT)));
+    EXPECT_EQ(clustered, DrawnVertexCountOf(group->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT)));
 }
 
 } // namespace

@@ -19,6 +19,7 @@ namespace
 // array never forces a buffer object and is marked as updated often.
 unsigned usageOf(unsigned flags)
 {
+    flags &= ~vlGeometryAttr1_5::kFilledInFull;
     if ((flags & vlGeometryAttr1_5::kClientMemory) != 0)
         return (flags & ~static_cast<unsigned>(VL_GFX_USAGE_FORCE_VID_MEM_BUFFER)) |
                VL_GFX_USAGE_FREQUENT_UPDATES;
@@ -50,6 +51,9 @@ unsigned vlGeometryAttr1_5::configureVertexArray(const vlVertexFormat& format, u
     Core::vlSmartPointer<vlVertexArray> array(vlVertexArray::_instantiateRef());
     if (array.get() == nullptr)
         return 0;
+    if ((flags & kFilledInFull) != 0)
+        if (auto* plain = vlVertexArray1_1::dynamicCast(array.get()))
+            plain->setFilledInFull(true);
     const unsigned result = array->configure(format, count, usageOf(flags), context);
     if (result == vlVertexArray::kConfigureFailed || array->getCount() != count)
         return 0;

@@ -10,7 +10,9 @@
 // first `skipped` strips left out. vlGeometryAttr adds the per-vertex setters.
 //
 // Flags of configureVertexArray (and configureIndexArray): 2 keeps the array in client
-// memory (no buffer object); other bits are the vertex array's usage flags.
+// memory (no buffer object); kFilledInFull says the caller writes every component of every
+// vertex, so the vertex array's blocks are not cleared first (it is not a usage flag); other
+// bits are the vertex array's usage flags.
 
 #include "gfx/vlIndexArray.h"
 #include "gfx/vlVertexArray.h"
@@ -30,6 +32,8 @@ class VL_ATTRS_API vlGeometryAttr1_5 : public vlAttr
 
     // The flag of configureVertexArray that keeps the array in client memory.
     static constexpr unsigned kClientMemory = 2;
+    // The flag of configureVertexArray for arrays the caller fills in full.
+    static constexpr unsigned kFilledInFull = 0x40000000u;
 
     // Creates the attribute's vertex array (replacing any previous one) for `count`
     // vertices of the format, on the context or, without one, on the first it is drawn
@@ -44,6 +48,9 @@ class VL_ATTRS_API vlGeometryAttr1_5 : public vlAttr
     Gfx::vlIndexArray* getIndexArray() const { return _indexArray.get(); }
     // Drops the index array: the primitives draw from the vertices in order.
     void removeIndexArray() { _indexArray = nullptr; }
+    // Draws through an index array another attribute made (both hold it), so that two
+    // attributes whose vertex arrays are laid out alike keep one copy of their indices.
+    void shareIndexArray(Gfx::vlIndexArray* indices) { _indexArray = indices; }
     // Sets what apply draws. Strip types make room for `count` strip lengths (0 each).
     // False for a type outside VL_GFX_DRAW or when the lengths cannot be held.
     virtual bool configurePrimitive(Gfx::VL_GFX_DRAW type, unsigned count, unsigned offset,
