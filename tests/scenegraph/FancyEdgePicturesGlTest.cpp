@@ -81,10 +81,10 @@ vlMatrix44f LookAt(const CPoint3d& eye, const CPoint3d& target)
     s = s * (1.0 / s.Length());
     const orlend::geometry::CVector3d u = s.Cross(f);
     const orlend::geometry::CVector3d e = eye - CPoint3d(0, 0, 0);
-    const float m[16] = {float(s.x),         float(u.x),         float(-f.x),       0,
-                         float(s.y),         float(u.y),         float(-f.y),       0,
-                         float(s.z),         float(u.z),         float(-f.z),       0,
-                         float(-s.Dot(e)),   float(-u.Dot(e)),   float(f.Dot(e)),   1};
+    const float m[16] = {float(s.x),       float(u.x),       float(-f.x),     0,
+                         float(s.y),       float(u.y),       float(-f.y),     0,
+                         float(s.z),       float(u.z),       float(-f.z),     0,
+                         float(-s.Dot(e)), float(-u.Dot(e)), float(f.Dot(e)), 1};
     return vlMatrix44f(m);
 }
 
@@ -193,8 +193,7 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
     }
     for (orlend::model::CEdge* edge : strip.edges)
     {
-        const bool fold = std::fabs(edge->GetStartPosition().x - edge->GetEndPosition().x) <
-                              1e-9 &&
+        const bool fold = std::fabs(edge->GetStartPosition().x - edge->GetEndPosition().x) < 1e-9 &&
                           std::fabs(edge->GetStartPosition().z - edge->GetEndPosition().z) < 1e-9;
         if (fold && edge->GetUseCount() == 2)
         {
@@ -204,12 +203,12 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
     // Loose edges: one alone, three meeting at a corner.
     std::vector<orlend::model::CEdge*> loose;
     auto* corner = new orlend::model::CVertex(CPoint3d(-1.5, 2.0, 0.0));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 4.0, 0.0}),
-                                             false));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({0.5, 2.0, 0.0}),
-                                             false));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 2.0, 2.0}),
-                                             false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 4.0, 0.0}), false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({0.5, 2.0, 0.0}), false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 2.0, 2.0}), false));
     loose.push_back(new orlend::model::CEdge(new orlend::model::CVertex({-2.0, -1.0, 0.5}),
                                              new orlend::model::CVertex({1.0, -1.5, 1.5}), false));
 
@@ -257,8 +256,7 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
              o.SetLineEndWidth(7);
          }},
         {"jitter", [](orlend::appearance::CRenderingOptions& o) { o.SetJitterEdges(true); }},
-        {"colour by axis",
-         [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(2); }},
+        {"colour by axis", [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(2); }},
         {"colour by material",
          [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(0); }},
         {"style edges",
