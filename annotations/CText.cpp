@@ -399,7 +399,9 @@ void CText::GetTransformedBounds(const CTransformation& transformation,
 
 void CText::GetBounds(geometry::CBoundingBox3d& box) const
 {
-    box = ComputeBounds();
+    // The caller's box may hold what was gathered before (a component's other entities):
+    // the text's box is added to it, never put in its place.
+    box.Union(ComputeBounds());
 }
 
 geometry::CBoundingBox3d CText::ComputeBounds() const

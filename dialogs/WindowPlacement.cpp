@@ -3,6 +3,8 @@
 #include "foundation/RegistryAccess.h"
 #include "foundation/SystemQueries.h"
 
+#include <algorithm>
+#include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
 using orlend::utils::orlend_ustring;
@@ -69,6 +71,23 @@ const char* const kPlacementKeys[10] = {"wp.showCmd",
                                         "wp.top",
                                         "wp.bottom"};
 
+// The window's own size, without the frame a window manager draws around it. wx counts that
+// frame in a top-level window's size once the manager has told it how wide it is, and not
+// before: a size stored with the frame and set again before the manager answers would be
+// taken as the size without it, and the window would grow by the frame at every start.
+wxSize InnerSize(const wxTopLevelWindow* window)
+{
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (widget == nullptr || !GTK_IS_WINDOW(widget))
+    {
+        return window->GetSize();
+    }
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    return wxSize(width, height);
+}
+
 bool Intersects(const gdi::RECT& a, const gdi::RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -97,9 +116,11 @@ void WriteWindowPlacementProfile(const WINDOWPLACEMENT& placement, const orlend_
 void WxPlacementWindow::GetPlacement(WINDOWPLACEMENT& placement) const
 {
     InitWindowPlacement(placement);
-    const wxRect rect = m_window->GetScreenRect();
-    placement.rcNormalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
-                                  rect.GetTop() + rect.GetHeight()};
+    // The frame's top left corner, where a move puts it again, and the window's own size.
+    const wxPoint corner = m_window->GetScreenPosition();
+    const wxSize size = InnerSize(m_window);
+    placement.rcNormalPosition = {corner.x, corner.y, corner.x + size.GetWidth(),
+                                  corner.y + size.GetHeight()};
     placement.showCmd = m_window->IsMaximized()  ? SW_SHOWMAXIMIZED
                         : m_window->IsIconized() ? SW_SHOWMINIMIZED
                                                  : SW_SHOWNORMAL;
@@ -112,7 +133,12 @@ void WxPlacementWindow::SetPlacement(const WINDOWPLACEMENT& placement)
     {
         m_window->Maximize(false);
     }
-    m_window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // The size wx sets holds the manager's frame as far as wx knows it yet.
+    const wxSize outer = m_window->GetSize();
+    const wxSize inner = InnerSize(m_window);
+    const int frameWidth = std::max(outer.GetWidth() - inner.GetWidth(), 0);
+    const int frameHeight = std::max(outer.GetHeight() - inner.GetHeight(), 0);
+    m_window->SetSize(r.left, r.top, r.right - r.left + frameWidth, r.bottom - r.top + frameHeight);
     if (placement.showCmd == SW_SHOWMAXIMIZED)
     {
         m_window->Maximize(true);

@@ -61,8 +61,10 @@ public:
     virtual void SetPlacement(const WINDOWPLACEMENT& placement) = 0;
 };
 
-// The placement of a wx top-level window: the normal rectangle is its screen rectangle, the
-// show command maximised, minimised or normal.
+// The placement of a wx top-level window: the normal rectangle starts at the top left corner
+// of the window manager's frame and has the window's own size (without that frame), the show
+// command maximised, minimised or normal. Setting it again gives the window the same size
+// whether or not the manager has told the frame's width yet.
 class WxPlacementWindow : public IPlacementWindow
 {
 public:

@@ -32,11 +32,11 @@ constexpr char16_t kColorWarning[] = u"Color_Warning";
 orlend_ustring SixteenBitWarningText()
 {
     return GetLocalizedString(
-        "WARNING: Tarvio has detected that you are using a 16 bit Windows display setting.\n"
+        "WARNING: Tarvio has detected that you are using a 16 bit display setting.\n"
         "This setting may cause Tarvio to run poorly, including display\n"
         "issues (e.g., white squares around your cursors) and invalid face shadows.\n"
-        "If you experience problems, try changing your Windows display settings to\n"
-        "True Color (32 bit).");
+        "If you experience problems, try changing your display settings to\n"
+        "True Color (24 bit).");
 }
 
 CBaseGLView::CBaseGLView() = default;

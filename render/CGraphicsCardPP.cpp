@@ -345,13 +345,24 @@ void CGraphicsCardPP::DoDataExchange(bool save)
     const bool hardwareChanged = m_hardware != m_loadedHardware;
     if (formatChanged || hardwareChanged)
     {
+        bool saved = false;
         for (const PixelFormatInfo& info : m_candidates)
         {
             if (info.pixelFormat == m_selectedFormat)
             {
                 GLConfigUtils::SavePixelFormat(info.pixelFormat, info.descriptor, info.samples);
+                saved = true;
                 break;
             }
+        }
+        if (!saved && hardwareChanged)
+        {
+            // No format of the new kind to choose: the stored one is of the old kind and
+            // would read as damaged settings at the next start, which then chooses a format
+            // for the new setting itself.
+            PixelFormatRequest request;
+            request.accelerated = m_hardware ? 1 : 0;
+            GLConfigUtils::SavePixelFormatConfig(request);
         }
     }
 

@@ -373,8 +373,8 @@ bool CViewerApp::InitInstance()
     {
         orlend::render::ShowMessageBox(GetLocalizedString(
             "WARNING: Your OpenGL Properties settings have been reset to\ntheir defaults.  This "
-            "may have been caused by resetting your\nWindows Display Properties or by "
-            "tampering with the Tarvio registry."));
+            "may have been caused by changing your\ndisplay settings or by "
+            "tampering with the Tarvio settings files."));
     }
     if (HasCommandLineFlag(m_commandLine, "slideshow"))
     {

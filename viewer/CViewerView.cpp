@@ -165,6 +165,14 @@ void CViewerCanvas::OnKeyUp(wxKeyEvent& event)
 
 void CViewerCanvas::OnChar(wxKeyEvent& event)
 {
+    // Alt with a letter is the menu bar's mnemonic (Alt+F opens File): the window system
+    // gets it once the view lets it pass. AltGr, which some keyboards report as Ctrl+Alt,
+    // still types its character.
+    if (event.AltDown() && !event.ControlDown())
+    {
+        event.Skip();
+        return;
+    }
     if (m_view != nullptr)
     {
         const wxChar character = event.GetUnicodeKey();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace annotationtest
 {
@@ -280,6 +281,31 @@ TEST_F(TextTest, TransformsMoveOffsetsAndPushpinLeaders)
     orlend::geometry::CBoundingBox3d box = pushpin.ComputeBounds();
     ExpectPoint(box.GetMin(), CPoint3d(-1, 1, 0));
     EXPECT_TRUE(screen.ComputeBounds().IsEmpty());
+}
+
+// A text adds its box to the one it is given, as every entity does: what the caller had
+// gathered before it (the rest of a component's entities) stays in the bounds.
+TEST_F(TextTest, BoundsAddToTheCallersBox)
+{
+    CText leader(u"l", kLeaderPushpin, CPointReference(CPoint3d(1, 0, 0)), CVector3d(0, 1, 0),
+                 true);
+    CText screen(u"s", 0.25, 0.5);
+    // The leader's points widen the box; screen text adds nothing.
+    const std::pair<const CText*, CPoint3d> rows[] = {{&leader, CPoint3d(0, 0, 0)},
+                                                      {&screen, CPoint3d(0, 120, 0)}};
+    for (const auto& [text, minimum] : rows)
+    {
+        orlend::geometry::CBoundingBox3d box;
+        box.Add(CPoint3d(0, 120, 0));
+        box.Add(CPoint3d(120, 120, 96));
+        text->GetBounds(box);
+        ExpectPoint(box.GetMin(), minimum);
+        ExpectPoint(box.GetMax(), CPoint3d(120, 120, 96));
+    }
+    orlend::geometry::CBoundingBox3d own;
+    leader.GetBounds(own);
+    ExpectPoint(own.GetMin(), CPoint3d(1, 0, 0));
+    ExpectPoint(own.GetMax(), CPoint3d(1, 1, 0));
 }
 
 TEST_F(TextTest, KernelReachesTextsAsAttachments)

@@ -26,6 +26,7 @@
 #include "tests/kernel/TestObjects.h"
 #include "tests/kernel/TopologyBuilders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -515,6 +516,22 @@ protected:
         return value;
     }
 };
+
+// The first column shows every kind's name in full, in the list's own font.
+TEST_F(StatisticsTest, TheNameColumnFitsTheLongestName)
+{
+    BuildFixture();
+    CFileStats* page = ShowStatistics();
+    wxListCtrl* list = page->GetStatisticsList();
+    ASSERT_GT(list->GetItemCount(), 0);
+    int widest = 0;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        widest = std::max(widest, list->GetTextExtent(list->GetItemText(row, 0)).GetWidth());
+    }
+    EXPECT_GT(list->GetColumnWidth(0), widest) << "Component Definitions";
+    EXPECT_GE(list->GetColumnWidth(0), 150);
+}
 
 TEST_F(StatisticsTest, ListsAllSeventeenKindsWithNestedCountsAdded)
 {

@@ -39,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -1070,6 +1071,180 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
     }
     EXPECT_EQ(ShownBarOrder(secondPanes), ShownBarOrder(firstPanes));
     EXPECT_EQ(ReadTraySections(home.UserHive()), trays);
+}
+
+// The same program under a small window manager (openbox), which frames and places the
+// windows as a user's desktop does. The manager runs inside the test's display for the
+// length of one test.
+class UnderWindowManager : public ViewTour
+{
+protected:
+    void SetUp() override
+    {
+        ViewTour::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        int status = 0;
+        tarvio::testing::RunCommand("command -v openbox", status);
+        ASSERT_EQ(status, 0) << "openbox is missing (scripts/install-deps.sh installs it)";
+        manager = std::make_unique<Program>(
+            std::vector<std::string>{"/bin/sh", "-c", "exec openbox --sm-disable"},
+            Home("openbox-out.txt"), Home("openbox-err.txt"));
+        // The manager has taken the display once the root names its check window.
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        ASSERT_TRUE(WaitFor(
+            *manager,
+            [&]
+            {
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0;
+                unsigned long after = 0;
+                unsigned char* data = nullptr;
+                const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0,
+                                                      1, False, XA_WINDOW, &type, &format, &items,
+                                                      &after, &data) == Success &&
+                                   items == 1;
+                if (data != nullptr)
+                {
+                    XFree(data);
+                }
+                return found;
+            },
+            10000))
+            << manager->Errors();
+        Pause(300);
+    }
+    void TearDown() override
+    {
+        if (manager)
+        {
+            kill(manager->Pid(), SIGTERM);
+            manager->Wait(5000);
+            manager.reset();
+        }
+        ViewTour::TearDown();
+    }
+
+    // The program's visible windows, framed by the manager or not, whose title holds the
+    // text.
+    std::vector<Window> Titled(pid_t pid, const std::string& text)
+    {
+        int status = 0;
+        const std::string out = tarvio::testing::RunCommand(
+            "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null", status);
+        std::vector<Window> found;
+        std::istringstream lines(out);
+        unsigned long id = 0;
+        while (lines >> id)
+        {
+            if (WindowName(display, id).find(text) != std::string::npos)
+            {
+                found.push_back(id);
+            }
+        }
+        return found;
+    }
+    Window WaitForTitled(Program& program, const std::string& text)
+    {
+        Window window = 0;
+        WaitFor(
+            program,
+            [&]
+            {
+                const std::vector<Window> windows = Titled(program.Pid(), text);
+                window = windows.empty() ? 0 : windows.front();
+                return window != 0;
+            },
+            30000);
+        return window;
+    }
+    // A press at the point, a drag in steps to the other and the release.
+    void Drag(int fromX, int fromY, int toX, int toY)
+    {
+        Xdo("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY));
+        Pause(200);
+        Xdo("mousedown 1");
+        for (int i = 1; i <= 10; ++i)
+        {
+            Xdo("mousemove " + std::to_string(fromX + (toX - fromX) * i / 10) + " " +
+                std::to_string(fromY + (toY - fromY) * i / 10));
+            Pause(80);
+        }
+        Pause(200);
+        Xdo("mouseup 1");
+        Pause(800);
+    }
+    // Closes the window as the manager's close button does and waits for the program's end.
+    void CloseAndWait(Program& program, Window frame)
+    {
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+
+    std::unique_ptr<Program> manager;
+};
+
+// A drag of a toolbar's gripper and of the tray's caption floats them, and the program lives
+// on; the next start shows the window at the size and place it was left, with the toolbar
+// floating where it was.
+TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
+{
+    constexpr int kLeft = 60;
+    constexpr int kTop = 50;
+    constexpr int kWidth = 1100;
+    constexpr int kHeight = 820;
+    {
+        Program program({ProgramPath()}, Home("out-wm1.txt"), Home("err-wm1.txt"));
+        const Window frame = WaitForTitled(program, "unnamed");
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        const std::string id = std::to_string(frame);
+        Xdo("windowsize --sync " + id + " " + std::to_string(kWidth) + " " +
+            std::to_string(kHeight));
+        Xdo("windowmove --sync " + id + " " + std::to_string(kLeft) + " " + std::to_string(kTop));
+        Pause(800);
+        const std::vector<int> placed = ScreenRectangle(display, frame);
+        ASSERT_EQ(placed.size(), 4u);
+        EXPECT_EQ(placed[2], kWidth);
+        EXPECT_EQ(placed[3], kHeight);
+        // The Views toolbar's gripper, at the left of the second bar of the top row, in the
+        // suite's fonts and sizes.
+        Drag(placed[0] + 132, placed[1] + 41, placed[0] + 500, placed[1] + 420);
+        ASSERT_TRUE(program.Running()) << program.Errors();
+        EXPECT_EQ(Titled(program.Pid(), "Views").size(), 1u) << "the toolbar floats";
+        // The tray's caption, at the right of the frame below the toolbars.
+        Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 300, placed[1] + 300);
+        ASSERT_TRUE(program.Running()) << program.Errors();
+        EXPECT_EQ(Titled(program.Pid(), "Default Tray").size(), 1u) << "the tray floats";
+        // The window's place and size are the manager's: they may have moved the frame by its
+        // border; what the next start must show is what is here now.
+        const std::vector<int> left = ScreenRectangle(display, frame);
+        CloseAndWait(program, frame);
+        TarvioRegistryForget();
+        {
+            Program again({ProgramPath()}, Home("out-wm2.txt"), Home("err-wm2.txt"));
+            const Window next = WaitForTitled(again, "unnamed");
+            ASSERT_NE(next, 0u) << again.Errors();
+            Pause(1500);
+            EXPECT_EQ(ScreenRectangle(display, next), left)
+                << "the window opens at the size and place it was closed at";
+            EXPECT_EQ(Titled(again.Pid(), "Views").size(), 1u) << "the toolbar floats again";
+            CloseAndWait(again, next);
+        }
+        TarvioRegistryForget();
+        {
+            // And so at every start: the window does not grow by the manager's frame.
+            Program third({ProgramPath()}, Home("out-wm3.txt"), Home("err-wm3.txt"));
+            const Window next = WaitForTitled(third, "unnamed");
+            ASSERT_NE(next, 0u) << third.Errors();
+            Pause(1500);
+            EXPECT_EQ(ScreenRectangle(display, next), left);
+            CloseAndWait(third, next);
+        }
+    }
 }
 
 } // namespace

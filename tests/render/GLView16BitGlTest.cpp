@@ -18,11 +18,11 @@ namespace
 using namespace orlend::render;
 
 const char kWarning[] =
-    "WARNING: Tarvio has detected that you are using a 16 bit Windows display setting.\n"
+    "WARNING: Tarvio has detected that you are using a 16 bit display setting.\n"
     "This setting may cause Tarvio to run poorly, including display\n"
     "issues (e.g., white squares around your cursors) and invalid face shadows.\n"
-    "If you experience problems, try changing your Windows display settings to\n"
-    "True Color (32 bit).";
+    "If you experience problems, try changing your display settings to\n"
+    "True Color (24 bit).";
 
 // The display name with screen 1 in place of the screen it names.
 void PointDisplayAtScreenOne()

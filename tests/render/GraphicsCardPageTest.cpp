@@ -625,6 +625,24 @@ TEST_F(GraphicsCardPageTest, TurningAccelerationOffStoresThePreferenceAndReplace
     EXPECT_EQ(frame_.active, frame_.New());
 }
 
+// Turned off where the driver has only accelerated formats: the next start chooses a format
+// for the new setting and does not take the stored one for damaged settings.
+TEST_F(GraphicsCardPageTest, TurningAccelerationOffWithoutSoftwareFormatsIsNoReset)
+{
+    fake_.formats = {Accelerated(true)};
+    MonitorCount monitors(1);
+    Init(1);
+    page_.SetChecked(kIdHardwareAcceleration, false);
+    pp_.OnHardwareAccelerationClicked();
+    ASSERT_TRUE(pp_.OnApply());
+    EXPECT_FALSE(Preferences::GetGfxUseAccelerationOnScreen());
+    EXPECT_EQ(Store().GetInt(GLConfigUtils::kSection, u"PixelFormat", -1), 0);
+
+    bool invalidStored = true;
+    (void)GLConfigUtils::GetActivePixelFormat(FakeWgl::Dc(), invalidStored);
+    EXPECT_FALSE(invalidStored);
+}
+
 TEST_F(GraphicsCardPageTest, ANewViewWithoutOpenGLLeavesTheOldOneActive)
 {
     fake_.formats = {Accelerated(true), Accelerated(true, 8, 32)};

@@ -20,6 +20,7 @@
 #include <vector>
 #include <wx/accel.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 namespace
@@ -371,5 +372,38 @@ TEST_P(ViewInput, ReachesTheToolAsTheViewSays)
 INSTANTIATE_TEST_SUITE_P(Viewer, ViewInput, testing::ValuesIn(kInputRows),
                          [](const testing::TestParamInfo<InputRow>& row)
                          { return std::string(row.param.name); });
+
+// Alt with a menu's underlined letter, typed into the view, opens that menu of the frame's
+// menu bar, as in every program of the window system.
+TEST(ViewMnemonics, AltWithTheLetterOpensTheMenu)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    ASSERT_TRUE(harness.Start({}));
+    wxFrame* frame = harness.App().GetMainFrame();
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+    PumpFor(200);
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN,
+                [&opened](wxMenuEvent& event)
+                {
+                    if (opened == nullptr)
+                    {
+                        opened = event.GetMenu();
+                    }
+                    event.Skip();
+                });
+    view->GetCanvas()->SetFocus();
+    PumpFor(100);
+    wxUIActionSimulator input;
+    input.Char('f', wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&opened] { return opened != nullptr; }, 3000));
+    EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0)) << "the File menu";
+    input.Char(WXK_ESCAPE);
+    PumpFor(200);
+}
 
 } // namespace
