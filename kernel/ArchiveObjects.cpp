@@ -11,6 +11,7 @@
 #include "kernel/CArchiveException.h"
 #include "kernel/CException.h"
 #include "kernel/CObject.h"
+#include "kernel/detail/FailedReadCleanup.h"
 
 #include <algorithm>
 #include <cassert>
@@ -322,6 +323,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
     {
         // No read that could still fail holds the objects read here.
         m_failedReadUndos.clear();
+        ForgetFailedReadState(this);
     }
     return object;
 }
@@ -362,6 +364,8 @@ bool CArchive::ReplaceReadObject(const CObject* object, CObject* copy, uint32_t 
         }
         assert(m_deleteSet.empty() || m_deleteSet.back() != object);
         m_loadTable.SetEntry(index, copy, copiedObject);
+        // The held objects of an earlier failure no longer match the table.
+        ForgetFailedReadState(this);
         return true;
     }
     return false;
@@ -375,99 +379,6 @@ void CArchive::RunFailedReadUndos(uint32_t index)
         m_failedReadUndos.pop_back();
         pending.undo(pending.object);
     }
-}
-
-namespace
-{
-// The objects of a failed read that are still alive; their destructors take them out. Owners
-// that free their parts ask it first: a part the archive held before the read (a back
-// reference adopted by the failed object) or one of its deletion set is not theirs to free.
-class AliveObjects : public CObjectDestroyWatch
-{
-public:
-    AliveObjects(const LoadTable& entries, const std::vector<CObject*>& deleteSet)
-        : m_entries(entries), m_deleteSet(deleteSet)
-    {
-    }
-
-    void ObjectDestroyed(const CObject* object) override { m_alive.erase(object); }
-
-    bool MayDelete(const CObject* object) override
-    {
-        if (m_alive.count(object) != 0)
-        {
-            return true;
-        }
-        if (!m_heldKnown)
-        {
-            for (uint32_t i = 0; i < m_entries.GetSize(); ++i)
-            {
-                m_held.insert(m_entries.GetEntry(i));
-            }
-            m_held.insert(m_deleteSet.begin(), m_deleteSet.end());
-            m_heldKnown = true;
-        }
-        return m_held.count(object) == 0;
-    }
-
-    std::unordered_set<const CObject*> m_alive;
-
-private:
-    const LoadTable& m_entries;
-    const std::vector<CObject*>& m_deleteSet;
-    std::unordered_set<const void*> m_held;
-    bool m_heldKnown = false;
-};
-} // namespace
-
-void CArchive::FreeFailedRead(uint32_t index)
-{
-    // Every entry from index on was made during the failed read. Nobody else holds the failed
-    // object: it goes first, and with it whatever it owns. What is still alive after it was
-    // held only by references: those go lowest index first, as an owner is entered before the
-    // objects it reads. Objects of the deletion set stay the archive's.
-    const uint32_t end = m_loadTable.GetSize();
-    const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
-    std::vector<uint32_t> made;
-    const std::unordered_set<const CObject*> registered(m_deleteSet.begin(), m_deleteSet.end());
-    AliveObjects watch(m_loadTable, m_deleteSet);
-    for (uint32_t i = index; i < end; ++i)
-    {
-        if (skipCleared && i == m_nClearedFrom && m_nClearedTo > m_nClearedFrom)
-        {
-            i = m_nClearedTo - 1;
-            continue;
-        }
-        auto* object = static_cast<CObject*>(m_loadTable.GetEntry(i));
-        if (m_loadTable.GetKind(i) == readObject && object != nullptr &&
-            registered.count(object) == 0)
-        {
-            made.push_back(i);
-            watch.m_alive.insert(object);
-        }
-        else if (m_loadTable.GetKind(i) == copiedObject)
-        {
-            // The copy's holder is read inside the failed read, so it goes with it: a later
-            // reference reads null, as for the objects freed.
-            m_loadTable.SetEntry(i, nullptr);
-        }
-    }
-    CObjectDestroyWatch* previous = SetObjectDestroyWatch(&watch);
-    for (uint32_t i : made)
-    {
-        auto* object = static_cast<CObject*>(m_loadTable.GetEntry(i));
-        if (watch.m_alive.count(object) != 0)
-        {
-            DeletePartlyRead(object);
-        }
-    }
-    SetObjectDestroyWatch(previous);
-    for (uint32_t i : made)
-    {
-        m_loadTable.SetEntry(i, nullptr);
-    }
-    m_nClearedFrom = index;
-    m_nClearedTo = end;
 }
 
 void CArchive::MapObject(std::nullptr_t)

@@ -92,12 +92,14 @@ public:
     ~CTarvioModel() override;
 
     // The model file: reads when the archive is loading, writes otherwise. A read's outcome
-    // is the load status (0 loaded, 1 not a model, 2 newer version) or the kernel exception
-    // that leaves it; nothing else leaves it.
+    // is the load status (0 loaded, 1 not a model, 2 newer version, 3 components nested
+    // deeper than the view can draw) or the kernel exception that leaves it; nothing else
+    // leaves it.
     void Serialize(mfc::CArchive& archive) override;
     static constexpr int32_t kLoaded = 0;
     static constexpr int32_t kNotAModel = 1;
     static constexpr int32_t kNewerVersion = 2;
+    static constexpr int32_t kNestedTooDeep = 3;
 
     // The model's properties: the "ModelProperties" dictionary of its attribute container.
     // FindModelProperties makes nothing and answers null without it; GetModelProperties makes
@@ -360,13 +362,13 @@ public:
 
     // Model files by path. LoadFromFile is false when the file does not open, or, after the
     // read failed (reported unless the user aborted it in the validity check), with the model
-    // cleared and without a path; a file that is not a model or is too new reads as true with
-    // the load status telling. LoadTemplate loads the file as a new untitled model (no GUID,
-    // name, description, path nor undo history; the sun's date moved to the present year);
-    // false, with a cleared model, unless it loaded with status 0. SaveToFile writes a new file
-    // beside the target that replaces it only once complete: on any failure the old file is
-    // untouched and no temporary file stays. The GUID is renewed before a save when it is
-    // null or the model was changed since the last save.
+    // cleared and without a path; a file that is not a model, is too new or nests too deeply
+    // reads as true with the load status telling. LoadTemplate loads the file as a new
+    // untitled model (no GUID, name, description, path nor undo history; the sun's date moved
+    // to the present year); false, with a cleared model, unless it loaded with status 0.
+    // SaveToFile writes a new file beside the target that replaces it only once complete: on
+    // any failure the old file is untouched and no temporary file stays. The GUID is renewed
+    // before a save when it is null or the model was changed since the last save.
     bool LoadFromFile(const utils::orlend_ustring& path);
     bool LoadTemplate(const utils::orlend_ustring& path);
     bool SaveToFile(const utils::orlend_ustring& path);

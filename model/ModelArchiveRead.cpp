@@ -20,6 +20,7 @@
 #include "components/CComponentBehavior.h"
 #include "components/CDefinitionList.h"
 #include "components/CDrawingElement.h"
+#include "components/ComponentNesting.h"
 #include "kernel/ArchiveValues.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
@@ -331,6 +332,14 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
         throw;
     }
     HoldUnheld(model, unheld);
+    // Every walk of the view recurses once per level of nesting: a model nested deeper than
+    // they can follow is refused before anything draws it.
+    CComponent* root = model.FindRootComponent();
+    if (model.m_loadStatus == CTarvioModel::kLoaded && root != nullptr &&
+        CountComponentNesting(*root) > kMaxComponentNesting)
+    {
+        model.m_loadStatus = CTarvioModel::kNestedTooDeep;
+    }
 }
 
 void ModelFileReader::ReadFields(CTarvioModel& model, mfc::CArchive& archive,

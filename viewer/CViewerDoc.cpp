@@ -195,6 +195,11 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
                 ShowMessage(NewerVersionMessage(orlend::model::CVersionInfo().ToString(),
                                                 model.GetVersionInfo().ToString()));
             }
+            else if (status == orlend::model::CTarvioModel::kNestedTooDeep)
+            {
+                ShowMessage(GetLocalizedString(
+                    "The model's groups and components are nested too deeply to be shown."));
+            }
             DiscardFailedRead();
         }
     }

@@ -208,6 +208,11 @@ int Run(const Options& options)
     {
         status = Fail("cannot read the model file " + options.model);
     }
+    else if (model->GetLoadStatus() == orlend::model::CTarvioModel::kNestedTooDeep)
+    {
+        status = Fail("the model's groups and components are nested too deeply to be shown: " +
+                      options.model);
+    }
     else if (model->GetLoadStatus() != 0)
     {
         status = Fail("not a model file this program can read: " + options.model);

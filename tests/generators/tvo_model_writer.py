@@ -172,8 +172,12 @@ class Writer:
         self.double(*translation, w)
 
     def reference(self, index):
-        assert index < 0x7FFF, "big tags are not needed for these files"
-        self.word(index)
+        """An object index; from 0x7FFF on the big tag and a dword."""
+        if index < 0x7FFF:
+            self.word(index)
+        else:
+            self.word(0x7FFF)
+            self.uint32(index)
 
     def write_object(self, item):
         """Null, the index of an object written before, or class tag and object in full."""
@@ -185,7 +189,11 @@ class Writer:
             return
         name = item.CLASS
         if name in self.indexes:
-            self.word(0x8000 | self.indexes[name])
+            if self.indexes[name] < 0x7FFF:
+                self.word(0x8000 | self.indexes[name])
+            else:
+                self.word(0x7FFF)
+                self.uint32(0x80000000 | self.indexes[name])
         else:
             schema = 0 if name in UNVERSIONED else CURRENT[name]
             self.word(0xFFFF)
@@ -798,10 +806,11 @@ def write_model(ar, root, description):
         survey = Dictionary("Survey", {"Author": (10, "string", "indep"), "Rev": (4, "i", 7)})
         ar.write_object(Attributes(survey))
         ar.write_object(None)  # second picture
+    camera = getattr(root, "camera", None) or Camera()  # the model's camera
     if ar.since(4000):
-        ar.write_object(Camera())
+        ar.write_object(camera)
     else:
-        Camera().write_inline(ar)
+        camera.write_inline(ar)
     write_rendering_options(ar)
     ar.int32(len(root.old_vertices))  # the vertex list of old files
     for vertex in root.old_vertices:

@@ -106,6 +106,42 @@ public:
 
 ORLEND_IMPLEMENT_SERIAL(TestCopier, TestNode, 1)
 
+// A holder of one part made by its constructor, which no archive entry holds: a failed read
+// frees it through FreeOwnedParts, asking the archive whether it may. Reads a flag (negative:
+// the read fails), then one child object.
+class TestPartOwner : public orlend::mfc::CObject
+{
+    ORLEND_DECLARE_SERIAL(TestPartOwner)
+
+public:
+    TestPartOwner() : m_part(new TestNode) { ++s_live; }
+    ~TestPartOwner() override
+    {
+        --s_live;
+        delete m_child;
+        delete m_part;
+    }
+    void FreeOwnedParts() override
+    {
+        orlend::mfc::DeletePartlyRead(m_part);
+        m_part = nullptr;
+    }
+    void Serialize(orlend::mfc::CArchive& archive) override
+    {
+        if (orlend::mfc::ArchiveReadInt32(archive) < 0)
+        {
+            orlend::mfc::ThrowArchiveException(orlend::mfc::CArchiveException::genericException);
+        }
+        m_child = archive.ReadObject(nullptr);
+    }
+
+    TestNode* m_part;
+    orlend::mfc::CObject* m_child = nullptr;
+    static inline int s_live = 0;
+};
+
+ORLEND_IMPLEMENT_SERIAL(TestPartOwner, CObject, 1)
+
 namespace
 {
 
@@ -374,6 +410,45 @@ TEST(ArchiveCopiedRead, AFailedReadOfTheCopiesHolderClearsTheEntry)
                                 {0xFF, 0xFF, 0xFF, 0xFF},
                                 {0x06, 0x00}});
     Load(bytes, [](CArchive& archive) { ReadCatcherOfFreed(archive, 6); });
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+// Part owners nested depth levels deep, each the only child of the one before; the innermost
+// one's flag fails the read.
+Bytes NestedFailingPartOwners(size_t depth)
+{
+    const Bytes ownerClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0D, 0x00}, Ascii("TestPartOwner")});
+    Bytes bytes = ownerClass;
+    bytes.reserve(depth * 6 + 32);
+    for (size_t level = 0; level < depth; ++level)
+    {
+        if (level != 0)
+        {
+            bytes.insert(bytes.end(), {0x01, 0x80});
+        }
+        const uint8_t flag = level + 1 < depth ? 0x00 : 0xFF;
+        bytes.insert(bytes.end(), {flag, flag, flag, flag});
+    }
+    return bytes;
+}
+
+TEST(ArchiveFailedRead, ADeepFailedReadFreesEveryLevelAndItsParts)
+{
+    // Each level's cleanup asks about a part no entry holds; a failure at the bottom of 50,000
+    // levels frees every owner and every part.
+    RunOnLargeStack(
+        []
+        {
+            const Thrown thrown = Catch(
+                []
+                {
+                    Load(NestedFailingPartOwners(50000), [](CArchive& archive)
+                         { std::unique_ptr<CObject> root(archive.ReadObject(nullptr)); });
+                });
+            EXPECT_EQ(thrown.kind, Thrown::archive);
+            EXPECT_EQ(thrown.cause, CArchiveException::genericException);
+        });
+    EXPECT_EQ(TestPartOwner::s_live, 0);
     EXPECT_EQ(TestNode::s_live, 0);
 }
 

@@ -2,10 +2,16 @@
 // document's outcomes for files written by the model's own store side and bytes patched
 // from them.
 
+#include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
+#include "components/CDefinitionList.h"
+#include "components/ComponentNesting.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
 #include "scenes/CCamera.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
@@ -49,6 +55,30 @@ Bytes SavedModel(const std::string& path, const char* name)
     {
         orlend::model::CTarvioModel model;
         model.SetName(orlend::utils::orlend_ustring(name));
+        EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of a model of groups nested one level deeper than a file may nest them.
+Bytes NestedTooDeep(const Bytes&)
+{
+    const tarvio::testing::TempFolder folder;
+    const std::string path = folder.File("nested.tvo");
+    {
+        orlend::model::CTarvioModel model;
+        orlend::model::UndoRecordingSuspender suspender;
+        orlend::model::CComponent* outer = model.GetRootComponent();
+        for (int level = 0; level <= orlend::model::kMaxComponentNesting; ++level)
+        {
+            auto* group = orlend::model::CComponentDefinition::Create(
+                u"Group", orlend::model::kDefinitionGroup);
+            model.GetRootComponent()->GetDefinitionList()->AddDefinition(group, false);
+            outer->Add(group->NewInstance());
+            outer = group;
+        }
         EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
     }
     orlend::model::SetCurrentModel(nullptr);
@@ -257,6 +287,11 @@ const OpenRow kOpenRows[] = {
      [](const Bytes& good) { return good.substr(0, good.size() / 2); },
      false,
      {"Unexpected file format."},
+     Outcome::kEmptied},
+    {"NestedTooDeep",
+     &NestedTooDeep,
+     false,
+     {"The model's groups and components are nested too deeply to be shown."},
      Outcome::kEmptied},
     {"ZeroBytes",
      [](const Bytes&) { return Bytes(); },
