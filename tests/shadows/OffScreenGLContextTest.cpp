@@ -405,6 +405,10 @@ TEST_P(SurfaceOnContext, AdoptsTheCurrentContextAndDrawsIntoItsBuffers)
         GLint bound = -1;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
         EXPECT_EQ(static_cast<unsigned>(bound), context->GetFramebufferName());
+        // It draws into the context's buffers, so it has their depths.
+        EXPECT_EQ(surface.GetStencilBits(), context->GetStencilBits());
+        EXPECT_EQ(surface.GetStencilBits(), 8);
+        EXPECT_TRUE(surface.HasEightBitStencil());
     }
     std::unique_ptr<ImageRep> image(context->ReadImageRep());
     ASSERT_NE(image, nullptr);
