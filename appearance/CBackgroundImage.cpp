@@ -86,6 +86,15 @@ int32_t CBackgroundImage::Release()
     return left;
 }
 
+int32_t CBackgroundImage::DropReference()
+{
+    if (m_refCount > 0)
+    {
+        --m_refCount;
+    }
+    return m_refCount;
+}
+
 void CBackgroundImage::ReleaseGLImage(render::IDrawingHelper* helper)
 {
     m_glImage.Release(helper);

@@ -83,6 +83,9 @@ public:
     // At 0 the picture erases itself; answers the count left.
     virtual int32_t Release();
     virtual int32_t GetRefCount() const { return m_refCount; }
+    // Gives one reference back without erasing the picture at 0: for a holder told that the
+    // picture is being erased already. Answers the count left.
+    int32_t DropReference();
 
     // --- images and source ---
     void SetImage(CDib* image);

@@ -473,6 +473,14 @@ void CComponent::InvalidateBounds()
     m_hasSectionPlanes = false;
 }
 
+bool CComponent::ClearCachedState()
+{
+    m_boundsValid = false;
+    m_hasViewDependentContent = false;
+    m_hasSectionPlanes = false;
+    return false;
+}
+
 void CComponent::ReportBounds(CDrawingElement* entity)
 {
     entity->GetBounds(m_bounds);

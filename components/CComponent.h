@@ -143,6 +143,9 @@ public:
     bool HasViewDependentContent() const;
     bool HasSectionPlanes() const;
     bool IsBoundsValid() const { return m_boundsValid; }
+    // Clears the three cached-state flags (the bounds and the two content flags made with
+    // them) of this component alone, so the next question recomputes them; answers false.
+    bool ClearCachedState();
     // Vertices call it when they move: the box stays unless the point leaves its inside.
     void InvalidateBoundsUnlessInside(const geometry::CPoint3d& point);
     bool HasOnlySectionPlanes() const;

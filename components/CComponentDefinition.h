@@ -172,6 +172,9 @@ public:
     int32_t CountPlacements() const;
     // The components holding an instance, with recursion at any depth.
     void CollectContainers(CEntitySet& set, bool recursive) const;
+    // The components this definition places (the definitions of its instances, groups and
+    // images), with those they place in turn when recursive.
+    void CollectComponents(CEntitySet& set, bool recursive) const;
     bool IsUsedIn(const CComponent* component, bool recursive) const;
     bool IsEnclosedByExtraText() const;
 

@@ -163,6 +163,29 @@ void CComponentDefinition::CollectContainers(CEntitySet& set, bool recursive) co
     }
 }
 
+void CComponentDefinition::CollectComponents(CEntitySet& set, bool recursive) const
+{
+    // A work list instead of recursion; each definition is expanded once.
+    std::vector<const CComponentDefinition*> pending{this};
+    while (!pending.empty())
+    {
+        const CComponentDefinition* definition = pending.back();
+        pending.pop_back();
+        const_cast<ElementSet&>(definition->m_entities)
+            .ForEach(
+                [&](CDrawingElement* element)
+                {
+                    auto* instance = dynamic_cast<CComponentInstance*>(element);
+                    CComponentDefinition* placed =
+                        instance != nullptr ? instance->GetDefinition() : nullptr;
+                    if (placed != nullptr && set.Insert(placed) && recursive)
+                    {
+                        pending.push_back(placed);
+                    }
+                });
+    }
+}
+
 bool CComponentDefinition::IsUsedIn(const CComponent* component, bool recursive) const
 {
     CEntitySet visited;

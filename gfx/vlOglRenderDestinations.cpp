@@ -577,12 +577,22 @@ bool vlOglVisualContext::copyRenderDestinationToMemoryEx(int handle, vlImage* im
 
     else
     {
-        // The window is read from its own framebuffer, whichever destination is current; a
-        // colour attachment names no buffer of a window, so its back buffer is read.
+        // The window is read from its own framebuffer, whichever destination is current.
         if (remembered != 0 && bind != nullptr)
             bind(GL_FRAMEBUFFER_EXT, 0);
+        // A window destination on an adopted context that draws into a framebuffer object of
+        // its own (an off-screen context) is read from that object's colour attachment: a
+        // window buffer names nothing there. A real window has no colour attachment, so its
+        // back buffer is read.
+        GLint adopted = 0;
+        if (bind != nullptr)
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &adopted);
         const bool attachment = readBuffer == GL_COLOR_ATTACHMENT0_EXT;
-        glReadBuffer(readBuffer == -1 || attachment ? GL_BACK : static_cast<GLenum>(readBuffer));
+        if (adopted != 0)
+            glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        else
+            glReadBuffer(readBuffer == -1 || attachment ? GL_BACK
+                                                        : static_cast<GLenum>(readBuffer));
     }
     // The image rows are packed without padding.
     GLint alignment = 4;

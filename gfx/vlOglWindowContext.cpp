@@ -7,6 +7,7 @@
 #include "gfx/vlOglVisualContext.h"
 #include "platform/engine/VLUtils/vlRegistryValue.h"
 
+#include <GL/gl.h>
 #include <cmath>
 
 namespace Vor::Gfx
@@ -106,6 +107,23 @@ std::vector<vlMultiSampleFormat> multiSampleFormats(const vlOglVisualContext& co
     };
     return vlEnumerateMultiSampleFormats(query);
 }
+// The depth and stencil bits of the current context's draw buffers (its framebuffer object
+// when one is bound) for what the destination leaves unset.
+void adoptCurrentBufferBits(RenderDestination& destination)
+{
+    GLint depth = -1;
+    GLint stencil = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    // A lost context answers an error forever: a few reads at most.
+    for (int i = 0; i < 10 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    if (destination.depthBits < 0 && depth >= 0)
+        destination.depthBits = depth;
+    if (destination.stencilBits < 0 && stencil >= 0)
+        destination.stencilBits = stencil;
+}
 } // namespace
 
 bool vlOglVisualContext::chooseWindowPixelFormat(HDC dc, RenderDestination& destination,
@@ -184,9 +202,16 @@ bool vlOglVisualContext::createOrAdopt(vlOglWindowInfo& info, RenderDestination&
 void vlOglVisualContext::internalCreateContext()
 {
     vlOglWindowInfo* info = getWindowInfo();
-    if (info == nullptr || info->dc == nullptr)
-        return;
     RenderDestination* target = destination(_currentBuf);
+    if (info == nullptr || info->dc == nullptr)
+    {
+        // No device: the destination draws into the buffers of the context that is current
+        // (an off-screen context), so it has that context's depth and stencil bits. Without a
+        // current context the query answers nothing and the bits stay as asked.
+        if (target != nullptr)
+            adoptCurrentBufferBits(*target);
+        return;
+    }
     if (target == nullptr)
         return;
     std::vector<vlMultiSampleFormat> list;

@@ -9,6 +9,7 @@
 #include "components/CSectionPlane.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "model/CMaterialManager.h"
 #include "model/CSelectionSet.h"
 #include "model/CUndoManager.h"
 #include "model/CUndoOperation.h"
@@ -37,6 +38,7 @@ constexpr int32_t kEdgeDisplayModeChanged = 4;
 constexpr int32_t kColorByLayerChanged = 16;
 
 // Operation-end flags.
+constexpr int32_t kFlagClearCachedState = 0x1;
 constexpr int32_t kFlagUpdateViews = 0x2;
 constexpr int32_t kFlagKeepDefinitionIdentity = 0x4;
 constexpr int32_t kFlagKeepUnusedDefinitions = 0x8;
@@ -153,8 +155,8 @@ void CBaseDoc::OnOperationStart(int32_t /*kind*/, int32_t operationCode)
 
 void CBaseDoc::OnOperationEnd(int32_t kind, int32_t operationCode, int32_t flags)
 {
-    // 1. The components and definitions the operation touched, with the components that
-    // hold the touched definitions' instances, recursively.
+    // 1. The components and definitions the operation touched, with every component reached
+    // from a touched definition: its own and those of the definitions nested in it.
     model::CEntitySet touched;
     model::CUndoManager* undo = m_model.GetUndoManager();
     if (undo != nullptr && undo->GetOpenOperation() != nullptr)
@@ -164,40 +166,37 @@ void CBaseDoc::OnOperationEnd(int32_t kind, int32_t operationCode, int32_t flags
     std::vector<model::CComponent*> components;
     std::vector<model::CComponentDefinition*> definitions;
     model::CEntitySet reached;
+    const auto add = [&](model::CComponent* component)
+    {
+        if (component == nullptr || component->GetId() < 0 || !reached.Insert(component))
+        {
+            return; // taken away by the operation, or already held
+        }
+        components.push_back(component);
+        if (auto* definition = dynamic_cast<model::CComponentDefinition*>(component))
+        {
+            definitions.push_back(definition);
+        }
+    };
     for (model::CEntity* entity : touched)
     {
         if (entity == nullptr || entity->GetId() < 0)
         {
-            continue; // taken away by the operation
+            continue;
         }
         if (auto* definition = dynamic_cast<model::CComponentDefinition*>(entity))
         {
-            if (reached.Insert(definition))
+            add(definition);
+            model::CEntitySet inside;
+            definition->CollectComponents(inside, true);
+            for (model::CEntity* inner : inside)
             {
-                definitions.push_back(definition);
-                components.push_back(definition);
-            }
-            model::CEntitySet containers;
-            definition->CollectContainers(containers, true);
-            for (model::CEntity* container : containers)
-            {
-                auto* component = dynamic_cast<model::CComponent*>(container);
-                if (component != nullptr && reached.Insert(component))
-                {
-                    components.push_back(component);
-                    if (auto* nested = dynamic_cast<model::CComponentDefinition*>(component))
-                    {
-                        definitions.push_back(nested);
-                    }
-                }
+                add(dynamic_cast<model::CComponent*>(inner));
             }
         }
-        else if (auto* component = dynamic_cast<model::CComponent*>(entity))
+        else
         {
-            if (reached.Insert(component))
-            {
-                components.push_back(component);
-            }
+            add(dynamic_cast<model::CComponent*>(entity));
         }
     }
 
@@ -222,6 +221,15 @@ void CBaseDoc::OnOperationEnd(int32_t kind, int32_t operationCode, int32_t flags
         for (model::CComponentDefinition* definition : definitions)
         {
             definition->DiscardCache();
+        }
+        // What was cached from the old content (bounds and content flags) goes too after an
+        // undo, a redo, an abort, or when the operation asks for it.
+        if ((flags & kFlagClearCachedState) != 0 || kind != 0)
+        {
+            for (model::CComponent* component : components)
+            {
+                component->ClearCachedState();
+            }
         }
     }
 
@@ -252,6 +260,12 @@ void CBaseDoc::OnOperationEnd(int32_t kind, int32_t operationCode, int32_t flags
                 if (model::CDefinitionList* list = root->GetDefinitionList())
                 {
                     list->PurgeUnused(true);
+                }
+                // Then the unused materials, the current one excepted.
+                if (auto* materials =
+                        dynamic_cast<model::CMaterialManager*>(root->GetMaterialManager()))
+                {
+                    materials->PurgeUnusedMaterials();
                 }
             }
         }

@@ -1598,16 +1598,16 @@ bool CMorrelView::HasSeveralPages()
 
 // --- Camera history moves
 
+// Both walks wrap around at the ends of the history, so either is open whenever the history
+// holds a record.
 bool CMorrelView::CanGoPreviousCamera()
 {
-    const CameraHistory& history = m_delegate->GetHistory();
-    return !history.IsEmpty() && history.GetIndex() >= 0;
+    return m_delegate->CanGoPrevious();
 }
 
 bool CMorrelView::CanGoNextCamera()
 {
-    const CameraHistory& history = m_delegate->GetHistory();
-    return !history.IsEmpty() && history.GetIndex() < history.GetCount() - 1;
+    return m_delegate->CanGoNext();
 }
 
 void CMorrelView::GoPreviousCamera()

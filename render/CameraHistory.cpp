@@ -75,6 +75,16 @@ void PictureReference::Reset()
     }
 }
 
+void PictureReference::Forget()
+{
+    model::CBackgroundImage* picture = std::exchange(m_picture, nullptr);
+    if (picture != nullptr)
+    {
+        model::UndoRecordingSuspender suspender;
+        picture->DropReference();
+    }
+}
+
 CameraRecord CameraRecord::Capture(IModelView* view, int32_t kind, const CameraClock& clock)
 {
     CameraRecord record;

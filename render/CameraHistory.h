@@ -2,9 +2,10 @@
 
 // The camera history of a model view: the cameras the user left by camera changes, which
 // the previous and next camera commands bring back. A record keeps the camera, the kind of
-// change, when it happened and the model's background picture at that time; the picture is
-// held by a reference of its own, so neither clearing the model nor replacing the picture
-// leaves a record pointing at a deleted one.
+// change, when it happened and the model's background picture at that time. The records do
+// not own the picture; each holds a reference on it while it names it, so neither clearing
+// the model nor replacing the picture leaves a record pointing at a deleted one, and gives
+// that reference back when it lets go of the picture, forgotten ones included.
 
 #include "scenes/CCamera.h"
 
@@ -48,9 +49,10 @@ public:
 
     model::CBackgroundImage* Get() const { return m_picture; }
     void Reset();
-    // Drops the pointer without giving its reference back: for a picture that the undo
-    // history has taken over and deletes itself.
-    void Forget() { m_picture = nullptr; }
+    // Drops the pointer and gives its reference back without erasing the picture again: for
+    // a picture that is being erased. The picture keeps no count of ours, so once it comes
+    // back (an undone erase) the holders left decide alone when it goes.
+    void Forget();
 
 private:
     model::CBackgroundImage* m_picture = nullptr;

@@ -172,10 +172,9 @@ void RenderOpaqueFullShadows::RenderPasses(StageContext& context)
                                          m_view->GetTransparencyMode() == 1,
                                          m_view->ViewsGroundFromAbove());
     // The stencil depth decides the lit pass's reference: the middle value the buffer was
-    // cleared to, over every bit of the buffer.
-    const int32_t bits = context.m_renderSurface != nullptr
-                             ? context.m_renderSurface->GetStencilBits()
-                             : m_view->GetStencilBits();
+    // cleared to, over every bit of the buffer. The frame cleared it by the depth of the
+    // view's GL context, so the same depth is taken here, whatever surface the frame draws on.
+    const int32_t bits = m_view->GetStencilBits();
     CRenderingOptions* options = context.GetRenderingOptions();
     if (!shadowContext.groundPlaneInUse || bits < 1 || options == nullptr)
     {

@@ -209,8 +209,8 @@ public:
     PoolColorValue(const orlend::appearance::CRenderingOptions& options, int index);
     // The 128 bytes of polygon stipple 0 or 1 (null outside).
     static const unsigned char* PolygonStipplePattern(int index);
-    // The texture size limit of the picture: the pool's limit within the model textures'
-    // maximum size.
+    // The texture size limit of the picture: the pool's limit (the card's, once a frame has
+    // begun) alone.
     int32_t GetPictureTextureLimit() const;
 
 private:

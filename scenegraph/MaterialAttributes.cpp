@@ -257,7 +257,8 @@ void AttributePool::OnLayerChanged(int32_t kind, orlend::model::CLayer* layer)
 
 int32_t AttributePool::GetPictureTextureLimit() const
 {
-    return std::min(m_textureSizeLimit, orlend::scenes::GetEffectiveMaxTextureSize());
+    // The picture is not a model texture: the material-texture setting does not apply to it.
+    return m_textureSizeLimit;
 }
 
 vlTextureBindAttr* AttributePool::GetPictureTextureBind(CDib* dib)

@@ -1,19 +1,26 @@
 // model_to_png MODEL OUT.png [--size WxH] [--view top|iso] [--mode 0|2] [--scene-graph on|off]
-//              [--tile N]
+//              [--tile N] [--scene N] [--shadows YYYY-MM-DDTHH:MM]
 //
 // A test and benchmark tool, not part of the program: reads a model file, makes a view of
 // the size without a window (the model's own camera, or the top or isometric view fitted to
 // the model) and exports it as a PNG through the view's image export, off screen; --tile
 // caps the tile side as "MaxContextSize" does, --scene-graph overrides
-// "GfxUseSceneGraphOffScreen". It needs
-// no display. On failure it writes one line on standard error and exits with status 1
-// (status 2 for a command line it does not understand).
+// "GfxUseSceneGraphOffScreen". --scene N shows the model's scene N (the first is 1) with its
+// camera and stored settings, shadows included, as selecting it in the program does but
+// without a transition; --shadows turns the shadows on at that local time of the model's
+// place (after the scene, so it overrides the scene's shadow time). It needs no display. On
+// failure it writes one line on standard error and exits with status 1 (status 2 for a
+// command line it does not understand).
 
+#include "appearance/CLocalTime.h"
+#include "appearance/CShadowInfo.h"
 #include "foundation/Preferences.h"
 #include "geometry/CVector3d.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
+#include "scenes/CPageList.h"
+#include "scenes/CViewPage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +46,14 @@ struct Options
     int mode = 0;
     int sceneGraph = -1;
     int tile = 0;
+    // 1 and up; 0 for none.
+    int scene = 0;
+    bool shadows = false;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
 };
 
 // Sends standard error to /dev/null for its lifetime.
@@ -75,7 +90,8 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr,
                  "model_to_png: %s (usage: model_to_png MODEL OUT.png [--size WxH] "
-                 "[--view top|iso] [--mode 0|2] [--scene-graph on|off] [--tile N])\n",
+                 "[--view top|iso] [--mode 0|2] [--scene-graph on|off] [--tile N] [--scene N] "
+                 "[--shadows YYYY-MM-DDTHH:MM])\n",
                  problem);
     return 2;
 }
@@ -103,6 +119,49 @@ bool ParseSize(const char* text, int& width, int& height)
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+// A whole number of exactly the digits given, within the range.
+bool ParseField(const std::string& text, size_t at, size_t digits, int low, int high, int& value)
+{
+    if (at + digits > text.size())
+    {
+        return false;
+    }
+    int number = 0;
+    for (size_t i = at; i < at + digits; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+        {
+            return false;
+        }
+        number = number * 10 + (text[i] - '0');
+    }
+    if (number < low || number > high)
+    {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+// YYYY-MM-DDTHH:MM, a real calendar date.
+bool ParseLocalTime(const std::string& text, Options& options)
+{
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':')
+    {
+        return false;
+    }
+    if (!ParseField(text, 0, 4, 1900, 2999, options.year) ||
+        !ParseField(text, 5, 2, 1, 12, options.month) ||
+        !ParseField(text, 11, 2, 0, 23, options.hour) ||
+        !ParseField(text, 14, 2, 0, 59, options.minute))
+    {
+        return false;
+    }
+    const bool leap = (options.year % 4 == 0 && options.year % 100 != 0) || options.year % 400 == 0;
+    const int lengths[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return ParseField(text, 8, 2, 1, lengths[options.month - 1], options.day);
 }
 
 // 0 when the command line was understood, else the exit status.
@@ -155,6 +214,24 @@ int Parse(int argc, char** argv, Options& options)
                 return Usage("--tile wants a side of 1 to 16384");
             }
         }
+        else if (argument == "--scene")
+        {
+            int unused = 0;
+            const std::string value = hasValue ? argv[++i] : "";
+            if (!ParseSize((value + "x1").c_str(), options.scene, unused))
+            {
+                return Usage("--scene wants a scene number from 1");
+            }
+        }
+        else if (argument == "--shadows")
+        {
+            const std::string value = hasValue ? argv[++i] : "";
+            if (!ParseLocalTime(value, options))
+            {
+                return Usage("--shadows wants a local time YYYY-MM-DDTHH:MM");
+            }
+            options.shadows = true;
+        }
         else if (argument.rfind("--", 0) == 0)
         {
             return Usage(("unknown option " + argument).c_str());
@@ -179,6 +256,26 @@ int Parse(int argc, char** argv, Options& options)
         return Usage("a model file and an output file are needed");
     }
     return 0;
+}
+
+// Selects scene number (from 1) as the program does, then puts its camera on the view at
+// once, so no transition is left running; false when the model has no such scene.
+bool ShowScene(orlend::model::CTarvioModel& model, orlend::render::CMorrelView& view, int number)
+{
+    orlend::model::CPageList* pages = model.GetPageList();
+    if (pages == nullptr || number > pages->GetCount())
+    {
+        return false;
+    }
+    auto* scene = dynamic_cast<orlend::model::CViewPage*>(pages->GetPage(number - 1));
+    if (scene == nullptr)
+    {
+        return false;
+    }
+    view.SelectPage(scene);
+    view.SetAnimation(nullptr);
+    view.SetCamera(scene->GetCameraForView(&view), 0.0);
+    return true;
 }
 
 int Run(const Options& options)
@@ -236,7 +333,20 @@ int Run(const Options& options)
         {
             view->ZoomExtents(nullptr, nullptr);
         }
-        if (!view->ExportImage(orlend_ustring(options.output), options.width, options.height,
+        if (options.scene > 0 && !ShowScene(*model, *view, options.scene))
+        {
+            status = Fail("the model has no scene " + std::to_string(options.scene));
+        }
+        if (options.shadows)
+        {
+            orlend::appearance::CShadowInfo* info = model->GetShadowInfo();
+            orlend::appearance::CLocalTime time;
+            time.Set(options.year, options.month, options.day, options.hour, options.minute, 0);
+            info->SetShadowTime(time);
+            info->SetDisplayShadows(true);
+        }
+        if (status == 0 &&
+            !view->ExportImage(orlend_ustring(options.output), options.width, options.height,
                                options.mode, kPngCompression, false, false))
         {
             status = Fail("cannot render or write " + options.output);

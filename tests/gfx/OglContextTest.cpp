@@ -371,7 +371,11 @@ struct TextOutput : vlOglVisualContext
     using vlOglVisualContext::outputText;
 };
 
-TEST_F(OglContext, FrameRateTextIsYellowOnTheWindow)
+// Read back from the shared screen: the suite takes the display's lock with the other tests
+// that show windows, so none of their windows covers this one.
+using OglContextScreen = OglContextTest;
+
+TEST_F(OglContextScreen, FrameRateTextIsYellowOnTheWindow)
 {
     ASSERT_EQ(openOnWindow(), kSuccess);
     const auto output = &TextOutput::outputText;

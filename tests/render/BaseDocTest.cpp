@@ -1,15 +1,22 @@
+#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
+#include "components/CComponentDefinition.h"
+#include "components/CComponentInstance.h"
 #include "components/CConstructionPoint.h"
+#include "components/CDefinitionList.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
+#include "model/CMaterialManager.h"
 #include "model/CSelectionSet.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
+#include "model/UndoRecording.h"
 #include "operations/CSmoothNormalCache.h"
 #include "render/CBaseDoc.h"
 #include "render/ToolManager.h"
+#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +202,84 @@ TEST_F(BaseDocTest, RealOperationsReachTheDocument)
     // The undo ends with the operation's own flags: twice again.
     undo->Undo();
     EXPECT_EQ(loaded.count, 4);
+}
+
+// An operation makes a definition that holds an instance of an older one and places it in
+// the root. Its end reaches the nested definition through the new one: the nested one's
+// smooth-normal cache is emptied and unblocked at every end, and a redo also clears its
+// cached bounds, which were made before the operation was replayed.
+TEST_F(BaseDocTest, TheEndReachesTheDefinitionsNestedInATouchedOne)
+{
+    orlend::model::CTarvioModel& model = m_doc->GetModel();
+    orlend::model::CurrentModelScope current(&model);
+    orlend::model::CComponent& root = *model.GetRootComponent();
+    orlend::model::CComponentDefinition* nested = nullptr;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        nested = orlend::model::CComponentDefinition::Create(u"Nested",
+                                                             orlend::model::kDefinitionComponent);
+        root.GetDefinitionList()->AddDefinition(nested, false);
+        kerneltest::AddBox(*nested, orlend::geometry::CPoint3d(0, 0, 0),
+                           orlend::geometry::CPoint3d(1, 1, 1));
+        root.Add(nested->NewInstance());
+    }
+    const auto prime = [nested]
+    {
+        nested->GetSmoothNormalCache()->SetBuildBlocked(true);
+        (void)nested->GetBounds();
+        ASSERT_TRUE(nested->IsBoundsValid());
+    };
+    orlend::model::CUndoManager* undo = model.GetUndoManager();
+    prime();
+    undo->StartOperation(3, u"Make Component");
+    orlend::model::CComponentDefinition* outer =
+        orlend::model::CComponentDefinition::Create(u"Outer", orlend::model::kDefinitionComponent);
+    root.GetDefinitionList()->AddDefinition(outer, false);
+    outer->Add(nested->NewInstance());
+    root.Add(outer->NewInstance());
+    undo->CommitOperation();
+    EXPECT_FALSE(nested->GetSmoothNormalCache()->IsBuildBlocked());
+    EXPECT_TRUE(nested->IsBoundsValid()) << "a plain commit keeps the bounds";
+
+    undo->Undo();
+    prime();
+    undo->Redo();
+    EXPECT_FALSE(nested->GetSmoothNormalCache()->IsBuildBlocked());
+    EXPECT_FALSE(nested->IsBoundsValid()) << "a redo clears the cached state";
+}
+
+// A committed operation purges the unused materials, the current one excepted, unless it
+// asks to keep what could be purged (flag 0x10).
+TEST_F(BaseDocTest, ACommitPurgesTheUnusedMaterialsButTheCurrentOne)
+{
+    orlend::model::CTarvioModel& model = m_doc->GetModel();
+    orlend::model::CurrentModelScope current(&model);
+    auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(
+        model.GetRootComponent()->GetMaterialManager());
+    ASSERT_NE(materials, nullptr);
+    orlend::model::CMaterial* front = nullptr;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        orlend::model::CMaterial red;
+        red.SetName(u"Red");
+        orlend::model::CMaterial blue;
+        blue.SetName(u"Blue");
+        materials->AddMaterial(&red, false);
+        front = materials->AddMaterial(&blue, false);
+        ASSERT_TRUE(materials->SetFrontMaterial(front, nullptr));
+    }
+    ASSERT_NE(materials->FindMaterialByName(u"Red"), nullptr);
+    orlend::model::CUndoManager* undo = model.GetUndoManager();
+    undo->StartOperation(3, u"Add Guide");
+    model.AddToActiveComponent(new orlend::model::CConstructionPoint());
+    undo->CommitOperation(0x10);
+    EXPECT_NE(materials->FindMaterialByName(u"Red"), nullptr) << "kept on request";
+
+    undo->StartOperation(3, u"Add Guide");
+    model.AddToActiveComponent(new orlend::model::CConstructionPoint());
+    undo->CommitOperation();
+    EXPECT_EQ(materials->FindMaterialByName(u"Red"), nullptr);
+    EXPECT_EQ(materials->FindMaterialByName(u"Blue"), front) << "the current one stays";
 }
 
 TEST_F(BaseDocTest, ActivatingMakesTheModelAndToolManagerCurrent)

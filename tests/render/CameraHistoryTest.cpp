@@ -264,4 +264,34 @@ TEST_F(CameraHistoryTest, APictureRemovedByUndoAppliesAsNone)
     EXPECT_EQ(m_model->GetBackgroundImage(), nullptr);
 }
 
+// A record gives its reference back when the picture it names is erased: the picture that
+// undo took away carries no count of the history, so once redo brings it back the model
+// alone decides when it goes.
+TEST_F(CameraHistoryTest, AnErasedPictureKeepsNoReferenceOfTheRecords)
+{
+    orlend::model::CUndoManager* undo = m_model->GetUndoManager();
+    undo->StartOperation(1, u"Import Picture");
+    auto* picture = new CBackgroundImage();
+    undo->CommitOperation();
+    m_model->SetBackgroundImage(picture);
+    m_view->BeginCameraChange();
+    PutCamera(1.0);
+    m_view->EndCameraChange(0);
+    m_view->BeginCameraChange();
+    PutCamera(2.0);
+    m_view->EndCameraChange(0);
+    ASSERT_EQ(History().GetCount(), 2);
+    m_model->SetBackgroundImage(nullptr);
+    ASSERT_EQ(picture->GetRefCount(), 2) << "one reference per record";
+
+    undo->Undo();
+    EXPECT_EQ(History().At(0).m_picture.Get(), nullptr);
+    EXPECT_EQ(History().At(1).m_picture.Get(), nullptr);
+    EXPECT_EQ(picture->GetRefCount(), 0);
+    undo->Redo();
+    EXPECT_EQ(picture->GetRefCount(), 0);
+    m_model->SetBackgroundImage(picture);
+    EXPECT_EQ(picture->GetRefCount(), 1);
+}
+
 } // namespace render_view_tests

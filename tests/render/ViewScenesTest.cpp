@@ -295,15 +295,17 @@ TEST_F(ViewScenesTest, HistoryMovesOnlyWhenAvailable)
     EXPECT_DOUBLE_EQ(ViewCameraX(), 1.0);
     Change(2.0, 0);
     Change(3.0, 0);
-    ASSERT_GE(History().GetCount(), 2);
-    // At the newest record nothing lies ahead.
-    EXPECT_FALSE(m_view->CanGoNextCamera());
-    const double before = ViewCameraX();
+    ASSERT_EQ(History().GetCount(), 2);
+    // At the newest record the walk forward wraps to the oldest one: the camera from before
+    // the first change.
+    EXPECT_TRUE(m_view->CanGoNextCamera());
     m_view->GoNextCamera();
-    EXPECT_DOUBLE_EQ(ViewCameraX(), before);
+    EXPECT_DOUBLE_EQ(ViewCameraX(), 1.0);
+    EXPECT_EQ(History().GetIndex(), 0);
+    // Back again: the camera the walk left.
     EXPECT_TRUE(m_view->CanGoPreviousCamera());
     m_view->GoPreviousCamera();
-    EXPECT_NE(ViewCameraX(), before);
+    EXPECT_DOUBLE_EQ(ViewCameraX(), 3.0);
 }
 
 TEST_F(ViewScenesTest, RenderModeAndViewportSetters)

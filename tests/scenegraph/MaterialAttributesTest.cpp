@@ -7,6 +7,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CTexture.h"
 #include "components/CComponent.h"
+#include "gfx/vlCapabilityManager.h"
 #include "gfx/vlImage.h"
 #include "imageutils/ImageRep.h"
 #include "model/CLayer.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/EngineTextures.h"
+#include "scenes/TextureSettings.h"
 #include "tests/support/GfxTestSupport.h"
 #include "velmoraext/ViewerAttributes.h"
 
@@ -328,6 +330,39 @@ TEST_F(TextureTest, PictureTextureIsCachedPerImage)
     delete dib;
     delete exact;
     delete empty;
+}
+
+namespace
+{
+// A card whose largest texture side is 4096.
+class CardOf4096 : public Vor::Gfx::vlGenericCapabilityManager
+{
+public:
+    int getCapability(Vor::Gfx::VL_GFX_CAPABILITY capability) const override
+    {
+        return capability == Vor::Gfx::VL_GFX_CAPABILITY_MAX_TEXTURE_SIZE ? 4096 : 1;
+    }
+};
+} // namespace
+
+// Only the card's limit sizes the picture: the material-texture setting (1024 by default)
+// leaves a 2400 x 1200 picture at 2048 x 1024 on a card of 4096.
+TEST_F(TextureTest, PictureTextureIgnoresTheMaterialTextureSetting)
+{
+    const orlend::scenes::TextureSizeLimitScope materialTextures;
+    ASSERT_EQ(orlend::scenes::GetEffectiveMaxTextureSize(), 1024);
+    CardOf4096 card;
+    pool->BeginFrame(model.get(), &card);
+    ASSERT_EQ(pool->GetTextureSizeLimit(), 4096);
+    auto* dib = new CDib;
+    ASSERT_TRUE(dib->SetImageRep(picture(2400, 1200, ImageRep::kPixelRGB).release()));
+    vlTextureBindAttr* bind = pool->GetPictureTextureBind(dib);
+    ASSERT_NE(bind, nullptr);
+    EXPECT_EQ(bind->getTexture()->getImage()->getWidth(), 2048);
+    EXPECT_EQ(bind->getTexture()->getImage()->getHeight(), 1024);
+    EXPECT_EQ(pool->GetPictureTextureBind(nullptr), nullptr);
+    pool->BeginFrame(model.get(), nullptr);
+    delete dib;
 }
 
 TEST_F(TextureTest, PaddedRowsAreUploadedUnsheared)

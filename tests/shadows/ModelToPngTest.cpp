@@ -8,6 +8,7 @@
 #include "foundation/CColor.h"
 #include "imageutils/ImageRep.h"
 #include "tests/shadows/ExportModels.h"
+#include "tests/shadows/FaceShadowScene.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TestFiles.h"
 
@@ -389,6 +390,87 @@ INSTANTIATE_TEST_SUITE_P(Rows, ModelToPngLighting,
                                          LightingRow{"iso", 0.2 + 0.2 + 0.8 / 3.0, false}),
                          [](const testing::TestParamInfo<LightingRow>& row)
                          { return row.param.view; });
+
+// --scene shows a scene's camera and settings, its shadows included; --shadows turns them on
+// at another time. The platform's top in the PNG follows the sun rays cast by hand.
+TEST_F(ModelToPng, SceneAndShadowTimeShowTheFaceShadowsOfTheSunRays)
+{
+    const std::string model = s_folder->File("post.tvo");
+    ASSERT_TRUE(facescene::WriteSceneModel(model, 16, 30));
+    struct Row
+    {
+        const char* options;
+        int hour;
+        int minute;
+    };
+    const Row rows[] = {
+        {"--scene 1", 16, 30},
+        {"--scene 1 --scene-graph off", 16, 30},
+        {"--scene 1 --shadows 2026-06-21T15:00", 15, 0},
+        {"--shadows 2026-06-21T15:00 --scene 1 --scene-graph off", 15, 0},
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.options);
+        const std::string size = std::to_string(facescene::kSide);
+        auto image = Render(model, "post" + std::to_string(index++) + ".png",
+                            "--size " + size + "x" + size + " " + row.options);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetWidth(), facescene::kSide);
+        ASSERT_EQ(image->GetHeight(), facescene::kSide);
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < facescene::kSide; ++y)
+        {
+            for (int x = 0; x < facescene::kSide; ++x)
+            {
+                const CColor color = image->GetPixelColor(x, y);
+                bytes.insert(bytes.end(), {static_cast<uint8_t>(color.GetRed()),
+                                           static_cast<uint8_t>(color.GetGreen()),
+                                           static_cast<uint8_t>(color.GetBlue()), 255});
+            }
+        }
+        facescene::ExpectShadowsMatchTheRays(facescene::Picture::FromRgba(bytes, true), nullptr,
+                                             row.hour, row.minute);
+    }
+}
+
+TEST_F(ModelToPng, SceneAndShadowArgumentsAreChecked)
+{
+    const std::string model = s_folder->File("post-arguments.tvo");
+    ASSERT_TRUE(facescene::WriteSceneModel(model, 16, 30));
+    struct Row
+    {
+        const char* options;
+        int status;
+    };
+    const Row rows[] = {
+        {"--scene 2", 1},
+        {"--scene 0", 2},
+        {"--scene x", 2},
+        {"--scene", 2},
+        {"--shadows 2026-02-30T10:00", 2},
+        {"--shadows 2024-02-29T24:00", 2},
+        {"--shadows 2026-06-21T16:30:00", 2},
+        {"--shadows 2026-6-21T16:30", 2},
+        {"--shadows", 2},
+    };
+    for (const Row& row : rows)
+    {
+        std::string errors;
+        const std::string out = s_folder->File("refused.png");
+        EXPECT_EQ(Run(ShellQuote(model) + " " + ShellQuote(out) + " " + row.options, errors),
+                  row.status)
+            << row.options;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << row.options << errors;
+    }
+    std::string errors;
+    EXPECT_EQ(Run(ShellQuote(model) + " " + ShellQuote(s_folder->File("leap.png")) +
+                      " --size 40x30 --shadows 2024-02-29T23:59",
+                  errors),
+              0)
+        << errors;
+}
 
 TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
 {

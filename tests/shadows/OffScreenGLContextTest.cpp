@@ -405,6 +405,10 @@ TEST_P(SurfaceOnContext, AdoptsTheCurrentContextAndDrawsIntoItsBuffers)
         GLint bound = -1;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
         EXPECT_EQ(static_cast<unsigned>(bound), context->GetFramebufferName());
+        // It draws into the context's buffers, so it has their depths.
+        EXPECT_EQ(surface.GetStencilBits(), context->GetStencilBits());
+        EXPECT_EQ(surface.GetStencilBits(), 8);
+        EXPECT_TRUE(surface.HasEightBitStencil());
     }
     std::unique_ptr<ImageRep> image(context->ReadImageRep());
     ASSERT_NE(image, nullptr);
@@ -413,6 +417,35 @@ TEST_P(SurfaceOnContext, AdoptsTheCurrentContextAndDrawsIntoItsBuffers)
     EXPECT_EQ(pixel[1], 255);
     EXPECT_EQ(pixel[2], 0);
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// A surface on an off-screen context copies what was drawn into an image: from the
+// framebuffer's colour attachment on the hardware kind, from the pbuffer's back buffer on
+// the software kind, and answers true without leaving a GL error.
+TEST_P(SurfaceOnContext, CopiesWhatWasDrawnIntoAnImage)
+{
+    auto context = Make(GetParam(), 48, 24);
+    ASSERT_NE(context, nullptr);
+    orlend::render::RenderSurface surface;
+    orlend::render::RenderSurfaceSettings settings;
+    settings.softwareRendering = !context->IsAccelerated();
+    context->GetSize(&settings.width, &settings.height);
+    ASSERT_TRUE(surface.Realize(settings));
+    surface.MakeCurrent();
+    surface.SetClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    surface.ClearColorAndDepth();
+    ImageRep image;
+    ASSERT_TRUE(image.Create(48, 24, ImageRep::kPixelRGBA));
+    const float rect[4] = {0.0f, 0.0f, 48.0f, 24.0f};
+    EXPECT_TRUE(surface.CopyToImage(rect, &image));
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    const uint8_t* pixel = image.GetPixels() + 4 * (5 * 48 + 7);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 255) << "the clear colour, red green blue";
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    EXPECT_EQ(static_cast<unsigned>(bound), context->GetFramebufferName()) << "still bound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SurfaceOnContext, testing::Bool());

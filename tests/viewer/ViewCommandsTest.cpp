@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateRow{"PreviousCameraWithoutHistory", &Nothing, kPreviousCameraCommand, 0, -1},
         UpdateRow{"NextCameraWithoutHistory", &Nothing, kNextCameraCommand, 0, -1},
         UpdateRow{"PreviousCameraAfterAChange", &CameraChanged, kPreviousCameraCommand, 1, -1},
-        UpdateRow{"NextCameraAfterAChange", &CameraChanged, kNextCameraCommand, 0, -1},
+        UpdateRow{"NextCameraAfterAChange", &CameraChanged, kNextCameraCommand, 1, -1},
         UpdateRow{"NextCameraAfterGoingBack", &CameraChangedAndWentBack, kNextCameraCommand, 1, -1},
         UpdateRow{"SectionPlanesShown", &SectionPlanesShown, kSectionPlanesCommand, -1, 1},
         UpdateRow{"SectionCutsHidden", &SectionPlanesShown, kSectionCutsCommand, -1, 0},
@@ -854,6 +854,27 @@ TEST_F(ViewCommandsTest, ToolCommandsPushTheirToolsAndExitPopsACameraTool)
     const size_t count = tools.GetToolCount();
     Run(kExitCameraCommand);
     EXPECT_EQ(tools.GetToolCount(), count - 1);
+}
+
+// The next-camera command right after two camera changes: enabled, and it wraps to the
+// oldest record, the camera from before the first change; run again it comes forward.
+TEST_F(ViewCommandsTest, NextCameraWrapsToTheOldestRecord)
+{
+    Look(CPoint3d(10, -80, 20), true);
+    view.BeginCameraChange();
+    Look(CPoint3d(-50, -60, 10), true);
+    view.EndCameraChange(0);
+    view.BeginCameraChange();
+    Look(CPoint3d(60, -20, 30), true);
+    view.EndCameraChange(0);
+    ASSERT_EQ(Update(kNextCameraCommand).enabled, std::optional<bool>(true));
+    Run(kNextCameraCommand);
+    EXPECT_DOUBLE_EQ(view.GetCamera()->GetEye().x, 10.0);
+    ASSERT_EQ(Update(kNextCameraCommand).enabled, std::optional<bool>(true));
+    Run(kNextCameraCommand);
+    EXPECT_DOUBLE_EQ(view.GetCamera()->GetEye().x, -50.0);
+    Run(kPreviousCameraCommand);
+    EXPECT_DOUBLE_EQ(view.GetCamera()->GetEye().x, 10.0);
 }
 
 TEST_F(ViewCommandsTest, StandardViewsLookAlongTheirAxes)

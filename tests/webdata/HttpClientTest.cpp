@@ -208,6 +208,35 @@ TEST(HttpTransfer, ListenerCancelsAStalledTransfer)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// libcurl refuses a text option longer than it takes (here the user name): the request
+// fails before anything is sent instead of going out without the credentials.
+TEST(HttpTransfer, ARefusedOptionFailsTheRequest)
+{
+    auto server = StartTestServer();
+    internet::HttpTransferOptions options;
+    options.url = orlend_ustring(server->Url("/ok"));
+    options.noCookies = true;
+    options.userName = orlend_ustring(std::string(8000001, 'u'));
+    options.password = u"secret";
+    internet::HttpTransfer transfer;
+    std::string body;
+    int32_t status = 0;
+    bool thrown = false;
+    try
+    {
+        transfer.Execute(options, body, status, nullptr);
+    }
+    catch (const internet::HTTPClientException& error)
+    {
+        thrown = true;
+        EXPECT_EQ(error.GetStage(), 0);
+        EXPECT_NE(error.GetMessage().ToUtf8().find("could not be set up"), std::string::npos)
+            << error.GetMessage().ToUtf8();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(server->Requests().empty()) << "nothing reached the server";
+}
+
 TEST(InternetData, GetKeepsTheResponseOfAnyStatus)
 {
     auto server = StartTestServer();

@@ -160,6 +160,23 @@ struct ListDeleter
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Sets options on a handle until one is refused; the first refusal is kept and the options
+// after it are not set.
+struct OptionSetter
+{
+    CURL* handle;
+    CURLcode refused = CURLE_OK;
+
+    template <typename Value>
+    void Set(CURLoption option, Value value)
+    {
+        if (refused == CURLE_OK)
+        {
+            refused = curl_easy_setopt(handle, option, value);
+        }
+    }
+};
+
 int StageOf(CURLcode code, bool responseStarted)
 {
     switch (code)
@@ -234,53 +251,61 @@ void PerformTransfer(const TransferRequest& request, TransferResult& result)
         headers.reset(curl_slist_append(headers.release(), "Expect:"));
     }
 
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Every option must take: a refused one (the protocol restriction, the peer checks, the
+    // credentials) fails the request instead of letting it go on without it.
+    OptionSetter options{handle};
+    options.Set(CURLOPT_URL, request.url.c_str());
+    options.Set(CURLOPT_ERRORBUFFER, errorBuffer);
     const char* protocols = request.httpsOnly ? "https" : "http,https";
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    options.Set(CURLOPT_PROTOCOLS_STR, protocols);
+    options.Set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    options.Set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    options.Set(CURLOPT_MAXREDIRS, 10L);
+    options.Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    options.Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    options.Set(CURLOPT_NOSIGNAL, 1L);
+    options.Set(CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     const long stallSeconds = std::max(1L, (request.sendReceiveTimeoutMs + 999) / 1000);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                     request.connectTimeoutMs + 4 * request.sendReceiveTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, static_cast<long>(kTransferChunkBytes));
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(request.maxBodyBytes));
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.Set(CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    options.Set(CURLOPT_TIMEOUT_MS, request.connectTimeoutMs + 4 * request.sendReceiveTimeoutMs);
+    options.Set(CURLOPT_BUFFERSIZE, static_cast<long>(kTransferChunkBytes));
+    options.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    options.Set(CURLOPT_HEADERFUNCTION, OnHeader);
+    options.Set(CURLOPT_HEADERDATA, &state);
+    options.Set(CURLOPT_WRITEFUNCTION, OnBody);
+    options.Set(CURLOPT_WRITEDATA, &state);
+    options.Set(CURLOPT_NOPROGRESS, 0L);
+    options.Set(CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+    options.Set(CURLOPT_XFERINFODATA, &state);
+    options.Set(CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
     if (headers)
     {
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        options.Set(CURLOPT_HTTPHEADER, headers.get());
     }
     if (!request.userAgent.empty())
     {
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+        options.Set(CURLOPT_USERAGENT, request.userAgent.c_str());
     }
     if (!request.userName.empty())
     {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, request.userName.c_str());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, request.password.c_str());
+        options.Set(CURLOPT_USERNAME, request.userName.c_str());
+        options.Set(CURLOPT_PASSWORD, request.password.c_str());
     }
     if (request.post)
     {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.bodyLength));
-        curl_easy_setopt(handle, CURLOPT_READFUNCTION, OnUpload);
-        curl_easy_setopt(handle, CURLOPT_READDATA, &state);
+        options.Set(CURLOPT_POST, 1L);
+        options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength));
+        options.Set(CURLOPT_READFUNCTION, OnUpload);
+        options.Set(CURLOPT_READDATA, &state);
+    }
+
+    if (options.refused != CURLE_OK)
+    {
+        result.failedStage = 0;
+        result.errorText = std::string("The HTTP request could not be set up: ") +
+                           curl_easy_strerror(options.refused);
+        return;
     }
 
     const CURLcode code = curl_easy_perform(handle);

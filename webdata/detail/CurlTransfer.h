@@ -3,7 +3,8 @@
 // One HTTP transfer on the libcurl easy interface, shared by the synchronous transfers and
 // the worker threads of the asynchronous requests. Only http and https run (redirects too);
 // TLS peers are verified; the body is read in pieces of kTransferChunkBytes and may hold
-// at most the request's limit; the headers kept are those of the final response.
+// at most the request's limit; the headers kept are those of the final response. An option
+// that libcurl refuses fails the request before anything is sent (stage 0).
 //
 // With the environment variable TARVIO_NO_NETWORK=1 every connection to an address other
 // than 127.0.0.1 is refused when its socket would be opened, with a line on standard error.
@@ -59,7 +60,8 @@ struct TransferResult
     // A response was received in full.
     bool completed = false;
     bool cancelled = false;
-    // The failing stage for an incomplete transfer: 1 connecting, 3 sending, 5 reading.
+    // The failing stage for an incomplete transfer: 0 setting up, 1 connecting, 3 sending,
+    // 5 reading.
     int failedStage = 0;
     long status = 0;
     std::string body;

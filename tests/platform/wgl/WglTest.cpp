@@ -310,9 +310,12 @@ TEST_F(Wgl, OneDisplayModeAndChangesRefused)
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
-TEST_F(Wgl, WindowTextInYellow)
+// The text is read back from the shared screen: no other test's window may cover it, so
+// this suite takes the display's lock with the other tests that show windows.
+using WglScreen = Wgl;
+
+TEST_F(WglScreen, WindowTextInYellow)
 {
-    // The text is read back from the shared screen: no other test's window may cover it.
     window_.raise();
     EXPECT_EQ(SetTextColor(window_.dc(), 0x0000FFFF), 0u);
     EXPECT_EQ(SetBkMode(window_.dc(), TRANSPARENT), OPAQUE);
