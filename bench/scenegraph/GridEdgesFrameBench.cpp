@@ -132,8 +132,8 @@ struct GridModel
         orlend::model::CComponent& root = *model->GetRootComponent();
         orlend::model::CMaterial checker;
         checker.SetName(u"Checker");
-        checker.SetTexture(new orlend::model::CTexture(u"checker.png", kerneltest::CheckerPicture(),
-                                                       4.0, 4.0));
+        checker.SetTexture(
+            new orlend::model::CTexture(u"checker.png", kerneltest::CheckerPicture(), 4.0, 4.0));
         checker.SetType(orlend::model::CMaterial::kTexture);
         auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
         orlend::model::CMaterial* material = materials->AddMaterial(&checker, false);
@@ -506,7 +506,8 @@ void BM_TurnEdgeShaderAlone(benchmark::State& state)
     tg::PassSettings settings;
     settings.model = grid.model;
     settings.options = &options;
-    Vor::Core::vlSmartPointer<Vor::tarvio::EdgeList> list = Vor::tarvio::EdgeList::_instantiateRef();
+    Vor::Core::vlSmartPointer<Vor::tarvio::EdgeList> list =
+        Vor::tarvio::EdgeList::_instantiateRef();
     for (orlend::model::CEdge* edge : grid.edges)
     {
         list->append(edge);

@@ -2,7 +2,8 @@
 // strip whose folds are soft and smooth, loose, hidden and selected edges) under every edge
 // style and from two cameras, built by the edge builder as the model graph builds them, equal
 // byte for byte the pictures of the same groups drawn from segments made edge by edge with
-// AddEdgeSegments in the same frame.
+// AddEdgeSegments in the same frame. Under the styles whose lines are kept, the shader draws
+// from its kept lines.
 
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CColor.h"
@@ -17,6 +18,7 @@
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/EdgeBuilder.h"
 #include "scenegraph/EdgeShaders.h"
+#include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/OglContextTestSupport.h"
@@ -81,10 +83,10 @@ vlMatrix44f LookAt(const CPoint3d& eye, const CPoint3d& target)
     s = s * (1.0 / s.Length());
     const orlend::geometry::CVector3d u = s.Cross(f);
     const orlend::geometry::CVector3d e = eye - CPoint3d(0, 0, 0);
-    const float m[16] = {float(s.x),         float(u.x),         float(-f.x),       0,
-                         float(s.y),         float(u.y),         float(-f.y),       0,
-                         float(s.z),         float(u.z),         float(-f.z),       0,
-                         float(-s.Dot(e)),   float(-u.Dot(e)),   float(f.Dot(e)),   1};
+    const float m[16] = {float(s.x),       float(u.x),       float(-f.x),     0,
+                         float(s.y),       float(u.y),       float(-f.y),     0,
+                         float(s.z),       float(u.z),       float(-f.z),     0,
+                         float(-s.Dot(e)), float(-u.Dot(e)), float(f.Dot(e)), 1};
     return vlMatrix44f(m);
 }
 
@@ -193,8 +195,7 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
     }
     for (orlend::model::CEdge* edge : strip.edges)
     {
-        const bool fold = std::fabs(edge->GetStartPosition().x - edge->GetEndPosition().x) <
-                              1e-9 &&
+        const bool fold = std::fabs(edge->GetStartPosition().x - edge->GetEndPosition().x) < 1e-9 &&
                           std::fabs(edge->GetStartPosition().z - edge->GetEndPosition().z) < 1e-9;
         if (fold && edge->GetUseCount() == 2)
         {
@@ -204,12 +205,12 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
     // Loose edges: one alone, three meeting at a corner.
     std::vector<orlend::model::CEdge*> loose;
     auto* corner = new orlend::model::CVertex(CPoint3d(-1.5, 2.0, 0.0));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 4.0, 0.0}),
-                                             false));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({0.5, 2.0, 0.0}),
-                                             false));
-    loose.push_back(new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 2.0, 2.0}),
-                                             false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 4.0, 0.0}), false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({0.5, 2.0, 0.0}), false));
+    loose.push_back(
+        new orlend::model::CEdge(corner, new orlend::model::CVertex({-1.5, 2.0, 2.0}), false));
     loose.push_back(new orlend::model::CEdge(new orlend::model::CVertex({-2.0, -1.0, 0.5}),
                                              new orlend::model::CVertex({1.0, -1.5, 1.5}), false));
 
@@ -257,8 +258,7 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
              o.SetLineEndWidth(7);
          }},
         {"jitter", [](orlend::appearance::CRenderingOptions& o) { o.SetJitterEdges(true); }},
-        {"colour by axis",
-         [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(2); }},
+        {"colour by axis", [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(2); }},
         {"colour by material",
          [](orlend::appearance::CRenderingOptions& o) { o.SetEdgeColorMode(0); }},
         {"style edges",
@@ -341,6 +341,10 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
             // Two frames of the kept shader, so that the second draws from what the first kept.
             draw(kept, eyes[camera]);
             const std::vector<unsigned char> fromKept = draw(kept, eyes[camera]);
+            if (tg::KeptEdgeLines::CanKeep(*options))
+            {
+                EXPECT_EQ(kept.GetKeptCount(), 0u) << "drawn from kept lines";
+            }
             const std::vector<unsigned char> fromEdges = draw(edgeByEdge, eyes[camera]);
             int lit = 0;
             for (size_t i = 0; i < fromEdges.size(); i += 4)
