@@ -6,10 +6,12 @@
 #include "platform/engine/VLAttrs/vlAttr.h"
 #include "platform/engine/VLAttrs/vlGeometryAttr.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
+#include "platform/engine/VLMath/vlVolume.h"
 #include "platform/engine/VLSg/vlAttrStackManager.h"
 #include "platform/engine/VLSg/vlNode.h"
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "scenegraph/AttributePool.h"
+#include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/ShaderTests.h"
 #include "scenegraph/detail/ShaderVisit.h"
@@ -93,21 +95,33 @@ void DrawLineList(FrameGeometryKeeper& keeper, vlCommonTraversal* traversal,
     traversal->dispatch(node.get());
 }
 
-// Pushes the list, draws the bucket's line list, pops the list and empties it.
-void DrawBucket(FrameGeometryKeeper& keeper, vlCommonTraversal* traversal,
-                vlNonRefCountedAttrList* list, const std::vector<Vor::Math::vlVec3f>& points)
+void PushList(vlCommonTraversal* traversal, vlNonRefCountedAttrList* list)
 {
     Vor::Sg::vlAttrStackManager* stacks = traversal->getAttrStackManager();
     for (uint32_t i = 0; i < list->getCount(); ++i)
     {
         stacks->fastPushAttr(list->get(i));
     }
-    DrawLineList(keeper, traversal, points);
+}
+
+// Pops what PushList pushed and empties the list.
+void PopList(vlCommonTraversal* traversal, vlNonRefCountedAttrList* list)
+{
+    Vor::Sg::vlAttrStackManager* stacks = traversal->getAttrStackManager();
     for (uint32_t i = list->getCount(); i > 0; --i)
     {
         stacks->fastPopAttr(list->get(i - 1));
     }
     list->removeAll();
+}
+
+// Pushes the list, draws the bucket's line list, pops the list and empties it.
+void DrawBucket(FrameGeometryKeeper& keeper, vlCommonTraversal* traversal,
+                vlNonRefCountedAttrList* list, const std::vector<Vor::Math::vlVec3f>& points)
+{
+    PushList(traversal, list);
+    DrawLineList(keeper, traversal, points);
+    PopList(traversal, list);
 }
 
 void Append(vlNonRefCountedAttrList* list, Vor::Attrs::vlAttr* attr)
@@ -326,6 +340,7 @@ EdgeShaderFancy::~EdgeShaderFancy() = default;
 void EdgeShaderFancy::PrepareShadersForTraversal()
 {
     ReleaseFrameAttrs();
+    m_frameLinesUsed = 0;
 }
 
 bool EdgeShaderFancy::IsGroupDrawn(const EdgeProperty& property, vlCommonTraversal* traversal) const
@@ -371,40 +386,122 @@ void EdgeShaderFancy::CollectSegments(EdgeGroup* node, vlCommonTraversal* traver
     }
 }
 
+void EdgeShaderFancy::AppendBucketAttrs(const EdgeStyleKey& key, const EdgeProperty& property,
+                                        vlCommonTraversal* traversal, vlNonRefCountedAttrList* list)
+{
+    AttributePool* pool = GetAttributePool();
+    const orlend::appearance::CRenderingOptions* options = OptionsOf(GetPassSettings());
+    Append(list, key.color == -1 ? MaterialOrForeground(property, pool, options, traversal)
+                                 : pool->GetColorAttr(key.color));
+    if (key.stipple != -1)
+    {
+        Append(list, pool->GetLineStippleAttr(key.stipple));
+        Append(list, pool->GetStateAttr(kLineStippleState, true));
+    }
+    int32_t width = key.width;
+    if (property.selected != 0 && width < 2)
+    {
+        width = 2;
+    }
+    if (width > 1)
+    {
+        Append(list, pool->GetLineWidthAttr(width));
+    }
+}
+
 void EdgeShaderFancy::DrawSegments(EdgeGroup* node, vlCommonTraversal* traversal,
                                    const EdgeStyleSegments& segments)
 {
     vlNonRefCountedAttrList* list = node->getAttrList();
-    AttributePool* pool = GetAttributePool();
-    if (list == nullptr || pool == nullptr)
+    if (list == nullptr || GetAttributePool() == nullptr)
     {
         return;
     }
-    const orlend::appearance::CRenderingOptions* options = OptionsOf(GetPassSettings());
-    const EdgeProperty& property = node->getEdgeProperty();
     for (const auto& [key, points] : segments)
     {
         if (points.empty())
         {
             continue;
         }
-        Append(list, key.color == -1 ? MaterialOrForeground(property, pool, options, traversal)
-                                     : pool->GetColorAttr(key.color));
-        if (key.stipple != -1)
-        {
-            Append(list, pool->GetLineStippleAttr(key.stipple));
-            Append(list, pool->GetStateAttr(kLineStippleState, true));
-        }
-        int32_t width = key.width;
-        if (property.selected != 0 && width < 2)
-        {
-            width = 2;
-        }
-        if (width > 1)
-        {
-            Append(list, pool->GetLineWidthAttr(width));
-        }
+        AppendBucketAttrs(key, node->getEdgeProperty(), traversal, list);
         DrawBucket(*this, traversal, list, points);
+    }
+}
+
+void EdgeShaderFancy::DrawFrameLines(vlCommonTraversal* traversal,
+                                     const std::vector<Vor::Math::vlVec3f>& points)
+{
+    const auto count = static_cast<unsigned>(points.size() & ~static_cast<size_t>(1));
+    if (count == 0)
+    {
+        return;
+    }
+    if (m_frameLinesUsed == m_frameLines.size())
+    {
+        m_frameLines.emplace_back();
+    }
+    FrameLines& lines = m_frameLines[m_frameLinesUsed];
+    // A line list still held elsewhere (a sorter not yet reset) is left to its holder.
+    if (lines.node.isNull() || lines.node->getRefCount() > 1 || lines.attr->getRefCount() > 2)
+    {
+        lines = FrameLines();
+        lines.node = Vor::Sg::vlGeometry::_instantiateRef(nullptr);
+        lines.attr = Vor::Attrs::vlGeometryAttr::_instantiateRef(nullptr);
+        lines.bound = Vor::Math::vlAABox::_instantiateRef(nullptr);
+        if (lines.node.isNull() || lines.attr.isNull() || lines.bound.isNull())
+        {
+            lines = FrameLines();
+            return;
+        }
+        lines.node->addGeometryAttr(lines.attr.get());
+    }
+    if (lines.capacity < count)
+    {
+        Vor::Gfx::vlVertexFormat format;
+        format.setHasPositions(true);
+        if (lines.attr->configureVertexArray(
+                format, count, Vor::Attrs::vlGeometryAttr::kClientMemory, nullptr) != count)
+        {
+            lines.capacity = 0;
+            return;
+        }
+        lines.capacity = count;
+    }
+    ++m_frameLinesUsed;
+    Vor::Gfx::vlVertexArray* array = lines.attr->getVertexArray();
+    lines.bound->empty();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        array->setPosition(i, points[i]);
+        lines.bound->extendBy(points[i]);
+    }
+    lines.attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, count / 2, 0, 0);
+    lines.node->setBound(lines.bound.get());
+    traversal->dispatch(lines.node.get());
+}
+
+void EdgeShaderFancy::DrawKept(EdgeGroup* node, vlCommonTraversal* traversal,
+                               const KeptEdgeLines& kept)
+{
+    vlNonRefCountedAttrList* list = node->getAttrList();
+    if (list == nullptr || GetAttributePool() == nullptr)
+    {
+        return;
+    }
+    for (const KeptEdgeLines::Bucket& bucket : kept.GetBuckets())
+    {
+        if (bucket.keptPoints < 2 && bucket.frame.size() < 2)
+        {
+            continue;
+        }
+        AppendBucketAttrs(bucket.key, node->getEdgeProperty(), traversal, list);
+        PushList(traversal, list);
+        if (bucket.keptPoints >= 2)
+        {
+            traversal->dispatch(bucket.kept.get());
+        }
+        DrawFrameLines(traversal, bucket.frame);
+        PopList(traversal, list);
     }
 }
 
@@ -414,6 +511,22 @@ VL_TRAVERSAL_RETURN EdgeShaderFancy::shade(EdgeGroup* node, vlCommonTraversal* t
         traversal->getAttrStackManager() == nullptr)
     {
         return VL_TRAVERSAL_CONTINUE;
+    }
+    const orlend::appearance::CRenderingOptions* options = OptionsOf(GetPassSettings());
+    if (options != nullptr && KeptEdgeLines::CanKeep(*options))
+    {
+        EdgeViewState view;
+        if (!view.SetUp(GetPassSettings(), traversal))
+        {
+            return VL_TRAVERSAL_CONTINUE;
+        }
+        KeptEdgeLines* kept = KeptEdgeLines::Get(node, *options);
+        if (kept != nullptr && kept->PlanesClear(view))
+        {
+            kept->CollectTested(view);
+            DrawKept(node, traversal, *kept);
+            return VL_TRAVERSAL_CONTINUE;
+        }
     }
     // The buckets keep their room from one group to the next, so that a frame of many edges
     // neither allocates nor touches fresh memory for them once the first frame has run.

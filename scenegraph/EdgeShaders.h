@@ -6,17 +6,33 @@
 //
 // - EdgeShaderSimple draws the prepared segments in one colour, with an optional stipple and an
 //   optional wider line: the draw-edges pass at reduced detail or without edge effects.
-// - EdgeShaderFancy ignores the prepared segments and makes its own from the edge list every
-//   frame (FancyEdges.h), one line list per bucket of colour, stipple and width.
+// - EdgeShaderFancy ignores the prepared segments and draws its own, one line list per bucket of
+//   colour, stipple and width: from the lines it keeps for the group (KeptEdgeLines.h), where
+//   each frame makes only the lines of the edges whose profile test can change, or, with the
+//   effects that change every edge with the view, from segments made edge by edge every frame
+//   (FancyEdges.h).
 // - EdgeShaderBackEdges draws, in the back-edges pass, the edges behind faces, regrouped by
 //   colour and drawn at alpha 0.25 (the pass's root shader has set up the dashed, blended,
 //   depth-test-free state).
 //
-// The line lists of the last two are made per frame; the frame list keeps their geometry
-// attributes alive until the next traversal begins.
+// The line lists made edge by edge are made per frame; the frame list keeps their geometry
+// attributes alive until the next traversal begins. The lines of the fancy shader's tested
+// edges go into line lists it reuses from frame to frame.
 
 #include "scenegraph/FancyEdges.h"
 #include "scenegraph/ShaderBase.h"
+
+#include <vector>
+
+namespace Vor::Attrs
+{
+class vlGeometryAttr;
+} // namespace Vor::Attrs
+
+namespace Vor::Math
+{
+class vlAABox;
+} // namespace Vor::Math
 
 namespace Vor::tarvio
 {
@@ -26,6 +42,8 @@ class MaterialAttr;
 
 namespace tarvio::graphics
 {
+
+class KeptEdgeLines;
 
 class EdgeShaderSimple : public Vor::tarvio::EdgeShader, public ShaderContext
 {
@@ -99,10 +117,35 @@ public:
     // Empty buckets draw nothing.
     void DrawSegments(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
                       const EdgeStyleSegments& segments);
+    // The group's kept buckets in key order, each as its kept line list and then the line
+    // list of this frame's tested edges; empty buckets draw nothing.
+    void DrawKept(Vor::tarvio::EdgeGroup* node, Vor::Sg::vlCommonTraversal* traversal,
+                  const KeptEdgeLines& kept);
+    // Line lists the frame's tested edges were drawn with so far, for the tests.
+    uint32_t GetFrameLineCount() const { return static_cast<uint32_t>(m_frameLinesUsed); }
 
 private:
+    // The bucket's attributes (colour, stipple, width) into the list.
+    void AppendBucketAttrs(const EdgeStyleKey& key, const Vor::tarvio::EdgeProperty& property,
+                           Vor::Sg::vlCommonTraversal* traversal,
+                           Vor::Attrs::vlNonRefCountedAttrList* list);
+    // A reusable line list of the points, dispatched in the state in force.
+    void DrawFrameLines(Vor::Sg::vlCommonTraversal* traversal,
+                        const std::vector<Vor::Math::vlVec3f>& points);
+
     // Scratch buckets of one shade call, emptied at its start.
     EdgeStyleSegments m_segments;
+    // Line lists of tested edges, handed out in order during a traversal and reused by the
+    // next one once the sorter has let go of them.
+    struct FrameLines
+    {
+        Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry> node;
+        Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr;
+        Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound;
+        unsigned capacity = 0;
+    };
+    std::vector<FrameLines> m_frameLines;
+    size_t m_frameLinesUsed = 0;
 };
 
 } // namespace tarvio::graphics

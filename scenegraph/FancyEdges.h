@@ -1,13 +1,15 @@
 #pragma once
 
-// Fancy edge segments: the model edges of one edge group turned, every frame, into styled line
+// Fancy edge segments: the model edges of one edge group turned, frame by frame, into styled line
 // segments sorted into buckets by colour, stipple and width. The edge effects of the rendering
 // options live here: profiles (silhouettes drawn wider), extensions past the corners, depth cue
 // (near edges wider), jitter (several slightly displaced copies), line ends (short wider
 // strokes at the ends), colouring by axis and the dashed hidden and soft edges.
 //
 // The view-dependent quantities come from an EdgeViewState captured from the traversal at the
-// edge group. Nothing is cached between frames: jittered edges change on every redraw.
+// edge group. Nothing here is cached between frames: jittered edges change on every redraw.
+// Under the options where only profiles depend on the view, the shader keeps the lines of
+// most edges instead (KeptEdgeLines.h) and comes here only for the rest.
 
 #include "platform/engine/VLMath/vlMatrix44f.h"
 #include "platform/engine/VLMath/vlVec3f.h"

@@ -13,8 +13,18 @@
 #include "velmoraext/ModelLists.h"
 #include "velmoraext/detail/ShadedNode.h"
 
+#include <memory>
+
 namespace Vor::tarvio
 {
+
+// What an edge shader keeps of one edge group between frames: made by the shader, owned by
+// the group and dropped with it, so that a rebuilt group starts without it.
+class VL_VELMORAEXT_API EdgeGroupKept
+{
+public:
+    virtual ~EdgeGroupKept() = default;
+};
 
 class VL_VELMORAEXT_API EdgeGroup : public Sg::vlGroup
 {
@@ -29,11 +39,14 @@ class VL_VELMORAEXT_API EdgeGroup : public Sg::vlGroup
     const EdgeProperty& getEdgeProperty() const { return _edgeProperty; }
     void setEdgeList(EdgeList* list);
     EdgeList* getEdgeList() const { return _edgeList; }
+    void setKept(std::unique_ptr<EdgeGroupKept> kept) { _kept = std::move(kept); }
+    EdgeGroupKept* getKept() const { return _kept.get(); }
 
 protected:
     EdgeProperty _edgeProperty;
     EdgeList* _edgeList;
     Attrs::vlNonRefCountedAttrList* _attrList;
+    std::unique_ptr<EdgeGroupKept> _kept;
 };
 
 class VL_VELMORAEXT_API PolylineGroup : public Sg::vlGroup

@@ -9,6 +9,7 @@
 #include "model/UndoRecording.h"
 #include "platform/engine/VLAttrs/vlValueAttrs.h"
 #include "platform/engine/VLSg/vlSgLibrary.h"
+#include "platform/engine/VLSg/vlSorter.h"
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/EdgeShaders.h"
@@ -127,7 +128,8 @@ TEST_F(FancyEdgesGl, AProfileBucketOfWidthThreeEqualsRawLines)
         context().setMatrix(Vor::Gfx::VL_GFX_MATRIX_STACK_PROJECTION, projection);
         fancy.PrepareShadersForTraversal();
         traversal->apply(root.get());
-        ASSERT_EQ(fancy.GetKeptCount(), 1u) << "one bucket, one line list";
+        ASSERT_EQ(traversal->getSorter()->getRenderPackageList()->getCount(), 1u)
+            << "one bucket, one line list";
         traversal->getDisplayList()->apply(&context());
         context().setVertexArray(static_cast<Vor::Gfx::vlVertexArray*>(nullptr));
         drawn = Pixels();

@@ -20,6 +20,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "platform/win32/CrtRandom.h"
 #include "scenegraph/AttributePool.h"
+#include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
@@ -1008,6 +1009,200 @@ TEST_F(EdgeShadersTest, EmptyOrNullListsDrawNothing)
     simple.set_enabled(false);
     simple.shade(m_groups.back().get(), m_traversal.get());
     EXPECT_TRUE(Packages().empty());
+}
+
+// Kept lines
+
+tg::KeptEdgeLines* KeptOf(Vor::tarvio::EdgeGroup* group)
+{
+    return dynamic_cast<tg::KeptEdgeLines*>(group->getKept());
+}
+
+TEST_F(EdgeShadersTest, ProfileKindsFollowTheFacesOfEachEdge)
+{
+    using Profile = tg::KeptEdgeLines::ProfileKind;
+    kerneltest::Topology grid = kerneltest::BuildGrid(3);
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    Chain loose({{0, 0, 0}, {1, 0, 0}}, false);
+    std::map<Profile, int> kinds;
+    for (const CEdge* edge : grid.edges)
+    {
+        ++kinds[tg::KeptEdgeLines::ClassifyProfile(edge)];
+    }
+    // The border has one face per edge, the inner edges two in one plane.
+    EXPECT_EQ(kinds[Profile::kAlways], 12);
+    EXPECT_EQ(kinds[Profile::kInPlane], 12);
+    EXPECT_EQ(kinds[Profile::kTested], 0);
+    for (const CEdge* edge : cube.edges)
+    {
+        EXPECT_EQ(tg::KeptEdgeLines::ClassifyProfile(edge), Profile::kTested);
+    }
+    EXPECT_EQ(tg::KeptEdgeLines::ClassifyProfile(loose.edges[0]), Profile::kAlways);
+}
+
+TEST_F(EdgeShadersTest, OnlyTheEffectsOfProfilesAloneAreKept)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CRenderingOptions&)> set;
+        bool kept;
+    } rows[] = {
+        {"profiles", [](CRenderingOptions& o) { o.SetDrawSilhouettes(true); }, true},
+        {"colour by material", [](CRenderingOptions& o) { o.SetEdgeColorMode(0); }, true},
+        {"depth cue",
+         [](CRenderingOptions& o)
+         {
+             o.SetDrawDepthQue(true);
+             o.SetDepthQueWidth(4);
+         },
+         false},
+        {"depth cue of width 1",
+         [](CRenderingOptions& o)
+         {
+             o.SetDrawDepthQue(true);
+             o.SetDepthQueWidth(1);
+         },
+         true},
+        {"extension",
+         [](CRenderingOptions& o)
+         {
+             o.SetExtendLines(true);
+             o.SetLineExtension(4);
+         },
+         false},
+        {"line ends",
+         [](CRenderingOptions& o)
+         {
+             o.SetDrawLineEnds(true);
+             o.SetLineEndWidth(4);
+         },
+         false},
+        {"jitter", [](CRenderingOptions& o) { o.SetJitterEdges(true); }, false},
+        {"colour by axis", [](CRenderingOptions& o) { o.SetEdgeColorMode(2); }, false},
+    };
+    for (const auto& row : rows)
+    {
+        CRenderingOptions options;
+        options.SetDrawDepthQue(false);
+        options.SetExtendLines(false);
+        options.SetDrawLineEnds(false);
+        options.SetJitterEdges(false);
+        options.SetEdgeColorMode(1);
+        row.set(options);
+        EXPECT_EQ(tg::KeptEdgeLines::CanKeep(options), row.kept) << row.name;
+    }
+}
+
+TEST_F(EdgeShadersTest, AGridIsDrawnFromItsKeptLinesWithNoEdgeTestedPerFrame)
+{
+    m_options->SetEdgeColorMode(1);
+    m_options->SetDrawSilhouettes(true);
+    m_options->SetSilhouetteWidth(3);
+    kerneltest::Topology grid = kerneltest::BuildGrid(3);
+    Vor::tarvio::EdgeGroup* group = Group(grid.edges, Property(0, 0, 0));
+    tg::EdgeShaderFancy& fancy = Fancy();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_traversal->reset();
+        fancy.PrepareShadersForTraversal();
+        fancy.shade(group, m_traversal.get());
+        const std::vector<Drawn> drawn = Packages();
+        ASSERT_EQ(drawn.size(), 2u);
+        // The inner edges at width 1, the border as profiles at width 3.
+        EXPECT_FLOAT_EQ(drawn[0].width, 1.0f);
+        EXPECT_EQ(drawn[0].points.size(), 24u);
+        EXPECT_FLOAT_EQ(drawn[1].width, m_pool->GetLineWidthAttr(3)->getWidth());
+        EXPECT_EQ(drawn[1].points.size(), 24u);
+        EXPECT_EQ(fancy.GetFrameLineCount(), 0u);
+        EXPECT_EQ(fancy.GetKeptCount(), 0u) << "no line list made for the frame";
+    }
+    ASSERT_NE(KeptOf(group), nullptr);
+    EXPECT_EQ(KeptOf(group)->GetTestedCount(), 0u);
+    EXPECT_EQ(KeptOf(group)->GetEdgeCount(), 24u);
+
+    // A changed width makes the kept lines again.
+    m_options->SetSilhouetteWidth(5);
+    m_traversal->reset();
+    fancy.shade(group, m_traversal.get());
+    const std::vector<Drawn> wider = Packages();
+    ASSERT_EQ(wider.size(), 2u);
+    EXPECT_FLOAT_EQ(wider[1].width, m_pool->GetLineWidthAttr(5)->getWidth());
+}
+
+TEST_F(EdgeShadersTest, AViewGrazingThePlaneOfInnerEdgesMakesThemProfiles)
+{
+    m_options->SetEdgeColorMode(1);
+    m_options->SetDrawSilhouettes(true);
+    m_options->SetSilhouetteWidth(3);
+    kerneltest::Topology grid = kerneltest::BuildGrid(3);
+    Vor::tarvio::EdgeGroup* group = Group(grid.edges, Property(0, 0, 0));
+    tg::EdgeShaderFancy& fancy = Fancy();
+    fancy.shade(group, m_traversal.get());
+    ASSERT_NE(KeptOf(group), nullptr);
+    // Looking along y, in the grid's plane: every edge is a profile.
+    vlMatrix44f turn;
+    turn.makeRotation(90.0f, 1.0f, 0.0f, 0.0f);
+    vlMatrix44f back;
+    back.makeTranslation(-1.5f, 0.0f, -10.0f);
+    vlMatrix44f side;
+    side.multiply(turn, back);
+    m_traversal->reset();
+    m_traversal->setViewMatrix(side);
+    tg::EdgeViewState view;
+    ASSERT_TRUE(view.SetUp(&m_settings, m_traversal.get()));
+    EXPECT_FALSE(KeptOf(group)->PlanesClear(view));
+    fancy.shade(group, m_traversal.get());
+    const std::vector<Drawn> drawn = Packages();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].width, m_pool->GetLineWidthAttr(3)->getWidth());
+    EXPECT_EQ(drawn[0].points.size(), 48u);
+}
+
+TEST_F(EdgeShadersTest, EdgesBetweenFacesAtAnAngleAreTestedEachFrameIntoReusedLines)
+{
+    m_options->SetEdgeColorMode(1);
+    m_options->SetDrawSilhouettes(true);
+    m_options->SetSilhouetteWidth(3);
+    // A cube seen from above along -z: its side faces are seen edge-on, so every edge is a
+    // profile, each tested in every frame.
+    kerneltest::Topology cube = kerneltest::BuildCube();
+    Vor::tarvio::EdgeGroup* group = Group(cube.edges, Property(0, 0, 0));
+    tg::EdgeShaderFancy& fancy = Fancy();
+    std::vector<Drawn> first;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        m_traversal->reset();
+        fancy.PrepareShadersForTraversal();
+        fancy.shade(group, m_traversal.get());
+        const std::vector<Drawn> drawn = Packages();
+        ASSERT_FALSE(drawn.empty());
+        if (frame == 0)
+        {
+            first = drawn;
+        }
+        ASSERT_EQ(drawn.size(), first.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            EXPECT_EQ(drawn[i].points.size(), first[i].points.size());
+            EXPECT_FLOAT_EQ(drawn[i].width, first[i].width);
+        }
+        EXPECT_EQ(fancy.GetFrameLineCount(), static_cast<uint32_t>(drawn.size()));
+    }
+    ASSERT_NE(KeptOf(group), nullptr);
+    EXPECT_EQ(KeptOf(group)->GetTestedCount(), 12u);
+    // The same buckets as the segments made edge by edge.
+    tg::EdgeStyleSegments segments;
+    for (const CEdge* edge : cube.edges)
+    {
+        tg::AddEdgeSegments(m_view, edge, &segments);
+    }
+    size_t buckets = 0;
+    for (const auto& [key, points] : segments)
+    {
+        buckets += points.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(first.size(), buckets);
 }
 
 } // namespace

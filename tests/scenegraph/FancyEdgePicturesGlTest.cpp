@@ -2,7 +2,8 @@
 // strip whose folds are soft and smooth, loose, hidden and selected edges) under every edge
 // style and from two cameras, built by the edge builder as the model graph builds them, equal
 // byte for byte the pictures of the same groups drawn from segments made edge by edge with
-// AddEdgeSegments in the same frame.
+// AddEdgeSegments in the same frame. Under the styles whose lines are kept, the shader draws
+// from its kept lines.
 
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CColor.h"
@@ -17,6 +18,7 @@
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/EdgeBuilder.h"
 #include "scenegraph/EdgeShaders.h"
+#include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/OglContextTestSupport.h"
@@ -339,6 +341,10 @@ TEST_F(FancyEdgePictures, EveryStyleFromTwoCamerasEqualsSegmentsMadeEdgeByEdge)
             // Two frames of the kept shader, so that the second draws from what the first kept.
             draw(kept, eyes[camera]);
             const std::vector<unsigned char> fromKept = draw(kept, eyes[camera]);
+            if (tg::KeptEdgeLines::CanKeep(*options))
+            {
+                EXPECT_EQ(kept.GetKeptCount(), 0u) << "drawn from kept lines";
+            }
             const std::vector<unsigned char> fromEdges = draw(edgeByEdge, eyes[camera]);
             int lit = 0;
             for (size_t i = 0; i < fromEdges.size(); i += 4)

@@ -1,0 +1,432 @@
+#include "scenegraph/KeptEdgeLines.h"
+
+#include "appearance/CRenderingOptions.h"
+#include "geometry/Tolerance.h"
+#include "kernel/CEdge.h"
+#include "kernel/CEdgeUse.h"
+#include "kernel/CFace.h"
+#include "platform/engine/VLAttrs/vlGeometryAttr.h"
+#include "platform/engine/VLMath/vlVolume.h"
+#include "platform/engine/VLSg/vlNode.h"
+#include "scenegraph/detail/EngineNodes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <new>
+#include <optional>
+
+namespace tarvio::graphics
+{
+
+using orlend::model::CEdge;
+using Vor::Math::vlVec3f;
+
+namespace
+{
+
+// How far inside the profile test's tolerance a plane may come before a frame goes edge by
+// edge: the bound below is computed differently from the test, so it keeps a wide margin.
+constexpr double kPlaneMargin = 2.0;
+
+vlVec3f ToVec(const orlend::geometry::CPoint3d& p)
+{
+    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+bool IsPerspectiveProjection(const Vor::Math::vlMatrix44f& projection)
+{
+    return std::fabs(projection(3, 3)) < 1e-6f;
+}
+
+using Outcome = std::optional<EdgeStyleKey>;
+
+// The bucket AddEdgeSegments puts the edge's one segment into, for either answer of its
+// profile test, under options without view-dependent effects.
+void Outcomes(const CEdge* edge, const KeptEdgeLines::Signature& signature,
+              const EdgeViewState& colors, Outcome& ifProfile, Outcome& ifNot)
+{
+    const int32_t color = GetEdgeColorIndex(edge, colors);
+    const bool selected = edge->IsSelected();
+    ifProfile.reset();
+    ifNot.reset();
+    if (edge->HasHiddenFlag())
+    {
+        if (selected || signature.drawHidden)
+        {
+            ifProfile = ifNot = EdgeStyleKey{color, 1, 1};
+        }
+        return;
+    }
+    const EdgeStyleKey profile{color, -1, signature.silhouetteWidth};
+    if (edge->GetFlagBit3())
+    {
+        if (selected || signature.drawHidden)
+        {
+            ifNot = EdgeStyleKey{color, 0, 1};
+        }
+        if (!signature.silhouettes)
+        {
+            ifProfile = ifNot;
+        }
+        else if (signature.edgeType != 1)
+        {
+            ifProfile = profile;
+        }
+        return;
+    }
+    if (signature.displayMode != 0 || selected)
+    {
+        ifNot = EdgeStyleKey{color, -1, 1};
+    }
+    ifProfile = signature.silhouettes ? Outcome(profile) : ifNot;
+}
+
+} // namespace
+
+bool KeptEdgeLines::CanKeep(const orlend::appearance::CRenderingOptions& options)
+{
+    const bool depthCue = options.GetDrawDepthQue() && options.GetDepthQueWidth() >= 2;
+    const bool extensions = options.GetExtendLines() && options.GetLineExtension() > 0;
+    const bool lineEnds = options.GetDrawLineEnds() && options.GetLineEndWidth() > 1;
+    return !depthCue && !extensions && !lineEnds && !options.GetJitterEdges() &&
+           options.GetEdgeColorMode() != 2;
+}
+
+KeptEdgeLines::Signature
+KeptEdgeLines::SignatureOf(const orlend::appearance::CRenderingOptions& options)
+{
+    Signature signature;
+    signature.colorMode = options.GetEdgeColorMode();
+    signature.displayMode = options.GetEdgeDisplayMode();
+    signature.edgeType = options.GetEdgeType();
+    signature.silhouetteWidth = options.GetSilhouetteWidth();
+    signature.drawHidden = options.GetDrawHidden();
+    signature.silhouettes = options.GetDrawSilhouettes();
+    return signature;
+}
+
+KeptEdgeLines::ProfileKind KeptEdgeLines::ClassifyProfile(const CEdge* edge)
+{
+    // The cases of CEdge::FacesOneSide that answer the same for every view.
+    const orlend::model::CEdgeUse* first = edge->GetFirstEdgeUse();
+    if (first == nullptr || first->GetPartner() == nullptr || first->GetPartner() == first)
+    {
+        return ProfileKind::kAlways;
+    }
+    int faces = 0;
+    int uses = 0;
+    const orlend::model::CEdgeUse* use = first;
+    do
+    {
+        faces += use->GetFace() != nullptr ? 1 : 0;
+        ++uses;
+        use = use->GetPartner();
+    } while (use != nullptr && use != first && uses <= 2);
+    if (faces < 2 && (use == nullptr || use == first))
+    {
+        return ProfileKind::kAlways;
+    }
+    if (uses != 2 || use != first || faces != 2)
+    {
+        return ProfileKind::kTested;
+    }
+    const orlend::model::CEdgeUse* second = first->GetPartner();
+    const orlend::geometry::CVector3d a = first->GetFace()->GetNormal();
+    const orlend::geometry::CVector3d b = second->GetFace()->GetNormal();
+    const bool opposite = first->IsReversed() != second->IsReversed();
+    if (opposite && a.x == b.x && a.y == b.y && a.z == b.z)
+    {
+        return ProfileKind::kInPlane;
+    }
+    if (!opposite && a.x == -b.x && a.y == -b.y && a.z == -b.z)
+    {
+        return ProfileKind::kInPlane;
+    }
+    return ProfileKind::kTested;
+}
+
+KeptEdgeLines* KeptEdgeLines::Get(Vor::tarvio::EdgeGroup* group,
+                                  const orlend::appearance::CRenderingOptions& options)
+{
+    if (group == nullptr || group->getEdgeList() == nullptr)
+    {
+        return nullptr;
+    }
+    auto* kept = dynamic_cast<KeptEdgeLines*>(group->getKept());
+    if (kept == nullptr)
+    {
+        auto made = std::make_unique<KeptEdgeLines>();
+        made->Classify(*group->getEdgeList());
+        kept = made.get();
+        group->setKept(std::move(made));
+    }
+    const Signature signature = SignatureOf(options);
+    if (!kept->m_hasBuckets || !(kept->m_signature == signature))
+    {
+        kept->m_signature = signature;
+        kept->MakeBuckets(options);
+        kept->m_hasBuckets = true;
+    }
+    return kept;
+}
+
+void KeptEdgeLines::Classify(const Vor::tarvio::EdgeList& list)
+{
+    const uint32_t count = list.getCount();
+    m_edges.clear();
+    m_edges.reserve(count);
+    std::map<std::array<double, 3>, uint32_t> planes;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const CEdge* edge = list.get(i);
+        if (edge == nullptr)
+        {
+            continue;
+        }
+        EdgeRecord record;
+        record.edge = edge;
+        record.start = ToVec(edge->GetStartPosition());
+        record.end = ToVec(edge->GetEndPosition());
+        record.kind = ClassifyProfile(edge);
+        if (record.kind == ProfileKind::kInPlane)
+        {
+            orlend::geometry::CVector3d n = edge->GetFirstEdgeUse()->GetFace()->GetNormal();
+            // A plane and its opposite share the test: the sign of the first non-zero
+            // component is made positive.
+            const double lead = n.x != 0.0 ? n.x : (n.y != 0.0 ? n.y : n.z);
+            if (lead < 0.0)
+            {
+                n = orlend::geometry::CVector3d(-n.x, -n.y, -n.z);
+            }
+            const std::array<double, 3> key{n.x, n.y, n.z};
+            auto [found, added] = planes.try_emplace(key, static_cast<uint32_t>(m_planes.size()));
+            const orlend::geometry::CPoint3d mid = edge->GetMidpoint();
+            const double m[3] = {mid.x, mid.y, mid.z};
+            const double h = n.x * mid.x + n.y * mid.y + n.z * mid.z;
+            if (added)
+            {
+                Plane plane;
+                std::copy(key.begin(), key.end(), plane.normal);
+                plane.low = plane.high = h;
+                std::copy(m, m + 3, plane.boxMin);
+                std::copy(m, m + 3, plane.boxMax);
+                m_planes.push_back(plane);
+            }
+            else
+            {
+                Plane& plane = m_planes[found->second];
+                plane.low = std::min(plane.low, h);
+                plane.high = std::max(plane.high, h);
+                for (int k = 0; k < 3; ++k)
+                {
+                    plane.boxMin[k] = std::min(plane.boxMin[k], m[k]);
+                    plane.boxMax[k] = std::max(plane.boxMax[k], m[k]);
+                }
+            }
+            record.plane = found->second;
+        }
+        m_edges.push_back(record);
+    }
+}
+
+void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& options)
+{
+    EdgeViewState colors;
+    colors.options = const_cast<orlend::appearance::CRenderingOptions*>(&options);
+    std::map<EdgeStyleKey, std::vector<vlVec3f>> kept;
+    struct Pending
+    {
+        uint32_t edge;
+        EdgeStyleKey ifProfile;
+        EdgeStyleKey ifNot;
+        bool profileDrawn;
+        bool notDrawn;
+    };
+    std::vector<Pending> pending;
+    for (Plane& plane : m_planes)
+    {
+        plane.matters = false;
+    }
+    for (uint32_t i = 0; i < m_edges.size(); ++i)
+    {
+        const EdgeRecord& record = m_edges[i];
+        Outcome ifProfile;
+        Outcome ifNot;
+        Outcomes(record.edge, m_signature, colors, ifProfile, ifNot);
+        const bool same = ifProfile == ifNot;
+        Outcome drawn;
+        if (same || record.kind == ProfileKind::kAlways)
+        {
+            drawn = ifProfile;
+        }
+        else if (record.kind == ProfileKind::kInPlane)
+        {
+            drawn = ifNot;
+            m_planes[record.plane].matters = true;
+        }
+        else
+        {
+            pending.push_back({i, ifProfile.value_or(EdgeStyleKey{}),
+                               ifNot.value_or(EdgeStyleKey{}), ifProfile.has_value(),
+                               ifNot.has_value()});
+            for (const Outcome& outcome : {ifProfile, ifNot})
+            {
+                if (outcome)
+                {
+                    kept[*outcome];
+                }
+            }
+            continue;
+        }
+        if (drawn)
+        {
+            std::vector<vlVec3f>& points = kept[*drawn];
+            points.push_back(record.start);
+            points.push_back(record.end);
+        }
+    }
+
+    m_buckets.clear();
+    m_buckets.reserve(kept.size());
+    std::map<EdgeStyleKey, int32_t> indices;
+    for (auto& [key, points] : kept)
+    {
+        indices[key] = static_cast<int32_t>(m_buckets.size());
+        Bucket bucket;
+        bucket.key = key;
+        const auto count = static_cast<unsigned>(points.size());
+        if (count > 0)
+        {
+            Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
+                detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
+            Vor::Gfx::vlVertexFormat format;
+            format.setHasPositions(true);
+            if (attr->configureVertexArray(format, count, 1, nullptr) != count)
+            {
+                throw std::bad_alloc();
+            }
+            Vor::Gfx::vlVertexArray* array = attr->getVertexArray();
+            Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound =
+                detail::MakeNode<Vor::Math::vlAABox>();
+            bound->empty();
+            for (unsigned v = 0; v < count; ++v)
+            {
+                array->setPosition(v, points[v]);
+                bound->extendBy(points[v]);
+            }
+            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, count / 2, 0, 0);
+            bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
+            bucket.kept->addGeometryAttr(attr.get());
+            bucket.kept->setBound(bound.get());
+            bucket.keptPoints = count;
+        }
+        m_buckets.push_back(std::move(bucket));
+        points.clear();
+        points.shrink_to_fit();
+    }
+
+    m_tested.clear();
+    m_tested.reserve(pending.size());
+    for (const Pending& p : pending)
+    {
+        Tested tested;
+        tested.edge = p.edge;
+        tested.ifProfile = p.profileDrawn ? indices[p.ifProfile] : -1;
+        tested.ifNot = p.notDrawn ? indices[p.ifNot] : -1;
+        m_tested.push_back(tested);
+    }
+    // Room for every tested edge in each bucket it may reach, so that frames do not grow it.
+    std::vector<uint32_t> reach(m_buckets.size(), 0);
+    for (const Tested& tested : m_tested)
+    {
+        for (const int32_t index : {tested.ifProfile, tested.ifNot})
+        {
+            if (index >= 0)
+            {
+                reach[static_cast<size_t>(index)] += 2;
+            }
+        }
+    }
+    for (size_t i = 0; i < m_buckets.size(); ++i)
+    {
+        m_buckets[i].frame.reserve(reach[i]);
+    }
+}
+
+bool KeptEdgeLines::PlanesClear(const EdgeViewState& view) const
+{
+    const double tolerance = orlend::geometry::kLengthToleranceSquared;
+    if (!IsPerspectiveProjection(view.projection))
+    {
+        const vlVec3f d = ViewDirection(view);
+        const orlend::geometry::CVector3d ray(d[0], d[1], d[2]);
+        const double edgeOn = ray.LengthSquared() * tolerance;
+        for (const Plane& plane : m_planes)
+        {
+            if (!plane.matters)
+            {
+                continue;
+            }
+            const double s = ray.Dot(
+                orlend::geometry::CVector3d(plane.normal[0], plane.normal[1], plane.normal[2]));
+            if (!(s * s >= kPlaneMargin * edgeOn))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    const vlVec3f eyeFloat = EyePosition(view);
+    const double eye[3] = {eyeFloat[0], eyeFloat[1], eyeFloat[2]};
+    for (const Plane& plane : m_planes)
+    {
+        if (!plane.matters)
+        {
+            continue;
+        }
+        // The view ray to any midpoint of the plane's edges leaves the plane at a sine of at
+        // least the eye's height over the plane divided by the farthest midpoint's distance.
+        const double e =
+            plane.normal[0] * eye[0] + plane.normal[1] * eye[1] + plane.normal[2] * eye[2];
+        const double height = e < plane.low ? plane.low - e : (e > plane.high ? e - plane.high : 0);
+        double farthest = 0.0;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            double d2 = 0.0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double c = (corner >> k & 1) != 0 ? plane.boxMax[k] : plane.boxMin[k];
+                d2 += (c - eye[k]) * (c - eye[k]);
+            }
+            farthest = std::max(farthest, d2);
+        }
+        if (!(height * height >= kPlaneMargin * tolerance * farthest) || !(height > 0.0))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void KeptEdgeLines::CollectTested(const EdgeViewState& view)
+{
+    for (Bucket& bucket : m_buckets)
+    {
+        bucket.frame.clear();
+    }
+    for (const Tested& tested : m_tested)
+    {
+        const EdgeRecord& record = m_edges[tested.edge];
+        const int32_t index = IsProfileInView(view, record.edge) ? tested.ifProfile : tested.ifNot;
+        if (index >= 0)
+        {
+            std::vector<vlVec3f>& frame = m_buckets[static_cast<size_t>(index)].frame;
+            frame.push_back(record.start);
+            frame.push_back(record.end);
+        }
+    }
+}
+
+} // namespace tarvio::graphics
