@@ -43,9 +43,9 @@ public:
     // How an edge's profile test can answer.
     enum class ProfileKind : uint8_t
     {
-        kAlways,   // fewer than two faces
-        kInPlane,  // two faces of one plane: only where the view grazes it
-        kTested,   // anything else
+        kAlways,  // fewer than two faces
+        kInPlane, // two faces of one plane: only where the view grazes it
+        kTested,  // anything else
     };
 
     // The option values the kept buckets depend on.
