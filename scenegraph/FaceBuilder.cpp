@@ -343,7 +343,7 @@ void SharedFaceVertices::Grow()
     m_slots.swap(slots);
 }
 
-void SharedFaceVertices::AddFace(const CFace* face, Tesselator& tesselator, TesselatedFace& scratch)
+void SharedFaceVertices::AddFace(const CFace* face, TesselatedFace& scratch)
 {
     if (face == nullptr)
     {
@@ -351,6 +351,7 @@ void SharedFaceVertices::AddFace(const CFace* face, Tesselator& tesselator, Tess
     }
     scratch.vertices.clear();
     scratch.primitive = 0;
+    Tesselator tesselator;
     tesselator.TesselateFace(face, &scratch);
     const std::vector<TesselatedVertex>& source = scratch.vertices;
     const bool convex = scratch.primitive == TesselatedFace::kConvexPolygon;
@@ -604,11 +605,10 @@ void BuildFaceGroupBulkGeometry(FaceGroup* group)
     // grow past that only for faces with more corners.
     SharedFaceVertices shared(4 * static_cast<size_t>(list->getCount()),
                               6 * static_cast<size_t>(list->getCount()));
-    Tesselator tesselator;
     TesselatedFace scratch;
     for (uint32_t i = 0; i < list->getCount(); ++i)
     {
-        shared.AddFace(list->get(i), tesselator, scratch);
+        shared.AddFace(list->get(i), scratch);
     }
     vlSmartPointer<Vor::Sg::vlGeometry> front;
     vlSmartPointer<Vor::Sg::vlGeometry> back;

@@ -107,9 +107,9 @@ public:
     SharedFaceVertices(size_t expectedVertices, size_t expectedIndices);
 
     // The face's triangles (a convex polygon fanned from its first vertex); nothing for a
-    // null face or one that tessellates to nothing. The tessellator and its output record
-    // are the caller's, kept across faces.
-    void AddFace(const orlend::model::CFace* face, Tesselator& tesselator, TesselatedFace& scratch);
+    // null face or one that tessellates to nothing. The output record is the caller's, kept
+    // across faces; each face has a tessellator of its own, as no state may carry over.
+    void AddFace(const orlend::model::CFace* face, TesselatedFace& scratch);
     // Triangles listed vertex by vertex, every three one triangle.
     void AddTriangles(const std::vector<FaceVertex>& vertices);
     // The index of the vertex's record, made when it is new.

@@ -3,7 +3,8 @@
 // group's two side geometries. Beside it, in the same process and on the same fresh-heap
 // footing, the polygon tessellator fed the same loops directly into a vector of bare float
 // positions (36 bytes per triangle). Reported per triangle: new-allocations (operator new),
-// heap bytes held by the built geometry (mallinfo2), and triangles per second.
+// heap bytes held by the built geometry (mallinfo2, arenas and mapped blocks), and triangles per
+// second.
 
 #include "geometry/CPolygonTesselator.h"
 #include "kernel/CFace.h"
@@ -73,9 +74,12 @@ Faces& Holed()
     return *faces;
 }
 
+// Bytes held in the heap's arenas and in blocks of their own mappings (the allocator maps
+// large blocks apart from the arenas).
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void Report(benchmark::State& state, double triangles, double allocations, double bytes)

@@ -2,10 +2,15 @@
 // viewer from exec to its view's first swap (TARVIO_BENCH_FIRST_FRAME=1 makes it print the
 // time and end) for an empty model and quad grids of 100 x 100 and 708 x 708 written by the
 // store side; beside it, in the same run, a minimal wx program swapping one cleared
-// wxGLCanvas frame, and f3d (installed on first use) writing the 708 x 708 grid as PLY to a
-// PNG of the view's size with --output. Each is a child process started fresh: the median
-// of five runs of the printed time and of the wall time from fork to exit, with the load
-// average before and after.
+// wxGLCanvas frame, and f3d (installed on first use) writing the 100 x 100 and 708 x 708
+// grids as PLY to a PNG of the view's size with --output, and the 708 x 708 grid once more
+// with its edges (-e). Each is a child process started fresh: the median of five runs of the
+// printed time, of the wall time from fork to exit and of the peak resident memory (wait4),
+// with the load average before and after.
+//
+// The scene graph's share of the memory per face: in a fresh child of its own, the heap held
+// (arenas and mapped blocks) by the face and edge nodes of the 708 x 708 grid with every face
+// group's geometry built, over the grid's faces.
 //
 // Two parts of the start-up on their own: the share of the toolbar images (26 SVG files
 // rasterised into the four image lists, a phase the viewer prints) beside rsvg-convert
@@ -23,9 +28,16 @@
 #include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "platform/engine/VLCore/vlArkCore.h"
+#include "platform/engine/VLCore/vlMemoryPool.h"
+#include "platform/engine/VLCore/vlSmartPointer.h"
+#include "platform/engine/VLSg/vlNode.h"
 #include "platform/win32/RegistryTesting.h"
+#include "scenegraph/EdgeBuilder.h"
+#include "scenegraph/FaceBuilder.h"
 #include "scenes/CCamera.h"
 #include "tests/kernel/TopologyBuilders.h"
+#include "velmoraext/FaceNodes.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -36,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <string>
@@ -149,6 +162,7 @@ struct Run
     double printedMs = -1.0;
     double svgMs = -1.0;
     double wallMs = 0.0;
+    double peakMB = 0.0;
 };
 
 // The number after the first "key " in the text; -1 when there is none.
@@ -168,6 +182,7 @@ Run RunChild(const std::vector<std::string>& arguments, const std::string& outFi
     run.wallMs = child.wallMs;
     run.printedMs = PrintedValue(child.output, "first-frame");
     run.svgMs = PrintedValue(child.output, "phase svg-images");
+    run.peakMB = static_cast<double>(child.peakKiB) / 1024.0;
     return run;
 }
 
@@ -186,6 +201,7 @@ struct Figures
     double printed = -1.0;
     double wall = -1.0;
     double svg = -1.0;
+    double peakMB = -1.0;
 };
 
 Figures Measure(const std::string& name, const std::vector<std::string>& arguments,
@@ -194,6 +210,7 @@ Figures Measure(const std::string& name, const std::vector<std::string>& argumen
     std::vector<double> printed;
     std::vector<double> wall;
     std::vector<double> svg;
+    std::vector<double> peak;
     for (int i = 0; i < kRuns; ++i)
     {
         const Run run = RunChild(arguments, outFile);
@@ -205,16 +222,18 @@ Figures Measure(const std::string& name, const std::vector<std::string>& argumen
         printed.push_back(run.printedMs);
         wall.push_back(run.wallMs);
         svg.push_back(run.svgMs);
+        peak.push_back(run.peakMB);
     }
-    Figures figures{Median(printed), Median(wall), Median(svg)};
+    Figures figures{Median(printed), Median(wall), Median(svg), Median(peak)};
     if (figures.printed >= 0)
     {
-        std::printf("%-28s first frame %8.1f ms   wall %8.1f ms\n", name.c_str(), figures.printed,
-                    figures.wall);
+        std::printf("%-28s first frame %8.1f ms   wall %8.1f ms   peak %7.1f MB\n", name.c_str(),
+                    figures.printed, figures.wall, figures.peakMB);
     }
     else
     {
-        std::printf("%-28s                          wall %8.1f ms\n", name.c_str(), figures.wall);
+        std::printf("%-28s                          wall %8.1f ms   peak %7.1f MB\n", name.c_str(),
+                    figures.wall, figures.peakMB);
     }
     return figures;
 }
@@ -448,6 +467,97 @@ bool EnsureF3d()
 
 } // namespace
 
+// Bytes held in the heap's arenas and in blocks of their own mappings.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// In a fresh child: the heap the face and edge nodes of the grid take with all face geometry
+// built, per face; -1 on failure.
+double SceneGraphBytesPerFace(int grid)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+    {
+        return -1.0;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        ::close(pipeEnds[0]);
+        Vor::Core::vlSetDefaultMemoryPoolClassName("vlMallocMemoryPool");
+        Vor::Core::vlRefVelmora(3710);
+        orlend::model::InitializeModelKernel();
+        auto* model = new orlend::model::CTarvioModel;
+        double perFace = -1.0;
+        {
+            orlend::model::UndoRecordingSuspender suspender;
+            kerneltest::Topology topology = kerneltest::BuildGrid(grid);
+            orlend::model::CComponent* root = model->GetRootComponent();
+            for (orlend::model::CEdge* edge : topology.edges)
+            {
+                root->Add(edge);
+            }
+            for (orlend::model::CFace* face : topology.faces)
+            {
+                root->Add(face);
+            }
+            const size_t faces = topology.faces.size();
+            const std::vector<orlend::model::CEdge*> edges = topology.edges;
+            const std::vector<orlend::model::CFace*> faceList = topology.faces;
+            topology.edges.clear();
+            topology.faces.clear();
+            const size_t before = HeapInUse();
+            Vor::Core::vlSmartPointer<Vor::Sg::vlNode> faceRoot;
+            Vor::Core::vlSmartPointer<Vor::Sg::vlGroup> edgeRoot;
+            {
+                tarvio::graphics::FaceBuilder faceBuilder(root);
+                for (orlend::model::CFace* face : faceList)
+                {
+                    faceBuilder.AddFace(face);
+                }
+                faceRoot.adopt(faceBuilder.Build());
+                tarvio::graphics::EdgeBuilder edgeBuilder(root);
+                for (orlend::model::CEdge* edge : edges)
+                {
+                    edgeBuilder.AddEdge(edge);
+                }
+                edgeRoot.adopt(edgeBuilder.Build());
+            }
+            if (auto* groups = Vor::Sg::vlGroup::dynamicCast(faceRoot.get()))
+            {
+                for (uint32_t i = 0; i < groups->getChildCount(); ++i)
+                {
+                    tarvio::graphics::BuildFaceGroupBulkGeometry(
+                        Vor::tarvio::FaceGroup::dynamicCast(groups->getChild(i)));
+                }
+            }
+            const size_t after = HeapInUse();
+            if (faces > 0)
+            {
+                perFace = static_cast<double>(after - before) / static_cast<double>(faces);
+            }
+        }
+        const ssize_t written = ::write(pipeEnds[1], &perFace, sizeof perFace);
+        std::_Exit(written == static_cast<ssize_t>(sizeof perFace) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    double perFace = -1.0;
+    if (pid < 0 || ::read(pipeEnds[0], &perFace, sizeof perFace) != sizeof perFace)
+    {
+        perFace = -1.0;
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (pid > 0)
+    {
+        waitpid(pid, &status, 0);
+    }
+    return perFace;
+}
+
 int main()
 {
     const char* display = std::getenv("DISPLAY");
@@ -482,8 +592,9 @@ int main()
     const std::string small = folder + "/grid100.tvo";
     const std::string large = folder + "/grid708.tvo";
     const std::string ply = folder + "/grid708.ply";
+    const std::string smallPly = folder + "/grid100.ply";
     if (!WriteModel(empty, 0) || !WriteModel(small, 100) || !WriteModel(large, 708) ||
-        !WritePly(ply, 708))
+        !WritePly(ply, 708) || !WritePly(smallPly, 100))
     {
         std::fprintf(stderr, "viewer_startup_bench: cannot write the models\n");
         return 1;
@@ -529,13 +640,18 @@ int main()
     unsetenv("TARVIO_BENCH_FIRST_FRAME");
     const bool reached = ReportReachesListener(folder + "/listening", empty, shipped);
     Figures f3d;
+    Figures f3dSmall;
+    Figures f3dEdges;
     if (EnsureF3d())
     {
-        f3d = Measure(
-            "f3d --output, 708 x 708 PLY",
-            {"f3d", ply, "--output=" + folder + "/f3d.png",
-             "--resolution=" + std::to_string(kViewWidth) + "," + std::to_string(kViewHeight)},
-            out);
+        const std::string resolution =
+            "--resolution=" + std::to_string(kViewWidth) + "," + std::to_string(kViewHeight);
+        f3dSmall = Measure("f3d --output, 100 x 100 PLY",
+                           {"f3d", smallPly, "--output=" + folder + "/f3d.png", resolution}, out);
+        f3d = Measure("f3d --output, 708 x 708 PLY",
+                      {"f3d", ply, "--output=" + folder + "/f3d.png", resolution}, out);
+        f3dEdges = Measure("f3d -e --output, 708 x 708",
+                           {"f3d", ply, "-e", "--output=" + folder + "/f3d.png", resolution}, out);
     }
     else
     {
@@ -553,6 +669,28 @@ int main()
     if (f3d.wall > 0 && rows[2].wall > 0)
     {
         std::printf("ratio viewer 708 x 708 / f3d: %.2f (wall)\n", rows[2].wall / f3d.wall);
+    }
+    if (f3d.wall > 0 && rows[2].printed > 0)
+    {
+        std::printf("ratio viewer 708 x 708 first frame / f3d --output: %.2f\n",
+                    rows[2].printed / f3d.wall);
+    }
+    if (f3dSmall.wall > 0 && rows[1].printed > 0)
+    {
+        std::printf("ratio viewer 100 x 100 first frame / f3d --output: %.2f\n",
+                    rows[1].printed / f3dSmall.wall);
+    }
+    if (f3dEdges.peakMB > 0 && rows[2].peakMB > 0)
+    {
+        std::printf("ratio viewer 708 x 708 peak / f3d -e peak: %.2f\n",
+                    rows[2].peakMB / f3dEdges.peakMB);
+    }
+    const double perFace = SceneGraphBytesPerFace(708);
+    if (perFace > 0)
+    {
+        std::printf("scene graph, 708 x 708 grid, faces and edges with face geometry: %.0f bytes "
+                    "per face\n",
+                    perFace);
     }
     if (rows[0].svg >= 0 && rows[0].printed > 0)
     {
