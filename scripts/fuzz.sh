@@ -21,6 +21,7 @@ declare -A BINARY=(
     [schema_filter_fuzz]=tests/model/classification/schema_filter_fuzz
     [webdata_text_fuzz]=tests/webdata/webdata_text_fuzz
     [http_response_fuzz]=tests/webdata/http_response_fuzz
+    [view_fuzz]=tests/shadows/view_fuzz
 )
 declare -A CORPUS=(
     [model_file_fuzz]=tests/fixtures/model/file
@@ -32,6 +33,7 @@ declare -A CORPUS=(
     [schema_filter_fuzz]=tests/fixtures/classification/filter
     [webdata_text_fuzz]=tests/fixtures/webdata
     [http_response_fuzz]=tests/fixtures/webdata_http
+    [view_fuzz]=tests/fixtures/shadows/view
 )
 
 usage() {
