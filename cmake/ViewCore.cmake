@@ -7,3 +7,7 @@
 set(TARVIO_VIEW_FOLDERS render scenegraph shadows tools)
 
 tarvio_gather_whole(viewcore FOLDERS ${TARVIO_VIEW_FOLDERS} BELOW modelkernel_whole)
+foreach(part IN LISTS viewcore_PARTS)
+    # The view's fuzz target draws what a model file holds: fuzz builds instrument the view.
+    tarvio_fuzz_instrument(${part})
+endforeach()

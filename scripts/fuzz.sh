@@ -19,6 +19,9 @@ declare -A BINARY=(
     [win32_registry_fuzz]=tests/platform/win32/win32_registry_fuzz
     [gfx_image_file_fuzz]=tests/gfx/gfx_image_file_fuzz
     [schema_filter_fuzz]=tests/model/classification/schema_filter_fuzz
+    [webdata_text_fuzz]=tests/webdata/webdata_text_fuzz
+    [http_response_fuzz]=tests/webdata/http_response_fuzz
+    [view_fuzz]=tests/shadows/view_fuzz
 )
 declare -A CORPUS=(
     [model_file_fuzz]=tests/fixtures/model/file
@@ -28,6 +31,9 @@ declare -A CORPUS=(
     [win32_registry_fuzz]=tests/fixtures/win32/registry
     [gfx_image_file_fuzz]=tests/fixtures/gfx/imagefiles
     [schema_filter_fuzz]=tests/fixtures/classification/filter
+    [webdata_text_fuzz]=tests/fixtures/webdata
+    [http_response_fuzz]=tests/fixtures/webdata_http
+    [view_fuzz]=tests/fixtures/shadows/view
 )
 
 usage() {
