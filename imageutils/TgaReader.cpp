@@ -230,8 +230,8 @@ FIBITMAP* DecodeTgaBitmap(const uint8_t* bytes, size_t length)
             std::array<uint8_t, 4> colour{};
             if (header.baseType == 1)
             {
-                const int index = (pixelBytes == 2 ? pixel[0] | pixel[1] << 8 : pixel[0]) -
-                                  header.mapFirst;
+                const int index =
+                    (pixelBytes == 2 ? pixel[0] | pixel[1] << 8 : pixel[0]) - header.mapFirst;
                 // An index outside the map shows black.
                 colour = index >= 0 && index < header.mapLength
                              ? palette[static_cast<size_t>(index)]

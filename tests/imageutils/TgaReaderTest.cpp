@@ -4,10 +4,11 @@
 // decoder writes past its buffer) decode to their declared size (run these under the address
 // sanitizer too).
 
+#include "imageutils/TgaReader.h"
+
 #include "imageutils/CompressedImage.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
-#include "imageutils/TgaReader.h"
 #include "tests/imageutils/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -199,17 +200,16 @@ TEST_P(OverrunningPackets, EndThePictureAtItsLastPixel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, OverrunningPackets,
-    ::testing::Values(OverrunCase{"rle_grey_overrun_1.tga", 1, 254, 0x75},
-                      OverrunCase{"rle_grey_overrun_2.tga", 10, 254, 0xB2},
-                      OverrunCase{"rle_grey_overrun_3.tga", 1, 48, 0xB2},
-                      OverrunCase{"rle_grey_overrun_4.tga", 1, 254, 0xB2}),
-    [](const auto& paramInfo)
-    {
-        std::string name = paramInfo.param.file;
-        return "File" + name.substr(name.size() - 5, 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, OverrunningPackets,
+                         ::testing::Values(OverrunCase{"rle_grey_overrun_1.tga", 1, 254, 0x75},
+                                           OverrunCase{"rle_grey_overrun_2.tga", 10, 254, 0xB2},
+                                           OverrunCase{"rle_grey_overrun_3.tga", 1, 48, 0xB2},
+                                           OverrunCase{"rle_grey_overrun_4.tga", 1, 254, 0xB2}),
+                         [](const auto& paramInfo)
+                         {
+                             std::string name = paramInfo.param.file;
+                             return "File" + name.substr(name.size() - 5, 1);
+                         });
 
 // Packets that stop short of the last pixel, and headers the reader has no form for, are
 // refused without a bitmap.
@@ -221,8 +221,8 @@ TEST_F(TgaReaderTest, RefusesShortDataAndUnknownForms)
     EXPECT_NE(whole, nullptr) << "the whole file";
     UnloadBitmap(whole);
     EXPECT_EQ(DecodeTgaBitmap(file.data(), file.size() - 1), nullptr) << "the last byte cut";
-    for (const auto& [offset, value] : {std::pair<size_t, uint8_t>{2, 4}, {2, 12}, {16, 16},
-                                        {16, 0}, {12, 0}, {14, 0}, {1, 2}})
+    for (const auto& [offset, value] :
+         {std::pair<size_t, uint8_t>{2, 4}, {2, 12}, {16, 16}, {16, 0}, {12, 0}, {14, 0}, {1, 2}})
     {
         Bytes patched = file;
         patched[offset] = value;
