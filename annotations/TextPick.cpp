@@ -160,18 +160,26 @@ int32_t CText::Pick(shadows::IPickHelper* helper)
     {
         return 2;
     }
+    // Fitting the view (draw mode 4) measures a text by its leader and anchor alone: the
+    // block's size on screen follows the camera being fitted, and a long text would reach far
+    // past the model it points at.
+    const bool fitting = view->GetDrawMode() == 4;
     std::vector<std::pair<CPoint3d, CPoint3d>> segments;
     std::vector<CPoint3d> points;
     if (HasLeader())
     {
         points = {geometry.attached, geometry.textPoint};
+        if (fitting)
+        {
+            points.push_back(geometry.anchor);
+        }
         if (m_leaderShown)
         {
             segments = {{geometry.attached, geometry.textPoint},
                         {geometry.textPoint, geometry.anchor}};
         }
     }
-    if (font != nullptr)
+    if (font != nullptr && !fitting)
     {
         const geometry::CBoundingBox3d box =
             font->GetTextBounds(view, m_text, geometry.anchor, geometry.code);
@@ -185,7 +193,7 @@ int32_t CText::Pick(shadows::IPickHelper* helper)
     return PickLinesThenText(helper, segments, points,
                              [&]
                              {
-                                 return font == nullptr
+                                 return font == nullptr || fitting
                                             ? 0
                                             : font->PickText(helper, this, geometry.anchor, m_text,
                                                              geometry.code, geometry.justification,

@@ -20,6 +20,8 @@ namespace
 {
 
 constexpr int kLargestPicture = 2048;
+// The shorter side below which a shrunk picture would no longer show its text.
+constexpr int kThinnestShrunkSide = 8;
 
 // The one picture bitmap and its pixel buffer, reused by every text that fits.
 struct TextBitmapCache
@@ -262,7 +264,21 @@ bool RenderTextToBitmap(RECT* rect, TvFontUtils::TextToImageCallback* receiver,
     {
         *rect = measured;
     }
-    const double scale = FitTextPicture(width, height);
+    // A picture that shrinking would leave too thin to read (a line of many thousand
+    // characters, or as many lines) is cut at the largest side instead, drawn at full size:
+    // its start shows, and the rest lies far outside any view.
+    double scale = 1.0;
+    const int shorter = std::min(width, height);
+    const int longer = std::max(width, height);
+    if (shorter > 0 && int64_t{shorter} * kLargestPicture < int64_t{kThinnestShrunkSide} * longer)
+    {
+        width = std::min(width, kLargestPicture);
+        height = std::min(height, kLargestPicture);
+    }
+    else
+    {
+        scale = FitTextPicture(width, height);
+    }
     bool result = width != 0 && height != 0;
     if (result && receiver != nullptr)
     {

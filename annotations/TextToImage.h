@@ -7,7 +7,9 @@
 //
 // Alignment codes: 0 left, 2 right, anything else centred. Lines break at LF, CR LF and the
 // two characters backslash and "n". Pictures are at most 2048 pixels a side: larger texts
-// are drawn scaled down and carry the factor that enlarges them back.
+// are drawn scaled down and carry the factor that enlarges them back, unless that would leave
+// the shorter side under 8 pixels (a line of thousands of characters): such a picture is cut
+// at 2048 pixels and drawn at full size.
 
 #include "annotations/FontDescription.h"
 #include "foundation/orlend_ustring.h"

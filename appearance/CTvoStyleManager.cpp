@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 
 namespace orlend::model
 {
@@ -606,6 +607,35 @@ void CTvoStyleManager::CreateDefaultStyle()
     };
     const CPageList* pages = m_model->GetPageList();
     const CTarvioPage* selected = pages != nullptr ? pages->GetSelectedPage() : nullptr;
+    // Styles the scenes held that no manager lists (a scene read its style, and the file's
+    // list of styles was damaged): nobody else holds them once the scenes take new ones.
+    std::set<CTvoStyle*> unlisted;
+    ForEachScene(m_model,
+                 [&](CViewPage& scene)
+                 {
+                     if (CTvoStyle* held = scene.GetStyle();
+                         held != nullptr && held->GetParent() == nullptr)
+                     {
+                         unlisted.insert(held);
+                     }
+                 });
+    for (CTvoStyle* style : unlisted)
+    {
+        // Within a model's read they go with the read's other unheld entities at its end,
+        // after the scenes have let go of them.
+        if (!NoteUnheldReadEntity(style))
+        {
+            ForEachScene(m_model,
+                         [&](CViewPage& scene)
+                         {
+                             if (scene.GetStyle() == style)
+                             {
+                                 scene.SetStyle(nullptr);
+                             }
+                         });
+            style->Erase();
+        }
+    }
     ForEachScene(m_model,
                  [&](CViewPage& scene)
                  {

@@ -464,6 +464,14 @@ void CComponent::Reset()
     m_material = nullptr;
     m_drawCounter = 0;
     m_editPending = false;
+    // The component's own dictionaries (the root's geo-reference) go with its content: a
+    // file read into it next brings its own.
+    if (m_attributes != nullptr)
+    {
+        CAttributeContainer* attributes = m_attributes;
+        m_attributes = nullptr;
+        attributes->Erase();
+    }
 }
 
 void CComponent::InvalidateBounds()

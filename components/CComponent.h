@@ -109,7 +109,8 @@ public:
     // The component's own slots.
     // Erases every entity (last first), recorded for undo.
     virtual void EraseAllEntities();
-    // Erases the contents without undo records and resets the managers.
+    // Erases the contents and the component's own dictionaries without undo records and
+    // resets the managers.
     virtual void Reset();
     // Adds the definitions of the instances, groups and images to the set and, with
     // recursion, theirs (each definition expanded once, so a cyclic file ends).

@@ -279,15 +279,13 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         type = FreeImage_GetFIFFromFilename(file->getName());
     // Only the admitted decoders run, and only on a picture whose header gives sides in range.
     bool ok = type != FIF_UNKNOWN && isAdmittedType(type) && file->seek(0, 0) == 0;
-    // FreeImage's TGA decoder reads and writes past its buffers on damaged run-length data: a
-    // TGA file reaches it only after this library's own reader has decoded the whole file.
+    // FreeImage's TGA decoder writes past its buffers on run-length packets that run beyond
+    // the picture: a TGA file never reaches it and is read by this library's own reader.
     if (ok && type == FIF_TARGA)
     {
         file->close();
-        Core::vlSmartPointer<vlImage> scratch(vlImage::_instantiateRef(getMemoryPool()));
         Core::vlSmartPointer<vlTgaLoader> loader(vlTgaLoader::_instantiateRef(getMemoryPool()));
-        ok = scratch != nullptr && loader != nullptr && loader->load(file, scratch.get()) &&
-             file->open("rb");
+        return loader != nullptr && loader->load(file, this);
     }
     std::vector<uint8_t> jpeg;
     FIMEMORY* memory = ok && type == FIF_JPEG ? openJpegMemory(file, jpeg) : nullptr;

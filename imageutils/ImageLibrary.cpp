@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/JpegExifCheck.h"
+#include "imageutils/TgaReader.h"
 #include "imageutils/TgaSizeCheck.h"
 #include "imageutils/detail/ImageFileIO.h"
 
@@ -165,6 +166,10 @@ bool ReadCheckedHeaderSize(const uint8_t* bytes, size_t length, ImageFileType ty
         bitsPerPixel = 8;
         return ReadGifSize(bytes, length, width, height);
     }
+    if (type == kImageTypeTGA)
+    {
+        return ReadTgaHeader(bytes, length, width, height, bitsPerPixel);
+    }
     int format = FormatFromImageFileType(type);
     if (format < 0)
     {
@@ -261,14 +266,21 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     {
         return nullptr;
     }
-    MemoryStream stream(bytes, length);
-    if (stream.Get() == nullptr)
+    FIBITMAP* loaded = nullptr;
+    if (type == kImageTypeTGA)
     {
-        return nullptr;
+        loaded = DecodeTgaBitmap(bytes, length);
     }
-    auto libraryFormat = static_cast<FREE_IMAGE_FORMAT>(format);
-    FIBITMAP* loaded =
-        FreeImage_LoadFromMemory(libraryFormat, stream.Get(), LoadFlags(libraryFormat));
+    else
+    {
+        MemoryStream stream(bytes, length);
+        if (stream.Get() == nullptr)
+        {
+            return nullptr;
+        }
+        auto libraryFormat = static_cast<FREE_IMAGE_FORMAT>(format);
+        loaded = FreeImage_LoadFromMemory(libraryFormat, stream.Get(), LoadFlags(libraryFormat));
+    }
     if (loaded == nullptr)
     {
         return nullptr;

@@ -8,11 +8,13 @@
 
 #include "kernel/CArchive.h"
 #include "kernel/CObject.h"
+#include "kernel/FailedReadObjects.h"
 #include "kernel/detail/FailedReadCleanup.h"
 
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace orlend::mfc
@@ -117,6 +119,17 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The objects of the failed read being freed on this thread.
+thread_local const std::unordered_set<const CObject*>* t_failedReadObjects = nullptr;
+} // namespace
+
+bool IsMadeByFailedRead(const CObject* object)
+{
+    return t_failedReadObjects != nullptr && t_failedReadObjects->count(object) != 0;
+}
+
 void CArchive::FreeFailedRead(uint32_t index)
 {
     // Every entry from index on was made during the failed read. Nobody else holds the failed
@@ -156,6 +169,8 @@ void CArchive::FreeFailedRead(uint32_t index)
             m_loadTable.SetEntry(i, nullptr);
         }
     }
+    const std::unordered_set<const CObject*> madeObjects = watch.m_alive;
+    const auto* previousObjects = std::exchange(t_failedReadObjects, &madeObjects);
     CObjectDestroyWatch* previous = SetObjectDestroyWatch(&watch);
     for (uint32_t i : made)
     {
@@ -166,6 +181,7 @@ void CArchive::FreeFailedRead(uint32_t index)
         }
     }
     SetObjectDestroyWatch(previous);
+    t_failedReadObjects = previousObjects;
     for (uint32_t i : made)
     {
         state.Release(m_loadTable.GetEntry(i));

@@ -4,6 +4,7 @@
 #include "lunatra/detail/ResourceCatalog.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -23,6 +24,17 @@ const wxSize kAgreeSize(299, 17);
 const wxPoint kContinuePosition(310, 307);
 const wxPoint kExitPosition(369, 307);
 const wxSize kButtonSize(57, 14);
+
+// The largest page the view is given: the view lays a page out whole, and a page of tens of
+// megabytes keeps it busy for minutes before the dialog shows.
+constexpr off_t kMaxPageBytes = off_t{4} << 20;
+
+// Whether the page is a regular file the view may lay out.
+bool PageCanBeShown(const char* utf8Path)
+{
+    struct stat info = {};
+    return stat(utf8Path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxPageBytes;
+}
 
 } // namespace
 
@@ -71,7 +83,7 @@ CEulaDlg::CEulaDlg(const char* utf8PagePath, wxWindow* parent)
     // "#", "%" and non-ASCII characters in it need no escaping of ours.
     const wxString path = utf8PagePath != nullptr ? wxString::FromUTF8(utf8PagePath) : wxString();
     bool loaded = false;
-    if (!path.empty())
+    if (!path.empty() && PageCanBeShown(utf8PagePath))
     {
         // A failed load is reported below, not by a log message box over the dialog.
         wxLogNull quiet;

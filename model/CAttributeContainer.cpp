@@ -4,6 +4,7 @@
 #include "components/CEntitySet.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
+#include "kernel/FailedReadObjects.h"
 #include "kernel/ValidityProtocol.h"
 #include "model/CAttributeNamed.h"
 #include "model/SaveVersion.h"
@@ -62,7 +63,15 @@ CAttributeContainer::~CAttributeContainer()
 
 void CAttributeContainer::FreeOwnedParts()
 {
-    static_cast<void>(TakeAll());
+    // An attribute of the failed read goes with it; one read before it, or made outside it
+    // (the model's properties), outlives it and gets back the use this container counted.
+    for (CAttribute* attribute : TakeAll())
+    {
+        if (m_holdsUses && !mfc::IsMadeByFailedRead(attribute))
+        {
+            attribute->ReleaseReference();
+        }
+    }
 }
 
 bool CAttributeContainer::Reserve()

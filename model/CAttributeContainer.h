@@ -38,8 +38,8 @@ public:
     // use back. Copies kept by undo share the attributes without holding uses and release
     // nothing; the flag travels with the array when undo swaps it.
     ~CAttributeContainer() override;
-    // When a failed read frees the container: the attributes are objects of the read, which
-    // the archive frees itself; the array is dropped without releasing.
+    // When a failed read frees the container: the attributes that are objects of the read
+    // the archive frees itself; every other one gets its use back.
     void FreeOwnedParts() override;
 
     void Serialize(mfc::CArchive& archive) override;

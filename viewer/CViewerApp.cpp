@@ -91,6 +91,25 @@ public:
 };
 IgnoredCommandTarget g_reportTarget;
 
+// The document manager of the one document template: any file is opened with that template,
+// whatever its name, and the document reports a file it cannot read. The base class would
+// refuse a name of another extension with a log message of its own.
+class SingleTemplateDocManager : public wxDocManager
+{
+public:
+    wxDocTemplate* FindTemplateForPath(const wxString& path) override
+    {
+        if (wxDocTemplate* matching = wxDocManager::FindTemplateForPath(path))
+        {
+            return matching;
+        }
+        const wxList& templates = GetTemplates();
+        return templates.GetCount() == 1
+                   ? static_cast<wxDocTemplate*>(templates.GetFirst()->GetData())
+                   : nullptr;
+    }
+};
+
 class ViewerDropTarget : public wxFileDropTarget
 {
 public:
@@ -323,7 +342,7 @@ bool CViewerApp::InitInstance()
     LoadFileHistory();
     Record("profile");
 
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<SingleTemplateDocManager>();
     m_docManager->SetMaxDocsOpen(1);
     new wxDocTemplate(m_docManager.get(), "Tarvio Model (*.tvo)", "*.tvo", "", "tvo",
                       "Tarvio.Document", "Tarvio Viewer", CLASSINFO(CViewerDoc),

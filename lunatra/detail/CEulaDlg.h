@@ -41,8 +41,9 @@ public:
         kBrowserId = 1001,
     };
 
-    // Builds the dialog and loads the page (a UTF-8 path); a page that cannot be read leaves
-    // the view empty, with a line on standard error, and the dialog still works.
+    // Builds the dialog and loads the page (a UTF-8 path); a page that cannot be read, or that
+    // is no regular file or larger than 4 MB, leaves the view empty, with a line on standard
+    // error, and the dialog still works.
     explicit CEulaDlg(const char* utf8PagePath, wxWindow* parent = nullptr);
 
     void OnAgreeClicked(wxCommandEvent& event);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -145,6 +146,43 @@ TEST_F(TextToImageTest, TheBitmapIsReusedUntilATextNeedsMore)
     ASSERT_GT(third.width, first.width);
     ASSERT_LT(third.height, first.height);
     EXPECT_EQ(third.rowBytes, 4 * third.width);
+}
+
+// A line too long to shrink into a picture and stay readable is cut at the largest side and
+// drawn at full size, its start in the picture.
+TEST_F(TextToImageTest, AVeryLongLineIsCutNotShrunkAway)
+{
+    RecordingReceiver receiver;
+    const orlend_ustring line(std::u16string(1000000, u'W'));
+    ASSERT_TRUE(TextToImage(line, 0, Font(u"Arial", 20), &receiver));
+    ASSERT_EQ(receiver.pictures.size(), 1u);
+    const Delivered cut = receiver.pictures[0];
+    EXPECT_EQ(cut.width, 2048);
+    EXPECT_DOUBLE_EQ(cut.scale, 1.0);
+    ASSERT_TRUE(TextToImage(u"W", 0, Font(u"Arial", 20), &receiver));
+    ASSERT_EQ(receiver.pictures.size(), 2u);
+    EXPECT_EQ(cut.height, receiver.pictures[1].height) << "the line's own height";
+    // Ink in the first and the last columns.
+    const auto inked = [&](int x)
+    {
+        for (int y = 0; y < cut.height; ++y)
+        {
+            if (cut.pixels[size_t(y) * cut.rowBytes + size_t(x) * 4] < 128)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool first = false;
+    bool last = false;
+    for (int x = 0; x < 16; ++x)
+    {
+        first = first || inked(x);
+        last = last || inked(cut.width - 1 - x);
+    }
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(last);
 }
 
 TEST_F(TextToImageTest, AFailedBitmapFailsAndIsTriedAgain)

@@ -337,6 +337,53 @@ TEST_F(EulaPromptTest, MissingPageStillShowsAWorkingDialog)
     EXPECT_TRUE(ReadStoredValue(kCommonKey, kAcceptedName).has_value());
 }
 
+// Pages at and just past the 4 MB limit: the larger one is refused as a missing page is (an
+// empty view, the line on standard error) and the dialog still works.
+struct PageSizeRow
+{
+    const char* name;
+    size_t bytes;
+    bool shown;
+};
+
+class EulaPageSizeTest : public EulaPromptTest, public testing::WithParamInterface<PageSizeRow>
+{
+};
+
+TEST_P(EulaPageSizeTest, PagesPastTheLimitAreRefused)
+{
+    const PageSizeRow& row = GetParam();
+    std::string page = "<html><body><p>Sized page marker</p>";
+    page.resize(row.bytes, ' ');
+    ScopedTempHome::WriteFile(m_page, page);
+    testing::internal::CaptureStderr();
+    ModalDriver driver;
+    driver.WaitUntilShown().Do(
+        "reading the page",
+        [&row](wxDialog& dialog)
+        {
+            wxHtmlWindow* view = ControlOf<wxHtmlWindow>(dialog, kBrowserId);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->ToText().find("Sized page marker") != wxString::npos, row.shown);
+        });
+    Agree(driver).Click(wxID_OK);
+    const bool accepted = Prompt(driver);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(driver.Finished()) << driver.Failure();
+    EXPECT_EQ(errors.find("\"" + m_page + "\" cannot be read") != std::string::npos, !row.shown)
+        << errors;
+}
+
+const PageSizeRow kPageSizeRows[] = {
+    {"AtTheLimit", size_t{4} << 20, true},
+    {"OneByteOver", (size_t{4} << 20) + 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EulaPageSizeTest, testing::ValuesIn(kPageSizeRows),
+                         [](const testing::TestParamInfo<PageSizeRow>& row)
+                         { return std::string(row.param.name); });
+
 } // namespace
 
 } // namespace lunatra_tests

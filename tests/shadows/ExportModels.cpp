@@ -142,4 +142,42 @@ bool WriteTriangleModel(const std::string& path)
     return saved;
 }
 
+bool WriteTexturedTriangleModel(const std::string& path, const std::string& picture)
+{
+    orlend::model::InitializeModelKernel();
+    auto* model = new orlend::model::CTarvioModel();
+    orlend::model::SetCurrentModel(model);
+    bool saved = false;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        CComponent& root = *model->GetRootComponent();
+        kerneltest::Topology triangle;
+        orlend::model::CFace* face = kerneltest::BuildPolygonFaceIn(
+            root, triangle, {CPoint3d(0, 0, 0), CPoint3d(10, 0, 0), CPoint3d(0, 10, 0)});
+        triangle.faces.clear();
+        triangle.edges.clear();
+        auto* dib = new CDib;
+        std::vector<uint8_t> bytes(picture.begin(), picture.end());
+        auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
+        if (dib->SetEncodedBytes(static_cast<int32_t>(bytes.size()), bytes.data(), false) &&
+            materials != nullptr && face != nullptr)
+        {
+            orlend::model::CMaterial textured;
+            textured.SetName(u"Picture");
+            textured.SetTexture(new orlend::model::CTexture(u"picture.tga", dib, 2.0, 2.0));
+            textured.SetType(orlend::model::CMaterial::kTexture);
+            face->SetMaterial(materials->AddMaterial(&textured, false));
+            textured.SetTexture(nullptr);
+            saved = model->SaveToFile(orlend::utils::orlend_ustring(path));
+        }
+        else
+        {
+            delete dib;
+        }
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+    return saved;
+}
+
 } // namespace exporttest

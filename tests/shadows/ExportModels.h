@@ -21,4 +21,8 @@ bool WriteSceneModel(const std::string& path);
 // by the new model's camera; false when it cannot be saved.
 bool WriteTriangleModel(const std::string& path);
 
+// Writes the triangle model with its face in a material textured by the encoded picture
+// (the bytes of an image file, stored as the file holds them); false when it cannot be saved.
+bool WriteTexturedTriangleModel(const std::string& path, const std::string& picture);
+
 } // namespace exporttest

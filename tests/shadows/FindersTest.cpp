@@ -1,6 +1,7 @@
 // Select all, the view-centre finder, the view extents finder and the view's zoom extents
 // on a real view and real model entities.
 
+#include "annotations/CPointReference.h"
 #include "annotations/CText.h"
 #include "components/CEntitySet.h"
 #include "components/CSectionClipPlanes.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace picktest
@@ -279,6 +281,22 @@ TEST_F(ExtentsTest, ATextMakesFourPasses)
     LookFrom(CPoint3d(300, -400, 250), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), true, 0.5, 5000.0);
     CViewExtentsFinder finder(m_view.get());
     EXPECT_EQ(finder.ZoomExtents(), 4);
+}
+
+// A leader text counts its attached point, its leader and its anchor when fitting, never the
+// size of its block: the boxes still fill the view beside a text of a million characters.
+TEST_F(ExtentsTest, ALongLeaderTextCountsItsLeaderAndAnchorOnly)
+{
+    const std::vector<CPoint3d> corners = Boxes();
+    auto* text = new orlend::annotations::CText(
+        orlend::utils::orlend_ustring(std::string(1000000, 'W').c_str()),
+        orlend::annotations::kLeaderPushpin,
+        orlend::annotations::CPointReference(CPoint3d(1, 1, 1)), CVector3d(1, 1, 1), true);
+    Root().Add(text);
+    LookFrom(CPoint3d(300, -400, 250), CPoint3d(0, 0, 0), CVector3d(0, 0, 1), true, 0.5, 5000.0);
+    CViewExtentsFinder finder(m_view.get());
+    finder.ZoomExtents();
+    EXPECT_GT(OutermostShare(corners), 0.9);
 }
 
 TEST_F(ExtentsTest, AnEmptyModelIsCentredOnTheShownAxesOrigin)

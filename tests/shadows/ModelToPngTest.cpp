@@ -472,6 +472,35 @@ TEST_F(ModelToPng, SceneAndShadowArgumentsAreChecked)
         << errors;
 }
 
+// Models whose face is textured by a run-length TGA picture whose packets run past its last
+// pixel (the image library's own TGA decoder writes past its buffer on them): each draws.
+class ModelToPngTextures : public ModelToPng, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ModelToPngTextures, ATexturePictureOfOverrunningPacketsDraws)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string picture = tarvio::testing::ReadWholeFile(
+        std::string(root != nullptr ? root : ".") + "/tests/fixtures/gfx/imagefiles/" + GetParam());
+    ASSERT_FALSE(picture.empty());
+    const std::string model = s_folder->File("textured.tvo");
+    ASSERT_TRUE(WriteTexturedTriangleModel(model, picture));
+    const std::unique_ptr<ImageRep> image =
+        Render(model, "textured.png", "--size 96x64 --view top");
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(DrawnPixels(*image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ModelToPngTextures,
+                         testing::Values("rle_grey_overrun_1.tga", "rle_grey_overrun_2.tga",
+                                         "rle_grey_overrun_3.tga", "rle_grey_overrun_4.tga"),
+                         [](const testing::TestParamInfo<const char*>& row)
+                         {
+                             const std::string name = row.param;
+                             return "Picture" + name.substr(name.size() - 5, 1);
+                         });
+
 TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
 {
     const std::string bytes = tarvio::testing::ReadWholeFile(s_model);

@@ -32,6 +32,7 @@
 #include <vector>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -189,6 +190,91 @@ TEST_F(ViewerApp, AMissingFileOnTheCommandLineIsNamedAndEndsStartUp)
     EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
     EXPECT_EQ(harness.App().GetExitStatus(), 1);
 }
+
+// The toolkit's log messages while it is installed (a box or a line each, otherwise).
+class CollectedLog : public wxLog
+{
+public:
+    CollectedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CollectedLog() override { wxLog::SetActiveTarget(m_previous); }
+    CollectedLog(const CollectedLog&) = delete;
+    CollectedLog& operator=(const CollectedLog&) = delete;
+    std::vector<std::string> texts;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        texts.emplace_back(message.utf8_str().data());
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// Files named on the command line are read whatever their extension: a model under another
+// name opens, and a file that is no model gets the document's one message, nothing from the
+// toolkit besides.
+struct CommandLineFileRow
+{
+    const char* name;
+    const char* fileName;
+    bool model;
+    std::vector<std::string> messages;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandLineFileRow& row)
+{
+    return out << row.name;
+}
+
+const CommandLineFileRow kCommandLineFileRows[] = {
+    {"TextFileNotNamedTvo", "notes.txt", false, {"This does not appear to be a Tarvio model!"}},
+    {"TextFileWithoutExtension", "notes", false, {"This does not appear to be a Tarvio model!"}},
+    {"ModelNotNamedTvo", "model.bak", true, {}},
+};
+
+class CommandLineFiles : public testing::TestWithParam<CommandLineFileRow>
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_P(CommandLineFiles, AreReadByTheDocumentWithOneMessageAtMost)
+{
+    const CommandLineFileRow& row = GetParam();
+    ViewerAppHarness harness;
+    const std::string path = harness.File(row.fileName);
+    if (row.model)
+    {
+        SavedModel(path, "Renamed");
+    }
+    else
+    {
+        tarvio::testing::WriteWholeFile(path, "plain text, no model\n");
+    }
+    CollectedLog log;
+    testing::internal::CaptureStderr();
+    const bool started = harness.Start({path});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, row.model) << errors;
+    EXPECT_EQ(harness.messages.texts, row.messages);
+    EXPECT_TRUE(log.texts.empty()) << testing::PrintToString(log.texts);
+    if (row.model)
+    {
+        CViewerDoc* doc = harness.App().GetActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetModel().GetName().ToUtf8(), "Renamed");
+    }
+    else
+    {
+        EXPECT_NE(errors.find(path), std::string::npos) << errors;
+        EXPECT_EQ(harness.App().GetExitStatus(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, CommandLineFiles, testing::ValuesIn(kCommandLineFileRows),
+                         [](const testing::TestParamInfo<CommandLineFileRow>& row)
+                         { return std::string(row.param.name); });
 
 TEST_F(ViewerApp, TheCommandLineFileIsOpenedWithTheLanguageGiven)
 {
