@@ -1,6 +1,7 @@
 #include "dialogs/CFileStats.h"
 
 #include "dialogs/ComboBoxFill.h"
+#include "dialogs/ListColumnFit.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/PreferencesRegistry.h"
 #include "model/CTarvioModel.h"
@@ -56,21 +57,14 @@ void CCompStatsCtrl::FillKindList(bool nested)
     m_entityKinds = true;
     DeleteAllItems();
     const int32_t rows = CComponentStatistics::kCategoryCount;
-    int nameWidth = 0;
     for (int32_t row = 0; row < rows; ++row)
     {
         const wxString name = ToWxString(m_statistics.GetCategoryName(row));
         const long item = InsertItem(row, name);
         SetItem(item, 1, wxString::Format("%d", m_statistics.GetCount(row, nested)));
         SetItemData(item, row);
-        nameWidth = std::max(nameWidth, GetTextExtent(name).GetWidth());
-    }
-    // The names are measured in the list's own font, which may be wider than the one the
-    // first column's width was made for: the column grows to show the longest in full.
-    constexpr int kCellMargin = 24;
-    if (GetColumnCount() > 0 && GetColumnWidth(0) < nameWidth + kCellMargin)
-    {
-        SetColumnWidth(0, nameWidth + kCellMargin);
+        // The first column grows to show the longest name in full.
+        FitListColumnToText(*this, 0, name);
     }
     Refresh();
 }

@@ -1,5 +1,6 @@
 #include "viewer/CGraphicsCardPage.h"
 
+#include "dialogs/ListColumnFit.h"
 #include "foundation/LocalizedString.h"
 #include "render/IGLContext.h"
 #include "render/MessageBoxHook.h"
@@ -233,6 +234,7 @@ void CGraphicsCardPage::InsertListColumn(int index, const orlend_ustring& header
     if (m_list != nullptr)
     {
         m_list->InsertColumn(index, ToWx(header), wxLIST_FORMAT_LEFT, std::max(width, 0));
+        FitListColumnToText(*m_list, index, ToWx(header));
     }
 }
 
@@ -255,9 +257,13 @@ int CGraphicsCardPage::AppendListRow(const std::vector<orlend_ustring>& cells, i
     {
         return -1;
     }
+    // Each column grows to show its cells in full, so rows that differ in a far column
+    // still read apart.
+    FitListColumnToText(*m_list, 0, ToWx(cells.front()));
     for (size_t column = 1; column < cells.size(); ++column)
     {
         m_list->SetItem(row, static_cast<int>(column), ToWx(cells[column]));
+        FitListColumnToText(*m_list, static_cast<int>(column), ToWx(cells[column]));
     }
     m_list->SetItemData(row, data);
     return static_cast<int>(row);

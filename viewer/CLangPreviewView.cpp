@@ -42,8 +42,8 @@ constexpr Caption kCaptions[] = {
 
 CLangPrintPreview::CLangPrintPreview(wxPrintout* preview, wxPrintout* printing)
     // The preview lays its pages out on the paper chosen in Print Setup; it copies the data.
-    : wxPrintPreview(preview, printing,
-                     std::make_unique<wxPrintDialogData>(GetApplicationPrintData()).get())
+    : wxPostScriptPrintPreview(preview, printing,
+                               std::make_unique<wxPrintDialogData>(GetApplicationPrintData()).get())
 {
 }
 
@@ -74,18 +74,18 @@ void CLangPrintPreview::DropSecondPage()
 bool CLangPrintPreview::SetCurrentPage(int page)
 {
     DropSecondPage();
-    return wxPrintPreview::SetCurrentPage(page);
+    return wxPostScriptPrintPreview::SetCurrentPage(page);
 }
 
 void CLangPrintPreview::SetZoom(int percent)
 {
     DropSecondPage();
-    wxPrintPreview::SetZoom(percent);
+    wxPostScriptPrintPreview::SetZoom(percent);
 }
 
 bool CLangPrintPreview::UpdatePageRendering()
 {
-    bool changed = wxPrintPreview::UpdatePageRendering();
+    bool changed = wxPostScriptPrintPreview::UpdatePageRendering();
     const int next = GetCurrentPage() + 1;
     if (GetShownPageCount() == 2 && m_previewBitmap != nullptr && m_previewBitmap->IsOk() &&
         m_secondPage != next)
@@ -116,7 +116,7 @@ void CLangPrintPreview::DrawSheet(wxDC& dc, const wxRect& paper) const
 bool CLangPrintPreview::PaintPage(wxPreviewCanvas* canvas, wxDC& dc)
 {
     if (GetShownPageCount() != 2 || canvas == nullptr)
-        return wxPrintPreview::PaintPage(canvas, dc);
+        return wxPostScriptPrintPreview::PaintPage(canvas, dc);
     wxRect pageRect;
     wxRect paperRect;
     CalcRects(canvas, pageRect, paperRect);
@@ -143,11 +143,19 @@ bool CLangPrintPreview::PaintPage(wxPreviewCanvas* canvas, wxDC& dc)
     return true;
 }
 
+bool CLangPrintPreview::Print(bool interactive)
+{
+    if (m_printPrintout == nullptr)
+        return false;
+    wxPrinter printer(&m_printDialogData);
+    return printer.Print(m_previewFrame, m_printPrintout, interactive);
+}
+
 void CLangPrintPreview::AdjustScrollbars(wxPreviewCanvas* canvas)
 {
     if (GetShownPageCount() != 2 || canvas == nullptr)
     {
-        wxPrintPreview::AdjustScrollbars(canvas);
+        wxPostScriptPrintPreview::AdjustScrollbars(canvas);
         return;
     }
     wxRect pageRect;

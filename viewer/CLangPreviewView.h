@@ -7,6 +7,7 @@
 // (the print rendering view). Interface thread only.
 
 #include <wx/bitmap.h>
+#include <wx/generic/printps.h>
 #include <wx/prntbase.h>
 
 class wxButton;
@@ -14,8 +15,10 @@ class wxButton;
 namespace orlend::viewer
 {
 
-// The preview's pages: one, or the current page with the next beside it.
-class CLangPrintPreview : public wxPrintPreview
+// The preview's pages: one, or the current page with the next beside it. It keeps its pages'
+// layout and pictures itself (the platform's preview class hands them to an inner object that
+// the two-page drawing cannot reach); printing from it goes to the platform's printer.
+class CLangPrintPreview : public wxPostScriptPrintPreview
 {
 public:
     // Owns both printouts (the second prints from the preview; may be null).
@@ -31,6 +34,7 @@ public:
     bool UpdatePageRendering() override;
     bool PaintPage(wxPreviewCanvas* canvas, wxDC& dc) override;
     void AdjustScrollbars(wxPreviewCanvas* canvas) override;
+    bool Print(bool interactive) override;
 
 private:
     void DrawSheet(wxDC& dc, const wxRect& paper) const;

@@ -1,12 +1,13 @@
-// The finished program end to end on the test display (no window manager): the licence is
-// accepted once with the keyboard and mouse of xdotool and not asked for again; a model file
-// written by the store side opens from the command line, and the view is driven step by step
-// as a user would (a middle-button orbit, the orbit and pan tools, the wheel, the face styles
-// from the menu, the next scene, Play). After each step the window's pixels, read back from
-// the X server, match the view's own off-screen export of the same camera (the test control
-// key). Closing the window ends the program with status 0 and leaves its settings in the
-// registry files: the window's placement, the toolbars' state and the trays, which the next
-// start reads back. No connection leaves the loopback address all the while.
+// The finished program end to end on the test display (no window manager but for the last cases,
+// which start openbox in it: panes dragged to float, the window's size at the next starts): the
+// licence is accepted once with the keyboard and mouse of xdotool and not asked for again; a model
+// file written by the store side opens from the command line, and the view is driven step by step
+// as a user would (a middle-button orbit, the orbit and pan tools, the wheel, the face styles from
+// the menu, the next scene, Play). After each step the window's pixels, read back from the X
+// server, match the view's own off-screen export of the same camera (the test control key). Closing
+// the window ends the program with status 0 and leaves its settings in the registry files: the
+// window's placement, the toolbars' state and the trays, which the next start reads back. No
+// connection leaves the loopback address all the while.
 
 #include "appearance/CShadowInfo.h"
 #include "foundation/RegistryAccess.h"

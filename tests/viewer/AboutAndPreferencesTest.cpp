@@ -360,6 +360,58 @@ TEST_F(MenuDialogsTest, ThePreferencesHeadingsShowWhole)
     EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
+// Every column of the capability list is as wide as its header and its cells, and no two
+// rows read alike.
+TEST_F(MenuDialogsTest, TheCapabilityColumnsFitTheirTextsAndEachRowReadsApart)
+{
+    ModalCloser closer([](wxWindow* window)
+                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                       wxID_CANCEL);
+    std::vector<std::string> cut;
+    std::vector<std::string> rows;
+    closer.inspect = [&](wxDialog* dialog)
+    {
+        auto* page = dynamic_cast<CGraphicsCardPage*>(
+            static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
+        ASSERT_NE(page, nullptr);
+        wxListCtrl* list = page->GetList();
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+        {
+            wxListItem header;
+            header.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, header);
+            std::vector<wxString> texts{header.GetText()};
+            for (long row = 0; row < list->GetItemCount(); ++row)
+            {
+                texts.push_back(list->GetItemText(row, column));
+            }
+            for (const wxString& text : texts)
+            {
+                if (list->GetColumnWidth(column) <= list->GetTextExtent(text).GetWidth())
+                {
+                    cut.push_back(text.ToStdString());
+                }
+            }
+        }
+        for (long row = 0; row < list->GetItemCount(); ++row)
+        {
+            std::string line;
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+            {
+                line += list->GetItemText(row, column).ToStdString() + "|";
+            }
+            rows.push_back(line);
+        }
+    };
+    SendMenu(CViewerApp::kPreferencesCommand);
+    ASSERT_NE(closer.found, nullptr);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    std::vector<std::string> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << ::testing::PrintToString(rows);
+}
+
 TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)
 {
     bool chose = false;

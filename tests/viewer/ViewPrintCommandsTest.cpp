@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -427,6 +428,78 @@ TEST_F(ViewPrintCommandsTest, ThePreviewBarShowsItsCaptionsInTheProgramsLanguage
     pages->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(runner.frame->GetLangPreview()->GetShownPageCount(), 1);
     EXPECT_EQ(pages->GetLabel(), stripped("&Zwei Seiten"));
+}
+
+// A printout of two pages, each covered in black.
+class BlackPages : public wxPrintout
+{
+public:
+    bool HasPage(int page) override { return page == 1 || page == 2; }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
+    {
+        *minPage = 1;
+        *maxPage = 2;
+        *from = 1;
+        *to = 2;
+    }
+    bool OnPrintPage(int) override
+    {
+        wxDC* dc = GetDC();
+        int width = 0;
+        int height = 0;
+        dc->GetSize(&width, &height);
+        dc->SetBrush(*wxBLACK_BRUSH);
+        dc->SetPen(*wxBLACK_PEN);
+        dc->DrawRectangle(0, 0, width, height);
+        return true;
+    }
+};
+
+// In two-page mode both pages are drawn side by side, each on its sheet.
+TEST(PrintPreviewPages, TwoPagesShowBothPages)
+{
+    VIEWER_REQUIRE_WX();
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(0, 0), wxSize(900, 700));
+    parent->Show();
+    auto* preview = new orlend::viewer::CLangPrintPreview(new BlackPages(), nullptr);
+    ASSERT_TRUE(preview->IsOk());
+    auto* frame = new CLangPreviewView(preview, parent, "Print Preview");
+    frame->Initialize();
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    wxPreviewCanvas* canvas = preview->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    // The first rendering asks the printout for its pages.
+    (void)preview->UpdatePageRendering();
+    preview->SetTwoPages(true);
+    ASSERT_EQ(preview->GetShownPageCount(), 2);
+    PumpWithIdleUntil([] { return false; }, 300);
+    (void)preview->UpdatePageRendering();
+    const wxSize size = canvas->GetClientSize();
+    wxBitmap picture(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        ASSERT_TRUE(preview->PaintPage(canvas, dc));
+    }
+    const wxImage image = picture.ConvertToImage();
+    // The black of each page, counted left and right of the middle of the two sheets.
+    std::vector<int> black(2, 0);
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const int side = x < image.GetWidth() / 2 ? 0 : 1;
+            const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+            black[side] += sum == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black[0], 1000) << "page 1";
+    EXPECT_GT(black[1], 1000) << "page 2";
+    frame->Close(true);
+    parent->Destroy();
+    PumpFor(100);
 }
 
 } // namespace
