@@ -6,6 +6,7 @@
 #include "viewer/ToolBarBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -131,8 +132,8 @@ wxWindow* CToolbarCustomizeDialog::MakeCommandsPage(wxWindow* parent)
     right->Add(m_commands, 1, wxEXPAND);
     lists->Add(right, 1, wxEXPAND);
     sizer->Add(lists, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
-    m_description = new wxStaticText(page, wxID_ANY, wxString(), wxDefaultPosition,
-                                     wxSize(-1, 36), wxST_NO_AUTORESIZE);
+    m_description = new wxStaticText(page, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 36),
+                                     wxST_NO_AUTORESIZE);
     sizer->Add(m_description, 0, wxEXPAND | wxALL, 6);
     page->SetSizer(sizer);
     m_categories->Bind(wxEVT_LISTBOX,
@@ -158,10 +159,36 @@ wxWindow* CToolbarCustomizeDialog::MakeCommandsPage(wxWindow* parent)
             CallAfter([this] { EndCommandDrag(true); });
         }
     };
+    // The list does not always tell a drag's start; a press on an item and a move of a few
+    // pixels with the button down start it too.
+    const auto press = [this](wxMouseEvent& event)
+    {
+        event.Skip();
+        m_pressPoint = wxGetMousePosition();
+        int flags = 0;
+        const wxPoint point = m_commands->ScreenToClient(
+            static_cast<wxWindow*>(event.GetEventObject())->ClientToScreen(event.GetPosition()));
+        m_pressItem = m_commands->HitTest(point, flags);
+    };
+    const auto motion = [this](wxMouseEvent& event)
+    {
+        event.Skip();
+        const wxPoint moved = wxGetMousePosition() - m_pressPoint;
+        if (m_dragCommand == 0 && event.LeftIsDown() && m_pressItem >= 0 &&
+            m_pressItem < static_cast<long>(m_shown.size()) &&
+            (std::abs(moved.x) > 4 || std::abs(moved.y) > 4))
+        {
+            m_dragCommand = m_shown[static_cast<size_t>(m_pressItem)].command;
+        }
+    };
     m_commands->Bind(wxEVT_LEFT_UP, release);
+    m_commands->Bind(wxEVT_LEFT_DOWN, press);
+    m_commands->Bind(wxEVT_MOTION, motion);
     for (wxWindow* child : m_commands->GetChildren())
     {
         child->Bind(wxEVT_LEFT_UP, release);
+        child->Bind(wxEVT_LEFT_DOWN, press);
+        child->Bind(wxEVT_MOTION, motion);
     }
     return page;
 }
@@ -206,6 +233,7 @@ void CToolbarCustomizeDialog::EndCommandDrag(bool drop)
         return;
     }
     m_dragCommand = 0;
+    m_pressItem = -1;
     if (drop)
     {
         m_customizer.DropCommand(command, wxGetMousePosition());

@@ -12,10 +12,10 @@
 // of clicked, their sliders disabled); closing it ends the mode. The frame owns the
 // customizer; the dialog destroys itself when closed. Interface thread only.
 
+#include "viewer/ToolbarLayouts.h"
+
 #include <vector>
 #include <wx/dialog.h>
-
-#include "viewer/ToolbarLayouts.h"
 
 class CMainFrame;
 class CToolbarCustomizer;
@@ -82,5 +82,8 @@ private:
     wxCheckBox* m_screenTips = nullptr;
     std::vector<UINT> m_toolbarIds;
     UINT m_dragCommand = 0;
+    // The list item a press fell on and where the pointer was then.
+    long m_pressItem = -1;
+    wxPoint m_pressPoint;
     bool m_left = false;
 };

@@ -137,9 +137,8 @@ std::vector<CustomizeCommand> CToolbarCustomizer::BuildCatalogue() const
         const auto found = CToolBarBase::DefaultImages().find(command);
         return found == CToolBarBase::DefaultImages().end() ? -1 : found->second;
     };
-    std::vector<CustomizeCommand> catalogue =
-        BuildCommandCatalogue(menus, BuiltInTables(), tooltip, image, excluded,
-                              CToolBarButton::GetProtectedCommands());
+    std::vector<CustomizeCommand> catalogue = BuildCommandCatalogue(
+        menus, BuiltInTables(), tooltip, image, excluded, CToolBarButton::GetProtectedCommands());
     // The toolbar-only categories are named by the untranslated table names.
     for (CustomizeCommand& command : catalogue)
     {
@@ -433,7 +432,8 @@ std::vector<CToolbarCustomizer::ToolbarEntry> CToolbarCustomizer::GetToolbars() 
     for (const auto& [id, bar] : m_frame.GetToolBars())
     {
         const ToolbarLayout* layout = m_layouts.Find(static_cast<UINT>(id));
-        entries.push_back({static_cast<UINT>(id), bar->GetLabel(), layout != nullptr && layout->user});
+        entries.push_back(
+            {static_cast<UINT>(id), bar->GetLabel(), layout != nullptr && layout->user});
     }
     return entries;
 }

@@ -133,12 +133,10 @@ std::string StripMenuText(const std::string& text)
     return stripped;
 }
 
-std::vector<CustomizeCommand>
-BuildCommandCatalogue(const std::vector<CustomizeMenuEntry>& menus,
-                      const std::vector<const ToolbarTable*>& toolbars,
-                      const std::function<std::string(UINT)>& tooltipOf,
-                      const std::function<int(UINT)>& imageOf, const std::vector<UINT>& excluded,
-                      const std::vector<UINT>& protectedCommands)
+std::vector<CustomizeCommand> BuildCommandCatalogue(
+    const std::vector<CustomizeMenuEntry>& menus, const std::vector<const ToolbarTable*>& toolbars,
+    const std::function<std::string(UINT)>& tooltipOf, const std::function<int(UINT)>& imageOf,
+    const std::vector<UINT>& excluded, const std::vector<UINT>& protectedCommands)
 {
     std::set<UINT> seen(excluded.begin(), excluded.end());
     seen.insert(protectedCommands.begin(), protectedCommands.end());
@@ -361,9 +359,9 @@ bool CToolbarLayouts::RenameUserToolbar(UINT id, const std::string& name)
 
 bool CToolbarLayouts::DeleteUserToolbar(UINT id)
 {
-    const auto found = std::find_if(m_toolbars.begin(), m_toolbars.end(),
-                                    [id](const ToolbarLayout& layout)
-                                    { return layout.id == id && layout.user; });
+    const auto found =
+        std::find_if(m_toolbars.begin(), m_toolbars.end(),
+                     [id](const ToolbarLayout& layout) { return layout.id == id && layout.user; });
     if (found == m_toolbars.end())
     {
         return false;
@@ -417,8 +415,8 @@ std::vector<uint8_t> CToolbarLayouts::SaveUserToolbars() const
 
 bool CToolbarLayouts::RestoreUserToolbars(const std::vector<uint8_t>& value)
 {
-    if (value.size() < sizeof(kMagic) || !std::equal(std::begin(kMagic), std::end(kMagic),
-                                                     value.begin()))
+    if (value.size() < sizeof(kMagic) ||
+        !std::equal(std::begin(kMagic), std::end(kMagic), value.begin()))
     {
         return false;
     }
@@ -440,8 +438,8 @@ bool CToolbarLayouts::RestoreUserToolbars(const std::vector<uint8_t>& value)
         uint32_t buttons = 0;
         if (!reader.U32(id) || id < kFirstUserToolbarId || id > kLastUserToolbarId ||
             restored.Find(id) != nullptr || !reader.U32(nameBytes) || nameBytes > kMaxNameBytes ||
-            !reader.Bytes(nameBytes, name) || !IsValidName(name) ||
-            !restored.IsNameFree(name, 0) || !reader.U32(buttons) || buttons > kMaxButtons)
+            !reader.Bytes(nameBytes, name) || !IsValidName(name) || !restored.IsNameFree(name, 0) ||
+            !reader.U32(buttons) || buttons > kMaxButtons)
         {
             return false;
         }

@@ -44,12 +44,10 @@ struct CustomizeCommand
 // the toolbars' tables that no menu holds (in a category named after the toolbar). A command
 // is listed once; excluded and protected commands are left out. The texts of toolbar-only
 // commands come from tooltipOf; images from imageOf (-1 none).
-std::vector<CustomizeCommand>
-BuildCommandCatalogue(const std::vector<CustomizeMenuEntry>& menus,
-                      const std::vector<const ToolbarTable*>& toolbars,
-                      const std::function<std::string(UINT)>& tooltipOf,
-                      const std::function<int(UINT)>& imageOf, const std::vector<UINT>& excluded,
-                      const std::vector<UINT>& protectedCommands);
+std::vector<CustomizeCommand> BuildCommandCatalogue(
+    const std::vector<CustomizeMenuEntry>& menus, const std::vector<const ToolbarTable*>& toolbars,
+    const std::function<std::string(UINT)>& tooltipOf, const std::function<int(UINT)>& imageOf,
+    const std::vector<UINT>& excluded, const std::vector<UINT>& protectedCommands);
 
 // A menu text without its mnemonic marks and accelerator ("&Open...\tCtrl+O" is "Open...").
 std::string StripMenuText(const std::string& text);

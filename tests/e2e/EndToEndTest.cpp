@@ -1247,13 +1247,15 @@ protected:
 };
 
 // The Customize dialog opened from a toolbar's context menu; with it open the Orbit button
-// is dragged from the Camera toolbar onto the Standard toolbar with the real pointer.
-// Afterwards the moved button shows the picture it showed, the Camera toolbar has lost it,
-// and the next start shows the same toolbars.
+// is dragged from the Camera toolbar onto the Standard toolbar and the Open command from the
+// dialog's list onto the Views toolbar, with the real pointer. Afterwards the new buttons
+// show the pictures the originals showed, the Camera toolbar has lost its Orbit button, and
+// the next start shows the same toolbars.
 TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
 {
     constexpr int kStandard = 303;
     constexpr int kCamera = 360;
+    constexpr int kViews = 362;
     constexpr unsigned kOrbit = 10508;
     constexpr unsigned kOpen = 57601;
     ToolbarDump after;
@@ -1289,6 +1291,15 @@ TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
         ASSERT_NE(print, nullptr);
         DragWithMouse(orbit->x + orbit->width / 2, orbit->y + orbit->height / 2, print->x + 4,
                       print->y + print->height / 2);
+        // Open from the dialog's list (the File category shows first) past the Views
+        // toolbar's last button.
+        const ToolbarDump open2 = DumpToolbars(program, frame);
+        ASSERT_EQ(open2.commands.count(kOpen), 1u) << program.Output();
+        const std::vector<int>& item = open2.commands.at(kOpen);
+        const ShownButton& lastView = open2.bars.at(kViews).back();
+        DragWithMouse(item[0] + 20, item[1] + item[3] / 2, lastView.x + lastView.width - 3,
+                      lastView.y + lastView.height / 2);
+
         Xdo("windowfocus --sync " + std::to_string(dialog));
         Xdo("key Escape");
         ASSERT_TRUE(WaitFor(
@@ -1308,6 +1319,13 @@ TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
         EXPECT_LT(FaceDifference(ButtonFace(second, *after.Find(kStandard, kOpen)), openFace),
                   0.02);
         EXPECT_GT(FaceDifference(orbitFace, openFace), 0.05) << "the two pictures differ";
+        // The Open command dropped from the list shows the Open button's picture.
+        EXPECT_EQ(after.Commands(kViews),
+                  (std::vector<unsigned>{10507, 10501, 10502, 10503, 10505, 10504, kOpen}));
+        const ShownButton* newOpen = after.Find(kViews, kOpen);
+        ASSERT_NE(newOpen, nullptr);
+        EXPECT_EQ(newOpen->image, open->image);
+        EXPECT_LT(FaceDifference(ButtonFace(second, *newOpen), openFace), 0.02);
         RequestClose(display, frame);
         EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
     }
@@ -1318,7 +1336,7 @@ TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
         ASSERT_NE(frame, 0u) << program.Errors();
         Pause(1000);
         const ToolbarDump restarted = DumpToolbars(program, frame);
-        for (int id : {kStandard, kCamera})
+        for (int id : {kStandard, kCamera, kViews})
         {
             EXPECT_EQ(restarted.Commands(id), after.Commands(id)) << "toolbar " << id;
         }

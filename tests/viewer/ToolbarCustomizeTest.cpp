@@ -131,8 +131,8 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     {
         names.push_back(categories->GetString(i).ToStdString());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help",
-                                               "Styles", "Standard", "Shadows"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help", "Styles",
+                                               "Standard", "Shadows"}));
 
     std::set<UINT> menuIds;
     wxMenuBar* bar = frame->GetMenuBar();
@@ -148,7 +148,8 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
                   static_cast<int>(dialog->GetShownCommands().size()));
         for (const CustomizeCommand& command : dialog->GetShownCommands())
         {
-            EXPECT_TRUE(listed.insert(command.command).second) << "listed once: " << command.command;
+            EXPECT_TRUE(listed.insert(command.command).second)
+                << "listed once: " << command.command;
             const auto image = CToolBarBase::DefaultImages().find(command.command);
             EXPECT_EQ(command.image,
                       image == CToolBarBase::DefaultImages().end() ? -1 : image->second)
@@ -157,9 +158,9 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     }
     // Every toolbar command but the protected sliders, every menu command but the lists the
     // frame fills in.
-    for (const ToolbarTable* table : {&kStandardToolbarTable, &kCameraToolbarTable,
-                                      &kViewsToolbarTable, &kStylesToolbarTable,
-                                      &kShadowsToolbarTable})
+    for (const ToolbarTable* table :
+         {&kStandardToolbarTable, &kCameraToolbarTable, &kViewsToolbarTable, &kStylesToolbarTable,
+          &kShadowsToolbarTable})
     {
         for (int i = 0; i < table->count; ++i)
         {
@@ -283,8 +284,8 @@ TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
               (std::vector<UINT>{10501, 10502, 10503, 10507, 10505, 10504}));
     // A slider cannot be dragged.
     auto* shadows = frame->GetToolBar(CMainFrame::kShadowsToolbarId);
-    EXPECT_FALSE(customizer->MoveButton(CMainFrame::kShadowsToolbarId, 1,
-                                        CMainFrame::kViewsToolbarId, 0));
+    EXPECT_FALSE(
+        customizer->MoveButton(CMainFrame::kShadowsToolbarId, 1, CMainFrame::kViewsToolbarId, 0));
     EXPECT_EQ(Commands(frame, CMainFrame::kShadowsToolbarId),
               (std::vector<UINT>{1213, 10632, 10633}));
     EXPECT_NE(dynamic_cast<CToolBarDateSliderButton*>(shadows->GetButton(1)), nullptr);
@@ -328,8 +329,8 @@ TEST_F(ToolbarCustomizeTest, ResetPutsBackTheTableExactly)
     const std::vector<int> images = Images(frame, CMainFrame::kStylesToolbarId);
     ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kStylesToolbarId, 2));
     ASSERT_TRUE(customizer->AddCommand(CMainFrame::kStylesToolbarId, 57601, 0));
-    ASSERT_TRUE(customizer->MoveButton(CMainFrame::kStylesToolbarId, 1,
-                                       CMainFrame::kStylesToolbarId, 5));
+    ASSERT_TRUE(
+        customizer->MoveButton(CMainFrame::kStylesToolbarId, 1, CMainFrame::kStylesToolbarId, 5));
     ASSERT_TRUE(customizer->ResetToolbar(CMainFrame::kStylesToolbarId));
     EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
               (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
@@ -375,7 +376,8 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
     ASSERT_NE(dialog, nullptr) << "the customise button opens the dialog";
     dialog->RefreshToolbars();
     ASSERT_TRUE(frame->GetCustomizer()->AddCommand(kFirstUser, 10527, 5));
-    EXPECT_EQ(Commands(frame, kFirstUser), (std::vector<UINT>{10527, CMainFrame::kCustomizeCommand}));
+    EXPECT_EQ(Commands(frame, kFirstUser),
+              (std::vector<UINT>{10527, CMainFrame::kCustomizeCommand}));
 
     // The context menu lists it with a check mark, then Customize....
     wxMenu menu;
@@ -469,8 +471,7 @@ TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
         DWORD size = 0;
         ASSERT_EQ(RegQueryValueExW(key, name, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
         std::vector<uint8_t> value(size);
-        ASSERT_EQ(RegQueryValueExW(key, name, nullptr, &type, value.data(), &size),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegQueryValueExW(key, name, nullptr, &type, value.data(), &size), ERROR_SUCCESS);
         value.resize(value.size() / 2);
         ASSERT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, value.data(),
                                  static_cast<DWORD>(value.size())),

@@ -3,8 +3,9 @@
 // toolbars made, renamed and deleted within their ten ids, reset to a table exactly, and the
 // stored value of the user toolbars, with damaged and foreign values refused whole.
 
-#include "viewer/ToolBarTables.h"
 #include "viewer/ToolbarLayouts.h"
+
+#include "viewer/ToolBarTables.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ constexpr UINT kCustomize = CToolbarLayouts::kCustomizeCommand;
 
 std::vector<const ToolbarTable*> Tables()
 {
-    return {&kStandardToolbarTable, &kCameraToolbarTable, &kViewsToolbarTable,
-            &kStylesToolbarTable, &kShadowsToolbarTable};
+    return {&kStandardToolbarTable, &kCameraToolbarTable, &kViewsToolbarTable, &kStylesToolbarTable,
+            &kShadowsToolbarTable};
 }
 
 CToolbarLayouts Layouts()
@@ -55,8 +56,8 @@ TEST(ToolbarCatalogue, CommandsComeByMenuThenToolbarOnceEach)
     const auto tooltip = [](UINT command) { return "tip " + std::to_string(command); };
     const auto image = [](UINT command) { return command == 10508 ? 7 : -1; };
     const std::vector<CustomizeCommand> catalogue =
-        BuildCommandCatalogue(menus, {&kCameraToolbarTable, &kShadowsToolbarTable}, tooltip,
-                              image, {10635}, {kDate, kTime});
+        BuildCommandCatalogue(menus, {&kCameraToolbarTable, &kShadowsToolbarTable}, tooltip, image,
+                              {10635}, {kDate, kTime});
     struct Expected
     {
         UINT command;
@@ -67,18 +68,12 @@ TEST(ToolbarCatalogue, CommandsComeByMenuThenToolbarOnceEach)
     // The Camera table's commands that a menu holds are listed under the menu; the others
     // under the toolbar; the placeholder and the protected sliders nowhere.
     const std::vector<Expected> expected = {
-        {57601, "Open...", "File", -1},
-        {57665, "Exit", "File", -1},
-        {10529, "Previous", "Camera", -1},
-        {10501, "Top", "Camera", -1},
-        {10508, "Orbit", "Camera", 7},
-        {10523, "tip 10523", "Camera", -1},
-        {10509, "tip 10509", "Camera", -1},
-        {10526, "tip 10526", "Camera", -1},
-        {10527, "tip 10527", "Camera", -1},
-        {10525, "tip 10525", "Camera", -1},
-        {10520, "tip 10520", "Camera", -1},
-        {1213, "tip 1213", "Shadows", -1},
+        {57601, "Open...", "File", -1},     {57665, "Exit", "File", -1},
+        {10529, "Previous", "Camera", -1},  {10501, "Top", "Camera", -1},
+        {10508, "Orbit", "Camera", 7},      {10523, "tip 10523", "Camera", -1},
+        {10509, "tip 10509", "Camera", -1}, {10526, "tip 10526", "Camera", -1},
+        {10527, "tip 10527", "Camera", -1}, {10525, "tip 10525", "Camera", -1},
+        {10520, "tip 10520", "Camera", -1}, {1213, "tip 1213", "Shadows", -1},
     };
     ASSERT_EQ(catalogue.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -109,63 +104,116 @@ struct EditRow
 };
 
 const EditRow kEdits[] = {
-    {"AddAtDropPosition", [](CToolbarLayouts& l) { return l.AddButton(kStandard, 10508, 1); },
-     true, kStandard, {57601, 10508, 0, 57607, 0, 10538}},
-    {"AddPastTheEndAppends", [](CToolbarLayouts& l) { return l.AddButton(kStandard, 10508, 99); },
-     true, kStandard, {57601, 0, 57607, 0, 10538, 10508}},
+    {"AddAtDropPosition",
+     [](CToolbarLayouts& l) { return l.AddButton(kStandard, 10508, 1); },
+     true,
+     kStandard,
+     {57601, 10508, 0, 57607, 0, 10538}},
+    {"AddPastTheEndAppends",
+     [](CToolbarLayouts& l) { return l.AddButton(kStandard, 10508, 99); },
+     true,
+     kStandard,
+     {57601, 0, 57607, 0, 10538, 10508}},
     {"AddProtectedDateSliderRefused",
-     [](CToolbarLayouts& l) { return l.AddButton(kStandard, kDate, 0); }, false, kStandard,
+     [](CToolbarLayouts& l) { return l.AddButton(kStandard, kDate, 0); },
+     false,
+     kStandard,
      {57601, 0, 57607, 0, 10538}},
     {"AddCustomizeButtonRefused",
-     [](CToolbarLayouts& l) { return l.AddButton(kStandard, kCustomize, 0); }, false, kStandard,
+     [](CToolbarLayouts& l) { return l.AddButton(kStandard, kCustomize, 0); },
+     false,
+     kStandard,
      {57601, 0, 57607, 0, 10538}},
     {"AddSeparatorAsCommandRefused",
-     [](CToolbarLayouts& l) { return l.AddButton(kStandard, 0, 0); }, false, kStandard,
+     [](CToolbarLayouts& l) { return l.AddButton(kStandard, 0, 0); },
+     false,
+     kStandard,
      {57601, 0, 57607, 0, 10538}},
     {"MoveRightWithinToolbar",
-     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 0, kStandard, 3); }, true,
-     kStandard, {0, 57607, 57601, 0, 10538}},
+     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 0, kStandard, 3); },
+     true,
+     kStandard,
+     {0, 57607, 57601, 0, 10538}},
     {"MoveLeftWithinToolbar",
-     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 4, kStandard, 0); }, true,
-     kStandard, {10538, 57601, 0, 57607, 0}},
+     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 4, kStandard, 0); },
+     true,
+     kStandard,
+     {10538, 57601, 0, 57607, 0}},
     {"MoveOntoItsOwnPlaceKeepsAll",
-     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 2, kStandard, 3); }, true,
-     kStandard, {57601, 0, 57607, 0, 10538}},
+     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 2, kStandard, 3); },
+     true,
+     kStandard,
+     {57601, 0, 57607, 0, 10538}},
     {"MoveToAnotherToolbarTakesItOff",
-     [](CToolbarLayouts& l) { return l.MoveButton(kCamera, 0, kStandard, 1); }, true, kCamera,
+     [](CToolbarLayouts& l) { return l.MoveButton(kCamera, 0, kStandard, 1); },
+     true,
+     kCamera,
      {10523, 10509, 10526, 10527, 10529, 10525, 10520}},
     {"MoveToAnotherToolbarPutsItThere",
-     [](CToolbarLayouts& l) { return l.MoveButton(kCamera, 0, kStandard, 1); }, true, kStandard,
+     [](CToolbarLayouts& l) { return l.MoveButton(kCamera, 0, kStandard, 1); },
+     true,
+     kStandard,
      {57601, 10508, 0, 57607, 0, 10538}},
     {"MoveProtectedSliderRefused",
-     [](CToolbarLayouts& l) { return l.MoveButton(kShadows, 1, kStandard, 0); }, false,
-     kShadows, {1213, kDate, kTime}},
+     [](CToolbarLayouts& l) { return l.MoveButton(kShadows, 1, kStandard, 0); },
+     false,
+     kShadows,
+     {1213, kDate, kTime}},
     {"MoveSeparatorRefused",
-     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 1, kStandard, 5); }, false,
-     kStandard, {57601, 0, 57607, 0, 10538}},
-    {"RemoveButton", [](CToolbarLayouts& l) { return l.RemoveButton(kStyles, 0); }, true,
-     kStyles, {10619, 0, 10510, 10511, 10512, 10539, 10593}},
-    {"RemoveSeparatorByDragOff", [](CToolbarLayouts& l) { return l.RemoveButton(kStyles, 2); },
-     true, kStyles, {10513, 10619, 10510, 10511, 10512, 10539, 10593}},
-    {"RemoveProtectedRefused", [](CToolbarLayouts& l) { return l.RemoveButton(kShadows, 2); },
-     false, kShadows, {1213, kDate, kTime}},
-    {"RemoveOutOfRangeRefused", [](CToolbarLayouts& l) { return l.RemoveButton(kShadows, 3); },
-     false, kShadows, {1213, kDate, kTime}},
-    {"SeparatorBeforeAButton", [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 1); },
-     true, kStyles, {10513, 0, 10619, 0, 10510, 10511, 10512, 10539, 10593}},
+     [](CToolbarLayouts& l) { return l.MoveButton(kStandard, 1, kStandard, 5); },
+     false,
+     kStandard,
+     {57601, 0, 57607, 0, 10538}},
+    {"RemoveButton",
+     [](CToolbarLayouts& l) { return l.RemoveButton(kStyles, 0); },
+     true,
+     kStyles,
+     {10619, 0, 10510, 10511, 10512, 10539, 10593}},
+    {"RemoveSeparatorByDragOff",
+     [](CToolbarLayouts& l) { return l.RemoveButton(kStyles, 2); },
+     true,
+     kStyles,
+     {10513, 10619, 10510, 10511, 10512, 10539, 10593}},
+    {"RemoveProtectedRefused",
+     [](CToolbarLayouts& l) { return l.RemoveButton(kShadows, 2); },
+     false,
+     kShadows,
+     {1213, kDate, kTime}},
+    {"RemoveOutOfRangeRefused",
+     [](CToolbarLayouts& l) { return l.RemoveButton(kShadows, 3); },
+     false,
+     kShadows,
+     {1213, kDate, kTime}},
+    {"SeparatorBeforeAButton",
+     [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 1); },
+     true,
+     kStyles,
+     {10513, 0, 10619, 0, 10510, 10511, 10512, 10539, 10593}},
     {"SeparatorBeforeFirstRefused",
-     [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 0); }, false, kStyles,
+     [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 0); },
+     false,
+     kStyles,
      {10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}},
     {"SeparatorNextToSeparatorRefused",
-     [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 3); }, false, kStyles,
+     [](CToolbarLayouts& l) { return l.InsertSeparator(kStyles, 3); },
+     false,
+     kStyles,
      {10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}},
-    {"SeparatorTakenOut", [](CToolbarLayouts& l) { return l.RemoveSeparatorBefore(kStyles, 3); },
-     true, kStyles, {10513, 10619, 10510, 10511, 10512, 10539, 10593}},
+    {"SeparatorTakenOut",
+     [](CToolbarLayouts& l) { return l.RemoveSeparatorBefore(kStyles, 3); },
+     true,
+     kStyles,
+     {10513, 10619, 10510, 10511, 10512, 10539, 10593}},
     {"NoSeparatorToTakeOut",
-     [](CToolbarLayouts& l) { return l.RemoveSeparatorBefore(kStyles, 1); }, false, kStyles,
+     [](CToolbarLayouts& l) { return l.RemoveSeparatorBefore(kStyles, 1); },
+     false,
+     kStyles,
      {10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}},
-    {"UnknownToolbarRefused", [](CToolbarLayouts& l) { return l.AddButton(999, 10508, 0); },
-     false, kStandard, {57601, 0, 57607, 0, 10538}},
+    {"UnknownToolbarRefused",
+     [](CToolbarLayouts& l) { return l.AddButton(999, 10508, 0); },
+     false,
+     kStandard,
+     {57601, 0, 57607, 0, 10538}},
 };
 
 class ToolbarEditTable : public testing::TestWithParam<EditRow>
