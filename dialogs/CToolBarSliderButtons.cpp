@@ -331,10 +331,11 @@ bool CToolBarGradientSliderButton::HaveHotBorder() const
 
 void CToolBarGradientSliderButton::SetStyle(UINT style)
 {
-    const bool disabled = (style & TBBS_DISABLED) != 0;
-    if (m_slider != nullptr && m_slider->IsEnabled() == disabled)
+    // While the toolbars are being customised the slider stays disabled whatever the style.
+    const bool enable = (style & TBBS_DISABLED) == 0 && !CToolBarBase::IsCustomizeMode();
+    if (m_slider != nullptr && m_slider->IsEnabled() != enable)
     {
-        m_slider->Enable(!disabled);
+        m_slider->Enable(enable);
         m_slider->Refresh(true);
     }
     CToolBarButton::SetStyle(style);

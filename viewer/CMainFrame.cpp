@@ -8,6 +8,8 @@
 #include "viewer/CPageTabs.h"
 #include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CToolbarCustomizeDialog.h"
+#include "viewer/CToolbarCustomizer.h"
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
@@ -277,6 +279,10 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
+    // The dialog tells the frame when it goes, which it can only do while the frame is whole.
+    delete m_customizeDialog;
+    CToolBarBase::SetContextMenuHandler(nullptr);
+    m_customizer.reset();
     m_wheelFilter.reset();
     if (m_trayManager)
     {
@@ -476,25 +482,161 @@ bool CMainFrame::CreateToolBars()
         info.BestSize(size);
         m_auiManager.AddPane(toolBar, info);
     }
+    // Customisation: Alt+drag edits the buttons at any time; the toolbars' right-click
+    // menu is the frame's.
+    m_customizer = std::make_unique<CToolbarCustomizer>(*this);
+    CToolBarBase::SetAltCustomization(true);
+    CToolBarBase::SetContextMenuHandler([this](CToolBarBase& bar, const wxPoint& point)
+                                        { ShowToolBarMenu(&bar, point); });
     return true;
+}
+
+namespace
+{
+
+// The user-defined toolbars' records follow the five built-in ones, by id, so that deleting
+// one keeps the others' names.
+constexpr int kFirstUserToolbarIndex = 5;
+
+int StateIndex(int controlId, int position)
+{
+    if (controlId >= static_cast<int>(CToolbarLayouts::kFirstUserToolbarId) &&
+        controlId <= static_cast<int>(CToolbarLayouts::kLastUserToolbarId))
+    {
+        return kFirstUserToolbarIndex + controlId -
+               static_cast<int>(CToolbarLayouts::kFirstUserToolbarId);
+    }
+    return position;
+}
+
+bool IsUserToolbarId(int id)
+{
+    return id >= static_cast<int>(CToolbarLayouts::kFirstUserToolbarId) &&
+           id <= static_cast<int>(CToolbarLayouts::kLastUserToolbarId);
+}
+
+// The show commands of the built-in toolbars, in the order of the View menu.
+struct ToolbarCommand
+{
+    int command;
+    int toolbar;
+};
+constexpr ToolbarCommand kToolbarCommands[] = {
+    {CMainFrame::kCameraToolbarCommand, CMainFrame::kCameraToolbarId},
+    {CMainFrame::kStylesToolbarCommand, CMainFrame::kStylesToolbarId},
+    {CMainFrame::kShadowsToolbarCommand, CMainFrame::kShadowsToolbarId},
+    {CMainFrame::kStandardToolbarCommand, CMainFrame::kStandardToolbarId},
+    {CMainFrame::kViewsToolbarCommand, CMainFrame::kViewsToolbarId},
+};
+
+} // namespace
+
+void CMainFrame::AdoptToolBar(int controlId, CToolBarWrapper* bar, const wxAuiPaneInfo& info)
+{
+    m_toolBars.emplace_back(controlId, bar);
+    m_auiManager.AddPane(bar, info);
+    m_auiManager.Update();
+}
+
+void CMainFrame::ForgetToolBar(int controlId)
+{
+    for (auto it = m_toolBars.begin(); it != m_toolBars.end(); ++it)
+    {
+        if (it->first == controlId)
+        {
+            CToolBarWrapper* bar = it->second;
+            m_toolBars.erase(it);
+            m_auiManager.DetachPane(bar);
+            bar->Destroy();
+            m_auiManager.Update();
+            return;
+        }
+    }
+}
+
+void CMainFrame::OpenCustomizeDialog()
+{
+    if (m_customizeDialog != nullptr)
+    {
+        m_customizeDialog->Raise();
+        return;
+    }
+    if (!m_customizer)
+    {
+        return;
+    }
+    m_customizeDialog = new CToolbarCustomizeDialog(*this, *m_customizer);
+    m_customizeDialog->Show();
+    // The Window menu shows its placeholder while the toolbars are customised.
+    UpdateMenuLists();
+}
+
+void CMainFrame::OnCustomizeDialogGone(CToolbarCustomizeDialog* dialog)
+{
+    if (m_customizeDialog == dialog)
+    {
+        m_customizeDialog = nullptr;
+    }
+}
+
+void CMainFrame::FillToolBarMenu(wxMenu& menu)
+{
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        int command = id;
+        for (const ToolbarCommand& known : kToolbarCommands)
+        {
+            if (known.toolbar == id)
+            {
+                command = known.command;
+            }
+        }
+        menu.AppendCheckItem(ToWxMenuId(command), bar->GetLabel());
+        menu.Check(ToWxMenuId(command), IsToolBarVisible(id));
+    }
+    menu.AppendSeparator();
+    menu.Append(ToWxMenuId(kCustomizeCommand), Localized("Customize..."));
+}
+
+void CMainFrame::ShowToolBarMenu(wxWindow* window, const wxPoint& point)
+{
+    wxMenu menu;
+    FillToolBarMenu(menu);
+    const int chosen = window->GetPopupMenuSelectionFromUser(menu, point);
+    if (chosen == ToWxMenuId(kCustomizeCommand))
+    {
+        OpenCustomizeDialog();
+    }
+    else if (chosen != wxID_NONE)
+    {
+        HandleFrameCommand(FromWxMenuId(chosen));
+    }
 }
 
 void CMainFrame::LoadToolBarStates()
 {
-    int index = 0;
+    if (m_customizer)
+    {
+        m_customizer->LoadUserToolbars();
+    }
+    int position = 0;
     for (const auto& [id, bar] : m_toolBars)
     {
-        bar->LoadState("Toolbars", index++, static_cast<UINT>(id));
+        bar->LoadState("Toolbars", StateIndex(id, position++), static_cast<UINT>(id));
     }
     m_auiManager.Update();
 }
 
 void CMainFrame::SaveToolBarStates()
 {
-    int index = 0;
+    if (m_customizer)
+    {
+        m_customizer->SaveUserToolbars();
+    }
+    int position = 0;
     for (const auto& [id, bar] : m_toolBars)
     {
-        bar->SaveState("Toolbars", index++, static_cast<UINT>(id));
+        bar->SaveState("Toolbars", StateIndex(id, position++), static_cast<UINT>(id));
     }
 }
 
@@ -668,6 +810,10 @@ wxMenu* CMainFrame::GetWindowMenu() const
 wxString CMainFrame::DescribeTrayList() const
 {
     wxString description;
+    if (CToolBarBase::IsCustomizeMode())
+    {
+        return "customizing";
+    }
     const int count =
         m_trayManager ? std::min(m_trayManager->GetTrayCount(), kTrayCommandsPerKind) : 0;
     for (int i = 0; i < count; ++i)
@@ -720,7 +866,18 @@ void CMainFrame::BuildTrayList(wxMenu* windowMenu)
         windowMenu->Destroy(item);
     }
     m_trayListItems.clear();
-    if (m_trayListPosition < 0 || !m_trayManager)
+    if (m_trayListPosition < 0)
+    {
+        return;
+    }
+    if (CToolBarBase::IsCustomizeMode())
+    {
+        // While the toolbars are customised the menus show their items as they are made.
+        windowMenu->Insert(static_cast<size_t>(m_trayListPosition), kTrayPlaceholderCommand,
+                           Localized("Tray Placeholder"));
+        return;
+    }
+    if (!m_trayManager)
     {
         return;
     }
@@ -825,12 +982,20 @@ CMainFrame::CommandState CMainFrame::GetCommandState(int commandId)
     case kValueLabelPane:
     case kValuePane:
     case kExitCommand:
+    case kCustomizeCommand:
         return state;
     case kNewTrayCommand:
         state.enabled = m_trayManager != nullptr && m_trayManager->CanCreateTray();
         return state;
     default:
         break;
+    }
+    if (IsUserToolbarId(commandId))
+    {
+        state.checkable = true;
+        state.checked = IsToolBarVisible(commandId);
+        state.enabled = GetToolBar(commandId) != nullptr;
+        return state;
     }
     if (commandId < kFirstToggleTrayCommand ||
         commandId >= kFirstRenameTrayCommand + kTrayCommandsPerKind)
@@ -887,8 +1052,16 @@ bool CMainFrame::HandleFrameCommand(int commandId)
     case kExitCommand:
         Close();
         return true;
+    case kCustomizeCommand:
+        OpenCustomizeDialog();
+        return true;
     default:
         break;
+    }
+    if (IsUserToolbarId(commandId))
+    {
+        ToggleToolBar(commandId);
+        return true;
     }
     if (commandId < kFirstToggleTrayCommand ||
         commandId >= kFirstRenameTrayCommand + kTrayCommandsPerKind)
@@ -1022,6 +1195,10 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    if (m_customizeDialog != nullptr)
+    {
+        m_customizeDialog->Close();
+    }
     SaveToolBarStates();
     // The next start opens the window where it is now.
     SavePlacement();
@@ -1093,6 +1270,24 @@ void CMainFrame::BindFrameEvents()
     {
         Bind(wxEVT_MENU, onCommand, ToWxMenuId(id));
         Bind(wxEVT_UPDATE_UI, onUpdate, ToWxMenuId(id));
+    }
+    // 21982 lies among the wx ids that stand for shifted commands, so it is bound by itself
+    // and not read back through FromWxMenuId.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OpenCustomizeDialog(); },
+        ToWxMenuId(kCustomizeCommand));
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        ToWxMenuId(kCustomizeCommand));
+    const int firstUser = ToWxMenuId(static_cast<int>(CToolbarLayouts::kFirstUserToolbarId));
+    const int lastUser = ToWxMenuId(static_cast<int>(CToolbarLayouts::kLastUserToolbarId));
+    Bind(wxEVT_MENU, onCommand, firstUser, lastUser);
+    Bind(wxEVT_UPDATE_UI, onUpdate, firstUser, lastUser);
+    // The menu bar's context menu is the toolbars' one.
+    if (wxMenuBar* bar = GetMenuBar())
+    {
+        bar->Bind(wxEVT_RIGHT_UP,
+                  [this, bar](wxMouseEvent& event) { ShowToolBarMenu(bar, event.GetPosition()); });
     }
     Bind(wxEVT_UPDATE_UI, onUpdate, kValueLabelPane, kValuePane);
     const int lastTrayCommand = kFirstRenameTrayCommand + kTrayCommandsPerKind - 1;

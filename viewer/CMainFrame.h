@@ -8,7 +8,11 @@
 // stores them, with the toolbars' state and the trays, when it closes), redirects
 // the mouse wheel to the tray under the pointer, and answers the frame commands: the toolbar
 // toggles, Large Buttons, the scene-tab toggle, New Tray and the tray commands by index,
-// including the tray list of the Window menu.
+// including the tray list of the Window menu, and Customize... (21982), which opens the
+// modeless Customize dialog of the toolbars. The toolbars' and the menu bar's context menu
+// lists the toolbars with their check marks and Customize...; Alt+drag edits the toolbars at
+// any time; while the toolbars are being customised the Window menu shows its placeholder
+// instead of the tray list.
 //
 // Menu items carry the program's command ids (ids from 49152 up are carried shifted on wx
 // menus, see CTarvioMenuWin.h). Commands the frame does not answer itself go, through the
@@ -25,6 +29,8 @@
 #include <wx/docview.h>
 
 class CPageTabs;
+class CToolbarCustomizeDialog;
+class CToolbarCustomizer;
 class CStatusBarEx;
 class IDockingTrayManager;
 class CToolBarWrapper;
@@ -50,6 +56,9 @@ public:
     static constexpr int kFirstRenameTrayCommand = 10680;
     static constexpr int kTrayCommandsPerKind = 10;
     static constexpr int kExitCommand = 57665;
+    static constexpr int kCustomizeCommand = 21982;
+    // The toolbar list entry of the context menus.
+    static constexpr int kToolbarListCommand = 59392;
     static constexpr int kValueLabelPane = 1301;
     static constexpr int kValuePane = 1302;
     // The document template's resource: the menu, the accelerators and the program's icon.
@@ -111,6 +120,21 @@ public:
     // The toolbar pane of the control id, or null.
     CToolBarWrapper* GetToolBar(int controlId) const;
     bool IsToolBarVisible(int controlId);
+    void ToggleToolBar(int controlId);
+    // The toolbars in order (the built-in ones, then the user-defined ones), by control id.
+    const std::vector<std::pair<int, CToolBarWrapper*>>& GetToolBars() const { return m_toolBars; }
+    // A user-defined toolbar's pane added (the frame owns the window) and taken away again.
+    void AdoptToolBar(int controlId, CToolBarWrapper* bar, const wxAuiPaneInfo& info);
+    void ForgetToolBar(int controlId);
+
+    // Toolbar customisation: the rules and the dialog (null while it is closed).
+    CToolbarCustomizer* GetCustomizer() const { return m_customizer.get(); }
+    CToolbarCustomizeDialog* GetCustomizeDialog() const { return m_customizeDialog; }
+    void OpenCustomizeDialog();
+    void OnCustomizeDialogGone(CToolbarCustomizeDialog* dialog);
+    // The context menu of the toolbars and the menu bar: each toolbar's show command checked
+    // while it is shown (user toolbars by their control id), then Customize....
+    void FillToolBarMenu(wxMenu& menu);
     bool IsLargeButtons() const { return m_largeButtons; }
 
     // The scene-tabs pane.
@@ -160,7 +184,7 @@ private:
     bool CreateSceneTabs();
     void BindFrameEvents();
     void RefreshRecentFiles(wxMenu* fileMenu);
-    void ToggleToolBar(int controlId);
+    void ShowToolBarMenu(wxWindow* window, const wxPoint& point);
     void SetLargeButtons(bool large);
     void OnNewTray();
     void OnRenameTray(int tray);
@@ -177,6 +201,8 @@ private:
     std::vector<std::pair<int, CToolBarWrapper*>> m_toolBars;
     std::unique_ptr<IDockingTrayManager> m_trayManager;
     std::unique_ptr<WheelFilter> m_wheelFilter;
+    std::unique_ptr<CToolbarCustomizer> m_customizer;
+    CToolbarCustomizeDialog* m_customizeDialog = nullptr;
     // What the tray list shows: a line per tray with its name and whether it is shown.
     wxString DescribeTrayList() const;
     wxString DescribeRecentFiles() const;

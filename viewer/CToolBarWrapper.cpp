@@ -8,6 +8,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
 #include "platform/win32/DisplayHook.h"
+#include "viewer/CTarvioMenuWin.h"
 #include "viewer/SvgImages.h"
 #include "viewer/WinBmpWx.h"
 
@@ -135,7 +136,9 @@ bool CToolBarWrapper::CreateToolBar(wxWindow* parent, UINT id, const wxString& n
                                     const ToolbarButtonEntry* entries)
 {
     m_id = id;
-    if (!CreateBar(parent, static_cast<int>(id), true))
+    // Window ids stop below 32768; the user toolbars' ids lie above and are carried as the
+    // menus carry them.
+    if (!CreateBar(parent, orlend::viewer::ToWxMenuId(static_cast<int>(id)), true))
     {
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include "foundation/orlend_ustring.h"
 #include "scenes/CCamera.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CToolBarWrapper.h"
+#include "viewer/CToolbarCustomizeDialog.h"
 #include "viewer/CViewerView.h"
 
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <utility>
 #include <vector>
 #include <wx/event.h>
+#include <wx/listctrl.h>
 
 namespace viewertest
 {
@@ -97,8 +101,64 @@ const char* TestExportPath()
     return path.c_str();
 }
 
+namespace
+{
+
+// The toolbars' buttons and the Customize dialog's command list, in screen coordinates.
+void PrintToolbars(wxWindow* window)
+{
+    auto* frame =
+        dynamic_cast<CMainFrame*>(window != nullptr ? wxGetTopLevelParent(window) : nullptr);
+    if (frame == nullptr)
+    {
+        std::printf("toolbars none\n");
+        std::fflush(stdout);
+        return;
+    }
+    for (const auto& [id, bar] : frame->GetToolBars())
+    {
+        const bool shown = frame->IsToolBarVisible(id);
+        std::printf("toolbar %d shown %d count %d\n", id, shown ? 1 : 0, bar->GetCount());
+        for (int i = 0; shown && i < bar->GetCount(); ++i)
+        {
+            const CToolBarButton* button = bar->GetButton(i);
+            const gdi::RECT& r = button->m_rect;
+            const wxPoint corner = bar->ClientToScreen(wxPoint(r.left, r.top));
+            std::printf("button %d %d command %u image %d at %d %d %d %d\n", id, i,
+                        button->IsSeparator() ? 0u : button->m_nID, button->m_iImage, corner.x,
+                        corner.y, r.right - r.left, r.bottom - r.top);
+        }
+    }
+    if (CToolbarCustomizeDialog* dialog = frame->GetCustomizeDialog())
+    {
+        wxListCtrl* list = dialog->GetCommands();
+        const auto& shown = dialog->GetShownCommands();
+        for (long i = 0; i < list->GetItemCount() && i < static_cast<long>(shown.size()); ++i)
+        {
+            wxRect rect;
+            if (list->GetItemRect(i, rect))
+            {
+                // The item rectangles are in the coordinates of the list's client area.
+                const wxPoint corner = list->ClientToScreen(rect.GetPosition());
+                std::printf("command %u at %d %d %d %d\n", shown[static_cast<size_t>(i)].command,
+                            corner.x, corner.y, rect.GetWidth(), rect.GetHeight());
+            }
+        }
+    }
+    std::printf("toolbars end\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
 bool HandleTestControlKey(CViewerView& view, const wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_F11 && event.ControlDown() && event.ShiftDown() &&
+        !event.AltDown() && EnvironmentSays("TARVIO_TEST_CONTROL"))
+    {
+        PrintToolbars(view.GetCanvas());
+        return true;
+    }
     if (event.GetKeyCode() != WXK_F12 || !event.ControlDown() || !event.ShiftDown() ||
         event.AltDown() || !EnvironmentSays("TARVIO_TEST_CONTROL"))
     {

@@ -13,6 +13,15 @@
 // and flush it, so a test driving the program over the X display can wait for the line and
 // compare the file with a screenshot of the view's window.
 //
+// Ctrl+Shift+F11 prints the toolbars, one line each with the buttons of a shown one after
+// it, and while the Customize dialog is open the commands its list shows, then an end line
+// (screen coordinates, sizes in pixels):
+//
+//     toolbar ID shown 0|1 count N
+//     button ID INDEX command C image I at X Y W H
+//     command C at X Y W H
+//     toolbars end
+//
 // TARVIO_BENCH_FIRST_FRAME=1: after the view's first swap the program prints
 //
 //     first-frame MILLISECONDS
@@ -31,8 +40,9 @@ class wxKeyEvent;
 namespace viewertest
 {
 
-// True when the key was the test control's export key and the control is enabled: the
-// export is written and the camera printed, and the key goes no further.
+// True when the key was one of the test control's keys and the control is enabled: the
+// export is written and the camera printed, or the toolbars printed, and the key goes no
+// further.
 bool HandleTestControlKey(CViewerView& view, const wxKeyEvent& event);
 
 // Called after each swap of the view's frame; the first one ends a benchmark run.

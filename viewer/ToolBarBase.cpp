@@ -9,10 +9,13 @@
 #include "viewer/CTarvioMenuWin.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <wx/aui/framemanager.h>
+#include <wx/cursor.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 wxDEFINE_EVENT(wxEVT_TOOLBAR_RESET, wxCommandEvent);
 
@@ -36,6 +39,9 @@ struct SharedState
     double largeRatio = 2.0;
     bool largeIcons = false;
     bool customizing = false;
+    bool altCustomization = false;
+    IToolbarEditor* editor = nullptr;
+    CToolBarBase::ContextMenuHandler contextMenu;
     bool showTooltips = true;
     std::vector<CToolBarBase*> toolBars;
 };
@@ -197,6 +203,56 @@ int CToolBarBase::GetColumnWidth()
 void CToolBarBase::SetCustomizeMode(bool customize)
 {
     Shared().customizing = customize;
+    // The hosted windows (the sliders) take no input while the buttons are being edited.
+    for (CToolBarBase* bar : Shared().toolBars)
+    {
+        for (const auto& button : bar->m_buttons)
+        {
+            if (button->GetHwnd() != nullptr)
+            {
+                button->EnableWindow(!customize && (button->GetStyle() & TBBS_DISABLED) == 0);
+            }
+        }
+        if (!customize && bar->m_dragIndex >= 0)
+        {
+            bar->m_dragIndex = -1;
+            if (bar->HasCapture())
+            {
+                bar->ReleaseMouse();
+            }
+        }
+        bar->Refresh(false);
+    }
+}
+
+void CToolBarBase::SetAltCustomization(bool allowed)
+{
+    Shared().altCustomization = allowed;
+}
+
+bool CToolBarBase::GetAltCustomization()
+{
+    return Shared().altCustomization;
+}
+
+void CToolBarBase::SetEditor(IToolbarEditor* editor)
+{
+    Shared().editor = editor;
+}
+
+IToolbarEditor* CToolBarBase::GetEditor()
+{
+    return Shared().editor;
+}
+
+void CToolBarBase::SetContextMenuHandler(ContextMenuHandler handler)
+{
+    Shared().contextMenu = std::move(handler);
+}
+
+const std::vector<CToolBarBase*>& CToolBarBase::AllToolBars()
+{
+    return Shared().toolBars;
 }
 
 bool CToolBarBase::IsCustomizeMode()
@@ -284,6 +340,7 @@ bool CToolBarBase::CreateBar(wxWindow* parent, int id, bool visible)
     Bind(wxEVT_MOUSE_CAPTURE_LOST,
          [this](wxMouseCaptureLostEvent&)
          {
+             m_dragIndex = -1;
              if (CToolBarButton* pressed = GetButton(m_pressed))
              {
                  pressed->SetStyle(pressed->GetStyle() & ~TBBS_PRESSED);
@@ -361,6 +418,78 @@ void CToolBarBase::InsertButton(std::unique_ptr<CToolBarButton> button, int inde
         m_buttons.push_back(std::move(button));
     }
     TakeButton(taken);
+}
+
+std::vector<std::unique_ptr<CToolBarButton>> CToolBarBase::ExtractButtons()
+{
+    std::vector<std::unique_ptr<CToolBarButton>> taken = std::move(m_buttons);
+    m_buttons.clear();
+    m_hot = -1;
+    m_pressed = -1;
+    m_dragIndex = -1;
+    return taken;
+}
+
+void CToolBarBase::PlaceButtons(std::vector<std::unique_ptr<CToolBarButton>> buttons)
+{
+    RemoveAllButtons();
+    for (auto& button : buttons)
+    {
+        if (button)
+        {
+            CToolBarButton& taken = *button;
+            m_buttons.push_back(std::move(button));
+            TakeButton(taken);
+        }
+    }
+    AdjustLayout();
+    Refresh(false);
+}
+
+void CToolBarBase::DiscardButton(std::unique_ptr<CToolBarButton> button)
+{
+    if (button)
+    {
+        button->OnChangeParentWnd(nullptr);
+        button->AttachTo(nullptr);
+    }
+}
+
+std::vector<UINT> CToolBarBase::GetCommands() const
+{
+    std::vector<UINT> commands;
+    for (const auto& button : m_buttons)
+    {
+        commands.push_back(button->IsSeparator() ? 0 : button->m_nID);
+    }
+    return commands;
+}
+
+int CToolBarBase::DropIndex(const wxPoint& point) const
+{
+    // The first button whose middle lies past the point along the bar (and not above its
+    // row) takes the dropped one before it.
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const CToolBarButton& button = *m_buttons[static_cast<size_t>(i)];
+        if (button.m_bHidden)
+        {
+            continue;
+        }
+        const gdi::RECT& r = button.m_rect;
+        if (m_horizontal)
+        {
+            if (point.y < r.bottom && point.x < (r.left + r.right) / 2)
+            {
+                return i;
+            }
+        }
+        else if (point.x < r.right && point.y < (r.top + r.bottom) / 2)
+        {
+            return i;
+        }
+    }
+    return GetCount();
 }
 
 int CToolBarBase::ReplaceButton(UINT command, const CToolBarButton& button)
@@ -600,8 +729,16 @@ void CToolBarBase::OnPaint(wxPaintEvent& /*event*/)
         CToolBarButton& button = *m_buttons[static_cast<size_t>(i)];
         if (!button.m_bHidden)
         {
-            DrawButton(dc, button, i == m_hot);
+            DrawButton(dc, button, i == m_hot && m_dragIndex < 0);
         }
+    }
+    // The button being dragged is framed, as the one the edit is about.
+    if (const CToolBarButton* dragged = GetButton(m_dragIndex))
+    {
+        const gdi::RECT& r = dragged->m_rect;
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(*wxBLACK, 2));
+        dc.DrawRectangle(r.left + 1, r.top + 1, r.right - r.left - 1, r.bottom - r.top - 1);
     }
 }
 
@@ -635,7 +772,11 @@ void CToolBarBase::SetHot(int index)
         ShowPrompt(0);
         return;
     }
-    if (!button->OnUpdateToolTip(this) && GetShowTooltips())
+    if (!GetShowTooltips())
+    {
+        UnsetToolTip();
+    }
+    else if (!button->OnUpdateToolTip(this))
     {
         const wxString tip = GetCommandTexts(button->m_nID).tooltip;
         if (tip.empty())
@@ -662,6 +803,23 @@ void CToolBarBase::ShowPrompt(UINT command)
 
 void CToolBarBase::OnMouseMove(wxMouseEvent& event)
 {
+    if (m_dragIndex >= 0)
+    {
+        const wxPoint moved = event.GetPosition() - m_dragStart;
+        if (std::abs(moved.x) > 3 || std::abs(moved.y) > 3)
+        {
+            m_dragMoved = true;
+        }
+        // Off every bar the button would be removed.
+        wxWindow* under = wxFindWindowAtPoint(ClientToScreen(event.GetPosition()));
+        bool overBar = false;
+        for (wxWindow* w = under; w != nullptr && !overBar; w = w->GetParent())
+        {
+            overBar = dynamic_cast<CToolBarBase*>(w) != nullptr;
+        }
+        SetCursor(wxCursor(overBar ? wxCURSOR_HAND : wxCURSOR_NO_ENTRY));
+        return;
+    }
     const int index = HitTest(event.GetPosition());
     if (CToolBarButton* pressed = GetButton(m_pressed))
     {
@@ -684,9 +842,70 @@ void CToolBarBase::OnMouseLeave(wxMouseEvent& /*event*/)
     }
 }
 
+bool CToolBarBase::BeginDrag(const wxMouseEvent& event, int index)
+{
+    IToolbarEditor* editor = GetEditor();
+    const bool editing = IsCustomizeMode() || (GetAltCustomization() && event.AltDown());
+    if (!editing || editor == nullptr)
+    {
+        return false;
+    }
+    CToolBarButton* button = GetButton(index);
+    // While editing a click never runs a command, even where nothing can move.
+    if (button == nullptr || button->IsSeparator() || editor->IsProtected(button->m_nID))
+    {
+        return true;
+    }
+    m_dragIndex = index;
+    m_dragStart = event.GetPosition();
+    m_dragMoved = false;
+    if (!HasCapture() && IsShownOnScreen())
+    {
+        CaptureMouse();
+    }
+    Refresh(false);
+    return true;
+}
+
+void CToolBarBase::EndDrag(const wxMouseEvent& event)
+{
+    const int index = m_dragIndex;
+    m_dragIndex = -1;
+    if (HasCapture())
+    {
+        ReleaseMouse();
+    }
+    SetCursor(wxNullCursor);
+    Refresh(false);
+    IToolbarEditor* editor = GetEditor();
+    CToolBarButton* button = GetButton(index);
+    if (editor == nullptr || button == nullptr)
+    {
+        return;
+    }
+    const wxPoint point = event.GetPosition();
+    const gdi::RECT& r = button->m_rect;
+    const bool onItself =
+        point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+    if (onItself)
+    {
+        if (m_dragMoved)
+        {
+            const wxPoint moved = point - m_dragStart;
+            editor->NudgeButton(*this, index, m_horizontal ? moved.x : moved.y);
+        }
+        return;
+    }
+    editor->DropButton(*this, index, ClientToScreen(point));
+}
+
 void CToolBarBase::OnLeftDown(wxMouseEvent& event)
 {
     const int index = HitTest(event.GetPosition());
+    if (BeginDrag(event, index))
+    {
+        return;
+    }
     CToolBarButton* button = GetButton(index);
     if (button == nullptr || button->IsSeparator() || button->GetHwnd() != nullptr ||
         (button->GetStyle() & TBBS_DISABLED) != 0)
@@ -705,6 +924,11 @@ void CToolBarBase::OnLeftDown(wxMouseEvent& event)
 
 void CToolBarBase::OnLeftUp(wxMouseEvent& event)
 {
+    if (m_dragIndex >= 0)
+    {
+        EndDrag(event);
+        return;
+    }
     const int pressed = m_pressed;
     m_pressed = -1;
     if (HasCapture())
@@ -725,8 +949,15 @@ void CToolBarBase::OnLeftUp(wxMouseEvent& event)
     }
 }
 
-void CToolBarBase::OnRightUp(wxMouseEvent& /*event*/)
+void CToolBarBase::OnRightUp(wxMouseEvent& event)
 {
+    if (Shared().contextMenu)
+    {
+        // The handler may destroy bars; it gets a copy of itself to run.
+        const ContextMenuHandler handler = Shared().contextMenu;
+        handler(*this, event.GetPosition());
+        return;
+    }
     wxMenu menu;
     const int resetId = wxWindow::NewControlId();
     menu.Append(resetId, ToWx(orlend::utils::GetLocalizedString("Reset Toolbar")));

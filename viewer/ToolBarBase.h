@@ -15,8 +15,14 @@
 // answer disables the button, Check sets the checked look). Setting the buttons of a created
 // toolbar tells the parent window with wxEVT_TOOLBAR_RESET (its int is the toolbar's id), so
 // that the frame can put special buttons in. The pointer over a button shows the command's
-// tooltip and its status-bar prompt (SetCommandTexts). Right-clicking the bar offers to reset
-// it (RestoreOriginalState).
+// tooltip and its status-bar prompt (SetCommandTexts). Right-clicking the bar shows the
+// context menu of the installed handler (the frame's toolbar list and Customize...), or
+// without one offers to reset the bar (RestoreOriginalState).
+//
+// Customising: while the customisation mode is on (the Customize dialog is open), and with
+// Alt held at any time when Alt customisation is allowed, a click does not send the command:
+// dragging a button hands it to the installed editor (IToolbarEditor) at the drop point, on
+// this or another bar or off every bar; a button whose command is protected does not move.
 //
 // State: Serialize writes and reads the toolbar's record (the pane layout, then the buttons
 // by class name); SaveState and LoadState keep it as a binary value of the profile section
@@ -25,6 +31,7 @@
 #include "platform/win32/Gdi.h"
 #include "viewer/ToolBarButton.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +50,23 @@ class wxAuiManager;
 wxDECLARE_EVENT(wxEVT_TOOLBAR_RESET, wxCommandEvent);
 
 // One of the shared image lists: bitmaps of one size.
+class CToolBarBase;
+
+// What a button dragged in customisation mode does where it is dropped (the frame's
+// customisation installs one).
+class IToolbarEditor
+{
+public:
+    virtual ~IToolbarEditor() = default;
+    // The button at index of the source bar dropped at a screen point, which is not over the
+    // button itself.
+    virtual void DropButton(CToolBarBase& source, int index, const wxPoint& screen) = 0;
+    // The button dropped on itself, moved by dx pixels along the bar: a small drag to the
+    // right inserts a separator before it, one to the left takes that separator out.
+    virtual void NudgeButton(CToolBarBase& bar, int index, int dx) = 0;
+    virtual bool IsProtected(UINT command) const = 0;
+};
+
 class CToolBarImages
 {
 public:
@@ -87,8 +111,19 @@ public:
     static wxSize GetImageSize();
     // The width of one button column of a bar.
     static int GetColumnWidth();
+    // Turning the mode on or off also disables or enables the windows the buttons host.
     static void SetCustomizeMode(bool customize);
     static bool IsCustomizeMode();
+    // Whether Alt+drag edits the toolbars outside the customisation mode.
+    static void SetAltCustomization(bool allowed);
+    static bool GetAltCustomization();
+    static void SetEditor(IToolbarEditor* editor);
+    static IToolbarEditor* GetEditor();
+    // The right-click menu of a bar at a client point; null keeps the reset menu.
+    using ContextMenuHandler = std::function<void(CToolBarBase& bar, const wxPoint& point)>;
+    static void SetContextMenuHandler(ContextMenuHandler handler);
+    // Every toolbar of the process.
+    static const std::vector<CToolBarBase*>& AllToolBars();
     static void SetShowTooltips(bool show);
     static bool GetShowTooltips();
     // The buttons of every toolbar of the process that carry the command.
@@ -119,6 +154,18 @@ public:
     void RemoveAllButtons();
     // Takes the button at the end (or before index when it is in range).
     void InsertButton(std::unique_ptr<CToolBarButton> button, int index = -1);
+    // Takes every button off the bar without detaching it (for rearranging), and puts a set
+    // of buttons on (each attached to this bar; one that was here keeps its window).
+    std::vector<std::unique_ptr<CToolBarButton>> ExtractButtons();
+    void PlaceButtons(std::vector<std::unique_ptr<CToolBarButton>> buttons);
+    // Detaches a button that no bar will hold again.
+    static void DiscardButton(std::unique_ptr<CToolBarButton> button);
+    // The commands of the buttons in order, 0 for separators.
+    std::vector<UINT> GetCommands() const;
+    // Where a button dropped at a client point goes: the index it is put before.
+    int DropIndex(const wxPoint& point) const;
+    // Whether a drag is going on (customisation).
+    bool IsDragging() const { return m_dragIndex >= 0; }
     // Puts a copy of the button in place of every button with the command; answers how many.
     int ReplaceButton(UINT command, const CToolBarButton& button);
     int CommandToIndex(UINT command) const;
@@ -176,6 +223,9 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
+    // The drag of customisation: started by a press, ended by the release.
+    bool BeginDrag(const wxMouseEvent& event, int index);
+    void EndDrag(const wxMouseEvent& event);
     void SetHot(int index);
     void ShowPrompt(UINT command);
     void TakeButton(CToolBarButton& button);
@@ -188,6 +238,9 @@ private:
     bool m_horizontal = true;
     int m_hot = -1;
     int m_pressed = -1;
+    int m_dragIndex = -1;
+    wxPoint m_dragStart;
+    bool m_dragMoved = false;
     bool m_layoutPending = false;
     // What Serialize read, applied only once the whole record has been read.
     bool m_recordLoaded = false;

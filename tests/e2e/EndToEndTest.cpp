@@ -6,8 +6,10 @@
 // the menu, the next scene, Play). After each step the window's pixels, read back from the X
 // server, match the view's own off-screen export of the same camera (the test control key). Closing
 // the window ends the program with status 0 and leaves its settings in the registry files: the
-// window's placement, the toolbars' state and the trays, which the next start reads back. No
-// connection leaves the loopback address all the while.
+// window's placement, the toolbars' state and the trays, which the next start reads back. The
+// toolbars are customised with the pointer in the Customize dialog and the buttons checked by
+// their pictures, before and after a restart. No connection leaves the loopback address all the
+// while.
 
 #include "appearance/CShadowInfo.h"
 #include "foundation/RegistryAccess.h"
@@ -1246,6 +1248,278 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             CloseAndWait(third, next);
         }
     }
+}
+
+// The toolbars' layout as the program prints it (test control key Ctrl+Shift+F11).
+struct ShownButton
+{
+    int index = 0;
+    unsigned command = 0;
+    int image = -1;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct ToolbarDump
+{
+    std::map<int, std::vector<ShownButton>> bars;
+    // The Customize dialog's command list: command, then its item's rectangle.
+    std::map<unsigned, std::vector<int>> commands;
+
+    std::vector<unsigned> Commands(int id) const
+    {
+        std::vector<unsigned> commands;
+        const auto found = bars.find(id);
+        for (const ShownButton& button :
+             found == bars.end() ? std::vector<ShownButton>{} : found->second)
+        {
+            commands.push_back(button.command);
+        }
+        return commands;
+    }
+    const ShownButton* Find(int id, unsigned command) const
+    {
+        const auto found = bars.find(id);
+        if (found == bars.end())
+        {
+            return nullptr;
+        }
+        for (const ShownButton& button : found->second)
+        {
+            if (button.command == command)
+            {
+                return &button;
+            }
+        }
+        return nullptr;
+    }
+};
+
+ToolbarDump ParseToolbarDump(const std::string& text)
+{
+    ToolbarDump dump;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "button")
+        {
+            int id = 0;
+            ShownButton button;
+            std::string word;
+            fields >> id >> button.index >> word >> button.command >> word >> button.image >>
+                word >> button.x >> button.y >> button.width >> button.height;
+            dump.bars[id].push_back(button);
+        }
+        else if (kind == "command")
+        {
+            unsigned command = 0;
+            std::string word;
+            std::vector<int> rect(4);
+            fields >> command >> word >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+            dump.commands[command] = rect;
+        }
+    }
+    return dump;
+}
+
+// The inside of a button on the screen (its borders left out), for comparing pictures.
+std::vector<uint32_t> ButtonFace(const Picture& screen, const ShownButton& button)
+{
+    std::vector<uint32_t> face;
+    for (int y = button.y + 3; y < button.y + button.height - 3; ++y)
+    {
+        for (int x = button.x + 3; x < button.x + button.width - 3; ++x)
+        {
+            face.push_back(x >= 0 && y >= 0 && x < screen.width && y < screen.height
+                               ? screen.pixels[static_cast<size_t>(y) * screen.width + x]
+                               : 0u);
+        }
+    }
+    return face;
+}
+
+// The share of the pixels of two faces that differ by more than a little in a channel.
+double FaceDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+    {
+        return 1.0;
+    }
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        for (int shift : {0, 8, 16})
+        {
+            const int ca = static_cast<int>((a[i] >> shift) & 0xFF);
+            const int cb = static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(ca - cb) > 24)
+            {
+                ++off;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(off) / static_cast<double>(a.size());
+}
+
+class CustomizeTour : public ViewTour
+{
+protected:
+    // Presses the toolbar key on the main window and reads what the program printed.
+    ToolbarDump DumpToolbars(Program& program, Window frame)
+    {
+        const size_t before = program.Output().size();
+        Xdo("windowfocus --sync " + std::to_string(frame));
+        Xdo("key ctrl+shift+F11");
+        std::string text;
+        WaitFor(
+            program,
+            [&]
+            {
+                const std::string out = program.Output();
+                const size_t end = out.find("toolbars end", before);
+                if (end == std::string::npos)
+                {
+                    return false;
+                }
+                text = out.substr(before, end - before);
+                return true;
+            },
+            20000);
+        return ParseToolbarDump(text);
+    }
+
+    // A press at one point, the pointer moved in steps, the release at the other.
+    void DragWithMouse(int fromX, int fromY, int toX, int toY)
+    {
+        Xdo("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY));
+        Pause(200);
+        Xdo("mousedown 1");
+        Pause(100);
+        for (int i = 1; i <= 10; ++i)
+        {
+            Xdo("mousemove " + std::to_string(fromX + (toX - fromX) * i / 10) + " " +
+                std::to_string(fromY + (toY - fromY) * i / 10));
+            Pause(50);
+        }
+        Pause(150);
+        Xdo("mouseup 1");
+        Pause(500);
+    }
+
+    Picture ScreenNow()
+    {
+        // The pointer leaves the toolbars, so no button is drawn raised under it.
+        Xdo("mousemove 1275 1019");
+        Pause(500);
+        return Screenshot(display, DefaultRootWindow(display));
+    }
+};
+
+// The Customize dialog opened from a toolbar's context menu; with it open the Orbit button
+// is dragged from the Camera toolbar onto the Standard toolbar and the Open command from the
+// dialog's list onto the Views toolbar, with the real pointer. Afterwards the new buttons
+// show the pictures the originals showed, the Camera toolbar has lost its Orbit button, and
+// the next start shows the same toolbars.
+TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
+{
+    constexpr int kStandard = 303;
+    constexpr int kCamera = 360;
+    constexpr int kViews = 362;
+    constexpr unsigned kOrbit = 10508;
+    constexpr unsigned kOpen = 57601;
+    ToolbarDump after;
+    {
+        Program program({ProgramPath(), model}, Home("out-first.txt"), Home("err-first.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        const ToolbarDump before = DumpToolbars(program, frame);
+        const ShownButton* orbit = before.Find(kCamera, kOrbit);
+        const ShownButton* open = before.Find(kStandard, kOpen);
+        ASSERT_NE(orbit, nullptr) << program.Output();
+        ASSERT_NE(open, nullptr) << program.Output();
+        ASSERT_EQ(before.Commands(kStandard), (std::vector<unsigned>{kOpen, 0, 57607, 0, 10538}));
+        const Picture first = ScreenNow();
+        const std::vector<uint32_t> orbitFace = ButtonFace(first, *orbit);
+        const std::vector<uint32_t> openFace = ButtonFace(first, *open);
+
+        // Right-click on the Standard toolbar; Customize... is the menu's last item.
+        Xdo("mousemove " + std::to_string(open->x + open->width / 2) + " " +
+            std::to_string(open->y + open->height / 2) + " click 3");
+        Pause(800);
+        Xdo("key --delay 150 Up Return");
+        Window dialog = 0;
+        ASSERT_TRUE(WaitFor(
+            program, [&] { return (dialog = FindTitled(program.Pid(), "Customize")) != 0; }, 10000))
+            << program.Errors();
+        Pause(800);
+
+        // Orbit onto the left half of Print.
+        const ToolbarDump open1 = DumpToolbars(program, frame);
+        const ShownButton* print = open1.Find(kStandard, 57607);
+        ASSERT_NE(print, nullptr);
+        DragWithMouse(orbit->x + orbit->width / 2, orbit->y + orbit->height / 2, print->x + 4,
+                      print->y + print->height / 2);
+        // Open from the dialog's list (the File category shows first) past the Views
+        // toolbar's last button.
+        const ToolbarDump open2 = DumpToolbars(program, frame);
+        ASSERT_EQ(open2.commands.count(kOpen), 1u) << program.Output();
+        const std::vector<int>& item = open2.commands.at(kOpen);
+        const ShownButton& lastView = open2.bars.at(kViews).back();
+        DragWithMouse(item[0] + 20, item[1] + item[3] / 2, lastView.x + lastView.width - 3,
+                      lastView.y + lastView.height / 2);
+
+        Xdo("windowfocus --sync " + std::to_string(dialog));
+        Xdo("key Escape");
+        ASSERT_TRUE(WaitFor(
+            program, [&] { return FindTitled(program.Pid(), "Customize") == 0; }, 10000));
+        Pause(500);
+        after = DumpToolbars(program, frame);
+        EXPECT_EQ(after.Commands(kStandard),
+                  (std::vector<unsigned>{kOpen, 0, kOrbit, 57607, 0, 10538}));
+        EXPECT_EQ(after.Find(kCamera, kOrbit), nullptr);
+        // The buttons by their pictures: the moved Orbit looks as it did on the Camera
+        // toolbar, and unlike the Open button beside it.
+        const Picture second = ScreenNow();
+        const ShownButton* movedOrbit = after.Find(kStandard, kOrbit);
+        ASSERT_NE(movedOrbit, nullptr);
+        EXPECT_EQ(movedOrbit->image, orbit->image);
+        EXPECT_LT(FaceDifference(ButtonFace(second, *movedOrbit), orbitFace), 0.02);
+        EXPECT_LT(FaceDifference(ButtonFace(second, *after.Find(kStandard, kOpen)), openFace),
+                  0.02);
+        EXPECT_GT(FaceDifference(orbitFace, openFace), 0.05) << "the two pictures differ";
+        // The Open command dropped from the list shows the Open button's picture.
+        EXPECT_EQ(after.Commands(kViews),
+                  (std::vector<unsigned>{10507, 10501, 10502, 10503, 10505, 10504, kOpen}));
+        const ShownButton* newOpen = after.Find(kViews, kOpen);
+        ASSERT_NE(newOpen, nullptr);
+        EXPECT_EQ(newOpen->image, open->image);
+        EXPECT_LT(FaceDifference(ButtonFace(second, *newOpen), openFace), 0.02);
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    {
+        Program program({ProgramPath(), model}, Home("out-second.txt"), Home("err-second.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        const ToolbarDump restarted = DumpToolbars(program, frame);
+        for (int id : {kStandard, kCamera, kViews})
+        {
+            EXPECT_EQ(restarted.Commands(id), after.Commands(id)) << "toolbar " << id;
+        }
+        RequestClose(display, frame);
+        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
 }
 
 } // namespace

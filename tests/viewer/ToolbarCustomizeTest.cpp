@@ -1,0 +1,494 @@
+// Toolbar customisation in the started program: the Customize dialog's lists against the
+// menus and the tables, the customisation mode it holds (sliders disabled, the Window menu's
+// placeholder), commands dropped onto toolbars and buttons dragged with the mouse, reset to
+// the table exactly (the Shadows sliders included), user toolbars made, renamed and deleted,
+// the context menu, and the customised toolbars across a restart, also from a damaged state.
+
+#include "dialogs/CToolBarSliderButtons.h"
+#include "model/CTarvioModel.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryTesting.h"
+#include "tests/support/ScopedTempHome.h"
+#include "tests/viewer/ViewerAppHarness.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CShadowToolBar.h"
+#include "viewer/CTarvioMenuWin.h"
+#include "viewer/CToolBarWrapper.h"
+#include "viewer/CToolbarCustomizeDialog.h"
+#include "viewer/CToolbarCustomizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+#include <wx/checklst.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+
+namespace
+{
+
+using viewertest::PumpFor;
+using viewertest::ViewerAppHarness;
+
+constexpr UINT kFirstUser = 59432;
+
+class ToolbarCustomizeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+
+    // Starts the program on an empty model with this test's registry; its main frame.
+    CMainFrame* Start(ViewerAppHarness& harness)
+    {
+        setenv("TARVIO_REGISTRY_DIR", m_home.Registry().c_str(), 1);
+        TarvioRegistryForget();
+        const std::string path = harness.File("model.tvo");
+        {
+            orlend::model::CTarvioModel model;
+            EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+        }
+        orlend::model::SetCurrentModel(nullptr);
+        EXPECT_TRUE(harness.Start({path}));
+        auto* frame = dynamic_cast<CMainFrame*>(harness.App().GetMainFrame());
+        PumpFor(100);
+        return frame;
+    }
+
+    static std::vector<UINT> Commands(CMainFrame* frame, int id)
+    {
+        CToolBarWrapper* bar = frame->GetToolBar(id);
+        return bar == nullptr ? std::vector<UINT>{} : bar->GetCommands();
+    }
+
+    static std::vector<int> Images(CMainFrame* frame, int id)
+    {
+        std::vector<int> images;
+        CToolBarWrapper* bar = frame->GetToolBar(id);
+        for (int i = 0; bar != nullptr && i < bar->GetCount(); ++i)
+        {
+            images.push_back(bar->GetButton(i)->m_iImage);
+        }
+        return images;
+    }
+
+    static CToolbarCustomizeDialog* OpenDialog(CMainFrame* frame)
+    {
+        EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+        PumpFor(50);
+        return frame->GetCustomizeDialog();
+    }
+
+    // The screen point in the middle of a button.
+    static wxPoint Middle(CToolBarBase* bar, int index)
+    {
+        const gdi::RECT& r = bar->GetButton(index)->m_rect;
+        return bar->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    tarvio::testing::ScopedTempHome m_home;
+};
+
+void CollectMenu(const wxMenu* menu, std::set<UINT>& ids)
+{
+    for (const wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSubMenu())
+        {
+            CollectMenu(item->GetSubMenu(), ids);
+        }
+        else if (!item->IsSeparator())
+        {
+            ids.insert(static_cast<UINT>(orlend::viewer::FromWxMenuId(item->GetId())));
+        }
+    }
+}
+
+TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    CToolbarCustomizeDialog* dialog = OpenDialog(frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_EQ(dialog->GetNotebook()->GetPageCount(), 3u);
+    EXPECT_EQ(dialog->GetNotebook()->GetPageText(0), "Commands");
+    EXPECT_EQ(dialog->GetNotebook()->GetPageText(1), "Toolbars");
+    EXPECT_EQ(dialog->GetNotebook()->GetPageText(2), "Options");
+
+    // The categories: the menus, then the toolbars whose commands no menu holds.
+    wxListBox* categories = dialog->GetCategories();
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < categories->GetCount(); ++i)
+    {
+        names.push_back(categories->GetString(i).ToStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"File", "View", "Camera", "Window", "Help", "Styles",
+                                               "Standard", "Shadows"}));
+
+    std::set<UINT> menuIds;
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    {
+        CollectMenu(bar->GetMenu(i), menuIds);
+    }
+    std::set<UINT> listed;
+    for (int c = 0; c < static_cast<int>(categories->GetCount()); ++c)
+    {
+        dialog->SelectCategory(c);
+        ASSERT_EQ(dialog->GetCommands()->GetItemCount(),
+                  static_cast<int>(dialog->GetShownCommands().size()));
+        for (const CustomizeCommand& command : dialog->GetShownCommands())
+        {
+            EXPECT_TRUE(listed.insert(command.command).second)
+                << "listed once: " << command.command;
+            const auto image = CToolBarBase::DefaultImages().find(command.command);
+            EXPECT_EQ(command.image,
+                      image == CToolBarBase::DefaultImages().end() ? -1 : image->second)
+                << command.command;
+        }
+    }
+    // Every toolbar command but the protected sliders, every menu command but the lists the
+    // frame fills in.
+    for (const ToolbarTable* table :
+         {&kStandardToolbarTable, &kCameraToolbarTable, &kViewsToolbarTable, &kStylesToolbarTable,
+          &kShadowsToolbarTable})
+    {
+        for (int i = 0; i < table->count; ++i)
+        {
+            const auto command = static_cast<UINT>(table->entries[i].command);
+            if (command == 0)
+            {
+                continue;
+            }
+            const bool isProtected = command == 10632 || command == 10633;
+            EXPECT_EQ(listed.count(command) == 1, !isProtected) << command;
+        }
+    }
+    for (UINT command : menuIds)
+    {
+        const bool filledIn = command == CMainFrame::kTrayPlaceholderCommand ||
+                              (command >= 57616 && command <= 57631) ||
+                              (command >= 10640 && command < 10690);
+        EXPECT_EQ(listed.count(command) == 1, !filledIn) << command;
+    }
+    dialog->SelectCategory(0);
+    EXPECT_EQ(dialog->GetCommands()->GetItemText(0), "Open...");
+    dialog->Close();
+    PumpFor(50);
+}
+
+TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_NE(shadows->GetDateButton(), nullptr);
+    wxWindow* slider = shadows->GetDateButton()->GetHwnd();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->IsEnabled());
+    wxMenu* window = frame->GetWindowMenu();
+    ASSERT_NE(window, nullptr);
+
+    CToolbarCustomizeDialog* dialog = OpenDialog(frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(CToolBarBase::IsCustomizeMode());
+    EXPECT_FALSE(slider->IsEnabled());
+    // The idle-time update of the buttons' states keeps it so.
+    PumpFor(100);
+    EXPECT_FALSE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
+    frame->UpdateMenuLists();
+    EXPECT_NE(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+    // A second Customize... raises the same dialog.
+    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+    EXPECT_EQ(frame->GetCustomizeDialog(), dialog);
+
+    dialog->Close();
+    PumpFor(100);
+    EXPECT_EQ(frame->GetCustomizeDialog(), nullptr);
+    EXPECT_FALSE(CToolBarBase::IsCustomizeMode());
+    EXPECT_TRUE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
+    frame->UpdateMenuLists();
+    EXPECT_EQ(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+}
+
+TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    CToolbarCustomizer* customizer = frame->GetCustomizer();
+    ASSERT_NE(customizer, nullptr);
+    CToolBarWrapper* standard = frame->GetToolBar(CMainFrame::kStandardToolbarId);
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(OpenDialog(frame), nullptr);
+
+    // Orbit dropped on the left half of Print goes before it, with its image.
+    ASSERT_TRUE(customizer->DropCommand(10508, Middle(standard, 2) - wxPoint(4, 0)));
+    PumpFor(50);
+    EXPECT_EQ(Commands(frame, CMainFrame::kStandardToolbarId),
+              (std::vector<UINT>{57601, 0, 10508, 57607, 0, 10538}));
+    EXPECT_EQ(standard->GetButton(2)->m_iImage, CToolBarBase::DefaultImages()[10508]);
+    // A protected command is refused; so is a drop beside every toolbar.
+    EXPECT_FALSE(customizer->AddCommand(CMainFrame::kStandardToolbarId, 10632, 0));
+    EXPECT_FALSE(customizer->DropCommand(10509, frame->ClientToScreen(wxPoint(600, 400))));
+
+    // A button dragged with the mouse onto another toolbar moves there.
+    CToolBarWrapper* views = frame->GetToolBar(CMainFrame::kViewsToolbarId);
+    ASSERT_NE(views, nullptr);
+    customizer->DropButton(*standard, 2, Middle(views, 0) - wxPoint(4, 0));
+    PumpFor(50);
+    EXPECT_EQ(Commands(frame, CMainFrame::kStandardToolbarId),
+              (std::vector<UINT>{57601, 0, 57607, 0, 10538}));
+    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+              (std::vector<UINT>{10508, 10507, 10501, 10502, 10503, 10505, 10504}));
+    // Nudged to the right, a button gets a separator before it; to the left, loses it.
+    customizer->NudgeButton(*views, 1, 5);
+    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+              (std::vector<UINT>{10508, 0, 10507, 10501, 10502, 10503, 10505, 10504}));
+    customizer->NudgeButton(*views, 2, -5);
+    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+              (std::vector<UINT>{10508, 10507, 10501, 10502, 10503, 10505, 10504}));
+    // Dragged off every toolbar, it is removed.
+    customizer->DropButton(*views, 0, frame->ClientToScreen(wxPoint(600, 400)));
+    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+              (std::vector<UINT>{10507, 10501, 10502, 10503, 10505, 10504}));
+
+    // The mouse itself: in customisation mode a press and release over a button runs no
+    // command, and a drag within the bar moves the button.
+    const wxPoint from = views->ScreenToClient(Middle(views, 0));
+    const wxPoint to = views->ScreenToClient(Middle(views, 3)) + wxPoint(4, 0);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(from);
+    views->GetEventHandler()->ProcessEvent(down);
+    EXPECT_TRUE(views->IsDragging());
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(to);
+    move.SetLeftDown(true);
+    views->GetEventHandler()->ProcessEvent(move);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(to);
+    views->GetEventHandler()->ProcessEvent(up);
+    EXPECT_FALSE(views->IsDragging());
+    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+              (std::vector<UINT>{10501, 10502, 10503, 10507, 10505, 10504}));
+    // A slider cannot be dragged.
+    auto* shadows = frame->GetToolBar(CMainFrame::kShadowsToolbarId);
+    EXPECT_FALSE(
+        customizer->MoveButton(CMainFrame::kShadowsToolbarId, 1, CMainFrame::kViewsToolbarId, 0));
+    EXPECT_EQ(Commands(frame, CMainFrame::kShadowsToolbarId),
+              (std::vector<UINT>{1213, 10632, 10633}));
+    EXPECT_NE(dynamic_cast<CToolBarDateSliderButton*>(shadows->GetButton(1)), nullptr);
+    frame->GetCustomizeDialog()->Close();
+    PumpFor(50);
+}
+
+TEST_F(ToolbarCustomizeTest, AltDragEditsTheToolbarsWithoutTheDialog)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    CToolBarWrapper* styles = frame->GetToolBar(CMainFrame::kStylesToolbarId);
+    ASSERT_NE(styles, nullptr);
+    ASSERT_FALSE(CToolBarBase::IsCustomizeMode());
+    const wxPoint from = styles->ScreenToClient(Middle(styles, 0));
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(from);
+    styles->GetEventHandler()->ProcessEvent(down);
+    EXPECT_FALSE(styles->IsDragging());
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(from);
+    styles->GetEventHandler()->ProcessEvent(up);
+
+    down.SetAltDown(true);
+    styles->GetEventHandler()->ProcessEvent(down);
+    EXPECT_TRUE(styles->IsDragging());
+    const wxPoint off = styles->ScreenToClient(frame->ClientToScreen(wxPoint(600, 400)));
+    up.SetPosition(off);
+    styles->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+              (std::vector<UINT>{10619, 0, 10510, 10511, 10512, 10539, 10593}));
+}
+
+TEST_F(ToolbarCustomizeTest, ResetPutsBackTheTableExactly)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    CToolbarCustomizer* customizer = frame->GetCustomizer();
+    const std::vector<int> images = Images(frame, CMainFrame::kStylesToolbarId);
+    ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kStylesToolbarId, 2));
+    ASSERT_TRUE(customizer->AddCommand(CMainFrame::kStylesToolbarId, 57601, 0));
+    ASSERT_TRUE(
+        customizer->MoveButton(CMainFrame::kStylesToolbarId, 1, CMainFrame::kStylesToolbarId, 5));
+    ASSERT_TRUE(customizer->ResetToolbar(CMainFrame::kStylesToolbarId));
+    EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+              (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
+    EXPECT_EQ(Images(frame, CMainFrame::kStylesToolbarId), images);
+
+    // The Shadows toolbar gets its sliders back through its reset hook.
+    ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kShadowsToolbarId, 0));
+    ASSERT_TRUE(customizer->ResetToolbar(CMainFrame::kShadowsToolbarId));
+    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    EXPECT_EQ(Commands(frame, CMainFrame::kShadowsToolbarId),
+              (std::vector<UINT>{1213, 10632, 10633}));
+    EXPECT_NE(shadows->GetDateButton(), nullptr);
+    EXPECT_NE(shadows->GetTimeButton(), nullptr);
+    EXPECT_FALSE(customizer->ResetToolbar(kFirstUser));
+}
+
+TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    CToolbarCustomizeDialog* dialog = OpenDialog(frame);
+    ASSERT_NE(dialog, nullptr);
+    const unsigned builtIn = dialog->GetToolbarList()->GetCount();
+    EXPECT_EQ(builtIn, 5u);
+    dialog->OnNewToolbar("My Tools");
+    PumpFor(50);
+    CToolBarWrapper* mine = frame->GetToolBar(kFirstUser);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetLabel(), "My Tools");
+    EXPECT_TRUE(frame->IsToolBarVisible(kFirstUser));
+    ASSERT_EQ(dialog->GetToolbarList()->GetCount(), builtIn + 1);
+    EXPECT_EQ(dialog->GetToolbarList()->GetString(builtIn), "My Tools");
+    EXPECT_TRUE(dialog->GetToolbarList()->IsChecked(builtIn));
+    // Its customise button ends it and opens the dialog; commands go before it.
+    ASSERT_EQ(mine->GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CCustomizeButton*>(mine->GetButton(0)), nullptr);
+    dialog->Close();
+    PumpFor(50);
+    ASSERT_EQ(frame->GetCustomizeDialog(), nullptr);
+    mine->ClickButton(0);
+    dialog = frame->GetCustomizeDialog();
+    ASSERT_NE(dialog, nullptr) << "the customise button opens the dialog";
+    dialog->RefreshToolbars();
+    ASSERT_TRUE(frame->GetCustomizer()->AddCommand(kFirstUser, 10527, 5));
+    EXPECT_EQ(Commands(frame, kFirstUser),
+              (std::vector<UINT>{10527, CMainFrame::kCustomizeCommand}));
+
+    // The context menu lists it with a check mark, then Customize....
+    wxMenu menu;
+    frame->FillToolBarMenu(menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 8u);
+    EXPECT_EQ(menu.FindItemByPosition(5)->GetItemLabelText(), "My Tools");
+    EXPECT_TRUE(menu.FindItemByPosition(5)->IsChecked());
+    EXPECT_EQ(orlend::viewer::FromWxMenuId(menu.FindItemByPosition(5)->GetId()),
+              static_cast<int>(kFirstUser));
+    EXPECT_EQ(menu.FindItemByPosition(7)->GetId(),
+              orlend::viewer::ToWxMenuId(CMainFrame::kCustomizeCommand));
+    EXPECT_EQ(menu.FindItemByPosition(7)->GetItemLabelText(), "Customize...");
+    EXPECT_TRUE(frame->HandleFrameCommand(static_cast<int>(kFirstUser)));
+    EXPECT_FALSE(frame->IsToolBarVisible(kFirstUser));
+    dialog->RefreshToolbars();
+    EXPECT_FALSE(dialog->GetToolbarList()->IsChecked(builtIn));
+
+    dialog->GetToolbarList()->SetSelection(static_cast<int>(builtIn));
+    dialog->OnRenameToolbar("Renamed");
+    EXPECT_EQ(mine->GetLabel(), "Renamed");
+    EXPECT_EQ(dialog->GetToolbarList()->GetString(builtIn), "Renamed");
+    dialog->OnNewToolbar("Second");
+    EXPECT_NE(frame->GetToolBar(kFirstUser + 1), nullptr);
+    dialog->GetToolbarList()->SetSelection(static_cast<int>(builtIn));
+    dialog->OnDeleteToolbar();
+    PumpFor(50);
+    EXPECT_EQ(frame->GetToolBar(kFirstUser), nullptr);
+    EXPECT_EQ(dialog->GetToolbarList()->GetCount(), builtIn + 1);
+    // A built-in toolbar cannot be deleted.
+    dialog->GetToolbarList()->SetSelection(0);
+    dialog->OnDeleteToolbar();
+    EXPECT_EQ(dialog->GetToolbarList()->GetCount(), builtIn + 1);
+    dialog->Close();
+    PumpFor(50);
+}
+
+TEST_F(ToolbarCustomizeTest, CustomisedToolbarsComeBackAfterARestart)
+{
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        CToolbarCustomizer* customizer = frame->GetCustomizer();
+        ASSERT_EQ(customizer->NewToolbar("Kept"), kFirstUser);
+        ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10509, 0));
+        ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10501, 1));
+        ASSERT_TRUE(customizer->InsertSeparator(kFirstUser, 1));
+        ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kCameraToolbarId, 0));
+        frame->Close(true);
+        PumpFor(50);
+    }
+    TarvioRegistryForget();
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        CToolBarWrapper* kept = frame->GetToolBar(kFirstUser);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetLabel(), "Kept");
+        EXPECT_EQ(Commands(frame, kFirstUser),
+                  (std::vector<UINT>{10509, 0, 10501, CMainFrame::kCustomizeCommand}));
+        EXPECT_EQ(kept->GetButton(0)->m_iImage, CToolBarBase::DefaultImages()[10509]);
+        EXPECT_NE(dynamic_cast<CCustomizeButton*>(kept->GetButton(3)), nullptr);
+        EXPECT_EQ(Commands(frame, CMainFrame::kCameraToolbarId),
+                  (std::vector<UINT>{10523, 10509, 10526, 10527, 10529, 10525, 10520}));
+        // The next user toolbar takes the next free id.
+        EXPECT_EQ(frame->GetCustomizer()->NewToolbar("Another"), kFirstUser + 1);
+    }
+    TarvioRegistryForget();
+}
+
+TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
+{
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetCustomizer()->NewToolbar("Lost"), kFirstUser);
+        frame->Close(true);
+        PumpFor(50);
+    }
+    TarvioRegistryForget();
+    // Both the user toolbars' value and the Styles toolbar's record cut short.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0,
+                            KEY_READ | KEY_WRITE, &key),
+              ERROR_SUCCESS);
+    for (const char16_t* name : {u"UserToolbars", u"ToolBar0-355"})
+    {
+        DWORD type = 0;
+        DWORD size = 0;
+        ASSERT_EQ(RegQueryValueExW(key, name, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        std::vector<uint8_t> value(size);
+        ASSERT_EQ(RegQueryValueExW(key, name, nullptr, &type, value.data(), &size), ERROR_SUCCESS);
+        value.resize(value.size() / 2);
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, value.data(),
+                                 static_cast<DWORD>(value.size())),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+    TarvioRegistryForget();
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetToolBar(kFirstUser), nullptr);
+        EXPECT_EQ(frame->GetToolBars().size(), 5u);
+        EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+                  (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
+    }
+    TarvioRegistryForget();
+}
+
+} // namespace
