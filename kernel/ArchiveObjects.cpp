@@ -265,6 +265,46 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
 
 CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
 {
+    // The usual tags are two bytes naming an object read before or a class read before. They
+    // are served here without the general path; anything else, and any tag that the checks
+    // below would refuse, goes the general way, which reads the tag again and answers it or
+    // throws as it always does.
+    if (m_bIndexSpaceReady && static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(uint16_t) &&
+        (m_nMode & load) != 0 && (wanted == nullptr || wanted->IsSerializable())) [[likely]]
+    {
+        uint16_t word;
+        std::memcpy(&word, m_lpBufCur, sizeof(word));
+        word = FromLittleEndian(word);
+        const uint32_t size = m_loadTable.GetSize();
+        if ((word & kClassTagBit) == 0)
+        {
+            if (word != kBigTag && word < size &&
+                (word == 0 || m_loadTable.GetKind(word) != classEntry))
+            {
+                auto* object = static_cast<CObject*>(m_loadTable.GetEntry(word));
+                if (wanted == nullptr || object == nullptr || object->IsKindOf(wanted))
+                {
+                    m_lpBufCur += sizeof(word);
+                    m_nTagBytes = sizeof(word);
+                    return object;
+                }
+            }
+        }
+        else if (word != kNewClassTag && m_pSchemaMap == nullptr)
+        {
+            const uint32_t index = word & ~kClassTagBit;
+            if (index != 0 && index < size && m_loadTable.GetKind(index) == classEntry)
+            {
+                const auto* record = static_cast<const CRuntimeClass*>(m_loadTable.GetEntry(index));
+                if (wanted == nullptr || record->IsDerivedFrom(wanted))
+                {
+                    m_lpBufCur += sizeof(word);
+                    m_nTagBytes = sizeof(word);
+                    return ReadNewObject(record, record->GetVersion());
+                }
+            }
+        }
+    }
     uint32_t schema = 0;
     uint32_t objectTag = 0;
     const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
@@ -285,7 +325,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
         }
         return object;
     }
+    return ReadNewObject(record, schema);
+}
 
+CObject* CArchive::ReadNewObject(const CRuntimeClass* record, uint32_t schema)
+{
     // The count and the depth are checked before the object exists, so neither leaks it.
     CheckCount();
     if (m_nDepth >= m_nMaxDepth)
