@@ -265,41 +265,53 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
 
 CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
 {
-    // The usual tags are two bytes naming an object read before or a class read before. They
-    // are served here without the general path; anything else, and any tag that the checks
-    // below would refuse, goes the general way, which reads the tag again and answers it or
-    // throws as it always does.
+    // The usual tags name an object read before or a class read before, in two bytes or, past
+    // the first indexes, in the big form. They are served here without the general path;
+    // anything else, and any tag that the checks below would refuse, goes the general way,
+    // which reads the tag again and answers it or throws as it always does.
     if (m_bIndexSpaceReady && static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(uint16_t) &&
         (m_nMode & load) != 0 && (wanted == nullptr || wanted->IsSerializable())) [[likely]]
     {
         uint16_t word;
         std::memcpy(&word, m_lpBufCur, sizeof(word));
         word = FromLittleEndian(word);
-        const uint32_t size = m_loadTable.GetSize();
-        if ((word & kClassTagBit) == 0)
+        uint32_t tag = (static_cast<uint32_t>(word & kClassTagBit) << 16) | (word & ~kClassTagBit);
+        uint32_t tagBytes = sizeof(word);
+        bool known = word != kNewClassTag;
+        if (word == kBigTag)
         {
-            if (word != kBigTag && word < size &&
-                (word == 0 || m_loadTable.GetKind(word) != classEntry))
+            known = static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(word) + sizeof(tag);
+            if (known)
             {
-                auto* object = static_cast<CObject*>(m_loadTable.GetEntry(word));
+                std::memcpy(&tag, m_lpBufCur + sizeof(word), sizeof(tag));
+                tag = FromLittleEndian(tag);
+                tagBytes = sizeof(word) + sizeof(tag);
+            }
+        }
+        const uint32_t size = m_loadTable.GetSize();
+        if (known && (tag & kBigClassTagBit) == 0)
+        {
+            if (tag < size && (tag == 0 || m_loadTable.GetKind(tag) != classEntry))
+            {
+                auto* object = static_cast<CObject*>(m_loadTable.GetEntry(tag));
                 if (wanted == nullptr || object == nullptr || object->IsKindOf(wanted))
                 {
-                    m_lpBufCur += sizeof(word);
-                    m_nTagBytes = sizeof(word);
+                    m_lpBufCur += tagBytes;
+                    m_nTagBytes = tagBytes;
                     return object;
                 }
             }
         }
-        else if (word != kNewClassTag && m_pSchemaMap == nullptr)
+        else if (known && m_pSchemaMap == nullptr)
         {
-            const uint32_t index = word & ~kClassTagBit;
+            const uint32_t index = tag & ~kBigClassTagBit;
             if (index != 0 && index < size && m_loadTable.GetKind(index) == classEntry)
             {
                 const auto* record = static_cast<const CRuntimeClass*>(m_loadTable.GetEntry(index));
                 if (wanted == nullptr || record->IsDerivedFrom(wanted))
                 {
-                    m_lpBufCur += sizeof(word);
-                    m_nTagBytes = sizeof(word);
+                    m_lpBufCur += tagBytes;
+                    m_nTagBytes = tagBytes;
                     return ReadNewObject(record, record->GetVersion());
                 }
             }
