@@ -266,6 +266,58 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* wanted, uint32_t* 
 
 CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
 {
+    // The usual tags name an object read before or a class read before, in two bytes or, past
+    // the first indexes, in the big form. They are served here without the general path;
+    // anything else, and any tag that the checks below would refuse, goes the general way,
+    // which reads the tag again and answers it or throws as it always does.
+    if (m_bIndexSpaceReady && static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(uint16_t) &&
+        (m_nMode & load) != 0 && (wanted == nullptr || wanted->IsSerializable())) [[likely]]
+    {
+        uint16_t word;
+        std::memcpy(&word, m_lpBufCur, sizeof(word));
+        word = FromLittleEndian(word);
+        uint32_t tag = (static_cast<uint32_t>(word & kClassTagBit) << 16) | (word & ~kClassTagBit);
+        uint32_t tagBytes = sizeof(word);
+        bool known = word != kNewClassTag;
+        if (word == kBigTag)
+        {
+            known = static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(word) + sizeof(tag);
+            if (known)
+            {
+                std::memcpy(&tag, m_lpBufCur + sizeof(word), sizeof(tag));
+                tag = FromLittleEndian(tag);
+                tagBytes = sizeof(word) + sizeof(tag);
+            }
+        }
+        const uint32_t size = m_loadTable.GetSize();
+        if (known && (tag & kBigClassTagBit) == 0)
+        {
+            if (tag < size && (tag == 0 || m_loadTable.GetKind(tag) != classEntry))
+            {
+                auto* object = static_cast<CObject*>(m_loadTable.GetEntry(tag));
+                if (wanted == nullptr || object == nullptr || object->IsKindOf(wanted))
+                {
+                    m_lpBufCur += tagBytes;
+                    m_nTagBytes = tagBytes;
+                    return object;
+                }
+            }
+        }
+        else if (known && m_pSchemaMap == nullptr)
+        {
+            const uint32_t index = tag & ~kBigClassTagBit;
+            if (index != 0 && index < size && m_loadTable.GetKind(index) == classEntry)
+            {
+                const auto* record = static_cast<const CRuntimeClass*>(m_loadTable.GetEntry(index));
+                if (wanted == nullptr || record->IsDerivedFrom(wanted))
+                {
+                    m_lpBufCur += tagBytes;
+                    m_nTagBytes = tagBytes;
+                    return ReadNewObject(record, record->GetVersion());
+                }
+            }
+        }
+    }
     uint32_t schema = 0;
     uint32_t objectTag = 0;
     const CRuntimeClass* record = ReadClass(wanted, &schema, &objectTag);
@@ -286,7 +338,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
         }
         return object;
     }
+    return ReadNewObject(record, schema);
+}
 
+CObject* CArchive::ReadNewObject(const CRuntimeClass* record, uint32_t schema)
+{
     // The count and the depth are checked before the object exists, so neither leaks it.
     CheckCount();
     if (m_nDepth >= m_nMaxDepth)

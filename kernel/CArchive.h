@@ -213,6 +213,9 @@ private:
     };
     static_assert(copiedObject < LoadTable::kKindLimit);
     uint32_t AddLoadEntry(void* entry, EntryKind kind);
+    // Makes an object of the class whose tag was just read and reads its fields, the stored
+    // schema in force.
+    CObject* ReadNewObject(const CRuntimeClass* record, uint32_t schema);
     // After the Serialize of the object with the given index failed: deletes it and the
     // objects made after it that are still alive, and clears their entries.
     void FreeFailedRead(uint32_t index);

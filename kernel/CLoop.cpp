@@ -252,13 +252,20 @@ int32_t CLoop::GetEdgeUseCount(const CLoop* loop)
     {
         return 0;
     }
-    const int32_t limit = loop->GetStepLimit();
+    // The limit is never below kMinStepLimit: the container is asked only by a ring that long.
+    int32_t limit = kMinStepLimit;
+    bool limitKnown = false;
     int32_t count = 0;
     const CEdgeUse* use = loop->m_firstUse;
     while (use != nullptr)
     {
         ++count;
         const CEdgeUse* next = use->GetNext();
+        if (count > limit && !limitKnown)
+        {
+            limit = loop->GetStepLimit();
+            limitKnown = true;
+        }
         if (next == use || next == loop->m_firstUse || count > limit)
         {
             break;
@@ -728,7 +735,7 @@ CEnumEdgeLoop* CLoop::NewEdgeEnumerator() const
 }
 
 CEnumEdgeUseLoop::CEnumEdgeUseLoop(const CLoop* loop)
-    : m_loop(loop), m_limit(loop != nullptr ? loop->GetStepLimit() : 0)
+    : m_loop(loop), m_limit(loop != nullptr ? CLoop::kMinStepLimit : 0)
 {
 }
 
@@ -753,6 +760,13 @@ bool CEnumEdgeUseLoop::Next(CEdgeUse*& use, bool forward)
     else
     {
         CEdgeUse* step = forward ? m_current->GetNext() : m_current->GetPrevious();
+        if (m_steps > m_limit && !m_limitKnown)
+        {
+            // The limit is never below kMinStepLimit: the container is asked only by a ring
+            // that long.
+            m_limit = m_loop->GetStepLimit();
+            m_limitKnown = true;
+        }
         m_current = (step == first || step == m_current || m_steps > m_limit) ? nullptr : step;
     }
     if (m_current == nullptr)

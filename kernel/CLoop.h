@@ -201,6 +201,7 @@ private:
     CEdgeUse* m_current = nullptr;
     int32_t m_steps = 0;
     int32_t m_limit;
+    bool m_limitKnown = false;
 };
 
 // The start vertex of each use, forward.

@@ -1,5 +1,6 @@
 #include "kernel/CObject.h"
 
+#include "kernel/BlockPool.h"
 #include "kernel/CException.h"
 
 #include <cstring>
@@ -15,6 +16,55 @@ constinit const CRuntimeClass* s_firstClass = nullptr;
 
 constinit thread_local CObjectDestroyWatch* t_destroyWatch = nullptr;
 } // namespace
+
+namespace
+{
+// One pool per 16 bytes of object size.
+constexpr size_t kPoolStep = 16;
+constexpr size_t kObjectPoolCount = CObject::kPooledObjectBytes / kPoolStep;
+
+struct ObjectPools
+{
+    ObjectPools()
+    {
+        for (size_t i = 0; i < kObjectPoolCount; ++i)
+        {
+            pools[i] = new model::BlockPool((i + 1) * kPoolStep);
+        }
+    }
+    // Pools live as long as the process.
+    model::BlockPool* pools[kObjectPoolCount];
+};
+
+model::BlockPool& ObjectPool(size_t index)
+{
+    static const ObjectPools made;
+    return *made.pools[index];
+}
+} // namespace
+
+void* CObject::operator new(size_t size)
+{
+    if (size == 0 || size > kPooledObjectBytes || !model::BlockPool::IsPoolingOn())
+    {
+        return ::operator new(size);
+    }
+    return ObjectPool((size - 1) / kPoolStep).Allocate();
+}
+
+void CObject::operator delete(void* block, size_t size)
+{
+    if (block == nullptr)
+    {
+        return;
+    }
+    if (size == 0 || size > kPooledObjectBytes || !model::BlockPool::IsPoolingOn())
+    {
+        ::operator delete(block);
+        return;
+    }
+    ObjectPool((size - 1) / kPoolStep).Free(block);
+}
 
 CObject::~CObject()
 {

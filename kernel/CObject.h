@@ -5,6 +5,7 @@
 
 #include "kernel/CRuntimeClass.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace orlend::mfc
@@ -28,6 +29,15 @@ public:
 
     bool IsSerializable() const;
     bool IsKindOf(const CRuntimeClass* record) const;
+
+    // Objects up to kPooledObjectBytes come from block pools of a few sizes (the kernel's
+    // BlockPool), which take neither a heap header nor the heap's bookkeeping per object: an
+    // archive's read makes a great many small ones. Larger objects, and every object when
+    // pooling is off, come from the global operator new. Classes with pools of their own
+    // declare their own operators.
+    static constexpr size_t kPooledObjectBytes = 128;
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     using RuntimeClassOwner = CObject;
     static const CRuntimeClass s_runtimeClass;

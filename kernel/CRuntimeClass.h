@@ -5,6 +5,7 @@
 // persistent classes form one process-wide list, which the archive searches by name when it
 // loads objects.
 
+#include <atomic>
 #include <cstdint>
 
 namespace orlend::mfc
@@ -57,6 +58,10 @@ public:
     const CRuntimeClass* m_baseClass;
     // Set once by registration; records are otherwise constant.
     mutable const CRuntimeClass* m_nextClass = nullptr;
+    // A slot in which a layer above keeps one answer about the class that it asks for on
+    // every object read (the version the file being read stores), tagged with the generation
+    // of what it was answered from; zero is empty.
+    mutable std::atomic<uint64_t> m_readCache{0};
 };
 
 // Links a record at the front of the process-wide list. A record that is already linked

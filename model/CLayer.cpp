@@ -14,6 +14,7 @@
 #include "model/SaveVersion.h"
 #include "model/UndoRecording.h"
 
+#include <string_view>
 #include <utility>
 
 namespace orlend::model
@@ -300,7 +301,9 @@ CLayerManager* CLayer::GetLayerManager() const
 
 bool CLayer::IsDefaultLayer(const CLayer* layer)
 {
-    return layer == nullptr || layer->m_name == kDefaultLayerName;
+    // Every element made asks this of the current layer: the length is compared first.
+    constexpr std::u16string_view defaultName(kDefaultLayerName);
+    return layer == nullptr || std::u16string_view(layer->m_name) == defaultName;
 }
 
 int32_t CLayer::CheckValidity(int32_t mode, ValidityResultMap* results)

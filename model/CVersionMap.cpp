@@ -5,6 +5,7 @@
 #include "model/SaveVersion.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace orlend::model
@@ -98,6 +99,17 @@ std::array<std::unique_ptr<CVersionMap>, 10>& Tables()
 {
     static std::array<std::unique_ptr<CVersionMap>, 10> tables;
     return tables;
+}
+
+// The generation of the answers that GetLoadedSchema keeps in the class records: moved on
+// whenever they may have changed. It starts at 1, so that an empty slot never matches; the
+// 32 bits it has in a slot wrap only after billions of changes.
+std::atomic<uint64_t> g_answerGeneration{1};
+
+void NextAnswerGeneration()
+{
+    uint64_t next = (g_answerGeneration.load(std::memory_order_relaxed) + 1) & 0xFFFFFFFFu;
+    g_answerGeneration.store(next == 0 ? 1 : next, std::memory_order_release);
 }
 
 std::unique_ptr<CVersionMap>& ActiveMap()
@@ -209,6 +221,7 @@ uint32_t CVersionMap::GetVersion(const mfc::CRuntimeClass* record) const
 
 void CVersionMap::ForgetRecordVersions()
 {
+    NextAnswerGeneration();
     m_recordVersions.clear();
     for (RecentVersion& recent : m_recent)
     {
@@ -295,6 +308,7 @@ bool IsNewerVersionMap(const CVersionMap* map)
 void SetActiveVersionMap(CVersionMap* map)
 {
     ActiveMap().reset(map);
+    NextAnswerGeneration();
 }
 
 const CVersionMap* GetActiveVersionMap()
@@ -304,11 +318,22 @@ const CVersionMap* GetActiveVersionMap()
 
 uint32_t GetLoadedSchema(const mfc::CRuntimeClass* record)
 {
-    if (const CVersionMap* active = ActiveMap().get())
+    if (record == nullptr)
     {
-        return active->GetVersion(record);
+        return 0;
     }
-    return record == nullptr ? 0 : record->GetVersion();
+    // Each class's Serialize asks on every object read: the answer stays in the record until
+    // the active map or any map's entries change.
+    const uint64_t generation = g_answerGeneration.load(std::memory_order_acquire);
+    const uint64_t cached = record->m_readCache.load(std::memory_order_relaxed);
+    if ((cached >> 32) == generation)
+    {
+        return static_cast<uint32_t>(cached);
+    }
+    const CVersionMap* active = ActiveMap().get();
+    const uint32_t version = active != nullptr ? active->GetVersion(record) : record->GetVersion();
+    record->m_readCache.store(generation << 32 | version, std::memory_order_relaxed);
+    return version;
 }
 
 void ReleaseSaveVersionMaps()

@@ -264,6 +264,23 @@ TEST(LoadedSchema, FromTheActiveMapOrTheCurrentVersion)
     EXPECT_EQ(GetLoadedSchema(&kModelRecord), 25u);
 }
 
+// An answer already given follows a later change of the active map's entries, and a map
+// made active in place of another one.
+TEST(LoadedSchema, FollowsChangesOfTheActiveMap)
+{
+    auto* map = new CVersionMap;
+    map->SetVersion("CTarvioModel", 18);
+    ActiveMapScope scope(map);
+    EXPECT_EQ(GetLoadedSchema(&kModelRecord), 18u);
+    EXPECT_EQ(GetLoadedSchema(&kModelRecord), 18u);
+    map->SetVersion("CTarvioModel", 21);
+    EXPECT_EQ(GetLoadedSchema(&kModelRecord), 21u);
+    auto* other = new CVersionMap;
+    other->SetVersion("CTarvioModel", 7);
+    SetActiveVersionMap(other);
+    EXPECT_EQ(GetLoadedSchema(&kModelRecord), 7u);
+}
+
 // Every registered class that the tables name has its 16000 entry as its schema.
 TEST(LoadedSchema, RegisteredClassesMatchThe16000Table)
 {
