@@ -1,8 +1,9 @@
 // Dimensions and leader texts in whole frames of the view, drawn off screen (EGL, no display)
 // with the scene graph on and off: a linear dimension whose feet the active section plane
 // keeps stays drawn while section cuts are shown, and one whose foot it cuts away is not,
-// also inside a component instance; a view-based leader text is drawn over a face in front of its block, a pushpin leader text
-// keeps the depth test.
+// also inside a component instance; a view-based leader text is drawn over a face in front
+// of its block, a pushpin leader text keeps the depth test; the export and the print draw
+// them as the window does.
 
 #include "annotations/CDimensionLinear.h"
 #include "annotations/CPointReference.h"
@@ -12,8 +13,8 @@
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
-#include "components/CDefinitionList.h"
 #include "components/CConstructionPoint.h"
+#include "components/CDefinitionList.h"
 #include "components/CSectionPlane.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
@@ -22,7 +23,9 @@
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
+#include "render/api/IDrawingHelper.h"
 #include "shadows/CGLContext.h"
+#include "shadows/RenderBitmapView.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 
@@ -96,6 +99,7 @@ protected:
         orlend::model::SetCurrentModel(nullptr);
         m_model->Release();
     }
+
 public:
     orlend::appearance::CRenderingOptions* Options() { return m_model->GetRenderingOptions(); }
     orlend::model::CComponent& Root() { return *m_model->GetRootComponent(); }
@@ -116,11 +120,24 @@ public:
         dimension->SetOffset(1.0);
         Root().Add(dimension);
     }
+    // The frame as the window draws it, or as the export or the print renders the view.
     std::vector<uint8_t> Frame()
     {
+        std::vector<uint8_t> bytes(kWidth * kHeight * 4);
+        if (m_way != Way::kWindow)
+        {
+            orlend::shadows::CRenderBitmapView render(true, m_view.get(), 24, 8, true);
+            render.SetOffscreenOutput(true);
+            const int mode = m_way == Way::kPrint ? orlend::shadows::CRenderBitmapView::kModePrint
+                                                  : orlend::shadows::CRenderBitmapView::kModeOpaque;
+            EXPECT_TRUE(render.Render(kWidth, kHeight, 4, kWidth * 4, mode,
+                                      orlend::render::gl::kBGRA, orlend::render::gl::kUnsignedByte,
+                                      false, 72.0f, 1.0f, bytes.data(), 0));
+            m_view->MakeCurrent();
+            return bytes;
+        }
         m_view->Refresh(0, 0, kHeight, kWidth, false);
         glFinish();
-        std::vector<uint8_t> bytes(kWidth * kHeight * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         return bytes;
@@ -146,6 +163,13 @@ public:
     }
 
 protected:
+    enum class Way
+    {
+        kWindow,
+        kExport,
+        kPrint
+    };
+    Way m_way = Way::kWindow;
     tarvio::testing::ScopedTempHome m_home;
     orlend::model::CTarvioModel* m_model = nullptr;
     std::unique_ptr<orlend::render::CMorrelView> m_view;
@@ -156,6 +180,8 @@ TEST_P(AnnotationsGlTest, ADimensionWhoseFeetTheSectionKeepsStaysDrawnWhileCutsA
     {
         const orlend::model::UndoRecordingSuspender suspender;
         kerneltest::AddBox(Root(), CPoint3d(0, 0, -1), CPoint3d(10, 10, 0));
+        // A block the section cuts through, so that cut faces and lines are drawn too.
+        kerneltest::AddBox(Root(), CPoint3d(2, 5, 0), CPoint3d(8, 8, 6));
     }
     AddSectionPlane();
     AddDimension(CPoint3d(1, 2, 0), CPoint3d(9, 2, 0));
@@ -190,8 +216,8 @@ TEST_P(AnnotationsGlTest, ADimensionInAnInstanceIsCutWhereTheInstancePutsIt)
         auto* definition = orlend::model::CComponentDefinition::Create(
             u"Measured", orlend::model::kDefinitionComponent);
         Root().GetDefinitionList()->AddDefinition(definition, false);
-        auto* dimension =
-            new CDimensionLinear(CPointReference(CPoint3d(1, 2, 0)), CPointReference(CPoint3d(9, 2, 0)));
+        auto* dimension = new CDimensionLinear(CPointReference(CPoint3d(1, 2, 0)),
+                                               CPointReference(CPoint3d(9, 2, 0)));
         dimension->SetOffset(1.0);
         definition->Add(dimension);
         instance = definition->NewInstance();
@@ -262,6 +288,35 @@ TEST_P(AnnotationsGlTest, APushpinLeaderTextKeepsTheDepthTest)
         LeaderTextCoverage(*this, orlend::annotations::kLeaderPushpin, CVector3d(0, 3.2, 2.3));
     EXPECT_GT(coverage.open, 50);
     EXPECT_LT(coverage.behindTheSlab, coverage.open / 2);
+}
+
+// The export and the print draw the view's annotations as the window does: the dimension
+// while the section cuts the model, and the view-based leader text over the slab.
+TEST_P(AnnotationsGlTest, TheExportAndThePrintDrawTheAnnotationsAsTheWindowDoes)
+{
+    orlend::model::CConstructionPoint point{CPoint3d(5, 2, 0)};
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        kerneltest::AddBox(Root(), CPoint3d(2, 5, 0), CPoint3d(8, 8, 6));
+        kerneltest::AddBox(Root(), CPoint3d(0, 2.5, 3.5), CPoint3d(10, 3.0, 3.9));
+        Root().Add(new CText(u"WWWWWW", orlend::annotations::kLeaderViewBased,
+                             CPointReference(&point), CVector3d(0, 4, 0), true));
+    }
+    AddSectionPlane();
+    AddDimension(CPoint3d(1, 1, 0), CPoint3d(9, 1, 0));
+    Options()->SetDisplaySectionCuts(true);
+    const int window = AnnotationPixels();
+    EXPECT_GT(window, 100);
+    for (const Way way : {Way::kExport, Way::kPrint})
+    {
+        SCOPED_TRACE(way == Way::kExport ? "export" : "print");
+        m_way = way;
+        const int rendered = AnnotationPixels();
+        EXPECT_GT(rendered, window * 3 / 4);
+        EXPECT_LT(rendered, window * 5 / 4);
+    }
+    const orlend::model::UndoRecordingSuspender suspender;
+    Root().EraseAllEntities();
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneGraph, AnnotationsGlTest, ::testing::Bool(),
