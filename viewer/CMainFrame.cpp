@@ -18,7 +18,6 @@
 #include "viewer/WinBmpWx.h"
 
 #include <chrono>
-#include <gtk/gtk.h>
 #include <utility>
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
@@ -1217,18 +1216,6 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event)
     if (menu != nullptr && (menu == GetWindowMenu() || menu == m_fileMenu))
     {
         UpdateMenuLists();
-    }
-    // A menu opened by the mouse has no item selected, and the window system then hands the
-    // letters typed in it to the menu bar, whose own mnemonics take them ("V" in Camera
-    // would open View). With an item selected, as a menu opened from the keyboard has, a
-    // letter chooses this menu's item with that underlined letter.
-    if (menu != nullptr && GTK_IS_MENU_SHELL(menu->m_menu))
-    {
-        auto* shell = GTK_MENU_SHELL(menu->m_menu);
-        if (gtk_menu_shell_get_selected_item(shell) == nullptr)
-        {
-            gtk_menu_shell_select_first(shell, TRUE);
-        }
     }
     event.Skip();
 }
