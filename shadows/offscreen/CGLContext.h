@@ -2,7 +2,7 @@
 
 // The off-screen GL contexts: a base that holds the size and buffer depths, resizes the
 // drawing surface and reads its picture back, and the factory that picks the hardware or
-// the software kind (shadows/OffScreenGLContext.h).
+// the software kind (shadows/offscreen/OffScreenGLContext.h).
 //
 // Pictures leave as images of the requested width by the height, top row first, pixels
 // blue, green, red (and alpha). Creation and read-back report failure by false or null.

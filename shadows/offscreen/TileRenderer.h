@@ -5,7 +5,7 @@
 // that wide lines and screen-space effects at a tile edge come out as they would in one
 // piece; it redraws the view into its off-screen context, reads the pixels back and hands
 // them to a TileRendererDelegate, which assembles them into the destination (a raw pixel
-// file, a caller's pixel buffer or a caller's depth buffer: shadows/TileDelegates.h).
+// file, a caller's pixel buffer or a caller's depth buffer: shadows/offscreen/TileDelegates.h).
 //
 // One renderer serves one Render call; the view sets the delegate after construction and
 // deletes both afterwards. Interface thread only, with the view's GL context current.
