@@ -229,15 +229,8 @@ void DirectGlState::SetFogHint(int hint)
     }
 }
 
-void DirectGlState::ReadPixels(int buffer, int x, int y, int width, int height, int format,
-                               int type, void* data)
+bool DirectGlState::IsReadFormat(int format)
 {
-    if (data == nullptr)
-    {
-        return;
-    }
-    const GLint previous = Integer(GL_READ_BUFFER);
-    glReadBuffer(BufferFor(buffer));
     switch (format)
     {
     case GL_COLOR_INDEX:
@@ -247,15 +240,24 @@ void DirectGlState::ReadPixels(int buffer, int x, int y, int width, int height, 
     case GL_RGBA:
     case GL_BGR:
     case GL_BGRA:
-        break;
+        return true;
     default:
-        format = 0;
+        return false;
     }
-    if (type != GL_UNSIGNED_BYTE && type != GL_FLOAT)
-    {
-        type = 0;
-    }
-    glReadPixels(x, y, width, height, static_cast<GLenum>(format), static_cast<GLenum>(type), data);
+}
+
+bool DirectGlState::IsReadType(int type)
+{
+    return type == GL_UNSIGNED_BYTE || type == GL_FLOAT;
+}
+
+void DirectGlState::ReadPixels(int buffer, int x, int y, int width, int height, int format,
+                               int type, void* data)
+{
+    const GLint previous = Integer(GL_READ_BUFFER);
+    glReadBuffer(BufferFor(buffer));
+    glReadPixels(x, y, width, height, static_cast<GLenum>(IsReadFormat(format) ? format : 0),
+                 static_cast<GLenum>(IsReadType(type) ? type : 0), data);
     if (previous != GL_NONE)
     {
         glReadBuffer(static_cast<GLenum>(previous));

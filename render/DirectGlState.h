@@ -38,6 +38,10 @@ public:
     static void ParseGLVersion(const char* version, int* major, int* minor);
     // Whether a GL version has the wrapping stencil operations: 1.4 or later.
     static bool HasStencilWrap(int major, int minor);
+    // The formats ReadPixels knows (colour index, stencil, depth, RGB, RGBA, BGR, BGRA) and
+    // its types (unsigned byte, float).
+    static bool IsReadFormat(int format);
+    static bool IsReadType(int type);
 
     bool IsTwoSidedLighting() override;
     void SetTwoSidedLighting(bool twoSided) override;
@@ -66,8 +70,8 @@ public:
 
     // Reads the front buffer for GL_FRONT and the back buffer for anything else, or the
     // colour attachment while a framebuffer object is bound (it has no front or back buffer);
-    // formats and types outside the known ones are sent as 0. A null destination reads
-    // nothing. The read buffer in use before is put back unless it was GL_NONE.
+    // formats and types outside the known ones are sent as 0. The read buffer in use before
+    // is put back unless it was GL_NONE.
     void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
                     void* data) override;
     int GetPackAlignment() override;

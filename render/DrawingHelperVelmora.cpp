@@ -1150,6 +1150,16 @@ void DrawingHelperVelmora::SetFogRange(double start, double end)
 
 // --- pixels and the rest ---
 
+void DrawingHelperVelmora::ReadPixels(int buffer, int x, int y, int width, int height, int format,
+                                      int type, void* data)
+{
+    if (!IsReadFormat(format) || !IsReadType(type) || data == nullptr || width <= 0 || height <= 0)
+    {
+        return;
+    }
+    DirectGlState::ReadPixels(buffer, x, y, width, height, format, type, data);
+}
+
 bool DrawingHelperVelmora::IsNormalizeEnabled()
 {
     return m_context->getNormalizeNormalsState();

@@ -177,6 +177,10 @@ public:
     void SetShadeModel(int mode) override;
     bool IsDitherEnabled() override;
     void SetDitherEnabled(bool enabled) override;
+    // As DirectGlState's, but an unknown format or type, an empty rectangle or a null
+    // destination reads nothing and leaves GL as it was.
+    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
+                    void* data) override;
 
 protected:
     // A helper on version facts read elsewhere (a null text counts as empty).

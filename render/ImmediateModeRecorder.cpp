@@ -298,8 +298,8 @@ void ImmediateModeRecorder::BuildClosedOutline(unsigned n, TexCoordKind kind, bo
 }
 
 void ImmediateModeRecorder::Build(int type, unsigned count, unsigned strips, unsigned length,
-                                 const unsigned* order, unsigned vertices, TexCoordKind kind,
-                                 bool colors, bool normals)
+                                  const unsigned* order, unsigned vertices, TexCoordKind kind,
+                                  bool colors, bool normals)
 {
     if (count == 0 || vertices == 0)
     {
@@ -381,7 +381,7 @@ void ImmediateModeRecorder::Build(int type, unsigned count, unsigned strips, uns
 }
 
 vlGeometryAttr* ImmediateModeRecorder::GeometryFor(uint32_t format, int type, unsigned count,
-                                                  unsigned strips, unsigned vertices)
+                                                   unsigned strips, unsigned vertices)
 {
     CachedGeometry* entry = nullptr;
     for (CachedGeometry& cached : m_cache)

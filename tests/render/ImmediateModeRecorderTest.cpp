@@ -149,12 +149,12 @@ TEST_P(OutlineBuild, FollowsTheOutlineAskedAtEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, OutlineBuild,
-    testing::Values(
-        OutlineRow{"QuadsFilled", 7, 4, false, {{"drawMultiple(2, 1, 0, 0)", {"4"}}}},
-        OutlineRow{"QuadsOutlined", 7, 4, true, {{"drawMultiple(0, 1, 0, 0)", {"5"}}}},
-        OutlineRow{"PolygonFilled", 9, 4, false, {{"drawMultiple(2, 1, 0, 0)", {"4"}}}},
-        OutlineRow{"PolygonOutlined", 9, 4, true, {{"drawMultiple(0, 1, 0, 0)", {"5"}}}},
-        OutlineRow{"TrianglesIgnoreTheOutline", 4, 3, true, {{"draw(3, 1, 0)", {}}}}),
+    testing::Values(OutlineRow{"QuadsFilled", 7, 4, false, {{"drawMultiple(2, 1, 0, 0)", {"4"}}}},
+                    OutlineRow{"QuadsOutlined", 7, 4, true, {{"drawMultiple(0, 1, 0, 0)", {"5"}}}},
+                    OutlineRow{"PolygonFilled", 9, 4, false, {{"drawMultiple(2, 1, 0, 0)", {"4"}}}},
+                    OutlineRow{
+                        "PolygonOutlined", 9, 4, true, {{"drawMultiple(0, 1, 0, 0)", {"5"}}}},
+                    OutlineRow{"TrianglesIgnoreTheOutline", 4, 3, true, {{"draw(3, 1, 0)", {}}}}),
     [](const testing::TestParamInfo<OutlineRow>& row) { return std::string(row.param.name); });
 
 TEST_F(RecorderOnContext, BuildsOfOneFormatAndTypeReuseOneGeometry)
