@@ -11,7 +11,7 @@
 #include "platform/engine/VLAttrs/vlAttrsLibrary.h"
 #include "render/DrawingHelperGL.h"
 #include "render/DrawingHelperVelmora.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 #include "tests/support/GfxTestSupport.h"
 #include "tests/support/RecordingVisualContext.h"
 
