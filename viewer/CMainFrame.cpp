@@ -318,6 +318,10 @@ void CMainFrame::ApplyStartupPlacement()
         Show();
     }
     LoadToolBarStates();
+    if (m_trayManager)
+    {
+        m_trayManager->RestoreTrayPlaces();
+    }
 }
 
 bool CMainFrame::BuildFrame()

@@ -1215,13 +1215,21 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
         EXPECT_EQ(placed[3], kHeight);
         // The Views toolbar's gripper, at the left of the second bar of the top row, in the
         // suite's fonts and sizes.
-        Drag(placed[0] + 132, placed[1] + 41, placed[0] + 500, placed[1] + 420);
+        Drag(placed[0] + 132, placed[1] + 41, placed[0] + 750, placed[1] + 420);
         ASSERT_TRUE(program.Running()) << program.Errors();
         EXPECT_EQ(Titled(program.Pid(), "Views").size(), 1u) << "the toolbar floats";
-        // The tray's caption, at the right of the frame below the toolbars.
-        Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 300, placed[1] + 300);
+        // The tray's caption, at the right of the frame below the toolbars; high enough that
+        // the floating tray fits on the screen, where the manager would move it.
+        Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 250, placed[1] + 120);
         ASSERT_TRUE(program.Running()) << program.Errors();
         EXPECT_EQ(Titled(program.Pid(), "Default Tray").size(), 1u) << "the tray floats";
+        // Where the floating frames were left, to be found there at the next start.
+        const std::vector<Window> viewsFloating = Titled(program.Pid(), "Views");
+        const std::vector<Window> trayFloating = Titled(program.Pid(), "Default Tray");
+        ASSERT_EQ(viewsFloating.size(), 1u);
+        ASSERT_EQ(trayFloating.size(), 1u);
+        const std::vector<int> viewsPlace = ScreenRectangle(display, viewsFloating.front());
+        const std::vector<int> trayPlace = ScreenRectangle(display, trayFloating.front());
         // The window's place and size are the manager's: they may have moved the frame by its
         // border; what the next start must show is what is here now.
         const std::vector<int> left = ScreenRectangle(display, frame);
@@ -1234,7 +1242,18 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             Pause(1500);
             EXPECT_EQ(ScreenRectangle(display, next), left)
                 << "the window opens at the size and place it was closed at";
-            EXPECT_EQ(Titled(again.Pid(), "Views").size(), 1u) << "the toolbar floats again";
+            const std::vector<Window> views = Titled(again.Pid(), "Views");
+            const std::vector<Window> tray = Titled(again.Pid(), "Default Tray");
+            ASSERT_EQ(views.size(), 1u) << "the toolbar floats again";
+            ASSERT_EQ(tray.size(), 1u) << "the tray floats again";
+            // The toolbar's frame is sized again from its buttons: its place is what stays.
+            const std::vector<int> viewsNow = ScreenRectangle(display, views.front());
+            ASSERT_EQ(viewsNow.size(), 4u);
+            EXPECT_EQ((std::vector<int>{viewsNow[0], viewsNow[1]}),
+                      (std::vector<int>{viewsPlace[0], viewsPlace[1]}))
+                << "the toolbar floats where it was left";
+            EXPECT_EQ(ScreenRectangle(display, tray.front()), trayPlace)
+                << "the tray floats where it was left, at its size";
             CloseAndWait(again, next);
         }
         TarvioRegistryForget();
@@ -1248,6 +1267,61 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             CloseAndWait(third, next);
         }
     }
+}
+
+// A floating toolbar and the floating tray, dragged by their captions onto the frame's edges,
+// dock there again: the toolbar in the top row, the tray on the right. The next start shows
+// them docked.
+TEST_F(UnderWindowManager, FloatingPanesDroppedOnTheFramesEdgesDockAgain)
+{
+    Program program({ProgramPath()}, Home("out-dock1.txt"), Home("err-dock1.txt"));
+    const Window frame = WaitForTitled(program, "unnamed");
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1000);
+    const std::string id = std::to_string(frame);
+    Xdo("windowsize --sync " + id + " 1100 820");
+    Xdo("windowmove --sync " + id + " 60 50");
+    Pause(800);
+    const std::vector<int> placed = ScreenRectangle(display, frame);
+    ASSERT_EQ(placed.size(), 4u);
+    // A floating frame's caption is the strip along its top, a few pixels down.
+    const auto caption = [this](Window window)
+    {
+        const std::vector<int> rectangle = ScreenRectangle(display, window);
+        return rectangle.size() == 4u
+                   ? std::vector<int>{rectangle[0] + rectangle[2] / 2, rectangle[1] + 7}
+                   : std::vector<int>{};
+    };
+    // Floated as in the test above by the Views toolbar's gripper, then dropped by its
+    // caption onto the top row of toolbars, right of the bars left there.
+    Drag(placed[0] + 132, placed[1] + 41, placed[0] + 500, placed[1] + 420);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const std::vector<Window> views = Titled(program.Pid(), "Views");
+    ASSERT_EQ(views.size(), 1u) << "the toolbar floats";
+    const std::vector<int> viewsCaption = caption(views.front());
+    ASSERT_EQ(viewsCaption.size(), 2u);
+    Drag(viewsCaption[0], viewsCaption[1], placed[0] + 750, placed[1] + 41);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Views").empty()) << "the toolbar docks again";
+    // The tray by its caption, and back onto the frame's right edge.
+    Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 300, placed[1] + 200);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const std::vector<Window> tray = Titled(program.Pid(), "Default Tray");
+    ASSERT_EQ(tray.size(), 1u) << "the tray floats";
+    const std::vector<int> trayCaption = caption(tray.front());
+    ASSERT_EQ(trayCaption.size(), 2u);
+    Drag(trayCaption[0], trayCaption[1], placed[0] + placed[2] - 2, placed[1] + 400);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "the tray docks again";
+    CloseAndWait(program, frame);
+    TarvioRegistryForget();
+    Program again({ProgramPath()}, Home("out-dock2.txt"), Home("err-dock2.txt"));
+    const Window next = WaitForTitled(again, "unnamed");
+    ASSERT_NE(next, 0u) << again.Errors();
+    Pause(1500);
+    EXPECT_TRUE(Titled(again.Pid(), "Views").empty()) << "the toolbar stays docked";
+    EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty()) << "the tray stays docked";
+    CloseAndWait(again, next);
 }
 
 // The toolbars' layout as the program prints it (test control key Ctrl+Shift+F11).
