@@ -577,6 +577,7 @@ std::vector<int> ScreenRectangle(Display* display, Window window)
 
 // Where the titles of the menu bar are, from the frame's top left, in the suite's fonts at
 // 96 DPI.
+constexpr int kFileMenu = 20;
 constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
 constexpr int kWindowMenu = 187;
@@ -1074,6 +1075,81 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
     }
     EXPECT_EQ(ShownBarOrder(secondPanes), ShownBarOrder(firstPanes));
     EXPECT_EQ(ReadTraySections(home.UserHive()), trays);
+}
+
+// A model opened from inside the program after a start without a file, by the Open dialog and
+// then by the recent list (its "1" typed in the File menu opened by a click), shows the camera
+// it shows when it is named on the command line, and the title names it.
+TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
+{
+    const auto cameraOf = [](const std::string& line)
+    { return line.substr(0, line.find(" size ")); };
+    const std::string name = std::filesystem::path(model).stem().string();
+    std::string expected;
+    {
+        Program program({ProgramPath(), model}, Home("out-open1.txt"), Home("err-open1.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1500);
+        const std::string line = ExportNow(program, frame);
+        ASSERT_NE(line.find("export 1"), std::string::npos) << line;
+        expected = cameraOf(line);
+        RequestClose(display, frame);
+        ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    {
+        Program program({ProgramPath()}, Home("out-open2.txt"), Home("err-open2.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1500);
+        const std::string before = ExportNow(program, frame);
+        EXPECT_NE(cameraOf(before), expected) << "the start without a file shows the top view";
+        Xdo("windowfocus --sync " + std::to_string(frame));
+        Xdo("key ctrl+o");
+        Window dialog = 0;
+        ASSERT_TRUE(WaitFor(
+            program,
+            [&]
+            {
+                // The toolkit's file chooser, the program's second top-level window.
+                for (Window window : WindowsOf(display, program.Pid()))
+                {
+                    dialog = window != frame ? window : dialog;
+                }
+                return dialog != 0;
+            },
+            10000))
+            << program.Errors();
+        Pause(800);
+        // The file chooser's location field takes the whole path.
+        Xdo("key ctrl+l");
+        Pause(300);
+        Xdo("type --delay 10 '" + model + "'");
+        Pause(300);
+        Xdo("key Return");
+        EXPECT_TRUE(WaitFor(
+            program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+            20000))
+            << "title: " << WindowName(display, frame);
+        Pause(800);
+        EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the dialog";
+        RequestClose(display, frame);
+        ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    Program program({ProgramPath()}, Home("out-open3.txt"), Home("err-open3.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    UseMenu(frame, kFileMenu, "1");
+    EXPECT_TRUE(WaitFor(
+        program, [&] { return WindowName(display, frame).find(name) != std::string::npos; }, 20000))
+        << "title: " << WindowName(display, frame);
+    Pause(800);
+    EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the recent list";
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
 }
 
 // The same program under a small window manager (openbox), which frames and places the
