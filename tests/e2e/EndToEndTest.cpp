@@ -1152,6 +1152,68 @@ TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
     EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
 }
 
+// While the Zoom Window rectangle is dragged the model stays drawn under it: the view read
+// back with the button still down differs from the view before the press only along the
+// rubber band; after the release the view is zoomed.
+TEST_F(ViewTour, TheModelStaysDrawnWhileTheZoomWindowIsDragged)
+{
+    Program program({ProgramPath(), model}, Home("out-zoom.txt"), Home("err-zoom.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // Window > Default Tray > Hide Tray, so the view has the frame's width.
+    UseMenu(frame, kWindowMenu, "Down Right Return");
+    Pause(800);
+    const std::string line = ExportNow(program, frame);
+    ASSERT_NE(line.find("export 1"), std::string::npos) << line;
+    int width = 0;
+    int height = 0;
+    std::istringstream fields(line.substr(line.find(" size ") + 6));
+    fields >> width >> height;
+    const Window canvas = FindChildOfSize(display, frame, width, height);
+    ASSERT_NE(canvas, 0u);
+    const std::vector<int> view = ScreenRectangle(display, canvas);
+    ASSERT_EQ(view.size(), 4u);
+    // Camera: Standard Views, Parallel Projection, Perspective, Orbit, Pan, Zoom, Field Of
+    // View, Zoom Window (Previous and Next are disabled at start).
+    UseMenu(frame, kCameraMenu, "Down Down Down Down Down Down Down Down Return");
+    // The pointer rests outside the view, so the picture before shows no cursor over it.
+    Xdo("mousemove 1275 1019");
+    Pause(600);
+    const Picture before = Screenshot(display, canvas);
+    const int left = view[0] + view[2] / 4;
+    const int top = view[1] + view[3] / 4;
+    Xdo("mousemove " + std::to_string(left) + " " + std::to_string(top));
+    Pause(200);
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 8; ++i)
+    {
+        Xdo("mousemove " + std::to_string(left + view[2] / 2 * i / 8) + " " +
+            std::to_string(top + view[3] / 2 * i / 8));
+        Pause(60);
+    }
+    Pause(600);
+    const Picture during = Screenshot(display, canvas);
+    Xdo("mouseup 1");
+    Pause(800);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const Difference changed = Compare(during, before);
+    // The rubber band and the cursor are a few thin lines: well under 5 % of the view.
+    EXPECT_LT(changed.farOffShare, 0.05) << "mean error " << changed.meanError;
+    if (changed.farOffShare >= 0.05)
+    {
+        const char* keep = std::getenv("TARVIO_E2E_KEEP");
+        const std::string folder = keep != nullptr && *keep != '\0' ? keep : home.Root();
+        SavePicture(before, folder + "/zoom-before.png");
+        SavePicture(during, folder + "/zoom-during.png");
+    }
+    const std::string after = ExportNow(program, frame);
+    EXPECT_NE(after.substr(0, after.find(" size ")), line.substr(0, line.find(" size ")))
+        << "the release zooms the view";
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+}
+
 // The same program under a small window manager (openbox), which frames and places the
 // windows as a user's desktop does. The manager runs inside the test's display for the
 // length of one test.
