@@ -1214,6 +1214,90 @@ TEST_F(ViewTour, TheModelStaysDrawnWhileTheZoomWindowIsDragged)
     EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
 }
 
+// Print Preview shows the model on its page in One Page mode and still on page 1 after the
+// "Two Page" button is clicked with the real pointer.
+TEST_F(ViewTour, PrintPreviewsTwoPageModeShowsTheFirstPage)
+{
+    // The checker wall's red squares: a colour only the model brings to a page.
+    const auto redShare = [](const Picture& picture, int fromX, int toX)
+    {
+        size_t red = 0;
+        size_t all = 0;
+        for (int y = 0; y < picture.height; ++y)
+        {
+            for (int x = std::max(fromX, 0); x < std::min(toX, picture.width); ++x)
+            {
+                const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                const int r = static_cast<int>((p >> 16) & 0xFF);
+                const int g = static_cast<int>((p >> 8) & 0xFF);
+                const int b = static_cast<int>(p & 0xFF);
+                red += r > 180 && g < 90 && b < 90 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all == 0 ? 0.0 : static_cast<double>(red) / static_cast<double>(all);
+    };
+    Program program({ProgramPath(), model}, Home("out-preview.txt"), Home("err-preview.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // File: Open, Print, Print Preview; its options dialog takes both scenes (a page each) with
+    // OK.
+    UseMenu(frame, kFileMenu, "Down Down Down Return");
+    Window options = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            options = FindTitled(program.Pid(), "Print Preview");
+            return options != 0;
+        },
+        10000))
+        << program.Errors();
+    Pause(800);
+    // "Scenes", the second choice of the first group, in the suite's fonts.
+    const std::vector<int> optionsPlace = ScreenRectangle(display, options);
+    ASSERT_EQ(optionsPlace.size(), 4u);
+    Xdo("mousemove " + std::to_string(optionsPlace[0] + 136) + " " +
+        std::to_string(optionsPlace[1] + 41) + " click 1");
+    Pause(400);
+    Xdo("key Return");
+    Window preview = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            preview = FindTitled(program.Pid(), "Print Preview");
+            return preview != 0 && preview != options;
+        },
+        20000))
+        << program.Errors();
+    Pause(2500);
+    const std::vector<int> place = ScreenRectangle(display, preview);
+    ASSERT_EQ(place.size(), 4u);
+    const Picture onePage = Screenshot(display, preview);
+    EXPECT_GT(redShare(onePage, 0, onePage.width), 0.002) << "the page shows the model";
+    // "Two Page", at the right of the preview's toolbar in the suite's fonts.
+    Xdo("mousemove " + std::to_string(place[0] + place[2] - 150) + " " +
+        std::to_string(place[1] + 22) + " click 1");
+    Pause(2500);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const Picture twoPages = Screenshot(display, preview);
+    EXPECT_GT(Compare(twoPages, onePage).farOffShare, 0.01) << "the layout changed";
+    EXPECT_GT(redShare(twoPages, 0, twoPages.width / 2), 0.002)
+        << "page 1, on the left, shows the model";
+    const char* keep = std::getenv("TARVIO_E2E_KEEP");
+    if (keep != nullptr && *keep != '\0')
+    {
+        SavePicture(onePage, std::string(keep) + "/preview-one.png");
+        SavePicture(twoPages, std::string(keep) + "/preview-two.png");
+    }
+    RequestClose(display, preview);
+    Pause(800);
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+}
+
 // The same program under a small window manager (openbox), which frames and places the
 // windows as a user's desktop does. The manager runs inside the test's display for the
 // length of one test.
