@@ -1121,17 +1121,24 @@ TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
             },
             10000))
             << program.Errors();
-        Pause(800);
-        // The file chooser's location field takes the whole path.
-        Xdo("key ctrl+l");
-        Pause(300);
-        Xdo("type --delay 10 '" + model + "'");
-        Pause(300);
-        Xdo("key Return");
-        EXPECT_TRUE(WaitFor(
-            program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
-            20000))
-            << "title: " << WindowName(display, frame);
+        // The file chooser's location field takes the whole path; a busy machine may take
+        // the keys before the chooser is ready, so they are typed again while it stays.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+        {
+            Pause(1200);
+            Xdo("windowfocus --sync " + std::to_string(dialog));
+            Xdo("key ctrl+l");
+            Pause(400);
+            Xdo("key ctrl+a");
+            Xdo("type --delay 10 '" + model + "'");
+            Pause(400);
+            Xdo("key Return");
+            opened = WaitFor(
+                program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+                8000);
+        }
+        EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
         Pause(800);
         EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the dialog";
         RequestClose(display, frame);
@@ -1142,10 +1149,21 @@ TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
     const Window frame = WaitForMainWindow(program);
     ASSERT_NE(frame, 0u) << program.Errors();
     Pause(1500);
-    UseMenu(frame, kFileMenu, "1");
-    EXPECT_TRUE(WaitFor(
-        program, [&] { return WindowName(display, frame).find(name) != std::string::npos; }, 20000))
-        << "title: " << WindowName(display, frame);
+    // The menu may open after the key on a busy machine: then it is closed and asked again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        UseMenu(frame, kFileMenu, "1");
+        opened = WaitFor(
+            program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+            8000);
+        if (!opened)
+        {
+            Xdo("key Escape");
+            Xdo("key Escape");
+        }
+    }
+    EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
     Pause(800);
     EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the recent list";
     RequestClose(display, frame);
@@ -1535,6 +1553,25 @@ TEST_F(UnderWindowManager, FloatingPanesDroppedOnTheFramesEdgesDockAgain)
     Drag(trayCaption[0], trayCaption[1], placed[0] + placed[2] - 2, placed[1] + 400);
     ASSERT_TRUE(program.Running()) << program.Errors();
     EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "the tray docks again";
+    // The Shadows toolbar (View > Toolbars > Shadows), on a row of its own below the first,
+    // docks at the top or the bottom only: dropped on the left edge it floats on, dropped on
+    // the bottom edge (over the status bar, below the frame's client area) it docks.
+    UseMenu(frame, kViewMenu, "Down Right Down Down Return");
+    Pause(800);
+    Drag(placed[0] + 8, placed[1] + 78, placed[0] + 500, placed[1] + 430);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    std::vector<Window> shadows = Titled(program.Pid(), "Shadows");
+    ASSERT_EQ(shadows.size(), 1u) << "the Shadows toolbar floats";
+    std::vector<int> shadowsCaption = caption(shadows.front());
+    ASSERT_EQ(shadowsCaption.size(), 2u);
+    Drag(shadowsCaption[0], shadowsCaption[1], placed[0] + 3, placed[1] + 400);
+    shadows = Titled(program.Pid(), "Shadows");
+    ASSERT_EQ(shadows.size(), 1u) << "the Shadows toolbar does not dock on the left";
+    shadowsCaption = caption(shadows.front());
+    ASSERT_EQ(shadowsCaption.size(), 2u);
+    Drag(shadowsCaption[0], shadowsCaption[1], placed[0] + 440, placed[1] + placed[3] - 14);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Shadows").empty()) << "the Shadows toolbar docks below";
     CloseAndWait(program, frame);
     TarvioRegistryForget();
     Program again({ProgramPath()}, Home("out-dock2.txt"), Home("err-dock2.txt"));
