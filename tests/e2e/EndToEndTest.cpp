@@ -981,7 +981,18 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
     Window player = 0;
     ASSERT_TRUE(WaitFor(
         program, [&] { return (player = FindTitled(program.Pid(), "Animation")) != 0; }, 10000));
+    // The play is stopped once the window shows it has moved on: a busy machine may take
+    // longer than the usual second and a half to draw the play's first frames.
     Pause(1500);
+    const Window canvas = FindChildOfSize(display, frame, lastShot.width, lastShot.height);
+    WaitFor(
+        program,
+        [&]
+        {
+            return canvas == 0 ||
+                   Compare(Screenshot(display, canvas), lastShot).farOffShare > 0.002;
+        },
+        20000);
     Xdo("windowfocus --sync " + std::to_string(player));
     Xdo("key Escape");
     ASSERT_TRUE(WaitFor(
