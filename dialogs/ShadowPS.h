@@ -15,6 +15,7 @@
 
 #include "appearance/CLocalTime.h"
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "viewer/CPanelContent.h"
 
 #include <cstdint>
@@ -115,7 +116,7 @@ public:
     bool AreShadowsOn() const { return m_shadowsOn; }
     bool IsUpdatingControls() const { return m_updatingControls != 0; }
     bool IsOwnChange() const { return m_ownChange != 0; }
-    bool AreObserversAttached() const { return m_observersAttached; }
+    bool AreObserversAttached() const { return m_observers.IsObserving(); }
     int GetCollapsedHeight() const { return m_collapsedHeight; }
     int GetExpandedHeight() const { return m_expandedHeight; }
 
