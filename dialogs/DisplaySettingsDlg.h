@@ -201,4 +201,7 @@ private:
 
     wxStaticLine* m_separatorLower = nullptr;
     wxStaticLine* m_separatorMiddle = nullptr;
+
+    // The notification centre's registration while the panel is attached.
+    orlend::ObserverRegistration m_observers{this};
 };

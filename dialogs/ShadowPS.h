@@ -179,4 +179,7 @@ private:
     wxStaticLine* m_collapseMark = nullptr;
     wxStaticLine* m_separatorMiddle = nullptr;
     wxStaticLine* m_separatorLower = nullptr;
+
+    // The notification centre's registration while the panel is attached.
+    orlend::ObserverRegistration m_observers{this};
 };
