@@ -32,8 +32,8 @@
 #include "scenes/CViewPage.h"
 #include "scenes/IAnimation.h"
 #include "scenes/PageNotification.h"
-#include "shadows/CItemBuffer.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/picking/CItemBuffer.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tools/ClippedLines.h"
 
 #include <cmath>

@@ -16,7 +16,7 @@
 //
 // Interface thread only.
 
-#include "shadows/Stopwatch.h"
+#include "shadows/shadows/Stopwatch.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "render/CMorrelView.h"
 #include "render/RenderSurface.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 
 #include <memory>
 

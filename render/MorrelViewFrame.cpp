@@ -27,7 +27,7 @@
 #include "scenegraph/Scene.h"
 #include "scenes/CPageTransition.h"
 #include "scenes/IAnimation.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tools/CTool.h"
 #include "tools/CToolManager.h"
 

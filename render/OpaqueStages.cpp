@@ -13,9 +13,9 @@
 #include "render/RenderSurface.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenes/ViewRecord.h"
-#include "shadows/ShadowDebug.h"
-#include "shadows/ShadowMaster.h"
-#include "shadows/ShadowVertexArrays.h"
+#include "shadows/shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowVertexArrays.h"
 
 namespace tarvio::graphics
 {

@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "render/CMorrelView.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/CItemBuffer.h"
+#include "shadows/picking/CItemBuffer.h"
 
 #include <algorithm>
 #include <cmath>
