@@ -1,6 +1,7 @@
 #include "dialogs/CFileDialogEx.h"
 
 #include "dialogs/ComboBoxFill.h"
+#include "foundation/HookSlot.h"
 
 #include <wx/filedlg.h>
 
@@ -31,23 +32,19 @@ public:
     }
 };
 
-IFileChooser*& InstalledChooser()
-{
-    static IFileChooser* chooser = nullptr;
-    return chooser;
-}
+orlend::utils::HookSlot<IFileChooser*> g_chooser;
 
 } // namespace
 
-void SetFileChooser(IFileChooser* chooser)
+IFileChooser* SetFileChooser(IFileChooser* chooser)
 {
-    InstalledChooser() = chooser;
+    return g_chooser.Set(chooser);
 }
 
 IFileChooser& GetFileChooser()
 {
     static WxFileChooser fileDialog;
-    IFileChooser* chooser = InstalledChooser();
+    IFileChooser* chooser = g_chooser.Get();
     return chooser != nullptr ? *chooser : fileDialog;
 }
 

@@ -42,8 +42,9 @@ public:
     virtual bool Choose(const FileChooserSetup& setup, wxString& path) = 0;
 };
 
-// Replaces the process's chooser (not owned); null restores the wxFileDialog one.
-void SetFileChooser(IFileChooser* chooser);
+// Replaces the process's chooser (not owned); null restores the wxFileDialog one. Returns
+// the one before.
+IFileChooser* SetFileChooser(IFileChooser* chooser);
 IFileChooser& GetFileChooser();
 
 class CFileDialogEx

@@ -36,11 +36,7 @@ CModelInfoDlg::CModelInfoDlg(wxWindow* parent) : CStackedDialog(kPlaceholderId, 
 CModelInfoDlg::~CModelInfoDlg()
 {
     // The notification centre must never keep a window that has gone.
-    if (m_attached)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-        m_attached = false;
-    }
+    m_observers.Stop();
 }
 
 orlend_ustring CModelInfoDlg::GetPrefsSection() const
@@ -148,24 +144,14 @@ void CModelInfoDlg::OnDeactivated()
 
 void CModelInfoDlg::AttachObservers()
 {
-    if (!m_attached)
-    {
-        CNotificationCenter& center = GetNotificationCenter();
-        center.AddObserver(names::kResynchUINotification, this);
-        center.AddObserver(names::kTerminateUINotification, this);
-        center.AddObserver(names::kPageNotification, this);
-        m_attached = true;
-    }
+    m_observers.Start(
+        {names::kResynchUINotification, names::kTerminateUINotification, names::kPageNotification});
     CStackedDialog::AttachObservers();
 }
 
 void CModelInfoDlg::DetachObservers()
 {
-    if (m_attached)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-        m_attached = false;
-    }
+    m_observers.Stop();
     CStackedDialog::DetachObservers();
 }
 

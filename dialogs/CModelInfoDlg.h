@@ -9,6 +9,7 @@
 
 #include "dialogs/CStackedDialog.h"
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "foundation/orlend_ustring.h"
 
 #include <map>
@@ -57,5 +58,5 @@ private:
     CFilePP* m_filePage = nullptr;
     CFileStats* m_statisticsPage = nullptr;
     CreditsPropPage* m_creditsPage = nullptr;
-    bool m_attached = false;
+    orlend::ObserverRegistration m_observers{this};
 };

@@ -1,6 +1,7 @@
 #include "dialogs/CTvDialog.h"
 
 #include "dialogs/CStickyDragManager.h"
+#include "foundation/HookSlot.h"
 #include "foundation/PreferencesRegistry.h"
 #include "foundation/SystemQueries.h"
 
@@ -13,10 +14,10 @@ using orlend::utils::orlend_ustring;
 namespace
 {
 
-DialogKeyHook& KeyHook()
+orlend::utils::HookSlot<DialogKeyHook>& KeyHook()
 {
-    static DialogKeyHook hook;
-    return hook;
+    static orlend::utils::HookSlot<DialogKeyHook> slot;
+    return slot;
 }
 
 orlend::prefs::IPreferences& Prefs()
@@ -86,9 +87,9 @@ void EnableTree(wxWindow* window, bool enabled)
 
 } // namespace
 
-void SetDialogKeyHook(DialogKeyHook hook)
+DialogKeyHook SetDialogKeyHook(DialogKeyHook hook)
 {
-    KeyHook() = std::move(hook);
+    return KeyHook().Set(std::move(hook));
 }
 
 CTvDialog::CTvDialog(UINT templateId, wxWindow* parent)
@@ -810,7 +811,7 @@ bool CTvDialog::HandleDialogKey(int focusId, const wxKeyEvent& event)
         ShowDialog(false);
         return true;
     }
-    const DialogKeyHook& hook = KeyHook();
+    const DialogKeyHook& hook = KeyHook().Get();
     return hook && hook(event);
 }
 

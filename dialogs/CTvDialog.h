@@ -32,7 +32,8 @@
 // Offers a key the dialog's controls do not use to the main window's active view; true when
 // the view took it. The shell installs it; without one keys take their default way.
 using DialogKeyHook = std::function<bool(const wxKeyEvent& event)>;
-void SetDialogKeyHook(DialogKeyHook hook);
+// Installs the hook and returns the one before.
+DialogKeyHook SetDialogKeyHook(DialogKeyHook hook);
 
 // A top-level window's screen rectangle and its positioning.
 class IWindowPosition

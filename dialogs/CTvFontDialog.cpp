@@ -3,7 +3,9 @@
 #include "dialogs/ComboBoxFill.h"
 #include "dialogs/LogFont.h"
 #include "dialogs/MessageBox.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "model/CUnitsOptions.h"
 #include "platform/win32/DisplayHook.h"
 
@@ -29,11 +31,6 @@ int ScreenPixelsPerInch()
     int vertical = 96;
     GetDisplayHook().GetLogicalPixelsPerInch(horizontal, vertical);
     return vertical > 0 ? vertical : 96;
-}
-
-wxString Localized(const char* text)
-{
-    return ToWxString(orlend::utils::GetLocalizedString(text));
 }
 
 // Points of a font height (a negative height is the character height in pixels).
@@ -67,11 +64,7 @@ public:
     int RunFontDialog(CTvFontDialog& dialog) override { return dialog.DoModal(); }
 };
 
-IFontChooser*& InstalledChooser()
-{
-    static IFontChooser* chooser = nullptr;
-    return chooser;
-}
+orlend::utils::HookSlot<IFontChooser*> g_chooser;
 
 void WriteBack(const gdi::LOGFONTW& font, int pixelsPerInch, wxString& face, bool& bold,
                bool& italic, int& points)
@@ -84,15 +77,15 @@ void WriteBack(const gdi::LOGFONTW& font, int pixelsPerInch, wxString& face, boo
 
 } // namespace
 
-void SetFontChooser(IFontChooser* chooser)
+IFontChooser* SetFontChooser(IFontChooser* chooser)
 {
-    InstalledChooser() = chooser;
+    return g_chooser.Set(chooser);
 }
 
 IFontChooser& GetFontChooser()
 {
     static WxFontChooser windowSystem;
-    IFontChooser* chooser = InstalledChooser();
+    IFontChooser* chooser = g_chooser.Get();
     return chooser != nullptr ? *chooser : windowSystem;
 }
 

@@ -43,8 +43,9 @@ public:
     virtual int RunFontDialog(CTvFontDialog& dialog) = 0;
 };
 
-// Replaces the chooser (not owned); null restores the window system's.
-void SetFontChooser(IFontChooser* chooser);
+// Replaces the chooser (not owned); null restores the window system's. Returns the one
+// before.
+IFontChooser* SetFontChooser(IFontChooser* chooser);
 IFontChooser& GetFontChooser();
 
 class CTvFontDialog : public wxDialog

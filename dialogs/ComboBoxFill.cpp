@@ -2,17 +2,6 @@
 
 using orlend::utils::orlend_ustring;
 
-wxString ToWxString(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8());
-}
-
-orlend_ustring FromWxString(const wxString& text)
-{
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return orlend_ustring(utf8.data(), static_cast<int32_t>(utf8.length()));
-}
-
 void FillComboBox(wxChoice* combo, const std::vector<wxString>& texts)
 {
     if (combo == nullptr)

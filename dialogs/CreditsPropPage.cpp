@@ -35,10 +35,7 @@ CreditsPropPage::CreditsPropPage(wxWindow* parent) : CStackedPage(kTemplateId, p
 
 CreditsPropPage::~CreditsPropPage()
 {
-    if (m_observing)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-    }
+    m_observers.Stop();
 }
 
 bool CreditsPropPage::OnInitDialog()
@@ -103,12 +100,8 @@ bool CreditsPropPage::OnInitDialog()
                  });
     Bind(wxEVT_PAINT, &CreditsPropPage::OnPaint, this);
 
-    if (!m_observing)
-    {
-        GetNotificationCenter().AddObserver(orlend::notifications::kComponentNotification, this);
-        GetNotificationCenter().AddObserver(orlend::notifications::kContributorNotification, this);
-        m_observing = true;
-    }
+    m_observers.Start({orlend::notifications::kComponentNotification,
+                       orlend::notifications::kContributorNotification});
     return true;
 }
 

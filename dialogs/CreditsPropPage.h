@@ -9,6 +9,7 @@
 
 #include "dialogs/CStackedDialog.h"
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "foundation/orlend_ustring.h"
 
 #include <functional>
@@ -85,7 +86,7 @@ private:
     StaticEx* m_authorsLine = nullptr;
     wxWindow* m_cornerButton = nullptr;
     bool m_refreshOnPaint = false;
-    bool m_observing = false;
+    orlend::ObserverRegistration m_observers{this};
     wxString m_authorsToolTip;
     int m_fillCount = 0;
 };

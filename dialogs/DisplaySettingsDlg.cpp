@@ -97,10 +97,7 @@ CDisplaySettingsDlg::~CDisplaySettingsDlg()
 {
     // The tray detaches a panel before it deletes it; a panel deleted while still attached
     // must not stay in the notification centre's lists.
-    if (m_observersAttached)
-    {
-        DetachObservers();
-    }
+    m_observers.Stop();
 }
 
 CRenderingOptions* CDisplaySettingsDlg::CurrentOptions()
@@ -244,22 +241,15 @@ wxString CDisplaySettingsDlg::GetTitle() const
 
 void CDisplaySettingsDlg::AttachObservers()
 {
-    if (m_observersAttached)
-    {
-        return;
-    }
-    CNotificationCenter& centre = ::GetNotificationCenter();
-    centre.AddObserver(orlend::notifications::kRenderingOptionsChange, this);
-    centre.AddObserver(orlend::notifications::kResynchUINotification, this);
-    centre.AddObserver(orlend::notifications::kTerminateUINotification, this);
-    centre.AddObserver(orlend::notifications::kShadowNotification, this);
-    m_observersAttached = true;
+    m_observers.Start({orlend::notifications::kRenderingOptionsChange,
+                       orlend::notifications::kResynchUINotification,
+                       orlend::notifications::kTerminateUINotification,
+                       orlend::notifications::kShadowNotification});
 }
 
 void CDisplaySettingsDlg::DetachObservers()
 {
-    ::GetNotificationCenter().RemoveObserver(this);
-    m_observersAttached = false;
+    m_observers.Stop();
 }
 
 void CDisplaySettingsDlg::RefreshContent()

@@ -15,6 +15,7 @@
 // Interface thread only.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "viewer/CPanelContent.h"
 
 #include <cstdint>
@@ -119,7 +120,7 @@ public:
     bool IsTextured() const { return m_textured; }
     bool IsPending(EditBox box) const { return m_pending[box] != 0; }
     bool IsUpdatingControls() const { return m_updatingControls != 0; }
-    bool AreObserversAttached() const { return m_observersAttached; }
+    bool AreObserversAttached() const { return m_observers.IsObserving(); }
     int GetExpandedHeight() const { return m_expandedHeight; }
     int GetCollapsedHeight() const { return m_collapsedHeight; }
     wxTextCtrl* GetEditBox(EditBox box) const { return m_edits[box]; }
@@ -200,4 +201,7 @@ private:
 
     wxStaticLine* m_separatorLower = nullptr;
     wxStaticLine* m_separatorMiddle = nullptr;
+
+    // The notification centre's registration while the panel is attached.
+    orlend::ObserverRegistration m_observers{this};
 };

@@ -1,5 +1,7 @@
 #include "dialogs/MessageBox.h"
 
+#include "foundation/HookSlot.h"
+
 #include <wx/msgdlg.h>
 
 namespace
@@ -10,22 +12,20 @@ void BoxShower(const wxString& text, wxWindow* parent)
     wxMessageBox(text, wxMessageBoxCaptionStr, wxOK, parent);
 }
 
-MessageShower& Shower()
+orlend::utils::HookSlot<MessageShower>& Shower()
 {
-    static MessageShower shower = BoxShower;
-    return shower;
+    static orlend::utils::HookSlot<MessageShower> slot(BoxShower);
+    return slot;
 }
 
 } // namespace
 
 MessageShower SetMessageShower(MessageShower shower)
 {
-    MessageShower previous = Shower();
-    Shower() = shower ? std::move(shower) : MessageShower(BoxShower);
-    return previous;
+    return Shower().Set(std::move(shower));
 }
 
 void ShowMessage(const wxString& text, wxWindow* parent)
 {
-    Shower()(text, parent);
+    Shower().Get()(text, parent);
 }

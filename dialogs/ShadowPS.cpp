@@ -95,10 +95,7 @@ CShadowPS::CShadowPS() : CPanelContent(kTemplateId)
 CShadowPS::~CShadowPS()
 {
     // A panel deleted while still attached must not stay in the notification centre.
-    if (m_observersAttached)
-    {
-        DetachObservers();
-    }
+    m_observers.Stop();
 }
 
 CShadowInfo* CShadowPS::CurrentShadows()
@@ -289,23 +286,16 @@ wxString CShadowPS::GetTitle() const
 
 void CShadowPS::AttachObservers()
 {
-    if (m_observersAttached)
-    {
-        return;
-    }
-    CNotificationCenter& centre = ::GetNotificationCenter();
-    centre.AddObserver(orlend::notifications::kRenderingOptionsChange, this);
-    centre.AddObserver(orlend::notifications::kAnimationNotification, this);
-    centre.AddObserver(orlend::notifications::kShadowNotification, this);
-    centre.AddObserver(orlend::notifications::kResynchUINotification, this);
-    centre.AddObserver(orlend::notifications::kTerminateUINotification, this);
-    m_observersAttached = true;
+    m_observers.Start({orlend::notifications::kRenderingOptionsChange,
+                       orlend::notifications::kAnimationNotification,
+                       orlend::notifications::kShadowNotification,
+                       orlend::notifications::kResynchUINotification,
+                       orlend::notifications::kTerminateUINotification});
 }
 
 void CShadowPS::DetachObservers()
 {
-    ::GetNotificationCenter().RemoveObserver(this);
-    m_observersAttached = false;
+    m_observers.Stop();
 }
 
 void CShadowPS::RefreshContent()

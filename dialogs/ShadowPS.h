@@ -15,6 +15,7 @@
 
 #include "appearance/CLocalTime.h"
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "viewer/CPanelContent.h"
 
 #include <cstdint>
@@ -115,7 +116,7 @@ public:
     bool AreShadowsOn() const { return m_shadowsOn; }
     bool IsUpdatingControls() const { return m_updatingControls != 0; }
     bool IsOwnChange() const { return m_ownChange != 0; }
-    bool AreObserversAttached() const { return m_observersAttached; }
+    bool AreObserversAttached() const { return m_observers.IsObserving(); }
     int GetCollapsedHeight() const { return m_collapsedHeight; }
     int GetExpandedHeight() const { return m_expandedHeight; }
 
@@ -178,4 +179,7 @@ private:
     wxStaticLine* m_collapseMark = nullptr;
     wxStaticLine* m_separatorMiddle = nullptr;
     wxStaticLine* m_separatorLower = nullptr;
+
+    // The notification centre's registration while the panel is attached.
+    orlend::ObserverRegistration m_observers{this};
 };

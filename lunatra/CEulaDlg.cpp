@@ -1,6 +1,5 @@
 #include "lunatra/detail/CEulaDlg.h"
 
-#include "lunatra/detail/LinkPolicy.h"
 #include "lunatra/detail/ResourceCatalog.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
+#include "foundation/HookSlot.h"
+#include "foundation/LinkPolicy.h"
 #include "lunatra/Lunatra.h"
 #include "lunatra/detail/CEulaDlg.h"
-#include "lunatra/detail/LinkPolicy.h"
 
 #include <cstdio>
 #include <utility>
@@ -12,58 +13,47 @@ namespace orlend::application
 namespace
 {
 
-LinkOpener& InstalledOpener()
+utils::HookSlot<LinkOpener>& InstalledOpener()
 {
-    static LinkOpener opener;
-    return opener;
+    static utils::HookSlot<LinkOpener> slot;
+    return slot;
 }
 
-void OpenInBrowser(const std::string& utf8Url)
+void OpenOnDesktop(const std::string& checked)
 {
-    if (!wxLaunchDefaultBrowser(wxString::FromUTF8(utf8Url)))
+    const wxString target = wxString::FromUTF8(checked);
+    const bool opened = utils::IsAddressLink(checked) ? wxLaunchDefaultBrowser(target)
+                                                      : wxLaunchDefaultApplication(target);
+    if (!opened)
     {
-        std::fprintf(stderr, "lunatra: no browser could open %s\n", utf8Url.c_str());
+        std::fprintf(stderr, "lunatra: no browser could open %s\n", checked.c_str());
     }
-}
-
-// The URL for a line on standard error: control characters would garble the terminal.
-std::string Printable(const std::string& text)
-{
-    std::string shown = text;
-    for (char& c : shown)
-    {
-        const auto unit = static_cast<unsigned char>(c);
-        if (unit < 0x20 || unit == 0x7F)
-        {
-            c = '?';
-        }
-    }
-    return shown;
 }
 
 } // namespace
 
-void SetLinkOpener(LinkOpener opener)
+LinkOpener SetLinkOpener(LinkOpener opener)
 {
-    InstalledOpener() = std::move(opener);
+    return InstalledOpener().Set(std::move(opener));
 }
 
 void OpenPageLink(const std::string& utf8Url)
 {
-    if (!IsOutsideLink(utf8Url))
+    const std::string checked = utils::CheckLinkTarget(utf8Url);
+    if (checked.empty())
     {
         std::fprintf(stderr,
                      "lunatra: the link \"%s\" of the licence agreement is ignored: only web and "
-                     "mail addresses are opened\n",
-                     Printable(utf8Url).c_str());
+                     "mail addresses and the program's support files are opened\n",
+                     utils::PrintableLinkText(utf8Url).c_str());
         return;
     }
-    if (const LinkOpener& opener = InstalledOpener())
+    if (const LinkOpener& opener = InstalledOpener().Get())
     {
-        opener(utf8Url);
+        opener(checked);
         return;
     }
-    OpenInBrowser(utf8Url);
+    OpenOnDesktop(checked);
 }
 
 } // namespace orlend::application

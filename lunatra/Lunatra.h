@@ -23,13 +23,15 @@ namespace orlend::application
 // the answer: the dialog then shows again at the next launch.
 TARVIO_LUNATRA_API bool PromptToAcceptEulaOnFirstLaunch(const char* utf8PagePath);
 
-// Opens a link of the agreement page outside the dialog; receives the link's URL in UTF-8.
-// Only http, https and mailto links reach it. The default opens the user's browser
-// (wxLaunchDefaultBrowser).
+// Opens a link of the agreement page outside the dialog; receives the link in UTF-8, in the
+// checked form of the program's one link check (foundation/LinkPolicy.h): web addresses,
+// encoded mail addresses and the program's own support files only. The default opens
+// addresses in the user's browser (wxLaunchDefaultBrowser) and files in their default
+// program (wxLaunchDefaultApplication).
 using LinkOpener = std::function<void(const std::string& utf8Url)>;
 
-// Replaces the link opener; an empty function puts the default back.
-TARVIO_LUNATRA_API void SetLinkOpener(LinkOpener opener);
+// Replaces the link opener; an empty function puts the default back. Returns the one before.
+TARVIO_LUNATRA_API LinkOpener SetLinkOpener(LinkOpener opener);
 
 } // namespace orlend::application
 

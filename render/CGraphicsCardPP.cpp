@@ -1,6 +1,7 @@
 #include "render/CGraphicsCardPP.h"
 
 #include "appearance/CShadowInfo.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/Preferences.h"
 #include "platform/win32/DisplayHook.h"
@@ -27,11 +28,7 @@ constexpr unsigned kGLVendor = 0x1F00;
 constexpr unsigned kGLRenderer = 0x1F01;
 constexpr unsigned kGLVersion = 0x1F02;
 
-ViewChangedHook& InstalledViewChangedHook()
-{
-    static ViewChangedHook hook = nullptr;
-    return hook;
-}
+utils::HookSlot<ViewChangedHook> g_viewChangedHook;
 
 // A localised message-style text with one number inserted.
 orlend_ustring FormatNumber(const char* english, int value)
@@ -54,14 +51,14 @@ orlend_ustring Decimal(const char* format, int value)
 
 } // namespace
 
-void SetViewChangedHook(ViewChangedHook hook)
+ViewChangedHook SetViewChangedHook(ViewChangedHook hook)
 {
-    InstalledViewChangedHook() = hook;
+    return g_viewChangedHook.Set(hook);
 }
 
 ViewChangedHook GetViewChangedHook()
 {
-    return InstalledViewChangedHook();
+    return g_viewChangedHook.Get();
 }
 
 CGraphicsCardPP::CGraphicsCardPP(IGraphicsCardPage& page, IViewFrameHost& frame)

@@ -52,11 +52,8 @@ void CMorrelViewDelegate::Attach()
         model->GetSelection().AddObserver(this);
         m_attachedModel = model;
     }
-    CNotificationCenter& center = GetNotificationCenter();
-    center.AddObserver(notifications::kRenderingOptionsChange, this);
-    center.AddObserver(notifications::kUndoNotification, this);
-    center.AddObserver(notifications::kShadowNotification, this);
-    m_observing = true;
+    m_observers.Start({notifications::kRenderingOptionsChange, notifications::kUndoNotification,
+                       notifications::kShadowNotification});
 }
 
 void CMorrelViewDelegate::Detach()
@@ -70,11 +67,7 @@ void CMorrelViewDelegate::Detach()
         m_attachedModel->GetSelection().RemoveObserver(this);
         m_attachedModel = nullptr;
     }
-    if (m_observing)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-        m_observing = false;
-    }
+    m_observers.Stop();
 }
 
 void CMorrelViewDelegate::OnNotification(const char* name, void* data)

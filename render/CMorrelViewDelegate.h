@@ -8,6 +8,7 @@
 // of its own instead of merging into the last one.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "kernel/CDBListener.h"
 #include "render/CameraHistory.h"
 #include "render/api/ISSListener.h"
@@ -79,7 +80,7 @@ private:
     bool m_cameraChangeOpen = false;
     bool m_resetDetailPending = false;
     model::CTarvioModel* m_attachedModel = nullptr;
-    bool m_observing = false;
+    ObserverRegistration m_observers{this};
     const CameraClock* m_clock;
 };
 

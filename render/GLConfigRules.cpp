@@ -2,6 +2,7 @@
 // configuration log.
 
 #include "foundation/CTextFile.h"
+#include "foundation/HookSlot.h"
 #include "foundation/PreferencesRegistry.h"
 #include "foundation/SupportFiles.h"
 #include "model/UndoLog.h"
@@ -31,13 +32,13 @@ constexpr unsigned kGlIndexBits = 0x0D51;
 constexpr size_t kLogLineSize = 1000;
 
 bool gLogNotStarted = true;
-void (*gLogObserver)(const char*) = nullptr;
+utils::HookSlot<GLConfigLogObserver> gLogObserver;
 
 void HandOn(const char* line)
 {
-    if (gLogObserver != nullptr)
+    if (const GLConfigLogObserver observer = gLogObserver.Get())
     {
-        gLogObserver(line);
+        observer(line);
     }
     model::UndoLogMessage(orlend_ustring(line));
 }
@@ -285,9 +286,9 @@ void GLConfigLog(const char* format, ...)
     HandOn(line);
 }
 
-void SetGLConfigLogObserver(void (*observer)(const char* line))
+GLConfigLogObserver SetGLConfigLogObserver(GLConfigLogObserver observer)
 {
-    gLogObserver = observer;
+    return gLogObserver.Set(observer);
 }
 
 } // namespace orlend::render::GLConfigUtils

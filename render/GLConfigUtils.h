@@ -129,8 +129,10 @@ int GetStencilBits(const PIXELFORMATDESCRIPTOR& descriptor);
 // One printf-style line of the GL log (at most 999 characters), handed to the operation
 // log; the first line of the process is preceded by "======== Starting GL ========".
 void GLConfigLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// For tests: a function that sees every line as it is handed on (null: none).
-void SetGLConfigLogObserver(void (*observer)(const char* line));
+// For tests: a function that sees every line as it is handed on (null: none). Returns the
+// one before.
+using GLConfigLogObserver = void (*)(const char* line);
+GLConfigLogObserver SetGLConfigLogObserver(GLConfigLogObserver observer);
 
 } // namespace GLConfigUtils
 

@@ -1,5 +1,7 @@
 #include "render/MessageBoxHook.h"
 
+#include "foundation/HookSlot.h"
+
 #include <cstdio>
 
 namespace orlend::render
@@ -8,24 +10,18 @@ namespace orlend::render
 namespace
 {
 
-IMessageBoxHook*& InstalledHook()
-{
-    static IMessageBoxHook* hook = nullptr;
-    return hook;
-}
+utils::HookSlot<IMessageBoxHook*> g_hook;
 
 } // namespace
 
 IMessageBoxHook* SetMessageBoxHook(IMessageBoxHook* hook)
 {
-    IMessageBoxHook* previous = InstalledHook();
-    InstalledHook() = hook;
-    return previous;
+    return g_hook.Set(hook);
 }
 
 MessageBoxAnswer ShowMessageBox(const utils::orlend_ustring& text, MessageBoxKind kind)
 {
-    if (IMessageBoxHook* hook = InstalledHook())
+    if (IMessageBoxHook* hook = g_hook.Get())
     {
         return hook->Show(text, kind);
     }

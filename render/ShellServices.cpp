@@ -1,30 +1,32 @@
 #include "render/ShellServices.h"
 
+#include "foundation/HookSlot.h"
+
 namespace orlend::render
 {
 
 namespace
 {
-ShellServices g_services;
+utils::HookSlot<ShellServices> g_services;
 }
 
 ShellServices SetShellServices(const ShellServices& services)
 {
-    ShellServices previous = g_services;
-    g_services = services;
-    return previous;
+    return g_services.Set(services);
 }
 
 IMorrelView* GetCurrentMorrelView()
 {
-    return g_services.currentView != nullptr ? g_services.currentView() : nullptr;
+    const ShellServices& services = g_services.Get();
+    return services.currentView != nullptr ? services.currentView() : nullptr;
 }
 
 void UpdateActiveDocumentViews()
 {
-    if (g_services.updateActiveDocumentViews != nullptr)
+    const ShellServices& services = g_services.Get();
+    if (services.updateActiveDocumentViews != nullptr)
     {
-        g_services.updateActiveDocumentViews();
+        services.updateActiveDocumentViews();
     }
 }
 

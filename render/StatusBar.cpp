@@ -1,67 +1,68 @@
 #include "render/StatusBar.h"
 
+#include "foundation/HookSlot.h"
+
 namespace orlend::render::StatusBar
 {
 
 namespace
 {
-UI* g_ui = nullptr;
+utils::HookSlot<UI*> g_slot;
 }
 
 UI* SetUI(UI* ui)
 {
-    UI* previous = g_ui;
-    g_ui = ui;
-    return previous;
+    return g_slot.Set(ui);
 }
 
 UI* GetUI()
 {
-    return g_ui;
+    return g_slot.Get();
 }
 
 void ClearStatus()
 {
-    if (g_ui != nullptr)
+    if (UI* ui = GetUI())
     {
-        g_ui->ClearStatus();
+        ui->ClearStatus();
     }
 }
 
 void SetStatusText(const utils::orlend_ustring& text)
 {
-    if (g_ui != nullptr)
+    if (UI* ui = GetUI())
     {
-        g_ui->SetStatusText(text);
+        ui->SetStatusText(text);
     }
 }
 
 bool IsValueEditing()
 {
-    return g_ui != nullptr && g_ui->IsValueEditing();
+    UI* ui = GetUI();
+    return ui != nullptr && ui->IsValueEditing();
 }
 
 void SetValueEditing(bool editing)
 {
-    if (g_ui != nullptr)
+    if (UI* ui = GetUI())
     {
-        g_ui->SetValueEditing(editing);
+        ui->SetValueEditing(editing);
     }
 }
 
 void SetValueLabel(const utils::orlend_ustring& text)
 {
-    if (g_ui != nullptr)
+    if (UI* ui = GetUI())
     {
-        g_ui->SetValueLabel(text);
+        ui->SetValueLabel(text);
     }
 }
 
 void SetValueText(const utils::orlend_ustring& text, bool typed)
 {
-    if (g_ui != nullptr)
+    if (UI* ui = GetUI())
     {
-        g_ui->SetValueText(text, typed);
+        ui->SetValueText(text, typed);
     }
 }
 

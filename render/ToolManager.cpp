@@ -1,6 +1,7 @@
 #include "render/ToolManager.h"
 
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/NotificationNames.h"
 
 namespace orlend::render
@@ -8,7 +9,7 @@ namespace orlend::render
 
 namespace
 {
-ToolManagerFactory g_factory = nullptr;
+utils::HookSlot<ToolManagerFactory> g_factory;
 IToolManager* g_current = nullptr;
 } // namespace
 
@@ -67,16 +68,14 @@ void PlainToolManager::PopAllTools(bool tellTools, IMorrelView* view)
 
 ToolManagerFactory SetToolManagerFactory(ToolManagerFactory factory)
 {
-    ToolManagerFactory previous = g_factory;
-    g_factory = factory;
-    return previous;
+    return g_factory.Set(factory);
 }
 
 std::unique_ptr<IToolManager> CreateToolManager(model::CTarvioModel* model)
 {
-    if (g_factory != nullptr)
+    if (const ToolManagerFactory factory = g_factory.Get())
     {
-        if (std::unique_ptr<IToolManager> manager = g_factory(model))
+        if (std::unique_ptr<IToolManager> manager = factory(model))
         {
             return manager;
         }

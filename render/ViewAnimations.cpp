@@ -1,49 +1,45 @@
 #include "render/ViewAnimations.h"
 
+#include "foundation/HookSlot.h"
+
 namespace orlend::render
 {
 
 namespace
 {
-CameraTransitionFactory g_transitionFactory = nullptr;
-SlideshowFactory g_slideshowFactory = nullptr;
-AutopanFactory g_autopanFactory = nullptr;
+utils::HookSlot<CameraTransitionFactory> g_transitionFactory;
+utils::HookSlot<SlideshowFactory> g_slideshowFactory;
+utils::HookSlot<AutopanFactory> g_autopanFactory;
 } // namespace
 
 CameraTransitionFactory SetCameraTransitionFactory(CameraTransitionFactory factory)
 {
-    CameraTransitionFactory previous = g_transitionFactory;
-    g_transitionFactory = factory;
-    return previous;
+    return g_transitionFactory.Set(factory);
 }
 
 CameraTransitionFactory GetCameraTransitionFactory()
 {
-    return g_transitionFactory;
+    return g_transitionFactory.Get();
 }
 
 SlideshowFactory SetSlideshowFactory(SlideshowFactory factory)
 {
-    SlideshowFactory previous = g_slideshowFactory;
-    g_slideshowFactory = factory;
-    return previous;
+    return g_slideshowFactory.Set(factory);
 }
 
 SlideshowFactory GetSlideshowFactory()
 {
-    return g_slideshowFactory;
+    return g_slideshowFactory.Get();
 }
 
 AutopanFactory SetAutopanFactory(AutopanFactory factory)
 {
-    AutopanFactory previous = g_autopanFactory;
-    g_autopanFactory = factory;
-    return previous;
+    return g_autopanFactory.Set(factory);
 }
 
 AutopanFactory GetAutopanFactory()
 {
-    return g_autopanFactory;
+    return g_autopanFactory.Get();
 }
 
 } // namespace orlend::render

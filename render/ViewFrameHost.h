@@ -71,7 +71,8 @@ public:
 
 // The program's hook called after every view replacement; null for none.
 using ViewChangedHook = void (*)(IFrameView* view);
-void SetViewChangedHook(ViewChangedHook hook);
+// Installs the hook and returns the one before.
+ViewChangedHook SetViewChangedHook(ViewChangedHook hook);
 ViewChangedHook GetViewChangedHook();
 
 } // namespace orlend::render

@@ -1,25 +1,25 @@
 #include "render/ViewPartTrace.h"
 
+#include "foundation/HookSlot.h"
+
 namespace orlend::render
 {
 
 namespace
 {
-ViewPartTraceHook g_traceHook = nullptr;
+utils::HookSlot<ViewPartTraceHook> g_traceHook;
 }
 
 ViewPartTraceHook SetViewPartTraceHook(ViewPartTraceHook hook)
 {
-    ViewPartTraceHook previous = g_traceHook;
-    g_traceHook = hook;
-    return previous;
+    return g_traceHook.Set(hook);
 }
 
 void TraceViewPart(const char* part, bool created)
 {
-    if (g_traceHook != nullptr)
+    if (const ViewPartTraceHook hook = g_traceHook.Get())
     {
-        g_traceHook(part, created);
+        hook(part, created);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "render/WglCalls.h"
 
+#include "foundation/HookSlot.h"
 #include "platform/win32/LastError.h"
 
 #include <GL/gl.h>
@@ -11,7 +12,7 @@ namespace orlend::render
 
 namespace
 {
-WglCalls* gInstalled = nullptr;
+utils::HookSlot<WglCalls*> g_installed;
 
 template <typename Function>
 Function entryPoint(const char* name)
@@ -149,12 +150,13 @@ DWORD WglCalls::GetLastError()
 WglCalls& Wgl()
 {
     static WglCalls defaults;
-    return gInstalled != nullptr ? *gInstalled : defaults;
+    WglCalls* installed = g_installed.Get();
+    return installed != nullptr ? *installed : defaults;
 }
 
-void SetWglCalls(WglCalls* calls)
+WglCalls* SetWglCalls(WglCalls* calls)
 {
-    gInstalled = calls;
+    return g_installed.Set(calls);
 }
 
 } // namespace orlend::render

@@ -58,6 +58,7 @@ public:
 
 // The table in use: the installed one, or the default.
 WglCalls& Wgl();
-void SetWglCalls(WglCalls* calls);
+// Installs a table (null for the default) and returns the one before.
+WglCalls* SetWglCalls(WglCalls* calls);
 
 } // namespace orlend::render

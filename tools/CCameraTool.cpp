@@ -112,20 +112,12 @@ int CCameraTool::OnNotification(const std::string& name, void* data)
 
 void CCameraTool::ObserveAnimations()
 {
-    if (!m_notificationObserved)
-    {
-        GetNotificationCenter().AddObserver(notifications::kAnimationNotification, this);
-        m_notificationObserved = true;
-    }
+    m_animationObserver.Start({notifications::kAnimationNotification});
 }
 
 void CCameraTool::StopObservingAnimations()
 {
-    if (m_notificationObserved)
-    {
-        GetNotificationCenter().RemoveObserverForName(notifications::kAnimationNotification, this);
-        m_notificationObserved = false;
-    }
+    m_animationObserver.Stop();
 }
 
 int CCameraTool::UpdateMode(int flags)

@@ -8,6 +8,7 @@
 // camera context menu. The per-mode camera steps live in CameraSteps.cpp and
 // CCameraZoomTool.cpp.
 
+#include "foundation/ObserverRegistration.h"
 #include "geometry/CPoint3d.h"
 #include "geometry/CVector3d.h"
 #include "tools/CTool.h"
@@ -127,7 +128,7 @@ public:
 protected:
     void ObserveAnimations();
     void StopObservingAnimations();
-    bool IsObservingAnimations() const { return m_notificationObserved; }
+    bool IsObservingAnimations() const { return m_animationObserver.IsObserving(); }
     void EndDrag(int x, int y, IMorrelView* view);
 
     int m_pressX = 0;
@@ -144,7 +145,7 @@ protected:
     int m_fixedMode = 0;
     int m_currentMode = 0;
     bool m_swapOrbitAndPan = false;
-    bool m_notificationObserved = false;
+    ObserverRegistration m_animationObserver{this};
     bool m_lookAroundInsteadOfOrbit = false;
     // When set the camera-history bracket spans the activation instead of each drag.
     bool m_cameraChangeSpansActivation = false;

@@ -1,5 +1,6 @@
 #include "tools/TarvioMenuHelper.h"
 
+#include "foundation/HookSlot.h"
 #include "tools/CTarvioMenu.h"
 
 namespace orlend::render
@@ -18,49 +19,53 @@ namespace orlend::render::TarvioMenuHelper
 
 namespace
 {
-UI* g_ui = nullptr;
+utils::HookSlot<UI*> g_slot;
 }
 
 UI* SetUI(UI* ui)
 {
-    UI* previous = g_ui;
-    g_ui = ui;
-    return previous;
+    return g_slot.Set(ui);
 }
 
 UI* GetUI()
 {
-    return g_ui;
+    return g_slot.Get();
 }
 
 CTarvioMenu* NewPopupMenu()
 {
-    return g_ui != nullptr ? g_ui->NewPopupMenu() : nullptr;
+    UI* ui = GetUI();
+    return ui != nullptr ? ui->NewPopupMenu() : nullptr;
 }
 
 CTarvioMenu* GetMenuBarMenu(int which)
 {
-    return g_ui != nullptr ? g_ui->GetMenuBarMenu(which) : nullptr;
+    UI* ui = GetUI();
+    return ui != nullptr ? ui->GetMenuBarMenu(which) : nullptr;
 }
 
 bool ShowContextMenu(int flags, int x, int y, IMorrelView* view)
 {
-    return g_ui != nullptr && g_ui->ShowContextMenu(flags, x, y, view);
+    UI* ui = GetUI();
+    return ui != nullptr && ui->ShowContextMenu(flags, x, y, view);
 }
 
 utils::orlend_ustring GetShortcutText(int commandId)
 {
-    return g_ui != nullptr ? g_ui->GetShortcutText(commandId) : utils::orlend_ustring();
+    UI* ui = GetUI();
+    return ui != nullptr ? ui->GetShortcutText(commandId) : utils::orlend_ustring();
 }
 
 bool ShowPopupMenu(CTarvioMenu* menu, int x, int y, IMorrelView* view)
 {
-    return g_ui != nullptr && g_ui->ShowPopupMenu(menu, x, y, view);
+    UI* ui = GetUI();
+    return ui != nullptr && ui->ShowPopupMenu(menu, x, y, view);
 }
 
 bool IsContextMenuKey(int key, IMorrelView* view, int& x, int& y)
 {
-    return g_ui != nullptr && g_ui->IsContextMenuKey(key, view, x, y);
+    UI* ui = GetUI();
+    return ui != nullptr && ui->IsContextMenuKey(key, view, x, y);
 }
 
 } // namespace orlend::render::TarvioMenuHelper

@@ -3,6 +3,7 @@
 #include "dialogs/CHyperlinkStatic.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/SupportFiles.h"
+#include "lunatra/WxText.h"
 #include "model/CVersionInfo.h"
 #include "viewer/WinBmpWx.h"
 #include "viewer/detail/BoldLabel.h"
@@ -20,22 +21,12 @@ namespace
 
 constexpr int kProgramIconId = 303;
 
-wxString ToWx(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
-
-wxString Localized(const char* text)
-{
-    return ToWx(GetLocalizedString(text));
-}
-
 } // namespace
 
 CAboutDlg::CAboutDlg()
 {
     const orlend::model::CVersionInfo version;
-    m_version = wxString::Format("%s%s %s", Localized("Version: "), ToWx(version.ToString()),
+    m_version = wxString::Format("%s%s %s", Localized("Version: "), ToWxString(version.ToString()),
                                  Localized("64-bit"));
 }
 
@@ -80,7 +71,8 @@ bool CAboutDlg::OnInitDialog()
     {
         agreement = orlend::utils::FindSupportFile(u"eula.html", u"");
     }
-    m_agreementLink->SetLink(ToWx(agreement));
-    m_creditsLink->SetLink(ToWx(orlend::utils::FindSupportFile(u"opensourcecredits.html", u"")));
+    m_agreementLink->SetLink(ToWxString(agreement));
+    m_creditsLink->SetLink(
+        ToWxString(orlend::utils::FindSupportFile(u"opensourcecredits.html", u"")));
     return true;
 }

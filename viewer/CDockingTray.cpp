@@ -3,6 +3,7 @@
 #include "foundation/IPreferences.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/PreferencesRegistry.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/DisplayHook.h"
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/DockingTrayAutoHide.h"
@@ -22,11 +23,6 @@ namespace
 constexpr int kSlideStepMs = 15;
 constexpr int kStepTimerId = 10691;
 
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
-
 wxColour SystemColour(int index)
 {
     const DWORD colour = GetDisplayHook().GetSystemColor(index);
@@ -39,17 +35,6 @@ int ScrollBarWidth()
 {
     const int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
     return width > 0 ? width : 16;
-}
-
-orlend::utils::orlend_ustring ToUString(const wxString& text)
-{
-    orlend::utils::orlend_ustring result;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    if (utf8.length() > 0)
-    {
-        (void)result.AssignUtf8(utf8.data(), static_cast<int32_t>(utf8.length()));
-    }
-    return result;
 }
 
 // The rectangle the arrangement compares: a window's place in content coordinates.
@@ -1140,7 +1125,7 @@ void CDockingTray::HandleWheel(int zDelta, const wxPoint& screenPoint)
 orlend::utils::orlend_ustring CDockingTray::FloatSection(const wxString& name)
 {
     orlend::utils::orlend_ustring section = u"Workspace\\Trays\\";
-    section += ToUString(name);
+    section += FromWxString(name);
     section += u"\n";
     return section;
 }

@@ -1,6 +1,7 @@
 #include "viewer/CDockingTrayManager.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/Registry.h"
 #include "viewer/CNewTrayDialog.h"
 #include "viewer/CRenameTrayDialog.h"
@@ -23,30 +24,9 @@ namespace
 // Keys past the new counts that a save removes are looked for up to this index.
 constexpr int kStaleKeyLimit = 64;
 
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
-
-orlend_ustring ToUString(const wxString& text)
-{
-    orlend_ustring result;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    if (utf8.length() > 0)
-    {
-        (void)result.AssignUtf8(utf8.data(), static_cast<int32_t>(utf8.length()));
-    }
-    return result;
-}
-
-wxString ToWx(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
-
 orlend_ustring Numbered(const char* format, int index)
 {
-    return ToUString(wxString::Format(format, index));
+    return FromWxString(wxString::Format(format, index));
 }
 
 CDockingTrayManager::QuestionAsker& AskerSlot()
@@ -128,7 +108,7 @@ public:
                 }
                 orlend_ustring text;
                 text.assign(buffer.begin(), buffer.end());
-                result = ToWx(text);
+                result = ToWxString(text);
             }
         }
         RegCloseKey(key);
@@ -165,7 +145,7 @@ public:
 
     bool WriteString(const orlend_ustring& sub, const char16_t* name, const wxString& value) const
     {
-        const orlend_ustring text = ToUString(value);
+        const orlend_ustring text = FromWxString(value);
         return Write(sub, name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
     }

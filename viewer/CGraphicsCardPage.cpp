@@ -2,6 +2,7 @@
 
 #include "dialogs/ListColumnFit.h"
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "render/IGLContext.h"
 #include "render/MessageBoxHook.h"
 #include "viewer/CViewerApp.h"
@@ -20,21 +21,6 @@ using orlend::render::CGraphicsCardDlg;
 using orlend::render::IFrameView;
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;
-
-namespace
-{
-
-wxString ToWx(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
-
-wxString Localized(const char* text)
-{
-    return ToWx(GetLocalizedString(text));
-}
-
-} // namespace
 
 // The running view as the page logic sees it.
 class ViewerFrameHost::ActiveView : public IFrameView
@@ -254,15 +240,15 @@ int CGraphicsCardPage::GetListTextWidth(const orlend_ustring& text) const
     }
     wxClientDC dc(m_list);
     dc.SetFont(m_list->GetFont());
-    return dc.GetTextExtent(ToWx(text)).GetWidth();
+    return dc.GetTextExtent(ToWxString(text)).GetWidth();
 }
 
 void CGraphicsCardPage::InsertListColumn(int index, const orlend_ustring& header, int width)
 {
     if (m_list != nullptr)
     {
-        m_list->InsertColumn(index, ToWx(header), wxLIST_FORMAT_LEFT, std::max(width, 0));
-        FitListColumnToText(*m_list, index, ToWx(header));
+        m_list->InsertColumn(index, ToWxString(header), wxLIST_FORMAT_LEFT, std::max(width, 0));
+        FitListColumnToText(*m_list, index, ToWxString(header));
     }
 }
 
@@ -280,18 +266,18 @@ int CGraphicsCardPage::AppendListRow(const std::vector<orlend_ustring>& cells, i
     {
         return -1;
     }
-    const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(cells.front()));
+    const long row = m_list->InsertItem(m_list->GetItemCount(), ToWxString(cells.front()));
     if (row < 0)
     {
         return -1;
     }
     // Each column grows to show its cells in full, so rows that differ in a far column
     // still read apart.
-    FitListColumnToText(*m_list, 0, ToWx(cells.front()));
+    FitListColumnToText(*m_list, 0, ToWxString(cells.front()));
     for (size_t column = 1; column < cells.size(); ++column)
     {
-        m_list->SetItem(row, static_cast<int>(column), ToWx(cells[column]));
-        FitListColumnToText(*m_list, static_cast<int>(column), ToWx(cells[column]));
+        m_list->SetItem(row, static_cast<int>(column), ToWxString(cells[column]));
+        FitListColumnToText(*m_list, static_cast<int>(column), ToWxString(cells[column]));
     }
     m_list->SetItemData(row, data);
     return static_cast<int>(row);
@@ -341,7 +327,7 @@ int CGraphicsCardPage::HitTestList(int x, int y) const
 
 void CGraphicsCardPage::ShowDetailsDialog(const CGraphicsCardDlg& details)
 {
-    wxDialog dialog(this, wxID_ANY, ToWx(CGraphicsCardDlg::Title()));
+    wxDialog dialog(this, wxID_ANY, ToWxString(CGraphicsCardDlg::Title()));
     auto* grid = new wxFlexGridSizer(2, wxSize(12, 6));
     const std::pair<const char*, const orlend_ustring*> rows[] = {
         {"Vendor:", &details.GetVendor()},
@@ -351,7 +337,7 @@ void CGraphicsCardPage::ShowDetailsDialog(const CGraphicsCardDlg& details)
     for (const auto& [label, value] : rows)
     {
         grid->Add(new wxStaticText(&dialog, wxID_ANY, Localized(label)));
-        grid->Add(new wxStaticText(&dialog, wxID_ANY, ToWx(*value)));
+        grid->Add(new wxStaticText(&dialog, wxID_ANY, ToWxString(*value)));
     }
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxALL, 12);

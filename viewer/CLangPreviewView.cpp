@@ -1,6 +1,7 @@
 #include "viewer/CLangPreviewView.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "viewer/CViewPrintout.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace orlend::viewer
 
 namespace
 {
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 // The bar's buttons and their captions (the command of each in the comment).
 struct Caption

@@ -1,8 +1,10 @@
 #include "viewer/CMainFrame.h"
 
 #include "dialogs/CStatusBarEx.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/SystemQueries.h"
+#include "lunatra/WxText.h"
 #include "scenes/CTarvioPage.h"
 #include "scenes/ITabInfo.h"
 #include "viewer/CPageTabs.h"
@@ -30,21 +32,16 @@ using orlend::viewer::ToWxMenuId;
 namespace
 {
 
-CMainFrame::StatusBarFactory& StatusBarFactorySlot()
+orlend::utils::HookSlot<CMainFrame::StatusBarFactory>& StatusBarFactorySlot()
 {
-    static CMainFrame::StatusBarFactory factory;
-    return factory;
+    static orlend::utils::HookSlot<CMainFrame::StatusBarFactory> slot;
+    return slot;
 }
 
-CMainFrame::TrayManagerFactory& TrayManagerFactorySlot()
+orlend::utils::HookSlot<CMainFrame::TrayManagerFactory>& TrayManagerFactorySlot()
 {
-    static CMainFrame::TrayManagerFactory factory;
-    return factory;
-}
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
+    static orlend::utils::HookSlot<CMainFrame::TrayManagerFactory> slot;
+    return slot;
 }
 
 // One entry of the menu bar's table: an item (id and text), a separator (id 0, no text) or
@@ -221,12 +218,12 @@ private:
 
 CMainFrame::StatusBarFactory CMainFrame::SetStatusBarFactory(StatusBarFactory factory)
 {
-    return std::exchange(StatusBarFactorySlot(), std::move(factory));
+    return StatusBarFactorySlot().Set(std::move(factory));
 }
 
 CMainFrame::TrayManagerFactory CMainFrame::SetTrayManagerFactory(TrayManagerFactory factory)
 {
-    return std::exchange(TrayManagerFactorySlot(), std::move(factory));
+    return TrayManagerFactorySlot().Set(std::move(factory));
 }
 
 wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight)
@@ -352,9 +349,9 @@ bool CMainFrame::BuildFrame()
         return false;
     }
     BindFrameEvents();
-    if (TrayManagerFactorySlot())
+    if (TrayManagerFactorySlot().Get())
     {
-        m_trayManager = TrayManagerFactorySlot()();
+        m_trayManager = TrayManagerFactorySlot().Get()();
     }
     if (m_trayManager)
     {
@@ -721,9 +718,9 @@ void CMainFrame::SaveToolBarStates()
 bool CMainFrame::CreateStatusBarPane()
 {
     CStatusBarEx* bar = nullptr;
-    if (StatusBarFactorySlot())
+    if (StatusBarFactorySlot().Get())
     {
-        bar = StatusBarFactorySlot()(*this);
+        bar = StatusBarFactorySlot().Get()(*this);
     }
     else
     {

@@ -3,6 +3,7 @@
 #include "dialogs/CLabel.h"
 #include "dialogs/MessageBox.h"
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "viewer/CDockingTrayManager.h"
 
 #include <wx/button.h>
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 void SelectAllInView(wxTextCtrl* edit)
 {

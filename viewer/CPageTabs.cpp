@@ -2,6 +2,7 @@
 
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "lunatra/WxText.h"
 #include "scenes/CTarvioPage.h"
 #include "scenes/ITabInfo.h"
 #include "scenes/PageNotification.h"
@@ -18,11 +19,6 @@ constexpr int kTabPadding = 8;
 constexpr int kStripIndent = 2;
 // The bar's vertical border, as a status bar window reports it, and the system border.
 constexpr int kBarVerticalBorder = 2;
-
-wxString ToWx(const orlend::utils::orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
 
 int BorderHeight()
 {
@@ -55,7 +51,7 @@ bool CTabBar::Create(wxWindow* parent, wxWindowID id)
 
 wxString CTabBar::TextOf(const orlend::model::ITabInfo* info)
 {
-    return info != nullptr ? ToWx(info->GetTabLabel()) : wxString();
+    return info != nullptr ? ToWxString(info->GetTabLabel()) : wxString();
 }
 
 void CTabBar::Changed()
@@ -189,7 +185,7 @@ bool CTabBar::IsTabHighlighted(int index) const
 wxString CTabBar::GetTabToolTip(int index) const
 {
     const orlend::model::ITabInfo* info = GetTabData(index);
-    return info != nullptr ? ToWx(info->GetTabDescription()) : wxString();
+    return info != nullptr ? ToWxString(info->GetTabDescription()) : wxString();
 }
 
 wxRect CTabBar::GetTabRect(int index) const
@@ -326,10 +322,7 @@ void CTabBar::OnRightDown(wxMouseEvent&)
 
 CPageTabs::~CPageTabs()
 {
-    if (m_observing)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-    }
+    m_observers.Stop();
 }
 
 bool CPageTabs::Create(wxWindow* parent, wxWindowID id)
@@ -338,11 +331,7 @@ bool CPageTabs::Create(wxWindow* parent, wxWindowID id)
     {
         return false;
     }
-    if (!m_observing)
-    {
-        GetNotificationCenter().AddObserver(orlend::notifications::kPageNotification, this);
-        m_observing = true;
-    }
+    m_observers.Start({orlend::notifications::kPageNotification});
     return true;
 }
 

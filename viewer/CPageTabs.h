@@ -12,6 +12,7 @@
 // ignored. Interface thread only.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 
 #include <functional>
 #include <vector>
@@ -109,5 +110,5 @@ public:
     void OnNotification(const char* name, void* data) override;
 
 private:
-    bool m_observing = false;
+    orlend::ObserverRegistration m_observers{this};
 };

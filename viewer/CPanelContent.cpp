@@ -1,9 +1,11 @@
 #include "viewer/CPanelContent.h"
 
 #include "dialogs/CStackedDialog.h"
+#include "foundation/HookSlot.h"
 #include "foundation/IPreferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "imageutils/ImageFilters.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/DisplayHook.h"
 #include "viewer/SvgImages.h"
 
@@ -15,21 +17,10 @@
 namespace
 {
 
-PanelKeyHook& KeyHookSlot()
+orlend::utils::HookSlot<PanelKeyHook>& KeyHookSlot()
 {
-    static PanelKeyHook hook;
-    return hook;
-}
-
-orlend::utils::orlend_ustring ToUString(const wxString& text)
-{
-    orlend::utils::orlend_ustring result;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    if (utf8.length() > 0)
-    {
-        (void)result.AssignUtf8(utf8.data(), static_cast<int32_t>(utf8.length()));
-    }
-    return result;
+    static orlend::utils::HookSlot<PanelKeyHook> slot;
+    return slot;
 }
 
 orlend::utils::CColor FromColorRef(DWORD colour)
@@ -53,19 +44,17 @@ constexpr int kTabKey = 9;
 
 PanelKeyHook SetPanelKeyHook(PanelKeyHook hook)
 {
-    PanelKeyHook before = std::move(KeyHookSlot());
-    KeyHookSlot() = std::move(hook);
-    return before;
+    return KeyHookSlot().Set(std::move(hook));
 }
 
 bool HasPanelKeyHook()
 {
-    return static_cast<bool>(KeyHookSlot());
+    return static_cast<bool>(KeyHookSlot().Get());
 }
 
 bool OfferPanelKeyToView(const wxKeyEvent& event)
 {
-    const PanelKeyHook& hook = KeyHookSlot();
+    const PanelKeyHook& hook = KeyHookSlot().Get();
     return hook && hook(event);
 }
 
@@ -292,7 +281,7 @@ bool CPanelContent::RouteKey(const wxKeyEvent& event)
     {
         return false;
     }
-    const PanelKeyHook& hook = KeyHookSlot();
+    const PanelKeyHook& hook = KeyHookSlot().Get();
     return hook && hook(event);
 }
 
@@ -335,9 +324,9 @@ int CPanelContent::PlaceResizer(int right, int bottom)
 
 orlend::utils::orlend_ustring CPanelContent::PrefsSection() const
 {
-    orlend::utils::orlend_ustring section = ToUString(kPrefsSection);
+    orlend::utils::orlend_ustring section = FromWxString(kPrefsSection);
     section += u"\\";
-    section += ToUString(GetTitle());
+    section += FromWxString(GetTitle());
     return section;
 }
 
@@ -383,7 +372,7 @@ void CPanelContent::OnCharHook(wxKeyEvent& event)
         event.DoAllowNextEvent();
         return;
     }
-    if (!KeyHookSlot())
+    if (!KeyHookSlot().Get())
     {
         // Up to the frame, whose key hook offers it to the view.
         event.Skip();

@@ -137,8 +137,6 @@ protected:
     orlend::utils::orlend_ustring PrefsSection() const;
     void SetExpandedField(bool expanded) { m_expanded = expanded; }
 
-    bool m_observersAttached = false;
-
 private:
     void ApplyStoredHeight();
     void ApplyToolTips(wxWindow* window);

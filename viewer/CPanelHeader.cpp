@@ -1,7 +1,9 @@
 #include "viewer/CPanelHeader.h"
 
 #include "dialogs/CLabel.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/DisplayHook.h"
 #include "viewer/DockingTrayDragDrop.h"
 #include "viewer/SVGButton.h"
@@ -21,15 +23,10 @@ int& MenuFontHeightOverride()
     return height;
 }
 
-PanelDragStarter& DragStarterSlot()
+orlend::utils::HookSlot<PanelDragStarter>& DragStarterSlot()
 {
-    static PanelDragStarter starter;
-    return starter;
-}
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
+    static orlend::utils::HookSlot<PanelDragStarter> slot;
+    return slot;
 }
 
 wxColour SystemColour(int index)
@@ -75,9 +72,7 @@ wxWindow* ParkingWindow(wxWindow* near)
 
 PanelDragStarter SetPanelDragStarter(PanelDragStarter starter)
 {
-    PanelDragStarter before = std::move(DragStarterSlot());
-    DragStarterSlot() = std::move(starter);
-    return before;
+    return DragStarterSlot().Set(std::move(starter));
 }
 
 void RegisterPanelHeaderClass() {}
@@ -279,9 +274,9 @@ void CPanelHeader::OnMove(const wxPoint& point)
         return;
     }
     m_dragging = true;
-    if (DragStarterSlot())
+    if (DragStarterSlot().Get())
     {
-        DragStarterSlot()(m_headerId);
+        DragStarterSlot().Get()(m_headerId);
     }
     else
     {

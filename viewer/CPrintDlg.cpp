@@ -3,6 +3,7 @@
 #include "foundation/IPreferences.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/PreferencesRegistry.h"
+#include "lunatra/WxText.h"
 #include "model/CPrintOptions.h"
 #include "viewer/PrintLayout.h"
 
@@ -29,16 +30,6 @@ const char* const kQualityNames[] = {"Draft", "Standard", "High Definition", "Ul
 
 // UpdateControls changes texts whose handlers would run it again.
 bool g_updatingControls = false;
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(utils::GetLocalizedString(text).ToUtf8().c_str());
-}
-
-utils::orlend_ustring ToUString(const wxString& text)
-{
-    return utils::orlend_ustring(text.utf8_str().data());
-}
 
 int ReadPreferenceInt(const char* key, int fallback)
 {
@@ -302,7 +293,7 @@ wxString CPrintDlg::FormatLength(double inches, int unit) const
 
 bool CPrintDlg::ParseLength(const wxString& text, int unit, double& inches) const
 {
-    return m_context.units.ParseLength(ToUString(text), inches, utils::kDecimalFormat, unit);
+    return m_context.units.ParseLength(FromWxString(text), inches, utils::kDecimalFormat, unit);
 }
 
 int CPrintDlg::UnitOf(int listId) const

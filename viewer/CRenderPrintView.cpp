@@ -6,6 +6,7 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/PreferencesRegistry.h"
 #include "geometry/CBoundingBox2d.h"
+#include "lunatra/WxText.h"
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
@@ -29,11 +30,6 @@ namespace
 {
 
 constexpr int kBytesPerPixel = 4;
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 int PixelWidthDivisorPreference()
 {

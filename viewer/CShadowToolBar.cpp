@@ -4,6 +4,7 @@
 #include "dialogs/CToolBarSliderButtons.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/LevelOfDetail.h"
@@ -22,16 +23,6 @@ namespace
 constexpr const char* kRenderingOptionsChange = "Rendering Options Change";
 constexpr const char* kAnimationNotification = "Animation Notification";
 constexpr const char* kShadowNotification = "ShadowNotification";
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
-
-wxString ToWx(const orlend::utils::orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
 
 // Keeps the flag set for the scope and gives it its previous value back.
 class UpdatingScope
@@ -69,10 +60,7 @@ CShadowToolBar::CShadowToolBar()
 
 CShadowToolBar::~CShadowToolBar()
 {
-    if (m_observing)
-    {
-        GetNotificationCenter().RemoveObserver(this);
-    }
+    m_observers.Stop();
 }
 
 bool CShadowToolBar::CreateToolBar(wxWindow* parent, UINT id, const wxString& name, int count,
@@ -109,18 +97,10 @@ bool CShadowToolBar::CreateToolBar(wxWindow* parent, UINT id, const wxString& na
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, wxId);
     }
-    if (!m_observing)
-    {
-        CNotificationCenter& center = GetNotificationCenter();
-        center.AddObserver(kRenderingOptionsChange, this);
-        center.AddObserver(kAnimationNotification, this);
-        center.AddObserver(kShadowNotification, this);
-        m_observing = true;
-    }
+    m_observers.Start({kRenderingOptionsChange, kAnimationNotification, kShadowNotification});
     if (!CToolBarWrapper::CreateToolBar(parent, id, name, count, entries))
     {
-        GetNotificationCenter().RemoveObserver(this);
-        m_observing = false;
+        m_observers.Stop();
         return false;
     }
     return true;
@@ -203,8 +183,8 @@ void CShadowToolBar::UpdateTimeSlider(CToolBarTimeSliderButton* button)
     const int last = sunset.GetMinuteOfDay();
     button->SetRange(first, last);
     const orlend::utils::orlend_ustring pattern = orlend::utils::GetLocalizedString("%I:%M %p");
-    button->SetLeftLabel(ToWx(sunrise.FormatTime(pattern)));
-    button->SetRightLabel(ToWx(sunset.FormatTime(pattern)));
+    button->SetLeftLabel(ToWxString(sunrise.FormatTime(pattern)));
+    button->SetRightLabel(ToWxString(sunset.FormatTime(pattern)));
     // A time outside the day's light shows at the nearer end.
     const int position = std::clamp(m_time.GetMinuteOfDay(), first, std::max(first, last));
     // Set one below first, so that the slider redraws even when the position is unchanged.

@@ -15,6 +15,7 @@
 
 #include "appearance/CLocalTime.h"
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "viewer/CToolBarWrapper.h"
 
 class CSliderScrollEvent;
@@ -76,5 +77,5 @@ private:
     UINT m_dateCommand = 0;
     UINT m_timeCommand = 0;
     bool m_updating = false;
-    bool m_observing = false;
+    orlend::ObserverRegistration m_observers{this};
 };

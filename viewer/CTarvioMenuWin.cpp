@@ -1,5 +1,6 @@
 #include "viewer/CTarvioMenuWin.h"
 
+#include "lunatra/WxText.h"
 #include "render/api/IMorrelView.h"
 #include "tools/TarvioMenuHelper.h"
 
@@ -12,11 +13,6 @@ namespace orlend::viewer
 
 namespace
 {
-
-wxString ToWx(const utils::orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8());
-}
 
 void QueueCommandRemovals(wxMenu& menu)
 {
@@ -151,7 +147,7 @@ void CTarvioMenuWin::InsertItem(const utils::orlend_ustring& text, render::CComm
     // A wx item takes a check mark only when made checkable: an item made with the check bit
     // is; its mark itself comes from the update handler when the menu opens.
     const wxItemKind kind = (flags & render::kCommandChecked) != 0 ? wxITEM_CHECK : wxITEM_NORMAL;
-    m_menu->Insert(ClampPosition(position), ToWxMenuId(id), ToWx(label), wxString(), kind);
+    m_menu->Insert(ClampPosition(position), ToWxMenuId(id), ToWxString(label), wxString(), kind);
     command->SetMenuFlags(flags);
     if (shortcutCommandId != 0)
     {
@@ -180,7 +176,7 @@ render::CTarvioMenu* CTarvioMenuWin::InsertSubMenu(const utils::orlend_ustring& 
         return nullptr;
     }
     const unsigned int at = ClampPosition(position);
-    m_menu->Insert(at, wxID_ANY, ToWx(text), new wxMenu());
+    m_menu->Insert(at, wxID_ANY, ToWxString(text), new wxMenu());
     wxMenuItem* item = m_menu->FindItemByPosition(at);
     wxMenu* submenu = item != nullptr ? item->GetSubMenu() : nullptr;
     return submenu != nullptr ? new CTarvioMenuWin(submenu, nullptr) : nullptr;

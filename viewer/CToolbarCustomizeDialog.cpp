@@ -1,6 +1,7 @@
 #include "viewer/CToolbarCustomizeDialog.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CToolbarCustomizer.h"
 #include "viewer/ToolBarBase.h"
@@ -21,11 +22,6 @@
 
 namespace
 {
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 wxString FromUtf8(const std::string& text)
 {

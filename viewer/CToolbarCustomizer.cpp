@@ -1,6 +1,7 @@
 #include "viewer/CToolbarCustomizer.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/Registry.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 std::string ToUtf8(const wxString& text)
 {

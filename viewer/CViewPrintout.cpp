@@ -1,5 +1,6 @@
 #include "viewer/CViewPrintout.h"
 
+#include "foundation/HookSlot.h"
 #include "model/CPrintOptions.h"
 #include "viewer/CLangPreviewView.h"
 #include "viewer/CPrintDlg.h"
@@ -172,7 +173,7 @@ public:
     }
 };
 
-IPrintRunner* g_printRunner = nullptr;
+orlend::utils::HookSlot<IPrintRunner*> g_printRunner;
 
 } // namespace
 
@@ -193,12 +194,13 @@ wxPrintData& GetApplicationPrintData()
 
 IPrintRunner* GetPrintRunner()
 {
-    return g_printRunner != nullptr ? g_printRunner : GetPlatformPrintRunner();
+    IPrintRunner* installed = g_printRunner.Get();
+    return installed != nullptr ? installed : GetPlatformPrintRunner();
 }
 
-void SetPrintRunner(IPrintRunner* runner)
+IPrintRunner* SetPrintRunner(IPrintRunner* runner)
 {
-    g_printRunner = runner;
+    return g_printRunner.Set(runner);
 }
 
 bool PrintToPostScript(wxPrintout& printout, const wxString& path, int dotsPerInch,

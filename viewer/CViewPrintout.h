@@ -88,7 +88,8 @@ IPrintRunner* GetPlatformPrintRunner();
 // The runner the view's print commands use: the platform's unless another was set. The
 // runner is not owned; null puts the platform's back.
 IPrintRunner* GetPrintRunner();
-void SetPrintRunner(IPrintRunner* runner);
+// Installs a runner and returns the one before.
+IPrintRunner* SetPrintRunner(IPrintRunner* runner);
 
 // Drives a printout on a PostScript DC that writes the file at the resolution: the
 // platform's sequence of preparation, begin, pages and end. False when the file cannot be

@@ -8,6 +8,7 @@
 #include "kernel/CException.h"
 #include "kernel/CFile.h"
 #include "kernel/LargeStack.h"
+#include "lunatra/WxText.h"
 #include "model/CVersionInfo.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
@@ -78,11 +79,6 @@ bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, boo
     return false;
 }
 
-orlend_ustring FromWx(const wxString& text)
-{
-    return orlend_ustring(text.utf8_str().data());
-}
-
 void ShowMessage(const orlend_ustring& text)
 {
     orlend::render::ShowMessageBox(text, orlend::render::MessageBoxKind::kOk);
@@ -148,7 +144,7 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
     orlend::model::CTarvioModel& model = GetModel();
 
     orlend::mfc::CFile file;
-    const orlend_ustring filePath = FromWx(path);
+    const orlend_ustring filePath = FromWxString(path);
     if (!file.Open(filePath, orlend::mfc::CFile::modeRead | orlend::mfc::CFile::shareDenyWrite))
     {
         return false;

@@ -1,6 +1,7 @@
 #include "viewer/CViewerStatusBar.h"
 
 #include "foundation/SystemQueries.h"
+#include "lunatra/WxText.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerApp.h"
@@ -15,11 +16,6 @@ namespace
 {
 
 constexpr UINT kIndicators[] = {0, CMainFrame::kValueLabelPane, CMainFrame::kValuePane};
-
-wxString ToWx(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
 
 // The pane of the id, pane 0 when there is none; -1 when the text must not be set there:
 // the label and value panes take no text while the value pane's style holds anything but
@@ -100,7 +96,7 @@ void AppStatusBarUI::SetStatusText(const orlend_ustring& text)
 {
     if (CStatusBarEx* bar = GetMainStatusBar())
     {
-        (void)bar->SetPaneText(0, ToWx(text), true);
+        (void)bar->SetPaneText(0, ToWxString(text), true);
     }
 }
 
@@ -133,7 +129,7 @@ void AppStatusBarUI::SetValueLabel(const orlend_ustring& text)
     const int pane = TextPane(*bar, CMainFrame::kValueLabelPane);
     if (pane >= 0)
     {
-        (void)bar->SetPaneText(pane, ToWx(text), true);
+        (void)bar->SetPaneText(pane, ToWxString(text), true);
     }
 }
 
@@ -147,6 +143,6 @@ void AppStatusBarUI::SetValueText(const orlend_ustring& text, bool /*typed*/)
     const int pane = TextPane(*bar, CMainFrame::kValuePane);
     if (pane >= 0)
     {
-        (void)bar->SetPaneText(pane, ToWx(text), true);
+        (void)bar->SetPaneText(pane, ToWxString(text), true);
     }
 }

@@ -1,20 +1,11 @@
 #include "viewer/CViewerSystemPrefs.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "viewer/CGraphicsCardPage.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
-
-namespace
-{
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
-
-} // namespace
 
 CViewerSystemPrefs::CViewerSystemPrefs(wxWindow* parent)
     : CStackedDialog(kPlaceholderId, kTemplateId, parent)

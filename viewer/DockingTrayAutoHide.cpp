@@ -1,5 +1,6 @@
 #include "viewer/DockingTrayAutoHide.h"
 
+#include "foundation/HookSlot.h"
 #include "platform/win32/DisplayHook.h"
 #include "viewer/CDockingTray.h"
 #include "viewer/CDockingTrayManager.h"
@@ -14,16 +15,16 @@
 namespace
 {
 
-TrayDrawingSuspender& SuspenderSlot()
+orlend::utils::HookSlot<TrayDrawingSuspender>& SuspenderSlot()
 {
-    static TrayDrawingSuspender suspender;
-    return suspender;
+    static orlend::utils::HookSlot<TrayDrawingSuspender> slot;
+    return slot;
 }
 
-PointerWarper& WarperSlot()
+orlend::utils::HookSlot<PointerWarper>& WarperSlot()
 {
-    static PointerWarper warper;
-    return warper;
+    static orlend::utils::HookSlot<PointerWarper> slot;
+    return slot;
 }
 
 wxColour SystemColour(int index)
@@ -40,16 +41,14 @@ constexpr int kTabPadding = 16;
 
 TrayDrawingSuspender SetTrayDrawingSuspender(TrayDrawingSuspender suspender)
 {
-    TrayDrawingSuspender before = std::move(SuspenderSlot());
-    SuspenderSlot() = std::move(suspender);
-    return before;
+    return SuspenderSlot().Set(std::move(suspender));
 }
 
 void SuspendViewDrawing(wxWindow* mainFrame, bool suspended)
 {
-    if (SuspenderSlot())
+    if (SuspenderSlot().Get())
     {
-        SuspenderSlot()(mainFrame, suspended);
+        SuspenderSlot().Get()(mainFrame, suspended);
         return;
     }
     auto* frame = dynamic_cast<wxDocParentFrame*>(mainFrame);
@@ -64,16 +63,14 @@ void SuspendViewDrawing(wxWindow* mainFrame, bool suspended)
 
 PointerWarper SetPointerWarper(PointerWarper warper)
 {
-    PointerWarper before = std::move(WarperSlot());
-    WarperSlot() = std::move(warper);
-    return before;
+    return WarperSlot().Set(std::move(warper));
 }
 
 void WarpPointerTo(const wxPoint& screenPoint)
 {
-    if (WarperSlot())
+    if (WarperSlot().Get())
     {
-        WarperSlot()(screenPoint);
+        WarperSlot().Get()(screenPoint);
         return;
     }
     // Warping is relative to a window; the top window covers the point's screen.

@@ -4,6 +4,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/CMemFile.h"
+#include "lunatra/WxText.h"
 #include "platform/win32/DisplayHook.h"
 #include "platform/win32/Registry.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -65,16 +66,6 @@ wxColour SystemColour(int index)
 {
     const DWORD colour = GetDisplayHook().GetSystemColor(index);
     return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-wxString ToWx(const orlend::utils::orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
-
-orlend::utils::orlend_ustring FromWx(const wxString& text)
-{
-    return orlend::utils::orlend_ustring(text.utf8_str().data());
 }
 
 // Bounds of a toolbar record, which comes from the profile and is outside input.
@@ -960,7 +951,7 @@ void CToolBarBase::OnRightUp(wxMouseEvent& event)
     }
     wxMenu menu;
     const int resetId = wxWindow::NewControlId();
-    menu.Append(resetId, ToWx(orlend::utils::GetLocalizedString("Reset Toolbar")));
+    menu.Append(resetId, ToWxString(orlend::utils::GetLocalizedString("Reset Toolbar")));
     if (GetPopupMenuSelectionFromUser(menu) == resetId)
     {
         RestoreOriginalState();
@@ -1059,7 +1050,7 @@ void CToolBarBase::Serialize(CArchive& archive)
         {
             pane = manager->SavePaneInfo(manager->GetPane(this));
         }
-        orlend::mfc::ArchiveWriteString(archive, FromWx(pane));
+        orlend::mfc::ArchiveWriteString(archive, FromWxString(pane));
         orlend::mfc::ArchiveWriteInt32(archive, GetCount());
         for (const auto& button : m_buttons)
         {
@@ -1069,7 +1060,7 @@ void CToolBarBase::Serialize(CArchive& archive)
         }
         return;
     }
-    m_loadedPane = ToWx(ReadBoundedString(archive, kMaxPaneText));
+    m_loadedPane = ToWxString(ReadBoundedString(archive, kMaxPaneText));
     const uint32_t count = orlend::mfc::ArchiveReadUInt32(archive);
     if (count > kMaxButtons)
     {
@@ -1203,14 +1194,14 @@ bool CToolBarBase::SaveState(const wxString& profileName, int index, UINT id)
 {
     const std::vector<uint8_t> record = StoreRecord();
     const orlend::utils::orlend_ustring path =
-        orlend::utils::orlend_ustring(kProfileRoot) + FromWx(profileName);
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWxString(profileName);
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     {
         return false;
     }
-    const orlend::utils::orlend_ustring name = FromWx(StateValueName(profileName, index, id));
+    const orlend::utils::orlend_ustring name = FromWxString(StateValueName(profileName, index, id));
     const LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_BINARY, record.data(),
                                           static_cast<DWORD>(record.size()));
     RegCloseKey(key);
@@ -1220,13 +1211,13 @@ bool CToolBarBase::SaveState(const wxString& profileName, int index, UINT id)
 bool CToolBarBase::LoadState(const wxString& profileName, int index, UINT id)
 {
     const orlend::utils::orlend_ustring path =
-        orlend::utils::orlend_ustring(kProfileRoot) + FromWx(profileName);
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWxString(profileName);
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     {
         return false;
     }
-    const orlend::utils::orlend_ustring name = FromWx(StateValueName(profileName, index, id));
+    const orlend::utils::orlend_ustring name = FromWxString(StateValueName(profileName, index, id));
     DWORD type = 0;
     DWORD size = 0;
     std::vector<uint8_t> record;

@@ -1,6 +1,7 @@
 #include "viewer/ToolBarTables.h"
 
 #include "foundation/LocalizedString.h"
+#include "lunatra/WxText.h"
 #include "viewer/ToolBarBase.h"
 
 const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
@@ -75,11 +76,6 @@ constexpr CommandText kCommandTexts[] = {
     {10632, "Date", "Change the date to change the shadows."},
     {10633, "Time", "Change the time to change the shadows."},
 };
-
-wxString Localized(const char* text)
-{
-    return wxString::FromUTF8(orlend::utils::GetLocalizedString(text).ToUtf8().c_str());
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "foundation/CNotificationCenter.h"
 #include "foundation/GuidValue.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/PreferencesRegistry.h"
 #include "model/CVersionInfo.h"
@@ -43,10 +44,10 @@ const char16_t* const kFeatureExtensions[] = {
 // The texts of the report are cut to this many code units.
 constexpr size_t kMaxDriverText = 100;
 
-GraphicsDriverInfoProvider& Provider()
+utils::HookSlot<GraphicsDriverInfoProvider>& Provider()
 {
-    static GraphicsDriverInfoProvider provider;
-    return provider;
+    static utils::HookSlot<GraphicsDriverInfoProvider> slot;
+    return slot;
 }
 
 PingParameters::Sources& CurrentSources()
@@ -112,14 +113,15 @@ orlend_ustring DriverText(const orlend_ustring& text)
 
 } // namespace
 
-void InstallGraphicsDriverInfoProvider(GraphicsDriverInfoProvider provider)
+GraphicsDriverInfoProvider InstallGraphicsDriverInfoProvider(GraphicsDriverInfoProvider provider)
 {
-    Provider() = std::move(provider);
+    return Provider().Set(std::move(provider));
 }
 
 IGraphicsDriverInfo* GetCurrentGraphicsDriverInfo()
 {
-    return Provider() ? Provider()() : nullptr;
+    const GraphicsDriverInfoProvider& provider = Provider().Get();
+    return provider ? provider() : nullptr;
 }
 
 ActivationPing::ActivationPing()

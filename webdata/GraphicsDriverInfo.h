@@ -24,7 +24,8 @@ public:
 
 // The provider answers the current helper, or null; interface thread only.
 using GraphicsDriverInfoProvider = std::function<IGraphicsDriverInfo*()>;
-void InstallGraphicsDriverInfoProvider(GraphicsDriverInfoProvider provider);
+// Installs the provider and returns the one before.
+GraphicsDriverInfoProvider InstallGraphicsDriverInfoProvider(GraphicsDriverInfoProvider provider);
 IGraphicsDriverInfo* GetCurrentGraphicsDriverInfo();
 
 } // namespace orlend::webservices

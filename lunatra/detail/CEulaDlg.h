@@ -54,8 +54,9 @@ private:
     wxCheckBox* m_chkAgree = nullptr;
 };
 
-// Hands a link of the page to the link opener when it may leave the dialog; otherwise
-// writes a line on standard error and does nothing.
+// Hands a link of the page, in its checked form, to the link opener when the program's link
+// check lets it leave (foundation/LinkPolicy.h); otherwise writes a line on standard error
+// and does nothing.
 void OpenPageLink(const std::string& utf8Url);
 
 } // namespace orlend::application

@@ -1,3 +1,4 @@
+#include "foundation/HookSlot.h"
 #include "geometry/CPoint3d.h"
 #include "render/api/IMorrelView.h"
 #include "shadows/api/ICameraFinders.h"
@@ -65,20 +66,19 @@ ICameraFinders* StandardFinders()
     return &finders;
 }
 
-ICameraFinders* g_finders = StandardFinders();
+// Null removes the finders, so the standard ones are only the start.
+utils::HookSlot<ICameraFinders*> g_finders{StandardFinders(), nullptr};
 
 } // namespace
 
 ICameraFinders* SetCameraFinders(ICameraFinders* finders)
 {
-    ICameraFinders* previous = g_finders;
-    g_finders = finders;
-    return previous;
+    return g_finders.Set(finders);
 }
 
 ICameraFinders* GetCameraFinders()
 {
-    return g_finders;
+    return g_finders.Get();
 }
 
 ICameraFinders* GetStandardCameraFinders()

@@ -23,6 +23,7 @@
 #include "shadows/shadows/Stopwatch.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace orlend::shadows
 {
@@ -111,7 +112,7 @@ ShadowMaster::~ShadowMaster()
 
 void ShadowMaster::Attach()
 {
-    if (m_attached)
+    if (m_observers.IsObserving())
     {
         return;
     }
@@ -123,17 +124,12 @@ void ShadowMaster::Attach()
             m_attachedModel = model;
         }
     }
-    CNotificationCenter& center = GetNotificationCenter();
-    for (const char* name : kObservedNames)
-    {
-        center.AddObserver(name, this);
-    }
-    m_attached = true;
+    m_observers.Start(kObservedNames, std::size(kObservedNames));
 }
 
 void ShadowMaster::Detach()
 {
-    if (!m_attached)
+    if (!m_observers.IsObserving())
     {
         return;
     }
@@ -145,8 +141,7 @@ void ShadowMaster::Detach()
         }
         m_attachedModel = nullptr;
     }
-    GetNotificationCenter().RemoveObserver(this);
-    m_attached = false;
+    m_observers.Stop();
 }
 
 model::CUndoManager* ShadowMaster::GetUndoManager() const

@@ -8,6 +8,7 @@
 // when a build throws.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "kernel/CDBListener.h"
 #include "shadows/shadows/ShadowFaceTriangles.h"
 #include "shadows/shadows/ShadowGroundBuilders.h"
@@ -46,7 +47,7 @@ public:
     void Attach();
     // The reverse; nothing when not attached.
     void Detach();
-    bool IsAttached() const { return m_attached; }
+    bool IsAttached() const { return m_observers.IsObserving(); }
     model::CTarvioModel* GetAttachedModel() const { return m_attachedModel; }
     // The undo manager of the view's model; null without a model.
     model::CUndoManager* GetUndoManager() const;
@@ -114,7 +115,7 @@ private:
 
     render::IModelView* m_view;
     model::CTarvioModel* m_attachedModel = nullptr;
-    bool m_attached = false;
+    ObserverRegistration m_observers{this};
     bool m_operationOpen = false;
     bool m_dirty = false;
     ShadowFaceTriangleCache m_faceTriangleCache;

@@ -1,5 +1,6 @@
 #include "shadows/shadows/ShadowMasterUtils.h"
 
+#include "foundation/HookSlot.h"
 #include "shadows/shadows/ShadowDebug.h"
 
 namespace orlend::shadows::ShadowMasterUtils
@@ -7,7 +8,7 @@ namespace orlend::shadows::ShadowMasterUtils
 
 namespace
 {
-UI* g_installedUI = nullptr;
+utils::HookSlot<UI*> g_installedUI;
 }
 
 void UI::ShowMessage(const utils::orlend_ustring& text)
@@ -19,15 +20,14 @@ void UI::ShowMessage(const utils::orlend_ustring& text)
 
 UI* SetUI(UI* ui)
 {
-    UI* previous = g_installedUI;
-    g_installedUI = ui;
-    return previous;
+    return g_installedUI.Set(ui);
 }
 
 UI& GetUI()
 {
     static UI fallback;
-    return g_installedUI != nullptr ? *g_installedUI : fallback;
+    UI* installed = g_installedUI.Get();
+    return installed != nullptr ? *installed : fallback;
 }
 
 } // namespace orlend::shadows::ShadowMasterUtils

@@ -7,6 +7,7 @@
 #include "dialogs/CTvFontDialog.h"
 #include "dialogs/LinkOpener.h"
 #include "dialogs/MessageBox.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/SupportFiles.h"
 #include "foundation/UnitsSettings.h"
@@ -86,14 +87,6 @@ protected:
     {
         DIALOGS_REQUIRE_WX();
         frame = new wxFrame(nullptr, wxID_ANY, "choosers", wxPoint(0, 0), wxSize(400, 300));
-        previousOpener = SetLinkOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
-        previousShower = SetMessageShower([this](const wxString& text, wxWindow*)
-                                          { messages.push_back(text.ToStdString()); });
     }
     void TearDown() override
     {
@@ -101,16 +94,20 @@ protected:
         {
             return;
         }
-        SetLinkOpener(previousOpener);
-        SetMessageShower(previousShower);
         frame->Destroy();
     }
 
     wxFrame* frame = nullptr;
     std::vector<std::string> opened;
     std::vector<std::string> messages;
-    LinkOpener previousOpener;
-    MessageShower previousShower;
+    orlend::utils::ScopedHook<LinkOpener> recorder{SetLinkOpener, [this](const std::string& target)
+                                                   {
+                                                       opened.push_back(target);
+                                                       return true;
+                                                   }};
+    orlend::utils::ScopedHook<MessageShower> shower{SetMessageShower,
+                                                    [this](const wxString& text, wxWindow*)
+                                                    { messages.push_back(text.ToStdString()); }};
 };
 
 class FontlessHyperlink : public CHyperlinkStatic
@@ -216,7 +213,7 @@ public:
 TEST(FileOpenDialogTest, RunsTheChooserWithExistingFilesOnly)
 {
     RecordingFileChooser chooser;
-    SetFileChooser(&chooser);
+    orlend::utils::ScopedHook installed(SetFileChooser, &chooser);
     CFileOpenDialog dialog("tvo", "/home/u/models/house.tvo", u"Open a model",
                            "Models (*.tvo)|*.tvo|All files (*.*)|*.*||");
     EXPECT_EQ(dialog.DoModal(), wxID_OK);
@@ -230,7 +227,6 @@ TEST(FileOpenDialogTest, RunsTheChooserWithExistingFilesOnly)
     chooser.answer = false;
     EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
     EXPECT_TRUE(dialog.GetPathName().empty());
-    SetFileChooser(nullptr);
 }
 
 TEST(MakeLogFontTest, HeightWeightAndFace)
@@ -284,7 +280,7 @@ TEST(ChooseFontPointsTest, TwelvePointsAt96DpiAreMinus16AndBack)
 {
     ScopedDesktop desktop(1280, 1024, 1);
     EchoFontChooser chooser;
-    SetFontChooser(&chooser);
+    orlend::utils::ScopedHook installed(SetFontChooser, &chooser);
     wxString face = "Arial";
     bool bold = true;
     bool italic = false;
@@ -297,7 +293,6 @@ TEST(ChooseFontPointsTest, TwelvePointsAt96DpiAreMinus16AndBack)
     EXPECT_TRUE(bold);
     EXPECT_TRUE(ChooseFontPoints(nullptr, false, face, bold, italic, points));
     EXPECT_EQ(chooser.flags, 0x1810049u);
-    SetFontChooser(nullptr);
 }
 
 struct FontTypeRow
@@ -431,7 +426,7 @@ TEST(ChooseFontWithHeightTest, OkGivesTheFontAndTheHeightBack)
     DIALOGS_REQUIRE_WX();
     EchoFontChooser chooser;
     chooser.typedHeight = "3\"";
-    SetFontChooser(&chooser);
+    orlend::utils::ScopedHook installed(SetFontChooser, &chooser);
     wxString face = "Arial";
     bool bold = false;
     bool italic = true;
@@ -448,12 +443,10 @@ TEST(ChooseFontWithHeightTest, OkGivesTheFontAndTheHeightBack)
     EXPECT_EQ(face, ResolveFaceName("Arial"));
 
     chooser.typedHeight = "-5\"";
-    auto previous = SetMessageShower([](const wxString&, wxWindow*) {});
+    orlend::utils::ScopedHook quiet(SetMessageShower, [](const wxString&, wxWindow*) {});
     height = 1.0;
     EXPECT_FALSE(ChooseFontWithHeight(nullptr, 3, face, bold, italic, points, useHeight, height));
     EXPECT_DOUBLE_EQ(height, 1.0);
-    SetMessageShower(previous);
-    SetFontChooser(nullptr);
 }
 
 TEST(FontFacesTest, ArialResolvesToLiberationSans)

@@ -14,38 +14,32 @@
 namespace dialogstest
 {
 
-namespace
-{
-MessageShower g_previousShower;
-} // namespace
-
 MessageRecorder::MessageRecorder()
+    : m_installed(SetMessageShower, [this](const wxString& text, wxWindow*)
+                  { messages.push_back(text.utf8_string()); })
 {
-    g_previousShower = SetMessageShower([this](const wxString& text, wxWindow*)
-                                        { messages.push_back(text.utf8_string()); });
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    SetMessageShower(g_previousShower);
 }
 
 int RedrawCounter::count = 0;
 orlend::render::IMorrelView* RedrawCounter::view = nullptr;
 
-RedrawCounter::RedrawCounter(orlend::render::IMorrelView* currentView)
+orlend::render::ShellServices RedrawCounter::Services(orlend::render::IMorrelView* currentView)
 {
     count = 0;
     view = currentView;
     orlend::render::ShellServices services;
     services.currentView = [] { return RedrawCounter::view; };
     services.updateActiveDocumentViews = [] { ++RedrawCounter::count; };
-    m_previous = orlend::render::SetShellServices(services);
+    return services;
+}
+
+RedrawCounter::RedrawCounter(orlend::render::IMorrelView* currentView)
+    : m_installed(orlend::render::SetShellServices, Services(currentView))
+{
 }
 
 RedrawCounter::~RedrawCounter()
 {
-    orlend::render::SetShellServices(m_previous);
     view = nullptr;
 }
 

@@ -4,6 +4,8 @@
 // instead of a modal box), the redraw requests they make, a current model, and the user's
 // actions on the controls sent as the events the toolkit sends.
 
+#include "dialogs/MessageBox.h"
+#include "foundation/HookSlot.h"
 #include "model/CTarvioModel.h"
 #include "render/ShellServices.h"
 
@@ -24,11 +26,13 @@ class MessageRecorder
 {
 public:
     MessageRecorder();
-    ~MessageRecorder();
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<std::string> messages;
+
+private:
+    orlend::utils::ScopedHook<MessageShower> m_installed;
 };
 
 // Counts the redraws of the active document's views for its scope; the current view is
@@ -45,7 +49,9 @@ public:
     static orlend::render::IMorrelView* view;
 
 private:
-    orlend::render::ShellServices m_previous;
+    static orlend::render::ShellServices Services(orlend::render::IMorrelView* currentView);
+
+    orlend::utils::ScopedHook<orlend::render::ShellServices> m_installed;
 };
 
 // A model made current for its scope.

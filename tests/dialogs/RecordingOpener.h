@@ -4,6 +4,7 @@
 // the opener it replaced back when it goes.
 
 #include "dialogs/LinkOpener.h"
+#include "foundation/HookSlot.h"
 
 #include <string>
 #include <vector>
@@ -14,23 +15,19 @@ namespace dialogstest
 class RecordingOpener
 {
 public:
-    RecordingOpener()
-    {
-        m_previous = SetLinkOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
-    }
-    ~RecordingOpener() { SetLinkOpener(m_previous); }
+    RecordingOpener() = default;
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
     std::vector<std::string> opened;
 
 private:
-    LinkOpener m_previous;
+    orlend::utils::ScopedHook<LinkOpener> m_installed{SetLinkOpener,
+                                                      [this](const std::string& target)
+                                                      {
+                                                          opened.push_back(target);
+                                                          return true;
+                                                      }};
 };
 
 } // namespace dialogstest

@@ -1,6 +1,7 @@
 // Links on the agreement page: clicked with the mouse, they go to the link opener when they
 // are web or mail addresses, reach nothing otherwise, and never change the dialog's page.
 
+#include "foundation/HookSlot.h"
 #include "lunatra/Lunatra.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
@@ -53,19 +54,16 @@ protected:
         // show another page.
         tarvio::testing::ScopedTempHome::WriteFile(m_home.PathTo("other.html"),
                                                    "<html><body>Another page</body></html>");
-        orlend::application::SetLinkOpener([this](const std::string& url)
-                                           { m_opened.push_back(url); });
     }
 
-    void TearDown() override
-    {
-        orlend::application::SetLinkOpener({});
-        TarvioRegistryForget();
-    }
+    void TearDown() override { TarvioRegistryForget(); }
 
     tarvio::testing::ScopedTempHome m_home;
     std::string m_page;
     std::vector<std::string> m_opened;
+    orlend::utils::ScopedHook<orlend::application::LinkOpener> m_recorder{
+        orlend::application::SetLinkOpener,
+        [this](const std::string& url) { m_opened.push_back(url); }};
 };
 
 TEST_P(EulaLinkTest, ClickReachesTheOpenerOnlyForWebAndMailAndKeepsThePage)

@@ -1,6 +1,7 @@
 // The licence prompt as the user meets it: the dialog on the first launch, its check box and
 // buttons worked with real input events, and the acceptance in the registry afterwards.
 
+#include "foundation/HookSlot.h"
 #include "lunatra/Lunatra.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
@@ -55,14 +56,9 @@ protected:
         TarvioRegistryForget();
         m_page = m_home.PathTo("eula.html");
         ScopedTempHome::WriteFile(m_page, "<html><body><p>Licence text</p></body></html>");
-        orlend::application::SetLinkOpener([](const std::string&) {});
     }
 
-    void TearDown() override
-    {
-        orlend::application::SetLinkOpener({});
-        TarvioRegistryForget();
-    }
+    void TearDown() override { TarvioRegistryForget(); }
 
     bool Prompt(ModalDriver& driver)
     {
@@ -77,6 +73,9 @@ protected:
 
     ScopedTempHome m_home;
     std::string m_page;
+    // No link of a test page reaches the desktop.
+    orlend::utils::ScopedHook<orlend::application::LinkOpener> m_quietLinks{
+        orlend::application::SetLinkOpener, [](const std::string&) {}};
 };
 
 TEST_F(EulaPromptTest, FirstLaunchShowsTheDialogAndContinueStoresTheAcceptance)

@@ -1,6 +1,7 @@
 // The acceptance that the library stores survives another process writing the same hive:
 // the viewer's own registry writes and the library's must never undo each other.
 
+#include "foundation/HookSlot.h"
 #include "lunatra/Lunatra.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/lunatra/LunatraTestSupport.h"
@@ -142,17 +143,15 @@ protected:
         TarvioRegistryForget();
         m_page = m_home.PathTo("eula.html");
         tarvio::testing::ScopedTempHome::WriteFile(m_page, "<html><body>Licence</body></html>");
-        orlend::application::SetLinkOpener([](const std::string&) {});
     }
 
-    void TearDown() override
-    {
-        orlend::application::SetLinkOpener({});
-        TarvioRegistryForget();
-    }
+    void TearDown() override { TarvioRegistryForget(); }
 
     tarvio::testing::ScopedTempHome m_home;
     std::string m_page;
+    // No link of a test page reaches the desktop.
+    orlend::utils::ScopedHook<orlend::application::LinkOpener> m_quietLinks{
+        orlend::application::SetLinkOpener, [](const std::string&) {}};
 };
 
 TEST_P(EulaSecondProcessTest, BothValuesArePresentAfterwards)

@@ -1,6 +1,7 @@
 // The resource export: a translation catalog of the dialog's texts is read as data, and
 // nothing handed to it is ever loaded as code.
 
+#include "foundation/HookSlot.h"
 #include "lunatra/Lunatra.h"
 #include "platform/win32/RegistryTesting.h"
 #include "platform/win32/WideText.h"
@@ -95,18 +96,19 @@ protected:
         const std::string empty = m_home.PathTo("empty.mo");
         ScopedTempHome::WriteFile(empty, MessageCatalog({}));
         EXPECT_TRUE(LoadLunatraResourceDll(Wide(empty).c_str()));
-        orlend::application::SetLinkOpener({});
         TarvioRegistryForget();
     }
 
     ScopedTempHome m_home;
+    // No link of a test page reaches the desktop.
+    orlend::utils::ScopedHook<orlend::application::LinkOpener> m_quietLinks{
+        orlend::application::SetLinkOpener, [](const std::string&) {}};
 };
 
 TEST_F(ResourceCatalogTest, CatalogTranslatesTheDialogAndStaysAfterAFailedLoad)
 {
     TARVIO_REQUIRE_DISPLAY(StartWx(), "the licence dialog needs an X display");
     TarvioRegistryForget();
-    orlend::application::SetLinkOpener([](const std::string&) {});
     const std::string catalog = m_home.PathTo("Katalog \xC3\xA4.mo");
     ScopedTempHome::WriteFile(catalog, MessageCatalog(kGerman));
     ASSERT_TRUE(LoadLunatraResourceDll(Wide(catalog).c_str()));

@@ -6,6 +6,7 @@
 #include "components/CConstructionPoint.h"
 #include "components/CDefinitionList.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
 #include "model/CMaterialManager.h"
@@ -359,18 +360,16 @@ TEST_F(BaseDocTest, ToolManagersComeFromTheInstalledFactory)
 {
     static int made = 0;
     made = 0;
-    orlend::render::ToolManagerFactory previous = orlend::render::SetToolManagerFactory(
+    orlend::utils::ScopedHook installed(
+        orlend::render::SetToolManagerFactory,
         [](orlend::model::CTarvioModel* model) -> std::unique_ptr<orlend::render::IToolManager>
         {
             ++made;
             return std::make_unique<orlend::render::PlainToolManager>(model);
         });
-    {
-        CBaseDoc doc;
-        EXPECT_EQ(made, 1);
-        EXPECT_EQ(doc.GetToolManager().GetModel(), &doc.GetModel());
-    }
-    orlend::render::SetToolManagerFactory(previous);
+    CBaseDoc doc;
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(doc.GetToolManager().GetModel(), &doc.GetModel());
 }
 
 } // namespace render_view_tests

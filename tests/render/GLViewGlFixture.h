@@ -4,6 +4,7 @@
 // preferences store, the engine started, a recording message box, and the view's window
 // host on a test window.
 
+#include "foundation/HookSlot.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "platform/engine/VLCore/vlArkCore.h"
@@ -29,8 +30,6 @@ namespace render_tests
 class RecordedMessageBoxes : public orlend::render::IMessageBoxHook
 {
 public:
-    RecordedMessageBoxes() { previous_ = orlend::render::SetMessageBoxHook(this); }
-    ~RecordedMessageBoxes() override { orlend::render::SetMessageBoxHook(previous_); }
     orlend::render::MessageBoxAnswer Show(const orlend::utils::orlend_ustring& text,
                                           orlend::render::MessageBoxKind) override
     {
@@ -40,7 +39,8 @@ public:
     std::vector<std::string> texts;
 
 private:
-    orlend::render::IMessageBoxHook* previous_ = nullptr;
+    orlend::utils::ScopedHook<orlend::render::IMessageBoxHook*> installed_{
+        orlend::render::SetMessageBoxHook, this};
 };
 
 // A test window as the view's window.

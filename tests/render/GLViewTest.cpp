@@ -3,6 +3,7 @@
 // code, switches acceleration off when the format was accelerated, and tells the user the
 // exact message.
 
+#include "foundation/HookSlot.h"
 #include "foundation/Preferences.h"
 #include "platform/engine/VLCore/vlArkCore.h"
 #include "platform/engine/VLCore/vlRegistry.h"
@@ -39,8 +40,6 @@ const char kAcceleration[] = "\r\n\r\nOpenGL hardware acceleration will be disab
 class RecordingBoxes : public IMessageBoxHook
 {
 public:
-    RecordingBoxes() { previous_ = SetMessageBoxHook(this); }
-    ~RecordingBoxes() override { SetMessageBoxHook(previous_); }
     MessageBoxAnswer Show(const orlend_ustring& text, MessageBoxKind) override
     {
         texts.push_back(text.ToUtf8());
@@ -49,7 +48,7 @@ public:
     std::vector<std::string> texts;
 
 private:
-    IMessageBoxHook* previous_ = nullptr;
+    orlend::utils::ScopedHook<IMessageBoxHook*> installed_{SetMessageBoxHook, this};
 };
 
 // The fake driver's window, with the framework view's steps recorded.

@@ -2,6 +2,7 @@
 // views, the message boxes and the screen count are recorded stand-ins, the driver is the
 // table-driven fake of the GL configuration tests.
 
+#include "foundation/HookSlot.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "platform/win32/DisplayHook.h"
@@ -40,9 +41,6 @@ std::string Utf8(const orlend_ustring& text)
 class RecordingMessageBoxes : public IMessageBoxHook
 {
 public:
-    RecordingMessageBoxes() { previous_ = SetMessageBoxHook(this); }
-    ~RecordingMessageBoxes() override { SetMessageBoxHook(previous_); }
-
     MessageBoxAnswer Show(const orlend_ustring& text, MessageBoxKind kind) override
     {
         texts.push_back(Utf8(text));
@@ -55,7 +53,7 @@ public:
     MessageBoxAnswer question = MessageBoxAnswer::kYes;
 
 private:
-    IMessageBoxHook* previous_ = nullptr;
+    orlend::utils::ScopedHook<IMessageBoxHook*> installed_{SetMessageBoxHook, this};
 };
 
 // The headless screen answers with a chosen number of monitors.

@@ -3,6 +3,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/IObserver.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferencesRegistry.h"
@@ -51,15 +52,11 @@ void Record(const char* part, bool created)
 class TraceScope
 {
 public:
-    TraceScope()
-    {
-        Trace().clear();
-        m_previous = orlend::render::SetViewPartTraceHook(&Record);
-    }
-    ~TraceScope() { orlend::render::SetViewPartTraceHook(m_previous); }
+    TraceScope() { Trace().clear(); }
 
 private:
-    orlend::render::ViewPartTraceHook m_previous;
+    orlend::utils::ScopedHook<orlend::render::ViewPartTraceHook> m_installed{
+        orlend::render::SetViewPartTraceHook, &Record};
 };
 
 class FakeGLContext : public orlend::render::IGLContext
@@ -418,7 +415,8 @@ TEST_F(MorrelViewTest, SetCameraTransitionsAboveATenthOfASecond)
     static int destroyed = 0;
     made = 0;
     destroyed = 0;
-    orlend::render::CameraTransitionFactory previous = orlend::render::SetCameraTransitionFactory(
+    orlend::utils::ScopedHook installed(
+        orlend::render::SetCameraTransitionFactory,
         [](orlend::render::IModelView*, const orlend::scenes::CCamera&,
            const orlend::scenes::CCamera&, double) -> orlend::scenes::IAnimation*
         {
@@ -439,7 +437,6 @@ TEST_F(MorrelViewTest, SetCameraTransitionsAboveATenthOfASecond)
     orlend::render::SetCameraTransitionFactory(nullptr);
     m_view->SetCamera(CameraAt(6.0), 2.0);
     EXPECT_DOUBLE_EQ(ViewCameraX(), 6.0);
-    orlend::render::SetCameraTransitionFactory(previous);
 }
 
 TEST_F(MorrelViewTest, ASlideshowNeedsAnAnimatedScene)

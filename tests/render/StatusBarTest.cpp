@@ -1,5 +1,7 @@
 #include "render/StatusBar.h"
 
+#include "foundation/HookSlot.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,20 +42,19 @@ public:
 
 TEST(StatusBarTest, WithoutAnInstalledUIEverythingIsQuiet)
 {
-    StatusBar::UI* previous = StatusBar::SetUI(nullptr);
+    orlend::utils::ScopedHook none(StatusBar::SetUI, nullptr);
     StatusBar::ClearStatus();
     StatusBar::SetStatusText(u"Select");
     StatusBar::SetValueEditing(true);
     EXPECT_FALSE(StatusBar::IsValueEditing());
     StatusBar::SetValueLabel(u"Distance");
     StatusBar::SetValueText(u"12", true);
-    StatusBar::SetUI(previous);
 }
 
 TEST(StatusBarTest, TheInstalledUIReceivesEveryCall)
 {
     RecordingStatusBar bar;
-    StatusBar::UI* previous = StatusBar::SetUI(&bar);
+    orlend::utils::ScopedHook installed(StatusBar::SetUI, &bar);
     EXPECT_EQ(StatusBar::GetUI(), &bar);
     StatusBar::ClearStatus();
     StatusBar::SetStatusText(u"Select");
@@ -65,16 +66,15 @@ TEST(StatusBarTest, TheInstalledUIReceivesEveryCall)
     EXPECT_EQ(bar.calls, (std::vector<std::string>{"ClearStatus", "SetStatusText Select",
                                                    "SetValueLabel Distance",
                                                    "SetValueText 12 typed", "SetValueText 3"}));
-    EXPECT_EQ(StatusBar::SetUI(previous), &bar);
+    EXPECT_EQ(StatusBar::SetUI(installed.Previous()), &bar);
 }
 
 TEST(StatusBarTest, TheBaseUIDoesNothing)
 {
     StatusBar::UI base;
-    StatusBar::UI* previous = StatusBar::SetUI(&base);
+    orlend::utils::ScopedHook installed(StatusBar::SetUI, &base);
     StatusBar::SetValueEditing(true);
     EXPECT_FALSE(StatusBar::IsValueEditing());
-    StatusBar::SetUI(previous);
 }
 
 } // namespace render_view_tests

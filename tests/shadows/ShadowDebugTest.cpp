@@ -3,6 +3,7 @@
 
 #include "shadows/shadows/ShadowDebug.h"
 
+#include "foundation/HookSlot.h"
 #include "foundation/orlend_ustring.h"
 #include "geometry/CPoint3d.h"
 #include "shadows/shadows/ShadowVertexArrays.h"
@@ -160,9 +161,8 @@ TEST_F(ShadowDebugMenuTest, ItemsShowTheSettingsAndChoosingChangesThem)
 
 TEST(ShadowDebugMenu, NoMenuWithoutTheService)
 {
-    render::TarvioMenuHelper::UI* previous = render::TarvioMenuHelper::SetUI(nullptr);
+    orlend::utils::ScopedHook none(render::TarvioMenuHelper::SetUI, nullptr);
     EXPECT_EQ(ShadowDebug::BuildMenu(), nullptr);
-    render::TarvioMenuHelper::SetUI(previous);
 }
 
 TEST(ShadowTraceScopes, NestedScopesIndentBothTheirLines)

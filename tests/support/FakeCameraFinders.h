@@ -4,6 +4,7 @@
 // test sets (none by default) and count the calls; the constructor installs them, the
 // destructor puts back what was installed before.
 
+#include "foundation/HookSlot.h"
 #include "geometry/CPoint3d.h"
 #include "shadows/api/ICameraFinders.h"
 
@@ -15,8 +16,7 @@ namespace tarvio::testing
 class FakeCameraFinders : public orlend::shadows::ICameraFinders
 {
 public:
-    FakeCameraFinders() : m_previous(orlend::shadows::SetCameraFinders(this)) {}
-    ~FakeCameraFinders() override { orlend::shadows::SetCameraFinders(m_previous); }
+    FakeCameraFinders() = default;
     FakeCameraFinders(const FakeCameraFinders&) = delete;
     FakeCameraFinders& operator=(const FakeCameraFinders&) = delete;
 
@@ -57,7 +57,8 @@ private:
         return true;
     }
 
-    orlend::shadows::ICameraFinders* m_previous;
+    orlend::utils::ScopedHook<orlend::shadows::ICameraFinders*> m_installed{
+        orlend::shadows::SetCameraFinders, this};
 };
 
 } // namespace tarvio::testing

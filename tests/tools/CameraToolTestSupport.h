@@ -6,6 +6,7 @@
 // installs them with a fresh preferences store.
 
 #include "components/CComponent.h"
+#include "foundation/HookSlot.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "geometry/CLine3d.h"
@@ -132,8 +133,7 @@ constexpr double kHalfSide = 10.0;
 class SquareFinders : public orlend::shadows::ICameraFinders
 {
 public:
-    SquareFinders() : m_previous(orlend::shadows::SetCameraFinders(this)) {}
-    ~SquareFinders() override { orlend::shadows::SetCameraFinders(m_previous); }
+    SquareFinders() = default;
     SquareFinders(const SquareFinders&) = delete;
     SquareFinders& operator=(const SquareFinders&) = delete;
 
@@ -178,14 +178,14 @@ private:
         return true;
     }
 
-    orlend::shadows::ICameraFinders* m_previous;
+    orlend::utils::ScopedHook<orlend::shadows::ICameraFinders*> m_installed{
+        orlend::shadows::SetCameraFinders, this};
 };
 
 class RecordingStatusBar : public orlend::render::StatusBar::UI
 {
 public:
-    RecordingStatusBar() : m_previous(orlend::render::StatusBar::SetUI(this)) {}
-    ~RecordingStatusBar() override { orlend::render::StatusBar::SetUI(m_previous); }
+    RecordingStatusBar() = default;
     RecordingStatusBar(const RecordingStatusBar&) = delete;
     RecordingStatusBar& operator=(const RecordingStatusBar&) = delete;
 
@@ -210,7 +210,8 @@ public:
     bool editing = false;
 
 private:
-    orlend::render::StatusBar::UI* m_previous;
+    orlend::utils::ScopedHook<orlend::render::StatusBar::UI*> m_installed{
+        orlend::render::StatusBar::SetUI, this};
 };
 
 // One view over a model holding the square's outline, its tool manager made current.

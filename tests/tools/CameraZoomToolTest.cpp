@@ -5,6 +5,7 @@
 
 #include "appearance/CRenderingOptions.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferencesRegistry.h"
 #include "render/ViewAnimations.h"
@@ -465,8 +466,7 @@ public:
 class RecordingMenus : public TarvioMenuHelper::UI
 {
 public:
-    RecordingMenus() : m_previous(TarvioMenuHelper::SetUI(this)) {}
-    ~RecordingMenus() override { TarvioMenuHelper::SetUI(m_previous); }
+    RecordingMenus() = default;
     RecordingMenus(const RecordingMenus&) = delete;
     RecordingMenus& operator=(const RecordingMenus&) = delete;
 
@@ -489,7 +489,7 @@ public:
     std::vector<RecordingMenu::Item> shown;
 
 private:
-    TarvioMenuHelper::UI* m_previous;
+    orlend::utils::ScopedHook<TarvioMenuHelper::UI*> m_installed{TarvioMenuHelper::SetUI, this};
 };
 
 using CameraCommandTest = CameraToolFixture;

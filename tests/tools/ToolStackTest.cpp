@@ -3,6 +3,7 @@
 // bookkeeping, the context-menu offer, the notification and the undo-log line.
 
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoLog.h"
@@ -277,9 +278,10 @@ const StackCase kStackCases[] = {
          log.clear();
          EXPECT_FALSE(tools.OnRButtonDown(0x2, 5, 5, view));
          MenuOnRightPress menus;
-         auto* previous = orlend::render::TarvioMenuHelper::SetUI(&menus);
-         EXPECT_TRUE(tools.OnRButtonDown(0x2, 5, 5, view));
-         orlend::render::TarvioMenuHelper::SetUI(previous);
+         {
+             orlend::utils::ScopedHook installed(orlend::render::TarvioMenuHelper::SetUI, &menus);
+             EXPECT_TRUE(tools.OnRButtonDown(0x2, 5, 5, view));
+         }
          EXPECT_EQ(log, (EventLog{"1:rdown"}));
      }},
     {"EventsWithoutAToolOrViewAreDropped",

@@ -4,6 +4,7 @@
 // restoring the arrangement in a private registry.
 
 #include "dialogs/MessageBox.h"
+#include "foundation/HookSlot.h"
 #include "foundation/IPreferences.h"
 #include "foundation/PreferencesRegistry.h"
 #include "platform/win32/Registry.h"
@@ -384,12 +385,12 @@ TEST_F(PanelTest, TabAndEditableBoxesKeepKeysOthersGoToTheView)
     EXPECT_FALSE(panel->WantsKey(0, 'A'));
 
     int offered = 0;
-    const PanelKeyHook before = SetPanelKeyHook(
-        [&offered](const wxKeyEvent&)
-        {
-            ++offered;
-            return true;
-        });
+    orlend::utils::ScopedHook installed(SetPanelKeyHook,
+                                        [&offered](const wxKeyEvent&)
+                                        {
+                                            ++offered;
+                                            return true;
+                                        });
     panel->Show();
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = 'A';
@@ -409,7 +410,6 @@ TEST_F(PanelTest, TabAndEditableBoxesKeepKeysOthersGoToTheView)
     }
     key.m_keyCode = WXK_TAB;
     EXPECT_FALSE(panel->RouteKey(key));
-    (void)SetPanelKeyHook(before);
     panel->Destroy();
 }
 
@@ -429,8 +429,8 @@ TEST_F(PanelTest, HeaderDragStartsPastFivePixelsAndTheReleaseAfterADragDoesNotTo
 {
     TrayFixture fixture;
     std::vector<int> drags;
-    const PanelDragStarter before =
-        SetPanelDragStarter([&drags](int headerId) { drags.push_back(headerId); });
+    orlend::utils::ScopedHook installed(SetPanelDragStarter,
+                                        [&drags](int headerId) { drags.push_back(headerId); });
     CPanelHeader header("Shadows", 1220);
     ASSERT_TRUE(header.Recreate(fixture.frame));
     RecordingObserver observer;
@@ -455,7 +455,6 @@ TEST_F(PanelTest, HeaderDragStartsPastFivePixelsAndTheReleaseAfterADragDoesNotTo
     header.OnHideClicked();
     EXPECT_EQ(observer.hidden, std::vector<int>{1220});
     EXPECT_EQ(header.ToolTipFor(CPanelHeader::kHideButtonId), "Hide Shadows");
-    (void)SetPanelDragStarter(before);
     header.SetObserver(nullptr);
 }
 
@@ -562,8 +561,9 @@ TEST(TrayManagerTest, RenameDialogClosesOnTheSameNameInAnyCase)
     manager.LoadTrays(fixture.frame);
     ASSERT_EQ(manager.CreateTray("Tray 1"), 1);
     std::vector<wxString> messages;
-    const MessageShower before = SetMessageShower([&messages](const wxString& text, wxWindow*)
-                                                  { messages.push_back(text); });
+    orlend::utils::ScopedHook installed(SetMessageShower,
+                                        [&messages](const wxString& text, wxWindow*)
+                                        { messages.push_back(text); });
     {
         CRenameTrayDialog dialog(&manager, "Tray 1");
         ASSERT_TRUE(dialog.Create(fixture.frame));
@@ -598,7 +598,6 @@ TEST(TrayManagerTest, RenameDialogClosesOnTheSameNameInAnyCase)
         EXPECT_TRUE(dialog.GetAddShadowSettings());
         EXPECT_FALSE(dialog.GetAddDisplaySettings());
     }
-    (void)SetMessageShower(before);
     EXPECT_EQ(manager.GetTrayName(1), "Tray 1");
 }
 
@@ -796,10 +795,10 @@ TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
     fixture.manager->AddPanelToTray(1, 1);
     std::vector<bool> suspended;
     std::vector<wxPoint> warps;
-    const TrayDrawingSuspender oldSuspender =
-        SetTrayDrawingSuspender([&suspended](wxWindow*, bool on) { suspended.push_back(on); });
-    const PointerWarper oldWarper =
-        SetPointerWarper([&warps](const wxPoint& point) { warps.push_back(point); });
+    orlend::utils::ScopedHook suspender(SetTrayDrawingSuspender, [&suspended](wxWindow*, bool on)
+                                        { suspended.push_back(on); });
+    orlend::utils::ScopedHook warper(SetPointerWarper,
+                                     [&warps](const wxPoint& point) { warps.push_back(point); });
 
     fixture.manager->SetTrayAutoHide(fixture.second, true);
     EXPECT_TRUE(fixture.manager->IsTrayAutoHide(1));
@@ -842,8 +841,6 @@ TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
     EXPECT_TRUE(fixture.aui.GetPane(fixture.second->GetPaneWindow()).IsOk());
     EXPECT_TRUE(fixture.manager->IsTrayVisible(1));
     EXPECT_FALSE(fixture.aui.GetPane(fixture.manager->GetAutoHideStrip()).IsShown());
-    (void)SetTrayDrawingSuspender(oldSuspender);
-    (void)SetPointerWarper(oldWarper);
 }
 
 // --- Saving and restoring

@@ -1,5 +1,6 @@
 #include "viewer/DrawingHelperDriverInfo.h"
 
+#include "foundation/HookSlot.h"
 #include "tests/support/RecordingDrawingHelper.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ TEST(DrawingHelperDriverInfo, AnswersTheCurrentHelper)
     first.SetExtensions({"GL_ARB_multitexture"});
     tarvio::testing::RecordingDrawingHelper second;
     orlend::render::IDrawingHelper* current = nullptr;
-    InstallGraphicsDriverInfoProvider(
+    orlend::utils::ScopedHook installed(
+        InstallGraphicsDriverInfoProvider,
         orlend::viewer::MakeDrawingHelperDriverInfoProvider([&current] { return current; }));
 
     EXPECT_EQ(GetCurrentGraphicsDriverInfo(), nullptr);

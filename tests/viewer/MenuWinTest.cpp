@@ -2,6 +2,7 @@
 // shortcut texts after a tab, one command in two menus, submenus, the removal queued by a
 // destroyed menu and the defaults without a menu service.
 
+#include "foundation/HookSlot.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/CommandRegistry.h"
 #include "tools/TarvioMenuHelper.h"
@@ -102,12 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Menus, InsertPositionTest, ::testing::ValuesIn(kPositio
 TEST_F(MenuWinTest, ItemsGoToTheNaturalPlaceWithTheirShortcutAfterATab)
 {
     ShortcutService service;
-    auto* previous = orlend::render::TarvioMenuHelper::SetUI(&service);
     std::unique_ptr<wxMenu> menu = MenuOf({57643, 1, 2, 3, 4});
     CTarvioMenuWin wrapper(menu.get(), nullptr);
-    wrapper.AddItem(u"Again", &DoNothing, 0x8, 57643);
-    wrapper.InsertItem(u"Plain", new orlend::render::CCommandFunction(&DoNothing), 99, 0x1, 0);
-    orlend::render::TarvioMenuHelper::SetUI(previous);
+    {
+        orlend::utils::ScopedHook installed(orlend::render::TarvioMenuHelper::SetUI, &service);
+        wrapper.AddItem(u"Again", &DoNothing, 0x8, 57643);
+        wrapper.InsertItem(u"Plain", new orlend::render::CCommandFunction(&DoNothing), 99, 0x1, 0);
+    }
 
     ASSERT_EQ(menu->GetMenuItemCount(), 7u);
     wxMenuItem* again = menu->FindItemByPosition(3);
@@ -222,7 +224,7 @@ TEST_F(MenuWinTest, WithoutAMenuOrServiceNothingHappens)
     EXPECT_FALSE(wrapper.TrackPopup(0, 0, nullptr));
     EXPECT_EQ(wrapper.GetInsertPosition(), 0u);
 
-    auto* previous = orlend::render::TarvioMenuHelper::SetUI(nullptr);
+    orlend::utils::ScopedHook none(orlend::render::TarvioMenuHelper::SetUI, nullptr);
     EXPECT_EQ(orlend::render::TarvioMenuHelper::NewPopupMenu(), nullptr);
     EXPECT_EQ(orlend::render::TarvioMenuHelper::GetMenuBarMenu(1), nullptr);
     EXPECT_TRUE(orlend::render::TarvioMenuHelper::GetShortcutText(57643).empty());
@@ -230,7 +232,6 @@ TEST_F(MenuWinTest, WithoutAMenuOrServiceNothingHappens)
     int x = 0;
     int y = 0;
     EXPECT_FALSE(orlend::render::TarvioMenuHelper::IsContextMenuKey(93, nullptr, x, y));
-    orlend::render::TarvioMenuHelper::SetUI(previous);
 }
 
 } // namespace
