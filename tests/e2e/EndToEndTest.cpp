@@ -987,8 +987,7 @@ TEST_F(ViewTour, EveryStepShowsWhatTheExportDraws)
     const Window canvas = FindChildOfSize(display, frame, lastShot.width, lastShot.height);
     WaitFor(
         program,
-        [&]
-        {
+        [&] {
             return canvas == 0 ||
                    Compare(Screenshot(display, canvas), lastShot).farOffShare > 0.002;
         },
