@@ -452,8 +452,9 @@ void CToolbarCustomizer::SaveUserToolbars() const
     {
         return;
     }
-    RegSetValueExW(key, kUserToolbarsValue, 0, REG_BINARY, value.data(),
-                   static_cast<DWORD>(value.size()));
+    // A failed write keeps the value stored before, which the next start reads as it was.
+    static_cast<void>(RegSetValueExW(key, kUserToolbarsValue, 0, REG_BINARY, value.data(),
+                                     static_cast<DWORD>(value.size())));
     RegCloseKey(key);
 }
 

@@ -1613,14 +1613,14 @@ struct ToolbarDump
 
     std::vector<unsigned> Commands(int id) const
     {
-        std::vector<unsigned> commands;
+        std::vector<unsigned> shown;
         const auto found = bars.find(id);
         for (const ShownButton& button :
              found == bars.end() ? std::vector<ShownButton>{} : found->second)
         {
-            commands.push_back(button.command);
+            shown.push_back(button.command);
         }
-        return commands;
+        return shown;
     }
     const ShownButton* Find(int id, unsigned command) const
     {
