@@ -35,6 +35,7 @@
 #include "shadows/CItemBuffer.h"
 #include "shadows/ShadowMaster.h"
 #include "tools/ClippedLines.h"
+#include "tools/CommandIds.h"
 
 #include <cmath>
 #include <exception>
@@ -56,7 +57,6 @@ const utils::orlend_ustring kPreferencesSection = u"Preferences";
 // The detail bits of ground and face shadows.
 constexpr uint32_t kShadowDetailBits = 32 | 64;
 constexpr uint32_t kEdgeDetailBit = 128;
-constexpr int kGLLess = 0x0201;
 // The program's default colour: resets and item-buffer drawing use it.
 const CColor kDefaultColor(0, 0, 0, 255);
 // "Page Notification" codes of a scene selection.
@@ -89,7 +89,9 @@ int ReadStencilMethod()
 {
     const int32_t method =
         prefs::GetPreferences()->GetInt(kPreferencesSection, u"FaceShadowsDrawingMethod", 0);
-    return method >= 0 && method <= 3 ? method : 0;
+    return method >= shadows::kStencilMethodNotChosen && method <= shadows::kPerPrimitive
+               ? method
+               : shadows::kStencilMethodNotChosen;
 }
 } // namespace
 
@@ -102,7 +104,6 @@ CMorrelView::CMorrelView() : m_textDrawingHelper(this)
     m_lodHelper->Reset();
     m_pipeline.Build(this);
     m_shadowMaster = new shadows::ShadowMaster(this);
-    m_shadowMaster->m_ignoredOperationKinds = {17, 90, 95};
     m_shadowMaster->m_stencilMethod = ReadStencilMethod();
 }
 
@@ -467,7 +468,7 @@ void CMorrelView::ZoomToToolBounds()
 {
     IToolManager* tools = GetToolManager();
     ITool* tool = tools != nullptr ? tools->GetCurrentTool() : nullptr;
-    if (tool != nullptr && tool->GetCommandId() == kBoundsToolCommand)
+    if (tool != nullptr && tool->GetCommandId() == commands::kBoundsToolCommand)
     {
         geometry::CBoundingBox3d box;
         tool->GetBounds(box);
@@ -501,7 +502,7 @@ void CMorrelView::StopAnimation()
     m_animation = nullptr;
     m_animationPaused = false;
     StopTimer();
-    AnimationEvent event{2, animation, this};
+    AnimationEvent event{kAnimationStopped, animation, this};
     GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     // The stopped animation jumps to its end state before it goes.
     animation->Finish();
@@ -519,7 +520,7 @@ void CMorrelView::SetAnimation(scenes::IAnimation* animation)
     m_animationPaused = false;
     if (m_animation != nullptr)
     {
-        AnimationEvent event{0, m_animation, this};
+        AnimationEvent event{kAnimationInstalled, m_animation, this};
         GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     }
 }
@@ -544,7 +545,7 @@ void CMorrelView::StepAnimation()
         return;
     }
     scenes::IAnimation* animation = m_animation;
-    AnimationEvent event{1, animation, this};
+    AnimationEvent event{kAnimationStepping, animation, this};
     GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     // An observer may have ended the animation in the meantime.
     if (m_animation == animation && !animation->Step(this) && m_animation == animation)
@@ -653,7 +654,7 @@ void CMorrelView::InitGLState()
     }
     m_drawingHelper->SetLightEnabled(true);
     m_drawingHelper->SetDepthTestEnabled(true);
-    m_drawingHelper->SetDepthFunc(kGLLess);
+    m_drawingHelper->SetDepthFunc(gl::kLess);
 }
 
 void CMorrelView::MakeCurrent()

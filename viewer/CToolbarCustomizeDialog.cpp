@@ -1,6 +1,7 @@
 #include "viewer/CToolbarCustomizeDialog.h"
 
 #include "foundation/LocalizedString.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CToolbarCustomizer.h"
 #include "viewer/ToolBarBase.h"
@@ -405,7 +406,7 @@ wxWindow* CToolbarCustomizeDialog::MakeOptionsPage(wxWindow* parent)
                          {
                              if (event.IsChecked() != m_frame.IsLargeButtons())
                              {
-                                 m_frame.HandleFrameCommand(CMainFrame::kLargeButtonsCommand);
+                                 m_frame.HandleFrameCommand(orlend::commands::kLargeButtonsCommand);
                              }
                              RefreshOptions();
                          });

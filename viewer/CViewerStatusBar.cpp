@@ -1,6 +1,7 @@
 #include "viewer/CViewerStatusBar.h"
 
 #include "foundation/SystemQueries.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerApp.h"
@@ -59,7 +60,8 @@ const UINT* CViewerStatusBar::GetIndicators() const
 
 bool CViewerStatusBar::CreateOn(wxFrame* frame)
 {
-    if (frame == nullptr || !Create(frame, orlend::viewer::ToWxMenuId(CStatusBarEx::kStatusBarId)))
+    if (frame == nullptr ||
+        !Create(frame, orlend::viewer::ToWxMenuId(orlend::commands::kStatusBarId)))
     {
         return false;
     }

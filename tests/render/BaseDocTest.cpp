@@ -18,6 +18,7 @@
 #include "render/ToolManager.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,8 @@ TEST_F(BaseDocTest, ColorByLayerEndsTheToolThatItsCommandStarted)
     std::vector<int> deactivated;
     orlend::render::IToolManager& tools = m_doc->GetToolManager();
     tools.PushTool(std::make_unique<CommandTool>(100, &deactivated));
-    tools.PushTool(std::make_unique<CommandTool>(CBaseDoc::kColorByLayerToolCommand, &deactivated));
+    tools.PushTool(
+        std::make_unique<CommandTool>(orlend::commands::kColorByLayerToolCommand, &deactivated));
     orlend::render::SetCurrentToolManager(&tools);
     orlend::appearance::CRenderingOptions* options = m_doc->GetModel().GetRenderingOptions();
     ASSERT_NE(options, nullptr);
@@ -332,7 +334,7 @@ TEST_F(BaseDocTest, ColorByLayerEndsTheToolThatItsCommandStarted)
     options->SetDisplayColorByLayer(true);
     GetNotificationCenter().PostNotification(orlend::notifications::kRenderingOptionsChange,
                                              &change);
-    EXPECT_EQ(deactivated, (std::vector<int>{CBaseDoc::kColorByLayerToolCommand}));
+    EXPECT_EQ(deactivated, (std::vector<int>{orlend::commands::kColorByLayerToolCommand}));
     // The tool below was not started by that command: it stays.
     GetNotificationCenter().PostNotification(orlend::notifications::kRenderingOptionsChange,
                                              &change);

@@ -15,6 +15,7 @@
 #include "scenes/PageNotification.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CDockingTray.h"
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/CMainFrame.h"
@@ -504,7 +505,7 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheTraysWithTheirCommands)
 
     trays->calls.clear();
     trays->newTray = {"Mine", true, false};
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kNewTrayCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kNewTrayCommand));
     EXPECT_EQ(trays->calls, (std::vector<std::string>{"create Mine 3", "add 0 3"}));
     EXPECT_FALSE(frame->GetCommandState(10634).enabled);
 
@@ -797,8 +798,8 @@ TEST_F(MainFrameTest, NoScenesHideTheTabsAndDisableTheirToggle)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->AreSceneTabsVisible());
-    EXPECT_FALSE(frame->GetCommandState(CMainFrame::kSceneTabsCommand).enabled);
-    EXPECT_FALSE(frame->GetCommandState(CMainFrame::kSceneTabsCommand).checked);
+    EXPECT_FALSE(frame->GetCommandState(orlend::commands::kSceneTabsCommand).enabled);
+    EXPECT_FALSE(frame->GetCommandState(orlend::commands::kSceneTabsCommand).checked);
 }
 
 class PageCodes : public orlend::IObserver
@@ -828,7 +829,8 @@ TEST_F(MainFrameTest, SceneTabsShowAndAClickGoesToTheScene)
     EXPECT_TRUE(frame->AreSceneTabsVisible());
     ASSERT_EQ(tabs->GetTabCount(), 2);
     EXPECT_EQ(tabs->GetTabText(1), "Second");
-    const CMainFrame::CommandState toggle = frame->GetCommandState(CMainFrame::kSceneTabsCommand);
+    const CMainFrame::CommandState toggle =
+        frame->GetCommandState(orlend::commands::kSceneTabsCommand);
     EXPECT_TRUE(toggle.enabled);
     EXPECT_TRUE(toggle.checked);
 
@@ -842,7 +844,7 @@ TEST_F(MainFrameTest, SceneTabsShowAndAClickGoesToTheScene)
     EXPECT_TRUE(tabs->IsTabHighlighted(1));
     EXPECT_FALSE(tabs->IsTabHighlighted(0));
 
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kSceneTabsCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kSceneTabsCommand));
     EXPECT_FALSE(frame->AreSceneTabsVisible());
 }
 

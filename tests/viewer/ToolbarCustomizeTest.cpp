@@ -11,6 +11,7 @@
 #include "tests/support/ScopedTempHome.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -79,7 +80,7 @@ protected:
 
     static CToolbarCustomizeDialog* OpenDialog(CMainFrame* frame)
     {
-        EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+        EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kCustomizeCommand));
         PumpFor(50);
         return frame->GetCustomizeDialog();
     }
@@ -175,7 +176,7 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     }
     for (UINT command : menuIds)
     {
-        const bool filledIn = command == CMainFrame::kTrayPlaceholderCommand ||
+        const bool filledIn = command == orlend::commands::kTrayPlaceholderCommand ||
                               (command >= 57616 && command <= 57631) ||
                               (command >= 10640 && command < 10690);
         EXPECT_EQ(listed.count(command) == 1, !filledIn) << command;
@@ -208,9 +209,9 @@ TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
     PumpFor(100);
     EXPECT_FALSE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
     frame->UpdateMenuLists();
-    EXPECT_NE(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+    EXPECT_NE(window->FindChildItem(orlend::commands::kTrayPlaceholderCommand), nullptr);
     // A second Customize... raises the same dialog.
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kCustomizeCommand));
     EXPECT_EQ(frame->GetCustomizeDialog(), dialog);
 
     dialog->Close();
@@ -219,7 +220,7 @@ TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
     EXPECT_FALSE(CToolBarBase::IsCustomizeMode());
     EXPECT_TRUE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
     frame->UpdateMenuLists();
-    EXPECT_EQ(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+    EXPECT_EQ(window->FindChildItem(orlend::commands::kTrayPlaceholderCommand), nullptr);
 }
 
 TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
@@ -377,7 +378,7 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
     dialog->RefreshToolbars();
     ASSERT_TRUE(frame->GetCustomizer()->AddCommand(kFirstUser, 10527, 5));
     EXPECT_EQ(Commands(frame, kFirstUser),
-              (std::vector<UINT>{10527, CMainFrame::kCustomizeCommand}));
+              (std::vector<UINT>{10527, orlend::commands::kCustomizeCommand}));
 
     // The context menu lists it with a check mark, then Customize....
     wxMenu menu;
@@ -388,7 +389,7 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
     EXPECT_EQ(orlend::viewer::FromWxMenuId(menu.FindItemByPosition(5)->GetId()),
               static_cast<int>(kFirstUser));
     EXPECT_EQ(menu.FindItemByPosition(7)->GetId(),
-              orlend::viewer::ToWxMenuId(CMainFrame::kCustomizeCommand));
+              orlend::viewer::ToWxMenuId(orlend::commands::kCustomizeCommand));
     EXPECT_EQ(menu.FindItemByPosition(7)->GetItemLabelText(), "Customize...");
     EXPECT_TRUE(frame->HandleFrameCommand(static_cast<int>(kFirstUser)));
     EXPECT_FALSE(frame->IsToolBarVisible(kFirstUser));
@@ -438,7 +439,7 @@ TEST_F(ToolbarCustomizeTest, CustomisedToolbarsComeBackAfterARestart)
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->GetLabel(), "Kept");
         EXPECT_EQ(Commands(frame, kFirstUser),
-                  (std::vector<UINT>{10509, 0, 10501, CMainFrame::kCustomizeCommand}));
+                  (std::vector<UINT>{10509, 0, 10501, orlend::commands::kCustomizeCommand}));
         EXPECT_EQ(kept->GetButton(0)->m_iImage, CToolBarBase::DefaultImages()[10509]);
         EXPECT_NE(dynamic_cast<CCustomizeButton*>(kept->GetButton(3)), nullptr);
         EXPECT_EQ(Commands(frame, CMainFrame::kCameraToolbarId),
