@@ -135,8 +135,14 @@ inline constexpr int kActivationPingFailedCommand = 28001;
 inline constexpr int kFirstRegistryCommandId = 50000;
 inline constexpr int kLastRoutedCommandId = 53000;
 
-// Window ids of the frame's bars (the same id space as the commands): the status bar, the
-// scene tabs and the user-defined toolbars.
+// Window ids of the frame's bars (the same id space as the commands): the built-in toolbars
+// (each also the resource of its table), the status bar, the scene tabs and the user-defined
+// toolbars.
+inline constexpr int kShadowsToolbarId = 103;
+inline constexpr int kStandardToolbarId = 303;
+inline constexpr int kStylesToolbarId = 355;
+inline constexpr int kCameraToolbarId = 360;
+inline constexpr int kViewsToolbarId = 362;
 inline constexpr int kStatusBarId = 59393;
 inline constexpr int kTabsId = 59402;
 inline constexpr int kFirstUserToolbarId = 59432;

@@ -535,11 +535,9 @@ struct ToolbarCommand
     int toolbar;
 };
 constexpr ToolbarCommand kToolbarCommands[] = {
-    {kCameraToolbarCommand, CMainFrame::kCameraToolbarId},
-    {kStylesToolbarCommand, CMainFrame::kStylesToolbarId},
-    {kShadowsToolbarCommand, CMainFrame::kShadowsToolbarId},
-    {kStandardToolbarCommand, CMainFrame::kStandardToolbarId},
-    {kViewsToolbarCommand, CMainFrame::kViewsToolbarId},
+    {kCameraToolbarCommand, kCameraToolbarId},   {kStylesToolbarCommand, kStylesToolbarId},
+    {kShadowsToolbarCommand, kShadowsToolbarId}, {kStandardToolbarCommand, kStandardToolbarId},
+    {kViewsToolbarCommand, kViewsToolbarId},
 };
 
 } // namespace

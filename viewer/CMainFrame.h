@@ -44,13 +44,6 @@ public:
     // The document template's resource: the menu, the accelerators and the program's icon.
     static constexpr int kTemplateResourceId = 303;
 
-    // Toolbar control ids.
-    static constexpr int kStandardToolbarId = 303;
-    static constexpr int kCameraToolbarId = 360;
-    static constexpr int kStylesToolbarId = 355;
-    static constexpr int kViewsToolbarId = 362;
-    static constexpr int kShadowsToolbarId = 103;
-
     // Makes the frame's status bar; the default makes a CStatusBarEx with the panes
     // {0, 1301, 1302}. Null from the factory fails the frame's creation. Returns the
     // factory installed before.

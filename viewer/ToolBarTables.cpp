@@ -4,6 +4,8 @@
 #include "tools/CommandIds.h"
 #include "viewer/ToolBarBase.h"
 
+using namespace orlend::commands;
+
 const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
     {439, "tb_open.svg"},       {442, "tb_print.svg"},        {444, "tb_modelinfo.svg"},
     {400, "tb_orbit.svg"},      {402, "tb_pan.svg"},          {393, "tb_zoom.svg"},
@@ -18,8 +20,6 @@ const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
 
 namespace
 {
-
-using namespace orlend::commands;
 
 constexpr ToolbarButtonEntry kStandard[] = {
     {kFileOpenCommand, 439}, {0, 0}, {ID_FILE_PRINT, 442}, {0, 0}, {kActivateModelInfoCommand, 444},
@@ -96,11 +96,11 @@ wxString Localized(const char* text)
 
 } // namespace
 
-const ToolbarTable kStandardToolbarTable = {"Standard", 303, kStandard, 5};
-const ToolbarTable kCameraToolbarTable = {"Camera", 360, kCamera, 8};
-const ToolbarTable kViewsToolbarTable = {"Views", 362, kViews, 6};
-const ToolbarTable kStylesToolbarTable = {"Styles", 355, kStyles, 8};
-const ToolbarTable kShadowsToolbarTable = {"Shadows", 103, kShadows, 3};
+const ToolbarTable kStandardToolbarTable = {"Standard", kStandardToolbarId, kStandard, 5};
+const ToolbarTable kCameraToolbarTable = {"Camera", kCameraToolbarId, kCamera, 8};
+const ToolbarTable kViewsToolbarTable = {"Views", kViewsToolbarId, kViews, 6};
+const ToolbarTable kStylesToolbarTable = {"Styles", kStylesToolbarId, kStyles, 8};
+const ToolbarTable kShadowsToolbarTable = {"Shadows", kShadowsToolbarId, kShadows, 3};
 
 void RegisterToolbarCommandTexts()
 {

@@ -35,6 +35,7 @@ const std::vector<int> kSingleIds = {
     kFileOpenCommand, kPrintSetupCommand, kEditUndoCommand, kAboutCommand, kHelpFinderCommand,
     kPreferencesCommand, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW,
     kPagesButtonCommand, kActivationPingSucceededCommand, kActivationPingFailedCommand,
+    kShadowsToolbarId, kStandardToolbarId, kStylesToolbarId, kCameraToolbarId, kViewsToolbarId,
     kStatusBarId, kTabsId
 };
 // clang-format on

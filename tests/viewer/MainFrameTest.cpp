@@ -678,14 +678,14 @@ TEST_F(MainFrameTest, ToolbarTogglesShowAndHideTheirPanes)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The Shadows bar starts hidden, the others shown.
-    const std::map<int, int> bars = {{10531, CMainFrame::kStandardToolbarId},
-                                     {10532, CMainFrame::kCameraToolbarId},
-                                     {10537, CMainFrame::kViewsToolbarId},
-                                     {10576, CMainFrame::kStylesToolbarId},
-                                     {10546, CMainFrame::kShadowsToolbarId}};
+    const std::map<int, int> bars = {{10531, orlend::commands::kStandardToolbarId},
+                                     {10532, orlend::commands::kCameraToolbarId},
+                                     {10537, orlend::commands::kViewsToolbarId},
+                                     {10576, orlend::commands::kStylesToolbarId},
+                                     {10546, orlend::commands::kShadowsToolbarId}};
     for (const auto& [command, id] : bars)
     {
-        const bool shown = id != CMainFrame::kShadowsToolbarId;
+        const bool shown = id != orlend::commands::kShadowsToolbarId;
         EXPECT_EQ(frame->GetCommandState(command).checked, shown) << command;
         EXPECT_TRUE(frame->HandleFrameCommand(command));
         EXPECT_EQ(frame->IsToolBarVisible(id), !shown) << command;
@@ -709,7 +709,8 @@ TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    auto* shadows =
+        dynamic_cast<CShadowToolBar*>(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
     ASSERT_NE(shadows, nullptr);
     // The frame put the slider buttons in when the bar's buttons were set, and the start-up
     // brought them into step with the model's shadow settings.
@@ -720,8 +721,8 @@ TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars
     orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(date->GetPos(), model->GetShadowInfo()->GetShadowTime().GetDayOfYear());
-    for (int id : {CMainFrame::kStandardToolbarId, CMainFrame::kCameraToolbarId,
-                   CMainFrame::kViewsToolbarId, CMainFrame::kStylesToolbarId})
+    for (int id : {orlend::commands::kStandardToolbarId, orlend::commands::kCameraToolbarId,
+                   orlend::commands::kViewsToolbarId, orlend::commands::kStylesToolbarId})
     {
         ASSERT_NE(frame->GetToolBar(id), nullptr) << id;
         EXPECT_GT(frame->GetToolBar(id)->GetCount(), 0) << id;
@@ -750,8 +751,8 @@ TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
     ASSERT_NE(frame, nullptr);
     wxAuiManager& aui = frame->GetAuiManager();
     std::vector<wxWindow*> windows;
-    for (int id :
-         {CMainFrame::kViewsToolbarId, CMainFrame::kCameraToolbarId, CMainFrame::kShadowsToolbarId})
+    for (int id : {orlend::commands::kViewsToolbarId, orlend::commands::kCameraToolbarId,
+                   orlend::commands::kShadowsToolbarId})
     {
         windows.push_back(frame->GetToolBar(id));
     }
@@ -784,7 +785,8 @@ TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
         EXPECT_EQ(aui.GetAllPanes().GetCount(), panes);
     }
     // Only the top and the bottom take the Shadows toolbar.
-    const wxAuiPaneInfo& shadows = aui.GetPane(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    const wxAuiPaneInfo& shadows =
+        aui.GetPane(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
     EXPECT_TRUE(shadows.IsTopDockable());
     EXPECT_TRUE(shadows.IsBottomDockable());
     EXPECT_FALSE(shadows.IsLeftDockable());
