@@ -8,7 +8,6 @@
 #include "components/CComponentInstance.h"
 #include "components/CInstancePath.h"
 #include "foundation/CNotificationCenter.h"
-#include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
@@ -32,8 +31,8 @@
 #include "scenes/CViewPage.h"
 #include "scenes/IAnimation.h"
 #include "scenes/PageNotification.h"
-#include "shadows/CItemBuffer.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/picking/CItemBuffer.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tools/ClippedLines.h"
 #include "tools/CommandIds.h"
 
@@ -54,9 +53,6 @@ namespace
 const utils::orlend_ustring kLODSection = u"LODPreferences";
 const utils::orlend_ustring kPreferencesSection = u"Preferences";
 
-// The detail bits of ground and face shadows.
-constexpr uint32_t kShadowDetailBits = 32 | 64;
-constexpr uint32_t kEdgeDetailBit = 128;
 // The program's default colour: resets and item-buffer drawing use it.
 const CColor kDefaultColor(0, 0, 0, 255);
 // "Page Notification" codes of a scene selection.
@@ -98,46 +94,35 @@ int ReadStencilMethod()
 CMorrelView::CMorrelView() : m_textDrawingHelper(this)
 {
     m_lodEnabled = prefs::GetPreferences()->GetBool(kLODSection, u"LODEnabled", true);
-    m_lodTimer = new LODTimerCallback(this);
-    m_delegate = new CMorrelViewDelegate(this);
-    m_lodHelper = new LevelOfDetailHelper(this);
+    m_lodTimer = std::make_unique<LODTimerCallback>(this);
+    m_delegate = std::make_unique<CMorrelViewDelegate>(this);
+    m_lodHelper = std::make_unique<LevelOfDetailHelper>(this);
     m_lodHelper->Reset();
     m_pipeline.Build(this);
-    m_shadowMaster = new shadows::ShadowMaster(this);
+    m_shadowMaster = std::make_unique<shadows::ShadowMaster>(this);
     m_shadowMaster->m_stencilMethod = ReadStencilMethod();
 }
 
-CMorrelView::~CMorrelView()
+// The owned members go in their declaration's reverse order (see CMorrelView.h).
+CMorrelView::~CMorrelView() = default;
+
+CMorrelView::TeardownStep::~TeardownStep()
 {
-    // The timer goes first: it must not fire into a view being taken apart.
-    if (m_lodTimer != nullptr)
-    {
-        m_lodTimer->Disarm();
-        delete m_lodTimer;
-        m_lodTimer = nullptr;
-    }
-    delete m_lodHelper;
-    m_lodHelper = nullptr;
+    view->TearDown();
+}
+
+void CMorrelView::TearDown()
+{
     ClearGeometryFilters();
     m_pipeline.Reset();
     StopAnimation();
     SetModel(nullptr);
-    delete m_delegate;
-    m_delegate = nullptr;
-    delete m_shadowMaster;
-    m_shadowMaster = nullptr;
-    delete m_itemBuffer;
-    m_itemBuffer = nullptr;
-    delete m_scene;
-    m_scene = nullptr;
-    if (m_glContext != nullptr)
-    {
-        TraceViewPart("glContext", false);
-        delete m_glContext;
-        m_glContext = nullptr;
-    }
-    delete m_renderSurface;
-    m_renderSurface = nullptr;
+}
+
+void CMorrelView::GLContextDeleter::operator()(IGLContext* context) const
+{
+    TraceViewPart("glContext", false);
+    delete context;
 }
 
 // --- IDrawingBase
@@ -172,8 +157,7 @@ void CMorrelView::SetModel(model::CTarvioModel* model)
         return;
     }
     // The scene's nodes point at the old model's entities: it goes first.
-    delete m_scene;
-    m_scene = nullptr;
+    m_scene.reset();
     if (m_delegate != nullptr)
     {
         m_delegate->Detach();
@@ -208,11 +192,11 @@ tarvio::graphics::Scene* CMorrelView::EnsureScene()
 {
     if (m_scene == nullptr && m_model != nullptr)
     {
-        m_scene = new tarvio::graphics::Scene(this, m_model);
+        m_scene = std::make_unique<tarvio::graphics::Scene>(this, m_model);
         m_scene->SetPixelSizeScale(m_pixelSizeScale);
         m_scene->SetLineWidthScale(m_lineWidthScale);
     }
-    return m_scene;
+    return m_scene.get();
 }
 
 void CMorrelView::SetViewDefinition(const scenes::CViewDefinition& definition)
@@ -245,11 +229,9 @@ void CMorrelView::ReleaseGraphics()
 {
     MakeCurrent();
     StopAnimation();
-    delete m_itemBuffer;
-    m_itemBuffer = nullptr;
+    m_itemBuffer.reset();
     ResetOpenGL();
-    delete m_scene;
-    m_scene = nullptr;
+    m_scene.reset();
 }
 
 void CMorrelView::ResetOpenGL()
@@ -375,7 +357,7 @@ double CMorrelView::GetLastDrawTime()
 
 double CMorrelView::GetAverageDrawTime()
 {
-    return m_frameCount > 0 ? m_drawTimeSum / m_frameCount : 0.0;
+    return m_frameStatistics.GetAverage();
 }
 
 void CMorrelView::SetTimerInterval(double seconds)
@@ -391,21 +373,19 @@ void CMorrelView::IgnoreNextDrawTime()
 
 bool CMorrelView::NeedsFastFeedback()
 {
-    return prefs::Preferences::GetUseFastFeedback() != 0 && IsFullDetail() && m_frameCount > 1 &&
-           m_lastFrameTime > prefs::Preferences::GetMaxDrawTime();
+    return m_frameStatistics.NeedsFastFeedback(prefs::Preferences::GetUseFastFeedback() != 0,
+                                               IsFullDetail(),
+                                               prefs::Preferences::GetMaxDrawTime());
 }
 
 void CMorrelView::AddFrameTime(double seconds)
 {
-    m_drawTimeSum += seconds;
-    ++m_frameCount;
-    m_lastFrameTime = seconds;
+    m_frameStatistics.AddFrame(seconds);
 }
 
 void CMorrelView::ResetDrawStatistics()
 {
-    m_frameCount = 0;
-    m_drawTimeSum = 0.0;
+    m_frameStatistics.Reset();
     m_lodHelper->Reset();
 }
 
@@ -556,21 +536,7 @@ void CMorrelView::StepAnimation()
 
 int CMorrelView::CountAnimatedScenes()
 {
-    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
-    if (pages == nullptr)
-    {
-        return 0;
-    }
-    int count = 0;
-    for (int32_t i = 0; i < pages->GetCount(); ++i)
-    {
-        const model::CTarvioPage* page = pages->GetPage(i);
-        if (page != nullptr && page->IsIncludedInAnimation())
-        {
-            ++count;
-        }
-    }
-    return count;
+    return SceneNavigation::CountAnimated(m_model != nullptr ? m_model->GetPageList() : nullptr);
 }
 
 scenes::IAnimation* CMorrelView::PlaySlideshow(bool start)
@@ -606,7 +572,7 @@ scenes::IAnimation* CMorrelView::PlaySlideshow(bool start)
 void CMorrelView::SetGLContext(IGLContext* context)
 {
     ReleaseGLObjects();
-    m_glContext = context;
+    m_glContext.reset(context);
     if (m_glContext != nullptr)
     {
         TraceViewPart("glContext", true);
@@ -626,14 +592,11 @@ void CMorrelView::ReleaseGLObjects()
         m_drawingHelper = nullptr;
         m_textDrawingHelper.Bind(nullptr);
     }
-    delete m_scene;
-    m_scene = nullptr;
-    delete m_renderSurface;
-    m_renderSurface = nullptr;
+    m_scene.reset();
+    m_renderSurface.reset();
     if (m_glContext != nullptr)
     {
-        IGLContext* context = m_glContext;
-        m_glContext = nullptr;
+        IGLContext* context = m_glContext.release();
         TraceViewPart("glContext", false);
         try
         {
@@ -921,7 +884,7 @@ bool CMorrelView::IsEdgeModeWithDetail()
 {
     appearance::CRenderingOptions* options = GetRenderingOptions();
     return options != nullptr && options->GetEdgeType() == 1 &&
-           (GetDetailFlags() & kEdgeDetailBit) != 0;
+           (GetDetailFlags() & detail_flags::kEdgeEffects) != 0;
 }
 
 bool CMorrelView::IsEdgeModeForScreen()
@@ -952,7 +915,7 @@ bool CMorrelView::ShouldDrawShadowVolumes()
     appearance::CShadowInfo* info = GetShadowInfo();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     return info != nullptr && options != nullptr && info->GetDisplayShadows() &&
-           (GetDetailFlags() & kShadowDetailBits) != 0 && options->GetRenderMode() != 0;
+           (GetDetailFlags() & detail_flags::kShadows) != 0 && options->GetRenderMode() != 0;
 }
 
 bool CMorrelView::ShouldDrawShadows(bool force)
@@ -960,7 +923,8 @@ bool CMorrelView::ShouldDrawShadows(bool force)
     appearance::CShadowInfo* info = GetShadowInfo();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     return info != nullptr && options != nullptr && info->GetDisplayShadows() &&
-           options->GetRenderMode() != 0 && (force || (GetDetailFlags() & kShadowDetailBits) != 0);
+           options->GetRenderMode() != 0 &&
+           (force || (GetDetailFlags() & detail_flags::kShadows) != 0);
 }
 
 int CMorrelView::GetShadowDepthMode()
@@ -1279,25 +1243,19 @@ void CMorrelView::PushEditContext(model::CEntity* entity)
     {
         return;
     }
-    m_activePath.push_back(entity);
+    m_editContext.EnterPath(entity);
     int mode = TopEditMode();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     if (auto* instance = dynamic_cast<model::CComponentInstance*>(entity))
     {
-        if (options->GetInactiveHidden())
-        {
-            // Only the open component is shown: nothing inside an instance is faded.
-            mode = kDrawModeActive;
-        }
         const model::CComponent* edited =
             m_model != nullptr ? model::CTarvioModel::GetActiveComponent(m_model) : nullptr;
-        if (edited != nullptr &&
-            static_cast<const model::CComponent*>(instance->GetDefinition()) == edited)
-        {
-            const model::CInstancePath* open = m_model->FindEditPath();
-            mode = open != nullptr && open->GetElements() == m_activePath ? kDrawModeOpenInstance
-                                                                          : kDrawModeOtherInstance;
-        }
+        const bool ofEdited = edited != nullptr && static_cast<const model::CComponent*>(
+                                                       instance->GetDefinition()) == edited;
+        const model::CInstancePath* open = ofEdited ? m_model->FindEditPath() : nullptr;
+        mode = m_editContext.ModeInsideInstance(options->GetInactiveHidden(), ofEdited,
+                                                open != nullptr &&
+                                                    open->GetElements() == m_editContext.GetPath());
     }
     PushEditMode(mode);
 }
@@ -1309,28 +1267,23 @@ void CMorrelView::PopEditContext()
         return;
     }
     PopEditMode();
-    if (!m_activePath.empty())
-    {
-        m_activePath.pop_back();
-    }
+    m_editContext.LeavePath();
 }
 
 bool CMorrelView::IsInEditContext()
 {
-    const int mode = TopEditMode();
-    return mode == kDrawModeOtherInstance || mode == kDrawModeOutside;
+    return m_editContext.IsInEditContext();
 }
 
 CColor CMorrelView::FadeColorForEditContext(CColor color)
 {
-    const int mode = TopEditMode();
     appearance::CRenderingOptions* options = GetRenderingOptions();
-    if (options == nullptr || (mode != kDrawModeOutside && mode != kDrawModeOtherInstance))
+    if (options == nullptr || !m_editContext.FadesColors())
     {
         return color;
     }
     const double fade =
-        mode == kDrawModeOutside ? options->GetInactiveFade() : options->GetInstanceFade();
+        m_editContext.FadesAsOutside() ? options->GetInactiveFade() : options->GetInstanceFade();
     // Blend keeps t of this colour: the fade is the share of the background.
     color.Blend(GetBackgroundColor(), 1.0 - fade);
     return color;
@@ -1344,36 +1297,25 @@ bool CMorrelView::IsSuppressedByEditContext(const model::CEntity* entity)
         return false;
     }
     appearance::CRenderingOptions* options = GetRenderingOptions();
-    if (options == nullptr)
-    {
-        return false;
-    }
-    if (mode == kDrawModeOutside)
-    {
-        return options->GetInactiveHidden();
-    }
-    return mode == kDrawModeOtherInstance && options->GetInstanceHidden();
+    return options != nullptr &&
+           m_editContext.Hides(options->GetInactiveHidden(), options->GetInstanceHidden());
 }
 
 int CMorrelView::TopEditMode()
 {
-    return m_editModeStack.empty() ? kDrawModeActive : m_editModeStack.back();
+    return m_editContext.TopMode();
 }
 
 void CMorrelView::PopEditMode()
 {
-    if (!m_editModeStack.empty())
-    {
-        m_editModeStack.pop_back();
-    }
+    m_editContext.PopMode();
 }
 
 void CMorrelView::BeginEditContext(model::CTarvioModel* model)
 {
     const model::CComponent* active =
         model != nullptr ? model::CTarvioModel::GetActiveComponent(model) : nullptr;
-    const bool atRoot = active == nullptr || active == model->GetRootComponent();
-    PushEditMode(atRoot ? kDrawModeActive : kDrawModeOutside);
+    m_editContext.BeginModel(active == nullptr || active == model->GetRootComponent());
 }
 
 model::CLayer* CMorrelView::TopLayer()
@@ -1406,20 +1348,12 @@ model::CEntity* CMorrelView::TopDrawObject()
 
 int CMorrelView::NextItemIdValue()
 {
-    if (m_itemBufferKind == 0 && m_nextItemId != 0)
-    {
-        return m_nextItemId++;
-    }
-    return kDefaultItemId;
+    return m_itemIds.Next();
 }
 
 CColor CMorrelView::ItemIdColor(int id) const
 {
-    if (m_itemBufferKind != 1)
-    {
-        return kDefaultColor;
-    }
-    return shadows::ItemIdToColor(id);
+    return m_itemIds.EncodesColors() ? shadows::ItemIdToColor(id) : kDefaultColor;
 }
 
 void CMorrelView::NextItemId(CColor& color, const model::CEntity*)
@@ -1435,12 +1369,12 @@ void CMorrelView::SetItemBufferColor(CColor color)
 void CMorrelView::BeginItemIdPass()
 {
     m_drawPurpose = kDrawEntityIds;
-    m_nextItemId = kFirstItemId;
+    m_itemIds.Restart();
 }
 
 void CMorrelView::EndItemIdPass()
 {
-    m_nextItemId = 0;
+    m_itemIds.Stop();
     if (!m_itemBufferSuspended)
     {
         m_drawPurpose = kDrawNormal;
@@ -1465,7 +1399,7 @@ bool CMorrelView::BeginItemBufferDrawing()
 {
     if (m_itemBuffer == nullptr)
     {
-        m_itemBuffer = CreateItemBuffer();
+        m_itemBuffer.reset(CreateItemBuffer());
     }
     const bool drawn = m_itemBuffer != nullptr && m_itemBuffer->Render();
     m_drawPurpose = kDrawItemBuffer;
@@ -1518,13 +1452,11 @@ void CMorrelView::SelectPage(model::CTarvioPage* page)
 void CMorrelView::NextPage()
 {
     model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
-    const int32_t count = pages != nullptr ? pages->GetCount() : 0;
-    if (count == 0)
+    const int32_t next = SceneNavigation::NextIndex(pages);
+    if (next < 0)
     {
         return;
     }
-    const int32_t selected = pages->IndexOf(pages->GetSelectedPage());
-    const int32_t next = count == 1 || selected < 0 || selected + 1 >= count ? 0 : selected + 1;
     model::CTarvioPage* page = pages->GetPage(next);
     pages->SetSelectedPage(page);
     SelectPage(page);
@@ -1533,13 +1465,11 @@ void CMorrelView::NextPage()
 void CMorrelView::PreviousPage()
 {
     model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
-    const int32_t count = pages != nullptr ? pages->GetCount() : 0;
-    if (count == 0)
+    const int32_t previous = SceneNavigation::PreviousIndex(pages);
+    if (previous < 0)
     {
         return;
     }
-    const int32_t selected = pages->IndexOf(pages->GetSelectedPage());
-    const int32_t previous = count == 1 ? 0 : selected <= 0 ? count - 1 : selected - 1;
     model::CTarvioPage* page = pages->GetPage(previous);
     pages->SetSelectedPage(page);
     SelectPage(page);
@@ -1554,11 +1484,7 @@ model::CTarvioPage* CMorrelView::AddPage(int after, const utils::orlend_ustring&
         return nullptr;
     }
     const bool wasEmpty = pages->GetCount() == 0;
-    utils::orlend_ustring pageName = name;
-    if (pageName.empty() || pages->FindPageByName(pageName) != nullptr)
-    {
-        pageName = pages->MakeUniquePageName(utils::GetLocalizedString("Scene #"));
-    }
+    const utils::orlend_ustring pageName = SceneNavigation::NameForNewScene(*pages, name);
     model::CViewPage* page = nullptr;
     {
         model::UndoRecordingSuspender suspend;
@@ -1568,7 +1494,7 @@ model::CTarvioPage* CMorrelView::AddPage(int after, const utils::orlend_ustring&
         pages->InsertPage(page, after < 0 ? 0 : after + 1);
         pages->SetSelectedPage(page);
     }
-    if (wasEmpty && m_sceneTabsEnabled)
+    if (wasEmpty && m_sceneNavigation.GetTabsShownForFirstScene())
     {
         int show = 1;
         GetNotificationCenter().PostNotification(notifications::kShowPageTabsNotification, &show);
@@ -1578,23 +1504,13 @@ model::CTarvioPage* CMorrelView::AddPage(int after, const utils::orlend_ustring&
 
 int CMorrelView::CountActivePages()
 {
-    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
-    int count = 0;
-    for (int32_t i = 0; pages != nullptr && i < pages->GetCount() && count <= 1; ++i)
-    {
-        const model::CTarvioPage* page = pages->GetPage(i);
-        if (page != nullptr && page->IsIncludedInAnimation())
-        {
-            ++count;
-        }
-    }
-    return count;
+    // Whether there are none, one or several is all the callers ask.
+    return SceneNavigation::CountAnimated(m_model != nullptr ? m_model->GetPageList() : nullptr, 2);
 }
 
 bool CMorrelView::HasSeveralPages()
 {
-    model::CPageList* pages = m_model != nullptr ? m_model->GetPageList() : nullptr;
-    return pages != nullptr && pages->GetCount() > 1;
+    return SceneNavigation::HasSeveral(m_model != nullptr ? m_model->GetPageList() : nullptr);
 }
 
 // --- Camera history moves

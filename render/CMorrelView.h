@@ -12,12 +12,17 @@
 #include "foundation/CColor.h"
 #include "foundation/orlend_ustring.h"
 #include "render/CDrawingBase.h"
+#include "render/EditContextStack.h"
+#include "render/FrameStatistics.h"
+#include "render/ItemIdCounter.h"
 #include "render/RenderPipelineHolder.h"
+#include "render/SceneNavigation.h"
 #include "render/TextDrawingHelper.h"
 #include "render/TypedInputBuffer.h"
 #include "render/api/IMorrelView.h"
 #include "scenes/CViewDefinition.h"
 
+#include <memory>
 #include <vector>
 
 namespace orlend::appearance
@@ -77,9 +82,10 @@ public:
     CMorrelView();
     CMorrelView(const CMorrelView&) = delete;
     CMorrelView& operator=(const CMorrelView&) = delete;
-    // Disarms and deletes the level-of-detail timer first, then the level-of-detail helper,
-    // the geometry filters and the animation; lets go of the model; then deletes the
-    // delegate, shadow master, item buffer, scene, GL context and render surface. The
+    // Deletes the level-of-detail timer (disarmed) first, then the level-of-detail helper;
+    // clears the geometry filters and the pipeline, stops the animation and lets go of the
+    // model; then deletes the delegate, shadow master, item buffer, scene, GL context and
+    // render surface. The order is that of the owned members (see their declaration). The
     // drawing helper belongs to whoever installed it.
     ~CMorrelView() override;
 
@@ -119,7 +125,10 @@ public:
     bool IsFullDetail() override;
     int GetMinimumDetailCount() override;
     double GetLastDrawTime() override;
-    double GetLastFullDetailDrawTime() override { return m_lastFullDetailDrawTime; }
+    double GetLastFullDetailDrawTime() override
+    {
+        return m_frameStatistics.GetLastFullDetailTime();
+    }
     double GetAverageDrawTime() override;
     void SetTimerInterval(double seconds) override;
     // Above 0.1 s a camera transition becomes the view's animation when one can be made;
@@ -156,13 +165,13 @@ public:
     void MakeCurrent() override;
     void PushEditContext(model::CEntity* entity) override;
     void PopEditContext() override;
-    int GetActivePathDepth() override { return static_cast<int>(m_activePath.size()); }
-    const InstancePathList& GetActivePath() override { return m_activePath; }
+    int GetActivePathDepth() override { return m_editContext.GetPathDepth(); }
+    const InstancePathList& GetActivePath() override { return m_editContext.GetPath(); }
     bool IsInEditContext() override;
     utils::CColor FadeColorForEditContext(utils::CColor color) override;
     bool IsSuppressedByEditContext(const model::CEntity* entity) override;
     int TopEditMode() override;
-    void PushEditMode(int mode) override { m_editModeStack.push_back(mode); }
+    void PushEditMode(int mode) override { m_editContext.PushMode(mode); }
     void PopEditMode() override;
     void BeginEditContext(model::CTarvioModel* model) override;
     void EndEditContext() override { PopEditMode(); }
@@ -415,18 +424,18 @@ public:
     void DrawCameraNameOverlay();
     // Item ids: the id pass counts from 128; kind 0 counts ids, kind 1 encodes them as
     // colours (red, green, blue the three low bytes).
-    static constexpr int kFirstItemId = 128;
-    static constexpr int kDefaultItemId = 0;
-    void SetItemBufferKind(int kind) { m_itemBufferKind = kind; }
-    int GetItemBufferKind() const { return m_itemBufferKind; }
+    static constexpr int kFirstItemId = ItemIdCounter::kFirstId;
+    static constexpr int kDefaultItemId = ItemIdCounter::kDefaultId;
+    void SetItemBufferKind(int kind) { m_itemIds.SetKind(kind); }
+    int GetItemBufferKind() const { return m_itemIds.GetKind(); }
     int NextItemIdValue();
     utils::CColor ItemIdColor(int id) const;
-    int GetItemIdCounter() const { return m_nextItemId; }
+    int GetItemIdCounter() const { return m_itemIds.GetCounter(); }
     void BeginItemIdPass();
     void EndItemIdPass();
     // One drawn frame's time in seconds for the average and the fast-feedback test.
     void AddFrameTime(double seconds);
-    int GetFrameCount() const { return m_frameCount; }
+    int GetFrameCount() const { return m_frameStatistics.GetFrameCount(); }
 
     // Animation: one step of the running animation on the timer; nothing while paused.
     void StepAnimation();
@@ -439,7 +448,7 @@ public:
     int CountActivePages();
     bool HasSeveralPages();
     // Whether adding the first scene shows the scene tabs.
-    void SetSceneTabsEnabled(bool enabled) { m_sceneTabsEnabled = enabled; }
+    void SetSceneTabsEnabled(bool enabled) { m_sceneNavigation.SetTabsShownForFirstScene(enabled); }
     // The previous and next camera of the history.
     bool CanGoPreviousCamera();
     bool CanGoNextCamera();
@@ -455,18 +464,18 @@ public:
     // and view direction (the off-screen views take the on-screen view's definition).
     void SetViewDefinition(const scenes::CViewDefinition& definition);
     TypedInputBuffer& GetTypedInput() { return m_typedInput; }
-    CMorrelViewDelegate* GetDelegate() const { return m_delegate; }
-    LevelOfDetailHelper* GetLevelOfDetailHelper() const { return m_lodHelper; }
-    LODTimerCallback* GetLODTimer() const { return m_lodTimer; }
-    shadows::ShadowMaster* GetShadowMaster() const { return m_shadowMaster; }
-    tarvio::graphics::Scene* GetScene() const { return m_scene; }
+    CMorrelViewDelegate* GetDelegate() const { return m_delegate.get(); }
+    LevelOfDetailHelper* GetLevelOfDetailHelper() const { return m_lodHelper.get(); }
+    LODTimerCallback* GetLODTimer() const { return m_lodTimer.get(); }
+    shadows::ShadowMaster* GetShadowMaster() const { return m_shadowMaster.get(); }
+    tarvio::graphics::Scene* GetScene() const { return m_scene.get(); }
     // Makes the scene for the held model when there is none (the first refresh does).
     tarvio::graphics::Scene* EnsureScene();
-    shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer; }
-    IGLContext* GetGLContext() const { return m_glContext; }
+    shadows::CItemBuffer* GetItemBuffer() const { return m_itemBuffer.get(); }
+    IGLContext* GetGLContext() const { return m_glContext.get(); }
     // The engine render surface the view draws through, null without one. Attaching one
     // deletes the one before; the view owns it.
-    RenderSurface* GetAttachedRenderSurface() const { return m_renderSurface; }
+    RenderSurface* GetAttachedRenderSurface() const { return m_renderSurface.get(); }
     void AttachRenderSurface(RenderSurface* surface);
     const RenderPipelineHolder& GetPipeline() const { return m_pipeline; }
     // Whether frames draw the model group (on unless cleared).
@@ -525,20 +534,15 @@ private:
         float units = 0.0f;
     };
 
-    LODTimerCallback* m_lodTimer = nullptr;
-    LevelOfDetailHelper* m_lodHelper = nullptr;
     bool m_lodEnabled = true;
     int m_requestedDetail = 0;
     model::CTarvioModel* m_model = nullptr;
     scenes::CViewDefinition m_viewDefinition;
     int m_drawMode = 0;
-    double m_lastFullDetailDrawTime = 0.0;
-    double m_drawTimeSum = 0.0;
-    int m_frameCount = 0;
+    FrameStatistics m_frameStatistics;
     std::vector<model::CLayer*> m_layerStack;
     std::vector<model::CEntity*> m_drawObjectStack;
-    std::vector<int> m_editModeStack;
-    InstancePathList m_activePath;
+    EditContextStack m_editContext;
     std::vector<PolygonOffsetRecord> m_polygonOffsetStack;
     annotations::CGLTextImageCache m_textCache;
     int m_selectionDrawState = -1;
@@ -549,7 +553,6 @@ private:
     bool m_modelDrawingTopOnly = false;
     bool m_matchedPhotoShown = true;
     bool m_toolsInFrame = true;
-    CMorrelViewDelegate* m_delegate = nullptr;
     bool m_autopanEnabled = true;
     scenes::IAnimation* m_autopan = nullptr;
     TypedInputBuffer m_typedInput;
@@ -557,16 +560,12 @@ private:
     scenes::IAnimation* m_animation = nullptr;
     bool m_animationPaused = false;
     double m_timerInterval = 0.0;
-    IGLContext* m_glContext = nullptr;
     double m_horizonValue = 0.5;
     bool m_horizonFlag = true;
     bool m_drawModelEnabled = true;
     int m_drawPurpose = 0;
-    int m_nextItemId = 0;
-    int m_itemBufferKind = 0;
-    double m_lastFrameTime = 0.0;
-    bool m_sceneTabsEnabled = true;
-    shadows::CItemBuffer* m_itemBuffer = nullptr;
+    ItemIdCounter m_itemIds;
+    SceneNavigation m_sceneNavigation;
     NPREdgeSettings m_nprEdgeSettings;
     bool m_fastItemBufferTest = true;
     bool m_itemBufferSuspended = false;
@@ -574,13 +573,47 @@ private:
     int m_transparencyMode = 0;
     utils::CColor m_strokeColor{0, 0, 0, 0};
     IDrawingHelper* m_drawingHelper = nullptr;
-    tarvio::graphics::Scene* m_scene = nullptr;
-    RenderSurface* m_renderSurface = nullptr;
     RenderPipelineHolder m_pipeline;
     int m_userValue = 0;
     TextDrawingHelper m_textDrawingHelper;
-    shadows::ShadowMaster* m_shadowMaster = nullptr;
     int m_drawStage = 0;
+
+    // The owned parts. Members go in the reverse of their declaration, after the
+    // destructor's (empty) body, so this order is the destruction order, read upwards:
+    // - the level-of-detail timer first, so that it cannot fire into a view being taken
+    //   apart, then the level-of-detail helper;
+    // - then the teardown, while everything above it still exists: the geometry filters and
+    //   the pipeline are cleared, the animation stops (its observers hear of it) and the
+    //   model goes, which drops the scene and detaches the delegate and the shadow master
+    //   from the model's listeners;
+    // - then the delegate and the shadow master, no longer listening; the item buffer (with
+    //   its own off-screen view); the scene, when the model left one; the GL context, traced
+    //   as it goes; and last the render surface.
+    // Everything else (the values above) goes after all of them.
+    struct GLContextDeleter
+    {
+        void operator()(IGLContext* context) const;
+    };
+    // Runs the view's own teardown (TearDown) at its place in the member order.
+    struct TeardownStep
+    {
+        explicit TeardownStep(CMorrelView* owner) : view(owner) {}
+        TeardownStep(const TeardownStep&) = delete;
+        TeardownStep& operator=(const TeardownStep&) = delete;
+        ~TeardownStep();
+        CMorrelView* view;
+    };
+    void TearDown();
+
+    std::unique_ptr<RenderSurface> m_renderSurface;
+    std::unique_ptr<IGLContext, GLContextDeleter> m_glContext;
+    std::unique_ptr<tarvio::graphics::Scene> m_scene;
+    std::unique_ptr<shadows::CItemBuffer> m_itemBuffer;
+    std::unique_ptr<shadows::ShadowMaster> m_shadowMaster;
+    std::unique_ptr<CMorrelViewDelegate> m_delegate;
+    TeardownStep m_teardown{this};
+    std::unique_ptr<LevelOfDetailHelper> m_lodHelper;
+    std::unique_ptr<LODTimerCallback> m_lodTimer;
 };
 
 } // namespace orlend::render

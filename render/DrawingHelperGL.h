@@ -4,26 +4,24 @@
 // direct GL calls, for the views that draw off screen without the engine (the item buffer,
 // the bitmap view without the scene graph).
 //
-// It keeps its own copy of the state only it changes (stipples, alpha test, culling, draw
-// buffer, XOR mode, polygon mode, the open display list), assumed at GL's defaults when it
-// is made and never read back from GL: direct GL calls on that state make the copy stale.
-// The GL version, vendor, renderer and extension names are read once when it is made; the
-// stencil-wrap and two-sided-stencil answers are worked out on first use and kept.
+// It keeps its own copy of the state only it changes (stipples, alpha test, culling, polygon
+// mode, the open display list; the draw buffer and XOR mode in its base), assumed at GL's
+// defaults when it is made and never read back from GL: direct GL calls on that state make
+// the copy stale. The GL facts and probes, and the operations the engine helper also sends
+// straight to GL, are those of DirectGlState.
 //
 // Out-of-range values are folded (blend factors to GL_ZERO, stencil operations to GL_KEEP,
 // stencil functions to GL_ALWAYS, polygon modes to GL_FILL, shade models to GL_SMOOTH, read
 // formats and types to 0, fog modes to linear only); GL errors are left for GetError.
 // Interface thread only, with its GL context current; one helper serves one context.
 
+#include "render/DirectGlState.h"
 #include "render/IGLContext.h"
-#include "render/api/IDrawingHelper.h"
-
-#include <set>
 
 namespace tarvio::graphics
 {
 
-class DrawingHelperGL : public orlend::render::IDrawingHelper
+class DrawingHelperGL : public DirectGlState
 {
 public:
     using CColor = orlend::utils::CColor;
@@ -35,10 +33,6 @@ public:
     ~DrawingHelperGL() override;
     DrawingHelperGL(const DrawingHelperGL&) = delete;
     DrawingHelperGL& operator=(const DrawingHelperGL&) = delete;
-
-    // Major and minor of a GL_VERSION text: the leading integers of its first two pieces
-    // between dots; 1 and 0 when it has fewer than two.
-    static void ParseGLVersion(const orlend_ustring& version, int* major, int* minor);
 
     int GetError() override;
     void SetViewport(int x, int y, int width, int height) override;
@@ -57,17 +51,7 @@ public:
     void SetLightingEnabled(bool enabled) override;
     bool IsLightEnabled() override;
     void SetLightEnabled(bool enabled) override;
-    bool IsTwoSidedLighting() override;
-    void SetTwoSidedLighting(bool twoSided) override;
-    void GetMaterialAmbient(int face, float rgba[4]) override;
-    void SetMaterialAmbient(int face, const float rgba[4]) override;
-    void GetMaterialDiffuse(int face, float rgba[4]) override;
-    void SetMaterialDiffuse(int face, const float rgba[4]) override;
 
-    int GetDrawBuffer() override { return m_drawBuffer; }
-    void SetDrawBuffer(int buffer) override;
-    bool IsXorMode() override { return m_xorMode; }
-    void SetXorMode(bool on) override;
     double GetLineWidth() override;
     void SetLineWidth(double width) override;
     void Clear(int mask) override;
@@ -115,7 +99,6 @@ public:
     void SetTextureReplaceMode(bool replace) override;
     void EnableTextureGeneration(const double sPlane[4], const double tPlane[4]) override;
     void DisableTextureGeneration() override;
-    int GetMaxTextureSize() override;
 
     void BeginImmediate(int mode) override;
     void Begin(int mode) override;
@@ -162,12 +145,8 @@ public:
 
     bool IsStencilTestEnabled() override;
     void SetStencilTestEnabled(bool enabled) override;
-    bool SupportsStencilWrap() override;
-    bool SupportsTwoSidedStencil() override;
     void GetStencilOp(int* fail, int* zpass, int* zfail) override;
     void SetStencilOp(int fail, int zpass, int zfail) override;
-    void GetStencilOpSeparate(int face, int* fail, int* zpass, int* zfail) override;
-    void SetStencilOpSeparate(int face, int fail, int zpass, int zfail) override;
     void GetStencilFunc(int* func, int* ref, int* mask) override;
     void SetStencilFunc(int func, int ref, int mask) override;
     int GetStencilMask() override;
@@ -183,64 +162,23 @@ public:
     void SetFogColor(CColor color) override;
     void GetFogRange(double* start, double* end) override;
     void SetFogRange(double start, double end) override;
-    int GetFogHint() override;
-    void SetFogHint(int hint) override;
 
-    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
-                    void* data) override;
     bool IsNormalizeEnabled() override;
     void SetNormalizeEnabled(bool enabled) override;
-    void SetTextureEnvColor(const double rgba[4]) override;
     int GetShadeModel() override;
     void SetShadeModel(int mode) override;
-    int GetPackAlignment() override;
-    void SetPackAlignment(int alignment) override;
-    int GetPackRowLength() override;
-    void SetPackRowLength(int length) override;
-    bool GetPackSkipRows() override;
-    void SetPackSkipRows(bool skip) override;
-    bool GetPackSkipPixels() override;
-    void SetPackSkipPixels(bool skip) override;
     bool IsDitherEnabled() override;
     void SetDitherEnabled(bool enabled) override;
 
-    void GetGLVersion(int* major, int* minor) override;
-    orlend_ustring GetGLVersionString() override { return m_version; }
-    orlend_ustring GetGLVendor() override { return m_vendor; }
-    orlend_ustring GetGLRenderer() override { return m_renderer; }
-    bool HasExtension(const orlend_ustring& name) override;
-
 private:
-    // The colour buffer a front or back request reaches: the colour attachment while a
-    // framebuffer object is bound (it has no front or back buffer), else front or back.
-    unsigned BufferFor(int buffer);
-
-    using StencilOpSeparateProc = void (*)(unsigned face, unsigned fail, unsigned zfail,
-                                           unsigned zpass);
-
     orlend::render::IGLContext* m_context;
     const unsigned char* m_polygonStipple = nullptr;
     uint16_t m_lineStipple = 0;
     int32_t m_alphaFunc = 0;
     float m_alphaRef = 0.0f;
     int32_t m_cullFace = 0;
-    int32_t m_drawBuffer = 0;
-    bool m_xorMode = false;
     int32_t m_polygonMode;
     int32_t m_openList = 0;
-    bool m_stencilWrap = false;
-    bool m_stencilWrapProbed = false;
-    bool m_twoSidedStencil = false;
-    bool m_twoSidedStencilProbed = false;
-    StencilOpSeparateProc m_stencilOpSeparate = nullptr;
-    int32_t m_majorVersion = 1;
-    int32_t m_minorVersion = 0;
-    orlend_ustring m_version;
-    orlend_ustring m_vendor;
-    orlend_ustring m_renderer;
-    std::set<orlend_ustring> m_extensions;
-    // Whether the context can bind framebuffer objects (version 3 or an extension).
-    bool m_framebufferObjects = false;
 };
 
 // A new helper on the current GL context (owned by the caller); the context must be current.

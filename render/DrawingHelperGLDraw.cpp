@@ -1,4 +1,4 @@
-// The plain-GL drawing helper: viewport, lights and materials, buffers, depth, stipples,
+// The plain-GL drawing helper: viewport, lights, line width, clearing, depth, stipples,
 // alpha test, blending, colours, textures, primitives, arrays, display lists, matrices,
 // polygon offset and mode, culling.
 
@@ -129,65 +129,6 @@ bool DrawingHelperGL::IsLightEnabled()
 void DrawingHelperGL::SetLightEnabled(bool enabled)
 {
     Enable(GL_LIGHT0, enabled);
-}
-
-bool DrawingHelperGL::IsTwoSidedLighting()
-{
-    GLboolean value = GL_FALSE;
-    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &value);
-    return value == GL_TRUE;
-}
-
-void DrawingHelperGL::SetTwoSidedLighting(bool twoSided)
-{
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSided ? 1 : 0);
-}
-
-void DrawingHelperGL::GetMaterialAmbient(int face, float rgba[4])
-{
-    glGetMaterialfv(static_cast<GLenum>(face), GL_AMBIENT, rgba);
-}
-
-void DrawingHelperGL::SetMaterialAmbient(int face, const float rgba[4])
-{
-    glMaterialfv(static_cast<GLenum>(face), GL_AMBIENT, rgba);
-}
-
-void DrawingHelperGL::GetMaterialDiffuse(int face, float rgba[4])
-{
-    glGetMaterialfv(static_cast<GLenum>(face), GL_DIFFUSE, rgba);
-}
-
-void DrawingHelperGL::SetMaterialDiffuse(int face, const float rgba[4])
-{
-    glMaterialfv(static_cast<GLenum>(face), GL_DIFFUSE, rgba);
-}
-
-void DrawingHelperGL::SetDrawBuffer(int buffer)
-{
-    if (buffer == m_drawBuffer)
-    {
-        return;
-    }
-    m_drawBuffer = buffer;
-    glDrawBuffer(BufferFor(buffer));
-}
-
-void DrawingHelperGL::SetXorMode(bool on)
-{
-    if (on == m_xorMode)
-    {
-        return;
-    }
-    m_xorMode = on;
-    if (on)
-    {
-        glEnable(GL_COLOR_LOGIC_OP);
-        glLogicOp(GL_XOR);
-        return;
-    }
-    glLogicOp(GL_COPY);
-    glDisable(GL_COLOR_LOGIC_OP);
 }
 
 double DrawingHelperGL::GetLineWidth()
@@ -475,11 +416,6 @@ void DrawingHelperGL::DisableTextureGeneration()
 {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-}
-
-int DrawingHelperGL::GetMaxTextureSize()
-{
-    return Integer(GL_MAX_TEXTURE_SIZE);
 }
 
 void DrawingHelperGL::BeginImmediate(int mode)

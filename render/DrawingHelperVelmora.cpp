@@ -14,7 +14,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <charconv>
 #include <cstring>
 #include <new>
 
@@ -22,7 +21,6 @@ namespace tarvio::graphics
 {
 
 using namespace Vor::Gfx;
-using Vor::Attrs::vlGeometryAttr;
 using Vor::Core::vlSmartPointer;
 using Vor::Math::vlMatrix44f;
 using Vor::Math::vlVec2f;
@@ -163,19 +161,6 @@ std::string GlString(GLenum name)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// The integer value of the leading digits of a text (0 when there are none).
-int LeadingInteger(const char* begin, const char* end)
-{
-    int value = 0;
-    std::from_chars(begin, end, value);
-    return value;
-}
-
-bool IsStrip(int type)
-{
-    return vlGeometryAttr::isStripType(static_cast<VL_GFX_DRAW>(type));
-}
-
 } // namespace
 
 // --- construction ---
@@ -189,7 +174,7 @@ DrawingHelperVelmora::DrawingHelperVelmora(vlVisualContext* context)
 DrawingHelperVelmora::DrawingHelperVelmora(vlVisualContext* context, const char* version,
                                            const char* vendor, const char* renderer,
                                            const char* extensions)
-    : m_context(context)
+    : DirectGlState(version, vendor, renderer, extensions), m_context(context), m_recorder(context)
 {
     m_light = m_context->createLight(VL_GFX_LIGHT_TYPE_DIRECTIONAL);
     // Texture stage 0 always goes through an identity texture matrix, projective, so the
@@ -208,51 +193,9 @@ DrawingHelperVelmora::DrawingHelperVelmora(vlVisualContext* context, const char*
         projective->setEnabled(true);
         projective->apply(m_context);
     }
-    m_versionString = version != nullptr ? version : "";
-    m_vendorString = vendor != nullptr ? vendor : "";
-    m_rendererString = renderer != nullptr ? renderer : "";
-    ParseGLVersion(m_versionString.c_str(), &m_glMajor, &m_glMinor);
-    const std::string names = extensions != nullptr ? extensions : "";
-    size_t start = 0;
-    while (start < names.size())
-    {
-        size_t end = names.find(' ', start);
-        if (end == std::string::npos)
-        {
-            end = names.size();
-        }
-        if (end > start)
-        {
-            m_extensions.insert(names.substr(start, end - start));
-        }
-        start = end + 1;
-    }
 }
 
-DrawingHelperVelmora::~DrawingHelperVelmora()
-{
-    delete m_recordingList;
-    m_recordingList = nullptr;
-}
-
-void DrawingHelperVelmora::ParseGLVersion(const char* version, int* major, int* minor)
-{
-    *major = 1;
-    *minor = 0;
-    if (version == nullptr)
-    {
-        return;
-    }
-    const char* end = version + std::strlen(version);
-    const char* dot = std::strchr(version, '.');
-    if (dot == nullptr)
-    {
-        return;
-    }
-    const char* next = std::strchr(dot + 1, '.');
-    *major = LeadingInteger(version, dot);
-    *minor = LeadingInteger(dot + 1, next != nullptr ? next : end);
-}
+DrawingHelperVelmora::~DrawingHelperVelmora() = default;
 
 DrawingHelperVelmora* CreateDrawingHelperVelmora(orlend::render::RenderSurface* surface)
 {
@@ -356,67 +299,6 @@ bool DrawingHelperVelmora::IsLightEnabled()
 void DrawingHelperVelmora::SetLightEnabled(bool enabled)
 {
     m_context->setLightState(m_light, enabled);
-}
-
-bool DrawingHelperVelmora::IsTwoSidedLighting()
-{
-    GLint twoSided = 0;
-    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
-    return twoSided != 0;
-}
-
-void DrawingHelperVelmora::SetTwoSidedLighting(bool twoSided)
-{
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSided ? GL_TRUE : GL_FALSE);
-}
-
-void DrawingHelperVelmora::GetMaterialAmbient(int face, float rgba[4])
-{
-    glGetMaterialfv(static_cast<GLenum>(face), GL_AMBIENT, rgba);
-}
-
-void DrawingHelperVelmora::SetMaterialAmbient(int face, const float rgba[4])
-{
-    glMaterialfv(static_cast<GLenum>(face), GL_AMBIENT, rgba);
-}
-
-void DrawingHelperVelmora::GetMaterialDiffuse(int face, float rgba[4])
-{
-    glGetMaterialfv(static_cast<GLenum>(face), GL_DIFFUSE, rgba);
-}
-
-void DrawingHelperVelmora::SetMaterialDiffuse(int face, const float rgba[4])
-{
-    glMaterialfv(static_cast<GLenum>(face), GL_DIFFUSE, rgba);
-}
-
-void DrawingHelperVelmora::SetDrawBuffer(int buffer)
-{
-    if (buffer == m_drawBuffer)
-    {
-        return;
-    }
-    m_drawBuffer = buffer;
-    glDrawBuffer(buffer == gl::kFront ? GL_FRONT : GL_BACK);
-}
-
-void DrawingHelperVelmora::SetXorMode(bool on)
-{
-    if (on == m_xorMode)
-    {
-        return;
-    }
-    m_xorMode = on;
-    if (on)
-    {
-        glEnable(GL_COLOR_LOGIC_OP);
-        glLogicOp(GL_XOR);
-    }
-    else
-    {
-        glLogicOp(GL_COPY);
-        glDisable(GL_COLOR_LOGIC_OP);
-    }
 }
 
 double DrawingHelperVelmora::GetLineWidth()
@@ -632,16 +514,13 @@ DrawingHelperVelmora::CColor DrawingHelperVelmora::GetColor()
 void DrawingHelperVelmora::SetColor(CColor color)
 {
     const vlVec4f floats = FloatsOf(color);
-    if (m_inBegin && !m_hasColors)
+    vlVec4f before;
+    if (m_recorder.TakesFirstColor())
     {
-        // Vertices given before the first colour keep the colour current before it.
-        vlVec4f before;
         m_context->getColor(before);
-        Backfill(m_colors, before);
     }
-    m_currentColor = floats;
+    m_recorder.SetColor(floats, before);
     m_context->setColor(floats);
-    m_hasColors = m_inBegin;
 }
 
 void DrawingHelperVelmora::SetCurrentNormal(const CVector3d& normal)
@@ -651,7 +530,8 @@ void DrawingHelperVelmora::SetCurrentNormal(const CVector3d& normal)
 
 void DrawingHelperVelmora::SetCurrentNormal3d(double x, double y, double z)
 {
-    m_currentNormal = vlVec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    m_recorder.SetNormal(
+        vlVec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
 }
 
 void DrawingHelperVelmora::SetPointSize(double size)
@@ -768,49 +648,19 @@ void DrawingHelperVelmora::SetTextureReplaceMode(bool replace)
 
 void DrawingHelperVelmora::EnableTextureGeneration(const double sPlane[4], const double tPlane[4])
 {
-    std::copy(sPlane, sPlane + 4, m_sPlane.begin());
-    std::copy(tPlane, tPlane + 4, m_tPlane.begin());
-    m_texGenEnabled = true;
-    m_currentTexCoord1 = 0;
-    m_currentTexCoord2 = vlVec2f(0, 0);
-    m_currentTexCoord4 = vlVec4f(0, 0, 0, 1);
+    m_recorder.EnableTextureGeneration(sPlane, tPlane);
 }
 
 void DrawingHelperVelmora::DisableTextureGeneration()
 {
-    m_texGenEnabled = false;
-}
-
-int DrawingHelperVelmora::GetMaxTextureSize()
-{
-    GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    return size;
+    m_recorder.DisableTextureGeneration();
 }
 
 // --- immediate mode ---
 
-template <class T>
-void DrawingHelperVelmora::Backfill(std::vector<T>& values, const T& before)
-{
-    values.resize(m_positions.size(), before);
-}
-
-void DrawingHelperVelmora::OpenPrimitive(int mode)
-{
-    m_primitiveMode = mode;
-    m_hasColors = false;
-    m_hasTexCoords1 = false;
-    m_hasTexCoords2 = false;
-    m_hasTexCoords4 = false;
-    m_hasNormals = mode >= gl::kTriangles && mode <= gl::kPolygon;
-}
-
 void DrawingHelperVelmora::Begin(int mode)
 {
-    ClearPrimitive();
-    OpenPrimitive(mode);
-    m_inBegin = true;
+    m_recorder.Begin(mode, true);
     m_directBegin = false;
 }
 
@@ -821,62 +671,24 @@ void DrawingHelperVelmora::BeginImmediate(int mode)
         Begin(mode);
         return;
     }
-    ClearPrimitive();
-    OpenPrimitive(mode);
-    m_inBegin = false;
+    m_recorder.Begin(mode, false);
     m_directBegin = true;
     glBegin(static_cast<GLenum>(mode));
 }
 
 void DrawingHelperVelmora::AddVertex(float x, float y, float z)
 {
-    if (m_directBegin)
+    if (!m_directBegin)
     {
-        if (m_hasNormals)
-        {
-            glNormal3fv(&m_currentNormal[0]);
-        }
-        glVertex3f(x, y, z);
+        m_recorder.AddVertex(x, y, z);
         return;
     }
-    if (!m_inBegin)
+    if (m_recorder.HasNormals())
     {
-        return;
+        const vlVec3f& normal = m_recorder.CurrentNormal();
+        glNormal3f(normal[0], normal[1], normal[2]);
     }
-    if (m_texGenEnabled)
-    {
-        const double s = m_sPlane[0] * x + m_sPlane[1] * y + m_sPlane[2] * z + m_sPlane[3];
-        const double t = m_tPlane[0] * x + m_tPlane[1] * y + m_tPlane[2] * z + m_tPlane[3];
-        if (!m_hasTexCoords2)
-        {
-            Backfill(m_texCoords2, m_currentTexCoord2);
-            m_hasTexCoords2 = true;
-        }
-        m_currentTexCoord2 = vlVec2f(static_cast<float>(s), static_cast<float>(t));
-    }
-    m_positions.emplace_back(x, y, z);
-    // Every per-vertex array in use grows with each vertex, so each holds one value per
-    // vertex whichever the build reads.
-    if (m_hasColors)
-    {
-        m_colors.push_back(m_currentColor);
-    }
-    if (m_hasNormals)
-    {
-        m_normals.push_back(m_currentNormal);
-    }
-    if (m_hasTexCoords1)
-    {
-        m_texCoords1.push_back(m_currentTexCoord1);
-    }
-    if (m_hasTexCoords2)
-    {
-        m_texCoords2.push_back(m_currentTexCoord2);
-    }
-    if (m_hasTexCoords4)
-    {
-        m_texCoords4.push_back(m_currentTexCoord4);
-    }
+    glVertex3f(x, y, z);
 }
 
 void DrawingHelperVelmora::Vertex2i(int x, int y)
@@ -926,33 +738,18 @@ void DrawingHelperVelmora::TexCoord(const double st[2])
 
 void DrawingHelperVelmora::TexCoord3d(double s, double t, double q)
 {
-    if (m_inBegin && !m_hasTexCoords4)
-    {
-        Backfill(m_texCoords4, m_currentTexCoord4);
-    }
-    m_currentTexCoord4 =
-        vlVec4f(static_cast<float>(s), static_cast<float>(t), 0.0f, static_cast<float>(q));
-    m_hasTexCoords4 = m_hasTexCoords4 || m_inBegin;
+    m_recorder.SetTexCoord4(
+        vlVec4f(static_cast<float>(s), static_cast<float>(t), 0.0f, static_cast<float>(q)));
 }
 
 void DrawingHelperVelmora::TexCoord2d(double s, double t)
 {
-    if (m_inBegin && !m_hasTexCoords2)
-    {
-        Backfill(m_texCoords2, m_currentTexCoord2);
-    }
-    m_currentTexCoord2 = vlVec2f(static_cast<float>(s), static_cast<float>(t));
-    m_hasTexCoords2 = m_hasTexCoords2 || m_inBegin;
+    m_recorder.SetTexCoord2(vlVec2f(static_cast<float>(s), static_cast<float>(t)));
 }
 
 void DrawingHelperVelmora::TexCoord1d(double s)
 {
-    if (m_inBegin && !m_hasTexCoords1)
-    {
-        Backfill(m_texCoords1, m_currentTexCoord1);
-    }
-    m_currentTexCoord1 = static_cast<float>(s);
-    m_hasTexCoords1 = m_hasTexCoords1 || m_inBegin;
+    m_recorder.SetTexCoord1(static_cast<float>(s));
 }
 
 void DrawingHelperVelmora::End()
@@ -963,297 +760,7 @@ void DrawingHelperVelmora::End()
         m_directBegin = false;
         return;
     }
-    if (m_inBegin)
-    {
-        BuildPrimitive();
-    }
-    ClearPrimitive();
-}
-
-void DrawingHelperVelmora::ClearPrimitive()
-{
-    // clear keeps the arrays' room for the next primitive.
-    m_positions.clear();
-    m_colors.clear();
-    m_normals.clear();
-    m_texCoords1.clear();
-    m_texCoords2.clear();
-    m_texCoords4.clear();
-    m_hasTexCoords1 = false;
-    m_hasTexCoords2 = false;
-    m_hasTexCoords4 = false;
-    m_inBegin = false;
-    m_directBegin = false;
-}
-
-void DrawingHelperVelmora::BuildPrimitive()
-{
-    const auto n = static_cast<unsigned>(m_positions.size());
-    const bool outline = m_polygonMode == gl::kLine;
-    const TexCoordKind lineCoords = m_hasTexCoords1 ? TexCoordKind::kOne : TexCoordKind::kNone;
-    const TexCoordKind faceCoords = m_hasTexCoords2   ? TexCoordKind::kTwo
-                                    : m_hasTexCoords4 ? TexCoordKind::kFour
-                                                      : TexCoordKind::kNone;
-    const bool colors = m_hasColors;
-    const bool normals = m_hasNormals;
-    m_order.clear();
-    switch (m_primitiveMode)
-    {
-    case gl::kPoints:
-        Build(VL_GFX_DRAW_POINTS, n, 0, 0, nullptr, n, TexCoordKind::kNone, colors, false);
-        break;
-    case gl::kLines:
-        Build(VL_GFX_DRAW_LINES, n / 2, 0, 0, nullptr, n / 2 * 2, lineCoords, colors, normals);
-        break;
-    case gl::kLineLoop:
-        if (n >= 2)
-        {
-            for (unsigned v = 0; v < n; ++v)
-            {
-                m_order.push_back(v);
-            }
-            m_order.push_back(0);
-            Build(VL_GFX_DRAW_LINE_STRIP, 1, 1, n + 1, m_order.data(), n + 1, lineCoords, colors,
-                  normals);
-        }
-        break;
-    case gl::kLineStrip:
-        if (n >= 2)
-        {
-            Build(VL_GFX_DRAW_LINE_STRIP, 1, 1, n, nullptr, n, lineCoords, colors, normals);
-        }
-        break;
-    case gl::kTriangles:
-        Build(VL_GFX_DRAW_TRIANGLES, n / 3, 0, 0, nullptr, n / 3 * 3, faceCoords, colors, normals);
-        break;
-    case gl::kTriangleStrip:
-    case gl::kTriangleFan:
-        if (n >= 3)
-        {
-            Build(m_primitiveMode == gl::kTriangleStrip ? VL_GFX_DRAW_TRIANGLE_STRIP
-                                                        : VL_GFX_DRAW_TRIANGLE_FAN,
-                  1, 1, n, nullptr, n, faceCoords, colors, normals);
-        }
-        break;
-    case gl::kQuads:
-    {
-        // Every group of four vertices is a quad: filled, a fan each; outlined, a closed
-        // line strip each.
-        const unsigned quads = n / 4;
-        if (quads == 0)
-        {
-            break;
-        }
-        if (!outline)
-        {
-            Build(VL_GFX_DRAW_TRIANGLE_FAN, quads, quads, 4, nullptr, 4 * quads, faceCoords, colors,
-                  normals);
-            break;
-        }
-        for (unsigned q = 0; q < quads; ++q)
-        {
-            for (unsigned corner : {0u, 1u, 2u, 3u, 0u})
-            {
-                m_order.push_back(4 * q + corner);
-            }
-        }
-        Build(VL_GFX_DRAW_LINE_STRIP, quads, quads, 5, m_order.data(), 5 * quads, lineCoords,
-              colors, normals);
-        break;
-    }
-    case gl::kQuadStrip:
-    {
-        // OpenGL draws a quad strip from pairs of vertices: an odd last one is left out.
-        const unsigned used = n & ~1u;
-        if (used < 4)
-        {
-            break;
-        }
-        if (!outline)
-        {
-            Build(VL_GFX_DRAW_TRIANGLE_STRIP, 1, 1, used, nullptr, used, faceCoords, colors,
-                  normals);
-            break;
-        }
-        // The first quad all round; each further one without the edge it shares.
-        for (unsigned v : {0u, 1u, 3u, 2u, 0u})
-        {
-            m_order.push_back(v);
-        }
-        Build(VL_GFX_DRAW_LINE_STRIP, 1, 1, 5, m_order.data(), 5, lineCoords, colors, normals);
-        for (unsigned i = 2; i + 3 < n; i += 2)
-        {
-            m_order.clear();
-            for (unsigned v : {i + 1, i + 3, i + 2, i})
-            {
-                m_order.push_back(v);
-            }
-            Build(VL_GFX_DRAW_LINE_STRIP, 1, 1, 4, m_order.data(), 4, lineCoords, colors, normals);
-        }
-        break;
-    }
-    case gl::kPolygon:
-        if (n < 3)
-        {
-            break;
-        }
-        if (!outline)
-        {
-            Build(VL_GFX_DRAW_TRIANGLE_FAN, 1, 1, n, nullptr, n, faceCoords, colors, normals);
-            break;
-        }
-        // The polygon's outline, closed, without the diagonals of its fan.
-        for (unsigned v = 0; v < n; ++v)
-        {
-            m_order.push_back(v);
-        }
-        m_order.push_back(0);
-        Build(VL_GFX_DRAW_LINE_STRIP, 1, 1, n + 1, m_order.data(), n + 1, lineCoords, colors,
-              normals);
-        break;
-    default:
-        break;
-    }
-}
-
-void DrawingHelperVelmora::Build(int type, unsigned count, unsigned strips, unsigned length,
-                                 const unsigned* order, unsigned vertices, TexCoordKind kind,
-                                 bool colors, bool normals)
-{
-    if (count == 0 || vertices == 0)
-    {
-        return;
-    }
-    vlVertexFormat format;
-    format.setHasPositions(true);
-    format.setHasVertexColors(colors);
-    format.setHasNormals(normals);
-    if (kind != TexCoordKind::kNone)
-    {
-        format.setTextureCoordCount(1);
-        format.setTextureCoordType(kind == TexCoordKind::kOne   ? VL_GFX_TEXTURE_COORD_TYPE_S
-                                   : kind == TexCoordKind::kTwo ? VL_GFX_TEXTURE_COORD_TYPE_ST
-                                                                : VL_GFX_TEXTURE_COORD_TYPE_STRQ);
-    }
-    vlSmartPointer<vlGeometryAttr> kept;
-    vlGeometryAttr* geometry = nullptr;
-    if (m_recordingList != nullptr)
-    {
-        // A recorded geometry lives as long as its list: made for it alone.
-        kept = vlGeometryAttr::_instantiateRef();
-        if (kept.get() == nullptr ||
-            kept->configureVertexArray(format, vertices, vlGeometryAttr::kClientMemory,
-                                       m_context) != vertices ||
-            !kept->configurePrimitive(static_cast<VL_GFX_DRAW>(type),
-                                      IsStrip(type) ? strips : count, 0, 0))
-        {
-            return;
-        }
-        geometry = kept.get();
-    }
-    else
-    {
-        geometry = GeometryFor(format.getFlags(), type, count, strips, vertices);
-        if (geometry == nullptr)
-        {
-            return;
-        }
-    }
-    for (unsigned s = 0; s < strips; ++s)
-    {
-        geometry->setPrimitiveLength(s, length);
-    }
-    vlVertexArray* array = geometry->getVertexArray();
-    for (unsigned v = 0; v < vertices; ++v)
-    {
-        const unsigned from = order != nullptr ? order[v] : v;
-        if (colors)
-        {
-            array->setColor(v, vlPackColor(m_colors[from]));
-        }
-        if (normals)
-        {
-            array->setNormal(v, m_normals[from]);
-        }
-        switch (kind)
-        {
-        case TexCoordKind::kOne:
-            array->setTextureCoord(0, v, m_texCoords1[from]);
-            break;
-        case TexCoordKind::kTwo:
-            array->setTextureCoord(0, v, m_texCoords2[from]);
-            break;
-        case TexCoordKind::kFour:
-            array->setTextureCoord(0, v, m_texCoords4[from]);
-            break;
-        case TexCoordKind::kNone:
-            break;
-        }
-        array->setPosition(v, m_positions[from]);
-    }
-    if (m_recordingList != nullptr)
-    {
-        m_recordingList->attributes.emplace_back(kept.get());
-        return;
-    }
-    geometry->apply(m_context);
-}
-
-vlGeometryAttr* DrawingHelperVelmora::GeometryFor(uint32_t format, int type, unsigned count,
-                                                  unsigned strips, unsigned vertices)
-{
-    CachedGeometry* entry = nullptr;
-    for (CachedGeometry& cached : m_cache)
-    {
-        if (cached.format == format && cached.type == type)
-        {
-            entry = &cached;
-            break;
-        }
-    }
-    if (entry == nullptr)
-    {
-        CachedGeometry fresh;
-        fresh.format = format;
-        fresh.type = type;
-        fresh.geometry = vlGeometryAttr::_instantiateRef();
-        if (fresh.geometry.get() == nullptr)
-        {
-            return nullptr;
-        }
-        m_cache.push_back(fresh);
-        entry = &m_cache.back();
-    }
-    vlGeometryAttr* geometry = entry->geometry.get();
-    if (entry->capacity < vertices)
-    {
-        // Grown geometrically, so a frame of rising counts settles after a few primitives.
-        unsigned capacity = entry->capacity < 64 ? 64 : entry->capacity;
-        while (capacity < vertices)
-        {
-            capacity *= 2;
-        }
-        entry->capacity = 0;
-        if (geometry->configureVertexArray(vlVertexFormat(format), capacity,
-                                           vlGeometryAttr::kClientMemory, m_context) != capacity)
-        {
-            return nullptr;
-        }
-        entry->capacity = capacity;
-    }
-    // A strip type keeps its lengths block while the number of strips stays; the other types
-    // have none.
-    if (!IsStrip(type) || entry->strips != strips)
-    {
-        entry->strips = 0;
-        if (!geometry->configurePrimitive(static_cast<VL_GFX_DRAW>(type),
-                                          IsStrip(type) ? strips : count, 0, 0))
-        {
-            return nullptr;
-        }
-        entry->strips = strips;
-    }
-    return geometry;
+    m_recorder.End(m_polygonMode == gl::kLine);
 }
 
 // --- direct arrays ---
@@ -1320,7 +827,7 @@ void DrawingHelperVelmora::DrawArrays(int mode, const float* vertices, int compo
     {
         return;
     }
-    const bool buffers = m_glMajor > 1 || (m_glMajor == 1 && m_glMinor >= 5);
+    const bool buffers = GlMajor() > 1 || (GlMajor() == 1 && GlMinor() >= 5);
     ClientArrayScope scope(buffers, components, vertices);
     glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
@@ -1332,7 +839,7 @@ void DrawingHelperVelmora::DrawElements(int mode, const float* vertices, int com
     {
         return;
     }
-    const bool buffers = m_glMajor > 1 || (m_glMajor == 1 && m_glMinor >= 5);
+    const bool buffers = GlMajor() > 1 || (GlMajor() == 1 && GlMinor() >= 5);
     ClientArrayScope scope(buffers, components, vertices);
     glDrawElements(static_cast<GLenum>(mode), count, GL_UNSIGNED_INT, indices);
 }
@@ -1341,34 +848,22 @@ void DrawingHelperVelmora::DrawElements(int mode, const float* vertices, int com
 
 void DrawingHelperVelmora::BeginList()
 {
-    delete m_recordingList;
-    m_recordingList = new (std::nothrow) DisplayList();
+    m_recorder.BeginList();
 }
 
 DrawingHelperVelmora::DisplayListHandle DrawingHelperVelmora::EndList()
 {
-    DisplayList* list = m_recordingList;
-    m_recordingList = nullptr;
-    return reinterpret_cast<DisplayListHandle>(list);
+    return reinterpret_cast<DisplayListHandle>(m_recorder.EndList());
 }
 
 void DrawingHelperVelmora::CallList(DisplayListHandle list)
 {
-    const auto* recorded = reinterpret_cast<const DisplayList*>(list);
-    if (recorded == nullptr)
-    {
-        return;
-    }
-    for (const vlSmartPointer<Vor::Attrs::vlAttr>& attribute : recorded->attributes)
-    {
-        const vlSmartPointer<Vor::Attrs::vlAttr> held = attribute;
-        held->apply(m_context);
-    }
+    m_recorder.CallList(reinterpret_cast<const ImmediateModeRecorder::DisplayList*>(list));
 }
 
 void DrawingHelperVelmora::DeleteList(DisplayListHandle list)
 {
-    delete reinterpret_cast<DisplayList*>(list);
+    ImmediateModeRecorder::DeleteList(reinterpret_cast<ImmediateModeRecorder::DisplayList*>(list));
 }
 
 // --- matrices ---
@@ -1551,34 +1046,6 @@ void DrawingHelperVelmora::SetStencilTestEnabled(bool enabled)
     m_context->setStencilState(enabled);
 }
 
-bool DrawingHelperVelmora::SupportsStencilWrap()
-{
-    if (!m_stencilWrapKnown)
-    {
-        m_stencilWrap = m_glMajor > 1 || (m_glMajor == 1 && m_glMinor >= 4);
-        m_stencilWrapKnown = true;
-    }
-    return m_stencilWrap;
-}
-
-bool DrawingHelperVelmora::SupportsTwoSidedStencil()
-{
-    if (!m_separateStencilKnown)
-    {
-        // The version decides; the entry point is only what the call goes through.
-        m_separateStencil = false;
-        if (m_glMajor >= 2)
-        {
-            m_stencilOpSeparate =
-                reinterpret_cast<void (*)(unsigned, unsigned, unsigned, unsigned)>(
-                    wglGetProcAddress("glStencilOpSeparate"));
-            m_separateStencil = m_stencilOpSeparate != nullptr;
-        }
-        m_separateStencilKnown = true;
-    }
-    return m_separateStencil;
-}
-
 void DrawingHelperVelmora::GetStencilOp(int* fail, int* zpass, int* zfail)
 {
     VL_GFX_STENCIL_OPERATION ops[3] = {VL_GFX_STENCIL_OPERATION_KEEP, VL_GFX_STENCIL_OPERATION_KEEP,
@@ -1594,36 +1061,6 @@ void DrawingHelperVelmora::SetStencilOp(int fail, int zpass, int zfail)
     const bool wrap = SupportsStencilWrap();
     m_context->setStencilOps(StencilOperationOf(fail, wrap), StencilOperationOf(zpass, wrap),
                              StencilOperationOf(zfail, wrap));
-}
-
-void DrawingHelperVelmora::GetStencilOpSeparate(int face, int* fail, int* zpass, int* zfail)
-{
-    if (!SupportsTwoSidedStencil())
-    {
-        GetStencilOp(fail, zpass, zfail);
-        return;
-    }
-    const bool back = face == gl::kBack;
-    GLint values[3] = {gl::kKeep, gl::kKeep, gl::kKeep};
-    glGetIntegerv(back ? GL_STENCIL_BACK_FAIL : GL_STENCIL_FAIL, &values[0]);
-    glGetIntegerv(back ? GL_STENCIL_BACK_PASS_DEPTH_PASS : GL_STENCIL_PASS_DEPTH_PASS, &values[1]);
-    glGetIntegerv(back ? GL_STENCIL_BACK_PASS_DEPTH_FAIL : GL_STENCIL_PASS_DEPTH_FAIL, &values[2]);
-    *fail = values[0];
-    *zpass = values[1];
-    *zfail = values[2];
-}
-
-void DrawingHelperVelmora::SetStencilOpSeparate(int face, int fail, int zpass, int zfail)
-{
-    if (!SupportsTwoSidedStencil())
-    {
-        SetStencilOp(fail, zpass, zfail);
-        return;
-    }
-    // Unknown operations are kept, as everywhere else; OpenGL takes (fail, depth fail, pass).
-    const auto known = [](int op)
-    { return static_cast<unsigned>(GlStencilOperation(StencilOperationOf(op, true))); };
-    m_stencilOpSeparate(static_cast<unsigned>(face), known(fail), known(zfail), known(zpass));
 }
 
 void DrawingHelperVelmora::GetStencilFunc(int* func, int* ref, int* mask)
@@ -1711,74 +1148,16 @@ void DrawingHelperVelmora::SetFogRange(double start, double end)
     m_context->setFogFar(static_cast<float>(end));
 }
 
-int DrawingHelperVelmora::GetFogHint()
-{
-    GLint hint = GL_DONT_CARE;
-    glGetIntegerv(GL_FOG_HINT, &hint);
-    return hint == GL_FASTEST ? 1 : hint == GL_NICEST ? 2 : 0;
-}
-
-void DrawingHelperVelmora::SetFogHint(int hint)
-{
-    static const GLenum kHints[] = {GL_DONT_CARE, GL_FASTEST, GL_NICEST};
-    if (hint >= 0 && hint <= 2)
-    {
-        glHint(GL_FOG_HINT, kHints[hint]);
-    }
-}
-
 // --- pixels and the rest ---
-
-bool DrawingHelperVelmora::FramebufferBound() const
-{
-    GLint bound = 0;
-    if (m_glMajor >= 3 || m_extensions.count("GL_ARB_framebuffer_object") != 0)
-    {
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    }
-    else if (m_extensions.count("GL_EXT_framebuffer_object") != 0)
-    {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
-    }
-    return bound != 0;
-}
 
 void DrawingHelperVelmora::ReadPixels(int buffer, int x, int y, int width, int height, int format,
                                       int type, void* data)
 {
-    switch (format)
-    {
-    case GL_COLOR_INDEX:
-    case GL_STENCIL_INDEX:
-    case GL_DEPTH_COMPONENT:
-    case GL_RGB:
-    case GL_RGBA:
-    case GL_BGR:
-    case GL_BGRA:
-        break;
-    default:
-        return;
-    }
-    if ((type != GL_UNSIGNED_BYTE && type != GL_FLOAT) || data == nullptr || width <= 0 ||
-        height <= 0)
+    if (!IsReadFormat(format) || !IsReadType(type) || data == nullptr || width <= 0 || height <= 0)
     {
         return;
     }
-    GLint previous = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &previous);
-    GLenum source = GL_BACK;
-    if (buffer == gl::kFront)
-    {
-        source = GL_FRONT;
-    }
-    else if (buffer != gl::kBack && FramebufferBound())
-    {
-        // The window has no colour attachment: without a framebuffer the back buffer is read.
-        source = GL_COLOR_ATTACHMENT0;
-    }
-    glReadBuffer(source);
-    glReadPixels(x, y, width, height, static_cast<GLenum>(format), static_cast<GLenum>(type), data);
-    glReadBuffer(static_cast<GLenum>(previous));
+    DirectGlState::ReadPixels(buffer, x, y, width, height, format, type, data);
 }
 
 bool DrawingHelperVelmora::IsNormalizeEnabled()
@@ -1789,13 +1168,6 @@ bool DrawingHelperVelmora::IsNormalizeEnabled()
 void DrawingHelperVelmora::SetNormalizeEnabled(bool enabled)
 {
     m_context->setNormalizeNormalsState(enabled);
-}
-
-void DrawingHelperVelmora::SetTextureEnvColor(const double rgba[4])
-{
-    const GLfloat color[4] = {static_cast<GLfloat>(rgba[0]), static_cast<GLfloat>(rgba[1]),
-                              static_cast<GLfloat>(rgba[2]), static_cast<GLfloat>(rgba[3])};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
 }
 
 int DrawingHelperVelmora::GetShadeModel()
@@ -1809,58 +1181,6 @@ void DrawingHelperVelmora::SetShadeModel(int mode)
                                                 : VL_GFX_SHADING_MODE_SMOOTH);
 }
 
-namespace
-{
-
-int PixelStore(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-} // namespace
-
-int DrawingHelperVelmora::GetPackAlignment()
-{
-    return PixelStore(GL_PACK_ALIGNMENT);
-}
-
-void DrawingHelperVelmora::SetPackAlignment(int alignment)
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-}
-
-int DrawingHelperVelmora::GetPackRowLength()
-{
-    return PixelStore(GL_PACK_ROW_LENGTH);
-}
-
-void DrawingHelperVelmora::SetPackRowLength(int length)
-{
-    glPixelStorei(GL_PACK_ROW_LENGTH, length);
-}
-
-bool DrawingHelperVelmora::GetPackSkipRows()
-{
-    return PixelStore(GL_PACK_SKIP_ROWS) != 0;
-}
-
-void DrawingHelperVelmora::SetPackSkipRows(bool skip)
-{
-    glPixelStorei(GL_PACK_SKIP_ROWS, skip ? 1 : 0);
-}
-
-bool DrawingHelperVelmora::GetPackSkipPixels()
-{
-    return PixelStore(GL_PACK_SKIP_PIXELS) != 0;
-}
-
-void DrawingHelperVelmora::SetPackSkipPixels(bool skip)
-{
-    glPixelStorei(GL_PACK_SKIP_PIXELS, skip ? 1 : 0);
-}
-
 bool DrawingHelperVelmora::IsDitherEnabled()
 {
     return m_context->getDitherState();
@@ -1872,31 +1192,5 @@ void DrawingHelperVelmora::SetDitherEnabled(bool enabled)
 }
 
 // --- version facts ---
-
-void DrawingHelperVelmora::GetGLVersion(int* major, int* minor)
-{
-    *major = m_glMajor;
-    *minor = m_glMinor;
-}
-
-DrawingHelperVelmora::ustring DrawingHelperVelmora::GetGLVersionString()
-{
-    return ustring(m_versionString);
-}
-
-DrawingHelperVelmora::ustring DrawingHelperVelmora::GetGLVendor()
-{
-    return ustring(m_vendorString);
-}
-
-DrawingHelperVelmora::ustring DrawingHelperVelmora::GetGLRenderer()
-{
-    return ustring(m_rendererString);
-}
-
-bool DrawingHelperVelmora::HasExtension(const ustring& name)
-{
-    return m_extensions.count(name.ToUtf8()) != 0;
-}
 
 } // namespace tarvio::graphics

@@ -5,29 +5,21 @@
 // drawing and the scene graph share one context and its stored state.
 //
 // OpenGL values are translated into the engine's enumerations; the few pieces of state the
-// engine keeps in another form (cull face, draw buffer, XOR mode, polygon mode, stipples, the
-// alpha function, matrix depths) are remembered here. Immediate mode is emulated: the
+// engine keeps in another form (cull face, polygon mode, stipples, the alpha function, matrix
+// depths) are remembered here. Immediate mode is emulated by an ImmediateModeRecorder: the
 // vertices of a primitive are buffered and End builds engine geometry from them, drawn at
-// once or kept in the display list being recorded. The builds reuse their geometry and
-// arrays from frame to frame, so a warm frame takes no memory. A handful of operations the
-// engine context does not cover go straight to OpenGL on the same context.
+// once or kept in the display list being recorded. The operations the engine context does
+// not cover (the GL facts and probes, the draw buffer and XOR mode, two-sided lighting and the
+// material, read-back and pixel packing, among others) go straight to OpenGL on the same
+// context, as those of DirectGlState, the same as on the plain-GL helper.
 //
 // Interface thread only, with the view's GL context current. The helper does not own the
 // context; the surface does, and outlives the helper.
 
-#include "platform/engine/VLAttrs/vlAttr.h"
-#include "platform/engine/VLAttrs/vlGeometryAttr.h"
-#include "platform/engine/VLCore/vlSmartPointer.h"
-#include "platform/engine/VLMath/vlVec2f.h"
-#include "platform/engine/VLMath/vlVec3f.h"
-#include "platform/engine/VLMath/vlVec4f.h"
-#include "render/api/IDrawingHelper.h"
+#include "render/DirectGlState.h"
+#include "render/ImmediateModeRecorder.h"
 
-#include <array>
 #include <cstdint>
-#include <set>
-#include <string>
-#include <vector>
 
 namespace Vor::Gfx
 {
@@ -42,7 +34,7 @@ class RenderSurface;
 namespace tarvio::graphics
 {
 
-class DrawingHelperVelmora : public orlend::render::IDrawingHelper
+class DrawingHelperVelmora : public DirectGlState
 {
 public:
     using CColor = orlend::utils::CColor;
@@ -76,16 +68,6 @@ public:
     void SetLightingEnabled(bool enabled) override;
     bool IsLightEnabled() override;
     void SetLightEnabled(bool enabled) override;
-    bool IsTwoSidedLighting() override;
-    void SetTwoSidedLighting(bool twoSided) override;
-    void GetMaterialAmbient(int face, float rgba[4]) override;
-    void SetMaterialAmbient(int face, const float rgba[4]) override;
-    void GetMaterialDiffuse(int face, float rgba[4]) override;
-    void SetMaterialDiffuse(int face, const float rgba[4]) override;
-    int GetDrawBuffer() override { return m_drawBuffer; }
-    void SetDrawBuffer(int buffer) override;
-    bool IsXorMode() override { return m_xorMode; }
-    void SetXorMode(bool on) override;
     double GetLineWidth() override;
     void SetLineWidth(double width) override;
     void Clear(int mask) override;
@@ -131,7 +113,6 @@ public:
     void SetTextureReplaceMode(bool replace) override;
     void EnableTextureGeneration(const double sPlane[4], const double tPlane[4]) override;
     void DisableTextureGeneration() override;
-    int GetMaxTextureSize() override;
     void BeginImmediate(int mode) override;
     void Begin(int mode) override;
     void End() override;
@@ -174,12 +155,8 @@ public:
     void SetCullFace(int face) override;
     bool IsStencilTestEnabled() override;
     void SetStencilTestEnabled(bool enabled) override;
-    bool SupportsStencilWrap() override;
-    bool SupportsTwoSidedStencil() override;
     void GetStencilOp(int* fail, int* zpass, int* zfail) override;
     void SetStencilOp(int fail, int zpass, int zfail) override;
-    void GetStencilOpSeparate(int face, int* fail, int* zpass, int* zfail) override;
-    void SetStencilOpSeparate(int face, int fail, int zpass, int zfail) override;
     void GetStencilFunc(int* func, int* ref, int* mask) override;
     void SetStencilFunc(int func, int ref, int mask) override;
     int GetStencilMask() override;
@@ -194,34 +171,16 @@ public:
     void SetFogColor(CColor color) override;
     void GetFogRange(double* start, double* end) override;
     void SetFogRange(double start, double end) override;
-    int GetFogHint() override;
-    void SetFogHint(int hint) override;
-    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
-                    void* data) override;
     bool IsNormalizeEnabled() override;
     void SetNormalizeEnabled(bool enabled) override;
-    void SetTextureEnvColor(const double rgba[4]) override;
     int GetShadeModel() override;
     void SetShadeModel(int mode) override;
-    int GetPackAlignment() override;
-    void SetPackAlignment(int alignment) override;
-    int GetPackRowLength() override;
-    void SetPackRowLength(int length) override;
-    bool GetPackSkipRows() override;
-    void SetPackSkipRows(bool skip) override;
-    bool GetPackSkipPixels() override;
-    void SetPackSkipPixels(bool skip) override;
     bool IsDitherEnabled() override;
     void SetDitherEnabled(bool enabled) override;
-    void GetGLVersion(int* major, int* minor) override;
-    ustring GetGLVersionString() override;
-    ustring GetGLVendor() override;
-    ustring GetGLRenderer() override;
-    bool HasExtension(const ustring& name) override;
-
-    // The version numbers of a GL version string: the integer values of its first two
-    // "."-separated parts, 1.0 when it has fewer (read the same in every locale).
-    static void ParseGLVersion(const char* version, int* major, int* minor);
+    // As DirectGlState's, but an unknown format or type, an empty rectangle or a null
+    // destination reads nothing and leaves GL as it was.
+    void ReadPixels(int buffer, int x, int y, int width, int height, int format, int type,
+                    void* data) override;
 
 protected:
     // A helper on version facts read elsewhere (a null text counts as empty).
@@ -229,100 +188,23 @@ protected:
                          const char* vendor, const char* renderer, const char* extensions);
 
 private:
-    // A recorded display list: the geometry built while it was recorded, each referenced.
-    struct DisplayList
-    {
-        std::vector<Vor::Core::vlSmartPointer<Vor::Attrs::vlAttr>> attributes;
-    };
-    // A geometry kept for the immediate builds of one vertex format and primitive type, its
-    // vertex array grown as needed.
-    struct CachedGeometry
-    {
-        uint32_t format = 0;
-        int type = 0;
-        unsigned strips = 0;
-        unsigned capacity = 0;
-        Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> geometry;
-    };
-    // Which texture coordinate a build carries.
-    enum class TexCoordKind
-    {
-        kNone,
-        kOne,
-        kTwo,
-        kFour
-    };
-
-    void OpenPrimitive(int mode);
     void AddVertex(float x, float y, float z);
-    // Fills the per-vertex array of a component first given after some vertices with the
-    // value that was current before.
-    template <class T>
-    void Backfill(std::vector<T>& values, const T& before);
-    void BuildPrimitive();
-    // Builds one primitive from the buffered vertices listed by `order` (all of them, in
-    // turn, when null), as `strips` runs of `length` vertices, or `count` primitives of
-    // `type` when it is no strip type.
-    void Build(int type, unsigned count, unsigned strips, unsigned length, const unsigned* order,
-               unsigned vertices, TexCoordKind kind, bool colors, bool normals);
-    Vor::Attrs::vlGeometryAttr* GeometryFor(uint32_t format, int type, unsigned count,
-                                            unsigned strips, unsigned vertices);
-    void ClearPrimitive();
     void PreMultiply(int mode, const double m[16]);
-    bool FramebufferBound() const;
 
     int m_light = -1;
     Vor::Gfx::vlVisualContext* m_context = nullptr;
-    bool m_inBegin = false;
+    // A primitive is open straight in GL (BeginImmediate with lighting off).
     bool m_directBegin = false;
-    int m_primitiveMode = 0;
     int m_cullFace = 0;
-    int m_drawBuffer = 0;
-    bool m_xorMode = false;
     int m_polygonMode = orlend::render::gl::kFill;
-    DisplayList* m_recordingList = nullptr;
-    std::vector<Vor::Math::vlVec3f> m_positions;
-    std::vector<Vor::Math::vlVec4f> m_colors;
-    std::vector<Vor::Math::vlVec3f> m_normals;
-    std::vector<float> m_texCoords1;
-    std::vector<Vor::Math::vlVec2f> m_texCoords2;
-    std::vector<Vor::Math::vlVec4f> m_texCoords4;
-    bool m_hasColors = false;
-    bool m_hasNormals = false;
-    bool m_hasTexCoords1 = false;
-    bool m_hasTexCoords2 = false;
-    bool m_hasTexCoords4 = false;
-    Vor::Math::vlVec4f m_currentColor{0, 0, 0, 0};
-    Vor::Math::vlVec3f m_currentNormal{0, 0, 0};
-    float m_currentTexCoord1 = 0;
-    Vor::Math::vlVec2f m_currentTexCoord2{0, 0};
-    // As OpenGL's current coordinate, q starts at 1.
-    Vor::Math::vlVec4f m_currentTexCoord4{0, 0, 0, 1};
     const unsigned char* m_polygonStipple = nullptr;
     uint16_t m_lineStipple = 0;
     int m_alphaFunc = 0;
     float m_alphaRef = 0;
-    bool m_texGenEnabled = false;
-    std::array<double, 4> m_sPlane{1, 0, 0, 1};
-    std::array<double, 4> m_tPlane{0, 1, 0, 1};
     int m_modelViewDepth = 1;
     int m_projectionDepth = 1;
     int m_textureDepth = 1;
-    bool m_stencilWrap = false;
-    bool m_stencilWrapKnown = false;
-    bool m_separateStencil = false;
-    bool m_separateStencilKnown = false;
-    void (*m_stencilOpSeparate)(unsigned, unsigned, unsigned, unsigned) = nullptr;
-    int m_glMajor = 1;
-    int m_glMinor = 0;
-    std::string m_versionString;
-    std::string m_vendorString;
-    std::string m_rendererString;
-    std::set<std::string, std::less<>> m_extensions;
-
-    // The geometry the immediate builds reuse, and the scratch order of an outline.
-    std::vector<CachedGeometry> m_cache;
-    std::vector<unsigned> m_order;
+    ImmediateModeRecorder m_recorder;
 };
 
 // A helper on the surface's render context; null when the surface has none or memory runs

@@ -106,20 +106,28 @@ bool SearchArb(HDC dc, const PixelFormatRequest& request, int samples,
         }
         return true;
     }
-    const int query = WGL_SWAP_METHOD_ARB;
-    int found = 0;
-    if (!Wgl().GetPixelFormatAttribivARB(dc, format, 0, 1, &query, &found))
+    // A multisample search also reads the samples the format has: drivers take the asked
+    // number as a least one, so the 2-sample search can find the 4-sample format again.
+    const int queries[] = {WGL_SWAP_METHOD_ARB, WGL_SAMPLES_ARB};
+    int answers[] = {0, samples};
+    if (!Wgl().GetPixelFormatAttribivARB(dc, format, 0, samples != 0 ? 2 : 1, queries, answers))
     {
         return false;
     }
+    const int found = answers[0];
     if (log)
     {
         GLConfigLog("%s", SwapMethodName(found));
     }
     PixelFormatInfo info;
     info.pixelFormat = format;
-    info.samples = samples;
-    if (found == method &&
+    info.samples = samples != 0 && answers[1] > 0 ? answers[1] : samples;
+    // A format already listed, found again by a later search, is one candidate: the list
+    // shows each number once.
+    const bool listed =
+        std::any_of(list.begin(), list.end(),
+                    [format](const PixelFormatInfo& other) { return other.pixelFormat == format; });
+    if (found == method && !listed &&
         Wgl().DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR), &info.descriptor) != 0)
     {
         list.push_back(info);

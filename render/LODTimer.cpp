@@ -140,7 +140,7 @@ void LODTimerCallback::OnTimer()
     m_armed = false;
     if (m_view != nullptr)
     {
-        m_view->SetRequestedDetail(detail_bits::kFull);
+        m_view->SetRequestedDetail(detail_flags::kFullDetail);
         m_view->Invalidate(false);
     }
 }

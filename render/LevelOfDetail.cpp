@@ -38,9 +38,9 @@ void LevelOfDetailHelper::Reset()
     m_lastDrawTime = -1.0;
     m_recentDrawTime = -1.0;
     m_olderDrawTime = -1.0;
-    m_enabledBits = detail_bits::kFull;
-    m_previousEnabledBits = detail_bits::kFull;
-    m_effectiveFlags = detail_bits::kFull;
+    m_enabledBits = detail_flags::kFullDetail;
+    m_previousEnabledBits = detail_flags::kFullDetail;
+    m_effectiveFlags = detail_flags::kFullDetail;
     m_changed = false;
     m_settled = false;
     m_skipHistory = true;
@@ -105,7 +105,7 @@ bool LevelOfDetailHelper::IsBitInUse(int bit) const
     const appearance::CShadowInfo* shadows = model != nullptr ? model->GetShadowInfo() : nullptr;
     switch (bit)
     {
-    case detail_bits::kTextures:
+    case detail_flags::kTextures:
     {
         if (options == nullptr)
         {
@@ -114,22 +114,22 @@ bool LevelOfDetailHelper::IsBitInUse(int bit) const
         const int32_t mode = options->GetRenderMode();
         return mode != 0 && mode != 1 && mode != 5 && options->GetTexture();
     }
-    case detail_bits::kText:
+    case detail_flags::kText:
         return true;
-    case detail_bits::kFog:
+    case detail_flags::kFog:
         return options != nullptr && options->GetDisplayFog();
-    case detail_bits::kWatermarks:
+    case detail_flags::kWatermarks:
         return options != nullptr && options->GetDisplayWatermarks();
-    case detail_bits::kGroundShadows:
+    case detail_flags::kGroundShadows:
         return shadows != nullptr && shadows->GetDisplayShadows() &&
                shadows->GetDisplayOnGroundPlane();
-    case detail_bits::kFaceShadows:
+    case detail_flags::kFaceShadows:
         return shadows != nullptr && shadows->GetDisplayShadows() &&
                shadows->GetDisplayOnAllFaces();
-    case detail_bits::kEdgeEffects:
+    case detail_flags::kEdgeEffects:
         return options != nullptr &&
                (options->HasEdgeEffect(kAllEdgeEffects) || options->GetEdgeColorMode() == 2);
-    case detail_bits::kSortedTransparency:
+    case detail_flags::kSortedTransparency:
         return options != nullptr && options->GetTransparencySort() != 0;
     default:
         return false;
@@ -138,7 +138,7 @@ bool LevelOfDetailHelper::IsBitInUse(int bit) const
 
 void LevelOfDetailHelper::Reduce()
 {
-    if (m_effectiveFlags == detail_bits::kBase)
+    if (m_effectiveFlags == detail_flags::kBase)
     {
         if (m_minimumCount < kMaximumMinimumCount)
         {
@@ -161,11 +161,11 @@ void LevelOfDetailHelper::Reduce()
 
 void LevelOfDetailHelper::Increase()
 {
-    if (m_effectiveFlags == detail_bits::kFull)
+    if (m_effectiveFlags == detail_flags::kFullDetail)
     {
         return;
     }
-    if (m_effectiveFlags == detail_bits::kBase && m_minimumCount > 0)
+    if (m_effectiveFlags == detail_flags::kBase && m_minimumCount > 0)
     {
         --m_minimumCount;
         return;
@@ -199,9 +199,9 @@ void LevelOfDetailHelper::Adapt()
     {
         return;
     }
-    constexpr int kHeavyBits = detail_bits::kEdgeEffects | detail_bits::kSortedTransparency;
-    constexpr int kOperationBits = detail_bits::kGroundShadows | detail_bits::kFaceShadows |
-                                   detail_bits::kEdgeEffects | detail_bits::kSortedTransparency;
+    constexpr int kHeavyBits = detail_flags::kEdgeEffects | detail_flags::kSortedTransparency;
+    constexpr int kOperationBits = detail_flags::kGroundShadows | detail_flags::kFaceShadows |
+                                   detail_flags::kEdgeEffects | detail_flags::kSortedTransparency;
     if (older > limit && recent > limit)
     {
         Reduce();

@@ -2,11 +2,11 @@
 
 // The view's level-of-detail state and the timers of views and tools.
 //
-// LevelOfDetailHelper adapts the detail flag word (bits 1 to 256, 511 full detail) to the
-// measured frame times: while frames take longer than the maximum draw time it switches the
-// costly features off (sorted transparency first, textures last), and while they are fast it
-// switches them back on in the opposite order, with hysteresis. Only bits whose feature is on
-// in the model's settings count as a step; the others are passed over. Callers push detail
+// LevelOfDetailHelper adapts the detail flag word (detail_flags in render/api/IModelView.h, 511
+// full detail) to the measured frame times: while frames take longer than the maximum draw time it
+// switches the costly features off (sorted transparency first, textures last), and while they are
+// fast it switches them back on in the opposite order, with hysteresis. Only bits whose feature is
+// on in the model's settings count as a step; the others are passed over. Callers push detail
 // requests on a stack; a push can only add bits to the requests below it.
 //
 // CTvoTimerCallback is the base of timer callbacks: Start makes a windowless thread timer
@@ -16,7 +16,8 @@
 //
 // Interface thread only.
 
-#include "shadows/Stopwatch.h"
+#include "render/api/IModelView.h"
+#include "shadows/shadows/Stopwatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,21 +27,6 @@ namespace orlend::render
 {
 
 class CMorrelView;
-class IModelView;
-
-namespace detail_bits
-{
-constexpr int kBase = 1;
-constexpr int kTextures = 2;
-constexpr int kText = 4;
-constexpr int kFog = 8;
-constexpr int kWatermarks = 16;
-constexpr int kGroundShadows = 32;
-constexpr int kFaceShadows = 64;
-constexpr int kEdgeEffects = 128;
-constexpr int kSortedTransparency = 256;
-constexpr int kFull = 511;
-} // namespace detail_bits
 
 class LevelOfDetailHelper
 {
@@ -91,9 +77,9 @@ public:
 private:
     IModelView* m_view;
     double m_maxDrawTime;
-    int m_enabledBits = detail_bits::kFull;
-    int m_previousEnabledBits = detail_bits::kFull;
-    int m_effectiveFlags = detail_bits::kFull;
+    int m_enabledBits = detail_flags::kFullDetail;
+    int m_previousEnabledBits = detail_flags::kFullDetail;
+    int m_effectiveFlags = detail_flags::kFullDetail;
     bool m_changed = false;
     int m_minimumCount = 0;
     std::vector<int> m_pushedFlags;

@@ -50,7 +50,7 @@ bool RenderTransparent::IsSorted(StageContext& context) const
     CRenderingOptions* options = context.GetRenderingOptions();
     const uint32_t detail = m_view != nullptr ? m_view->GetDetailFlags() : 0;
     return options != nullptr && options->GetTransparencySort() > 1 &&
-           (detail & orlend::render::detail_bits::kSortedTransparency) != 0;
+           (detail & orlend::render::detail_flags::kSortedTransparency) != 0;
 }
 
 void RenderTransparent::Prepare(StageContext& context)

@@ -6,7 +6,7 @@
 #include "render/CMorrelView.h"
 #include "render/RenderSurface.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 
 #include <memory>
 
@@ -22,12 +22,13 @@ constexpr float kExportResolution = 72.0f;
 
 void CMorrelView::AttachRenderSurface(RenderSurface* surface)
 {
-    if (surface == m_renderSurface)
+    if (surface == m_renderSurface.get())
     {
         return;
     }
-    delete m_renderSurface;
-    m_renderSurface = surface;
+    // The old surface goes before the new one takes its place.
+    m_renderSurface.reset();
+    m_renderSurface.reset(surface);
 }
 
 bool CMorrelView::ExportImage(const utils::orlend_ustring& path, int width, int height, int mode,

@@ -27,7 +27,7 @@
 #include "scenegraph/Scene.h"
 #include "scenes/CPageTransition.h"
 #include "scenes/IAnimation.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tools/CTool.h"
 #include "tools/CToolManager.h"
 
@@ -142,13 +142,13 @@ void CMorrelView::Refresh(int, int, int, int, bool onScreen)
     {
         m_drawPurpose = kDrawNormal;
     }
-    m_nextItemId = 0;
+    m_itemIds.Stop();
     m_lodHelper->EndFrame();
     AddFrameTime(m_lodHelper->GetLastDrawTime());
-    const bool fullDetail = m_lodHelper->GetEffectiveFlags() == detail_bits::kFull;
+    const bool fullDetail = m_lodHelper->GetEffectiveFlags() == detail_flags::kFullDetail;
     if (fullDetail)
     {
-        m_lastFullDetailDrawTime = m_lodHelper->GetLastDrawTime();
+        m_frameStatistics.SetLastFullDetailTime(m_lodHelper->GetLastDrawTime());
     }
     appearance::CRenderingOptions* options = GetRenderingOptions();
     // The tool may have gone with the frame (a tool can pop itself while it draws).
@@ -167,7 +167,8 @@ void CMorrelView::Refresh(int, int, int, int, bool onScreen)
     {
         const double low = prefs::Preferences::GetFullDetailRenderDelayMin();
         const double high = prefs::Preferences::GetFullDetailRenderDelayMax();
-        m_lodTimer->Arm(std::min(std::max(m_lastFullDetailDrawTime, low), std::max(low, high)));
+        m_lodTimer->Arm(std::min(std::max(m_frameStatistics.GetLastFullDetailTime(), low),
+                                 std::max(low, high)));
     }
     m_requestedDetail = 0;
     GetNotificationCenter().PostNotification(notifications::kViewRefreshNotification, this);
@@ -298,7 +299,8 @@ void CMorrelView::Draw(bool presentFrame)
         // The scene draws on the engine context of the view's render surface (the window's
         // view and the off-screen views realise one); a view without one runs the stages on
         // its own drawing.
-        pipeline->Execute(m_renderSurface, m_renderSurface != nullptr ? m_scene : nullptr);
+        pipeline->Execute(m_renderSurface.get(),
+                          m_renderSurface != nullptr ? m_scene.get() : nullptr);
         m_transparencyMode = 0;
     }
     else
@@ -388,7 +390,7 @@ void CMorrelView::DrawLegacyFrame(bool shadowsByDetail, bool useStencil)
         {
             BeginEditContext(m_model);
         }
-        if (shadowsByDetail && !ids && (detail & detail_bits::kGroundShadows) != 0)
+        if (shadowsByDetail && !ids && (detail & detail_flags::kGroundShadows) != 0)
         {
             DrawGroundShadows(m_transparencyMode == 1);
         }
@@ -396,7 +398,7 @@ void CMorrelView::DrawLegacyFrame(bool shadowsByDetail, bool useStencil)
         {
             options->SetViewStateValue1(appearance::kOpaqueViewStatePass);
         }
-        if (useStencil && (detail & detail_bits::kFaceShadows) != 0)
+        if (useStencil && (detail & detail_flags::kFaceShadows) != 0)
         {
             DrawFaceShadowsStencil(m_transparencyMode == 1);
         }
@@ -404,7 +406,7 @@ void CMorrelView::DrawLegacyFrame(bool shadowsByDetail, bool useStencil)
         {
             DrawModel();
         }
-        if (detail == detail_bits::kFull)
+        if (detail == detail_flags::kFullDetail)
         {
             DrawGroundPlane();
         }
@@ -472,7 +474,7 @@ void CMorrelView::DrawLegacyEdgeStrokes()
     }
     const int32_t pass = options->GetViewStateValue1();
     options->SetViewStateValue1(appearance::kTransparentViewStatePass);
-    m_nextItemId = kFirstItemId;
+    m_itemIds.Restart();
     DrawNPREdges();
     options->SetViewStateValue1(pass);
 }
@@ -484,7 +486,7 @@ void CMorrelView::DrawLegacyGroundShadows()
 
 void CMorrelView::DrawModel()
 {
-    m_nextItemId = kFirstItemId;
+    m_itemIds.Restart();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     model::CComponent* root = m_model != nullptr ? m_model->FindRootComponent() : nullptr;
     if (options == nullptr || root == nullptr)
@@ -501,7 +503,7 @@ void CMorrelView::DrawModel()
     const bool sortedPass =
         options->GetViewStateValue1() == appearance::kTransparentViewStatePass &&
         options->GetTransparencySort() > 1 &&
-        (GetDetailFlags() & detail_bits::kSortedTransparency) != 0;
+        (GetDetailFlags() & detail_flags::kSortedTransparency) != 0;
     tarvio::graphics::Scene* scene = useGraph ? EnsureScene() : nullptr;
     if (scene != nullptr && !sortedPass)
     {
@@ -518,7 +520,7 @@ void CMorrelView::DrawModel()
         // does not draw, the model draws itself so that the frame is never empty.
         tarvio::graphics::ViewFrustumInfo frustum;
         frustum.Set(m_viewDefinition);
-        if (scene->Draw(m_renderSurface, frustum))
+        if (scene->Draw(m_renderSurface.get(), frustum))
         {
             DrawNPREdges();
             DrawAnnotations();

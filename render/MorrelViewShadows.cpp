@@ -17,9 +17,9 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CCamera.h"
 #include "scenes/ViewRecord.h"
-#include "shadows/ShadowDebug.h"
-#include "shadows/ShadowMaster.h"
-#include "shadows/ZpassPlusSetup.h"
+#include "shadows/shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowMaster.h"
+#include "shadows/shadows/ZpassPlusSetup.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "geometry/CBoundingBox3d.h"
 #include "model/IEntityContainer.h"
 #include "render/CMorrelView.h"
-#include "shadows/CViewExtentsFinder.h"
+#include "shadows/picking/CViewExtentsFinder.h"
 
 #include <algorithm>
 #include <memory>

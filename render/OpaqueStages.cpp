@@ -13,9 +13,9 @@
 #include "render/RenderSurface.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenes/ViewRecord.h"
-#include "shadows/ShadowDebug.h"
-#include "shadows/ShadowMaster.h"
-#include "shadows/ShadowVertexArrays.h"
+#include "shadows/shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowVertexArrays.h"
 
 namespace tarvio::graphics
 {
@@ -25,7 +25,7 @@ using orlend::appearance::CShadowInfo;
 using orlend::render::CMorrelView;
 using orlend::render::IDrawingHelper;
 namespace gl = orlend::render::gl;
-namespace detail_bits = orlend::render::detail_bits;
+namespace detail_flags = orlend::render::detail_flags;
 
 namespace
 {
@@ -92,7 +92,7 @@ bool ShadowsAllowed(CMorrelView* view, bool forced)
     {
         return false;
     }
-    const uint32_t shadowBits = detail_bits::kGroundShadows | detail_bits::kFaceShadows;
+    const uint32_t shadowBits = detail_flags::kGroundShadows | detail_flags::kFaceShadows;
     return forced || (view->GetDetailFlags() & shadowBits) != 0;
 }
 
@@ -377,7 +377,7 @@ void RenderOpaqueStage::Prepare(StageContext&)
         return;
     }
     const bool full = FaceShadowsAllowed(m_view, false) &&
-                      (m_view->GetDetailFlags() & detail_bits::kFaceShadows) != 0;
+                      (m_view->GetDetailFlags() & detail_flags::kFaceShadows) != 0;
     m_fullShadows->m_enabled = full;
     m_noShadow->m_enabled = !full;
 }

@@ -20,7 +20,7 @@ namespace tarvio::graphics
 
 using orlend::appearance::CRenderingOptions;
 using orlend::render::CMorrelView;
-namespace detail_bits = orlend::render::detail_bits;
+namespace detail_flags = orlend::render::detail_flags;
 
 namespace
 {
@@ -117,7 +117,7 @@ void RenderPipeline::UpdateStages()
     orlend::appearance::CShadowInfo* shadows = m_view->GetShadowInfo();
     m_north.m_enabled = shadows != nullptr && shadows->GetDisplayNorth();
     m_groundShadows.m_enabled =
-        ShadowsAllowed(m_view, false) && (detail & detail_bits::kGroundShadows) != 0;
+        ShadowsAllowed(m_view, false) && (detail & detail_flags::kGroundShadows) != 0;
     // The legacy model drawing draws texts and dimensions itself.
     m_annotations.m_enabled = sceneGraph;
     m_newGroundPlane.m_enabled = m_view->IsFullDetail();

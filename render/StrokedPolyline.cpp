@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "render/CMorrelView.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/CItemBuffer.h"
+#include "shadows/picking/CItemBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,7 +222,7 @@ void CMorrelView::DrawPolylineDepthCued(const std::vector<geometry::CPoint3d>& p
     {
         return;
     }
-    const int id = m_nextItemId - 1;
+    const int id = m_itemIds.GetCounter() - 1;
     const appearance::CRenderingOptions* options = GetRenderingOptions();
     const bool depthCue = options != nullptr && options->GetDrawDepthQue();
 
@@ -255,7 +255,7 @@ void CMorrelView::DrawPolylineDepthCued(const std::vector<geometry::CPoint3d>& p
     sampling.minSamples = std::max(2, static_cast<int>(minLength / sampling.step));
     // Without a drawn item buffer nothing can be told hidden: the strokes are drawn whole.
     const shadows::CItemBuffer* items =
-        m_itemBuffer != nullptr && m_itemBuffer->HasPicture() ? m_itemBuffer : nullptr;
+        m_itemBuffer != nullptr && m_itemBuffer->HasPicture() ? m_itemBuffer.get() : nullptr;
     sampling.visible = [items, id](double x, double y)
     { return items == nullptr || items->IsIdNear(x, y, id); };
 

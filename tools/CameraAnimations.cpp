@@ -11,7 +11,7 @@
 #include "scenes/CViewPage.h"
 #include "scenes/PageNotification.h"
 #include "scenes/SceneOptions.h"
-#include "shadows/DepthBufferProbe.h"
+#include "shadows/picking/DepthBufferProbe.h"
 
 #include <algorithm>
 

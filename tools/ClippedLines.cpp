@@ -6,7 +6,7 @@
 #include "geometry/CPoint3d.h"
 #include "render/api/IDrawingHelper.h"
 #include "render/api/IModelView.h"
-#include "shadows/HomogeneousClip.h"
+#include "shadows/picking/HomogeneousClip.h"
 
 #include <cmath>
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <wx/aui/aui.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -206,6 +207,106 @@ orlend_ustring TrayKey(int tray)
 orlend_ustring PaneKey(int tray, int pane)
 {
     return TrayKey(tray) + u"\\" + Numbered("Pane-%d", pane);
+}
+
+// Where a tray with a pane of its own was left: floating (with its frame's screen rectangle)
+// or docked (side, layer, row and offset along the row). A tray inside a tab group, or in
+// auto-hide mode, stores no place and comes back docked as it is made.
+constexpr int32_t kPlaceDocked = 1;
+constexpr int32_t kPlaceFloating = 2;
+// Bounds of a stored place read back: layers and rows as the toolbars' places, offsets and
+// sizes within a large desktop.
+constexpr int32_t kMaxDockLayer = 10;
+constexpr int32_t kMaxDockRow = 10;
+constexpr int32_t kMaxPlaceCoordinate = 32767;
+constexpr int32_t kMinFloatingSide = 40;
+
+wxAuiPaneInfo* OwnPane(CDockingTray* tray)
+{
+    wxAuiManager* aui = tray->GetAuiManager();
+    if (aui == nullptr || tray->GetTabGroup() != nullptr || tray->IsAutoHide())
+    {
+        return nullptr;
+    }
+    wxAuiPaneInfo& pane = aui->GetPane(tray);
+    return pane.IsOk() ? &pane : nullptr;
+}
+
+void SavePlace(const TrayRegistry& registry, const orlend_ustring& trayKey, CDockingTray* tray)
+{
+    const wxAuiPaneInfo* pane = OwnPane(tray);
+    if (pane == nullptr)
+    {
+        (void)registry.WriteDword(trayKey, u"Place", 0);
+        return;
+    }
+    if (pane->IsFloating())
+    {
+        const wxRect rect = pane->frame != nullptr
+                                ? pane->frame->GetRect()
+                                : wxRect(pane->floating_pos, pane->floating_size);
+        (void)registry.WriteDword(trayKey, u"Place", kPlaceFloating);
+        (void)registry.WriteDword(trayKey, u"FloatX", rect.x);
+        (void)registry.WriteDword(trayKey, u"FloatY", rect.y);
+        (void)registry.WriteDword(trayKey, u"FloatWidth", rect.width);
+        (void)registry.WriteDword(trayKey, u"FloatHeight", rect.height);
+        return;
+    }
+    (void)registry.WriteDword(trayKey, u"Place", kPlaceDocked);
+    (void)registry.WriteDword(trayKey, u"DockSide", pane->dock_direction);
+    (void)registry.WriteDword(trayKey, u"DockLayer", pane->dock_layer);
+    (void)registry.WriteDword(trayKey, u"DockRow", pane->dock_row);
+    (void)registry.WriteDword(trayKey, u"DockOffset", pane->dock_pos);
+}
+
+// Puts the tray where it was left; a place out of bounds, or a floating frame that would lie
+// off every display, leaves the tray where it was made.
+void RestorePlace(const TrayRegistry& registry, const orlend_ustring& trayKey, CDockingTray* tray)
+{
+    wxAuiPaneInfo* pane = OwnPane(tray);
+    const int32_t place = registry.ReadDword(trayKey, u"Place", 0);
+    if (pane == nullptr || (place != kPlaceDocked && place != kPlaceFloating))
+    {
+        return;
+    }
+    if (place == kPlaceFloating)
+    {
+        const wxRect rect(registry.ReadDword(trayKey, u"FloatX", 0),
+                          registry.ReadDword(trayKey, u"FloatY", 0),
+                          registry.ReadDword(trayKey, u"FloatWidth", 0),
+                          registry.ReadDword(trayKey, u"FloatHeight", 0));
+        const bool sized = rect.width >= kMinFloatingSide && rect.height >= kMinFloatingSide &&
+                           rect.width <= kMaxPlaceCoordinate && rect.height <= kMaxPlaceCoordinate;
+        // The frame's caption, near its top left, must be on a display to be dragged back.
+        if (!sized || !pane->IsFloatable() ||
+            wxDisplay::GetFromPoint(rect.GetTopLeft() +
+                                    wxPoint(kMinFloatingSide / 2, kMinFloatingSide / 2)) ==
+                wxNOT_FOUND)
+        {
+            return;
+        }
+        pane->Float().FloatingPosition(rect.GetPosition()).FloatingSize(rect.GetSize());
+    }
+    else
+    {
+        const int32_t side = registry.ReadDword(trayKey, u"DockSide", 0);
+        const bool dockable = (side == wxAUI_DOCK_TOP && pane->IsTopDockable()) ||
+                              (side == wxAUI_DOCK_BOTTOM && pane->IsBottomDockable()) ||
+                              (side == wxAUI_DOCK_LEFT && pane->IsLeftDockable()) ||
+                              (side == wxAUI_DOCK_RIGHT && pane->IsRightDockable());
+        if (!dockable)
+        {
+            return;
+        }
+        pane->Dock()
+            .Direction(side)
+            .Layer(
+                std::clamp<int32_t>(registry.ReadDword(trayKey, u"DockLayer", 0), 0, kMaxDockLayer))
+            .Row(std::clamp<int32_t>(registry.ReadDword(trayKey, u"DockRow", 0), 0, kMaxDockRow))
+            .Position(std::clamp<int32_t>(registry.ReadDword(trayKey, u"DockOffset", 0), 0,
+                                          kMaxPlaceCoordinate));
+    }
+    tray->GetAuiManager()->Update();
 }
 
 } // namespace
@@ -419,6 +520,16 @@ void CDockingTrayManager::LoadTrays(wxFrame* mainFrame)
     }
 }
 
+void CDockingTrayManager::RestoreTrayPlaces()
+{
+    const TrayRegistry registry(GetRegistryPath() + u"\\Trays");
+    for (const auto& [tray, index] : m_placesToRestore)
+    {
+        RestorePlace(registry, TrayKey(index), tray);
+    }
+    m_placesToRestore.clear();
+}
+
 bool CDockingTrayManager::RestoreTray(wxFrame* mainFrame, int index)
 {
     if (static_cast<int>(m_trays.size()) >= GetMaxTrays())
@@ -449,6 +560,7 @@ bool CDockingTrayManager::RestoreTray(wxFrame* mainFrame, int index)
     }
     DockTray(tray, mainFrame);
     (void)AddTray(tray);
+    m_placesToRestore.emplace_back(tray, index);
     const int panes =
         std::clamp<int32_t>(registry.ReadDword(trayKey, u"PaneCount", 0), 0, kPanelKinds);
     tray->SuspendArrange();
@@ -495,6 +607,7 @@ void CDockingTrayManager::SaveTrays()
         const orlend_ustring trayKey = TrayKey(i);
         (void)registry.WriteString(trayKey, u"Name", tray->GetTrayName());
         (void)registry.WriteDword(trayKey, u"Id", tray->GetId());
+        SavePlace(registry, trayKey, tray);
         const int panes = tray->GetEntryCount();
         (void)registry.WriteDword(trayKey, u"PaneCount", panes);
         for (int j = 0; j < panes; ++j)
@@ -527,6 +640,7 @@ void CDockingTrayManager::SaveTrays()
 
 void CDockingTrayManager::DestroyAll()
 {
+    m_placesToRestore.clear();
     for (CTrayTabGroup* group : m_groups)
     {
         for (CDockingTray* tray : group->GetTrays())
@@ -815,6 +929,7 @@ bool CDockingTrayManager::DeleteTray(CDockingTray* tray)
         (void)aui->DetachPane(tray);
     }
     m_trays.erase(found);
+    std::erase_if(m_placesToRestore, [tray](const auto& place) { return place.first == tray; });
     tray->Destroy();
     if (m_strip != nullptr)
     {

@@ -24,6 +24,7 @@
 #include "viewer/IDockingTrayManager.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CTrayAutoHideStrip;
@@ -51,6 +52,7 @@ public:
 
     // IDockingTrayManager.
     void LoadTrays(wxFrame* mainFrame) override;
+    void RestoreTrayPlaces() override;
     void SaveTrays() override;
     void DestroyAll() override;
     int GetTrayCount() const override { return static_cast<int>(m_trays.size()); }
@@ -126,6 +128,9 @@ protected:
 private:
     std::vector<CDockingTray*> m_trays;
     std::vector<TrayPanelEntry*> m_entries;
+    // The trays LoadTrays made, each with the index of its stored record, until their places
+    // are restored.
+    std::vector<std::pair<CDockingTray*, int>> m_placesToRestore;
     void UpdateAutoHideStrip();
     void BindFrame(wxFrame* mainFrame);
 

@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -146,7 +147,34 @@ bool CGraphicsCardPage::OnInitDialog()
                  [this](wxListEvent& event) { OnListSelected(event.GetIndex()); });
 
     (void)m_logic.OnInitDialog();
+    ShowAllListColumns();
     return CStackedPage::OnInitDialog();
+}
+
+void CGraphicsCardPage::ShowAllListColumns()
+{
+    // The columns are as wide as their texts; the list, and the page with it, widen to show
+    // them all at once, so rows that differ only in the last column (the anti-aliasing) read
+    // apart without scrolling.
+    int columns = 0;
+    for (int column = 0; column < m_list->GetColumnCount(); ++column)
+    {
+        columns += m_list->GetColumnWidth(column);
+    }
+    const wxSize outer = m_list->GetSize();
+    const int frame = outer.x - m_list->GetClientSize().x;
+    const int extra =
+        columns + frame + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) - outer.x;
+    if (extra <= 0)
+    {
+        return;
+    }
+    m_list->SetSize(outer + wxSize(extra, 0));
+    if (wxWindow* details = FindWindow(orlend::render::kIdDetails))
+    {
+        details->Move(details->GetPosition() + wxPoint(extra, 0));
+    }
+    SetSize(GetSize() + wxSize(extra, 0));
 }
 
 void CGraphicsCardPage::OnListSelected(long row)

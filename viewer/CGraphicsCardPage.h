@@ -75,6 +75,7 @@ public:
 private:
     wxCheckBox* CheckBox(int id) const;
     void OnListSelected(long row);
+    void ShowAllListColumns();
 
     ViewerFrameHost m_frame;
     orlend::render::CGraphicsCardPP m_logic;

@@ -20,6 +20,7 @@
 // own commands are bound on the frame by the application. Interface thread only.
 
 #include "dialogs/WindowPlacement.h"
+#include "viewer/CFrameDockManager.h"
 
 #include <functional>
 #include <memory>
@@ -167,7 +168,7 @@ private:
     // Sends a wheel to the tray under the pointer; true when one took it.
     bool RedirectWheel(wxMouseEvent& event);
 
-    wxAuiManager m_auiManager;
+    CFrameDockManager m_auiManager;
     wxFileHistory* m_fileHistory = nullptr;
     CStatusBarEx* m_statusBar = nullptr;
     CPageTabs* m_sceneTabs = nullptr;

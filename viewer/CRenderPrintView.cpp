@@ -13,7 +13,7 @@
 #include "scenes/CPageList.h"
 #include "scenes/CViewDefinition.h"
 #include "scenes/CViewPage.h"
-#include "shadows/CViewExtentsFinder.h"
+#include "shadows/picking/CViewExtentsFinder.h"
 
 #include <algorithm>
 #include <memory>

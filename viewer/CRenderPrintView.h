@@ -8,7 +8,7 @@
 // page, preview and print apart, so repainting a preview page does not render again.
 // Interface thread only.
 
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "viewer/CPrintDlg.h"
 #include "viewer/PrintLayout.h"
 

@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
@@ -233,22 +234,82 @@ int CViewerApp::OnExit()
     return wxApp::OnExit();
 }
 
+// The start-up, step by step in this order; each step's name is recorded once it has
+// succeeded, and a step that fails ends the start-up (its name stays for
+// GetFailedStartupStep). The hooks each step installs are those of the start-up table in
+// docs/architecture.md.
+std::span<const CViewerApp::StartupStep> CViewerApp::StartupSteps()
+{
+    static const StartupStep kSteps[] = {
+        // The model kernel's option providers and the texture size service and rule.
+        {"framework", &CViewerApp::StartFramework, false},
+        {"image library", &CViewerApp::StartImageLibrary, false},
+        // Cursors, menu and message services, frame factories, message boxes, shell
+        // services, tool hooks, interface-thread poster, language data, driver texts.
+        {"services", &CViewerApp::InstallServices, false},
+        {"time locale", &CViewerApp::SetTimeLocale, false},
+        {"unit abbreviations", &CViewerApp::LoadUnitAbbreviations, false},
+        // From here on the start-up records no undo steps.
+        {"command line", &CViewerApp::ReadCommandLine, true},
+        {"language", &CViewerApp::LoadLanguage, true},
+        // The engine's class registry.
+        {"graphics engine", &CViewerApp::StartGraphicsEngine, true},
+        {"licence", &CViewerApp::AcceptLicence, true},
+        {"profile", &CViewerApp::LoadProfile, true},
+        {"document template", &CViewerApp::RegisterDocumentTemplate, true},
+        // The main frame (with its commands and the orbit command) and the first document.
+        {"shell command", &CViewerApp::RunShellCommand, true},
+        {"window placement", &CViewerApp::PlaceWindow, true},
+        {"window", &CViewerApp::ShowWindow, true},
+        {"usage report", &CViewerApp::SendUsageReport, true},
+    };
+    return kSteps;
+}
+
 bool CViewerApp::InitInstance()
 {
     m_started = true;
     m_exited = false;
     m_exitStatus = 0;
+    m_failedStartupStep.clear();
+    // Made by the first step that runs without undo recording, kept to the end of the
+    // start-up.
+    std::optional<orlend::model::UndoRecordingSuspender> suspender;
+    for (const StartupStep& step : StartupSteps())
+    {
+        if (step.withoutUndo && !suspender)
+        {
+            suspender.emplace();
+        }
+        if (!(this->*step.run)())
+        {
+            m_failedStartupStep = step.name;
+            return false;
+        }
+        Record(step.name);
+    }
+    return true;
+}
+
+bool CViewerApp::StartFramework()
+{
     // What the process start registers before anything else: the model kernel's option
     // providers with their defaults, so that a model made or read from here on has them and
     // the options its file holds are read into them (the shutdown releases them); and the
     // texture size limit with its sizing rule, which the preferences set.
     orlend::model::InitializeModelKernel();
     orlend::scenes::InstallTextureSettings();
-    Record("framework");
+    return true;
+}
 
+bool CViewerApp::StartImageLibrary()
+{
     orlend::imageutils::InitImageLibrary();
-    Record("image library");
+    return true;
+}
 
+bool CViewerApp::InstallServices()
+{
     InstallViewerCursors();
     InstallViewerServices();
     InstallFrameFactories();
@@ -284,16 +345,23 @@ bool CViewerApp::InitInstance()
                 orlend::render::IMorrelView* view = CurrentMorrelView();
                 return view != nullptr ? view->GetDrawingHelper() : nullptr;
             }));
-    Record("services");
+    return true;
+}
 
+bool CViewerApp::SetTimeLocale()
+{
     std::setlocale(LC_TIME, "");
-    Record("time locale");
+    return true;
+}
 
+bool CViewerApp::LoadUnitAbbreviations()
+{
     orlend::utils::LoadUnitAbbreviations();
-    Record("unit abbreviations");
+    return true;
+}
 
-    orlend::model::UndoRecordingSuspender suspender;
-
+bool CViewerApp::ReadCommandLine()
+{
     m_commandLine = CCommandLineInfoEx();
     std::vector<std::string> arguments = m_arguments;
     if (!m_argumentsGiven)
@@ -305,8 +373,11 @@ bool CViewerApp::InitInstance()
         }
     }
     m_commandLine.ParseCommandLine(arguments);
-    Record("command line");
+    return true;
+}
 
+bool CViewerApp::LoadLanguage()
+{
     std::string language;
     if (m_commandLine.Lookup("lang", language) && !language.empty())
     {
@@ -318,11 +389,17 @@ bool CViewerApp::InitInstance()
         // A missing catalog is no error: the built-in texts stay.
         (void)m_resourceLoader.Load(catalog);
     }
-    Record("language");
+    return true;
+}
 
+bool CViewerApp::StartGraphicsEngine()
+{
     orlend::render::StartEngine();
-    Record("graphics engine");
+    return true;
+}
 
+bool CViewerApp::AcceptLicence()
+{
     const std::string eula = ProgramFolder() + "/eula.html";
     if (!IsFile(eula))
     {
@@ -335,30 +412,43 @@ bool CViewerApp::InitInstance()
     }
     if (!PromptToAcceptEula(eula))
     {
+        // Declining is no error: the exit status stays 0.
         Record("licence declined");
         return false;
     }
-    Record("licence");
+    return true;
+}
 
+bool CViewerApp::LoadProfile()
+{
     m_fileHistory = std::make_unique<wxFileHistory>(
         kRecentFileCount, orlend::viewer::ToWxMenuId(kFirstRecentFileCommand));
     LoadFileHistory();
-    Record("profile");
+    return true;
+}
 
+bool CViewerApp::RegisterDocumentTemplate()
+{
     m_docManager = std::make_unique<SingleTemplateDocManager>();
     m_docManager->SetMaxDocsOpen(1);
     new wxDocTemplate(m_docManager.get(), "Tarvio Model (*.tvo)", "*.tvo", "", "tvo",
                       "Tarvio.Document", "Tarvio Viewer", CLASSINFO(CViewerDoc),
                       CLASSINFO(CViewerView));
-    Record("document template");
+    return true;
+}
 
+bool CViewerApp::RunShellCommand()
+{
     if (!ProcessShellCommand())
     {
         m_exitStatus = 1;
         return false;
     }
-    Record("shell command");
+    return true;
+}
 
+bool CViewerApp::PlaceWindow()
+{
     CViewerView* view = GetActiveView();
     if (view == nullptr || view->GetOpenGLError() != 0)
     {
@@ -386,8 +476,18 @@ bool CViewerApp::InitInstance()
     {
         m_mainFrame->Show();
     }
-    Record("window placement");
+    return true;
+}
 
+bool CViewerApp::ShowWindow()
+{
+    // The step before made sure of the view.
+    CViewerView* view = GetActiveView();
+    if (view == nullptr)
+    {
+        m_exitStatus = 1;
+        return false;
+    }
     view->ReclaimFocus();
     m_mainFrame->Update();
     m_mainFrame->SetDropTarget(new ViewerDropTarget());
@@ -402,13 +502,15 @@ bool CViewerApp::InitInstance()
     {
         m_mainFrame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kPlayCommand));
     }
-    Record("window");
+    return true;
+}
 
+bool CViewerApp::SendUsageReport()
+{
     orlend::webservices::CActivationPing* report = orlend::webservices::GetActivationPing();
     report->ClearExtraParameters();
     report->m_hTargetWnd = &g_reportTarget;
     report->Send(0, 0);
-    Record("usage report");
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 #include <wx/app.h>
@@ -43,13 +44,18 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    // The whole start-up; false ends the program before the event loop. A false return
-    // has already run ExitInstance when called through OnInit.
+    // The whole start-up: the named steps of the start-up table (StartupSteps) in order,
+    // each recorded once it succeeded; false ends the program before the event loop and
+    // leaves the failed step's name. A false return has already run ExitInstance when
+    // called through OnInit.
     virtual bool InitInstance();
     // The shutdown; answers the exit status.
     virtual int ExitInstance();
     // 1 after a start-up that failed, else 0.
     int GetExitStatus() const { return m_exitStatus; }
+    // The name of the start-up step that ended the start-up early (a declined agreement
+    // included); empty after a complete start-up.
+    const std::string& GetFailedStartupStep() const { return m_failedStartupStep; }
 
     // What start-up reads instead of the process's own, for tests.
     void SetArguments(const std::vector<std::string>& arguments)
@@ -91,6 +97,34 @@ public:
     const CCommandLineInfoEx& GetCommandLine() const { return m_commandLine; }
 
 private:
+    // One step of the start-up: its name (recorded when it succeeds), the member that runs
+    // it (false ends the start-up) and whether it runs with undo recording suspended.
+    struct StartupStep
+    {
+        const char* name;
+        bool (CViewerApp::*run)();
+        bool withoutUndo;
+    };
+    // The steps in their order.
+    static std::span<const StartupStep> StartupSteps();
+    bool StartFramework();
+    bool StartImageLibrary();
+    bool InstallServices();
+    bool SetTimeLocale();
+    bool LoadUnitAbbreviations();
+    bool ReadCommandLine();
+    bool LoadLanguage();
+    bool StartGraphicsEngine();
+    // False when the agreement page is missing (exit status 1) or the user declined it.
+    bool AcceptLicence();
+    bool LoadProfile();
+    bool RegisterDocumentTemplate();
+    bool RunShellCommand();
+    // False when the view has no OpenGL; the main frame goes with it.
+    bool PlaceWindow();
+    bool ShowWindow();
+    bool SendUsageReport();
+
     void Record(const std::string& step);
     bool ProcessShellCommand();
     bool CreateMainFrame();
@@ -120,6 +154,7 @@ private:
     std::string m_programFolder;
     std::function<void(const std::string&)> m_stepRecorder;
     int m_exitStatus = 0;
+    std::string m_failedStartupStep;
     bool m_started = false;
     bool m_exited = false;
 };

@@ -32,7 +32,7 @@ bool CViewerSystemPrefs::OnInitDialog()
     const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
     SetClientSize(size(197, 188));
     auto* ok = new wxButton(this, wxID_OK, Localized("OK"), at(93, 167), size(50, 14));
-    new wxButton(this, wxID_CANCEL, Localized("Cancel"), at(145, 167), size(50, 14));
+    auto* cancel = new wxButton(this, wxID_CANCEL, Localized("Cancel"), at(145, 167), size(50, 14));
     ok->SetDefault();
     auto* placeholder =
         new wxStaticText(this, kPlaceholderId, wxString(), at(5, 7), size(190, 157));
@@ -51,6 +51,15 @@ bool CViewerSystemPrefs::OnInitDialog()
         delete m_page;
         m_page = nullptr;
         return true;
+    }
+    // A page wider than its place (its list widened to show every column) widens the
+    // dialog, whose buttons keep to the right edge.
+    const int extra = m_page->GetSize().x - placeholder->GetSize().x;
+    if (extra > 0)
+    {
+        SetClientSize(GetClientSize() + wxSize(extra, 0));
+        ok->Move(ok->GetPosition() + wxPoint(extra, 0));
+        cancel->Move(cancel->GetPosition() + wxPoint(extra, 0));
     }
     ShowPage(m_page);
     return true;

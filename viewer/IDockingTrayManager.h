@@ -30,6 +30,9 @@ public:
     virtual ~IDockingTrayManager() = default;
 
     virtual void LoadTrays(wxFrame* mainFrame) = 0;
+    // Puts the trays that LoadTrays restored back where they were left (floating or docked);
+    // called once the main frame is on the screen, so that floating trays stand above it.
+    virtual void RestoreTrayPlaces() {}
     virtual void SaveTrays() = 0;
     virtual void DestroyAll() = 0;
 

@@ -8,7 +8,7 @@
 //   - ShadowUIWin, the shadow code's message service: a message box with an OK button.
 // Interface thread only.
 
-#include "shadows/ShadowMasterUtils.h"
+#include "shadows/shadows/ShadowMasterUtils.h"
 #include "tools/TarvioMenuHelper.h"
 
 class wxFrame;

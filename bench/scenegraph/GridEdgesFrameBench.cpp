@@ -28,7 +28,7 @@
 #include "scenegraph/EdgeShaders.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/Scene.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 #include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"

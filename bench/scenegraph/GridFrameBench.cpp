@@ -22,7 +22,7 @@
 #include "render/RenderSurface.h"
 #include "render/ViewFrustumInfo.h"
 #include "scenegraph/Scene.h"
-#include "shadows/OffScreenGLContext.h"
+#include "shadows/offscreen/OffScreenGLContext.h"
 #include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"

@@ -23,7 +23,7 @@
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
 #include "scenegraph/Scene.h"
-#include "shadows/OffScreenGLContext.h"
+#include "shadows/offscreen/OffScreenGLContext.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"
 #include "velmoraext/ShaderLibrary.h"

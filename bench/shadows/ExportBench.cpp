@@ -22,7 +22,7 @@
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CCamera.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/TestFiles.h"
 

@@ -5,7 +5,7 @@
 
 #include "appearance/CDib.h"
 #include "imageutils/ImageRep.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <benchmark/benchmark.h>

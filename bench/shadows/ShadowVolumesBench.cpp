@@ -20,8 +20,8 @@
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/FakeModelView.h"
 

@@ -57,11 +57,22 @@ class ITextDrawingHelper;
 // The entities through which drawing currently passes, outermost first (the active path).
 using InstancePathList = std::vector<model::CEntity*>;
 
-// Level-of-detail flag word bits the drawing code reads.
+// The level-of-detail flag word: one bit per costly feature that a slow frame may leave
+// out (GetDetailFlags), all nine bits at full detail. The level-of-detail helper switches
+// them off and on (render/LevelOfDetail.h); the drawing code reads them.
 namespace detail_flags
 {
+constexpr uint32_t kBase = 0x1;
 constexpr uint32_t kTextures = 0x2;
+constexpr uint32_t kText = 0x4;
+constexpr uint32_t kFog = 0x8;
+constexpr uint32_t kWatermarks = 0x10;
+constexpr uint32_t kGroundShadows = 0x20;
+constexpr uint32_t kFaceShadows = 0x40;
 constexpr uint32_t kEdgeEffects = 0x80;
+constexpr uint32_t kSortedTransparency = 0x100;
+// Both kinds of shadows.
+constexpr uint32_t kShadows = kGroundShadows | kFaceShadows;
 constexpr uint32_t kFullDetail = 511; // all nine bits
 } // namespace detail_flags
 

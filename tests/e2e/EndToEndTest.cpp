@@ -577,6 +577,7 @@ std::vector<int> ScreenRectangle(Display* display, Window window)
 
 // Where the titles of the menu bar are, from the frame's top left, in the suite's fonts at
 // 96 DPI.
+constexpr int kFileMenu = 20;
 constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
 constexpr int kWindowMenu = 187;
@@ -1076,6 +1077,245 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
     EXPECT_EQ(ReadTraySections(home.UserHive()), trays);
 }
 
+// A model opened from inside the program after a start without a file, by the Open dialog and
+// then by the recent list (its "1" typed in the File menu opened by a click), shows the camera
+// it shows when it is named on the command line, and the title names it.
+TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
+{
+    const auto cameraOf = [](const std::string& line)
+    { return line.substr(0, line.find(" size ")); };
+    const std::string name = std::filesystem::path(model).stem().string();
+    std::string expected;
+    {
+        Program program({ProgramPath(), model}, Home("out-open1.txt"), Home("err-open1.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1500);
+        const std::string line = ExportNow(program, frame);
+        ASSERT_NE(line.find("export 1"), std::string::npos) << line;
+        expected = cameraOf(line);
+        RequestClose(display, frame);
+        ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    {
+        Program program({ProgramPath()}, Home("out-open2.txt"), Home("err-open2.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1500);
+        const std::string before = ExportNow(program, frame);
+        EXPECT_NE(cameraOf(before), expected) << "the start without a file shows the top view";
+        Xdo("windowfocus --sync " + std::to_string(frame));
+        Xdo("key ctrl+o");
+        Window dialog = 0;
+        ASSERT_TRUE(WaitFor(
+            program,
+            [&]
+            {
+                // The toolkit's file chooser, the program's second top-level window.
+                for (Window window : WindowsOf(display, program.Pid()))
+                {
+                    dialog = window != frame ? window : dialog;
+                }
+                return dialog != 0;
+            },
+            10000))
+            << program.Errors();
+        // The file chooser's location field takes the whole path; a busy machine may take
+        // the keys before the chooser is ready, so they are typed again while it stays.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+        {
+            Pause(1200);
+            Xdo("windowfocus --sync " + std::to_string(dialog));
+            Xdo("key ctrl+l");
+            Pause(400);
+            Xdo("key ctrl+a");
+            Xdo("type --delay 10 '" + model + "'");
+            Pause(400);
+            Xdo("key Return");
+            opened = WaitFor(
+                program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+                8000);
+        }
+        EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
+        Pause(800);
+        EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the dialog";
+        RequestClose(display, frame);
+        ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    Program program({ProgramPath()}, Home("out-open3.txt"), Home("err-open3.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // The menu may open after the key on a busy machine: then it is closed and asked again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        UseMenu(frame, kFileMenu, "1");
+        opened = WaitFor(
+            program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+            8000);
+        if (!opened)
+        {
+            Xdo("key Escape");
+            Xdo("key Escape");
+        }
+    }
+    EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
+    Pause(800);
+    EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the recent list";
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+}
+
+// While the Zoom Window rectangle is dragged the model stays drawn under it: the view read
+// back with the button still down differs from the view before the press only along the
+// rubber band; after the release the view is zoomed.
+TEST_F(ViewTour, TheModelStaysDrawnWhileTheZoomWindowIsDragged)
+{
+    Program program({ProgramPath(), model}, Home("out-zoom.txt"), Home("err-zoom.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // Window > Default Tray > Hide Tray, so the view has the frame's width.
+    UseMenu(frame, kWindowMenu, "Down Right Return");
+    Pause(800);
+    const std::string line = ExportNow(program, frame);
+    ASSERT_NE(line.find("export 1"), std::string::npos) << line;
+    int width = 0;
+    int height = 0;
+    std::istringstream fields(line.substr(line.find(" size ") + 6));
+    fields >> width >> height;
+    const Window canvas = FindChildOfSize(display, frame, width, height);
+    ASSERT_NE(canvas, 0u);
+    const std::vector<int> view = ScreenRectangle(display, canvas);
+    ASSERT_EQ(view.size(), 4u);
+    // Camera: Standard Views, Parallel Projection, Perspective, Orbit, Pan, Zoom, Field Of
+    // View, Zoom Window (Previous and Next are disabled at start).
+    UseMenu(frame, kCameraMenu, "Down Down Down Down Down Down Down Down Return");
+    // The pointer rests outside the view, so the picture before shows no cursor over it.
+    Xdo("mousemove 1275 1019");
+    Pause(600);
+    const Picture before = Screenshot(display, canvas);
+    const int left = view[0] + view[2] / 4;
+    const int top = view[1] + view[3] / 4;
+    Xdo("mousemove " + std::to_string(left) + " " + std::to_string(top));
+    Pause(200);
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 8; ++i)
+    {
+        Xdo("mousemove " + std::to_string(left + view[2] / 2 * i / 8) + " " +
+            std::to_string(top + view[3] / 2 * i / 8));
+        Pause(60);
+    }
+    Pause(600);
+    const Picture during = Screenshot(display, canvas);
+    Xdo("mouseup 1");
+    Pause(800);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const Difference changed = Compare(during, before);
+    // The rubber band and the cursor are a few thin lines: well under 5 % of the view.
+    EXPECT_LT(changed.farOffShare, 0.05) << "mean error " << changed.meanError;
+    if (changed.farOffShare >= 0.05)
+    {
+        const char* keep = std::getenv("TARVIO_E2E_KEEP");
+        const std::string folder = keep != nullptr && *keep != '\0' ? keep : home.Root();
+        SavePicture(before, folder + "/zoom-before.png");
+        SavePicture(during, folder + "/zoom-during.png");
+    }
+    const std::string after = ExportNow(program, frame);
+    EXPECT_NE(after.substr(0, after.find(" size ")), line.substr(0, line.find(" size ")))
+        << "the release zooms the view";
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+}
+
+// Print Preview shows the model on its page in One Page mode and still on page 1 after the
+// "Two Page" button is clicked with the real pointer.
+TEST_F(ViewTour, PrintPreviewsTwoPageModeShowsTheFirstPage)
+{
+    // The checker wall's red squares: a colour only the model brings to a page.
+    const auto redShare = [](const Picture& picture, int fromX, int toX)
+    {
+        size_t red = 0;
+        size_t all = 0;
+        for (int y = 0; y < picture.height; ++y)
+        {
+            for (int x = std::max(fromX, 0); x < std::min(toX, picture.width); ++x)
+            {
+                const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                const int r = static_cast<int>((p >> 16) & 0xFF);
+                const int g = static_cast<int>((p >> 8) & 0xFF);
+                const int b = static_cast<int>(p & 0xFF);
+                red += r > 180 && g < 90 && b < 90 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all == 0 ? 0.0 : static_cast<double>(red) / static_cast<double>(all);
+    };
+    Program program({ProgramPath(), model}, Home("out-preview.txt"), Home("err-preview.txt"));
+    const Window frame = WaitForMainWindow(program);
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // File: Open, Print, Print Preview; its options dialog takes both scenes (a page each) with
+    // OK.
+    UseMenu(frame, kFileMenu, "Down Down Down Return");
+    Window options = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            options = FindTitled(program.Pid(), "Print Preview");
+            return options != 0;
+        },
+        10000))
+        << program.Errors();
+    Pause(800);
+    // "Scenes", the second choice of the first group, in the suite's fonts.
+    const std::vector<int> optionsPlace = ScreenRectangle(display, options);
+    ASSERT_EQ(optionsPlace.size(), 4u);
+    Xdo("mousemove " + std::to_string(optionsPlace[0] + 136) + " " +
+        std::to_string(optionsPlace[1] + 41) + " click 1");
+    Pause(400);
+    Xdo("key Return");
+    Window preview = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            preview = FindTitled(program.Pid(), "Print Preview");
+            return preview != 0 && preview != options;
+        },
+        20000))
+        << program.Errors();
+    Pause(2500);
+    const std::vector<int> place = ScreenRectangle(display, preview);
+    ASSERT_EQ(place.size(), 4u);
+    const Picture onePage = Screenshot(display, preview);
+    EXPECT_GT(redShare(onePage, 0, onePage.width), 0.002) << "the page shows the model";
+    // "Two Page", at the right of the preview's toolbar in the suite's fonts.
+    Xdo("mousemove " + std::to_string(place[0] + place[2] - 150) + " " +
+        std::to_string(place[1] + 22) + " click 1");
+    Pause(2500);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const Picture twoPages = Screenshot(display, preview);
+    EXPECT_GT(Compare(twoPages, onePage).farOffShare, 0.01) << "the layout changed";
+    EXPECT_GT(redShare(twoPages, 0, twoPages.width / 2), 0.002)
+        << "page 1, on the left, shows the model";
+    const char* keep = std::getenv("TARVIO_E2E_KEEP");
+    if (keep != nullptr && *keep != '\0')
+    {
+        SavePicture(onePage, std::string(keep) + "/preview-one.png");
+        SavePicture(twoPages, std::string(keep) + "/preview-two.png");
+    }
+    RequestClose(display, preview);
+    Pause(800);
+    RequestClose(display, frame);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
+}
+
 // The same program under a small window manager (openbox), which frames and places the
 // windows as a user's desktop does. The manager runs inside the test's display for the
 // length of one test.
@@ -1215,13 +1455,21 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
         EXPECT_EQ(placed[3], kHeight);
         // The Views toolbar's gripper, at the left of the second bar of the top row, in the
         // suite's fonts and sizes.
-        Drag(placed[0] + 132, placed[1] + 41, placed[0] + 500, placed[1] + 420);
+        Drag(placed[0] + 132, placed[1] + 41, placed[0] + 750, placed[1] + 420);
         ASSERT_TRUE(program.Running()) << program.Errors();
         EXPECT_EQ(Titled(program.Pid(), "Views").size(), 1u) << "the toolbar floats";
-        // The tray's caption, at the right of the frame below the toolbars.
-        Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 300, placed[1] + 300);
+        // The tray's caption, at the right of the frame below the toolbars; high enough that
+        // the floating tray fits on the screen, where the manager would move it.
+        Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 250, placed[1] + 120);
         ASSERT_TRUE(program.Running()) << program.Errors();
         EXPECT_EQ(Titled(program.Pid(), "Default Tray").size(), 1u) << "the tray floats";
+        // Where the floating frames were left, to be found there at the next start.
+        const std::vector<Window> viewsFloating = Titled(program.Pid(), "Views");
+        const std::vector<Window> trayFloating = Titled(program.Pid(), "Default Tray");
+        ASSERT_EQ(viewsFloating.size(), 1u);
+        ASSERT_EQ(trayFloating.size(), 1u);
+        const std::vector<int> viewsPlace = ScreenRectangle(display, viewsFloating.front());
+        const std::vector<int> trayPlace = ScreenRectangle(display, trayFloating.front());
         // The window's place and size are the manager's: they may have moved the frame by its
         // border; what the next start must show is what is here now.
         const std::vector<int> left = ScreenRectangle(display, frame);
@@ -1234,7 +1482,18 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             Pause(1500);
             EXPECT_EQ(ScreenRectangle(display, next), left)
                 << "the window opens at the size and place it was closed at";
-            EXPECT_EQ(Titled(again.Pid(), "Views").size(), 1u) << "the toolbar floats again";
+            const std::vector<Window> views = Titled(again.Pid(), "Views");
+            const std::vector<Window> tray = Titled(again.Pid(), "Default Tray");
+            ASSERT_EQ(views.size(), 1u) << "the toolbar floats again";
+            ASSERT_EQ(tray.size(), 1u) << "the tray floats again";
+            // The toolbar's frame is sized again from its buttons: its place is what stays.
+            const std::vector<int> viewsNow = ScreenRectangle(display, views.front());
+            ASSERT_EQ(viewsNow.size(), 4u);
+            EXPECT_EQ((std::vector<int>{viewsNow[0], viewsNow[1]}),
+                      (std::vector<int>{viewsPlace[0], viewsPlace[1]}))
+                << "the toolbar floats where it was left";
+            EXPECT_EQ(ScreenRectangle(display, tray.front()), trayPlace)
+                << "the tray floats where it was left, at its size";
             CloseAndWait(again, next);
         }
         TarvioRegistryForget();
@@ -1248,6 +1507,80 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             CloseAndWait(third, next);
         }
     }
+}
+
+// A floating toolbar and the floating tray, dragged by their captions onto the frame's edges,
+// dock there again: the toolbar in the top row, the tray on the right. The next start shows
+// them docked.
+TEST_F(UnderWindowManager, FloatingPanesDroppedOnTheFramesEdgesDockAgain)
+{
+    Program program({ProgramPath()}, Home("out-dock1.txt"), Home("err-dock1.txt"));
+    const Window frame = WaitForTitled(program, "unnamed");
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1000);
+    const std::string id = std::to_string(frame);
+    Xdo("windowsize --sync " + id + " 1100 820");
+    Xdo("windowmove --sync " + id + " 60 50");
+    Pause(800);
+    const std::vector<int> placed = ScreenRectangle(display, frame);
+    ASSERT_EQ(placed.size(), 4u);
+    // A floating frame's caption is the strip along its top, a few pixels down.
+    const auto caption = [this](Window window)
+    {
+        const std::vector<int> rectangle = ScreenRectangle(display, window);
+        return rectangle.size() == 4u
+                   ? std::vector<int>{rectangle[0] + rectangle[2] / 2, rectangle[1] + 7}
+                   : std::vector<int>{};
+    };
+    // Floated as in the test above by the Views toolbar's gripper, then dropped by its
+    // caption onto the top row of toolbars, right of the bars left there.
+    Drag(placed[0] + 132, placed[1] + 41, placed[0] + 500, placed[1] + 420);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const std::vector<Window> views = Titled(program.Pid(), "Views");
+    ASSERT_EQ(views.size(), 1u) << "the toolbar floats";
+    const std::vector<int> viewsCaption = caption(views.front());
+    ASSERT_EQ(viewsCaption.size(), 2u);
+    Drag(viewsCaption[0], viewsCaption[1], placed[0] + 750, placed[1] + 41);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Views").empty()) << "the toolbar docks again";
+    // The tray by its caption, and back onto the frame's right edge.
+    Drag(placed[0] + placed[2] - 300, placed[1] + 69, placed[0] + 300, placed[1] + 200);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    const std::vector<Window> tray = Titled(program.Pid(), "Default Tray");
+    ASSERT_EQ(tray.size(), 1u) << "the tray floats";
+    const std::vector<int> trayCaption = caption(tray.front());
+    ASSERT_EQ(trayCaption.size(), 2u);
+    Drag(trayCaption[0], trayCaption[1], placed[0] + placed[2] - 2, placed[1] + 400);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "the tray docks again";
+    // The Shadows toolbar (View > Toolbars > Shadows), on a row of its own below the first,
+    // docks at the top or the bottom only: dropped on the left edge it floats on, dropped on
+    // the bottom edge (over the status bar, below the frame's client area) it docks.
+    UseMenu(frame, kViewMenu, "Down Right Down Down Return");
+    Pause(800);
+    Drag(placed[0] + 8, placed[1] + 78, placed[0] + 500, placed[1] + 430);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    std::vector<Window> shadows = Titled(program.Pid(), "Shadows");
+    ASSERT_EQ(shadows.size(), 1u) << "the Shadows toolbar floats";
+    std::vector<int> shadowsCaption = caption(shadows.front());
+    ASSERT_EQ(shadowsCaption.size(), 2u);
+    Drag(shadowsCaption[0], shadowsCaption[1], placed[0] + 3, placed[1] + 400);
+    shadows = Titled(program.Pid(), "Shadows");
+    ASSERT_EQ(shadows.size(), 1u) << "the Shadows toolbar does not dock on the left";
+    shadowsCaption = caption(shadows.front());
+    ASSERT_EQ(shadowsCaption.size(), 2u);
+    Drag(shadowsCaption[0], shadowsCaption[1], placed[0] + 440, placed[1] + placed[3] - 14);
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    EXPECT_TRUE(Titled(program.Pid(), "Shadows").empty()) << "the Shadows toolbar docks below";
+    CloseAndWait(program, frame);
+    TarvioRegistryForget();
+    Program again({ProgramPath()}, Home("out-dock2.txt"), Home("err-dock2.txt"));
+    const Window next = WaitForTitled(again, "unnamed");
+    ASSERT_NE(next, 0u) << again.Errors();
+    Pause(1500);
+    EXPECT_TRUE(Titled(again.Pid(), "Views").empty()) << "the toolbar stays docked";
+    EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty()) << "the tray stays docked";
+    CloseAndWait(again, next);
 }
 
 // The toolbars' layout as the program prints it (test control key Ctrl+Shift+F11).

@@ -24,8 +24,8 @@
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/CGLContext.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 

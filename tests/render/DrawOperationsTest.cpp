@@ -13,7 +13,7 @@
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/IGLContext.h"
-#include "shadows/HomogeneousClip.h"
+#include "shadows/picking/HomogeneousClip.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/RecordingDrawingHelper.h"

@@ -5,7 +5,7 @@
 #include "render/DrawingHelperGL.h"
 
 #include "imageutils/ImageRep.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 
 #include <gtest/gtest.h>
 

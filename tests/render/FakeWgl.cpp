@@ -251,7 +251,7 @@ bool FakeWgl::Meets(const FakeFormat& format, int attribute, int value) const
     case WGL_SAMPLE_BUFFERS_ARB:
         return (format.samples > 0) == (value != 0);
     case WGL_SAMPLES_ARB:
-        return format.samples == value;
+        return samplesAtLeast ? format.samples >= value : format.samples == value;
     case WGL_SWAP_METHOD_ARB:
         return format.swapMethod == value;
     default:
@@ -304,6 +304,11 @@ BOOL FakeWgl::GetPixelFormatAttribivARB(HDC dc, int format, int, UINT count, con
     }
     for (UINT i = 0; i < count; ++i)
     {
+        if (attributes[i] == WGL_SAMPLES_ARB)
+        {
+            values[i] = formats[static_cast<size_t>(format - 1)].samples;
+            continue;
+        }
         if (attributes[i] != WGL_SWAP_METHOD_ARB)
         {
             return FALSE;

@@ -50,6 +50,9 @@ public:
     int failAttributeQueryFrom = 0;
     // The attribute query answers this swap method instead of the format's (0: the format's).
     int answeredSwapMethod = 0;
+    // WGL_SAMPLES_ARB asked of wglChoosePixelFormatARB is met by at least that many samples,
+    // as drivers do; exactly that many when false.
+    bool samplesAtLeast = false;
     // The next this many descriptions throw.
     int describeThrows = 0;
     // DescribePixelFormat fails for this format (0: never).

@@ -161,6 +161,27 @@ TEST_F(GLConfigTest, ArbSearchWithMultisampleAddsFourThenTwoSamples)
     EXPECT_EQ(ChooseBestPixelFormat(list), 1);
 }
 
+// A driver takes the asked samples as a least number: the 2-sample search finds the 4-sample
+// format again. The list holds it once, as what it is, so no two rows of the OpenGL page's
+// capability list carry one number.
+TEST_F(GLConfigTest, ArbSearchListsAFormatFoundTwiceOnceWithItsOwnSamples)
+{
+    fake_.extensions += " WGL_ARB_multisample";
+    fake_.samplesAtLeast = true;
+    FakeFormat eight = Format(kDouble);
+    eight.samples = 8;
+    fake_.formats = {Format(kDouble), eight};
+    PixelFormatRequest request;
+    request.accelerated = 1;
+    std::vector<PixelFormatInfo> list;
+    ASSERT_EQ(GetCompatibleGLDevCapsARB(FakeWgl::Dc(), request, list), 2);
+    EXPECT_EQ(list[0].pixelFormat, 1);
+    EXPECT_EQ(list[0].samples, 0);
+    EXPECT_EQ(list[1].pixelFormat, 2);
+    EXPECT_EQ(list[1].samples, 8) << "the samples the format has, not the number asked for";
+    EXPECT_EQ(fake_.arbRequests.size(), 3u) << "the 2-sample search still asks";
+}
+
 // One ARB situation: what the search answers and how many candidates it keeps.
 struct ArbRow
 {

@@ -14,8 +14,8 @@
 #include "render/ViewPartTrace.h"
 #include "scenegraph/Scene.h"
 #include "scenes/IAnimation.h"
-#include "shadows/CItemBuffer.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/picking/CItemBuffer.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/RecordingDrawingHelper.h"
 

@@ -20,7 +20,7 @@
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
 #include "render/RenderPipeline.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 

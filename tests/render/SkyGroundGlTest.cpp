@@ -13,7 +13,7 @@
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 

@@ -11,7 +11,7 @@
 #include "imageutils/ImageRep.h"
 #include "render/CMorrelView.h"
 #include "scenes/CCamera.h"
-#include "shadows/CItemBuffer.h"
+#include "shadows/picking/CItemBuffer.h"
 #include "tests/support/RecordingDrawingHelper.h"
 #include "xml/XmlVariant.h"
 

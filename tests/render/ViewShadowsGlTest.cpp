@@ -18,9 +18,9 @@
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
-#include "shadows/ShadowDebug.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
 

@@ -26,7 +26,7 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenegraph/Scene.h"
 #include "scenes/CCamera.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/kernel/TestPictures.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/scenegraph/ModelPictureSupport.h"

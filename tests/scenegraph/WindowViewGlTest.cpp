@@ -16,7 +16,7 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenegraph/Scene.h"
 #include "scenes/CCamera.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/render/GLViewGlFixture.h"
 #include "tests/scenegraph/ModelPictureSupport.h"
 

@@ -18,7 +18,7 @@
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "scenes/CCamera.h"
-#include "shadows/CPickHelper.h"
+#include "shadows/picking/CPickHelper.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
-#include "shadows/DepthBufferProbe.h"
-#include "shadows/OffScreenGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/offscreen/OffScreenGLContext.h"
+#include "shadows/picking/DepthBufferProbe.h"
 
 #include <gtest/gtest.h>
 

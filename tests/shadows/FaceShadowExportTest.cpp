@@ -10,7 +10,7 @@
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/shadows/FaceShadowScene.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "model/CMorrelCS.h"
 #include "model/CSelectionSet.h"
 #include "scenes/CCamera.h"
-#include "shadows/CSelAllPickHelper.h"
-#include "shadows/CViewCenterFinder.h"
-#include "shadows/CViewExtentsFinder.h"
 #include "shadows/api/ICameraFinders.h"
+#include "shadows/picking/CSelAllPickHelper.h"
+#include "shadows/picking/CViewCenterFinder.h"
+#include "shadows/picking/CViewExtentsFinder.h"
 #include "tests/shadows/PickFixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The off-screen contexts on EGL, with no display: both kinds draw with raw GL and read
 // their pictures back; sizes, rounding, resizing, stencil depths and the release rules.
 
-#include "shadows/OffScreenGLContext.h"
+#include "shadows/offscreen/OffScreenGLContext.h"
 
 #include "appearance/CDib.h"
 #include "imageutils/ImageRep.h"
@@ -10,7 +10,7 @@
 #include "platform/wgl/OffscreenGL.h"
 #include "render/EngineStart.h"
 #include "render/RenderSurface.h"
-#include "shadows/CGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "components/CSectionPlane.h"
 #include "geometry/CLineInterval.h"
 #include "model/CMorrelCS.h"
-#include "shadows/CPickHelper.h"
+#include "shadows/picking/CPickHelper.h"
 #include "tests/shadows/PickFixture.h"
 
 #include <cmath>

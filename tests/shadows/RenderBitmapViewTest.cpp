@@ -4,7 +4,7 @@
 // 256; the line-width and pixel-size scales of a render and their restoring; and the
 // transparent background belonging to the render that asks for it.
 
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -22,8 +22,8 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CCamera.h"
 #include "scenes/CViewDefinition.h"
-#include "shadows/CGLContext.h"
-#include "shadows/TileRenderer.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/offscreen/TileRenderer.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"

@@ -1,11 +1,11 @@
 // The shadow developer aids: the debug menu on a recording menu service, trace scopes, the
 // debug log in the user's state folder and the array logs.
 
-#include "shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowDebug.h"
 
 #include "foundation/orlend_ustring.h"
 #include "geometry/CPoint3d.h"
-#include "shadows/ShadowVertexArrays.h"
+#include "shadows/shadows/ShadowVertexArrays.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tools/CTarvioMenu.h"
 #include "tools/CommandRegistry.h"

@@ -13,7 +13,7 @@
 #include "kernel/CVertex.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/support/FakeModelView.h"
 #include "tests/support/RecordingDrawingHelper.h"

@@ -1,7 +1,7 @@
 // The shadow master's update protocol, change tracking, notifications, stencil-method choice
 // and failure report, on a model in a fake view.
 
-#include "shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowMaster.h"
 
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -12,8 +12,8 @@
 #include "model/UndoRecording.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
-#include "shadows/ShadowDebug.h"
-#include "shadows/ShadowMasterUtils.h"
+#include "shadows/shadows/ShadowDebug.h"
+#include "shadows/shadows/ShadowMasterUtils.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/support/FakeModelView.h"
 

@@ -3,9 +3,9 @@
 // the shadowed pixels.
 
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
-#include "shadows/ShadowDrawContext.h"
-#include "shadows/ShadowVolumesBuilder.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/shadows/ShadowDrawContext.h"
+#include "shadows/shadows/ShadowVolumesBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "shadows/ShadowVertexArrays.h"
+#include "shadows/shadows/ShadowVertexArrays.h"
 
 #include "geometry/CPolygonLoops3d.h"
-#include "shadows/ShadowFaceTriangles.h"
+#include "shadows/shadows/ShadowFaceTriangles.h"
 #include "tests/support/RecordingDrawingHelper.h"
 
 #include <gtest/gtest.h>

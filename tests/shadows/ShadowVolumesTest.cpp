@@ -12,7 +12,7 @@
 #include "kernel/CVertex.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
-#include "shadows/ShadowMaster.h"
+#include "shadows/shadows/ShadowMaster.h"
 #include "tests/components/ComponentTestSupport.h"
 #include "tests/shadows/SectionView.h"
 #include "tests/support/FakeModelView.h"

@@ -4,7 +4,7 @@
 // on), and the three delegates on hand-made tiles (flip, red and blue exchange, opaque alpha,
 // clipped paste, depth rows, the raw file's layout and its failed writes).
 
-#include "shadows/TileRenderer.h"
+#include "shadows/offscreen/TileRenderer.h"
 
 #include "appearance/CRenderingOptions.h"
 #include "imageutils/ImageRep.h"
@@ -12,7 +12,7 @@
 #include "render/CMorrelView.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CViewDefinition.h"
-#include "shadows/TileDelegates.h"
+#include "shadows/offscreen/TileDelegates.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

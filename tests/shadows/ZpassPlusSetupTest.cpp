@@ -3,7 +3,7 @@
 // cases and the projection's promise that it carries points along the light onto the
 // near-plane window.
 
-#include "shadows/ZpassPlusSetup.h"
+#include "shadows/shadows/ZpassPlusSetup.h"
 
 #include <gtest/gtest.h>
 

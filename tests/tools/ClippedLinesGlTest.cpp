@@ -6,8 +6,8 @@
 #include "geometry/CLine3d.h"
 #include "render/CMorrelView.h"
 #include "render/DrawingHelperGL.h"
-#include "shadows/CGLContext.h"
-#include "shadows/OffScreenGLContext.h"
+#include "shadows/offscreen/CGLContext.h"
+#include "shadows/offscreen/OffScreenGLContext.h"
 
 #include <gtest/gtest.h>
 

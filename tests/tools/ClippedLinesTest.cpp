@@ -10,7 +10,7 @@
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
-#include "shadows/HomogeneousClip.h"
+#include "shadows/picking/HomogeneousClip.h"
 #include "tests/support/RecordingDrawingHelper.h"
 #include "tests/support/ScopedTempHome.h"
 

@@ -5,7 +5,7 @@
 
 #include "imageutils/CWinBmp.h"
 #include "render/StatusBar.h"
-#include "shadows/ShadowMasterUtils.h"
+#include "shadows/shadows/ShadowMasterUtils.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/TarvioMenuHelper.h"

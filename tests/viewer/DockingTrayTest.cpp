@@ -916,6 +916,98 @@ TEST(TraySaveTest, TraysAndPanelsSurviveARestart)
     EXPECT_TRUE(side->GetEntryAt(1)->collapsed);
 }
 
+// A tray left floating comes back floating at its rectangle once the frame is shown, and one
+// left docked comes back on its side.
+TEST(TraySaveTest, ATraysPlaceSurvivesARestart)
+{
+    VIEWER_REQUIRE_WX();
+    TrayFixture fixture;
+    {
+        TestTrayManager& manager = fixture.NewManager();
+        manager.LoadTrays(fixture.frame);
+        fixture.aui.GetPane(manager.GetTray(0))
+            .Float()
+            .FloatingPosition(140, 120)
+            .FloatingSize(320, 420);
+        fixture.aui.Update();
+        PumpFor(50);
+        manager.SaveTrays();
+        fixture.DropManagers();
+    }
+    {
+        TestTrayManager& restored = fixture.NewManager();
+        restored.LoadTrays(fixture.frame);
+        EXPECT_FALSE(restored.GetTray(0)->IsFloating()) << "docked until the frame is shown";
+        restored.RestoreTrayPlaces();
+        ASSERT_TRUE(restored.GetTray(0)->IsFloating());
+        const wxAuiPaneInfo& pane = fixture.aui.GetPane(restored.GetTray(0));
+        ASSERT_NE(pane.frame, nullptr);
+        EXPECT_EQ(pane.floating_pos, wxPoint(140, 120));
+        EXPECT_EQ(pane.floating_size, wxSize(320, 420));
+        fixture.aui.GetPane(restored.GetTray(0)).Dock().Left().Layer(1).Row(0).Position(0);
+        fixture.aui.Update();
+        restored.SaveTrays();
+        fixture.DropManagers();
+    }
+    TestTrayManager& again = fixture.NewManager();
+    again.LoadTrays(fixture.frame);
+    again.RestoreTrayPlaces();
+    EXPECT_FALSE(again.GetTray(0)->IsFloating());
+    EXPECT_EQ(fixture.aui.GetPane(again.GetTray(0)).dock_direction, wxAUI_DOCK_LEFT);
+}
+
+// A stored place that cannot be taken leaves the tray docked on the right, as it is made.
+struct BadPlaceRow
+{
+    const char* name;
+    DWORD place;
+    DWORD x;
+    DWORD y;
+    DWORD width;
+    DWORD height;
+    DWORD side;
+};
+
+const BadPlaceRow kBadPlaceRows[] = {
+    {"UnknownKind", 7, 100, 100, 300, 300, 0},
+    {"FloatingOffEveryDisplay", 2, 60000, 60000, 300, 300, 0},
+    {"FloatingAboveTheScreen", 2, 100, 0xFFFFF000, 300, 300, 0},
+    {"FloatingWithoutSize", 2, 100, 100, 0, 0, 0},
+    {"FloatingHuge", 2, 100, 100, 0x7FFFFFFF, 300, 0},
+    {"DockedOnNoSide", 1, 0, 0, 0, 0, 9},
+    {"DockedInTheCentre", 1, 0, 0, 0, 0, wxAUI_DOCK_CENTER},
+};
+
+class TrayBadPlace : public testing::TestWithParam<BadPlaceRow>
+{
+};
+
+TEST_P(TrayBadPlace, LeavesTheTrayDockedOnTheRight)
+{
+    VIEWER_REQUIRE_WX();
+    const BadPlaceRow& row = GetParam();
+    TrayFixture fixture;
+    const std::u16string key = kTrays + u"\\Tray-0";
+    WriteDword(kTrays, u"Count", 1);
+    WriteDword(key, u"Id", CDockingTrayManager::kDefaultTrayId);
+    WriteText(key, u"Name", u"Default Tray");
+    WriteDword(key, u"Place", row.place);
+    WriteDword(key, u"FloatX", row.x);
+    WriteDword(key, u"FloatY", row.y);
+    WriteDword(key, u"FloatWidth", row.width);
+    WriteDword(key, u"FloatHeight", row.height);
+    WriteDword(key, u"DockSide", row.side);
+    TestTrayManager& manager = fixture.NewManager();
+    manager.LoadTrays(fixture.frame);
+    manager.RestoreTrayPlaces();
+    ASSERT_EQ(manager.GetTrayCount(), 1);
+    EXPECT_FALSE(manager.GetTray(0)->IsFloating());
+    EXPECT_EQ(fixture.aui.GetPane(manager.GetTray(0)).dock_direction, wxAUI_DOCK_RIGHT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TrayBadPlace, testing::ValuesIn(kBadPlaceRows),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
 TEST(TraySaveTest, SavingFewerTraysLeavesExactlyTheirKeys)
 {
     VIEWER_REQUIRE_WX();

@@ -11,7 +11,7 @@
 #include "scenes/CPageList.h"
 #include "scenes/CViewDefinition.h"
 #include "scenes/CViewPage.h"
-#include "shadows/RenderBitmapView.h"
+#include "shadows/offscreen/RenderBitmapView.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/support/TestFiles.h"
 #include "tests/viewer/ViewerTestSupport.h"

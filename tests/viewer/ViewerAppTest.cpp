@@ -192,6 +192,72 @@ TEST_F(ViewerApp, AMissingFileOnTheCommandLineIsNamedAndEndsStartUp)
     EXPECT_EQ(harness.App().GetExitStatus(), 1);
 }
 
+// Each way the start-up ends leaves the name of the step that ended it, none when it ran
+// through; the steps before it were recorded, that one and the later ones not.
+struct EarlyEndRow
+{
+    const char* name;
+    bool removeEula;
+    bool accept;
+    const char* fileName; // on the command line; null for none
+    const char* failedStep;
+};
+
+std::ostream& operator<<(std::ostream& out, const EarlyEndRow& row)
+{
+    return out << row.name;
+}
+
+const EarlyEndRow kEarlyEndRows[] = {
+    {"RunsThrough", false, true, nullptr, ""},
+    {"MissingAgreement", true, true, nullptr, "licence"},
+    {"DeclinedAgreement", false, false, nullptr, "licence"},
+    {"MissingFile", false, true, "missing.tvo", "shell command"},
+};
+
+class StartupEnds : public testing::TestWithParam<EarlyEndRow>
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_P(StartupEnds, NameTheStepThatEndedThem)
+{
+    const EarlyEndRow& row = GetParam();
+    ViewerAppHarness harness;
+    if (row.removeEula)
+    {
+        harness.RemoveEula();
+    }
+    harness.App().accept = row.accept;
+    std::vector<std::string> arguments;
+    if (row.fileName != nullptr)
+    {
+        arguments.push_back(harness.File(row.fileName));
+    }
+    testing::internal::CaptureStderr();
+    const bool started = harness.Start(arguments);
+    testing::internal::GetCapturedStderr();
+    const std::string failed = row.failedStep;
+    EXPECT_EQ(started, failed.empty());
+    EXPECT_EQ(harness.App().GetFailedStartupStep(), failed);
+    if (!failed.empty())
+    {
+        const auto at = std::find(kStartupSteps.begin(), kStartupSteps.end(), failed);
+        ASSERT_NE(at, kStartupSteps.end());
+        const std::vector<std::string> before(kStartupSteps.begin(), at);
+        ASSERT_GE(harness.steps.size(), before.size());
+        EXPECT_EQ(
+            std::vector<std::string>(harness.steps.begin(), harness.steps.begin() + before.size()),
+            before);
+        EXPECT_EQ(std::count(harness.steps.begin(), harness.steps.end(), failed), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, testing::ValuesIn(kEarlyEndRows),
+                         [](const testing::TestParamInfo<EarlyEndRow>& row)
+                         { return std::string(row.param.name); });
+
 // The toolkit's log messages while it is installed (a box or a line each, otherwise).
 class CollectedLog : public wxLog
 {

@@ -11,11 +11,13 @@
 #include "tools/CToolManager.h"
 #include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
+#include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerView.h"
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -403,6 +405,55 @@ TEST(ViewMnemonics, AltWithTheLetterOpensTheMenu)
     input.Char('f', wxMOD_ALT);
     EXPECT_TRUE(PumpUntil([&opened] { return opened != nullptr; }, 3000));
     EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0)) << "the File menu";
+    input.Char(WXK_ESCAPE);
+    PumpFor(200);
+}
+
+// A letter typed in a menu opened by a click on its title chooses that menu's item with the
+// underlined letter, even where a menu of the bar has the same letter: "V" in the Camera
+// menu opens its "Standard &Views", not the bar's "&View".
+TEST(ViewMnemonics, ALetterInAnOpenMenuChoosesItsItem)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    ASSERT_TRUE(harness.Start({}));
+    wxFrame* frame = harness.App().GetMainFrame();
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+    PumpFor(200);
+    std::vector<wxMenu*> opened;
+    frame->Bind(wxEVT_MENU_OPEN,
+                [&opened](wxMenuEvent& event)
+                {
+                    opened.push_back(event.GetMenu());
+                    event.Skip();
+                });
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenu* camera = bar->GetMenu(2);
+    const int views = camera->FindItem(wxString("Standard &Views"));
+    ASSERT_NE(views, wxNOT_FOUND);
+    wxMenu* standardViews = camera->FindItem(views)->GetSubMenu();
+    view->GetCanvas()->SetFocus();
+    PumpFor(100);
+    wxUIActionSimulator input;
+    GtkAllocation title;
+    gtk_widget_get_allocation(camera->m_owner, &title);
+    int left = 0;
+    int top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(camera->m_owner), &left, &top);
+    input.MouseMove(left + title.x + title.width / 2, top + title.y + title.height / 2);
+    PumpFor(100);
+    input.MouseClick();
+    ASSERT_TRUE(PumpUntil([&opened] { return !opened.empty(); }, 3000));
+    EXPECT_EQ(opened.front(), camera) << "the Camera menu";
+    PumpFor(200);
+    input.Char('v');
+    EXPECT_TRUE(PumpUntil([&opened] { return opened.size() > 1; }, 3000));
+    EXPECT_EQ(opened.back(), standardViews) << (opened.back() == bar->GetMenu(1) ? "View" : "?");
+    input.Char(WXK_ESCAPE);
+    input.Char(WXK_ESCAPE);
     input.Char(WXK_ESCAPE);
     PumpFor(200);
 }

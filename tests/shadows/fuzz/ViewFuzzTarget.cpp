@@ -9,7 +9,7 @@
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "scenes/CCamera.h"
-#include "shadows/CPickHelper.h"
+#include "shadows/picking/CPickHelper.h"
 
 #include <cstdio>
 #include <cstdlib>
