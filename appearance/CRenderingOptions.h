@@ -30,6 +30,82 @@ namespace orlend::appearance
 // Class version of the archived form.
 inline constexpr uint32_t kRenderingOptionsSchema = 36;
 
+// The change codes of "Rendering Options Change": which option changed. Codes 0 (the whole
+// set was assigned, or an override ended) and 26 (section planes were hidden) stand for
+// events rather than one option; codes 2, 7, 20 and 21 are not posted.
+enum RenderingOptionsChangeCode : int32_t
+{
+    kAllOptionsChanged = 0,
+    kRenderModeChanged = 1,
+    kTextureChanged = 3,
+    kEdgeDisplayModeChanged = 4,
+    kEdgeColorModeChanged = 5,
+    kJitterEdgesChanged = 6,
+    kDrawSilhouettesChanged = 8,
+    kSilhouetteWidthChanged = 9,
+    kFaceColorModeChanged = 10,
+    kDisplayInstanceAxesChanged = 11,
+    kBackgroundColorChanged = 12,
+    kForegroundColorChanged = 13,
+    kHighlightColorChanged = 14,
+    kConstructionColorChanged = 15,
+    kDisplayColorByLayerChanged = 16,
+    kExtendLinesChanged = 17,
+    kLineExtensionChanged = 18,
+    kDisplayFogChanged = 19,
+    kFogColorChanged = 22,
+    kFogDistanceChanged = 23,
+    kQualityModeChanged = 24,
+    kSectionDisplayChanged = 25,
+    kSectionPlanesHidden = 26,
+    kDrawHiddenChanged = 27,
+    // InactiveFade, InstanceFade, InactiveHidden or InstanceHidden.
+    kFadeOrHideChanged = 28,
+    kTransparencySortChanged = 29,
+    kDrawDepthQueChanged = 30,
+    kDrawLineEndsChanged = 31,
+    kDepthQueWidthChanged = 32,
+    kLineEndWidthChanged = 33,
+    kDrawProfilesOnlyChanged = 34,
+    kLockedColorChanged = 35,
+    kDisplayMorrelAxesChanged = 36,
+    // FaceFrontColor or FaceBackColor.
+    kFaceColorsChanged = 37,
+    kEdgeTypeChanged = 38,
+    kModelTransparencyChanged = 39,
+    kMaterialTransparencyChanged = 40,
+    kSectionActiveColorChanged = 41,
+    kSectionInactiveColorChanged = 42,
+    kSectionDefaultCutColorChanged = 43,
+    kSectionCutWidthChanged = 44,
+    kHideConstructionGeometryChanged = 45,
+    kSkyColorChanged = 46,
+    kGroundColorChanged = 47,
+    kDrawHorizonChanged = 48,
+    kDrawGroundChanged = 49,
+    kDrawUndergroundChanged = 50,
+    kGroundTransparencyChanged = 51,
+    kDisplayTextChanged = 52,
+    kDisplayDimsChanged = 53,
+    kFogUseBkColorChanged = 54,
+    kDisplayWatermarksChanged = 55,
+    kModelTransparencyOpacityChanged = 56,
+    kDrawBackEdgesChanged = 57,
+    kPictureBehindShownChanged = 58,
+    kPictureBehindOpacityChanged = 59,
+    kPictureInFrontShownChanged = 60,
+    kPictureInFrontOpacityChanged = 61,
+};
+
+// The values of ViewStateValue1, the render-pass marker the render stages write and the
+// drawing reads.
+enum ViewStatePass : int32_t
+{
+    kNoViewStatePass = 0,
+    kOpaqueViewStatePass = 1,
+    kTransparentViewStatePass = 2,
+};
+
 // The data of "Rendering Options Change".
 struct RenderingOptionsChange
 {

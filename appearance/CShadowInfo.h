@@ -30,6 +30,25 @@ namespace orlend::appearance
 
 inline constexpr uint32_t kShadowInfoSchema = 7;
 
+// The change codes of "ShadowNotification": which setting changed.
+enum ShadowChangeCode : int32_t
+{
+    // The shadow time, the time-zone offset or daylight saving.
+    kShadowTimeChanged = 0,
+    kDisplayShadowsChanged = 1,
+    // Light or Dark.
+    kShadowLightChanged = 2,
+    kShadowLocationChanged = 3,
+    kNorthAngleChanged = 4,
+    kDisplayNorthChanged = 5,
+    // The whole set was replaced, or the interface resynchronises.
+    kShadowSettingsReplaced = 6,
+    kUseSunForAllShadingChanged = 7,
+    kEdgesCastShadowsChanged = 8,
+    kDisplayOnGroundPlaneChanged = 9,
+    kDisplayOnAllFacesChanged = 10,
+};
+
 // The data of "ShadowNotification".
 struct ShadowChange
 {

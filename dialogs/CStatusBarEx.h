@@ -28,8 +28,6 @@ inline constexpr UINT SBPS_STRETCH = 0x08000000;
 class CStatusBarEx : public wxStatusBarGeneric
 {
 public:
-    // The control id of the frame's status bar (above wx's window ids: carried shifted).
-    static constexpr int kStatusBarId = 59393;
     // The width of a pane made by SetIndicators that is not the stretching first one.
     static constexpr int kDefaultPaneWidth = 100;
     // The text colour of a disabled pane.

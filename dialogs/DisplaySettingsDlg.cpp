@@ -886,7 +886,8 @@ void CDisplaySettingsDlg::OnNotification(const char* name, void* data)
     if (notification == orlend::notifications::kShadowNotification)
     {
         const auto* change = static_cast<const ShadowChange*>(data);
-        if (change != nullptr && change->code == 7 && change->shadowInfo != nullptr)
+        if (change != nullptr && change->code == orlend::appearance::kUseSunForAllShadingChanged &&
+            change->shadowInfo != nullptr)
         {
             m_useSun = change->shadowInfo->GetUseSunForAllShading();
             ExchangeData(false);
@@ -905,65 +906,65 @@ void CDisplaySettingsDlg::OnNotification(const char* name, void* data)
     }
     switch (change->code)
     {
-    case 0:
-    case 29:
+    case orlend::appearance::kAllOptionsChanged:
+    case orlend::appearance::kTransparencySortChanged:
         LoadFromOptions();
         UpdateButtons();
         return;
-    case 1:
+    case orlend::appearance::kRenderModeChanged:
         m_faceStyle = FaceStyleFromRenderMode(options->GetRenderMode(), m_textured);
         RepaintPanel();
         UpdateButtons();
         return;
-    case 3:
+    case orlend::appearance::kTextureChanged:
         m_textured = options->GetTexture();
         RepaintPanel();
         UpdateButtons();
         return;
-    case 4:
+    case orlend::appearance::kEdgeDisplayModeChanged:
         m_edges = options->GetEdgeDisplayMode() != 0;
         ExchangeData(false);
         SelectEdgeColorItem();
         UpdateButtons();
         return;
-    case 5:
+    case orlend::appearance::kEdgeColorModeChanged:
         m_edgeColorMode = options->GetEdgeColorMode();
         SelectEdgeColorItem();
         UpdateButtons();
         return;
-    case 6:
+    case orlend::appearance::kJitterEdgesChanged:
         m_jitter = options->GetJitterEdges();
         break;
-    case 8:
+    case orlend::appearance::kDrawSilhouettesChanged:
         m_profiles = options->GetDrawSilhouettes();
         break;
-    case 17:
+    case orlend::appearance::kExtendLinesChanged:
         m_extension = options->GetExtendLines();
         break;
-    case 30:
+    case orlend::appearance::kDrawDepthQueChanged:
         m_depthCue = options->GetDrawDepthQue();
         break;
-    case 31:
+    case orlend::appearance::kDrawLineEndsChanged:
         m_endpoints = options->GetDrawLineEnds();
         break;
-    case 57:
+    case orlend::appearance::kDrawBackEdgesChanged:
         m_backEdges = options->GetDrawBackEdges();
         break;
-    case 9:
+    case orlend::appearance::kSilhouetteWidthChanged:
         m_profileWidth = std::clamp(options->GetSilhouetteWidth(), 1, 20);
         break;
-    case 32:
+    case orlend::appearance::kDepthQueWidthChanged:
         m_depthCueWidth = std::clamp(options->GetDepthQueWidth(), 1, 20);
         break;
-    case 33:
+    case orlend::appearance::kLineEndWidthChanged:
         m_endpointWidth = std::clamp(options->GetLineEndWidth(), 1, 99);
         break;
-    case 18:
+    case orlend::appearance::kLineExtensionChanged:
         m_extensionLength = std::max(options->GetLineExtension(), 0);
         break;
-    case 39:
-    case 40:
-        if (change->code == 39)
+    case orlend::appearance::kModelTransparencyChanged:
+    case orlend::appearance::kMaterialTransparencyChanged:
+        if (change->code == orlend::appearance::kModelTransparencyChanged)
         {
             m_xray = options->GetModelTransparency();
         }

@@ -849,12 +849,14 @@ void CShadowPS::OnNotification(const char* name, void* data)
     else if (notification == orlend::notifications::kAnimationNotification)
     {
         const auto* event = static_cast<const orlend::render::AnimationEvent*>(data);
-        reload = event != nullptr && event->event == 2;
+        reload = event != nullptr && event->event == orlend::render::kAnimationStopped;
     }
     else if (notification == orlend::notifications::kRenderingOptionsChange)
     {
         const auto* change = static_cast<const RenderingOptionsChange*>(data);
-        reload = change != nullptr && (change->code == 39 || change->code == 40);
+        reload =
+            change != nullptr && (change->code == orlend::appearance::kModelTransparencyChanged ||
+                                  change->code == orlend::appearance::kMaterialTransparencyChanged);
     }
     if (reload && m_ownChange == 0)
     {

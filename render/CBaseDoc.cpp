@@ -17,6 +17,7 @@
 #include "render/ShellServices.h"
 #include "render/ToolManager.h"
 #include "render/api/IMorrelView.h"
+#include "tools/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,10 +33,6 @@ bool KeepsActiveCache(int32_t operationCode)
 {
     return operationCode == 93 || operationCode == 89;
 }
-
-constexpr int32_t kRenderModeChanged = 1;
-constexpr int32_t kEdgeDisplayModeChanged = 4;
-constexpr int32_t kColorByLayerChanged = 16;
 
 // Operation-end flags.
 constexpr int32_t kFlagClearCachedState = 0x1;
@@ -348,17 +345,18 @@ void CBaseDoc::OnNotification(const char* name, void* data)
             return;
         }
         const auto* change = static_cast<const appearance::RenderingOptionsChange*>(data);
-        if (change->code == kRenderModeChanged || change->code == kEdgeDisplayModeChanged)
+        if (change->code == appearance::kRenderModeChanged ||
+            change->code == appearance::kEdgeDisplayModeChanged)
         {
             DiscardSectionSlices();
         }
-        else if (change->code == kColorByLayerChanged)
+        else if (change->code == appearance::kDisplayColorByLayerChanged)
         {
             const appearance::CRenderingOptions* options =
                 change->options != nullptr ? change->options : m_model.GetRenderingOptions();
             IToolManager* current = GetCurrentToolManager();
             if (options != nullptr && options->GetDisplayColorByLayer() && current != nullptr &&
-                current->IsCurrentToolCommand(kColorByLayerToolCommand))
+                current->IsCurrentToolCommand(commands::kColorByLayerToolCommand))
             {
                 m_toolManager->PopTool();
             }

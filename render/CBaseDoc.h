@@ -19,9 +19,6 @@ class IToolManager;
 class CBaseDoc : public model::CDBListener, public IObserver
 {
 public:
-    // Command that starts the tool which colour-by-layer ends.
-    static constexpr int kColorByLayerToolCommand = 21255;
-
     // The model, then its tool manager (from the installed factory); both are registered
     // with the undo manager (the tool manager first) and the selection, and the document
     // observes "Rendering Options Change", "ModelMipmapChangedNotification" and

@@ -12,6 +12,7 @@
 #include "render/IGLContext.h"
 #include "render/MessageBoxHook.h"
 #include "render/RenderSurface.h"
+#include "tools/CommandIds.h"
 
 #include <exception>
 #include <memory>
@@ -265,14 +266,14 @@ bool CBaseGLView::OnCommand(UINT id)
 {
     switch (id)
     {
-    case kIdFilePrint:
-    case kIdFilePrintDirect:
+    case commands::ID_FILE_PRINT:
+    case commands::ID_FILE_PRINT_DIRECT:
         if (m_window != nullptr)
         {
             m_window->FilePrint();
         }
         return true;
-    case kIdFilePrintPreview:
+    case commands::ID_FILE_PRINT_PREVIEW:
         if (m_window != nullptr)
         {
             m_window->FilePrintPreview();

@@ -33,11 +33,6 @@ struct GLViewPrintInfo
 inline constexpr DWORD kStyleClipSiblings = 0x04000000;
 inline constexpr DWORD kStyleClipChildren = 0x02000000;
 
-// The print commands the view routes to its framework view.
-inline constexpr UINT kIdFilePrint = 57607;
-inline constexpr UINT kIdFilePrintDirect = 57608;
-inline constexpr UINT kIdFilePrintPreview = 57609;
-
 class IGLViewWindow
 {
 public:

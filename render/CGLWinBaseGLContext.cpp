@@ -17,8 +17,6 @@ namespace
 // wglMakeCurrent is retried: a driver busy with another thread's context may refuse it a
 // few times before it takes.
 constexpr int kMakeCurrentAttempts = 102;
-// GL_MAX_VIEWPORT_DIMS.
-constexpr unsigned kGlMaxViewportDims = 0x0D3A;
 
 // Asks for one multisample format with the properties of the descriptor; the count of
 // samples when the driver has one with the same swap method that can be described, 0 when

@@ -24,10 +24,6 @@ using utils::orlend_ustring;
 namespace
 {
 
-constexpr unsigned kGLVendor = 0x1F00;
-constexpr unsigned kGLRenderer = 0x1F01;
-constexpr unsigned kGLVersion = 0x1F02;
-
 utils::HookSlot<ViewChangedHook> g_viewChangedHook;
 
 // A localised message-style text with one number inserted.
@@ -486,9 +482,9 @@ bool CGraphicsCardPP::UpdateView(IViewFrameHost& frame)
 CGraphicsCardDlg::CGraphicsCardDlg(HDC viewDC)
 {
     WglCalls& wgl = Wgl();
-    m_vendor.AssignAnsi(wgl.GetGLString(kGLVendor));
-    m_renderer.AssignAnsi(wgl.GetGLString(kGLRenderer));
-    m_version.AssignAnsi(wgl.GetGLString(kGLVersion));
+    m_vendor.AssignAnsi(wgl.GetGLString(kGlVendor));
+    m_renderer.AssignAnsi(wgl.GetGLString(kGlRenderer));
+    m_version.AssignAnsi(wgl.GetGLString(kGlVersion));
 
     const int format = viewDC != nullptr ? wgl.GetPixelFormat(viewDC) : 0;
     PixelFormatInfo info;

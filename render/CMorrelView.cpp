@@ -34,6 +34,7 @@
 #include "shadows/picking/CItemBuffer.h"
 #include "shadows/shadows/ShadowMaster.h"
 #include "tools/ClippedLines.h"
+#include "tools/CommandIds.h"
 
 #include <cmath>
 #include <exception>
@@ -84,7 +85,9 @@ int ReadStencilMethod()
 {
     const int32_t method =
         prefs::GetPreferences()->GetInt(kPreferencesSection, u"FaceShadowsDrawingMethod", 0);
-    return method >= 0 && method <= 3 ? method : 0;
+    return method >= shadows::kStencilMethodNotChosen && method <= shadows::kPerPrimitive
+               ? method
+               : shadows::kStencilMethodNotChosen;
 }
 } // namespace
 
@@ -97,7 +100,6 @@ CMorrelView::CMorrelView() : m_textDrawingHelper(this)
     m_lodHelper->Reset();
     m_pipeline.Build(this);
     m_shadowMaster = std::make_unique<shadows::ShadowMaster>(this);
-    m_shadowMaster->m_ignoredOperationKinds = {17, 90, 95};
     m_shadowMaster->m_stencilMethod = ReadStencilMethod();
 }
 
@@ -446,7 +448,7 @@ void CMorrelView::ZoomToToolBounds()
 {
     IToolManager* tools = GetToolManager();
     ITool* tool = tools != nullptr ? tools->GetCurrentTool() : nullptr;
-    if (tool != nullptr && tool->GetCommandId() == kBoundsToolCommand)
+    if (tool != nullptr && tool->GetCommandId() == commands::kBoundsToolCommand)
     {
         geometry::CBoundingBox3d box;
         tool->GetBounds(box);
@@ -480,7 +482,7 @@ void CMorrelView::StopAnimation()
     m_animation = nullptr;
     m_animationPaused = false;
     StopTimer();
-    AnimationEvent event{2, animation, this};
+    AnimationEvent event{kAnimationStopped, animation, this};
     GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     // The stopped animation jumps to its end state before it goes.
     animation->Finish();
@@ -498,7 +500,7 @@ void CMorrelView::SetAnimation(scenes::IAnimation* animation)
     m_animationPaused = false;
     if (m_animation != nullptr)
     {
-        AnimationEvent event{0, m_animation, this};
+        AnimationEvent event{kAnimationInstalled, m_animation, this};
         GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     }
 }
@@ -523,7 +525,7 @@ void CMorrelView::StepAnimation()
         return;
     }
     scenes::IAnimation* animation = m_animation;
-    AnimationEvent event{1, animation, this};
+    AnimationEvent event{kAnimationStepping, animation, this};
     GetNotificationCenter().PostNotification(notifications::kAnimationNotification, &event);
     // An observer may have ended the animation in the meantime.
     if (m_animation == animation && !animation->Step(this) && m_animation == animation)

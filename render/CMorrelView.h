@@ -508,8 +508,6 @@ public:
     void ParallelProjectionCommand();
     void PerspectiveCommand();
     void TwoPointPerspectiveCommand();
-    // The tool that offers its bounds for zooming.
-    static constexpr int kBoundsToolCommand = 10631;
     // The model's background picture is the photo the camera is matched to.
     bool HasMatchedPhoto();
 

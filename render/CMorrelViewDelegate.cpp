@@ -1,6 +1,7 @@
 #include "render/CMorrelViewDelegate.h"
 
 #include "appearance/CBackgroundImage.h"
+#include "appearance/CShadowInfo.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "model/CSelectionSet.h"
@@ -93,7 +94,10 @@ void CMorrelViewDelegate::OnNotification(const char* name, void* data)
         if (data != nullptr)
         {
             const int32_t code = FirstWord(data);
-            if (code == 1 || code == 8 || code == 9 || code == 10)
+            if (code == appearance::kDisplayShadowsChanged ||
+                code == appearance::kEdgesCastShadowsChanged ||
+                code == appearance::kDisplayOnGroundPlaneChanged ||
+                code == appearance::kDisplayOnAllFacesChanged)
             {
                 m_resetDetailPending = true;
             }

@@ -22,12 +22,6 @@ using utils::orlend_ustring;
 
 namespace
 {
-// GL enums of the strings and the index depth asked here.
-constexpr unsigned kGlVendor = 0x1F00;
-constexpr unsigned kGlRenderer = 0x1F01;
-constexpr unsigned kGlExtensions = 0x1F03;
-constexpr unsigned kGlIndexBits = 0x0D51;
-
 // Room of one log line, its terminating zero included.
 constexpr size_t kLogLineSize = 1000;
 

@@ -73,9 +73,9 @@ void RenderTransparent::Render(StageContext& context)
     {
         options->SetViewStateFlag3(true);
     }
-    options->SetViewStateValue1(2);
+    options->SetViewStateValue1(orlend::appearance::kTransparentViewStatePass);
     GroupRenderStage::Render(context);
-    options->SetViewStateValue1(0);
+    options->SetViewStateValue1(orlend::appearance::kNoViewStatePass);
     if (sortedMarker)
     {
         options->SetViewStateFlag3(false);

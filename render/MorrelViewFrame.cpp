@@ -396,7 +396,7 @@ void CMorrelView::DrawLegacyFrame(bool shadowsByDetail, bool useStencil)
         }
         if (m_transparencyMode != 0)
         {
-            options->SetViewStateValue1(1);
+            options->SetViewStateValue1(appearance::kOpaqueViewStatePass);
         }
         if (useStencil && (detail & detail_flags::kFaceShadows) != 0)
         {
@@ -413,14 +413,14 @@ void CMorrelView::DrawLegacyFrame(bool shadowsByDetail, bool useStencil)
         DrawActivePath();
         if (m_transparencyMode != 0 && !ids)
         {
-            options->SetViewStateValue1(2);
+            options->SetViewStateValue1(appearance::kTransparentViewStatePass);
             DrawModel();
-            options->SetViewStateValue1(0);
+            options->SetViewStateValue1(appearance::kNoViewStatePass);
             m_transparencyMode = 0;
         }
         if (m_transparencyMode != 0)
         {
-            options->SetViewStateValue1(0);
+            options->SetViewStateValue1(appearance::kNoViewStatePass);
         }
         if (HasMatchedPhoto() && m_matchedPhotoShown)
         {
@@ -473,7 +473,7 @@ void CMorrelView::DrawLegacyEdgeStrokes()
         return;
     }
     const int32_t pass = options->GetViewStateValue1();
-    options->SetViewStateValue1(2);
+    options->SetViewStateValue1(appearance::kTransparentViewStatePass);
     m_itemIds.Restart();
     DrawNPREdges();
     options->SetViewStateValue1(pass);
@@ -500,9 +500,10 @@ void CMorrelView::DrawModel()
     {
         useGraph = false;
     }
-    const bool sortedPass = options->GetViewStateValue1() == 2 &&
-                            options->GetTransparencySort() > 1 &&
-                            (GetDetailFlags() & detail_flags::kSortedTransparency) != 0;
+    const bool sortedPass =
+        options->GetViewStateValue1() == appearance::kTransparentViewStatePass &&
+        options->GetTransparencySort() > 1 &&
+        (GetDetailFlags() & detail_flags::kSortedTransparency) != 0;
     tarvio::graphics::Scene* scene = useGraph ? EnsureScene() : nullptr;
     if (scene != nullptr && !sortedPass)
     {

@@ -123,7 +123,7 @@ void RenderOpaqueNoShadow::Prepare(StageContext& context)
 {
     if (CRenderingOptions* options = context.GetRenderingOptions())
     {
-        options->SetViewStateValue1(1);
+        options->SetViewStateValue1(orlend::appearance::kOpaqueViewStatePass);
     }
     const bool graph = m_useSceneGraph && HasSceneTraversal(context);
     m_sceneGraph.m_enabled = graph;

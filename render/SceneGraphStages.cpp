@@ -122,7 +122,9 @@ void RenderSceneGraph::Prepare(StageContext& context)
     orlend::model::CTarvioModel* model = context.GetModel();
     orlend::appearance::CRenderingOptions* options =
         model != nullptr ? model->GetRenderingOptions() : context.GetRenderingOptions();
-    const bool transparentPass = options != nullptr && options->GetViewStateValue1() == 2;
+    const bool transparentPass =
+        options != nullptr &&
+        options->GetViewStateValue1() == orlend::appearance::kTransparentViewStatePass;
     m_displayList.m_drawFirstList = !transparentPass;
     m_displayList.m_drawSecondList = transparentPass;
     m_traverse.m_enabled = !transparentPass;

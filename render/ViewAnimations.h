@@ -23,8 +23,16 @@ namespace orlend::render
 class IModelView;
 class IMorrelView;
 
-// The data of "Animation Notification": event 0 an animation was installed, 2 it was
-// stopped.
+// The events of "Animation Notification".
+enum AnimationEventKind : int32_t
+{
+    kAnimationInstalled = 0,
+    // Posted before each step of the running animation.
+    kAnimationStepping = 1,
+    kAnimationStopped = 2,
+};
+
+// The data of "Animation Notification": an AnimationEventKind, the animation and its view.
 struct AnimationEvent
 {
     int32_t event = 0;

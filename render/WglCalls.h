@@ -14,6 +14,14 @@
 namespace orlend::render
 {
 
+// The GL enums of the queries that pass through the table (GetGLString, GetGLIntegerv).
+inline constexpr unsigned kGlVendor = 0x1F00;
+inline constexpr unsigned kGlRenderer = 0x1F01;
+inline constexpr unsigned kGlVersion = 0x1F02;
+inline constexpr unsigned kGlExtensions = 0x1F03;
+inline constexpr unsigned kGlMaxViewportDims = 0x0D3A;
+inline constexpr unsigned kGlIndexBits = 0x0D51;
+
 class WglCalls
 {
 public:

@@ -479,43 +479,43 @@ void AttributePool::OnRenderingOptionsChange(int32_t code)
 {
     switch (code)
     {
-    case 1:
-    case 3:
-    case 39:
-    case 40:
+    case orlend::appearance::kRenderModeChanged:
+    case orlend::appearance::kTextureChanged:
+    case orlend::appearance::kModelTransparencyChanged:
+    case orlend::appearance::kMaterialTransparencyChanged:
         DropMaterialAttrs();
         break;
-    case 12:
+    case orlend::appearance::kBackgroundColorChanged:
         RetireSlot(m_colorAttrs[kBackgroundColor]);
         DropGeometryStateAttrs();
         if (m_options != nullptr && m_options->GetRenderMode() == 1)
             DropMaterialAttrs();
         break;
-    case 13:
+    case orlend::appearance::kForegroundColorChanged:
         RetireSlot(m_colorAttrs[kForegroundColor]);
         break;
-    case 14:
+    case orlend::appearance::kHighlightColorChanged:
         RetireSlot(m_colorAttrs[kHighlightColor]);
         break;
-    case 15:
+    case orlend::appearance::kConstructionColorChanged:
         RetireSlot(m_colorAttrs[kConstructionColor]);
         break;
-    case 28:
+    case orlend::appearance::kFadeOrHideChanged:
         DropGeometryStateAttrs();
         break;
-    case 35:
+    case orlend::appearance::kLockedColorChanged:
         RetireSlot(m_colorAttrs[kLockedColor]);
         break;
-    case 37:
+    case orlend::appearance::kFaceColorsChanged:
         DropDefaultMaterialAttrs();
         break;
-    case 41:
+    case orlend::appearance::kSectionActiveColorChanged:
         RetireSlot(m_colorAttrs[kSectionActiveColor]);
         break;
-    case 42:
+    case orlend::appearance::kSectionInactiveColorChanged:
         RetireSlot(m_colorAttrs[kSectionInactiveColor]);
         break;
-    case 43:
+    case orlend::appearance::kSectionDefaultCutColorChanged:
         RetireSlot(m_colorAttrs[kSectionDefaultCutColor]);
         break;
     default:

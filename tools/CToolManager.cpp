@@ -471,7 +471,7 @@ void CToolManager::DrawTool(IMorrelView* view)
     if (options == nullptr || helper == nullptr || !options->GetDrawBackEdges() ||
         !options->DrawsEdgesWithFaces())
     {
-        SetPass(view, 0);
+        SetPass(view, kSingleToolPass);
         m_current->Draw(view);
         return;
     }
@@ -479,12 +479,12 @@ void CToolManager::DrawTool(IMorrelView* view)
     const int32_t renderMode = options->GetRenderMode();
     const int32_t edgeMode = options->GetEdgeDisplayMode();
 
-    SetPass(view, 1);
+    SetPass(view, kToolFacesPass);
     options->SetEdgeDisplayMode(0);
     m_current->Draw(view);
     options->SetEdgeDisplayMode(edgeMode);
 
-    SetPass(view, 2);
+    SetPass(view, kToolBackEdgesPass);
     options->SetRenderMode(0);
     helper->SetLightingEnabled(false);
     helper->SetDepthTestEnabled(false);
@@ -500,12 +500,12 @@ void CToolManager::DrawTool(IMorrelView* view)
     helper->SetDepthMask(true);
     helper->SetDepthTestEnabled(true);
     helper->SetLightingEnabled(true);
-    SetPass(view, 4);
+    SetPass(view, kToolEdgesPass);
     m_current->Draw(view);
 
     options->SetRenderMode(renderMode);
     options->SetEdgeDisplayMode(edgeMode);
-    SetPass(view, 0);
+    SetPass(view, kSingleToolPass);
 }
 
 void CToolManager::DrawOverlayNow(IMorrelView* view)

@@ -11,6 +11,7 @@
 #include "tools/CTarvioMenu.h"
 #include "tools/CToolManager.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 #include "tools/TarvioMenuHelper.h"
 
 #include <memory>
@@ -46,37 +47,37 @@ unsigned int CheckedWhenCurrent(int commandId)
 
 void StartOrbitTool()
 {
-    StartTool<CCameraOrbitTool>(kOrbitCommand);
+    StartTool<CCameraOrbitTool>(commands::kOrbitToolCommand);
 }
 
 void StartPanTool()
 {
-    StartTool<CCameraDollyTool>(kPanCommand);
+    StartTool<CCameraDollyTool>(commands::kPanToolCommand);
 }
 
 void StartLookAroundTool()
 {
-    StartTool<CCameraPanTool>(kLookAroundCommand);
+    StartTool<CCameraPanTool>(commands::kLookAroundToolCommand);
 }
 
 void StartWalkTool()
 {
-    StartTool<CCameraWalkTool>(kWalkCommand);
+    StartTool<CCameraWalkTool>(commands::kWalkToolCommand);
 }
 
 void StartZoomTool()
 {
-    StartTool<CCameraZoomTool>(kZoomCommand);
+    StartTool<CCameraZoomTool>(commands::kZoomToolCommand);
 }
 
 void StartZoomWindowTool()
 {
-    StartTool<CCameraZoomWindowTool>(kZoomWindowCommand);
+    StartTool<CCameraZoomWindowTool>(commands::kZoomWindowToolCommand);
 }
 
 void StartFieldOfViewTool()
 {
-    StartTool<CCameraFOVTool>(kFieldOfViewCommand);
+    StartTool<CCameraFOVTool>(commands::kFieldOfViewToolCommand);
 }
 
 void ExitCameraTool()
@@ -134,23 +135,26 @@ CTarvioMenu* BuildCameraContextMenu()
         return nullptr;
     }
     using utils::GetLocalizedString;
-    menu->AddItem(GetLocalizedString("E&xit"), &ExitCameraTool, 0u, kExitCameraToolCommand);
+    menu->AddItem(GetLocalizedString("E&xit"), &ExitCameraTool, 0u,
+                  commands::kExitCameraToolCommand);
     menu->AddSeparator();
-    menu->AddItem(GetLocalizedString("&Orbit"), &StartOrbitTool, CheckedWhenCurrent(kOrbitCommand),
-                  kOrbitCommand);
-    menu->AddItem(GetLocalizedString("&Pan"), &StartPanTool, CheckedWhenCurrent(kPanCommand),
-                  kPanCommand);
+    menu->AddItem(GetLocalizedString("&Orbit"), &StartOrbitTool,
+                  CheckedWhenCurrent(commands::kOrbitToolCommand), commands::kOrbitToolCommand);
+    menu->AddItem(GetLocalizedString("&Pan"), &StartPanTool,
+                  CheckedWhenCurrent(commands::kPanToolCommand), commands::kPanToolCommand);
     menu->AddItem(GetLocalizedString("&Look Around"), &StartLookAroundTool,
-                  CheckedWhenCurrent(kLookAroundCommand), kLookAroundCommand);
-    menu->AddItem(GetLocalizedString("W&alk"), &StartWalkTool, CheckedWhenCurrent(kWalkCommand),
-                  kWalkCommand);
-    menu->AddItem(GetLocalizedString("&Zoom"), &StartZoomTool, CheckedWhenCurrent(kZoomCommand),
-                  kZoomCommand);
+                  CheckedWhenCurrent(commands::kLookAroundToolCommand),
+                  commands::kLookAroundToolCommand);
+    menu->AddItem(GetLocalizedString("W&alk"), &StartWalkTool,
+                  CheckedWhenCurrent(commands::kWalkToolCommand), commands::kWalkToolCommand);
+    menu->AddItem(GetLocalizedString("&Zoom"), &StartZoomTool,
+                  CheckedWhenCurrent(commands::kZoomToolCommand), commands::kZoomToolCommand);
     menu->AddSeparator();
     menu->AddItem(GetLocalizedString("Zoom &Window"), &StartZoomWindowTool,
-                  CheckedWhenCurrent(kZoomWindowCommand), kZoomWindowCommand);
+                  CheckedWhenCurrent(commands::kZoomWindowToolCommand),
+                  commands::kZoomWindowToolCommand);
     menu->AddItem(GetLocalizedString("Zoom &Extents"), &ZoomExtentsCommand, 0u,
-                  kZoomExtentsCommand);
+                  commands::kZoomExtentsCommand);
     return menu;
 }
 

@@ -9,20 +9,6 @@ namespace orlend::render
 
 class CTarvioMenu;
 
-// Command ids of the camera tools and commands.
-enum CameraCommandId : int
-{
-    kOrbitCommand = 10508,
-    kZoomCommand = 10509,
-    kWalkCommand = 10520,
-    kPanCommand = 10523,
-    kLookAroundCommand = 10525,
-    kZoomWindowCommand = 10526,
-    kZoomExtentsCommand = 10527,
-    kExitCameraToolCommand = 10530,
-    kFieldOfViewCommand = 21494,
-};
-
 void StartOrbitTool();
 void StartPanTool();
 void StartLookAroundTool();

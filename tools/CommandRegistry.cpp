@@ -1,5 +1,7 @@
 #include "tools/CommandRegistry.h"
 
+#include "tools/CommandIds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -15,7 +17,7 @@ namespace
 struct Registry
 {
     std::map<int, CCommand*> commands;
-    int nextId = kFirstRegistryCommandId;
+    int nextId = commands::kFirstRegistryCommandId;
     std::vector<int> freeIds;
     std::vector<int> pendingRemovals;
     std::set<CCommand*> displaced;
@@ -129,10 +131,10 @@ int AssignCommandId(CCommand* command)
         return command->m_commandId;
     }
     Registry& registry = TheRegistry();
-    if (PeekId(registry) > kLastRoutedCommandId)
+    if (PeekId(registry) > commands::kLastRoutedCommandId)
     {
         std::fprintf(stderr, "No command id is left for a menu item: ids %d to %d are in use\n",
-                     kFirstRegistryCommandId, kLastRoutedCommandId);
+                     commands::kFirstRegistryCommandId, commands::kLastRoutedCommandId);
         return 0;
     }
     const int id = TakeId(registry);
@@ -226,7 +228,7 @@ void DeleteAllCommands()
 
 bool ExecuteRegistryCommand(int id)
 {
-    if (id < kFirstRegistryCommandId || id > kLastRoutedCommandId)
+    if (id < commands::kFirstRegistryCommandId || id > commands::kLastRoutedCommandId)
     {
         return false;
     }
@@ -237,7 +239,7 @@ bool ExecuteRegistryCommand(int id)
 CommandUpdate UpdateRegistryCommand(int id)
 {
     CommandUpdate update;
-    if (id < kFirstRegistryCommandId || id > kLastRoutedCommandId)
+    if (id < commands::kFirstRegistryCommandId || id > commands::kLastRoutedCommandId)
     {
         return update;
     }

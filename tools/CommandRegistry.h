@@ -11,10 +11,6 @@
 namespace orlend::render
 {
 
-inline constexpr int kFirstRegistryCommandId = 50000;
-// The last id the application routes to the registry.
-inline constexpr int kLastRoutedCommandId = 53000;
-
 // Menu-item state bits of a command.
 inline constexpr unsigned int kCommandGrayed = 0x1;
 inline constexpr unsigned int kCommandChecked = 0x8;

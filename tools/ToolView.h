@@ -7,11 +7,21 @@
 namespace orlend::render
 {
 
+// The passes of the tool drawing: one pass, or three when back edges are drawn (the faces
+// without edges, the hidden edges dashed, then the visible edges).
+enum ToolDrawingPass : int
+{
+    kSingleToolPass = 0,
+    kToolFacesPass = 1,
+    kToolBackEdgesPass = 2,
+    kToolEdgesPass = 4,
+};
+
 class IToolView
 {
 public:
     virtual ~IToolView() = default;
-    // Which pass of the tool drawing runs (0 the only pass; 1, 2, 4 with back edges).
+    // Which pass of the tool drawing runs (a ToolDrawingPass).
     virtual void SetToolDrawingPass(int pass) = 0;
     // Copies the back buffer's frame over what was drawn into the front buffer.
     virtual void RefreshFrontBuffer() = 0;

@@ -6,6 +6,8 @@
 // page or the current page and the next side by side. The pages are drawn by the printout
 // (the print rendering view). Interface thread only.
 
+#include "tools/CommandIds.h"
+
 #include <wx/bitmap.h>
 #include <wx/generic/printps.h>
 #include <wx/prntbase.h>
@@ -50,9 +52,8 @@ private:
 class CLangPreviewControlBar : public wxPreviewControlBar
 {
 public:
-    // The pages button's command (58113 carried as a window id below 0x8000).
-    static constexpr int kPagesButtonCommand = 58113;
-    static constexpr int kPagesButtonId = kPagesButtonCommand - 32768;
+    // The pages button's command carried as a window id below 0x8000.
+    static constexpr int kPagesButtonId = orlend::commands::kPagesButtonCommand - 32768;
 
     CLangPreviewControlBar(wxPrintPreviewBase* preview, long buttons, wxWindow* parent);
 

@@ -7,6 +7,7 @@
 #include "lunatra/WxText.h"
 #include "scenes/CTarvioPage.h"
 #include "scenes/ITabInfo.h"
+#include "tools/CommandIds.h"
 #include "viewer/CPageTabs.h"
 #include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -25,6 +26,8 @@
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
+
+using namespace orlend::commands;
 
 using orlend::viewer::FromWxMenuId;
 using orlend::viewer::ToWxMenuId;
@@ -71,46 +74,58 @@ MenuNode Sub(const char* text, std::vector<MenuNode> entries)
     return MenuNode{0, text, false, std::move(entries)};
 }
 
-constexpr int kRecentFilePlaceholder = 57616;
+constexpr int kRecentFilePlaceholder = kFirstRecentFileCommand;
 constexpr size_t kWindowMenuIndex = 3;
 
 // Menu 303, the menu bar of the main window.
 const std::vector<MenuNode>& MenuBarTable()
 {
     static const std::vector<MenuNode> table = {
-        Sub("&File",
-            {Item(57601, "&Open...\tCtrl+O"), Separator(), Item(57607, "&Print...\tCtrl+P"),
-             Item(57609, "Print Pre&view"), Item(57606, "P&rint Setup..."), Separator(),
-             Item(kRecentFilePlaceholder, "Recent File"), Separator(),
-             Item(CMainFrame::kExitCommand, "E&xit")}),
+        Sub("&File", {Item(kFileOpenCommand, "&Open...\tCtrl+O"), Separator(),
+                      Item(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+                      Item(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
+                      Item(kPrintSetupCommand, "P&rint Setup..."), Separator(),
+                      Item(kRecentFilePlaceholder, "Recent File"), Separator(),
+                      Item(kExitCommand, "E&xit")}),
         Sub("&View",
             {Sub("&Toolbars",
-                 {Check(10532, "&Camera"), Check(10576, "St&yles"), Check(10546, "S&hadows"),
-                  Check(10531, "&Standard"), Check(10537, "&Views"), Separator(),
-                  Check(10551, "Large &Buttons")}),
-             Separator(), Check(21154, "&Hidden Geometry"), Check(21980, "Guides"),
-             Check(21347, "Section Planes"), Check(21348, "Section Cuts"), Check(10522, "&Axes"),
-             Check(10602, "Shadows"), Separator(),
-             Sub("Face Style", {Check(10596, "X-ray"), Separator(), Check(10597, "Wireframe"),
-                                Check(10598, "Hidden Line"), Check(10599, "Shaded"),
-                                Check(10600, "Shaded With Textures"), Check(10601, "Monochrome")}),
-             Sub("A&nimation", {Item(10536, "P&revious Scene\tPgUp"),
-                                Item(10535, "Ne&xt Scene\tPgDn"), Check(10552, "&Play")})}),
+                 {Check(kCameraToolbarCommand, "&Camera"), Check(kStylesToolbarCommand, "St&yles"),
+                  Check(kShadowsToolbarCommand, "S&hadows"),
+                  Check(kStandardToolbarCommand, "&Standard"),
+                  Check(kViewsToolbarCommand, "&Views"), Separator(),
+                  Check(kLargeButtonsCommand, "Large &Buttons")}),
+             Separator(), Check(kHiddenGeometryCommand, "&Hidden Geometry"),
+             Check(kGuidesCommand, "Guides"), Check(kSectionPlanesCommand, "Section Planes"),
+             Check(kSectionCutsCommand, "Section Cuts"), Check(kAxesCommand, "&Axes"),
+             Check(kShadowsCommand, "Shadows"), Separator(),
+             Sub("Face Style",
+                 {Check(kXRayCommand, "X-ray"), Separator(), Check(kWireframeCommand, "Wireframe"),
+                  Check(kHiddenLineCommand, "Hidden Line"), Check(kShadedCommand, "Shaded"),
+                  Check(kShadedWithTexturesCommand, "Shaded With Textures"),
+                  Check(kMonochromeCommand, "Monochrome")}),
+             Sub("A&nimation",
+                 {Item(kPreviousSceneCommand, "P&revious Scene\tPgUp"),
+                  Item(kNextSceneCommand, "Ne&xt Scene\tPgDn"), Check(kPlayCommand, "&Play")})}),
         Sub("&Camera",
-            {Item(10529, "Previous"), Item(10629, "Next"),
+            {Item(kPreviousCameraCommand, "Previous"), Item(kNextCameraCommand, "Next"),
              Sub("Standard &Views",
-                 {Item(10501, "&Top"), Item(10506, "B&ottom"), Item(10502, "&Front"),
-                  Item(10505, "&Back"), Item(10504, "&Left"), Item(10503, "&Right"),
-                  Item(10507, "&Iso")}),
-             Separator(), Check(10630, "P&arallel Projection"), Check(10519, "P&erspective"),
-             Separator(), Check(10508, "&Orbit"), Check(10523, "&Pan"), Check(10509, "&Zoom"),
-             Check(21494, "Field Of View"), Check(10526, "Zoom &Window"),
-             Item(10527, "Zoom &Extents"), Item(10625, "Zoom to P&hoto"), Separator(),
-             Check(10520, "&Walk"), Check(10525, "&Look Around")}),
-        Sub("Window", {Item(CMainFrame::kTrayPlaceholderCommand, "Tray Placeholder"), Separator(),
-                       Item(CMainFrame::kNewTrayCommand, "New Tray"), Separator(),
-                       Check(10579, "Model Info"), Item(10521, "P&references...")}),
-        Sub("&Help", {Item(57664, "&About Viewer...")}),
+                 {Item(kViewTopCommand, "&Top"), Item(kViewBottomCommand, "B&ottom"),
+                  Item(kViewFrontCommand, "&Front"), Item(kViewBackCommand, "&Back"),
+                  Item(kViewLeftCommand, "&Left"), Item(kViewRightCommand, "&Right"),
+                  Item(kViewIsoCommand, "&Iso")}),
+             Separator(), Check(kParallelProjectionCommand, "P&arallel Projection"),
+             Check(kPerspectiveCommand, "P&erspective"), Separator(),
+             Check(kOrbitToolCommand, "&Orbit"), Check(kPanToolCommand, "&Pan"),
+             Check(kZoomToolCommand, "&Zoom"), Check(kFieldOfViewToolCommand, "Field Of View"),
+             Check(kZoomWindowToolCommand, "Zoom &Window"),
+             Item(kZoomExtentsCommand, "Zoom &Extents"),
+             Item(kZoomToPhotoCommand, "Zoom to P&hoto"), Separator(),
+             Check(kWalkToolCommand, "&Walk"), Check(kLookAroundToolCommand, "&Look Around")}),
+        Sub("Window",
+            {Item(kTrayPlaceholderCommand, "Tray Placeholder"), Separator(),
+             Item(kNewTrayCommand, "New Tray"), Separator(), Check(kModelInfoCommand, "Model Info"),
+             Item(kPreferencesCommand, "P&references...")}),
+        Sub("&Help", {Item(kAboutCommand, "&About Viewer...")}),
     };
     return table;
 }
@@ -145,12 +160,12 @@ struct TrayItem
     bool checkable;
 };
 constexpr TrayItem kTrayTemplate[] = {
-    {CMainFrame::kFirstToggleTrayCommand, "Hide Tray", false},
-    {CMainFrame::kFirstRenameTrayCommand, "Rename Tray", false},
-    {CMainFrame::kFirstDeleteTrayCommand, "Delete Tray", false},
+    {kFirstToggleTrayCommand, "Hide Tray", false},
+    {kFirstRenameTrayCommand, "Rename Tray", false},
+    {kFirstDeleteTrayCommand, "Delete Tray", false},
     {0, nullptr, false},
-    {CMainFrame::kFirstDisplaySettingsCommand, "Display Settings", true},
-    {CMainFrame::kFirstShadowSettingsCommand, "Shadow Settings", true},
+    {kFirstDisplaySettingsCommand, "Display Settings", true},
+    {kFirstShadowSettingsCommand, "Shadow Settings", true},
 };
 
 // The placement the start-up applies, kept on the screen.
@@ -461,11 +476,11 @@ void CMainFrame::CreateAccelerators()
 {
     // The editing and pane keys of the framework have no handler here and are left out.
     wxAcceleratorEntry entries[] = {
-        wxAcceleratorEntry(wxACCEL_CTRL, 'N', ToWxMenuId(CViewerApp::kFileNewCommand)),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'O', ToWxMenuId(CViewerApp::kFileOpenCommand)),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'P', ToWxMenuId(57607)),
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEDOWN, 10535),
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEUP, 10536),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'N', ToWxMenuId(kFileNewCommand)),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'O', ToWxMenuId(kFileOpenCommand)),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'P', ToWxMenuId(ID_FILE_PRINT)),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEDOWN, kNextSceneCommand),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_PAGEUP, kPreviousSceneCommand),
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
 }
@@ -575,19 +590,18 @@ constexpr int kFirstUserToolbarIndex = 5;
 
 int StateIndex(int controlId, int position)
 {
-    if (controlId >= static_cast<int>(CToolbarLayouts::kFirstUserToolbarId) &&
-        controlId <= static_cast<int>(CToolbarLayouts::kLastUserToolbarId))
+    if (controlId >= static_cast<int>(kFirstUserToolbarId) &&
+        controlId <= static_cast<int>(kLastUserToolbarId))
     {
-        return kFirstUserToolbarIndex + controlId -
-               static_cast<int>(CToolbarLayouts::kFirstUserToolbarId);
+        return kFirstUserToolbarIndex + controlId - static_cast<int>(kFirstUserToolbarId);
     }
     return position;
 }
 
 bool IsUserToolbarId(int id)
 {
-    return id >= static_cast<int>(CToolbarLayouts::kFirstUserToolbarId) &&
-           id <= static_cast<int>(CToolbarLayouts::kLastUserToolbarId);
+    return id >= static_cast<int>(kFirstUserToolbarId) &&
+           id <= static_cast<int>(kLastUserToolbarId);
 }
 
 // The show commands of the built-in toolbars, in the order of the View menu.
@@ -597,11 +611,9 @@ struct ToolbarCommand
     int toolbar;
 };
 constexpr ToolbarCommand kToolbarCommands[] = {
-    {CMainFrame::kCameraToolbarCommand, CMainFrame::kCameraToolbarId},
-    {CMainFrame::kStylesToolbarCommand, CMainFrame::kStylesToolbarId},
-    {CMainFrame::kShadowsToolbarCommand, CMainFrame::kShadowsToolbarId},
-    {CMainFrame::kStandardToolbarCommand, CMainFrame::kStandardToolbarId},
-    {CMainFrame::kViewsToolbarCommand, CMainFrame::kViewsToolbarId},
+    {kCameraToolbarCommand, kCameraToolbarId},   {kStylesToolbarCommand, kStylesToolbarId},
+    {kShadowsToolbarCommand, kShadowsToolbarId}, {kStandardToolbarCommand, kStandardToolbarId},
+    {kViewsToolbarCommand, kViewsToolbarId},
 };
 
 } // namespace
@@ -725,7 +737,7 @@ bool CMainFrame::CreateStatusBarPane()
     else
     {
         bar = new CStatusBarEx();
-        if (!bar->Create(this, ToWxMenuId(CStatusBarEx::kStatusBarId)))
+        if (!bar->Create(this, ToWxMenuId(kStatusBarId)))
         {
             delete bar;
             return false;
@@ -745,7 +757,7 @@ bool CMainFrame::CreateStatusBarPane()
 bool CMainFrame::CreateSceneTabs()
 {
     auto* tabs = new CPageTabs();
-    if (!tabs->Create(this, ToWxMenuId(CTabBar::kTabsId)))
+    if (!tabs->Create(this, ToWxMenuId(kTabsId)))
     {
         delete tabs;
         return false;
@@ -993,8 +1005,8 @@ void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
         return;
     }
     m_recentFilesShown = DescribeRecentFiles();
-    const int first = ToWxMenuId(CViewerApp::kFirstRecentFileCommand);
-    const int last = ToWxMenuId(CViewerApp::kLastRecentFileCommand);
+    const int first = ToWxMenuId(kFirstRecentFileCommand);
+    const int last = ToWxMenuId(kLastRecentFileCommand);
     for (int id = first; id <= last; ++id)
     {
         while (wxMenuItem* item = fileMenu->FindChildItem(id))
@@ -1342,8 +1354,8 @@ void CMainFrame::BindFrameEvents()
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
         ToWxMenuId(kCustomizeCommand));
-    const int firstUser = ToWxMenuId(static_cast<int>(CToolbarLayouts::kFirstUserToolbarId));
-    const int lastUser = ToWxMenuId(static_cast<int>(CToolbarLayouts::kLastUserToolbarId));
+    const int firstUser = ToWxMenuId(static_cast<int>(kFirstUserToolbarId));
+    const int lastUser = ToWxMenuId(static_cast<int>(kLastUserToolbarId));
     Bind(wxEVT_MENU, onCommand, firstUser, lastUser);
     Bind(wxEVT_UPDATE_UI, onUpdate, firstUser, lastUser);
     // The menu bar's context menu is the toolbars' one.

@@ -40,37 +40,10 @@ class wxFileHistory;
 class CMainFrame : public wxDocParentFrame
 {
 public:
-    // Frame commands.
-    static constexpr int kStandardToolbarCommand = 10531;
-    static constexpr int kCameraToolbarCommand = 10532;
-    static constexpr int kSceneTabsCommand = 10534;
-    static constexpr int kViewsToolbarCommand = 10537;
-    static constexpr int kShadowsToolbarCommand = 10546;
-    static constexpr int kLargeButtonsCommand = 10551;
-    static constexpr int kStylesToolbarCommand = 10576;
-    static constexpr int kNewTrayCommand = 10634;
-    static constexpr int kTrayPlaceholderCommand = 10635;
-    static constexpr int kFirstToggleTrayCommand = 10640;
-    static constexpr int kFirstDeleteTrayCommand = 10650;
-    static constexpr int kFirstDisplaySettingsCommand = 10660;
-    static constexpr int kFirstShadowSettingsCommand = 10670;
-    static constexpr int kFirstRenameTrayCommand = 10680;
-    static constexpr int kTrayCommandsPerKind = 10;
-    static constexpr int kExitCommand = 57665;
-    static constexpr int kCustomizeCommand = 21982;
-    // The toolbar list entry of the context menus.
-    static constexpr int kToolbarListCommand = 59392;
     static constexpr int kValueLabelPane = 1301;
     static constexpr int kValuePane = 1302;
     // The document template's resource: the menu, the accelerators and the program's icon.
     static constexpr int kTemplateResourceId = 303;
-
-    // Toolbar control ids.
-    static constexpr int kStandardToolbarId = 303;
-    static constexpr int kCameraToolbarId = 360;
-    static constexpr int kStylesToolbarId = 355;
-    static constexpr int kViewsToolbarId = 362;
-    static constexpr int kShadowsToolbarId = 103;
 
     // Makes the frame's status bar; the default makes a CStatusBarEx with the panes
     // {0, 1301, 1302}. Null from the factory fails the frame's creation. Returns the

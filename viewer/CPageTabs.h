@@ -26,8 +26,6 @@ class ITabInfo;
 class CTabBar : public wxWindow
 {
 public:
-    // The control id of the scene tabs (above wx's window ids: carried shifted).
-    static constexpr int kTabsId = 59402;
     using ClickHandler = std::function<void(orlend::model::ITabInfo*)>;
 
     CTabBar() = default;

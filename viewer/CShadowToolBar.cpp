@@ -1,5 +1,6 @@
 #include "viewer/CShadowToolBar.h"
 
+#include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
 #include "dialogs/CToolBarSliderButtons.h"
 #include "foundation/CNotificationCenter.h"
@@ -9,10 +10,14 @@
 #include "render/CMorrelView.h"
 #include "render/LevelOfDetail.h"
 #include "render/ShellServices.h"
+#include "render/ViewAnimations.h"
+#include "tools/CommandIds.h"
 #include "viewer/CTarvioMenuWin.h"
 
 #include <algorithm>
 #include <cstring>
+
+using namespace orlend::commands;
 
 using orlend::appearance::CLocalTime;
 using orlend::appearance::CShadowInfo;
@@ -76,7 +81,7 @@ bool CShadowToolBar::CreateToolBar(wxWindow* parent, UINT id, const wxString& na
     Bind(wxEVT_TRACKBAR_HSCROLL, &CShadowToolBar::OnSliderScroll, this);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnToggleShadows(); },
-        orlend::viewer::ToWxMenuId(static_cast<int>(kToggleShadowsCommand)));
+        orlend::viewer::ToWxMenuId(kToggleShadowsCommand));
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event)
@@ -84,7 +89,7 @@ bool CShadowToolBar::CreateToolBar(wxWindow* parent, UINT id, const wxString& na
             event.Enable(true);
             event.Check(IsToggleChecked());
         },
-        orlend::viewer::ToWxMenuId(static_cast<int>(kToggleShadowsCommand)));
+        orlend::viewer::ToWxMenuId(kToggleShadowsCommand));
     for (UINT command : {m_dateCommand, m_timeCommand})
     {
         if (command == 0)
@@ -292,11 +297,16 @@ void CShadowToolBar::OnNotification(const char* name, void* data)
     }
     int32_t code = 0;
     std::memcpy(&code, data, sizeof(code));
-    const bool refresh =
-        (std::strcmp(name, kRenderingOptionsChange) == 0 && (code == 39 || code == 40)) ||
-        (std::strcmp(name, kAnimationNotification) == 0 && code == 2) ||
-        (std::strcmp(name, kShadowNotification) == 0 &&
-         (code == 0 || code == 1 || code == 3 || code == 6));
+    const bool refresh = (std::strcmp(name, kRenderingOptionsChange) == 0 &&
+                          (code == orlend::appearance::kModelTransparencyChanged ||
+                           code == orlend::appearance::kMaterialTransparencyChanged)) ||
+                         (std::strcmp(name, kAnimationNotification) == 0 &&
+                          code == orlend::render::kAnimationStopped) ||
+                         (std::strcmp(name, kShadowNotification) == 0 &&
+                          (code == orlend::appearance::kShadowTimeChanged ||
+                           code == orlend::appearance::kDisplayShadowsChanged ||
+                           code == orlend::appearance::kShadowLocationChanged ||
+                           code == orlend::appearance::kShadowSettingsReplaced));
     if (refresh)
     {
         SyncSliders(true);

@@ -30,7 +30,6 @@ class CShadowInfo;
 class CShadowToolBar : public CToolBarWrapper, public orlend::IObserver
 {
 public:
-    static constexpr UINT kToggleShadowsCommand = 1213;
     static constexpr int kDateSliderId = 1097;
     static constexpr int kTimeSliderId = 1098;
     // The detail word of frames drawn while a slider moves.

@@ -2,6 +2,7 @@
 
 #include "lunatra/WxText.h"
 #include "render/api/IMorrelView.h"
+#include "tools/CommandIds.h"
 #include "tools/TarvioMenuHelper.h"
 
 #include <algorithm>
@@ -29,7 +30,8 @@ void QueueCommandRemovals(wxMenu& menu)
             continue;
         }
         const int id = FromWxMenuId(item->GetId());
-        if (id >= render::kFirstRegistryCommandId && id <= render::kLastRoutedCommandId)
+        if (id >= orlend::commands::kFirstRegistryCommandId &&
+            id <= orlend::commands::kLastRoutedCommandId)
         {
             render::RemoveCommand(id, true);
         }
@@ -74,20 +76,20 @@ unsigned int CTarvioMenuWin::GetInsertPosition() const
     const int first = FromWxMenuId(m_menu->FindItemByPosition(0)->GetId());
     if (count > 2)
     {
-        if (first == kEditUndoCommand)
+        if (first == commands::kEditUndoCommand)
         {
             position = count - 2;
         }
-        else if (first == kHelpFinderCommand)
+        else if (first == commands::kHelpFinderCommand)
         {
             position = count - 4; // wraps for three items: clamped to the end below
         }
-        else if (first == kFileNewCommand)
+        else if (first == commands::kFileNewCommand)
         {
             for (unsigned int index = 1; index < count; ++index)
             {
                 if (FromWxMenuId(m_menu->FindItemByPosition(index)->GetId()) ==
-                    kFirstRecentFileCommand)
+                    commands::kFirstRecentFileCommand)
                 {
                     position = index - 1;
                     break;

@@ -17,12 +17,6 @@ class IMorrelView;
 namespace orlend::viewer
 {
 
-// The ids of the shell's own items that tell a menu's natural insertion place.
-inline constexpr int kEditUndoCommand = 57643;
-inline constexpr int kHelpFinderCommand = 57667;
-inline constexpr int kFileNewCommand = 57600;
-inline constexpr int kFirstRecentFileCommand = 57616;
-
 // wx takes menu item ids below 0x7FFF only, while the registry's commands (50000 up) and the
 // shell's own commands (57600 up) lie above. On wx menus the ids 49152 to 65534 are carried
 // as the ids 16384 to 32766, 32768 lower; everything else as it is.

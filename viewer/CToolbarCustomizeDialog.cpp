@@ -2,6 +2,7 @@
 
 #include "foundation/LocalizedString.h"
 #include "lunatra/WxText.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CToolbarCustomizer.h"
 #include "viewer/ToolBarBase.h"
@@ -401,7 +402,7 @@ wxWindow* CToolbarCustomizeDialog::MakeOptionsPage(wxWindow* parent)
                          {
                              if (event.IsChecked() != m_frame.IsLargeButtons())
                              {
-                                 m_frame.HandleFrameCommand(CMainFrame::kLargeButtonsCommand);
+                                 m_frame.HandleFrameCommand(orlend::commands::kLargeButtonsCommand);
                              }
                              RefreshOptions();
                          });

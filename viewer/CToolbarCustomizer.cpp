@@ -3,6 +3,7 @@
 #include "foundation/LocalizedString.h"
 #include "lunatra/WxText.h"
 #include "platform/win32/Registry.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CToolBarWrapper.h"
@@ -14,6 +15,8 @@
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+
+using namespace orlend::commands;
 
 namespace
 {
@@ -62,7 +65,7 @@ std::vector<CustomizeMenuEntry> ReadMenu(const wxMenu& menu)
 
 } // namespace
 
-CCustomizeButton::CCustomizeButton() : CToolBarButton(CToolbarLayouts::kCustomizeCommand, -1) {}
+CCustomizeButton::CCustomizeButton() : CToolBarButton(kCustomizeCommand, -1) {}
 
 wxSize CCustomizeButton::OnCalculateSize(const wxSize& defaultSize, bool horizontal)
 {
@@ -115,14 +118,13 @@ std::vector<CustomizeCommand> CToolbarCustomizer::BuildCatalogue() const
             menus.push_back(std::move(menu));
         }
     }
-    std::vector<UINT> excluded = {CMainFrame::kTrayPlaceholderCommand};
-    for (int id = CMainFrame::kFirstToggleTrayCommand;
-         id < CMainFrame::kFirstRenameTrayCommand + CMainFrame::kTrayCommandsPerKind; ++id)
+    std::vector<UINT> excluded = {kTrayPlaceholderCommand};
+    for (int id = kFirstToggleTrayCommand; id < kFirstRenameTrayCommand + kTrayCommandsPerKind;
+         ++id)
     {
         excluded.push_back(static_cast<UINT>(id));
     }
-    for (int id = CViewerApp::kFirstRecentFileCommand; id <= CViewerApp::kLastRecentFileCommand;
-         ++id)
+    for (int id = kFirstRecentFileCommand; id <= kLastRecentFileCommand; ++id)
     {
         excluded.push_back(static_cast<UINT>(id));
     }

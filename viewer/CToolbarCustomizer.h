@@ -37,8 +37,6 @@ public:
 class CToolbarCustomizer : public IToolbarEditor
 {
 public:
-    static constexpr UINT kCustomizeCommand = CToolbarLayouts::kCustomizeCommand;
-
     // Installs itself as the toolbars' editor; the frame outlives it.
     explicit CToolbarCustomizer(CMainFrame& frame);
     ~CToolbarCustomizer() override;

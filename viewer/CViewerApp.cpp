@@ -23,6 +23,7 @@
 #include "render/ShellServices.h"
 #include "scenes/TextureSettings.h"
 #include "tools/CameraAnimations.h"
+#include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CAboutDlg.h"
 #include "viewer/CMainFrame.h"
@@ -51,6 +52,8 @@
 #include <sys/stat.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
+
+using namespace orlend::commands;
 
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;
@@ -889,8 +892,7 @@ void CViewerApp::BindCommands()
         wxEVT_MENU,
         [this](wxCommandEvent& event)
         { OnExtensionCommand(orlend::viewer::FromWxMenuId(event.GetId())); },
-        ToWxMenuId(orlend::render::kFirstRegistryCommandId),
-        ToWxMenuId(orlend::render::kLastRoutedCommandId));
+        ToWxMenuId(kFirstRegistryCommandId), ToWxMenuId(kLastRoutedCommandId));
     frame->Bind(
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& event)
@@ -907,10 +909,8 @@ void CViewerApp::BindCommands()
             }
             event.Check(update.check);
         },
-        ToWxMenuId(orlend::render::kFirstRegistryCommandId),
-        ToWxMenuId(orlend::render::kLastRoutedCommandId));
-    for (int id :
-         {ModelInfoCommands::kModelInfoCommand, ModelInfoCommands::kActivateModelInfoCommand})
+        ToWxMenuId(kFirstRegistryCommandId), ToWxMenuId(kLastRoutedCommandId));
+    for (int id : {kModelInfoCommand, kActivateModelInfoCommand})
     {
         frame->Bind(
             wxEVT_MENU,
@@ -927,7 +927,7 @@ void CViewerApp::BindCommands()
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event)
         { event.Check(m_modelInfo != nullptr && m_modelInfo->IsModelInfoChecked()); },
-        ToWxMenuId(ModelInfoCommands::kModelInfoCommand));
+        ToWxMenuId(kModelInfoCommand));
 }
 
 void CViewerApp::LoadFileHistory()

@@ -36,15 +36,6 @@ class IMessageBoxHook;
 class CViewerApp : public wxApp
 {
 public:
-    // The application's command ids.
-    static constexpr int kFileNewCommand = 57600;
-    static constexpr int kFileOpenCommand = 57601;
-    static constexpr int kFirstRecentFileCommand = 57616;
-    static constexpr int kLastRecentFileCommand = 57631;
-    static constexpr int kPlayCommand = 10552;
-    static constexpr int kAboutCommand = 57664;
-    static constexpr int kPreferencesCommand = 10521;
-    static constexpr int kPrintSetupCommand = 57606;
     static constexpr int kRecentFileCount = 4;
 
     CViewerApp();

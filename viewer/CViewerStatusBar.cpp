@@ -2,6 +2,7 @@
 
 #include "foundation/SystemQueries.h"
 #include "lunatra/WxText.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerApp.h"
@@ -55,7 +56,8 @@ const UINT* CViewerStatusBar::GetIndicators() const
 
 bool CViewerStatusBar::CreateOn(wxFrame* frame)
 {
-    if (frame == nullptr || !Create(frame, orlend::viewer::ToWxMenuId(CStatusBarEx::kStatusBarId)))
+    if (frame == nullptr ||
+        !Create(frame, orlend::viewer::ToWxMenuId(orlend::commands::kStatusBarId)))
     {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "render/RenderSurface.h"
 #include "render/StatusBar.h"
 #include "scenes/CTarvioPage.h"
+#include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CRenderPrintView.h"
@@ -20,6 +21,8 @@
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+
+using namespace orlend::commands;
 
 using orlend::utils::orlend_ustring;
 namespace StatusBar = orlend::render::StatusBar;

@@ -72,9 +72,6 @@ class CViewerView : public wxView,
     wxDECLARE_DYNAMIC_CLASS(CViewerView);
 
 public:
-    // The command that starts the temporary orbit tool of a middle-button drag; the camera
-    // tools register it with the command registry.
-    static constexpr int kOrbitToolCommand = 10508;
     // The identifier of the one-shot animation timer.
     static constexpr int kAnimationTimerId = 123;
     // While a value is typed, mouse moves within this many pixels keep it.

@@ -3,6 +3,9 @@
 #include "dialogs/CModelInfoDlg.h"
 #include "dialogs/ComboBoxFill.h"
 #include "foundation/LocalizedString.h"
+#include "tools/CommandIds.h"
+
+using namespace orlend::commands;
 
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;

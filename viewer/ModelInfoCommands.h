@@ -15,9 +15,6 @@ class CModelInfoDlg;
 class ModelInfoCommands
 {
 public:
-    static constexpr int kModelInfoCommand = 10579;
-    static constexpr int kActivateModelInfoCommand = 10538;
-
     explicit ModelInfoCommands(wxWindow* mainWindow) : m_mainWindow(mainWindow) {}
     ModelInfoCommands(const ModelInfoCommands&) = delete;
     ModelInfoCommands& operator=(const ModelInfoCommands&) = delete;

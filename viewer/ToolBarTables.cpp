@@ -2,7 +2,10 @@
 
 #include "foundation/LocalizedString.h"
 #include "lunatra/WxText.h"
+#include "tools/CommandIds.h"
 #include "viewer/ToolBarBase.h"
+
+using namespace orlend::commands;
 
 const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
     {439, "tb_open.svg"},       {442, "tb_print.svg"},        {444, "tb_modelinfo.svg"},
@@ -20,23 +23,31 @@ namespace
 {
 
 constexpr ToolbarButtonEntry kStandard[] = {
-    {57601, 439}, {0, 0}, {57607, 442}, {0, 0}, {10538, 444},
+    {kFileOpenCommand, 439}, {0, 0}, {ID_FILE_PRINT, 442}, {0, 0}, {kActivateModelInfoCommand, 444},
 };
 constexpr ToolbarButtonEntry kCamera[] = {
-    {10508, 400}, {10523, 402}, {10509, 393}, {10526, 391},
-    {10527, 396}, {10529, 389}, {10525, 403}, {10520, 397},
+    {kOrbitToolCommand, 400},      {kPanToolCommand, 402},     {kZoomToolCommand, 393},
+    {kZoomWindowToolCommand, 391}, {kZoomExtentsCommand, 396}, {kPreviousCameraCommand, 389},
+    {kLookAroundToolCommand, 403}, {kWalkToolCommand, 397},
 };
 constexpr ToolbarButtonEntry kViews[] = {
-    {10507, 450}, {10501, 456}, {10502, 448}, {10503, 454}, {10505, 446}, {10504, 453},
+    {kViewIsoCommand, 450},   {kViewTopCommand, 456},  {kViewFrontCommand, 448},
+    {kViewRightCommand, 454}, {kViewBackCommand, 446}, {kViewLeftCommand, 453},
 };
 constexpr ToolbarButtonEntry kStyles[] = {
-    {10513, 432}, {10619, 480}, {0, 0},       {10510, 424},
-    {10511, 427}, {10512, 428}, {10539, 430}, {10593, 473},
+    {kXRayButton, 432},
+    {kBackEdgesButton, 480},
+    {0, 0},
+    {kWireframeButton, 424},
+    {kHiddenLineButton, 427},
+    {kShadedButton, 428},
+    {kShadedWithTexturesButton, 430},
+    {kMonochromeButton, 473},
 };
 constexpr ToolbarButtonEntry kShadows[] = {
-    {1213, 459},
-    {10632, 459},
-    {10633, 459},
+    {kToggleShadowsCommand, 459},
+    {kShadowDatePlaceholder, 459},
+    {kShadowTimePlaceholder, 459},
 };
 
 struct CommandText
@@ -48,42 +59,44 @@ struct CommandText
 
 // The string-table entries of the toolbar commands: status-bar prompt, then tooltip.
 constexpr CommandText kCommandTexts[] = {
-    {57601, "Open an existing model.", "Open"},
-    {57607, "Print the active model.", "Print"},
-    {10538, "Activate the Model Info window.", "Model Info"},
-    {10508, "Orbit the camera view about the model.", "Orbit"},
-    {10523, "Pan the camera view vertically or horizontally.", "Pan"},
-    {10509, "Zoom the camera view in or out.", "Zoom"},
-    {10526, "Zoom the camera to show everything inside the selected window.", "Zoom Window"},
-    {10527, "Zoom the camera view in or out to show the entire model.", "Zoom Extents"},
-    {10529, "Undo to the previous camera view.", "Previous"},
-    {10525, "Pivot camera view about a stationary point.", "Look Around"},
-    {10520, "Walk with the camera", "Walk"},
-    {10507, "Move the camera to the nearest isometric view of the model.", "Iso"},
-    {10501, "Move the camera to the top view of the model.", "Top"},
-    {10502, "Move the camera to the front view of the model.", "Front"},
-    {10503, "Move the camera to the right view of the model.", "Right"},
-    {10505, "Move the camera to the back view of the model.", "Back"},
-    {10504, "Move the camera to the left view of the model.", "Left"},
-    {10513, "Display the model with globally transparent faces", "X-Ray"},
-    {10619, "Display the model with back edges dashed", "Back Edges"},
-    {10510, "Display only edges in the model", "Wireframe"},
-    {10511, "Hide all back edges and face colors in the model.", "Hidden Line"},
-    {10512, "Display the model with solid colored faces.", "Shaded"},
-    {10539, "Display the model with textured faces", "Shaded With Textures"},
-    {10593, "Display the model with only front and back face colors", "Monochrome"},
-    {1213, "Toggle shadows on/off in the model.", "Show/Hide Shadows"},
-    {10632, "Date", "Change the date to change the shadows."},
-    {10633, "Time", "Change the time to change the shadows."},
+    {kFileOpenCommand, "Open an existing model.", "Open"},
+    {ID_FILE_PRINT, "Print the active model.", "Print"},
+    {kActivateModelInfoCommand, "Activate the Model Info window.", "Model Info"},
+    {kOrbitToolCommand, "Orbit the camera view about the model.", "Orbit"},
+    {kPanToolCommand, "Pan the camera view vertically or horizontally.", "Pan"},
+    {kZoomToolCommand, "Zoom the camera view in or out.", "Zoom"},
+    {kZoomWindowToolCommand, "Zoom the camera to show everything inside the selected window.",
+     "Zoom Window"},
+    {kZoomExtentsCommand, "Zoom the camera view in or out to show the entire model.",
+     "Zoom Extents"},
+    {kPreviousCameraCommand, "Undo to the previous camera view.", "Previous"},
+    {kLookAroundToolCommand, "Pivot camera view about a stationary point.", "Look Around"},
+    {kWalkToolCommand, "Walk with the camera", "Walk"},
+    {kViewIsoCommand, "Move the camera to the nearest isometric view of the model.", "Iso"},
+    {kViewTopCommand, "Move the camera to the top view of the model.", "Top"},
+    {kViewFrontCommand, "Move the camera to the front view of the model.", "Front"},
+    {kViewRightCommand, "Move the camera to the right view of the model.", "Right"},
+    {kViewBackCommand, "Move the camera to the back view of the model.", "Back"},
+    {kViewLeftCommand, "Move the camera to the left view of the model.", "Left"},
+    {kXRayButton, "Display the model with globally transparent faces", "X-Ray"},
+    {kBackEdgesButton, "Display the model with back edges dashed", "Back Edges"},
+    {kWireframeButton, "Display only edges in the model", "Wireframe"},
+    {kHiddenLineButton, "Hide all back edges and face colors in the model.", "Hidden Line"},
+    {kShadedButton, "Display the model with solid colored faces.", "Shaded"},
+    {kShadedWithTexturesButton, "Display the model with textured faces", "Shaded With Textures"},
+    {kMonochromeButton, "Display the model with only front and back face colors", "Monochrome"},
+    {kToggleShadowsCommand, "Toggle shadows on/off in the model.", "Show/Hide Shadows"},
+    {kShadowDatePlaceholder, "Date", "Change the date to change the shadows."},
+    {kShadowTimePlaceholder, "Time", "Change the time to change the shadows."},
 };
 
 } // namespace
 
-const ToolbarTable kStandardToolbarTable = {"Standard", 303, kStandard, 5};
-const ToolbarTable kCameraToolbarTable = {"Camera", 360, kCamera, 8};
-const ToolbarTable kViewsToolbarTable = {"Views", 362, kViews, 6};
-const ToolbarTable kStylesToolbarTable = {"Styles", 355, kStyles, 8};
-const ToolbarTable kShadowsToolbarTable = {"Shadows", 103, kShadows, 3};
+const ToolbarTable kStandardToolbarTable = {"Standard", kStandardToolbarId, kStandard, 5};
+const ToolbarTable kCameraToolbarTable = {"Camera", kCameraToolbarId, kCamera, 8};
+const ToolbarTable kViewsToolbarTable = {"Views", kViewsToolbarId, kViews, 6};
+const ToolbarTable kStylesToolbarTable = {"Styles", kStylesToolbarId, kStyles, 8};
+const ToolbarTable kShadowsToolbarTable = {"Shadows", kShadowsToolbarId, kShadows, 3};
 
 void RegisterToolbarCommandTexts()
 {

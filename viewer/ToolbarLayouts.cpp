@@ -1,7 +1,11 @@
 #include "viewer/ToolbarLayouts.h"
 
+#include "tools/CommandIds.h"
+
 #include <algorithm>
 #include <set>
+
+using namespace orlend::commands;
 
 namespace
 {

@@ -63,9 +63,6 @@ struct ToolbarLayout
 class CToolbarLayouts
 {
 public:
-    static constexpr UINT kFirstUserToolbarId = 59432;
-    static constexpr UINT kLastUserToolbarId = 59441;
-    static constexpr UINT kCustomizeCommand = 21982;
     // Bounds of a restored value, which is outside input.
     static constexpr size_t kMaxButtons = 256;
     static constexpr size_t kMaxNameBytes = 256;

@@ -6,10 +6,13 @@
 #include "tools/CToolManager.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/detail/ViewCommandParts.h"
 
 #include <iterator>
+
+using namespace orlend::commands;
 
 using orlend::geometry::CVector3d;
 using orlend::render::CMorrelView;
@@ -244,9 +247,9 @@ void AddCameraCommands(std::vector<ViewCommandEntry>& table)
         {kParallelProjectionCommand, &ToggleParallelProjection, &ParallelChecked},
         {kPerspectiveCommand, &TogglePerspective, &PerspectiveChecked},
         {kTwoPointPerspectiveCommand, &ToggleTwoPointPerspective, &TwoPointState},
-        {kZoomExtentsViewCommand, &ZoomExtents, &AlwaysEnabled},
+        {kZoomExtentsCommand, &ZoomExtents, &AlwaysEnabled},
         {kZoomToPhotoCommand, &ZoomToPhoto, &CanZoomToPhoto},
-        {kExitCameraCommand, &ExitCamera, &AlwaysEnabled},
+        {kExitCameraToolCommand, &ExitCamera, &AlwaysEnabled},
         {kOrbitToolCommand, &StartTool<&orlend::render::StartOrbitTool>,
          &ToolState<kOrbitToolCommand>},
         {kPanToolCommand, &StartTool<&orlend::render::StartPanTool>, &ToolState<kPanToolCommand>},

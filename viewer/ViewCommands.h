@@ -2,11 +2,12 @@
 
 // The commands of the model view: standard views, camera history and projections, the camera
 // tools, face styles and their toolbar twins, edges and display options, section planes and
-// cuts, axes, shadows, scenes and the scene animation. Each id of the table has a handler and,
-// for most, an update rule that enables, checks or sets the text of its menu item or toolbar
-// button. The table is built once, on the first request, and is the one entry point of the
-// frame, the menus and the toolbars: RunViewCommand runs a handler, UpdateViewCommand fills
-// an update record, and ApplyViewCommandUpdate puts a record onto a wx update event.
+// cuts, axes, shadows, scenes and the scene animation (ids in tools/CommandIds.h). Each id of
+// the table has a handler and, for most, an update rule that enables, checks or sets the text
+// of its menu item or toolbar button. The table is built once, on the first request, and is
+// the one entry point of the frame, the menus and the toolbars: RunViewCommand runs a
+// handler, UpdateViewCommand fills an update record, and ApplyViewCommandUpdate puts a record
+// onto a wx update event.
 //
 // Handlers and rules act on a ViewCommandTarget (the application's view implements it), on
 // the view's model options and shadow settings, and on the process-wide current tool manager.
@@ -25,64 +26,6 @@ namespace orlend::render
 class CBaseDoc;
 class CMorrelView;
 } // namespace orlend::render
-
-// The ids of the view's commands, as the menus, accelerators and toolbars send them.
-enum ViewCommandId : int
-{
-    kViewTopCommand = 10501,
-    kViewFrontCommand = 10502,
-    kViewRightCommand = 10503,
-    kViewLeftCommand = 10504,
-    kViewBackCommand = 10505,
-    kViewBottomCommand = 10506,
-    kViewIsoCommand = 10507,
-    kPreviousCameraCommand = 10529,
-    kNextCameraCommand = 10629,
-    kParallelProjectionCommand = 10630,
-    kPerspectiveCommand = 10519,
-    kTwoPointPerspectiveCommand = 10627,
-    kZoomExtentsViewCommand = 10527,
-    kZoomToPhotoCommand = 10625,
-    kExitCameraCommand = 10530,
-    kOrbitToolCommand = 10508,
-    kPanToolCommand = 10523,
-    kZoomToolCommand = 10509,
-    kFieldOfViewToolCommand = 21494,
-    kZoomWindowToolCommand = 10526,
-    kWalkToolCommand = 10520,
-    kLookAroundToolCommand = 10525,
-    kWireframeCommand = 10597,
-    kWireframeButton = 10510,
-    kHiddenLineCommand = 10598,
-    kHiddenLineButton = 10511,
-    kShadedCommand = 10599,
-    kShadedButton = 10512,
-    kShadedWithTexturesCommand = 10600,
-    kShadedWithTexturesButton = 10539,
-    kMonochromeCommand = 10601,
-    kMonochromeButton = 10593,
-    kXRayCommand = 10596,
-    kXRayButton = 10513,
-    kEdgesButton = 10614,
-    kBackEdgesButton = 10619,
-    kProfileEdgesButton = 10603,
-    kDepthCueButton = 10615,
-    kExtendedEdgesButton = 10604,
-    kEndpointsButton = 10616,
-    kJitterEdgesButton = 10605,
-    kTransparentMaterialsButton = 59394,
-    kFogButton = 10618,
-    kHiddenGeometryCommand = 21154,
-    kGuidesCommand = 21980,
-    kSectionPlanesCommand = 21347,
-    kSectionCutsCommand = 21348,
-    kAxesCommand = 10522,
-    kShadowsCommand = 10602,
-    kShadowsButton = 10545,
-    kNextSceneCommand = 10535,
-    kPreviousSceneCommand = 10536,
-    kPlayCommand = 10552,
-};
 
 // What an update rule says about its item; a field left empty leaves that part of the item
 // as it is. check: 0 clear, 1 checked, 2 indeterminate (a tool lower on the tool stack).

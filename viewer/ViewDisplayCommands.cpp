@@ -9,9 +9,12 @@
 #include "render/CBaseDoc.h"
 #include "render/CMorrelView.h"
 #include "tools/CameraCommands.h"
+#include "tools/CommandIds.h"
 #include "viewer/detail/ViewCommandParts.h"
 
 #include <iterator>
+
+using namespace orlend::commands;
 
 using orlend::appearance::CRenderingOptions;
 using orlend::render::CMorrelView;

@@ -10,6 +10,7 @@
 #include "model/CUnitsOptions.h"
 #include "render/MessageBoxHook.h"
 #include "scenes/CPageList.h"
+#include "tools/CommandIds.h"
 #include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -61,8 +62,8 @@ PrintDlgContext MakePrintDlgContext(orlend::render::CMorrelView& view)
 
 void CViewerView::BindPrintCommands()
 {
-    for (UINT command : {orlend::render::kIdFilePrint, orlend::render::kIdFilePrintDirect,
-                         orlend::render::kIdFilePrintPreview})
+    for (UINT command : {orlend::commands::ID_FILE_PRINT, orlend::commands::ID_FILE_PRINT_DIRECT,
+                         orlend::commands::ID_FILE_PRINT_PREVIEW})
     {
         const int id = orlend::viewer::ToWxMenuId(static_cast<int>(command));
         Bind(wxEVT_MENU, &CViewerView::OnPrintCommandEvent, this, id);
@@ -80,7 +81,7 @@ void CViewerView::OnPrintCommandEvent(wxCommandEvent& event)
     {
         return;
     }
-    m_printDirect = command == static_cast<int>(orlend::render::kIdFilePrintDirect);
+    m_printDirect = command == static_cast<int>(orlend::commands::ID_FILE_PRINT_DIRECT);
     OnCommand(static_cast<UINT>(command));
     m_printDirect = false;
 }

@@ -6,6 +6,7 @@
 #include "foundation/LanguageSettings.h"
 #include "foundation/PreferencesRegistry.h"
 #include "model/CVersionInfo.h"
+#include "tools/CommandIds.h"
 #include "webdata/DataFiles.h"
 #include "webdata/GraphicsDriverInfo.h"
 #include "webdata/HttpClient.h"
@@ -126,9 +127,9 @@ IGraphicsDriverInfo* GetCurrentGraphicsDriverInfo()
 
 ActivationPing::ActivationPing()
 {
-    m_successCommand = kActivationPingSucceededCommand;
+    m_successCommand = commands::kActivationPingSucceededCommand;
     m_successNotification = kReturnedNotification;
-    m_failureCommand = kActivationPingFailedCommand;
+    m_failureCommand = commands::kActivationPingFailedCommand;
     m_failureNotification = kFailedNotification;
     ::GetNotificationCenter().AddObserver(kReturnedNotification, this);
     ::GetNotificationCenter().AddObserver(kFailedNotification, this);

@@ -21,9 +21,6 @@
 namespace orlend::webservices
 {
 
-inline constexpr int32_t kActivationPingSucceededCommand = 28000;
-inline constexpr int32_t kActivationPingFailedCommand = 28001;
-
 // The web-service request of the report: registered for "ActivationPingRequestReturned"
 // and "ActivationPingRequestFailed"; any reply is accepted and its handlers do nothing.
 class ActivationPing : public WebServiceRequestBase

@@ -47,13 +47,18 @@ constexpr const char* kObservedNames[] = {
 // section display, hidden and faded geometry, model and material transparency.
 bool OptionChangeAffectsShadows(int32_t code)
 {
-    return code == 4 || code == 5 || code == 25 || code == 28 || code == 39 || code == 40;
+    using namespace appearance;
+    return code == kEdgeDisplayModeChanged || code == kEdgeColorModeChanged ||
+           code == kSectionDisplayChanged || code == kFadeOrHideChanged ||
+           code == kModelTransparencyChanged || code == kMaterialTransparencyChanged;
 }
 
 // Shadow-setting changes that move the sun: time, location, north, resynchronisation.
 bool ShadowChangeMovesSun(int32_t code)
 {
-    return code == 0 || code == 3 || code == 4 || code == 6;
+    using namespace appearance;
+    return code == kShadowTimeChanged || code == kShadowLocationChanged ||
+           code == kNorthAngleChanged || code == kShadowSettingsReplaced;
 }
 
 constexpr uint32_t kPageStoresHiddenGeometry = 0x10;
@@ -286,19 +291,19 @@ void ShadowMaster::DrawVolumes(render::IDrawingHelper& drawing, const ShadowDraw
     {
         return;
     }
-    if (m_stencilMethod == 0)
+    if (m_stencilMethod == kStencilMethodNotChosen)
     {
         if (!drawing.SupportsStencilWrap())
         {
-            m_stencilMethod = 3;
+            m_stencilMethod = kPerPrimitive;
         }
         else if (drawing.SupportsTwoSidedStencil())
         {
-            m_stencilMethod = 1;
+            m_stencilMethod = kSeparateStencil;
         }
         else
         {
-            m_stencilMethod = 2;
+            m_stencilMethod = kCulledPasses;
         }
     }
     m_volumes.DrawWithMethod(drawing, context, m_stencilMethod);

@@ -96,11 +96,10 @@ public:
     bool IsOperationOpen() const { return m_operationOpen; }
     bool IsDirty() const { return m_dirty; }
 
-    // Operation kinds that open no change tracking.
-    std::set<int32_t> m_ignoredOperationKinds;
-    // 0 not yet chosen, 1 two-sided stencil, 2 two passes with face culling, 3 one primitive
-    // at a time.
-    int32_t m_stencilMethod = 0;
+    // Operation kinds that open no change tracking: the model operations 17, 90 and 95.
+    std::set<int32_t> m_ignoredOperationKinds{17, 90, 95};
+    // A StencilMethod; kStencilMethodNotChosen until the first drawing probes the helper.
+    int32_t m_stencilMethod = kStencilMethodNotChosen;
     bool m_firstBuild = true;
 
 private:

@@ -370,11 +370,11 @@ void ShadowVolumesBuilder::DrawPerPrimitive(render::IDrawingHelper& drawing,
 void ShadowVolumesBuilder::DrawWithMethod(render::IDrawingHelper& drawing,
                                           const ShadowDrawContext& context, int method)
 {
-    if (method == 1)
+    if (method == kSeparateStencil)
     {
         DrawSeparateStencil(drawing, context);
     }
-    else if (method == 2)
+    else if (method == kCulledPasses)
     {
         DrawCulledPasses(drawing, context);
     }

@@ -11,6 +11,7 @@
 #include "shadows/shadows/ShadowBaseBuilder.h"
 #include "shadows/shadows/ShadowVertexArrays.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace orlend::model
@@ -41,6 +42,16 @@ struct ShadowEdgeSegment
 double GetShadowTransparencyThreshold();
 void SetShadowTransparencyThreshold(double threshold);
 
+// The ways of drawing the volumes into the stencil buffer, all counting with the depth-pass
+// rule.
+enum StencilMethod : int32_t
+{
+    kStencilMethodNotChosen = 0,
+    kSeparateStencil = 1,
+    kCulledPasses = 2,
+    kPerPrimitive = 3,
+};
+
 class ShadowVolumesBuilder : public ShadowBaseBuilder
 {
 public:
@@ -61,13 +72,13 @@ public:
     void DrawSides(render::IDrawingHelper& drawing);
     void DrawEdgeSlabs(render::IDrawingHelper& drawing);
     void DrawVolumes(render::IDrawingHelper& drawing, const ShadowDrawContext& context);
-    // Method 1: one pass with separate front and back stencil operations.
+    // kSeparateStencil: one pass with separate front and back stencil operations.
     void DrawSeparateStencil(render::IDrawingHelper& drawing, const ShadowDrawContext& context);
-    // Method 2: two passes with face culling.
+    // kCulledPasses: two passes with face culling.
     void DrawCulledPasses(render::IDrawingHelper& drawing, const ShadowDrawContext& context);
-    // Method 3: one primitive at a time, increment or decrement chosen per primitive.
+    // kPerPrimitive: one primitive at a time, increment or decrement chosen per primitive.
     void DrawPerPrimitive(render::IDrawingHelper& drawing, const ShadowDrawContext& context);
-    // Draws with the method (1 to 3).
+    // Draws with the method (a StencilMethod other than kStencilMethodNotChosen).
     void DrawWithMethod(render::IDrawingHelper& drawing, const ShadowDrawContext& context,
                         int method);
 

@@ -19,6 +19,7 @@
 #include "render/ToolManager.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/ScopedTempHome.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -319,7 +320,8 @@ TEST_F(BaseDocTest, ColorByLayerEndsTheToolThatItsCommandStarted)
     std::vector<int> deactivated;
     orlend::render::IToolManager& tools = m_doc->GetToolManager();
     tools.PushTool(std::make_unique<CommandTool>(100, &deactivated));
-    tools.PushTool(std::make_unique<CommandTool>(CBaseDoc::kColorByLayerToolCommand, &deactivated));
+    tools.PushTool(
+        std::make_unique<CommandTool>(orlend::commands::kColorByLayerToolCommand, &deactivated));
     orlend::render::SetCurrentToolManager(&tools);
     orlend::appearance::CRenderingOptions* options = m_doc->GetModel().GetRenderingOptions();
     ASSERT_NE(options, nullptr);
@@ -333,7 +335,7 @@ TEST_F(BaseDocTest, ColorByLayerEndsTheToolThatItsCommandStarted)
     options->SetDisplayColorByLayer(true);
     GetNotificationCenter().PostNotification(orlend::notifications::kRenderingOptionsChange,
                                              &change);
-    EXPECT_EQ(deactivated, (std::vector<int>{CBaseDoc::kColorByLayerToolCommand}));
+    EXPECT_EQ(deactivated, (std::vector<int>{orlend::commands::kColorByLayerToolCommand}));
     // The tool below was not started by that command: it stays.
     GetNotificationCenter().PostNotification(orlend::notifications::kRenderingOptionsChange,
                                              &change);

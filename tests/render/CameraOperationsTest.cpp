@@ -12,6 +12,7 @@
 #include "tests/kernel/TopologyBuilders.h"
 #include "tests/render/ViewFixture.h"
 #include "tests/support/FakeCameraFinders.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -458,8 +459,7 @@ TEST_F(CameraOperationsTest, ZoomToToolBoundsAsksOnlyTheBoundsTool)
     tools.PushTool(std::make_unique<BoundsTool>(100, &asked));
     m_view->ZoomToToolBounds();
     EXPECT_EQ(asked, 0);
-    tools.PushTool(
-        std::make_unique<BoundsTool>(orlend::render::CMorrelView::kBoundsToolCommand, &asked));
+    tools.PushTool(std::make_unique<BoundsTool>(orlend::commands::kBoundsToolCommand, &asked));
     m_view->ZoomToToolBounds();
     EXPECT_EQ(asked, 1);
     orlend::render::SetCurrentToolManager(nullptr);

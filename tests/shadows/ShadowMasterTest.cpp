@@ -135,7 +135,6 @@ protected:
         m_view.answers.model = m_model.get();
         m_view.answers.renderingOptions = m_model->GetRenderingOptions();
         m_master = std::make_unique<ShadowMaster>(&m_view);
-        m_master->m_ignoredOperationKinds = {17, 90, 95};
         m_master->m_firstBuild = false;
         m_master->Attach();
         shadows::ShadowMasterUtils::SetUI(&m_ui);
@@ -171,6 +170,13 @@ protected:
 const std::vector<bool> kBuilt = {true, true, false};
 const std::vector<bool> kSunInvalid = {true, false, false};
 const std::vector<bool> kAllInvalid = {false, false, false};
+
+TEST_F(ShadowMasterTest, IgnoresItsOwnOperationKinds)
+{
+    // The master sets them itself: a master made without a view gets them too.
+    EXPECT_EQ(m_master->m_ignoredOperationKinds, (std::set<int32_t>{17, 90, 95}));
+    EXPECT_EQ(ShadowMaster(nullptr).m_ignoredOperationKinds, (std::set<int32_t>{17, 90, 95}));
+}
 
 TEST_F(ShadowMasterTest, OnlyShadowRelevantEditsInvalidateWhenTheOperationEnds)
 {

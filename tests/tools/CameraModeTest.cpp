@@ -7,6 +7,7 @@
 #include "tools/CCameraZoomTool.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace
 {
 
 using namespace orlend::render;
+using namespace orlend::commands;
 
 enum class Action
 {
@@ -66,10 +68,10 @@ TEST_P(CameraModeTest, ModeAndCursor)
         orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"SwapOrbitAndDolly", row.swap));
     if (row.anotherToolBelow)
     {
-        ASSERT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanCommand, true));
+        ASSERT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanToolCommand, true));
     }
     CCameraTool* tool = row.make();
-    ASSERT_TRUE(tools.PushTool(tool, kOrbitCommand, false));
+    ASSERT_TRUE(tools.PushTool(tool, kOrbitToolCommand, false));
     switch (row.action)
     {
     case Action::LeftPress:
@@ -146,7 +148,7 @@ using CameraDragTest = CameraToolFixture;
 TEST_F(CameraDragTest, ShiftDuringAnOrbitPansAnchoredWhereTheSwitchHappened)
 {
     auto* tool = new CCameraOrbitTool(false);
-    ASSERT_TRUE(tools.PushTool(tool, kOrbitCommand, true));
+    ASSERT_TRUE(tools.PushTool(tool, kOrbitToolCommand, true));
     tools.OnLButtonDown(L, 400, 300, &view);
     tools.OnMouseMove(L, 430, 310, &view);
     ASSERT_EQ(tool->GetCurrentMode(), 0);
@@ -175,7 +177,7 @@ TEST_F(CameraDragTest, WithTheSwapPreferenceAShiftDragOrbitsAndAPlainDragPans)
     ASSERT_TRUE(
         orlend::prefs::GetPreferences()->SetBool(u"Preferences", u"SwapOrbitAndDolly", true));
     finders.viewCentre = CPoint3d(0, 0, 0);
-    ASSERT_TRUE(tools.PushTool(new CCameraOrbitTool(false), kOrbitCommand, true));
+    ASSERT_TRUE(tools.PushTool(new CCameraOrbitTool(false), kOrbitToolCommand, true));
     const CVector3d direction(Camera().GetDirection());
     const double distance = Camera().GetEye().Distance(CPoint3d(0, 0, 0));
     tools.OnLButtonDown(L | S, 400, 300, &view);
@@ -235,17 +237,18 @@ TEST_P(CameraBracketTest, ADragIsOneHistoryEntryWithTheToolsTag)
 }
 
 const BracketRow kBracketRows[] = {
-    {"Orbit", Orbit, kOrbitCommand, L, 1, "Drag to orbit. Shift = Pan, Ctrl = suspend gravity."},
-    {"FreeOrbit", Orbit, kOrbitCommand, L | C, 1,
+    {"Orbit", Orbit, kOrbitToolCommand, L, 1,
      "Drag to orbit. Shift = Pan, Ctrl = suspend gravity."},
-    {"Pan", [] { return static_cast<CCameraTool*>(new CCameraDollyTool()); }, kPanCommand, L, 2,
+    {"FreeOrbit", Orbit, kOrbitToolCommand, L | C, 1,
+     "Drag to orbit. Shift = Pan, Ctrl = suspend gravity."},
+    {"Pan", [] { return static_cast<CCameraTool*>(new CCameraDollyTool()); }, kPanToolCommand, L, 2,
      "Drag in direction to pan"},
     {"LookAround", [] { return static_cast<CCameraTool*>(new CCameraPanTool()); },
-     kLookAroundCommand, L, 7, "Drag in direction to turn camera"},
-    {"Zoom", [] { return static_cast<CCameraTool*>(new CCameraZoomTool()); }, kZoomCommand, L, 3,
-     "Drag cursor to zoom.  Up is in, down is out. Shift to change Field of View."},
+     kLookAroundToolCommand, L, 7, "Drag in direction to turn camera"},
+    {"Zoom", [] { return static_cast<CCameraTool*>(new CCameraZoomTool()); }, kZoomToolCommand, L,
+     3, "Drag cursor to zoom.  Up is in, down is out. Shift to change Field of View."},
     {"FieldOfView", [] { return static_cast<CCameraTool*>(new CCameraFOVTool()); },
-     kFieldOfViewCommand, L, 5, "Drag mouse or enter field of view."},
+     kFieldOfViewToolCommand, L, 5, "Drag mouse or enter field of view."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, CameraBracketTest, ::testing::ValuesIn(kBracketRows),
@@ -253,14 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Tools, CameraBracketTest, ::testing::ValuesIn(kBracketR
 
 TEST_F(CameraDragTest, EscDuringADragPopsTheToolAndTheLowerToolResumes)
 {
-    ASSERT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanCommand, true));
+    ASSERT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanToolCommand, true));
     auto* zoom = new CCameraZoomTool();
-    ASSERT_TRUE(tools.PushTool(zoom, kZoomCommand, false));
+    ASSERT_TRUE(tools.PushTool(zoom, kZoomToolCommand, false));
     tools.OnLButtonDown(L, 400, 300, &view);
     tools.OnMouseMove(L, 400, 340, &view);
     tools.CancelTool(0, &view);
 
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanToolCommand));
     EXPECT_EQ(statusBar.status, "Drag in direction to pan");
     // The abandoned drag still gave autopan back and left its history entry.
     EXPECT_TRUE(view.autopan);

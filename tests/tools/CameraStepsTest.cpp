@@ -6,6 +6,7 @@
 #include "tests/tools/CameraToolTestSupport.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace
 {
 
 using namespace orlend::render;
+using namespace orlend::commands;
 
 constexpr int L = kToolLeftButton;
 constexpr int C = kToolControl;
@@ -80,7 +82,7 @@ TEST_P(OrbitOracleTest, TurnsEyeAndTargetAboutThePivotAsAnAngleAxisRotation)
     const OrbitRow& row = GetParam();
     SetCamera(row.eye, CPoint3d(1, 2, 0), true);
     finders.viewCentre = CPoint3d(3, -2, 1);
-    Push<CCameraOrbitTool>(kOrbitCommand);
+    Push<CCameraOrbitTool>(kOrbitToolCommand);
     const orlend::scenes::CViewDefinition& definition = *view.GetViewDefinition();
     const Eigen::Vector3d right = E(CVector3d(definition.GetRightAxis()));
     const Eigen::Vector3d up = E(CVector3d(definition.GetUpAxis()));
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, OrbitOracleTest, ::testing::ValuesIn(kOrbitRows)
 
 TEST_F(CameraStepsTest, RandomOrbitDragsNeverRollTheCamera)
 {
-    Push<CCameraOrbitTool>(kOrbitCommand);
+    Push<CCameraOrbitTool>(kOrbitToolCommand);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> step(-60, 60);
     int x = 400;
@@ -131,7 +133,7 @@ TEST_F(CameraStepsTest, RandomOrbitDragsNeverRollTheCamera)
 TEST_F(CameraStepsTest, LookingStraightDownAHorizontalDragTurnsNothingAndAVerticalOneTilts)
 {
     SetCamera(CPoint3d(0, 0, 50), CPoint3d(0, 0, 0), true, 35.0, CVector3d(0, 1, 0));
-    Push<CCameraOrbitTool>(kOrbitCommand);
+    Push<CCameraOrbitTool>(kOrbitToolCommand);
     const orlend::scenes::CCamera before = Camera();
     tools.OnLButtonDown(L, 400, 300, &view);
     tools.OnMouseMove(L, 520, 300, &view);
@@ -146,7 +148,7 @@ TEST_F(CameraStepsTest, LookingStraightDownAHorizontalDragTurnsNothingAndAVertic
 TEST_F(CameraStepsTest, FreeOrbitIsTheTrackballRotationAndMayRoll)
 {
     finders.viewCentre = CPoint3d(0, 0, 0);
-    auto* tool = Push<CCameraOrbitTool>(kOrbitCommand);
+    auto* tool = Push<CCameraOrbitTool>(kOrbitToolCommand);
     tools.OnLButtonDown(L | C, 400, 300, &view);
     double largestRoll = 0.0;
     const int path[][2] = {{460, 260}, {520, 330}, {470, 420}, {380, 380}, {300, 250}};
@@ -176,7 +178,7 @@ TEST_F(CameraStepsTest, FreeOrbitIsTheTrackballRotationAndMayRoll)
 
 TEST_F(CameraStepsTest, LookAroundTurnsTheTargetAboutTheFixedEye)
 {
-    Push<CCameraPanTool>(kLookAroundCommand);
+    Push<CCameraPanTool>(kLookAroundToolCommand);
     const CPoint3d eye = Camera().GetEye();
     std::mt19937 random(11);
     std::uniform_int_distribution<int> step(-50, 50);
@@ -222,7 +224,7 @@ TEST_P(TrackballRadiusTest, IsHalfTheViewHeightAtThePivotWidenedForWideViews)
     // The pivot lies off the view axis, 40 units from the eye.
     const CPoint3d eye = Camera().GetEye();
     finders.viewCentre = eye + CVector3d(-0.6, 0.8, 0.0) * 40.0;
-    auto* tool = Push<CCameraOrbitTool>(kOrbitCommand);
+    auto* tool = Push<CCameraOrbitTool>(kOrbitToolCommand);
     tools.OnLButtonDown(L, 10, 10, &view);
 
     // The view's height where the pivot is, between the rays through the top and bottom rows
@@ -272,7 +274,7 @@ TEST_P(PanOracleTest, ThePickedPointStaysUnderTheCursor)
 {
     const PanRow& row = GetParam();
     SetCamera(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), row.perspective);
-    auto* tool = Push<CCameraDollyTool>(kPanCommand);
+    auto* tool = Push<CCameraDollyTool>(kPanToolCommand);
     tools.OnLButtonDown(L, 430, 280, &view);
     const CPoint3d picked = tool->GetPickedPoint();
     const CPoint3d deeper = picked + CVector3d(Camera().GetDirection()) * 30.0;
@@ -309,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Cameras, PanOracleTest, ::testing::ValuesIn(kPanRows),
 TEST_F(CameraStepsTest, PanningAnImageShiftedCameraMovesOnlyTheImage)
 {
     view.GetViewDefinition()->SetImageShift(true, 0.5, 0.1, -0.2);
-    Push<CCameraDollyTool>(kPanCommand);
+    Push<CCameraDollyTool>(kPanToolCommand);
     const orlend::scenes::CCamera before = Camera();
     tools.OnLButtonDown(L, 400, 300, &view);
     tools.OnMouseMove(L, 480, 260, &view);
@@ -336,7 +338,7 @@ TEST_P(DoubleClickTest, CentresThePointAtUnchangedDistance)
 {
     const CentreRow& row = GetParam();
     SetCamera(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), row.perspective);
-    Push<CCameraOrbitTool>(kOrbitCommand);
+    Push<CCameraOrbitTool>(kOrbitToolCommand);
     CPoint3d point;
     const bool hit = finders.PickPoint(view, row.x, row.y, point);
     ASSERT_EQ(hit, row.onModel);
@@ -382,7 +384,7 @@ TEST_F(CameraStepsTest, APickThatFindsNothingWidensUpToTheViewportAndFallsBack)
         new orlend::model::CEdge(new orlend::model::CVertex(CPoint3d(-10, -10, 0)),
                                  new orlend::model::CVertex(CPoint3d(-10, -10, 30)), false));
     SetCamera(CPoint3d(0, -200, 15), CPoint3d(0, 0, 15), true);
-    auto* tool = Push<CCameraDollyTool>(kPanCommand);
+    auto* tool = Push<CCameraDollyTool>(kPanToolCommand);
     tool->PickPointUnderCursor(400, 250, &view);
 
     ASSERT_FALSE(finders.apertures.empty());
@@ -401,7 +403,7 @@ TEST_F(CameraStepsTest, APickThatFindsNothingWidensUpToTheViewportAndFallsBack)
 TEST_F(CameraStepsTest, APointBehindTheEyeIsReplacedByTheTarget)
 {
     SetCamera(CPoint3d(0, 0, 5), CPoint3d(0, 0, 40), true, 35.0, CVector3d(0, 1, 0));
-    auto* tool = Push<CCameraDollyTool>(kPanCommand);
+    auto* tool = Push<CCameraDollyTool>(kPanToolCommand);
     tool->PickPointUnderCursor(400, 300, &view);
     EXPECT_TRUE(tool->GetPickedPoint().IsEqual(CPoint3d(0, 0, 40), 1e-12));
 }

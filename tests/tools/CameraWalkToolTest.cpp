@@ -14,6 +14,7 @@
 #include "tools/CCameraWalkTool.h"
 #include "tools/CameraAnimations.h"
 #include "tools/CameraCommands.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace
 {
 
 using namespace orlend::render;
+using namespace orlend::commands;
 using orlend::scenes::AnimationClock;
 using orlend::utils::orlend_ustring;
 
@@ -104,7 +106,7 @@ protected:
     CCameraWalkTool* PushWalk()
     {
         auto* tool = new CCameraWalkTool();
-        EXPECT_TRUE(tools.PushTool(tool, kWalkCommand, true));
+        EXPECT_TRUE(tools.PushTool(tool, kWalkToolCommand, true));
         return tool;
     }
 
@@ -153,7 +155,7 @@ TEST_F(WalkToolTest, TheWalkCommandPushesTheWalkTool)
     StartWalkTool();
     auto* tool = dynamic_cast<CCameraWalkTool*>(tools.GetCurrentTool());
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->GetCommandId(), kWalkCommand);
+    EXPECT_EQ(tool->GetCommandId(), kWalkToolCommand);
     EXPECT_EQ(tool->GetCameraHistoryTag(), 6);
 }
 
@@ -484,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedEyeHeightTest, ::testing::ValuesIn(kTypedRow
 TEST_F(WalkToolTest, TheLookAroundToolTakesTheEyeHeightAboveZeroAndAnimatesToIt)
 {
     UseModel({Horizontal(-100, -100, 100, 100, 10)});
-    ASSERT_TRUE(tools.PushTool(new CCameraPanTool(), kLookAroundCommand, true));
+    ASSERT_TRUE(tools.PushTool(new CCameraPanTool(), kLookAroundToolCommand, true));
     EXPECT_EQ(statusBar.label, "Eye Height");
     EXPECT_EQ(statusBar.value, Length(kEyeHeight));
     tools.OnValueEntered(U(Length(48)), &view);

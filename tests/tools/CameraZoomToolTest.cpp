@@ -15,6 +15,7 @@
 #include "tools/CTarvioMenu.h"
 #include "tools/CameraCommands.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 #include "tools/RubberBand.h"
 #include "tools/TarvioMenuHelper.h"
 
@@ -33,6 +34,7 @@ namespace
 {
 
 using namespace orlend::render;
+using namespace orlend::commands;
 using orlend::utils::orlend_ustring;
 
 constexpr int L = kToolLeftButton;
@@ -93,7 +95,8 @@ TEST_P(TypedValueTest, SetsTheFieldOfViewAndShowsItInTheUnitTyped)
         GTEST_SKIP() << row.locale << " is not installed";
     }
     CCameraZoomTool* tool = row.fovTool ? new CCameraFOVTool() : new CCameraZoomTool();
-    ASSERT_TRUE(tools.PushTool(tool, row.fovTool ? kFieldOfViewCommand : kZoomCommand, true));
+    ASSERT_TRUE(
+        tools.PushTool(tool, row.fovTool ? kFieldOfViewToolCommand : kZoomToolCommand, true));
     EXPECT_TRUE(statusBar.editing);
     EXPECT_EQ(statusBar.label, "Field of View");
     EXPECT_EQ(statusBar.value, "35.00 deg.");
@@ -159,7 +162,7 @@ TEST_P(StoredDisplayModeTest, ReadsOnlyTheTwoKnownModes)
         orlend::prefs::GetPreferences()->SetInt(u"Tools", u"FovDisplayMode", GetParam().stored));
     auto* tool = new CCameraZoomTool();
     EXPECT_EQ(tool->GetDisplayMode(), GetParam().read);
-    ASSERT_TRUE(tools.PushTool(tool, kZoomCommand, true));
+    ASSERT_TRUE(tools.PushTool(tool, kZoomToolCommand, true));
     EXPECT_EQ(statusBar.label, GetParam().read == 1 ? "Focal Length" : "Field of View");
 }
 
@@ -293,7 +296,7 @@ TEST_F(ZoomToolTest, TheDollyZoomNeedsAPerspectiveCamera)
 {
     SetCamera(CPoint3d(30, -40, 25), CPoint3d(0, 0, 0), false);
     auto* tool = new CCameraFOVTool();
-    ASSERT_TRUE(tools.PushTool(tool, kFieldOfViewCommand, true));
+    ASSERT_TRUE(tools.PushTool(tool, kFieldOfViewToolCommand, true));
     const orlend::scenes::CCamera before = Camera();
     EXPECT_FALSE(tool->SetFieldOfViewKeepingFrame(60.0, &view));
     EXPECT_TRUE(Camera().IsEqual(before));
@@ -308,9 +311,9 @@ class ZoomWindowTest : public CameraToolFixture
 protected:
     CCameraZoomWindowTool* PushOverPan()
     {
-        EXPECT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanCommand, true));
+        EXPECT_TRUE(tools.PushTool(new CCameraDollyTool(), kPanToolCommand, true));
         auto* tool = new CCameraZoomWindowTool();
-        EXPECT_TRUE(tools.PushTool(tool, kZoomWindowCommand, false));
+        EXPECT_TRUE(tools.PushTool(tool, kZoomWindowToolCommand, false));
         return tool;
     }
 };
@@ -347,7 +350,7 @@ TEST_P(ZoomWindowRowTest, ZoomsToTheRectangleAndPopsItself)
     EXPECT_EQ(view.zoomWindows, 1);
     EXPECT_EQ(!Camera().IsEqual(before), row.changes);
     EXPECT_TRUE(view.autopan);
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanToolCommand));
     EXPECT_EQ(tools.GetToolCount(), 1u);
 }
 
@@ -368,11 +371,11 @@ TEST_F(ZoomWindowTest, AReleaseWithoutAPressZoomsNothing)
     tools.OnLButtonUp(0, 10, 10, &view);
     ASSERT_EQ(tools.GetToolCount(), 1u);
     auto* tool = new CCameraZoomWindowTool();
-    ASSERT_TRUE(tools.PushTool(tool, kZoomWindowCommand, false));
+    ASSERT_TRUE(tools.PushTool(tool, kZoomWindowToolCommand, false));
     // This release belongs to a press the tool never saw.
     tool->OnLButtonUp(0, 500, 400, &view);
     EXPECT_EQ(view.zoomWindows, 1);
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kZoomWindowCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kZoomWindowToolCommand));
 }
 
 TEST_F(ZoomWindowTest, EscBeforeTheReleasePopsTheToolAndLeavesTheCamera)
@@ -383,7 +386,7 @@ TEST_F(ZoomWindowTest, EscBeforeTheReleasePopsTheToolAndLeavesTheCamera)
     tools.OnMouseMove(L, 500, 400, &view);
     tools.CancelTool(0, &view);
     tools.FreeDeletedTools();
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kPanToolCommand));
     EXPECT_TRUE(Camera().IsEqual(before));
     EXPECT_EQ(view.zoomWindows, 0);
 }
@@ -516,7 +519,7 @@ TEST_F(CameraCommandTest, TheContextMenuChecksTheCurrentTool)
     std::unique_ptr<CTarvioMenu> menu(BuildCameraContextMenu());
     auto& items = static_cast<RecordingMenu&>(*menu).items;
     items[6].command->Execute();
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kZoomCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kZoomToolCommand));
     items[0].command->Execute();
     EXPECT_EQ(tools.GetToolCount(), 0u);
 }
@@ -538,7 +541,7 @@ TEST_F(CameraCommandTest, StartCommandsReplaceTheCameraToolOnTop)
     StartZoomWindowTool();
     StartFieldOfViewTool();
     EXPECT_EQ(tools.GetToolCount(), 1u);
-    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kFieldOfViewCommand));
+    EXPECT_TRUE(CToolManager::IsCurrentToolCommand(&tools, kFieldOfViewToolCommand));
     EXPECT_NE(dynamic_cast<CCameraFOVTool*>(tools.GetCurrentTool()), nullptr);
     ExitCameraTool();
     EXPECT_EQ(tools.GetToolCount(), 0u);

@@ -9,6 +9,7 @@
 #include "tests/dialogs/RecordingOpener.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CAboutDlg.h"
 #include "viewer/CGraphicsCardPage.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -288,7 +289,7 @@ TEST_F(MenuDialogsTest, HelpAboutShowsTheAboutBoxModally)
     wxString version;
     closer.inspect = [&](wxDialog* dialog)
     { version = static_cast<CAboutDlg*>(dialog)->GetVersionText(); };
-    SendMenu(CViewerApp::kAboutCommand);
+    SendMenu(orlend::commands::kAboutCommand);
     ASSERT_NE(closer.found, nullptr);
     EXPECT_EQ(version, "Version: 16.1.1450 64-bit");
 }
@@ -310,7 +311,7 @@ TEST_F(MenuDialogsTest, WindowPreferencesShowsTheOpenGLPageAndOkStoresItsSetting
                 static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
             columns = page != nullptr ? page->GetList()->GetColumnCount() : -1;
         };
-        SendMenu(CViewerApp::kPreferencesCommand);
+        SendMenu(orlend::commands::kPreferencesCommand);
         ASSERT_NE(closer.found, nullptr);
         EXPECT_EQ(columns, 5);
         const int32_t stored = orlend::prefs::Preferences::GetUseFastFeedback();
@@ -354,7 +355,7 @@ TEST_F(MenuDialogsTest, ThePreferencesHeadingsShowWhole)
             }
         }
     };
-    SendMenu(CViewerApp::kPreferencesCommand);
+    SendMenu(orlend::commands::kPreferencesCommand);
     ASSERT_NE(closer.found, nullptr);
     EXPECT_EQ(headings, 2);
     EXPECT_EQ(cut, std::vector<std::string>{});
@@ -403,7 +404,7 @@ TEST_F(MenuDialogsTest, TheCapabilityColumnsFitTheirTextsAndEachRowReadsApart)
             rows.push_back(line);
         }
     };
-    SendMenu(CViewerApp::kPreferencesCommand);
+    SendMenu(orlend::commands::kPreferencesCommand);
     ASSERT_NE(closer.found, nullptr);
     EXPECT_EQ(cut, std::vector<std::string>{});
     std::vector<std::string> sorted = rows;
@@ -442,7 +443,7 @@ TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTol
         EXPECT_TRUE(chose || list->GetItemCount() < 2);
         EXPECT_EQ(page->IsModified(), chose);
     };
-    SendMenu(CViewerApp::kPreferencesCommand);
+    SendMenu(orlend::commands::kPreferencesCommand);
     ASSERT_NE(closer.found, nullptr);
     if (!chose)
     {

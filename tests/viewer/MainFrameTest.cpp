@@ -15,6 +15,7 @@
 #include "scenes/PageNotification.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CDockingTray.h"
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/CMainFrame.h"
@@ -504,7 +505,7 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheTraysWithTheirCommands)
 
     trays->calls.clear();
     trays->newTray = {"Mine", true, false};
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kNewTrayCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kNewTrayCommand));
     EXPECT_EQ(trays->calls, (std::vector<std::string>{"create Mine 3", "add 0 3"}));
     EXPECT_FALSE(frame->GetCommandState(10634).enabled);
 
@@ -677,14 +678,14 @@ TEST_F(MainFrameTest, ToolbarTogglesShowAndHideTheirPanes)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The Shadows bar starts hidden, the others shown.
-    const std::map<int, int> bars = {{10531, CMainFrame::kStandardToolbarId},
-                                     {10532, CMainFrame::kCameraToolbarId},
-                                     {10537, CMainFrame::kViewsToolbarId},
-                                     {10576, CMainFrame::kStylesToolbarId},
-                                     {10546, CMainFrame::kShadowsToolbarId}};
+    const std::map<int, int> bars = {{10531, orlend::commands::kStandardToolbarId},
+                                     {10532, orlend::commands::kCameraToolbarId},
+                                     {10537, orlend::commands::kViewsToolbarId},
+                                     {10576, orlend::commands::kStylesToolbarId},
+                                     {10546, orlend::commands::kShadowsToolbarId}};
     for (const auto& [command, id] : bars)
     {
-        const bool shown = id != CMainFrame::kShadowsToolbarId;
+        const bool shown = id != orlend::commands::kShadowsToolbarId;
         EXPECT_EQ(frame->GetCommandState(command).checked, shown) << command;
         EXPECT_TRUE(frame->HandleFrameCommand(command));
         EXPECT_EQ(frame->IsToolBarVisible(id), !shown) << command;
@@ -708,7 +709,8 @@ TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    auto* shadows =
+        dynamic_cast<CShadowToolBar*>(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
     ASSERT_NE(shadows, nullptr);
     // The frame put the slider buttons in when the bar's buttons were set, and the start-up
     // brought them into step with the model's shadow settings.
@@ -719,8 +721,8 @@ TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars
     orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(date->GetPos(), model->GetShadowInfo()->GetShadowTime().GetDayOfYear());
-    for (int id : {CMainFrame::kStandardToolbarId, CMainFrame::kCameraToolbarId,
-                   CMainFrame::kViewsToolbarId, CMainFrame::kStylesToolbarId})
+    for (int id : {orlend::commands::kStandardToolbarId, orlend::commands::kCameraToolbarId,
+                   orlend::commands::kViewsToolbarId, orlend::commands::kStylesToolbarId})
     {
         ASSERT_NE(frame->GetToolBar(id), nullptr) << id;
         EXPECT_GT(frame->GetToolBar(id)->GetCount(), 0) << id;
@@ -749,8 +751,8 @@ TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
     ASSERT_NE(frame, nullptr);
     wxAuiManager& aui = frame->GetAuiManager();
     std::vector<wxWindow*> windows;
-    for (int id :
-         {CMainFrame::kViewsToolbarId, CMainFrame::kCameraToolbarId, CMainFrame::kShadowsToolbarId})
+    for (int id : {orlend::commands::kViewsToolbarId, orlend::commands::kCameraToolbarId,
+                   orlend::commands::kShadowsToolbarId})
     {
         windows.push_back(frame->GetToolBar(id));
     }
@@ -783,7 +785,8 @@ TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
         EXPECT_EQ(aui.GetAllPanes().GetCount(), panes);
     }
     // Only the top and the bottom take the Shadows toolbar.
-    const wxAuiPaneInfo& shadows = aui.GetPane(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    const wxAuiPaneInfo& shadows =
+        aui.GetPane(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
     EXPECT_TRUE(shadows.IsTopDockable());
     EXPECT_TRUE(shadows.IsBottomDockable());
     EXPECT_FALSE(shadows.IsLeftDockable());
@@ -797,8 +800,8 @@ TEST_F(MainFrameTest, NoScenesHideTheTabsAndDisableTheirToggle)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->AreSceneTabsVisible());
-    EXPECT_FALSE(frame->GetCommandState(CMainFrame::kSceneTabsCommand).enabled);
-    EXPECT_FALSE(frame->GetCommandState(CMainFrame::kSceneTabsCommand).checked);
+    EXPECT_FALSE(frame->GetCommandState(orlend::commands::kSceneTabsCommand).enabled);
+    EXPECT_FALSE(frame->GetCommandState(orlend::commands::kSceneTabsCommand).checked);
 }
 
 class PageCodes : public orlend::IObserver
@@ -828,7 +831,8 @@ TEST_F(MainFrameTest, SceneTabsShowAndAClickGoesToTheScene)
     EXPECT_TRUE(frame->AreSceneTabsVisible());
     ASSERT_EQ(tabs->GetTabCount(), 2);
     EXPECT_EQ(tabs->GetTabText(1), "Second");
-    const CMainFrame::CommandState toggle = frame->GetCommandState(CMainFrame::kSceneTabsCommand);
+    const CMainFrame::CommandState toggle =
+        frame->GetCommandState(orlend::commands::kSceneTabsCommand);
     EXPECT_TRUE(toggle.enabled);
     EXPECT_TRUE(toggle.checked);
 
@@ -842,7 +846,7 @@ TEST_F(MainFrameTest, SceneTabsShowAndAClickGoesToTheScene)
     EXPECT_TRUE(tabs->IsTabHighlighted(1));
     EXPECT_FALSE(tabs->IsTabHighlighted(0));
 
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kSceneTabsCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kSceneTabsCommand));
     EXPECT_FALSE(frame->AreSceneTabsVisible());
 }
 

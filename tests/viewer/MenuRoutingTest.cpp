@@ -10,6 +10,7 @@
 #include "scenes/CViewPage.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CToolBarWrapper.h"
@@ -191,7 +192,7 @@ TEST_F(MenuRouting, EveryMenuItemReachesAHandler)
                 : -1;
         EXPECT_TRUE(item.menu->SendEvent(orlend::viewer::ToWxMenuId(item.command), checked))
             << "no handler took the command";
-        exitSent = exitSent || item.command == CMainFrame::kExitCommand;
+        exitSent = exitSent || item.command == orlend::commands::kExitCommand;
         PumpFor(20);
     }
     EXPECT_TRUE(exitSent);

@@ -13,6 +13,7 @@
 #include "platform/win32/RegistryTesting.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(ModelInfoCommandsTest, CommandTogglesTheWindowAndItsCheckMark)
     ModelInfoCommands commands(frame);
     EXPECT_EQ(commands.FindModelInfoWindow(), nullptr);
     EXPECT_FALSE(commands.IsModelInfoChecked());
-    EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kModelInfoCommand));
+    EXPECT_TRUE(commands.HandleCommand(orlend::commands::kModelInfoCommand));
     CModelInfoDlg* window = commands.FindModelInfoWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetParent(), frame);
@@ -71,12 +72,12 @@ TEST_F(ModelInfoCommandsTest, CommandTogglesTheWindowAndItsCheckMark)
     EXPECT_EQ(window->GetTitle(), "Model Info");
     EXPECT_EQ(window->GetCurrentPage(), window->GetFilePage());
 
-    EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kModelInfoCommand));
+    EXPECT_TRUE(commands.HandleCommand(orlend::commands::kModelInfoCommand));
     EXPECT_FALSE(window->IsShown());
     EXPECT_FALSE(commands.IsModelInfoChecked());
     EXPECT_EQ(commands.GetModelInfoWindow(), window);
 
-    EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kModelInfoCommand));
+    EXPECT_TRUE(commands.HandleCommand(orlend::commands::kModelInfoCommand));
     EXPECT_TRUE(window->IsShown());
     EXPECT_FALSE(commands.HandleCommand(10580));
 }
@@ -92,7 +93,7 @@ TEST_F(ModelInfoCommandsTest, ActivationShowsTheWindowOnItsPage)
     EXPECT_FALSE(window->IsShown());
 
     // 10538 asks for "Display", which is no page: the window shows its page as it was.
-    EXPECT_TRUE(commands.HandleCommand(ModelInfoCommands::kActivateModelInfoCommand));
+    EXPECT_TRUE(commands.HandleCommand(orlend::commands::kActivateModelInfoCommand));
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(window->GetCurrentPage(), window->GetStatisticsPage());
 

@@ -10,6 +10,7 @@
 #include "scenes/IAnimation.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CViewerView.h"
 #include "viewer/ViewCommands.h"
 
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <wx/frame.h>
 #include <wx/timer.h>
+
+using namespace orlend::commands;
 
 namespace viewertest
 {

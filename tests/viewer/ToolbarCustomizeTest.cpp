@@ -11,6 +11,7 @@
 #include "tests/support/ScopedTempHome.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -79,7 +80,7 @@ protected:
 
     static CToolbarCustomizeDialog* OpenDialog(CMainFrame* frame)
     {
-        EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+        EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kCustomizeCommand));
         PumpFor(50);
         return frame->GetCustomizeDialog();
     }
@@ -175,7 +176,7 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     }
     for (UINT command : menuIds)
     {
-        const bool filledIn = command == CMainFrame::kTrayPlaceholderCommand ||
+        const bool filledIn = command == orlend::commands::kTrayPlaceholderCommand ||
                               (command >= 57616 && command <= 57631) ||
                               (command >= 10640 && command < 10690);
         EXPECT_EQ(listed.count(command) == 1, !filledIn) << command;
@@ -191,7 +192,8 @@ TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
     ViewerAppHarness harness;
     CMainFrame* frame = Start(harness);
     ASSERT_NE(frame, nullptr);
-    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
+    auto* shadows =
+        dynamic_cast<CShadowToolBar*>(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
     ASSERT_NE(shadows, nullptr);
     ASSERT_NE(shadows->GetDateButton(), nullptr);
     wxWindow* slider = shadows->GetDateButton()->GetHwnd();
@@ -208,9 +210,9 @@ TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
     PumpFor(100);
     EXPECT_FALSE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
     frame->UpdateMenuLists();
-    EXPECT_NE(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+    EXPECT_NE(window->FindChildItem(orlend::commands::kTrayPlaceholderCommand), nullptr);
     // A second Customize... raises the same dialog.
-    EXPECT_TRUE(frame->HandleFrameCommand(CMainFrame::kCustomizeCommand));
+    EXPECT_TRUE(frame->HandleFrameCommand(orlend::commands::kCustomizeCommand));
     EXPECT_EQ(frame->GetCustomizeDialog(), dialog);
 
     dialog->Close();
@@ -219,7 +221,7 @@ TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
     EXPECT_FALSE(CToolBarBase::IsCustomizeMode());
     EXPECT_TRUE(shadows->GetDateButton()->GetHwnd()->IsEnabled());
     frame->UpdateMenuLists();
-    EXPECT_EQ(window->FindChildItem(CMainFrame::kTrayPlaceholderCommand), nullptr);
+    EXPECT_EQ(window->FindChildItem(orlend::commands::kTrayPlaceholderCommand), nullptr);
 }
 
 TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
@@ -229,39 +231,39 @@ TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
     ASSERT_NE(frame, nullptr);
     CToolbarCustomizer* customizer = frame->GetCustomizer();
     ASSERT_NE(customizer, nullptr);
-    CToolBarWrapper* standard = frame->GetToolBar(CMainFrame::kStandardToolbarId);
+    CToolBarWrapper* standard = frame->GetToolBar(orlend::commands::kStandardToolbarId);
     ASSERT_NE(standard, nullptr);
     ASSERT_NE(OpenDialog(frame), nullptr);
 
     // Orbit dropped on the left half of Print goes before it, with its image.
     ASSERT_TRUE(customizer->DropCommand(10508, Middle(standard, 2) - wxPoint(4, 0)));
     PumpFor(50);
-    EXPECT_EQ(Commands(frame, CMainFrame::kStandardToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kStandardToolbarId),
               (std::vector<UINT>{57601, 0, 10508, 57607, 0, 10538}));
     EXPECT_EQ(standard->GetButton(2)->m_iImage, CToolBarBase::DefaultImages()[10508]);
     // A protected command is refused; so is a drop beside every toolbar.
-    EXPECT_FALSE(customizer->AddCommand(CMainFrame::kStandardToolbarId, 10632, 0));
+    EXPECT_FALSE(customizer->AddCommand(orlend::commands::kStandardToolbarId, 10632, 0));
     EXPECT_FALSE(customizer->DropCommand(10509, frame->ClientToScreen(wxPoint(600, 400))));
 
     // A button dragged with the mouse onto another toolbar moves there.
-    CToolBarWrapper* views = frame->GetToolBar(CMainFrame::kViewsToolbarId);
+    CToolBarWrapper* views = frame->GetToolBar(orlend::commands::kViewsToolbarId);
     ASSERT_NE(views, nullptr);
     customizer->DropButton(*standard, 2, Middle(views, 0) - wxPoint(4, 0));
     PumpFor(50);
-    EXPECT_EQ(Commands(frame, CMainFrame::kStandardToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kStandardToolbarId),
               (std::vector<UINT>{57601, 0, 57607, 0, 10538}));
-    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kViewsToolbarId),
               (std::vector<UINT>{10508, 10507, 10501, 10502, 10503, 10505, 10504}));
     // Nudged to the right, a button gets a separator before it; to the left, loses it.
     customizer->NudgeButton(*views, 1, 5);
-    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kViewsToolbarId),
               (std::vector<UINT>{10508, 0, 10507, 10501, 10502, 10503, 10505, 10504}));
     customizer->NudgeButton(*views, 2, -5);
-    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kViewsToolbarId),
               (std::vector<UINT>{10508, 10507, 10501, 10502, 10503, 10505, 10504}));
     // Dragged off every toolbar, it is removed.
     customizer->DropButton(*views, 0, frame->ClientToScreen(wxPoint(600, 400)));
-    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kViewsToolbarId),
               (std::vector<UINT>{10507, 10501, 10502, 10503, 10505, 10504}));
 
     // The mouse itself: in customisation mode a press and release over a button runs no
@@ -280,13 +282,13 @@ TEST_F(ToolbarCustomizeTest, CommandsDroppedAndButtonsDraggedEditTheToolbars)
     up.SetPosition(to);
     views->GetEventHandler()->ProcessEvent(up);
     EXPECT_FALSE(views->IsDragging());
-    EXPECT_EQ(Commands(frame, CMainFrame::kViewsToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kViewsToolbarId),
               (std::vector<UINT>{10501, 10502, 10503, 10507, 10505, 10504}));
     // A slider cannot be dragged.
-    auto* shadows = frame->GetToolBar(CMainFrame::kShadowsToolbarId);
-    EXPECT_FALSE(
-        customizer->MoveButton(CMainFrame::kShadowsToolbarId, 1, CMainFrame::kViewsToolbarId, 0));
-    EXPECT_EQ(Commands(frame, CMainFrame::kShadowsToolbarId),
+    auto* shadows = frame->GetToolBar(orlend::commands::kShadowsToolbarId);
+    EXPECT_FALSE(customizer->MoveButton(orlend::commands::kShadowsToolbarId, 1,
+                                        orlend::commands::kViewsToolbarId, 0));
+    EXPECT_EQ(Commands(frame, orlend::commands::kShadowsToolbarId),
               (std::vector<UINT>{1213, 10632, 10633}));
     EXPECT_NE(dynamic_cast<CToolBarDateSliderButton*>(shadows->GetButton(1)), nullptr);
     frame->GetCustomizeDialog()->Close();
@@ -298,7 +300,7 @@ TEST_F(ToolbarCustomizeTest, AltDragEditsTheToolbarsWithoutTheDialog)
     ViewerAppHarness harness;
     CMainFrame* frame = Start(harness);
     ASSERT_NE(frame, nullptr);
-    CToolBarWrapper* styles = frame->GetToolBar(CMainFrame::kStylesToolbarId);
+    CToolBarWrapper* styles = frame->GetToolBar(orlend::commands::kStylesToolbarId);
     ASSERT_NE(styles, nullptr);
     ASSERT_FALSE(CToolBarBase::IsCustomizeMode());
     const wxPoint from = styles->ScreenToClient(Middle(styles, 0));
@@ -316,7 +318,7 @@ TEST_F(ToolbarCustomizeTest, AltDragEditsTheToolbarsWithoutTheDialog)
     const wxPoint off = styles->ScreenToClient(frame->ClientToScreen(wxPoint(600, 400)));
     up.SetPosition(off);
     styles->GetEventHandler()->ProcessEvent(up);
-    EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+    EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
               (std::vector<UINT>{10619, 0, 10510, 10511, 10512, 10539, 10593}));
 }
 
@@ -326,21 +328,22 @@ TEST_F(ToolbarCustomizeTest, ResetPutsBackTheTableExactly)
     CMainFrame* frame = Start(harness);
     ASSERT_NE(frame, nullptr);
     CToolbarCustomizer* customizer = frame->GetCustomizer();
-    const std::vector<int> images = Images(frame, CMainFrame::kStylesToolbarId);
-    ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kStylesToolbarId, 2));
-    ASSERT_TRUE(customizer->AddCommand(CMainFrame::kStylesToolbarId, 57601, 0));
-    ASSERT_TRUE(
-        customizer->MoveButton(CMainFrame::kStylesToolbarId, 1, CMainFrame::kStylesToolbarId, 5));
-    ASSERT_TRUE(customizer->ResetToolbar(CMainFrame::kStylesToolbarId));
-    EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+    const std::vector<int> images = Images(frame, orlend::commands::kStylesToolbarId);
+    ASSERT_TRUE(customizer->RemoveButton(orlend::commands::kStylesToolbarId, 2));
+    ASSERT_TRUE(customizer->AddCommand(orlend::commands::kStylesToolbarId, 57601, 0));
+    ASSERT_TRUE(customizer->MoveButton(orlend::commands::kStylesToolbarId, 1,
+                                       orlend::commands::kStylesToolbarId, 5));
+    ASSERT_TRUE(customizer->ResetToolbar(orlend::commands::kStylesToolbarId));
+    EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
               (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
-    EXPECT_EQ(Images(frame, CMainFrame::kStylesToolbarId), images);
+    EXPECT_EQ(Images(frame, orlend::commands::kStylesToolbarId), images);
 
     // The Shadows toolbar gets its sliders back through its reset hook.
-    ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kShadowsToolbarId, 0));
-    ASSERT_TRUE(customizer->ResetToolbar(CMainFrame::kShadowsToolbarId));
-    auto* shadows = dynamic_cast<CShadowToolBar*>(frame->GetToolBar(CMainFrame::kShadowsToolbarId));
-    EXPECT_EQ(Commands(frame, CMainFrame::kShadowsToolbarId),
+    ASSERT_TRUE(customizer->RemoveButton(orlend::commands::kShadowsToolbarId, 0));
+    ASSERT_TRUE(customizer->ResetToolbar(orlend::commands::kShadowsToolbarId));
+    auto* shadows =
+        dynamic_cast<CShadowToolBar*>(frame->GetToolBar(orlend::commands::kShadowsToolbarId));
+    EXPECT_EQ(Commands(frame, orlend::commands::kShadowsToolbarId),
               (std::vector<UINT>{1213, 10632, 10633}));
     EXPECT_NE(shadows->GetDateButton(), nullptr);
     EXPECT_NE(shadows->GetTimeButton(), nullptr);
@@ -377,7 +380,7 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
     dialog->RefreshToolbars();
     ASSERT_TRUE(frame->GetCustomizer()->AddCommand(kFirstUser, 10527, 5));
     EXPECT_EQ(Commands(frame, kFirstUser),
-              (std::vector<UINT>{10527, CMainFrame::kCustomizeCommand}));
+              (std::vector<UINT>{10527, orlend::commands::kCustomizeCommand}));
 
     // The context menu lists it with a check mark, then Customize....
     wxMenu menu;
@@ -388,7 +391,7 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
     EXPECT_EQ(orlend::viewer::FromWxMenuId(menu.FindItemByPosition(5)->GetId()),
               static_cast<int>(kFirstUser));
     EXPECT_EQ(menu.FindItemByPosition(7)->GetId(),
-              orlend::viewer::ToWxMenuId(CMainFrame::kCustomizeCommand));
+              orlend::viewer::ToWxMenuId(orlend::commands::kCustomizeCommand));
     EXPECT_EQ(menu.FindItemByPosition(7)->GetItemLabelText(), "Customize...");
     EXPECT_TRUE(frame->HandleFrameCommand(static_cast<int>(kFirstUser)));
     EXPECT_FALSE(frame->IsToolBarVisible(kFirstUser));
@@ -425,7 +428,7 @@ TEST_F(ToolbarCustomizeTest, CustomisedToolbarsComeBackAfterARestart)
         ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10509, 0));
         ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10501, 1));
         ASSERT_TRUE(customizer->InsertSeparator(kFirstUser, 1));
-        ASSERT_TRUE(customizer->RemoveButton(CMainFrame::kCameraToolbarId, 0));
+        ASSERT_TRUE(customizer->RemoveButton(orlend::commands::kCameraToolbarId, 0));
         frame->Close(true);
         PumpFor(50);
     }
@@ -438,10 +441,10 @@ TEST_F(ToolbarCustomizeTest, CustomisedToolbarsComeBackAfterARestart)
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->GetLabel(), "Kept");
         EXPECT_EQ(Commands(frame, kFirstUser),
-                  (std::vector<UINT>{10509, 0, 10501, CMainFrame::kCustomizeCommand}));
+                  (std::vector<UINT>{10509, 0, 10501, orlend::commands::kCustomizeCommand}));
         EXPECT_EQ(kept->GetButton(0)->m_iImage, CToolBarBase::DefaultImages()[10509]);
         EXPECT_NE(dynamic_cast<CCustomizeButton*>(kept->GetButton(3)), nullptr);
-        EXPECT_EQ(Commands(frame, CMainFrame::kCameraToolbarId),
+        EXPECT_EQ(Commands(frame, orlend::commands::kCameraToolbarId),
                   (std::vector<UINT>{10523, 10509, 10526, 10527, 10529, 10525, 10520}));
         // The next user toolbar takes the next free id.
         EXPECT_EQ(frame->GetCustomizer()->NewToolbar("Another"), kFirstUser + 1);
@@ -485,7 +488,7 @@ TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetToolBar(kFirstUser), nullptr);
         EXPECT_EQ(frame->GetToolBars().size(), 5u);
-        EXPECT_EQ(Commands(frame, CMainFrame::kStylesToolbarId),
+        EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
                   (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
     }
     TarvioRegistryForget();

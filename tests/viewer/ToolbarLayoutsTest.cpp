@@ -5,6 +5,7 @@
 
 #include "viewer/ToolbarLayouts.h"
 
+#include "tools/CommandIds.h"
 #include "viewer/ToolBarTables.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ constexpr UINT kStandard = 303;
 constexpr UINT kCamera = 360;
 constexpr UINT kStyles = 355;
 constexpr UINT kShadows = 103;
-constexpr UINT kCustomize = CToolbarLayouts::kCustomizeCommand;
+constexpr UINT kCustomize = orlend::commands::kCustomizeCommand;
 
 std::vector<const ToolbarTable*> Tables()
 {

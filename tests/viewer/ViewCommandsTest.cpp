@@ -29,6 +29,7 @@
 #include "tools/CCameraZoomTool.h"
 #include "tools/CToolManager.h"
 #include "tools/CameraTools.h"
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@
 #include <string>
 #include <vector>
 #include <wx/event.h>
+
+using namespace orlend::commands;
 
 namespace viewertest
 {
@@ -852,7 +855,7 @@ TEST_F(ViewCommandsTest, ToolCommandsPushTheirToolsAndExitPopsACameraTool)
         EXPECT_EQ(Update(id).check, 1) << id;
     }
     const size_t count = tools.GetToolCount();
-    Run(kExitCameraCommand);
+    Run(kExitCameraToolCommand);
     EXPECT_EQ(tools.GetToolCount(), count - 1);
 }
 

@@ -17,6 +17,7 @@
 #include "scenes/CViewPage.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
 #include "viewer/CViewerDoc.h"
@@ -571,7 +572,7 @@ TEST_P(OpenWays, ShowTheModelsCameraAndName)
     else if (way == std::string("recent"))
     {
         harness.App().GetFileHistory().AddFileToHistory(wxString::FromUTF8(path.c_str()));
-        EXPECT_TRUE(harness.App().OnOpenRecentFile(CViewerApp::kFirstRecentFileCommand));
+        EXPECT_TRUE(harness.App().OnOpenRecentFile(orlend::commands::kFirstRecentFileCommand));
     }
     else
     {

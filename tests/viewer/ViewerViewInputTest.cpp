@@ -9,6 +9,7 @@
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/CToolManager.h"
+#include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewerDoc.h"
@@ -85,14 +86,14 @@ public:
 class PushOrbitCommand : public orlend::render::CCommand
 {
 public:
-    PushOrbitCommand() : CCommand(CViewerView::kOrbitToolCommand) {}
+    PushOrbitCommand() : CCommand(orlend::commands::kOrbitToolCommand) {}
     void Execute() override
     {
         auto* tools =
             dynamic_cast<orlend::render::CToolManager*>(orlend::render::GetCurrentToolManager());
         if (tools != nullptr)
         {
-            tools->PushTool(new RecordingOrbitTool(), CViewerView::kOrbitToolCommand, false);
+            tools->PushTool(new RecordingOrbitTool(), orlend::commands::kOrbitToolCommand, false);
         }
     }
 };
@@ -367,7 +368,7 @@ TEST_P(ViewInput, ReachesTheToolAsTheViewSays)
     EXPECT_EQ(timerEventSteps, row.animationSteps);
     EXPECT_EQ(tools->GetToolCount(), 1u);
     view->SetAnimation(nullptr);
-    orlend::render::RemoveCommand(CViewerView::kOrbitToolCommand, false);
+    orlend::render::RemoveCommand(orlend::commands::kOrbitToolCommand, false);
     (void)orbit;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/ShellCommand.h"
 #include "tests/webdata/HttpTestServer.h"
 #include "tests/webdata/TableTest.h"
+#include "tools/CommandIds.h"
 #include "webdata/ActivationPing.h"
 #include "webdata/DataFiles.h"
 #include "webdata/GraphicsDriverInfo.h"
@@ -264,7 +265,7 @@ TEST_F(UsageReportTest, ReachesTheServerWithoutBlockingAndKeepsItsId)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(target.m_commands.size(), size_t(run + 1));
-        EXPECT_EQ(target.m_commands.back(), webservices::kActivationPingSucceededCommand);
+        EXPECT_EQ(target.m_commands.back(), orlend::commands::kActivationPingSucceededCommand);
         ASSERT_EQ(server->Requests().size(), size_t(run + 1));
         const std::string query = server->Requests().back().target;
         ASSERT_EQ(query.rfind("/ping/?cid=", 0), 0u) << query;
