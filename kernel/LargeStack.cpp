@@ -67,6 +67,12 @@ size_t StackBytesLeft()
 
 void RunOnLargeStack(const std::function<void()>& call, size_t stackBytes)
 {
+    RunOnLargeStack(call, std::function<void()>(), stackBytes);
+}
+
+void RunOnLargeStack(const std::function<void()>& call, const std::function<void()>& meanwhile,
+                     size_t stackBytes)
+{
     StackCall job{&call, nullptr};
     pthread_attr_t attributes;
     pthread_t thread;
@@ -80,12 +86,32 @@ void RunOnLargeStack(const std::function<void()>& call, size_t stackBytes)
     if (!started)
     {
         call();
+        if (meanwhile)
+        {
+            meanwhile();
+        }
         return;
+    }
+    std::exception_ptr ownFailure;
+    if (meanwhile)
+    {
+        try
+        {
+            meanwhile();
+        }
+        catch (...)
+        {
+            ownFailure = std::current_exception();
+        }
     }
     pthread_join(thread, nullptr);
     if (job.failure)
     {
         std::rethrow_exception(job.failure);
+    }
+    if (ownFailure)
+    {
+        std::rethrow_exception(ownFailure);
     }
 }
 

@@ -20,6 +20,14 @@ inline constexpr size_t kLargeStackBytes = size_t{512} << 20;
 // gives a smaller depth limit.
 void RunOnLargeStack(const std::function<void()>& call, size_t stackBytes = kLargeStackBytes);
 
+// As above, and the calling thread runs meanwhile (may be empty) while the call runs, then
+// waits for the call: the two must share nothing that is not safe to share between threads.
+// When no thread can be made the call runs first, then meanwhile unless the call threw.
+// The call's exception is thrown again in preference to meanwhile's; either way the call has
+// ended when this returns or throws.
+void RunOnLargeStack(const std::function<void()>& call, const std::function<void()>& meanwhile,
+                     size_t stackBytes = kLargeStackBytes);
+
 // The bytes of stack left below the caller's frame on the calling thread.
 size_t StackBytesLeft();
 

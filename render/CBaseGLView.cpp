@@ -83,12 +83,24 @@ void CBaseGLView::OnInitialUpdate()
     {
         m_window->BaseInitialUpdate();
     }
-    if (GetGLContext() != nullptr)
+    bool initialized = false;
+    if (m_preparedPending)
     {
-        return;
+        m_preparedPending = false;
+        // A context prepared and let go since is set up again.
+        initialized = m_preparedSucceeded && GetGLContext() == nullptr ? InitializeOpenGL()
+                                                                       : m_preparedSucceeded;
+    }
+    else
+    {
+        if (GetGLContext() != nullptr)
+        {
+            return;
+        }
+        initialized = InitializeOpenGL();
     }
 
-    if (InitializeOpenGL())
+    if (initialized)
     {
         prefs::IPreferences& store = *prefs::GetPreferences();
         if (store.GetInt(kColorWarning, kColorWarning, 0) == 0 &&
@@ -131,6 +143,17 @@ void CBaseGLView::OnInitialUpdate()
         m_error = kGLErrorOther;
     }
     ShowMessageBox(message);
+}
+
+void CBaseGLView::PrepareOpenGL()
+{
+    if (m_preparedPending || GetGLContext() != nullptr)
+    {
+        return;
+    }
+    GLConfigUtils::GLConfigLog(">CBaseGLView::PrepareOpenGL\n");
+    m_preparedSucceeded = InitializeOpenGL();
+    m_preparedPending = true;
 }
 
 bool CBaseGLView::InitializeOpenGL()

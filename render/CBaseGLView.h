@@ -72,6 +72,13 @@ public:
     void OnPrepareDC(bool printing, GLViewPrintInfo* info);
     // Sets up OpenGL when the view has no GL context yet; tells the user when it fails.
     virtual void OnInitialUpdate();
+    // The set-up of OpenGL that the next OnInitialUpdate would do, done now and without a
+    // word to the user: that OnInitialUpdate reports its outcome (the colour-depth warning,
+    // or the failure) as if it had set up OpenGL itself. Nothing when the view has a GL
+    // context. It touches the window system, the graphics engine and the preferences only,
+    // never a model or the notification centre, so it may run on the interface thread while
+    // a model is read on another.
+    void PrepareOpenGL();
     // The application's view draws.
     virtual void OnDraw() {}
 
@@ -112,6 +119,9 @@ private:
     int m_error = 0;
     bool m_acceleratedFormat = false;
     bool m_storedFormatInvalid = false;
+    // A PrepareOpenGL whose outcome the next OnInitialUpdate reports, and that outcome.
+    bool m_preparedPending = false;
+    bool m_preparedSucceeded = false;
 };
 
 } // namespace orlend::render

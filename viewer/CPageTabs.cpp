@@ -10,6 +10,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/thread.h>
 
 namespace
 {
@@ -57,11 +58,24 @@ wxString CTabBar::TextOf(const orlend::model::ITabInfo* info)
 void CTabBar::Changed()
 {
     m_toolTipTab = -1;
-    if (GetHandle() != nullptr)
+    if (GetHandle() == nullptr)
     {
-        UnsetToolTip();
-        Refresh(false);
+        return;
     }
+    if (!wxThread::IsMain())
+    {
+        // The window system is the interface thread's: the window is told there (a queued
+        // call is safe from any thread and goes with the window).
+        CallAfter(
+            [this]
+            {
+                UnsetToolTip();
+                Refresh(false);
+            });
+        return;
+    }
+    UnsetToolTip();
+    Refresh(false);
 }
 
 void CTabBar::HighlightCurrentOnly()

@@ -9,7 +9,10 @@
 //
 // CPageTabs keeps the tabs in step with the model's scenes by observing "Page Notification":
 // 0 added, 1 removed, 2 moved, 3 selected, 4 text changed, 5 all removed; other codes are
-// ignored. Interface thread only.
+// ignored. Interface thread only, but for one case: a model file is read on a thread of its
+// own while the interface thread waits for it or does window-system work of its own, and the
+// read's scenes come in from that thread. The tabs themselves then change there; the window
+// is repainted from the interface thread.
 
 #include "foundation/IObserver.h"
 #include "foundation/ObserverRegistration.h"

@@ -12,6 +12,7 @@
 #include "model/CVersionInfo.h"
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
+#include "render/CBaseGLView.h"
 #include "render/CMorrelView.h"
 #include "render/MessageBoxHook.h"
 #include "render/ToolManager.h"
@@ -21,6 +22,7 @@
 #include "viewer/CPageTabs.h"
 #include "webdata/DataFiles.h"
 
+#include <functional>
 #include <optional>
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -40,8 +42,9 @@ constexpr int32_t kReadGrowthStep = 2048;
 
 // Reads the model from the open file on a thread with a large stack (the archive takes its
 // depth limit from it), then closes the archive and the file; false, with both aborted,
-// when anything is thrown.
-bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, bool empty)
+// when anything is thrown. The calling thread runs meanwhile during the read.
+bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, bool empty,
+               const std::function<void()>& meanwhile)
 {
     std::optional<orlend::mfc::CArchive> archive;
     try
@@ -59,7 +62,8 @@ bool ReadModel(orlend::mfc::CFile& file, orlend::model::CTarvioModel& model, boo
                 }
                 archive->Close();
                 archive.reset();
-            });
+            },
+            meanwhile);
         file.Close();
         return true;
     }
@@ -153,7 +157,22 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
     Modify(true);
 
     const bool empty = file.GetLength() == 0;
-    const bool read = ReadModel(file, model, empty);
+    // While the model is read on its thread, the views set up OpenGL here, which their first
+    // update would do after the read; the first update then reports the outcome. The set-up
+    // touches the window system, the graphics engine and the preferences' store, which the
+    // read does not (the one window the read reaches, the scene tabs, is repainted from this
+    // thread), and neither a model nor the notification centre, which the read does.
+    const auto prepareViews = [this]
+    {
+        for (wxView* view : GetViewsVector())
+        {
+            if (auto* glView = dynamic_cast<orlend::render::CBaseGLView*>(view))
+            {
+                glView->PrepareOpenGL();
+            }
+        }
+    };
+    const bool read = ReadModel(file, model, empty, prepareViews);
 
     bool opened = false;
     if (!read)

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace kerneltest
@@ -245,6 +250,84 @@ TEST(ArchiveDepth, LargeStackPassesFailuresOn)
         });
     EXPECT_EQ(thrown.kind, Thrown::archive);
     EXPECT_EQ(thrown.cause, CArchiveException::badIndex);
+}
+
+TEST(ArchiveDepth, MeanwhileRunsOnTheCallingThreadDuringTheCall)
+{
+    // The call waits for meanwhile: only a call running at the same time sees it.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool meanwhileRan = false;
+    bool callSawMeanwhile = false;
+    std::thread::id callThread;
+    std::thread::id meanwhileThread;
+    RunOnLargeStack(
+        [&]
+        {
+            callThread = std::this_thread::get_id();
+            std::unique_lock<std::mutex> guard(lock);
+            callSawMeanwhile =
+                changed.wait_for(guard, std::chrono::seconds(30), [&] { return meanwhileRan; });
+            // A deep read fits on the large stack whatever meanwhile does.
+            Load(NestedNodes(50000),
+                 [](CArchive& archive) { EXPECT_EQ(ReadNested(archive), 50000u); });
+        },
+        [&]
+        {
+            meanwhileThread = std::this_thread::get_id();
+            const std::lock_guard<std::mutex> guard(lock);
+            meanwhileRan = true;
+            changed.notify_all();
+        });
+    EXPECT_TRUE(callSawMeanwhile);
+    EXPECT_EQ(meanwhileThread, std::this_thread::get_id());
+    EXPECT_NE(callThread, std::this_thread::get_id());
+    EXPECT_EQ(TestNode::s_live, 0);
+}
+
+TEST(ArchiveDepth, MeanwhileAndTheCallPassTheirFailuresOnOnceTheCallHasEnded)
+{
+    // The call's failure wins; meanwhile's comes when the call succeeded; either arrives
+    // only after the call's last step.
+    struct Row
+    {
+        bool callThrows;
+        bool meanwhileThrows;
+        int expected;
+    };
+    for (const Row& row : {Row{true, false, 1}, Row{false, true, 2}, Row{true, true, 1}})
+    {
+        std::atomic<bool> callEnded{false};
+        int caught = 0;
+        bool endedFirst = false;
+        try
+        {
+            RunOnLargeStack(
+                [&]
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    callEnded = true;
+                    if (row.callThrows)
+                    {
+                        throw 1;
+                    }
+                },
+                [&]
+                {
+                    if (row.meanwhileThrows)
+                    {
+                        throw 2;
+                    }
+                });
+        }
+        catch (int thrown)
+        {
+            caught = thrown;
+            endedFirst = callEnded;
+        }
+        EXPECT_EQ(caught, row.expected) << row.callThrows << row.meanwhileThrows;
+        EXPECT_TRUE(endedFirst) << row.callThrows << row.meanwhileThrows;
+    }
 }
 
 const Bytes kCatcherClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00}, Ascii("TestCatcher")});

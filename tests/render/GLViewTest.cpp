@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -154,6 +155,10 @@ void PrintTo(const FailureRow& row, std::ostream* out)
 
 class GLViewFailureTest : public GLViewTest, public testing::WithParamInterface<FailureRow>
 {
+protected:
+    // What the first update after the failed set-up leaves and tells; before is the
+    // acceleration setting before it.
+    void ExpectFailureTold(const FailureRow& row, bool before);
 };
 
 TEST_P(GLViewFailureTest, FailureIsToldWithItsCode)
@@ -162,7 +167,33 @@ TEST_P(GLViewFailureTest, FailureIsToldWithItsCode)
     row.arrange(fake_);
     const bool before = Preferences::GetGfxUseAccelerationOnScreen();
     view_.OnInitialUpdate();
+    ExpectFailureTold(row, before);
+}
 
+TEST_P(GLViewFailureTest, APreparedSetUpIsToldByTheFirstUpdateAsItsOwn)
+{
+    // Prepared while a model is read, the set-up says nothing and changes no setting; the
+    // first update then tells exactly what its own set-up would have, without a second try.
+    const FailureRow& row = GetParam();
+    row.arrange(fake_);
+    const bool before = Preferences::GetGfxUseAccelerationOnScreen();
+    view_.PrepareOpenGL();
+    EXPECT_TRUE(boxes_.texts.empty());
+    EXPECT_EQ(Preferences::GetGfxUseAccelerationOnScreen(), before);
+    EXPECT_TRUE(host_.calls.empty());
+    view_.PrepareOpenGL();
+    view_.OnInitialUpdate();
+    ExpectFailureTold(row, before);
+    EXPECT_EQ(std::count(Lines().begin(), Lines().end(), std::string(">InitializeOpenGL\n")), 1)
+        << AllLines();
+    // A later update sets up anew, as after a failed first update.
+    Lines().clear();
+    view_.OnInitialUpdate();
+    EXPECT_TRUE(Logged(">InitializeOpenGL\n"));
+}
+
+void GLViewFailureTest::ExpectFailureTold(const FailureRow& row, bool before)
+{
     EXPECT_FALSE(view_.HasOpenGL());
     EXPECT_EQ(view_.GetGLContext(), nullptr);
     EXPECT_EQ(view_.GetRenderSurface(), nullptr);

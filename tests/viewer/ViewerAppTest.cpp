@@ -8,10 +8,12 @@
 #include "components/CDefinitionList.h"
 #include "components/ComponentNesting.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/IObserver.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "render/GLConfigUtils.h"
 #include "scenes/CCamera.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
@@ -26,14 +28,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 namespace
 {
@@ -589,6 +595,106 @@ TEST_P(OpenWays, ShowTheModelsCameraAndName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, OpenWays, testing::Values("open", "recent", "drop"));
+
+// The view's OpenGL set-up as the log tells it, and a read that waits for the set-up's end
+// (for 20 s at most) when its scenes come in on the reading thread: only a set-up that runs
+// during the read ends the wait early.
+struct SetUpDuringRead
+{
+    static SetUpDuringRead& Get()
+    {
+        static SetUpDuringRead state;
+        return state;
+    }
+    static void Log(const char* line)
+    {
+        SetUpDuringRead& state = Get();
+        const std::lock_guard<std::mutex> guard(state.lock);
+        state.lines.emplace_back(line);
+        if (std::string(line) == "GL initialization succeeded\n")
+        {
+            state.setUpEnded = true;
+            state.changed.notify_all();
+        }
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> lines;
+    bool setUpEnded = false;
+    bool readWaited = false;
+    bool readSawSetUpEnd = false;
+};
+
+class WaitingReadObserver : public orlend::IObserver
+{
+public:
+    void OnNotification(const char*, void*) override
+    {
+        if (wxThread::IsMain())
+        {
+            return;
+        }
+        SetUpDuringRead& state = SetUpDuringRead::Get();
+        std::unique_lock<std::mutex> guard(state.lock);
+        if (state.readWaited)
+        {
+            return;
+        }
+        state.readWaited = true;
+        state.readSawSetUpEnd = state.changed.wait_for(guard, std::chrono::seconds(20),
+                                                       [&] { return state.setUpEnded; });
+    }
+};
+
+// A model with scenes named on the command line: the view sets up OpenGL while the model is
+// read, once, the scenes' tabs come in from the reading thread, and the window shows them.
+TEST_F(ViewerApp, TheViewSetsUpOpenGLWhileTheCommandLineModelIsRead)
+{
+    ViewerAppHarness harness;
+    const std::string path = harness.File("scenes.tvo");
+    {
+        orlend::model::CTarvioModel model;
+        for (const char16_t* name : {u"First", u"Second"})
+        {
+            auto* scene =
+                new orlend::model::CViewPage(name, u"", orlend::model::CViewPage::kStoreCamera);
+            scene->SetModel(&model);
+            model.GetPageList()->InsertPage(scene, model.GetPageList()->GetCount());
+            model.GetPageList()->SetSelectedPage(scene);
+        }
+        ASSERT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    WaitingReadObserver observer;
+    GetNotificationCenter().AddObserver(orlend::notifications::kPageNotification, &observer);
+    orlend::render::GLConfigUtils::SetGLConfigLogObserver(&SetUpDuringRead::Log);
+    const bool started = harness.Start({path});
+    orlend::render::GLConfigUtils::SetGLConfigLogObserver(nullptr);
+    GetNotificationCenter().RemoveObserver(&observer);
+    ASSERT_TRUE(started) << testing::PrintToString(harness.messages.texts);
+
+    SetUpDuringRead& state = SetUpDuringRead::Get();
+    EXPECT_TRUE(state.readWaited);
+    EXPECT_TRUE(state.readSawSetUpEnd);
+    EXPECT_EQ(std::count(state.lines.begin(), state.lines.end(), ">InitializeOpenGL\n"), 1)
+        << testing::PrintToString(state.lines);
+    EXPECT_TRUE(harness.messages.texts.empty());
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasOpenGL());
+    EXPECT_EQ(view->GetOpenGLError(), 0);
+    auto* frame = dynamic_cast<CMainFrame*>(harness.App().GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+    CPageTabs* tabs = frame->GetSceneTabs();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabCount(), 2);
+    EXPECT_EQ(tabs->GetTabText(0), "First");
+    EXPECT_EQ(tabs->GetTabText(1), "Second");
+    EXPECT_EQ(tabs->GetCurrentTab(), 1);
+    // The repaints queued from the reading thread run here, with the window still there.
+    viewertest::PumpFor(100);
+    EXPECT_TRUE(tabs->IsShown());
+}
 
 INSTANTIATE_TEST_SUITE_P(Viewer, OpenOutcomes, testing::ValuesIn(kOpenRows),
                          [](const testing::TestParamInfo<OpenRow>& row)
