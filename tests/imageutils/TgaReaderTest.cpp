@@ -271,14 +271,15 @@ TEST_P(FuzzFoundPictures, DecodeToTheirSizeOrAreRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FuzzFoundPictures,
-                         ::testing::Values(FuzzFoundCase{"rle_rgb24_fuzz_34424599.tga", false, 3, 6},
-                                           FuzzFoundCase{"rle_rgb24_fuzz_aa69fc82.tga", true, 3, 34}),
-                         [](const auto& paramInfo)
-                         {
-                             const std::string name = paramInfo.param.file;
-                             return "File" + name.substr(15, 8);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FuzzFoundPictures,
+    ::testing::Values(FuzzFoundCase{"rle_rgb24_fuzz_34424599.tga", false, 3, 6},
+                      FuzzFoundCase{"rle_rgb24_fuzz_aa69fc82.tga", true, 3, 34}),
+    [](const auto& paramInfo)
+    {
+        const std::string name = paramInfo.param.file;
+        return "File" + name.substr(15, 8);
+    });
 
 // Packets that stop short of the last pixel, and headers the reader has no form for, are
 // refused without a bitmap.
