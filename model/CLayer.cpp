@@ -24,7 +24,7 @@ ORLEND_IMPLEMENT_SERIAL(CLayer, CEntity, mfc::kSchemaVersionable | 2)
 
 namespace
 {
-const char16_t kDefaultLayerName[] = u"Layer0";
+constexpr char16_t kDefaultLayerName[] = u"Layer0";
 
 struct NameMapping
 {

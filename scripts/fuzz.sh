@@ -80,7 +80,10 @@ mkdir -p "$work" "$artifacts"
 # Leaks count as findings; a slow input (a second and more) or a large allocation too.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0}"
+# The view's target draws with Mesa's software renderer: on one thread, so a run keeps to one
+# core beside the builds and runs of others.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 # The targets that load model files find their support files through the source folder.
 export TARVIO_SOURCE_DIR="${TARVIO_SOURCE_DIR:-$(pwd)}"
 exec "$build/${BINARY[$target]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -380,11 +380,21 @@ class ArcCurve:
 
 
 class Picture:
-    """A stored picture: a 2 x 2 PNG made here."""
+    """A stored picture: a 2 x 2 PNG made here, or the given bytes of a file of the given image
+    type (4 PNG, 7 TGA)."""
 
     CLASS = "CDib"
 
+    def __init__(self, data=None, kind=4):
+        self.data, self.kind = data, kind
+
     def write(self, ar):
+        if self.data is not None:
+            ar.int32(self.kind)
+            ar.int32(len(self.data))
+            ar.out += self.data
+            return
+
         def chunk(kind, data):
             return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
@@ -459,10 +469,11 @@ def rectangle_loop(x0, y0, x1, y1, outer, layer=None):
 
 
 class Texture:
-    """A material's texture: the 2 x 2 picture repeated every 12 inches."""
+    """A material's texture: the 2 x 2 picture (or the given one) repeated every 12 inches."""
 
-    def __init__(self, file_name, average):
-        self.file_name, self.average, self.picture = file_name, average, Picture()
+    def __init__(self, file_name, average, picture=None):
+        self.file_name, self.average = file_name, average
+        self.picture = picture if picture is not None else Picture()
 
     def write(self, ar):
         if ar.since(6000):

@@ -6,7 +6,9 @@ Small models that are hard to draw: groups nested 40 levels deep in both file fo
 at NaN, at infinity and at the largest doubles, a face of zero area and one whose corners all
 coincide, instances placed by a NaN, a zero and a huge transformation, a text at NaN, and
 cameras with a NaN eye, an infinite target, the eye on the target, the up vector along the
-view, a field of view of 0 and of 180 degrees and near and far planes of 0."""
+view, a field of view of 0 and of 180 degrees and near and far planes of 0, and a face
+textured by each run-length TGA picture of the image fixtures whose packets run past its last
+pixel or stop short at the file's end."""
 
 import os
 import sys
@@ -78,7 +80,25 @@ def text_at(point):
     return root, "Text"
 
 
+def textured_face(picture):
+    """A square face whose material's texture is a TGA picture of the image fixtures."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "gfx",
+                          "imagefiles")
+    with open(os.path.join(folder, picture), "rb") as stream:
+        data = stream.read()
+    root = tvo.root_with_default_layer()
+    grey = (200, 200, 200, 255)
+    material = tvo.Material("Picture", grey, tvo.Texture(picture, grey, tvo.Picture(data, 7)))
+    root.materials.append(material)
+    loop, edges = loop_of(SQUARE)
+    root.entities = edges + [tvo.Face([loop], material)]
+    return root, "Textured face"
+
+
 SQUARE = [(0.0, 0.0, 0.0), (10.0, 0.0, 0.0), (10.0, 10.0, 0.0), (0.0, 10.0, 0.0)]
+# Run-length TGA pictures on which the image library's own decoder writes past its bitmap.
+TEXTURES = ["rle_grey_overrun_1", "rle_grey_overrun_2", "rle_grey_overrun_3",
+            "rle_grey_overrun_4", "rle_rgb24_fuzz_34424599", "rle_rgb24_fuzz_aa69fc82"]
 SEEDS = {
     "nested_inline_40": lambda: nested_models.nested_groups(40, True),
     "nested_flat_40": lambda: nested_models.nested_groups(40, False),
@@ -105,6 +125,8 @@ SEEDS = {
     "camera_ortho_nan": lambda: square_with_camera(OddCamera(perspective=False,
                                                              fov_height=(NAN, NAN))),
 }
+SEEDS.update({"texture_" + name: (lambda name=name: textured_face(name + ".tga"))
+              for name in TEXTURES})
 
 
 def main(folder):

@@ -1,8 +1,8 @@
 // The program's own TGA reader behind every TGA the image code decodes: the twelve TGA cases of
 // the image fixtures decode to the pixels their generator wrote, in both row orders, and
 // run-length pictures whose packets run past the last pixel (on which the image library's
-// decoder writes past its buffer) decode to their declared size (run these under the address
-// sanitizer too).
+// decoder writes past its buffer) decode to their declared size, as do or are refused the
+// pictures fuzzing that decoder found (run these under the address sanitizer too).
 
 #include "imageutils/TgaReader.h"
 
@@ -210,6 +210,76 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, OverrunningPackets,
                              std::string name = paramInfo.param.file;
                              return "File" + name.substr(name.size() - 5, 1);
                          });
+
+// Run-length 24-bit pictures the image library's TGA decoder wrote past its bitmap on (found by
+// fuzzing it, both crash a plain decode): one whose raw packet is cut short by the file's end,
+// refused; one whose run packets of 128 white pixels go far past its last pixel, decoded to
+// its declared size. Sides and pixels by hand from their headers and packets.
+struct FuzzFoundCase
+{
+    const char* file;
+    bool loads;
+    int width;
+    int height;
+};
+
+class FuzzFoundPictures : public TgaReaderTest, public ::testing::WithParamInterface<FuzzFoundCase>
+{
+};
+
+TEST_P(FuzzFoundPictures, DecodeToTheirSizeOrAreRefused)
+{
+    const FuzzFoundCase& c = GetParam();
+    const Bytes file = Fixture(c.file);
+    ASSERT_FALSE(file.empty());
+    int width = 0;
+    int height = 0;
+    unsigned bits = 0;
+    ASSERT_TRUE(ReadImageHeaderSize(file.data(), file.size(), kImageTypeTGA, width, height, bits));
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+
+    ImageRep image;
+    ASSERT_EQ(image.LoadFromMemory(file.data(), static_cast<int>(file.size())), c.loads);
+    EXPECT_EQ(image.IsValid(), c.loads);
+    if (c.loads)
+    {
+        ASSERT_EQ(image.GetWidth(), c.width);
+        ASSERT_EQ(image.GetHeight(), c.height);
+        // Stored bottom row first: raw pixels 0A 00 00 and 00 00 00 (blue, green, red), then
+        // white to the top.
+        const CColor first = image.GetPixelColor(0, c.height - 1);
+        EXPECT_EQ(first.GetRed(), 0x00);
+        EXPECT_EQ(first.GetBlue(), 0x0A);
+        EXPECT_EQ(image.GetPixelColor(1, c.height - 1).GetGreen(), 0x00);
+        EXPECT_EQ(image.GetPixelColor(2, c.height - 1).GetGreen(), 0xFF);
+        EXPECT_EQ(image.GetPixelColor(c.width - 1, 0).GetBlue(), 0xFF);
+    }
+
+    // The way a model's texture is decoded: its bytes in a record, fitted to a box.
+    CompressedImage record;
+    ASSERT_TRUE(record.SetBytes(static_cast<int>(file.size()), const_cast<uint8_t*>(file.data()),
+                                false, 70));
+    ImageRep fitted;
+    EXPECT_EQ(fitted.LoadCompressedToFit(record, 256, 256), c.loads);
+
+    for (size_t cut = 0; cut < file.size(); ++cut)
+    {
+        ImageRep part;
+        const bool loaded = part.LoadFromMemory(file.data(), static_cast<int>(cut));
+        EXPECT_EQ(loaded, part.IsValid()) << cut;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FuzzFoundPictures,
+    ::testing::Values(FuzzFoundCase{"rle_rgb24_fuzz_34424599.tga", false, 3, 6},
+                      FuzzFoundCase{"rle_rgb24_fuzz_aa69fc82.tga", true, 3, 34}),
+    [](const auto& paramInfo)
+    {
+        const std::string name = paramInfo.param.file;
+        return "File" + name.substr(15, 8);
+    });
 
 // Packets that stop short of the last pixel, and headers the reader has no form for, are
 // refused without a bitmap.

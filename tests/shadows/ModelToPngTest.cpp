@@ -473,7 +473,8 @@ TEST_F(ModelToPng, SceneAndShadowArgumentsAreChecked)
 }
 
 // Models whose face is textured by a run-length TGA picture whose packets run past its last
-// pixel (the image library's own TGA decoder writes past its buffer on them): each draws.
+// pixel or stop short at the file's end (the image library's own TGA decoder writes past its
+// buffer on them): each draws.
 class ModelToPngTextures : public ModelToPng, public testing::WithParamInterface<const char*>
 {
 };
@@ -494,11 +495,15 @@ TEST_P(ModelToPngTextures, ATexturePictureOfOverrunningPacketsDraws)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ModelToPngTextures,
                          testing::Values("rle_grey_overrun_1.tga", "rle_grey_overrun_2.tga",
-                                         "rle_grey_overrun_3.tga", "rle_grey_overrun_4.tga"),
+                                         "rle_grey_overrun_3.tga", "rle_grey_overrun_4.tga",
+                                         "rle_rgb24_fuzz_34424599.tga",
+                                         "rle_rgb24_fuzz_aa69fc82.tga"),
                          [](const testing::TestParamInfo<const char*>& row)
                          {
+                             // The name's last part: the number, or the start of the SHA-1.
                              const std::string name = row.param;
-                             return "Picture" + name.substr(name.size() - 5, 1);
+                             const size_t last = name.rfind('_') + 1;
+                             return "Picture" + name.substr(last, name.size() - 4 - last);
                          });
 
 TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)

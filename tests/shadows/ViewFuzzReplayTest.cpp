@@ -1,6 +1,7 @@
 // The kept corpus of the view's fuzz target (hard models: deep nesting, NaN and infinite
-// corners, transformations and cameras, faces of zero area), each read and drawn off screen
-// as the target does: none may crash, hang or trip a guard.
+// corners, transformations and cameras, faces of zero area, faces textured by damaged TGA
+// pictures), each read and drawn off screen as the target does: none may crash, hang or trip
+// a guard.
 
 #include "tests/shadows/fuzz/ViewFuzzTarget.h"
 #include "tests/support/TestFiles.h"
