@@ -14,6 +14,7 @@
 #include "imageutils/ImageLibrary.h"
 #include "kernel/CFile.h"
 #include "lunatra/Lunatra.h"
+#include "lunatra/WxText.h"
 #include "model/COptionsManager.h"
 #include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
@@ -127,16 +128,6 @@ public:
         return true;
     }
 };
-
-orlend_ustring FromWx(const wxString& text)
-{
-    return orlend_ustring(text.utf8_str().data());
-}
-
-wxString ToWx(const orlend_ustring& text)
-{
-    return wxString::FromUTF8(text.ToUtf8().c_str());
-}
 
 bool IsFile(const std::string& path)
 {
@@ -797,7 +788,7 @@ void CViewerApp::OnFileNew()
 void CViewerApp::OnFileOpen()
 {
     const wxString filter =
-        ToWx(GetLocalizedString("Tarvio Models (*.tvo)|*.tvo|All Files (*.*)|*.*||"));
+        ToWxString(GetLocalizedString("Tarvio Models (*.tvo)|*.tvo|All Files (*.*)|*.*||"));
     CFileOpenDialog dialog(wxString(), wxString(), nullptr, filter, nullptr);
     if (dialog.DoModal() != wxID_OK)
     {
@@ -942,7 +933,7 @@ void CViewerApp::LoadFileHistory()
             orlend_ustring(kRecentFileSection), orlend_ustring(key.c_str()), orlend_ustring());
         if (!path.empty())
         {
-            m_fileHistory->AddFileToHistory(ToWx(path));
+            m_fileHistory->AddFileToHistory(ToWxString(path));
         }
     }
 }
@@ -954,7 +945,7 @@ void CViewerApp::SaveFileHistory()
         const std::string key = "File" + std::to_string(i + 1);
         const orlend_ustring path =
             i < static_cast<int>(m_fileHistory->GetCount())
-                ? FromWx(m_fileHistory->GetHistoryFile(static_cast<size_t>(i)))
+                ? FromWxString(m_fileHistory->GetHistoryFile(static_cast<size_t>(i)))
                 : orlend_ustring();
         (void)orlend::prefs::WriteRegistryString(
             HKEY_CURRENT_USER, orlend_ustring(kFrameworkProfileKey),
