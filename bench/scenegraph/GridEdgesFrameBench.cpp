@@ -9,18 +9,10 @@
 // the grid's one edge group with the same turns (no drawing): the edge shader's work per frame.
 // Reported per frame: the time and the allocations (operator new) once warm.
 
-#include "appearance/CDib.h"
-#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
-#include "appearance/CTexture.h"
-#include "components/CComponent.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
-#include "model/CMaterialManager.h"
+#include "bench/scenegraph/GridBenchFixture.h"
 #include "model/CTarvioModel.h"
-#include "model/UndoRecording.h"
 #include "platform/engine/VLSg/vlTraversal.h"
-#include "render/EngineStart.h"
 #include "render/IGLContext.h"
 #include "render/RenderSurface.h"
 #include "render/ViewFrustumInfo.h"
@@ -28,9 +20,6 @@
 #include "scenegraph/EdgeShaders.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/Scene.h"
-#include "shadows/offscreen/CGLContext.h"
-#include "tests/kernel/TestPictures.h"
-#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"
 #include "velmoraext/LineNodes.h"
 #include "velmoraext/ModelLists.h"
@@ -48,6 +37,9 @@
 
 namespace
 {
+
+using gridbench::ClearFrame;
+using gridbench::OffScreenSurface;
 
 constexpr int kGrid = 708;
 constexpr double kPi = 3.14159265358979;
@@ -121,42 +113,10 @@ void Camera(int frame, int width, int height, double view[16], double projection
 
 struct GridModel
 {
-    GridModel()
-    {
-        orlend::model::InitializeModelKernel();
-        orlend::render::StartEngine();
-        model = new orlend::model::CTarvioModel();
-        orlend::model::SetCurrentModel(model);
-        orlend::model::UndoRecordingSuspender suspender;
-        kerneltest::Topology grid = kerneltest::BuildGrid(kGrid);
-        orlend::model::CComponent& root = *model->GetRootComponent();
-        orlend::model::CMaterial checker;
-        checker.SetName(u"Checker");
-        checker.SetTexture(
-            new orlend::model::CTexture(u"checker.png", kerneltest::CheckerPicture(), 4.0, 4.0));
-        checker.SetType(orlend::model::CMaterial::kTexture);
-        auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
-        orlend::model::CMaterial* material = materials->AddMaterial(&checker, false);
-        checker.SetTexture(nullptr);
-        for (orlend::model::CEdge* edge : grid.edges)
-        {
-            root.Add(edge);
-            edges.push_back(edge);
-        }
-        for (orlend::model::CFace* face : grid.faces)
-        {
-            face->SetMaterial(material);
-            root.Add(face);
-        }
-        grid.edges.clear();
-        grid.faces.clear();
-        orlend::appearance::CRenderingOptions* options = model->GetRenderingOptions();
-        options->SetRenderMode(2);
-        options->SetTexture(true);
-    }
+    GridModel() : model(gridbench::BuildTexturedGridModel(kGrid, &edges)) {}
 
-    orlend::model::CTarvioModel* model = nullptr;
     std::vector<orlend::model::CEdge*> edges;
+    orlend::model::CTarvioModel* model;
 };
 
 GridModel& TheModel()
@@ -165,94 +125,38 @@ GridModel& TheModel()
     return *model;
 }
 
-// One off-screen context with its render surface per picture size.
-struct Surface
+// One off-screen context with its render surface per picture size, made after the model.
+OffScreenSurface& SurfaceOf(int index)
 {
-    Surface(int w, int h) : width(w), height(h)
-    {
-        TheModel();
-        context = orlend::shadows::CreateOffScreenGLContext(true, width, height, 24, 8, 8, 24);
-        if (context == nullptr || !context->MakeCurrent())
-        {
-            return;
-        }
-        orlend::render::RenderSurfaceSettings settings;
-        settings.softwareRendering = !context->IsAccelerated();
-        settings.width = width;
-        settings.height = height;
-        settings.nativeWindow = context->GetWindow();
-        settings.nativeDevice = context->GetDeviceContext();
-        settings.nativeRenderContext = context->GetRenderingContext();
-        surface = std::make_unique<orlend::render::RenderSurface>();
-        drawable = surface->Realize(settings);
-    }
-
-    int width;
-    int height;
-    orlend::render::IGLContext* context = nullptr;
-    std::unique_ptr<orlend::render::RenderSurface> surface;
-    bool drawable = false;
-};
-
-Surface& SurfaceOf(int index)
-{
-    static Surface* large = new Surface(1280, 1024);
-    static Surface* small = new Surface(800, 600);
+    TheModel();
+    static OffScreenSurface* large = new OffScreenSurface(1280, 1024);
+    static OffScreenSurface* small = new OffScreenSurface(800, 600);
     return index == 0 ? *large : *small;
 }
 
-const GLfloat kClearColor[4] = {0.1f, 0.2f, 0.3f, 1.0f};
-
-void ClearFrame()
+bool CheckCoverage(benchmark::State& state, const OffScreenSurface& surface)
 {
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return gridbench::CheckCoverage(state, surface.width, surface.height, 0.5);
 }
 
-// The share of the middle row's pixels drawn over the clear colour.
-double MiddleRowCoverage(int width, int height)
+// Both pictures (0 for 1280 x 1024, 1 for 800 x 600) with both looks (0 faces, 1 faces, edges
+// and profiles).
+void PicturesAndLooks(benchmark::internal::Benchmark* benchmark)
 {
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, height / 2, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
-    int drawn = 0;
-    for (int x = 0; x < width; ++x)
+    for (int picture = 0; picture < 2; ++picture)
     {
-        int largest = 0;
-        for (int c = 0; c < 3; ++c)
+        for (int look = 0; look < 2; ++look)
         {
-            const int clear = static_cast<int>(kClearColor[c] * 255.0f + 0.5f);
-            largest = std::max(largest, std::abs(row[static_cast<size_t>(x) * 4 + c] - clear));
+            benchmark->Args({picture, look});
         }
-        drawn += largest > 8 ? 1 : 0;
     }
-    return static_cast<double>(drawn) / width;
-}
-
-bool CheckCoverage(benchmark::State& state, const Surface& surface)
-{
-    const double coverage = MiddleRowCoverage(surface.width, surface.height);
-    state.counters["row coverage"] = coverage;
-    if (coverage < 0.5)
-    {
-        state.SkipWithError("the frame drew too little of the grid");
-        return false;
-    }
-    return true;
-}
-
-void Report(benchmark::State& state, long allocations)
-{
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 // Arguments: picture (0 for 1280 x 1024, 1 for 800 x 600), look (0 faces, 1 faces, edges and
 // profiles).
 void BM_TurnThroughTheScene(benchmark::State& state)
 {
-    Surface& surface = SurfaceOf(static_cast<int>(state.range(0)));
+    OffScreenSurface& surface = SurfaceOf(static_cast<int>(state.range(0)));
     const bool edges = state.range(1) != 0;
     if (!surface.drawable)
     {
@@ -295,13 +199,10 @@ void BM_TurnThroughTheScene(benchmark::State& state)
         draw();
         allocations += tarvio::testing::AllocationCount() - before;
     }
-    Report(state, allocations);
+    gridbench::ReportAllocations(state, allocations);
 }
 BENCHMARK(BM_TurnThroughTheScene)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->Apply(PicturesAndLooks)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
@@ -309,7 +210,7 @@ BENCHMARK(BM_TurnThroughTheScene)
 // drawn (picture 1280 x 1024).
 void BM_FirstFrameWithEdges(benchmark::State& state)
 {
-    Surface& surface = SurfaceOf(0);
+    OffScreenSurface& surface = SurfaceOf(0);
     if (!surface.drawable)
     {
         state.SkipWithError("no off-screen GL context with a render surface");
@@ -344,7 +245,7 @@ BENCHMARK(BM_FirstFrameWithEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
 // border three pixels wide), from one vertex buffer.
 void BM_TurnRawGl(benchmark::State& state)
 {
-    Surface& surface = SurfaceOf(static_cast<int>(state.range(0)));
+    OffScreenSurface& surface = SurfaceOf(static_cast<int>(state.range(0)));
     const bool edges = state.range(1) != 0;
     if (!surface.drawable)
     {
@@ -352,26 +253,14 @@ void BM_TurnRawGl(benchmark::State& state)
         return;
     }
     surface.context->MakeCurrent();
-    std::vector<float> vertices;
-    std::vector<uint32_t> triangles;
+    const gridbench::RawGrid raw = gridbench::BuildRawGrid(kGrid);
     std::vector<uint32_t> inner;
     std::vector<uint32_t> border;
-    vertices.reserve(static_cast<size_t>(kGrid) * kGrid * 4 * 8);
-    triangles.reserve(static_cast<size_t>(kGrid) * kGrid * 6);
     for (int y = 0; y < kGrid; ++y)
     {
         for (int x = 0; x < kGrid; ++x)
         {
-            const auto first = static_cast<uint32_t>(vertices.size() / 8);
-            const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& c : corners)
-            {
-                const auto px = static_cast<float>(x + c[0]);
-                const auto py = static_cast<float>(y + c[1]);
-                vertices.insert(vertices.end(), {px, py, 0, 0, 0, 1, px / 4.0f, py / 4.0f});
-            }
-            triangles.insert(triangles.end(),
-                             {first, first + 1, first + 2, first, first + 2, first + 3});
+            const auto first = static_cast<uint32_t>((y * kGrid + x) * 4);
             // The square's lower and left edges, and its upper and right ones on the border.
             (y == 0 ? border : inner).insert((y == 0 ? border : inner).end(), {first, first + 1});
             (x == 0 ? border : inner).insert((x == 0 ? border : inner).end(), {first, first + 3});
@@ -390,37 +279,24 @@ void BM_TurnRawGl(benchmark::State& state)
     GLuint buffers[3];
     glGenBuffers(3, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(raw.vertices.size() * sizeof(float)),
+                 raw.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4),
-                 triangles.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(raw.triangles.size() * 4),
+                 raw.triangles.data(), GL_STATIC_DRAW);
+    const GLsizei stride = gridbench::RawGrid::kFloatsPerVertex * sizeof(float);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, nullptr);
     glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-    std::vector<uint8_t> texels(16 * 16 * 3);
-    for (int i = 0; i < 16 * 16; ++i)
-    {
-        const bool odd = ((i % 16 / 4) + (i / 16 / 4)) % 2 == 1;
-        texels[i * 3] = 220;
-        texels[i * 3 + 1] = odd ? 220 : 0;
-        texels[i * 3 + 2] = 0;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    const GLuint texture = gridbench::MakeCheckerTexture();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHT0);
     glViewport(0, 0, surface.width, surface.height);
-    const auto triangleCount = static_cast<GLsizei>(triangles.size());
+    const auto triangleCount = static_cast<GLsizei>(raw.triangles.size());
     const auto innerCount = static_cast<GLsizei>(inner.size());
     const auto borderCount = static_cast<GLsizei>(border.size());
     int frame = 0;
@@ -472,7 +348,7 @@ void BM_TurnRawGl(benchmark::State& state)
             draw();
             allocations += tarvio::testing::AllocationCount() - before;
         }
-        Report(state, allocations);
+        gridbench::ReportAllocations(state, allocations);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -483,13 +359,7 @@ void BM_TurnRawGl(benchmark::State& state)
     glDeleteBuffers(3, buffers);
     glDeleteTextures(1, &texture);
 }
-BENCHMARK(BM_TurnRawGl)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+BENCHMARK(BM_TurnRawGl)->Apply(PicturesAndLooks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The fancy edge shader alone on one edge group of the grid's edges with the default look,
 // the camera turning as above (800 x 600): its work per frame, with nothing drawn.
@@ -546,7 +416,7 @@ void BM_TurnEdgeShaderAlone(benchmark::State& state)
         shade();
         allocations += tarvio::testing::AllocationCount() - before;
     }
-    Report(state, allocations);
+    gridbench::ReportAllocations(state, allocations);
     state.counters["edges"] = static_cast<double>(grid.edges.size());
 }
 BENCHMARK(BM_TurnEdgeShaderAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);

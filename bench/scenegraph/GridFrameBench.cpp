@@ -7,24 +7,13 @@
 // (operator new) once warm. Before measuring, each side reads back the middle row of a warm
 // frame and is skipped unless it drew the grid there.
 
-#include "appearance/CDib.h"
-#include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
-#include "appearance/CTexture.h"
-#include "components/CComponent.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
-#include "model/CMaterialManager.h"
+#include "bench/scenegraph/GridBenchFixture.h"
 #include "model/CTarvioModel.h"
-#include "model/UndoRecording.h"
-#include "render/EngineStart.h"
 #include "render/IGLContext.h"
 #include "render/RenderSurface.h"
 #include "render/ViewFrustumInfo.h"
 #include "scenegraph/Scene.h"
-#include "shadows/offscreen/OffScreenGLContext.h"
-#include "tests/kernel/TestPictures.h"
-#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -33,12 +22,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 namespace
 {
+
+using gridbench::ClearFrame;
 
 constexpr int kGrid = 708;
 constexpr int kWidth = 1280;
@@ -76,63 +64,16 @@ void Camera(double view[16], double projection[16])
 
 struct Grid
 {
-    Grid()
+    Grid() : model(gridbench::BuildTexturedGridModel(kGrid, nullptr)), surface(kWidth, kHeight)
     {
-        orlend::model::InitializeModelKernel();
-        orlend::render::StartEngine();
-        model = new orlend::model::CTarvioModel();
-        orlend::model::SetCurrentModel(model);
-        {
-            orlend::model::UndoRecordingSuspender suspender;
-            kerneltest::Topology grid = kerneltest::BuildGrid(kGrid);
-            orlend::model::CComponent& root = *model->GetRootComponent();
-            orlend::model::CMaterial checker;
-            checker.SetName(u"Checker");
-            checker.SetTexture(new orlend::model::CTexture(u"checker.png",
-                                                           kerneltest::CheckerPicture(), 4.0, 4.0));
-            checker.SetType(orlend::model::CMaterial::kTexture);
-            auto* materials =
-                dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
-            orlend::model::CMaterial* material = materials->AddMaterial(&checker, false);
-            checker.SetTexture(nullptr);
-            for (orlend::model::CEdge* edge : grid.edges)
-            {
-                root.Add(edge);
-            }
-            for (orlend::model::CFace* face : grid.faces)
-            {
-                face->SetMaterial(material);
-                root.Add(face);
-            }
-            grid.edges.clear();
-            grid.faces.clear();
-        }
         orlend::appearance::CRenderingOptions* options = model->GetRenderingOptions();
-        options->SetRenderMode(2);
-        options->SetTexture(true);
         // The faces are what is measured.
         options->SetEdgeDisplayMode(0);
         options->SetDrawSilhouettes(false);
-        context = orlend::shadows::CreateOffScreenGLContext(true, kWidth, kHeight, 24, 8, 8, 24);
-        if (context == nullptr || !context->MakeCurrent())
-        {
-            return;
-        }
-        orlend::render::RenderSurfaceSettings settings;
-        settings.softwareRendering = !context->IsAccelerated();
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.nativeWindow = context->GetWindow();
-        settings.nativeDevice = context->GetDeviceContext();
-        settings.nativeRenderContext = context->GetRenderingContext();
-        surface = std::make_unique<orlend::render::RenderSurface>();
-        drawable = surface->Realize(settings);
     }
 
-    orlend::model::CTarvioModel* model = nullptr;
-    orlend::render::IGLContext* context = nullptr;
-    std::unique_ptr<orlend::render::RenderSurface> surface;
-    bool drawable = false;
+    orlend::model::CTarvioModel* model;
+    gridbench::OffScreenSurface surface;
 };
 
 Grid& TheGrid()
@@ -141,62 +82,25 @@ Grid& TheGrid()
     return *grid;
 }
 
-// The share of the middle row's pixels that a frame drew over the clear colour: the grid
+// The share of the middle row's pixels that a frame must draw over the clear colour: the grid
 // spans about three quarters of the width at this camera.
 constexpr double kMinimumCoverage = 0.7;
-const GLfloat kClearColor[4] = {0.1f, 0.2f, 0.3f, 1.0f};
 
-void ClearFrame()
-{
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-double MiddleRowCoverage()
-{
-    std::vector<uint8_t> row(static_cast<size_t>(kWidth) * 4);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, kHeight / 2, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
-    int drawn = 0;
-    for (int x = 0; x < kWidth; ++x)
-    {
-        int largest = 0;
-        for (int c = 0; c < 3; ++c)
-        {
-            const int clear = static_cast<int>(kClearColor[c] * 255.0f + 0.5f);
-            largest = std::max(largest, std::abs(row[static_cast<size_t>(x) * 4 + c] - clear));
-        }
-        drawn += largest > 8 ? 1 : 0;
-    }
-    return static_cast<double>(drawn) / kWidth;
-}
-
-// False, with the benchmark skipped, unless the frame just drawn covers the grid's part of
-// the middle row: a frame that draws nothing would measure nothing.
 bool CheckCoverage(benchmark::State& state)
 {
-    const double coverage = MiddleRowCoverage();
-    state.counters["row coverage"] = coverage;
-    if (coverage < kMinimumCoverage)
-    {
-        state.SkipWithError("the frame drew too little of the grid");
-        return false;
-    }
-    return true;
+    return gridbench::CheckCoverage(state, kWidth, kHeight, kMinimumCoverage);
 }
 
 void Report(benchmark::State& state, long allocations)
 {
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    gridbench::ReportAllocations(state, allocations);
     state.counters["triangles"] = 2.0 * kGrid * kGrid;
 }
 
 void BM_GridFrameThroughTheScene(benchmark::State& state)
 {
     Grid& grid = TheGrid();
-    if (!grid.drawable)
+    if (!grid.surface.drawable)
     {
         state.SkipWithError("no off-screen GL context with a render surface");
         return;
@@ -214,7 +118,7 @@ void BM_GridFrameThroughTheScene(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
     {
         ClearFrame();
-        scene.Render(grid.surface.get(), frustum);
+        scene.Render(grid.surface.surface.get(), frustum);
         glFinish();
     }
     if (!CheckCoverage(state))
@@ -226,7 +130,7 @@ void BM_GridFrameThroughTheScene(benchmark::State& state)
     {
         const long before = tarvio::testing::AllocationCount();
         ClearFrame();
-        scene.Render(grid.surface.get(), frustum);
+        scene.Render(grid.surface.surface.get(), frustum);
         glFinish();
         allocations += tarvio::testing::AllocationCount() - before;
     }
@@ -237,42 +141,22 @@ BENCHMARK(BM_GridFrameThroughTheScene)->Unit(benchmark::kMillisecond)->MinTime(2
 void BM_GridFrameRawDrawElements(benchmark::State& state)
 {
     Grid& grid = TheGrid();
-    if (!grid.drawable)
+    if (!grid.surface.drawable)
     {
         state.SkipWithError("no off-screen GL context");
         return;
     }
-    grid.context->MakeCurrent();
-    // Interleaved position, normal and texture coordinate per corner, four corners a square.
-    std::vector<float> vertices;
-    std::vector<uint32_t> indices;
-    vertices.reserve(static_cast<size_t>(kGrid) * kGrid * 4 * 8);
-    indices.reserve(static_cast<size_t>(kGrid) * kGrid * 6);
-    for (int y = 0; y < kGrid; ++y)
-    {
-        for (int x = 0; x < kGrid; ++x)
-        {
-            const uint32_t first = static_cast<uint32_t>(vertices.size() / 8);
-            const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& c : corners)
-            {
-                const float px = static_cast<float>(x + c[0]);
-                const float py = static_cast<float>(y + c[1]);
-                vertices.insert(vertices.end(), {px, py, 0, 0, 0, 1, px / 4.0f, py / 4.0f});
-            }
-            indices.insert(indices.end(),
-                           {first, first + 1, first + 2, first, first + 2, first + 3});
-        }
-    }
+    grid.surface.context->MakeCurrent();
+    const gridbench::RawGrid raw = gridbench::BuildRawGrid(kGrid);
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(raw.vertices.size() * sizeof(float)),
+                 raw.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
-                 indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(raw.triangles.size() * 4),
+                 raw.triangles.data(), GL_STATIC_DRAW);
+    const GLsizei stride = gridbench::RawGrid::kFloatsPerVertex * sizeof(float);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -280,20 +164,7 @@ void BM_GridFrameRawDrawElements(benchmark::State& state)
     glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     // The checker as a texture, lit by one light, with the scene's camera.
-    std::vector<uint8_t> texels(16 * 16 * 3);
-    for (int i = 0; i < 16 * 16; ++i)
-    {
-        const bool odd = ((i % 16 / 4) + (i / 16 / 4)) % 2 == 1;
-        texels[i * 3] = 220;
-        texels[i * 3 + 1] = odd ? 220 : 0;
-        texels[i * 3 + 2] = 0;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    const GLuint texture = gridbench::MakeCheckerTexture();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
@@ -306,7 +177,7 @@ void BM_GridFrameRawDrawElements(benchmark::State& state)
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(view);
     glViewport(0, 0, kWidth, kHeight);
-    const GLsizei count = static_cast<GLsizei>(indices.size());
+    const auto count = static_cast<GLsizei>(raw.triangles.size());
     for (int i = 0; i < 3; ++i)
     {
         ClearFrame();
