@@ -49,6 +49,10 @@ public:
     void OnAgreeClicked(wxCommandEvent& event);
 
 private:
+    // How much wider and taller than the screen's free area the dialog's frame would be with
+    // the client size; zero where it fits.
+    wxSize ExcessOverScreen(const wxSize& clientSize) const;
+
     CEulaHtmlView* m_browser = nullptr;
     wxButton* m_btnContinue = nullptr;
     wxCheckBox* m_chkAgree = nullptr;
