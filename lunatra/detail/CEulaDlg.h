@@ -7,7 +7,9 @@
 // link opener when they are web or mail addresses and are ignored otherwise.
 //
 // Control ids as in the dialog's template: the view 1001, the check box 1000, Continue
-// wxID_OK and Exit wxID_CANCEL. The window is named "CEulaDlg".
+// wxID_OK and Exit wxID_CANCEL. The window is named "CEulaDlg". It is laid out as the template
+// in dialog units of the window system's dialog font; on a screen too small for that the view
+// is made smaller and the controls along the bottom stay on the screen.
 
 #include <string>
 #include <wx/checkbox.h>

@@ -1,9 +1,10 @@
 // The licence prompt of the finished program worked with the pointer alone, as a user does:
 // xdotool moves the X server's pointer onto the dialog's check box and buttons and clicks them
-// (real input events, no synthetic ones), once on the bare display and once under a small
-// window manager (openbox), which frames and places the dialog. Continue is dead until the
-// box is ticked; Continue then starts the program and the acceptance is kept; Exit ends the
-// program with status 0 and keeps nothing.
+// (real input events, no synthetic ones), on the bare display and under a small window manager
+// (openbox), which frames and places the dialog, on the display's large first screen and on its
+// small second one (640 x 480), where the dialog is larger than the screen and must still show
+// its check box and buttons. Continue is dead until the box is ticked; Continue then starts the
+// program and the acceptance is kept; Exit ends the program with status 0 and keeps nothing.
 
 #include "foundation/RegistryAccess.h"
 #include "platform/win32/RegistryTesting.h"
@@ -38,19 +39,22 @@ using Clock = std::chrono::steady_clock;
 
 const char16_t kProductKey[] = u"Software\\Tarvio\\Tarvio 2016";
 
-// The dialog's client area and its controls' rectangles (left, top, width, height), in the
-// dialog units the dialog is laid out in; the test scales them by the client's size in
-// pixels, so it finds the controls whatever the font.
+// The dialog's client size and the points of its controls that the pointer clicks, in the
+// dialog units it is laid out in. Where the dialog is cut to a small screen, the controls keep
+// their distances from its bottom edge, the buttons from its right edge too, so the points are
+// measured from there, and the units' size in pixels is taken from the whole dialog on the
+// large screen.
 constexpr double kDialogWidth = 433.0;
 constexpr double kDialogHeight = 330.0;
-struct UnitRect
+struct ControlPoint
 {
-    double left, top, width, height;
+    double x, y;
+    bool fromRight;
 };
-// On the box's text, a little right of the tick mark.
-constexpr UnitRect kAgree = {8, 304, 60, 17};
-constexpr UnitRect kContinue = {310, 307, 57, 14};
-constexpr UnitRect kExit = {369, 307, 57, 14};
+// On the box's text, a little right of the tick mark; the middles of the buttons.
+constexpr ControlPoint kAgree = {38, 312.5, false};
+constexpr ControlPoint kContinue = {338.5, 314, true};
+constexpr ControlPoint kExit = {397.5, 314, true};
 
 std::string ProgramPath()
 {
@@ -168,6 +172,8 @@ struct Row
 {
     const char* name;
     bool windowManager;
+    // The screen of the test display: 0 the large one, 1 the small one.
+    int screen;
     Answer answer;
 };
 
@@ -187,9 +193,22 @@ protected:
         int status = 0;
         tarvio::testing::RunCommand("command -v xdotool", status);
         ASSERT_EQ(status, 0) << "xdotool is missing (scripts/install-deps.sh installs it)";
+        screen = GetParam().screen;
+        TARVIO_REQUIRE_DISPLAY(ScreenCount(display) > screen,
+                               "the test display's second, small screen");
         TarvioRegistryForget();
         std::filesystem::create_directories(home.Home() + "/.local/share");
         setenv("TARVIO_NO_NETWORK", "1", 1);
+        ASSERT_NO_FATAL_FAILURE(MeasureDialogUnits());
+        // The window manager and the program run on the row's screen.
+        originalDisplay = name;
+        const size_t dot = originalDisplay.rfind('.');
+        const size_t colon = originalDisplay.rfind(':');
+        const std::string server =
+            dot != std::string::npos && colon != std::string::npos && dot > colon
+                ? originalDisplay.substr(0, dot)
+                : originalDisplay;
+        setenv("DISPLAY", (server + "." + std::to_string(screen)).c_str(), 1);
         if (GetParam().windowManager)
         {
             StartWindowManager();
@@ -203,6 +222,12 @@ protected:
             manager->Wait(5000);
             manager.reset();
         }
+        if (!originalDisplay.empty())
+        {
+            setenv("DISPLAY", originalDisplay.c_str(), 1);
+        }
+        // The next tests that move the pointer expect it on the first screen.
+        Xdo("mousemove --screen 0 10 10");
         unsetenv("TARVIO_NO_NETWORK");
         TarvioRegistryForget();
         if (display != nullptr)
@@ -219,7 +244,7 @@ protected:
         manager = std::make_unique<Child>(
             std::vector<std::string>{"/bin/sh", "-c", "exec openbox --sm-disable"},
             home.PathTo("openbox.txt"));
-        // The manager has taken the display once the root names its check window.
+        // The manager has taken the screen once its root names the check window.
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         ASSERT_TRUE(WaitFor(
             *manager,
@@ -230,9 +255,9 @@ protected:
                 unsigned long items = 0;
                 unsigned long after = 0;
                 unsigned char* data = nullptr;
-                const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0,
-                                                      1, False, XA_WINDOW, &type, &format, &items,
-                                                      &after, &data) == Success &&
+                const bool found = XGetWindowProperty(display, RootWindow(display, screen), check,
+                                                      0, 1, False, XA_WINDOW, &type, &format,
+                                                      &items, &after, &data) == Success &&
                                    items == 1;
                 if (data != nullptr)
                 {
@@ -243,6 +268,29 @@ protected:
             10000))
             << manager->Errors();
         Pause(300);
+    }
+
+    // The size of a dialog unit in pixels, from the whole dialog on the large screen, where it
+    // fits (once for all rows: the font is the same on every screen of the display).
+    void MeasureDialogUnits()
+    {
+        static double measuredX = 0.0;
+        static double measuredY = 0.0;
+        if (measuredX == 0.0)
+        {
+            Child program({ProgramPath()}, home.PathTo("measure.txt"));
+            std::vector<Window> dialogs;
+            ASSERT_TRUE(WaitFor(
+                program, [&] { return !(dialogs = Titled(program.Pid(), "License")).empty(); },
+                30000))
+                << program.Errors();
+            XWindowAttributes attributes;
+            ASSERT_NE(XGetWindowAttributes(display, dialogs.front(), &attributes), 0);
+            measuredX = attributes.width / kDialogWidth;
+            measuredY = attributes.height / kDialogHeight;
+        }
+        unitX = measuredX;
+        unitY = measuredY;
     }
 
     // Until the condition holds, the child ends or the time runs out.
@@ -285,47 +333,36 @@ protected:
         return found;
     }
 
-    // Moves the pointer onto the middle of the control, lets the dialog see it come, and
-    // clicks the left button.
-    void ClickOn(Window dialog, const UnitRect& control)
+    // Moves the pointer onto the control, lets the dialog see it come, and clicks the left
+    // button.
+    void ClickOn(Window dialog, const ControlPoint& control)
     {
         XWindowAttributes attributes;
-        int x = 0;
-        int y = 0;
+        int left = 0;
+        int top = 0;
         Window child = 0;
         ASSERT_NE(XGetWindowAttributes(display, dialog, &attributes), 0);
-        ASSERT_NE(XTranslateCoordinates(display, dialog, DefaultRootWindow(display), 0, 0, &x, &y,
-                                        &child),
+        ASSERT_NE(XTranslateCoordinates(display, dialog, RootWindow(display, screen), 0, 0, &left,
+                                        &top, &child),
                   0);
-        const int pointX =
-            x + static_cast<int>((control.left + control.width / 2) * attributes.width /
-                                 kDialogWidth);
-        const int pointY =
-            y + static_cast<int>((control.top + control.height / 2) * attributes.height /
-                                 kDialogHeight);
-        ASSERT_TRUE(Xdo("mousemove --sync " + std::to_string(pointX) + " " +
-                        std::to_string(pointY)));
+        const int x = control.fromRight ? left + attributes.width -
+                                              static_cast<int>((kDialogWidth - control.x) * unitX)
+                                        : left + static_cast<int>(control.x * unitX);
+        const int y =
+            top + attributes.height - static_cast<int>((kDialogHeight - control.y) * unitY);
+        ASSERT_TRUE(Xdo("mousemove --sync --screen " + std::to_string(screen) + " " +
+                        std::to_string(x) + " " + std::to_string(y)));
         Pause(300);
         ASSERT_TRUE(Xdo("click 1"));
         Pause(700);
     }
 
-    void RequestClose(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
     tarvio::testing::ScopedTempHome home;
     Display* display = nullptr;
+    int screen = 0;
+    std::string originalDisplay;
+    double unitX = 0.0;
+    double unitY = 0.0;
     std::unique_ptr<Child> manager;
 };
 
@@ -349,24 +386,15 @@ TEST_P(LicencePromptByMouse, TheButtonsAnswerTheirClicks)
         ASSERT_TRUE(dialogOpen()) << "Continue took a click before the box was ticked";
         ClickOn(dialog, kAgree);
         ClickOn(dialog, kContinue);
-        // The dialog goes, the main window comes, and the acceptance is kept.
-        std::vector<Window> frames;
+        // The dialog goes, the program's windows come, and the acceptance is kept. (Closing
+        // the main window is the other end-to-end tests' business; the program is killed.)
         ASSERT_TRUE(WaitFor(
-            program,
-            [&]
-            {
-                frames = Titled(program.Pid(), "");
-                return !dialogOpen() && !frames.empty();
-            },
-            30000))
+            program, [&] { return !dialogOpen() && !Titled(program.Pid(), "").empty(); }, 30000))
             << "the licence dialog stayed open after Continue\n"
             << program.Errors();
         TarvioRegistryForget();
         EXPECT_TRUE(orlend::prefs::ReadRegistryBool(HKEY_CURRENT_USER, kProductKey, u"Common",
                                                     u"AcceptedEULA", false));
-        // Closing the window, as a manager's close button does, ends the program.
-        RequestClose(frames.front());
-        EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
     }
     else
     {
@@ -382,11 +410,12 @@ TEST_P(LicencePromptByMouse, TheButtonsAnswerTheirClicks)
     }
 }
 
+// Each answer on each screen, with and without the manager.
 const Row kRows[] = {
-    {"ContinueOnTheBareDisplay", false, Answer::Continue},
-    {"ExitOnTheBareDisplay", false, Answer::Exit},
-    {"ContinueUnderAWindowManager", true, Answer::Continue},
-    {"ExitUnderAWindowManager", true, Answer::Exit},
+    {"ContinueOnTheBareDisplay", false, 0, Answer::Continue},
+    {"ExitUnderAWindowManager", true, 0, Answer::Exit},
+    {"ContinueOnTheSmallScreenUnderAWindowManager", true, 1, Answer::Continue},
+    {"ExitOnTheSmallScreen", false, 1, Answer::Exit},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LicencePromptByMouse, testing::ValuesIn(kRows),
