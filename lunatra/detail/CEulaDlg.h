@@ -7,7 +7,9 @@
 // link opener when they are web or mail addresses and are ignored otherwise.
 //
 // Control ids as in the dialog's template: the view 1001, the check box 1000, Continue
-// wxID_OK and Exit wxID_CANCEL. The window is named "CEulaDlg".
+// wxID_OK and Exit wxID_CANCEL. The window is named "CEulaDlg". It is laid out as the template
+// in dialog units of the window system's dialog font; on a screen too small for that the view
+// is made smaller and the controls along the bottom stay on the screen.
 
 #include <string>
 #include <wx/checkbox.h>
@@ -49,6 +51,10 @@ public:
     void OnAgreeClicked(wxCommandEvent& event);
 
 private:
+    // How much wider and taller than the screen's free area the dialog's frame would be with
+    // the client size; zero where it fits.
+    wxSize ExcessOverScreen(const wxSize& clientSize) const;
+
     CEulaHtmlView* m_browser = nullptr;
     wxButton* m_btnContinue = nullptr;
     wxCheckBox* m_chkAgree = nullptr;
