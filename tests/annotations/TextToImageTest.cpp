@@ -153,7 +153,7 @@ TEST_F(TextToImageTest, TheBitmapIsReusedUntilATextNeedsMore)
 TEST_F(TextToImageTest, AVeryLongLineIsCutNotShrunkAway)
 {
     RecordingReceiver receiver;
-    const orlend_ustring line(std::u16string(1000000, u'W'));
+    const orlend_ustring line(1000000, u'W');
     ASSERT_TRUE(TextToImage(line, 0, Font(u"Arial", 20), &receiver));
     ASSERT_EQ(receiver.pictures.size(), 1u);
     const Delivered cut = receiver.pictures[0];
