@@ -451,6 +451,15 @@ void* BlockPool::Allocate()
     {
         return freeBlocks.Pop();
     }
+    // Fresh memory of the thread's run, while no freed block is kept (a large read).
+    Run& run = mine.runs[m_index];
+    if (mine.fullBatches[m_index].head == nullptr &&
+        static_cast<size_t>(run.end - run.next) >= m_blockSize)
+    {
+        void* block = run.next;
+        run.next += m_blockSize;
+        return block;
+    }
     return AllocateBeyondList(mine, m_index, m_blockSize);
 }
 
