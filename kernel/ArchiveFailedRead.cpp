@@ -138,8 +138,7 @@ void CArchive::FreeFailedRead(uint32_t index)
     const uint32_t end = m_loadTable.GetSize();
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     FailedReadCache& cache = t_failedRead;
-    if (detail::t_failedReadArchive != this || cache.state == nullptr ||
-        !cache.state->Matches())
+    if (detail::t_failedReadArchive != this || cache.state == nullptr || !cache.state->Matches())
     {
         cache.state = std::make_unique<FailedReadState>(m_loadTable, m_deleteSet);
         detail::t_failedReadArchive = this;
