@@ -1,6 +1,7 @@
 #include "annotations/GLTextCache.h"
 
 #include "annotations/CTvFont.h"
+#include "annotations/ModelComponentHooks.h"
 #include "annotations/OutlineDrawers.h"
 #include "annotations/TextToImage.h"
 
@@ -169,6 +170,7 @@ void CGLFontFilledOutlineCache::DrawOutline(IDrawingHelper& helper)
 
 IGLTextCache* NewGLTextCache(int kind)
 {
+    NoteElementTextCacheMade();
     switch (kind)
     {
     case 0:

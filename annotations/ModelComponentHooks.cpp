@@ -1,5 +1,7 @@
 #include "annotations/ModelComponentHooks.h"
 
+#include <atomic>
+
 namespace orlend::annotations
 {
 
@@ -7,6 +9,7 @@ namespace
 {
 ModelContainersLister s_lister = nullptr;
 RootComponentGLReleaser s_releaser = nullptr;
+std::atomic<bool> s_elementTextCacheMade{false};
 } // namespace
 
 ModelContainersLister SetModelContainersLister(ModelContainersLister lister)
@@ -38,6 +41,16 @@ void ReleaseRootComponentGLResources(model::CTarvioModel& model)
     {
         s_releaser(model);
     }
+}
+
+void NoteElementTextCacheMade()
+{
+    s_elementTextCacheMade.store(true, std::memory_order_release);
+}
+
+bool AnyElementTextCacheMade()
+{
+    return s_elementTextCacheMade.load(std::memory_order_acquire);
 }
 
 } // namespace orlend::annotations

@@ -32,4 +32,10 @@ void ListModelContainers(model::CTarvioModel& model,
 // CDrawingElement::ReleaseGLResources with no drawing helper on the root component.
 void ReleaseRootComponentGLResources(model::CTarvioModel& model);
 
+// The GL objects of the model's elements are their text caches, which only NewGLTextCache
+// makes: until it has made one in this process no element holds any, and a release that
+// would visit every element has nothing to do.
+void NoteElementTextCacheMade();
+bool AnyElementTextCacheMade();
+
 } // namespace orlend::annotations

@@ -142,9 +142,15 @@ CDrawingElement::ManagerAnswer AskLayers(const CDrawingElement* element, const C
     return AskManager<CLayerManager>(element, held, &CComponent::GetLayerManager);
 }
 
-// After a font change every entity of the root component lets its GL objects go.
+// After a font change every entity of the root component lets its GL objects go. Before any
+// element's text cache was made there are none (a model read from a file, whose font change
+// comes before anything is drawn): no walk over every entity.
 void ReleaseRootGLResources(CTarvioModel& model)
 {
+    if (!annotations::AnyElementTextCacheMade())
+    {
+        return;
+    }
     if (CComponent* root = model.FindRootComponent())
     {
         root->ReleaseGLResources(nullptr);

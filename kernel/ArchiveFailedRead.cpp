@@ -92,7 +92,6 @@ private:
 // The state of the unwinding in progress on this thread, and its archive.
 struct FailedReadCache
 {
-    const CArchive* archive = nullptr;
     std::unique_ptr<FailedReadState> state;
 };
 thread_local FailedReadCache t_failedRead;
@@ -139,10 +138,10 @@ void CArchive::FreeFailedRead(uint32_t index)
     const uint32_t end = m_loadTable.GetSize();
     const bool skipCleared = m_nClearedFrom >= index && m_nClearedTo <= end;
     FailedReadCache& cache = t_failedRead;
-    if (cache.archive != this || cache.state == nullptr || !cache.state->Matches())
+    if (detail::t_failedReadArchive != this || cache.state == nullptr || !cache.state->Matches())
     {
         cache.state = std::make_unique<FailedReadState>(m_loadTable, m_deleteSet);
-        cache.archive = this;
+        detail::t_failedReadArchive = this;
     }
     FailedReadState& state = *cache.state;
     std::vector<uint32_t> made;
@@ -196,14 +195,15 @@ void CArchive::FreeFailedRead(uint32_t index)
     }
 }
 
-void ForgetFailedReadState(const CArchive* archive)
+namespace detail
 {
-    FailedReadCache& cache = t_failedRead;
-    if (cache.archive == archive)
-    {
-        cache.archive = nullptr;
-        cache.state.reset();
-    }
+constinit thread_local const CArchive* t_failedReadArchive = nullptr;
+
+void DropFailedReadState()
+{
+    t_failedReadArchive = nullptr;
+    t_failedRead.state.reset();
 }
+} // namespace detail
 
 } // namespace orlend::mfc

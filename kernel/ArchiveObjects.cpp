@@ -43,6 +43,13 @@ uint32_t PointerAsIndex(void* value)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
 }
 
+// The kind test of every object read: a reader mostly asks for the very class it gets, which
+// answers without walking the base classes.
+bool IsOfClass(const CRuntimeClass* record, const CRuntimeClass* wanted)
+{
+    return record == wanted || record->IsDerivedFrom(wanted);
+}
+
 // A class name read from a file goes to standard error with anything unprintable replaced.
 void WarnUnknownClass(const char* name)
 {
@@ -85,7 +92,7 @@ void CArchive::CheckCount()
     }
 }
 
-uint32_t CArchive::AddLoadEntry(void* entry, EntryKind kind)
+inline uint32_t CArchive::AddLoadEntry(void* entry, EntryKind kind)
 {
     // Objects and class records are aligned beyond the kind's bits.
     assert(reinterpret_cast<uintptr_t>(entry) % LoadTable::kKindLimit == 0);
@@ -295,7 +302,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
             if (tag < size && (tag == 0 || m_loadTable.GetKind(tag) != classEntry))
             {
                 auto* object = static_cast<CObject*>(m_loadTable.GetEntry(tag));
-                if (wanted == nullptr || object == nullptr || object->IsKindOf(wanted))
+                if (wanted == nullptr || object == nullptr ||
+                    IsOfClass(object->GetRuntimeClass(), wanted))
                 {
                     m_lpBufCur += tagBytes;
                     m_nTagBytes = tagBytes;
@@ -309,7 +317,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
             if (index != 0 && index < size && m_loadTable.GetKind(index) == classEntry)
             {
                 const auto* record = static_cast<const CRuntimeClass*>(m_loadTable.GetEntry(index));
-                if (wanted == nullptr || record->IsDerivedFrom(wanted))
+                if (wanted == nullptr || IsOfClass(record, wanted))
                 {
                     m_lpBufCur += tagBytes;
                     m_nTagBytes = tagBytes;

@@ -29,8 +29,10 @@ constexpr size_t kPageBytes = size_t{1} << 12;
 constexpr size_t kChunksBeforeSpare = 2;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
-// A thread keeps at most this many freed blocks, and hands back half when it has more.
-constexpr uint32_t kMaxThreadFreeBlocks = 8192;
+// Freed blocks move between a thread and its pool in batches of this many: a thread keeps
+// its list and one full batch beside it, and hands the older batch back when the list fills
+// another. A batch moves whole, in constant time, whatever its length.
+constexpr size_t kBatchBlocks = 4096;
 
 struct FreeBlock
 {
@@ -41,7 +43,6 @@ struct FreeBlock
 struct FreeList
 {
     FreeBlock* head = nullptr;
-    FreeBlock* tail = nullptr;
     size_t count = 0;
 
     void Push(void* block)
@@ -49,59 +50,14 @@ struct FreeList
         auto* free = static_cast<FreeBlock*>(block);
         free->next = head;
         head = free;
-        if (tail == nullptr)
-        {
-            tail = free;
-        }
         ++count;
     }
     void* Pop()
     {
         FreeBlock* free = head;
         head = free->next;
-        if (head == nullptr)
-        {
-            tail = nullptr;
-        }
         --count;
         return free;
-    }
-    // Moves every block of the other list to the front of this one.
-    void Splice(FreeList& other)
-    {
-        if (other.head == nullptr)
-        {
-            return;
-        }
-        other.tail->next = head;
-        head = other.head;
-        if (tail == nullptr)
-        {
-            tail = other.tail;
-        }
-        count += other.count;
-        other = FreeList{};
-    }
-    // Takes the first count blocks off into a list of their own.
-    FreeList Split(size_t taken)
-    {
-        FreeList front;
-        front.head = head;
-        FreeBlock* last = head;
-        for (size_t i = 1; i < taken; ++i)
-        {
-            last = last->next;
-        }
-        head = last->next;
-        if (head == nullptr)
-        {
-            tail = nullptr;
-        }
-        last->next = nullptr;
-        front.tail = last;
-        front.count = taken;
-        count -= taken;
-        return front;
     }
 };
 
@@ -185,7 +141,10 @@ struct BlockPoolShared
 
     const uint32_t pool;
     std::mutex lock;
-    FreeList freeBlocks;
+    // Free blocks handed back: whole lists, each taken back whole, and single blocks.
+    std::vector<FreeList> batches;
+    FreeList loose;
+    size_t freeCount = 0;
     std::vector<Run> leftovers;
     Run chunk;
     std::vector<void*> chunks;
@@ -288,6 +247,51 @@ struct BlockPoolShared
         return run;
     }
 
+    void PutBatch(FreeList& list)
+    {
+        if (list.head == nullptr)
+        {
+            return;
+        }
+        freeCount += list.count;
+        batches.push_back(list);
+        list = FreeList{};
+    }
+
+    // A whole list of free blocks (empty when none is held).
+    FreeList TakeBatch()
+    {
+        FreeList taken;
+        if (!batches.empty())
+        {
+            taken = batches.back();
+            batches.pop_back();
+        }
+        else
+        {
+            taken = loose;
+            loose = FreeList{};
+        }
+        freeCount -= taken.count;
+        return taken;
+    }
+
+    // One free block, null when none is held.
+    void* PopOne()
+    {
+        if (loose.head == nullptr)
+        {
+            if (batches.empty())
+            {
+                return nullptr;
+            }
+            loose = batches.back();
+            batches.pop_back();
+        }
+        --freeCount;
+        return loose.Pop();
+    }
+
     // Keeps what is left of a run for the next thread that needs one.
     void KeepLeftover(Run run, size_t blockSize)
     {
@@ -309,6 +313,8 @@ std::atomic<uint32_t> g_poolCount{0};
 struct ThreadBlocks
 {
     FreeList freeBlocks[kMaxPools];
+    // A full batch kept beside the list.
+    FreeList fullBatches[kMaxPools];
     Run runs[kMaxPools];
     bool ended = false;
 
@@ -320,7 +326,8 @@ struct ThreadBlocks
         {
             BlockPoolShared& shared = *g_shared[i];
             std::lock_guard<std::mutex> guard(shared.lock);
-            shared.freeBlocks.Splice(freeBlocks[i]);
+            shared.PutBatch(freeBlocks[i]);
+            shared.PutBatch(fullBatches[i]);
             shared.KeepLeftover(runs[i], g_blockSizes[i]);
             runs[i] = Run{};
         }
@@ -366,68 +373,111 @@ bool BlockPool::IsPoolingOn()
     return on;
 }
 
+namespace
+{
+// The parts of Allocate and Free beyond the thread's own list, out of line, so that the usual
+// allocation and free save no registers for them.
+[[gnu::noinline]] void* AllocateBeyondList(ThreadBlocks& mine, uint32_t index, size_t blockSize)
+{
+    BlockPoolShared& shared = *g_shared[index];
+    if (mine.ended)
+    {
+        // A thread that is ending allocates after its own lists were handed back.
+        std::lock_guard<std::mutex> guard(shared.lock);
+        if (void* block = shared.PopOne())
+        {
+            return block;
+        }
+        Run run = shared.TakeRun(blockSize);
+        void* block = run.next;
+        run.next += blockSize;
+        shared.KeepLeftover(run, blockSize);
+        return block;
+    }
+    FreeList& freeBlocks = mine.freeBlocks[index];
+    if (FreeList& full = mine.fullBatches[index]; full.head != nullptr)
+    {
+        freeBlocks = full;
+        full = FreeList{};
+        return freeBlocks.Pop();
+    }
+    Run& run = mine.runs[index];
+    if (static_cast<size_t>(run.end - run.next) < blockSize)
+    {
+        std::lock_guard<std::mutex> guard(shared.lock);
+        freeBlocks = shared.TakeBatch();
+        if (freeBlocks.head != nullptr)
+        {
+            return freeBlocks.Pop();
+        }
+        run = shared.TakeRun(blockSize);
+    }
+    void* block = run.next;
+    run.next += blockSize;
+    return block;
+}
+
+// The block is null when it went on the thread's list, which is full now.
+[[gnu::noinline]] void FreeBeyondList(ThreadBlocks& mine, uint32_t index, void* block)
+{
+    BlockPoolShared& shared = *g_shared[index];
+    if (block != nullptr)
+    {
+        // A thread that is ending frees after its own lists were handed back.
+        std::lock_guard<std::mutex> guard(shared.lock);
+        shared.loose.Push(block);
+        ++shared.freeCount;
+        return;
+    }
+    // The list is full: it becomes the batch kept beside, and the one kept before goes back.
+    FreeList& freeBlocks = mine.freeBlocks[index];
+    FreeList& full = mine.fullBatches[index];
+    if (full.head != nullptr)
+    {
+        std::lock_guard<std::mutex> guard(shared.lock);
+        shared.PutBatch(full);
+    }
+    full = freeBlocks;
+    freeBlocks = FreeList{};
+}
+} // namespace
+
 void* BlockPool::Allocate()
 {
     ThreadBlocks& mine = t_blocks;
-    if (mine.ended) [[unlikely]]
-    {
-        // A thread that is ending allocates after its own lists were handed back.
-        BlockPoolShared& shared = *g_shared[m_index];
-        std::lock_guard<std::mutex> guard(shared.lock);
-        if (shared.freeBlocks.head != nullptr)
-        {
-            return shared.freeBlocks.Pop();
-        }
-        Run run = shared.TakeRun(m_blockSize);
-        void* block = run.next;
-        run.next += m_blockSize;
-        shared.KeepLeftover(run, m_blockSize);
-        return block;
-    }
     FreeList& freeBlocks = mine.freeBlocks[m_index];
-    if (freeBlocks.head != nullptr)
+    // An ending thread's lists are empty.
+    if (freeBlocks.head != nullptr) [[likely]]
     {
         return freeBlocks.Pop();
     }
+    // Fresh memory of the thread's run, while no freed block is kept (a large read).
     Run& run = mine.runs[m_index];
-    if (static_cast<size_t>(run.end - run.next) < m_blockSize)
+    if (mine.fullBatches[m_index].head == nullptr &&
+        static_cast<size_t>(run.end - run.next) >= m_blockSize)
     {
-        BlockPoolShared& shared = *g_shared[m_index];
-        std::lock_guard<std::mutex> guard(shared.lock);
-        if (shared.freeBlocks.head != nullptr)
-        {
-            const size_t taken =
-                std::min<size_t>(shared.freeBlocks.count, kMaxThreadFreeBlocks / 2);
-            FreeList batch = shared.freeBlocks.Split(taken);
-            freeBlocks.Splice(batch);
-            return freeBlocks.Pop();
-        }
-        run = shared.TakeRun(m_blockSize);
+        void* block = run.next;
+        run.next += m_blockSize;
+        return block;
     }
-    void* block = run.next;
-    run.next += m_blockSize;
-    return block;
+    return AllocateBeyondList(mine, m_index, m_blockSize);
 }
 
 void BlockPool::Free(void* block)
 {
     ThreadBlocks& mine = t_blocks;
-    BlockPoolShared& shared = *g_shared[m_index];
-    if (mine.ended) [[unlikely]]
+    if (!mine.ended) [[likely]]
     {
-        // A thread that is ending frees after its own lists were handed back.
-        std::lock_guard<std::mutex> guard(shared.lock);
-        shared.freeBlocks.Push(block);
+        FreeList& freeBlocks = mine.freeBlocks[m_index];
+        freeBlocks.Push(block);
+        if (freeBlocks.count < kBatchBlocks) [[likely]]
+        {
+            return;
+        }
+        FreeBeyondList(mine, m_index, nullptr);
         return;
     }
-    FreeList& freeBlocks = mine.freeBlocks[m_index];
-    freeBlocks.Push(block);
-    if (freeBlocks.count > kMaxThreadFreeBlocks)
-    {
-        FreeList batch = freeBlocks.Split(kMaxThreadFreeBlocks / 2);
-        std::lock_guard<std::mutex> guard(shared.lock);
-        shared.freeBlocks.Splice(batch);
-    }
+    FreeBeyondList(mine, m_index, block);
 }
 
 bool BlockPool::FindChunk(const void* address, ChunkPlace& place)
@@ -456,7 +506,7 @@ BlockPool::Usage BlockPool::GetUsage() const
 {
     BlockPoolShared& shared = *g_shared[m_index];
     std::lock_guard<std::mutex> guard(shared.lock);
-    return Usage{shared.reservedBytes, shared.freeBlocks.count};
+    return Usage{shared.reservedBytes, shared.freeCount};
 }
 
 void* AllocateFromPool(BlockPool& pool, size_t size)

@@ -3,6 +3,7 @@
 #include "kernel/BlockPool.h"
 #include "kernel/CException.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace orlend::mfc
@@ -25,31 +26,55 @@ constexpr size_t kObjectPoolCount = CObject::kPooledObjectBytes / kPoolStep;
 
 struct ObjectPools
 {
-    ObjectPools()
+    ObjectPools() : on(model::BlockPool::IsPoolingOn())
     {
         for (size_t i = 0; i < kObjectPoolCount; ++i)
         {
             pools[i] = new model::BlockPool((i + 1) * kPoolStep);
         }
     }
+    // Whether the pools hand out blocks of their own, asked once.
+    bool on;
     // Pools live as long as the process.
     model::BlockPool* pools[kObjectPoolCount];
 };
 
-model::BlockPool& ObjectPool(size_t index)
+// Asked on every allocation and free of a small object: the pools once made, null before.
+// The making stays out of line, so that the question costs one load.
+constinit std::atomic<const ObjectPools*> g_pools{nullptr};
+
+[[gnu::noinline, gnu::cold]] const ObjectPools& MakePools()
 {
     static const ObjectPools made;
-    return *made.pools[index];
+    g_pools.store(&made, std::memory_order_release);
+    return made;
+}
+
+[[gnu::always_inline]] inline const ObjectPools& Pools()
+{
+    const ObjectPools* pools = g_pools.load(std::memory_order_acquire);
+    return pools != nullptr ? *pools : MakePools();
+}
+
+// The pool of the size when it is pooled, else null.
+[[gnu::always_inline]] inline model::BlockPool* PoolFor(size_t size)
+{
+    const ObjectPools& pools = Pools();
+    if (size - 1 >= CObject::kPooledObjectBytes || !pools.on) [[unlikely]]
+    {
+        return nullptr;
+    }
+    return pools.pools[(size - 1) / kPoolStep];
 }
 } // namespace
 
 void* CObject::operator new(size_t size)
 {
-    if (size == 0 || size > kPooledObjectBytes || !model::BlockPool::IsPoolingOn())
+    if (model::BlockPool* pool = PoolFor(size)) [[likely]]
     {
-        return ::operator new(size);
+        return pool->Allocate();
     }
-    return ObjectPool((size - 1) / kPoolStep).Allocate();
+    return ::operator new(size);
 }
 
 void CObject::operator delete(void* block, size_t size)
@@ -58,12 +83,12 @@ void CObject::operator delete(void* block, size_t size)
     {
         return;
     }
-    if (size == 0 || size > kPooledObjectBytes || !model::BlockPool::IsPoolingOn())
+    if (model::BlockPool* pool = PoolFor(size)) [[likely]]
     {
-        ::operator delete(block);
+        pool->Free(block);
         return;
     }
-    ObjectPool((size - 1) / kPoolStep).Free(block);
+    ::operator delete(block);
 }
 
 CObject::~CObject()

@@ -2,6 +2,7 @@
 
 #include "kernel/BlockPool.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace orlend::mfc
@@ -10,6 +11,8 @@ namespace orlend::mfc
 namespace
 {
 constexpr size_t kSegmentBytes = size_t{LoadTable::kSegmentEntries} * sizeof(uintptr_t);
+// Room for the segments of a read of up to a million entries before the list grows.
+constexpr size_t kInitialSegmentSlots = 64;
 
 model::BlockPool& SegmentPool()
 {
@@ -20,7 +23,11 @@ model::BlockPool& SegmentPool()
 
 void LoadTable::AddSegment()
 {
-    m_segments.reserve(m_segments.size() + 1);
+    // Room first, so that a failed growth leaks no segment; grown geometrically, not by one.
+    if (m_segments.size() == m_segments.capacity())
+    {
+        m_segments.reserve(std::max<size_t>(kInitialSegmentSlots, 2 * m_segments.capacity()));
+    }
     m_segments.push_back(
         static_cast<uintptr_t*>(model::AllocateFromPool(SegmentPool(), kSegmentBytes)));
 }
