@@ -1712,12 +1712,8 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             const std::vector<Window> tray = Titled(again.Pid(), "Default Tray");
             ASSERT_EQ(views.size(), 1u) << "the toolbar floats again";
             ASSERT_EQ(tray.size(), 1u) << "the tray floats again";
-            // The toolbar's frame is sized again from its buttons: its place is what stays.
-            const std::vector<int> viewsNow = ScreenRectangle(display, views.front());
-            ASSERT_EQ(viewsNow.size(), 4u);
-            EXPECT_EQ((std::vector<int>{viewsNow[0], viewsNow[1]}),
-                      (std::vector<int>{viewsPlace[0], viewsPlace[1]}))
-                << "the toolbar floats where it was left";
+            EXPECT_EQ(ScreenRectangle(display, views.front()), viewsPlace)
+                << "the toolbar floats where it was left, at its size";
             EXPECT_EQ(ScreenRectangle(display, tray.front()), trayPlace)
                 << "the tray floats where it was left, at its size";
             CloseAndWait(again, next);
