@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <wx/aui/aui.h>
 #include <wx/aui/framemanager.h>
-#include <wx/aui/dockart.h>
 #include <wx/cursor.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>

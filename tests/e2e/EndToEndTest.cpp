@@ -312,8 +312,8 @@ std::string DropFileByXdnd(Display* display, int rootX, int rootY, const std::st
         unsigned long after = 0;
         unsigned char* data = nullptr;
         if (window != root &&
-            XGetWindowProperty(display, window, aware, 0, 1, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
+            XGetWindowProperty(display, window, aware, 0, 1, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
             items == 1 && data != nullptr)
         {
             target = window;
@@ -407,8 +407,8 @@ std::string DropFileByXdnd(Display* display, int rootX, int rootY, const std::st
                 reply.xselection.property = asked.property != None ? asked.property : asked.target;
                 if (asked.target == uriList)
                 {
-                    XChangeProperty(display, asked.requestor, reply.xselection.property, uriList,
-                                    8, PropModeReplace,
+                    XChangeProperty(display, asked.requestor, reply.xselection.property, uriList, 8,
+                                    PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(uri.data()),
                                     static_cast<int>(uri.size()));
                 }
@@ -1358,8 +1358,7 @@ TEST_F(ViewTour, AModelOpenedByTheDialogTheRecentListOrADropShowsItsOwnCamera)
         {
             UseMenu(frame, kFileMenu, "1");
             opened = WaitFor(
-                program,
-                [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+                program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
                 8000);
             if (!opened)
             {
@@ -1387,8 +1386,7 @@ TEST_F(ViewTour, AModelOpenedByTheDialogTheRecentListOrADropShowsItsOwnCamera)
         DropFileByXdnd(display, place[0] + place[2] / 2, place[1] + place[3] / 2, model);
     EXPECT_EQ(dropped, "") << program.Errors();
     EXPECT_TRUE(WaitFor(
-        program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
-        8000))
+        program, [&] { return WindowName(display, frame).find(name) != std::string::npos; }, 8000))
         << "title: " << WindowName(display, frame);
     Pause(800);
     EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by a drop";

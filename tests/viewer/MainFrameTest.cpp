@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 #include <wx/accel.h>
+#include <wx/aui/aui.h>
 #include <wx/aui/framemanager.h>
-#include <wx/aui/dockart.h>
 #include <wx/menu.h>
 
 namespace

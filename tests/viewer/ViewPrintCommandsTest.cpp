@@ -17,10 +17,10 @@
 #include "viewer/CDockingTrayManager.h"
 #include "viewer/CLangPreviewView.h"
 #include "viewer/CMainFrame.h"
-#include "viewer/CToolBarWrapper.h"
 #include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CToolBarWrapper.h"
 #include "viewer/CViewPrintout.h"
 #include "viewer/CViewerView.h"
 
@@ -389,11 +389,13 @@ TEST_F(ViewPrintCommandsTest, FloatingPanesHideWhileThePreviewIsOpen)
     aui.GetPane(toolbar).Show().Float().FloatingPosition(origin + wxPoint(300, 300));
     aui.GetPane(tray).Show().Float().FloatingPosition(origin + wxPoint(500, 200));
     aui.Update();
-    ASSERT_TRUE(PumpUntil([&]
-                          { return aui.GetPane(toolbar).frame != nullptr &&
-                                   aui.GetPane(tray).frame != nullptr &&
-                                   aui.GetPane(toolbar).frame->IsShownOnScreen() &&
-                                   aui.GetPane(tray).frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return aui.GetPane(toolbar).frame != nullptr && aui.GetPane(tray).frame != nullptr &&
+                   aui.GetPane(toolbar).frame->IsShownOnScreen() &&
+                   aui.GetPane(tray).frame->IsShownOnScreen();
+        }));
     ASSERT_TRUE(docked->IsShownOnScreen());
     const wxRect toolbarPlace = aui.GetPane(toolbar).frame->GetScreenRect();
     const wxRect trayPlace = aui.GetPane(tray).frame->GetScreenRect();
