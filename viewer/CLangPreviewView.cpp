@@ -2,6 +2,7 @@
 
 #include "foundation/LocalizedString.h"
 #include "lunatra/WxText.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CViewPrintout.h"
 
 #include <algorithm>
@@ -300,6 +301,13 @@ CLangPreviewView* ShowPrintPreview(wxWindow* parent, wxPrintout* preview, wxPrin
     }
     auto* frame = new CLangPreviewView(state, parent, Localized("Print Preview"));
     frame->Initialize();
+    // The main window's floating panes would stay over the preview: they hide while it is
+    // open.
+    if (auto* mainFrame =
+            dynamic_cast<CMainFrame*>(parent != nullptr ? wxGetTopLevelParent(parent) : nullptr))
+    {
+        mainFrame->BeginPreview(frame);
+    }
     frame->Show();
     return frame;
 }

@@ -96,7 +96,8 @@ private:
 };
 
 // Starts a preview of the printouts (both owned from here on) in a new shown preview frame
-// over the parent; null, with the printouts deleted, when the preview cannot start.
+// over the parent; null, with the printouts deleted, when the preview cannot start. Over
+// the main frame its floating panes hide while the preview is open (CMainFrame::BeginPreview).
 CLangPreviewView* ShowPrintPreview(wxWindow* parent, wxPrintout* preview, wxPrintout* printing);
 
 } // namespace orlend::viewer

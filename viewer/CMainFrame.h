@@ -142,6 +142,14 @@ public:
     // The scene-tab click: the active view goes to the tab's scene.
     void OnSceneTabClick(void* tabInfo);
 
+    // Print preview over the frame: while the preview window is open the floating panes
+    // (toolbars and trays) are hidden, as the frame's control bars are while it shows a
+    // preview; the docked ones stay under the preview, which covers the frame. When the
+    // preview closes or ends in any other way they show again where they were; what the
+    // frame stores meanwhile has them shown.
+    void BeginPreview(wxWindow* preview);
+    bool IsInPreview() const { return m_preview != nullptr; }
+
 private:
     class WheelFilter;
 
@@ -164,6 +172,10 @@ private:
     void OnRenameTray(int tray);
     void OnTrayPanel(int tray, int panelKind);
     void OnClose(wxCloseEvent& event);
+    // The panes hidden for the preview shown again.
+    void EndPreview();
+    void OnPreviewClose(wxCloseEvent& event);
+    void OnPreviewDestroy(wxWindowDestroyEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     // Sends a wheel to the tray under the pointer; true when one took it.
     bool RedirectWheel(wxMouseEvent& event);
@@ -191,4 +203,7 @@ private:
     int m_recentFilePosition = -1;
     std::optional<wxString> m_recentFilesShown;
     bool m_largeButtons = true;
+    // The open preview and the pane windows it hid.
+    wxWindow* m_preview = nullptr;
+    std::vector<wxWindow*> m_previewHiddenPanes;
 };

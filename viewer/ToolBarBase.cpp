@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <wx/aui/aui.h>
 #include <wx/aui/framemanager.h>
 #include <wx/cursor.h>
 #include <wx/dcbuffer.h>
@@ -610,7 +611,26 @@ void CToolBarBase::AdjustLayout()
         return;
     }
     const wxSize size = CalcSize(!m_horizontal);
-    pane.BestSize(size).FloatingSize(size + wxSize(16, 32));
+    pane.BestSize(size);
+    if (pane.frame != nullptr)
+    {
+        // A floating bar's frame keeps fitting it: the bar and its gripper inside the
+        // frame's caption and borders.
+        wxSize inside = size;
+        if (pane.HasGripper())
+        {
+            const int gripper = manager->GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+            (pane.HasGripperTop() ? inside.y : inside.x) += gripper;
+        }
+        pane.FloatingSize(pane.frame->ClientToWindowSize(inside));
+    }
+    else
+    {
+        // No frame yet: the manager makes it to fit the bar's best size and gripper, whose
+        // caption and borders only the frame knows. A size stored from an earlier layout,
+        // or a guess at them, would not fit the bar.
+        pane.FloatingSize(wxDefaultSize);
+    }
     if (!m_layoutPending)
     {
         // The manager lays the frame out once after this round of changes.

@@ -33,6 +33,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -277,6 +278,195 @@ void RequestClose(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// A drag source of the X drag-and-drop protocol (XDND) on the test's own connection, as a
+// file manager is one: it offers one file as "text/uri-list", moves over the point and drops
+// there, then answers the target's request for the data and waits for its "finished". The
+// error text is empty when the drop was taken.
+std::string DropFileByXdnd(Display* display, int rootX, int rootY, const std::string& path)
+{
+    const auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
+    const Atom aware = atom("XdndAware");
+    const Atom enter = atom("XdndEnter");
+    const Atom position = atom("XdndPosition");
+    const Atom status = atom("XdndStatus");
+    const Atom leave = atom("XdndLeave");
+    const Atom drop = atom("XdndDrop");
+    const Atom finished = atom("XdndFinished");
+    const Atom selection = atom("XdndSelection");
+    const Atom copy = atom("XdndActionCopy");
+    const Atom uriList = atom("text/uri-list");
+    const Atom targets = atom("TARGETS");
+    const Window root = DefaultRootWindow(display);
+
+    // The target: the innermost window at the point that says it takes drops (a toolkit
+    // marks its top-level window; a window manager's frame lies around it).
+    Window target = 0;
+    long version = 0;
+    for (Window window = root; window != 0 && target == 0;)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (window != root &&
+            XGetWindowProperty(display, window, aware, 0, 1, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            items == 1 && data != nullptr)
+        {
+            target = window;
+            version = std::min(5L, static_cast<long>(*reinterpret_cast<unsigned long*>(data)));
+        }
+        if (data != nullptr)
+        {
+            XFree(data);
+        }
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (target == 0 &&
+            XTranslateCoordinates(display, root, window, rootX, rootY, &x, &y, &child) == 0)
+        {
+            break;
+        }
+        window = child;
+    }
+    if (target == 0)
+    {
+        return "no window at the point takes drops";
+    }
+
+    // The source's window, never mapped; a property change on it gives the server's time,
+    // which the selection and the messages carry.
+    const Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, source, PropertyChangeMask);
+    XChangeProperty(display, source, atom("WM_NAME"), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>("drag source"), 11);
+    XEvent event{};
+    XWindowEvent(display, source, PropertyChangeMask, &event);
+    const Time time = event.xproperty.time;
+    XSetSelectionOwner(display, selection, source, time);
+
+    const auto send = [&](Atom type, long l1, long l2, long l3, long l4)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = target;
+        message.xclient.message_type = type;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(source);
+        message.xclient.data.l[1] = l1;
+        message.xclient.data.l[2] = l2;
+        message.xclient.data.l[3] = l3;
+        message.xclient.data.l[4] = l4;
+        XSendEvent(display, target, False, NoEventMask, &message);
+        XFlush(display);
+    };
+    // The path as a URI: every byte but the unreserved ones and "/" written as %XX.
+    std::string uri = "file://";
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+        {
+            uri += static_cast<char>(c);
+        }
+        else
+        {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    uri += "\r\n";
+    // Waits for a message of the type from the target, answering requests for the data
+    // meanwhile.
+    const auto await = [&](Atom type, XEvent& answer)
+    {
+        // Opening the dropped file may take the target a while before it finishes.
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end)
+        {
+            if (XCheckTypedWindowEvent(display, source, ClientMessage, &answer) &&
+                answer.xclient.message_type == type)
+            {
+                return true;
+            }
+            XEvent request{};
+            if (XCheckTypedWindowEvent(display, source, SelectionRequest, &request))
+            {
+                XSelectionRequestEvent& asked = request.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = asked.requestor;
+                reply.xselection.selection = asked.selection;
+                reply.xselection.target = asked.target;
+                reply.xselection.time = asked.time;
+                reply.xselection.property = asked.property != None ? asked.property : asked.target;
+                if (asked.target == uriList)
+                {
+                    XChangeProperty(display, asked.requestor, reply.xselection.property, uriList, 8,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(uri.data()),
+                                    static_cast<int>(uri.size()));
+                }
+                else if (asked.target == targets)
+                {
+                    const Atom offered[] = {targets, uriList};
+                    XChangeProperty(display, asked.requestor, reply.xselection.property, XA_ATOM,
+                                    32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                }
+                else
+                {
+                    reply.xselection.property = None;
+                }
+                XSendEvent(display, asked.requestor, False, NoEventMask, &reply);
+                XFlush(display);
+                continue;
+            }
+            Pause(10);
+        }
+        return false;
+    };
+
+    std::string failure;
+    XEvent answer{};
+    send(enter, version << 24, static_cast<long>(uriList), 0, 0);
+    // A few steps over the target, as a hand moves: the toolkit answers each with a status.
+    bool accepted = false;
+    for (int step = 2; step >= 0 && failure.empty(); --step)
+    {
+        send(position, 0, ((rootX - step * 4) << 16) | (rootY - step * 4), static_cast<long>(time),
+             static_cast<long>(copy));
+        if (!await(status, answer))
+        {
+            failure = "the target did not answer a position";
+        }
+        accepted = (answer.xclient.data.l[1] & 1) != 0;
+    }
+    if (failure.empty() && !accepted)
+    {
+        send(leave, 0, 0, 0, 0);
+        failure = "the target refused the file";
+    }
+    if (failure.empty())
+    {
+        send(drop, 0, static_cast<long>(time), 0, 0);
+        if (!await(finished, answer))
+        {
+            failure = "the target did not finish the drop";
+        }
+        else if (version >= 5 && (answer.xclient.data.l[1] & 1) == 0)
+        {
+            failure = "the target finished without taking the drop";
+        }
+    }
+    XDestroyWindow(display, source);
+    XFlush(display);
+    return failure;
 }
 
 // Pixels as 0xRRGGBB, rows top first.
@@ -1087,10 +1277,11 @@ TEST_F(ViewTour, TheNextStartReadsBackWhatClosingStored)
     EXPECT_EQ(ReadTraySections(home.UserHive()), trays);
 }
 
-// A model opened from inside the program after a start without a file, by the Open dialog and
-// then by the recent list (its "1" typed in the File menu opened by a click), shows the camera
-// it shows when it is named on the command line, and the title names it.
-TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
+// A model opened from inside the program after a start without a file, by the Open dialog,
+// by the recent list (its "1" typed in the File menu opened by a click) and by a file dropped
+// on the window from another program, shows the camera it shows when it is named on the
+// command line, and the title names it.
+TEST_F(ViewTour, AModelOpenedByTheDialogTheRecentListOrADropShowsItsOwnCamera)
 {
     const auto cameraOf = [](const std::string& line)
     { return line.substr(0, line.find(" size ")); };
@@ -1155,27 +1346,50 @@ TEST_F(ViewTour, AModelOpenedByTheDialogOrTheRecentListShowsItsOwnCamera)
         ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
     }
     TarvioRegistryForget();
-    Program program({ProgramPath()}, Home("out-open3.txt"), Home("err-open3.txt"));
+    {
+        Program program({ProgramPath()}, Home("out-open3.txt"), Home("err-open3.txt"));
+        const Window frame = WaitForMainWindow(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1500);
+        // The menu may open after the key on a busy machine: then it is closed and asked
+        // again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+        {
+            UseMenu(frame, kFileMenu, "1");
+            opened = WaitFor(
+                program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
+                8000);
+            if (!opened)
+            {
+                Xdo("key Escape");
+                Xdo("key Escape");
+            }
+        }
+        EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
+        Pause(800);
+        EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the recent list";
+        RequestClose(display, frame);
+        ASSERT_EQ(program.Wait(20000), 0) << program.Errors();
+    }
+    TarvioRegistryForget();
+    Program program({ProgramPath()}, Home("out-open4.txt"), Home("err-open4.txt"));
     const Window frame = WaitForMainWindow(program);
     ASSERT_NE(frame, 0u) << program.Errors();
     Pause(1500);
-    // The menu may open after the key on a busy machine: then it is closed and asked again.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
-    {
-        UseMenu(frame, kFileMenu, "1");
-        opened = WaitFor(
-            program, [&] { return WindowName(display, frame).find(name) != std::string::npos; },
-            8000);
-        if (!opened)
-        {
-            Xdo("key Escape");
-            Xdo("key Escape");
-        }
-    }
-    EXPECT_TRUE(opened) << "title: " << WindowName(display, frame);
+    EXPECT_EQ(WindowName(display, frame).find(name), std::string::npos)
+        << "the start without a file names no model";
+    // Dropped in the middle of the window, on the model view.
+    const std::vector<int> place = ScreenRectangle(display, frame);
+    ASSERT_EQ(place.size(), 4u);
+    const std::string dropped =
+        DropFileByXdnd(display, place[0] + place[2] / 2, place[1] + place[3] / 2, model);
+    EXPECT_EQ(dropped, "") << program.Errors();
+    EXPECT_TRUE(WaitFor(
+        program, [&] { return WindowName(display, frame).find(name) != std::string::npos; }, 8000))
+        << "title: " << WindowName(display, frame);
     Pause(800);
-    EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by the recent list";
+    EXPECT_EQ(cameraOf(ExportNow(program, frame)), expected) << "opened by a drop";
     RequestClose(display, frame);
     EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
 }
@@ -1496,12 +1710,8 @@ TEST_F(UnderWindowManager, PanesFloatAndTheNextStartKeepsThemAndTheWindowsSize)
             const std::vector<Window> tray = Titled(again.Pid(), "Default Tray");
             ASSERT_EQ(views.size(), 1u) << "the toolbar floats again";
             ASSERT_EQ(tray.size(), 1u) << "the tray floats again";
-            // The toolbar's frame is sized again from its buttons: its place is what stays.
-            const std::vector<int> viewsNow = ScreenRectangle(display, views.front());
-            ASSERT_EQ(viewsNow.size(), 4u);
-            EXPECT_EQ((std::vector<int>{viewsNow[0], viewsNow[1]}),
-                      (std::vector<int>{viewsPlace[0], viewsPlace[1]}))
-                << "the toolbar floats where it was left";
+            EXPECT_EQ(ScreenRectangle(display, views.front()), viewsPlace)
+                << "the toolbar floats where it was left, at its size";
             EXPECT_EQ(ScreenRectangle(display, tray.front()), trayPlace)
                 << "the tray floats where it was left, at its size";
             CloseAndWait(again, next);

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 #include <wx/accel.h>
+#include <wx/aui/aui.h>
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 
@@ -791,6 +792,46 @@ TEST_F(MainFrameTest, ToolbarsAndTraysFloatAndDockAgain)
     EXPECT_TRUE(shadows.IsBottomDockable());
     EXPECT_FALSE(shadows.IsLeftDockable());
     EXPECT_FALSE(shadows.IsRightDockable());
+}
+
+// A floating toolbar's frame fits the bar and its gripper inside the frame's own caption and
+// borders: when it first floats, and when it floats again after its layout changed while it
+// was docked (Large Buttons off, then on). No guessed size for the frame's caption and
+// borders, and no size kept from the earlier layout, makes it larger or smaller than the bar.
+TEST_F(MainFrameTest, AFloatingToolbarsFrameFitsTheBar)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxAuiManager& aui = frame->GetAuiManager();
+    wxWindow* bar = frame->GetToolBar(orlend::commands::kViewsToolbarId);
+    ASSERT_NE(bar, nullptr);
+    const int gripper = aui.GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+    for (const bool large : {true, false, true})
+    {
+        SCOPED_TRACE(large ? "large buttons" : "small buttons");
+        if (frame->IsLargeButtons() != large)
+        {
+            ASSERT_TRUE(frame->HandleFrameCommand(orlend::commands::kLargeButtonsCommand));
+            PumpFor(100);
+        }
+        const wxSize best = aui.GetPane(bar).best_size;
+        aui.GetPane(bar).Show().Float().FloatingPosition(frame->GetScreenPosition() +
+                                                         wxPoint(300, 300));
+        aui.Update();
+        const auto fits = [&]
+        {
+            const wxAuiPaneInfo& pane = aui.GetPane(bar);
+            return pane.frame != nullptr && pane.frame->IsShownOnScreen() &&
+                   pane.frame->GetClientSize() == best + wxSize(gripper, 0) &&
+                   pane.floating_size == pane.frame->GetSize();
+        };
+        EXPECT_TRUE(viewertest::PumpUntil(fits))
+            << "frame inside " << aui.GetPane(bar).frame->GetClientSize().x << "x"
+            << aui.GetPane(bar).frame->GetClientSize().y << ", bar " << best.x << "x" << best.y;
+        aui.GetPane(bar).Dock();
+        aui.Update();
+        PumpFor(100);
+    }
 }
 
 // --- Scene tabs

@@ -12,10 +12,15 @@
 #include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CommandIds.h"
+#include "viewer/CDockingTray.h"
+#include "viewer/CDockingTrayManager.h"
 #include "viewer/CLangPreviewView.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CToolBarWrapper.h"
 #include "viewer/CViewPrintout.h"
 #include "viewer/CViewerView.h"
 
@@ -27,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -360,6 +366,85 @@ TEST_F(ViewPrintCommandsTest, APreviewDestroyedWithoutClosingEnablesTheMainFrame
     preview->Destroy();
     runner.frame = nullptr;
     EXPECT_TRUE(PumpWithIdleUntil([&] { return frame->IsEnabled(); }, 5000));
+}
+
+// Over the main window the floating panes (a toolbar and the tray here) would stay above the
+// preview: they hide while it is open, and show again where they were when it is closed or
+// ends without closing. The docked toolbars stay.
+TEST_F(ViewPrintCommandsTest, FloatingPanesHideWhileThePreviewIsOpen)
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(frame);
+    ASSERT_NE(mainFrame, nullptr);
+    wxAuiManager& aui = mainFrame->GetAuiManager();
+    auto* trays = dynamic_cast<CDockingTrayManager*>(mainFrame->GetTrayManager());
+    ASSERT_NE(trays, nullptr);
+    ASSERT_GT(trays->GetTrayCount(), 0);
+    wxWindow* toolbar = mainFrame->GetToolBar(orlend::commands::kViewsToolbarId);
+    wxWindow* tray = trays->GetTray(0)->GetPaneWindow();
+    wxWindow* docked = mainFrame->GetToolBar(orlend::commands::kStandardToolbarId);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(tray, nullptr);
+    ASSERT_NE(docked, nullptr);
+    const wxPoint origin = frame->GetScreenPosition();
+    aui.GetPane(toolbar).Show().Float().FloatingPosition(origin + wxPoint(300, 300));
+    aui.GetPane(tray).Show().Float().FloatingPosition(origin + wxPoint(500, 200));
+    aui.Update();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return aui.GetPane(toolbar).frame != nullptr && aui.GetPane(tray).frame != nullptr &&
+                   aui.GetPane(toolbar).frame->IsShownOnScreen() &&
+                   aui.GetPane(tray).frame->IsShownOnScreen();
+        }));
+    ASSERT_TRUE(docked->IsShownOnScreen());
+    const wxRect toolbarPlace = aui.GetPane(toolbar).frame->GetScreenRect();
+    const wxRect trayPlace = aui.GetPane(tray).frame->GetScreenRect();
+
+    for (const bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        runner.frame = nullptr;
+        ASSERT_TRUE(Send(kPreviewCommand));
+        CLangPreviewView* preview = runner.frame;
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+        EXPECT_TRUE(mainFrame->IsInPreview());
+        for (wxWindow* window : {toolbar, tray})
+        {
+            const wxAuiPaneInfo& pane = aui.GetPane(window);
+            ASSERT_TRUE(pane.IsOk());
+            EXPECT_TRUE(pane.IsFloating());
+            ASSERT_NE(pane.frame, nullptr);
+            EXPECT_FALSE(pane.frame->IsShown()) << window->GetName();
+        }
+        EXPECT_TRUE(docked->IsShown());
+        if (closed)
+        {
+            preview->Close();
+        }
+        else
+        {
+            preview->Destroy();
+        }
+        runner.frame = nullptr;
+        PumpWithIdleUntil([] { return false; }, 200);
+        EXPECT_FALSE(mainFrame->IsInPreview());
+        for (wxWindow* window : {toolbar, tray})
+        {
+            const wxAuiPaneInfo& pane = aui.GetPane(window);
+            EXPECT_TRUE(pane.IsFloating() && pane.IsShown());
+            ASSERT_NE(pane.frame, nullptr);
+            EXPECT_TRUE(PumpUntil([&] { return pane.frame->IsShownOnScreen(); }))
+                << window->GetName();
+        }
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                return aui.GetPane(toolbar).frame->GetScreenRect() == toolbarPlace &&
+                       aui.GetPane(tray).frame->GetScreenRect() == trayPlace;
+            }))
+            << "the panes show where they were";
+    }
 }
 
 // A test catalog translates the captions; the one it lacks ("Zoom &Out") stays English.
