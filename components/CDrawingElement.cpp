@@ -73,6 +73,7 @@ void CDrawingElement::SetManagerLookups(ManagerLookup materials, ManagerLookup l
 
 CDrawingElement::CDrawingElement()
 {
+    m_links |= kParentInline;
     CLayer* current = g_currentLayer != nullptr ? g_currentLayer(this) : nullptr;
     m_layer = CLayer::IsDefaultLayer(current) ? nullptr : current;
 }
@@ -81,6 +82,7 @@ CDrawingElement::CDrawingElement(const CDrawingElement& other)
     : CEntity(other), m_flags(other.m_flags & kPropertyBits), m_material(other.m_material),
       m_layer(other.m_layer)
 {
+    m_links |= kParentInline;
 }
 
 void CDrawingElement::Serialize(mfc::CArchive& archive)

@@ -132,9 +132,9 @@ void CEdgeUse::Swap(CEntity* other)
 
 CEntity* CEdgeUse::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     if (m_edge != nullptr && m_edge->GetParent() != nullptr)
     {

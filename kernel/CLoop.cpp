@@ -198,9 +198,9 @@ void CLoop::Swap(CEntity* other)
 
 CEntity* CLoop::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     return m_face != nullptr ? m_face->GetParent() : nullptr;
 }

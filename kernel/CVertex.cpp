@@ -78,9 +78,9 @@ void CVertex::Swap(CEntity* other)
 
 CEntity* CVertex::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     for (CEdge* edge : m_edges)
     {
@@ -491,7 +491,7 @@ int32_t CVertex::CheckValidity(int32_t mode, ValidityResultMap* results)
             int32_t result = kValid;
             if (mode != kCheckSkipSome)
             {
-                if (m_parent != nullptr)
+                if (GetOwnParent() != nullptr)
                 {
                     AppendLocalizedValidityMessage("The parent for %s is not NULL",
                                                    GetDescription(this).c_str());
