@@ -22,6 +22,12 @@ namespace orlend::model
 
 ORLEND_IMPLEMENT_SERIAL(CDrawingElement, CEntity, mfc::kSchemaVersionable | 9)
 
+// The entity part (16 bytes, the extra flag and the flags in its spare room), the parent, the
+// material and the layer: the part that every face and edge starts with. Checked on 64-bit
+// builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CDrawingElement) == 40,
+              "the drawing-element part takes 40 bytes");
+
 namespace
 {
 

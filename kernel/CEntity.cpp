@@ -33,6 +33,10 @@ namespace orlend::model
 
 ORLEND_IMPLEMENT_SERIAL(CEntity, mfc::CObject, mfc::kSchemaVersionable | 3)
 
+// The table pointer, the identifier and the link bits, 3 bytes left for a derived class;
+// checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CEntity) == 16, "the entity part takes 16 bytes");
+
 namespace
 {
 int32_t s_nextIdentifier = 1;

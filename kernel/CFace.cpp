@@ -20,6 +20,10 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CFace, CDrawingElement, mfc::kSchemaVersionable | 3)
 ORLEND_IMPLEMENT_POOLED(CFace)
 
+// The drawing-element part (40 bytes), the small fields, the plane, the loop array and the
+// back material; checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CFace) == 104, "a face takes 104 bytes");
+
 CFace::CFace() = default;
 
 CFace::CFace(const geometry::CPlane3d& plane, CLoop* outer) : m_plane(plane)
