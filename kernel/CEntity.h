@@ -231,10 +231,13 @@ private:
     CAttributeContainer* FindAsideAttributes() const;
     void StoreOwnParent(CEntity* parent);
 
+protected:
     // The identifier and the link bits take 5 bytes after the table pointer: the 3 bytes
     // after them are free for the first small fields of a derived class (millions of
     // topology entities are made per model).
     int32_t m_id = 0;
+
+private:
     uint8_t m_links = 0;
 };
 
