@@ -537,10 +537,8 @@ void CMaterial::DropTexture(bool alsoAttributes)
 {
     delete m_texture;
     m_texture = nullptr;
-    if (alsoAttributes && m_attributes != nullptr)
+    if (CAttributeContainer* attributes = alsoAttributes ? TakeAttributeContainer() : nullptr)
     {
-        auto* attributes = m_attributes;
-        m_attributes = nullptr;
         // The container holds a reference to each attribute: deleting it alone would leak them.
         attributes->ReleaseAll();
         delete attributes;

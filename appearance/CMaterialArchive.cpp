@@ -301,12 +301,10 @@ bool CMaterial::ReadXML(IXMLInput* input)
         UpdateTexture();
         PostMaterialNotification(this, kMaterialPropertyChanged);
     }
-    if (m_attributes != nullptr)
+    if (GetAttributeContainer() != nullptr)
     {
         MarkChanged(true);
-        CAttributeContainer* attributes = m_attributes;
-        m_attributes = nullptr;
-        attributes->Erase();
+        TakeAttributeContainer()->Erase();
     }
     return ReadAttributeDictionariesXml(input, *this) && complete;
 }

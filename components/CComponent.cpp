@@ -466,10 +466,8 @@ void CComponent::Reset()
     m_editPending = false;
     // The component's own dictionaries (the root's geo-reference) go with its content: a
     // file read into it next brings its own.
-    if (m_attributes != nullptr)
+    if (CAttributeContainer* attributes = TakeAttributeContainer())
     {
-        CAttributeContainer* attributes = m_attributes;
-        m_attributes = nullptr;
         attributes->Erase();
     }
 }

@@ -22,6 +22,12 @@ namespace orlend::model
 
 ORLEND_IMPLEMENT_SERIAL(CDrawingElement, CEntity, mfc::kSchemaVersionable | 9)
 
+// The entity part (16 bytes, the extra flag and the flags in its spare room), the parent, the
+// material and the layer: the part that every face and edge starts with. Checked on 64-bit
+// builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CDrawingElement) == 40,
+              "the drawing-element part takes 40 bytes");
+
 namespace
 {
 
@@ -73,6 +79,7 @@ void CDrawingElement::SetManagerLookups(ManagerLookup materials, ManagerLookup l
 
 CDrawingElement::CDrawingElement()
 {
+    m_links |= kParentInline;
     CLayer* current = g_currentLayer != nullptr ? g_currentLayer(this) : nullptr;
     m_layer = CLayer::IsDefaultLayer(current) ? nullptr : current;
 }
@@ -81,6 +88,7 @@ CDrawingElement::CDrawingElement(const CDrawingElement& other)
     : CEntity(other), m_flags(other.m_flags & kPropertyBits), m_material(other.m_material),
       m_layer(other.m_layer)
 {
+    m_links |= kParentInline;
 }
 
 void CDrawingElement::Serialize(mfc::CArchive& archive)

@@ -210,12 +210,20 @@ protected:
     // Sets or clears the flag bits, marking the element changed first when they differ.
     void ChangeFlag(uint32_t bit, bool on);
 
-    // The flags take the room the entity part leaves after the identifier, the byte the room
-    // after the references (kept free for a derived class's first byte field).
-    uint32_t m_flags = kFlagCastsShadows | kFlagReceivesShadows;
+    // The extra flag and the flags take the room the entity part leaves after the identifier:
+    // the flags use bits 0 to 13 only, so 16 bits hold them.
+    bool m_extraFlag = false;
+    uint16_t m_flags = kFlagCastsShadows | kFlagReceivesShadows;
+
+private:
+    friend class CEntity;
+    // The entity's parent: nearly every drawing element has one (its component), so it is
+    // kept here rather than in the entity's table of parents.
+    CEntity* m_parent = nullptr;
+
+protected:
     CMaterial* m_material = nullptr;
     CLayer* m_layer = nullptr;
-    bool m_extraFlag = false;
 
 private:
     // Validity of the material and layer references against the model's managers.

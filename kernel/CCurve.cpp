@@ -533,7 +533,7 @@ void CCurve::ClearFromEdges(IEntityContainer* component)
 
 void CCurve::Dissolve()
 {
-    ClearFromEdges(dynamic_cast<IEntityContainer*>(m_parent));
+    ClearFromEdges(dynamic_cast<IEntityContainer*>(GetOwnParent()));
     // Edges along the chain that no container of the curve's parent holds.
     std::set<CEdge*> edges;
     if (m_firstEdge != nullptr && m_firstEdge->GetCurve() == this)

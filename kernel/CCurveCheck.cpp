@@ -129,9 +129,10 @@ int32_t CCurve::CheckCurve(int32_t mode, ValidityResultMap* results, bool& disso
     if (mode != kCheckSkipSome)
     {
         CEntity* edgeParent = m_firstEdge->GetParent();
-        if (m_parent == nullptr || m_parent != edgeParent)
+        const CEntity* ownParent = GetOwnParent();
+        if (ownParent == nullptr || ownParent != edgeParent)
         {
-            AppendLocalizedValidityMessage(m_parent == nullptr
+            AppendLocalizedValidityMessage(ownParent == nullptr
                                                ? "Parent for %s is NULL"
                                                : "Parent for %s is different than edge parent",
                                            self.c_str());

@@ -25,6 +25,10 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CEdge, CDrawingElement, mfc::kSchemaVersionable | 2)
 ORLEND_IMPLEMENT_POOLED(CEdge)
 
+// The drawing-element part (40 bytes), the line interface, four links and the two small
+// fields; checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CEdge) == 88, "an edge takes 88 bytes");
+
 CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_end(end)
 {
     AttachToVertices(splitCurve);

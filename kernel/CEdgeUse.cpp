@@ -14,6 +14,11 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CEdgeUse, CEntity, mfc::kSchemaVersionable | 1)
 ORLEND_IMPLEMENT_POOLED(CEdgeUse)
 
+// A model holds four uses per quad face: the entity part (16 bytes, the reversed flag in its
+// spare room), the normal index and five links. Checked on 64-bit builds, where the layout is
+// planned; a new field that breaks the packing shows here.
+static_assert(sizeof(void*) != 8 || sizeof(CEdgeUse) == 64, "an edge use takes 64 bytes");
+
 CEdgeUse::CEdgeUse() : m_previous(this), m_next(this), m_partner(this) {}
 
 CEdgeUse::CEdgeUse(CEdge* edge, bool reversed, CEdgeUse* previous, CLoop* loop)
@@ -132,9 +137,9 @@ void CEdgeUse::Swap(CEntity* other)
 
 CEntity* CEdgeUse::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     if (m_edge != nullptr && m_edge->GetParent() != nullptr)
     {

@@ -83,10 +83,10 @@ public:
     class CEnumEdgeUsePartners* NewPartnerEnumerator() const;
 
 private:
-    // The small fields first: the index takes the room the entity part leaves after the
-    // identifier, the flag packs before the references.
-    int32_t m_normalIndex = 0;
+    // The small fields first: the flag takes a byte of the room the entity part leaves after
+    // the identifier, the index packs before the references.
     bool m_reversed = false;
+    int32_t m_normalIndex = 0;
     CEdge* m_edge = nullptr;
     CLoop* m_loop = nullptr;
     CEdgeUse* m_previous;

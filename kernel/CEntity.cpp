@@ -1,6 +1,7 @@
 #include "kernel/CEntity.h"
 
 #include "components/CAttribute.h"
+#include "components/CDrawingElement.h"
 #include "components/CEntitySet.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/LocalizedString.h"
@@ -22,13 +23,19 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CEntity, mfc::CObject, mfc::kSchemaVersionable | 3)
+
+// The table pointer, the identifier and the link bits, 3 bytes left for a derived class;
+// checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CEntity) == 16, "the entity part takes 16 bytes");
 
 namespace
 {
@@ -37,6 +44,23 @@ int32_t s_nextIdentifier = 1;
 bool IsAttributeContainer(const CEntity* entity)
 {
     return entity->IsKindOf(CAttributeContainer::GetThisClass());
+}
+
+// The attribute containers and parents that entities keep outside themselves (see CEntity's
+// link bits). A model is read on a thread of its own while the interface thread works on
+// other entities, so every use of the tables takes the lock; entities without an entry, the
+// great majority, never come here. Never destroyed: entities may outlive static destruction.
+struct AsideLinks
+{
+    std::mutex lock;
+    std::unordered_map<const CEntity*, CAttributeContainer*> attributes;
+    std::unordered_map<const CEntity*, CEntity*> parents;
+};
+
+AsideLinks& Aside()
+{
+    static AsideLinks* links = new AsideLinks;
+    return *links;
 }
 
 // The address in full, as hexadecimal text.
@@ -59,7 +83,86 @@ CEntity::CEntity()
     }
 }
 
-CEntity::CEntity(const CEntity& other) : mfc::CObject(other), m_attributes(other.m_attributes) {}
+CEntity::CEntity(const CEntity& other) : mfc::CObject(other)
+{
+    SetAttributeContainerLink(other.GetAttributeContainer());
+}
+
+CAttributeContainer* CEntity::FindAsideAttributes() const
+{
+    AsideLinks& aside = Aside();
+    std::lock_guard<std::mutex> guard(aside.lock);
+    const auto found = aside.attributes.find(this);
+    return found != aside.attributes.end() ? found->second : nullptr;
+}
+
+void CEntity::SetAttributeContainerLink(CAttributeContainer* container)
+{
+    if (container == nullptr && (m_links & kAttributesAside) == 0)
+    {
+        return;
+    }
+    AsideLinks& aside = Aside();
+    std::lock_guard<std::mutex> guard(aside.lock);
+    if (container != nullptr)
+    {
+        aside.attributes[this] = container;
+        m_links |= kAttributesAside;
+    }
+    else
+    {
+        aside.attributes.erase(this);
+        m_links &= static_cast<uint8_t>(~kAttributesAside);
+    }
+}
+
+CAttributeContainer* CEntity::TakeAttributeContainer()
+{
+    CAttributeContainer* container = GetAttributeContainer();
+    SetAttributeContainerLink(nullptr);
+    return container;
+}
+
+CEntity* CEntity::GetOwnParent() const
+{
+    if ((m_links & kParentInline) != 0)
+    {
+        return static_cast<const CDrawingElement*>(this)->m_parent;
+    }
+    if ((m_links & kParentAside) == 0)
+    {
+        return nullptr;
+    }
+    AsideLinks& aside = Aside();
+    std::lock_guard<std::mutex> guard(aside.lock);
+    const auto found = aside.parents.find(this);
+    return found != aside.parents.end() ? found->second : nullptr;
+}
+
+void CEntity::StoreOwnParent(CEntity* parent)
+{
+    if ((m_links & kParentInline) != 0)
+    {
+        static_cast<CDrawingElement*>(this)->m_parent = parent;
+        return;
+    }
+    if (parent == nullptr && (m_links & kParentAside) == 0)
+    {
+        return;
+    }
+    AsideLinks& aside = Aside();
+    std::lock_guard<std::mutex> guard(aside.lock);
+    if (parent != nullptr)
+    {
+        aside.parents[this] = parent;
+        m_links |= kParentAside;
+    }
+    else
+    {
+        aside.parents.erase(this);
+        m_links &= static_cast<uint8_t>(~kParentAside);
+    }
+}
 
 void ResetEntityIdentifiers()
 {
@@ -82,7 +185,7 @@ void CEntity::Serialize(mfc::CArchive& archive)
     {
         if (IsSaveVersion4000OrLater(GetSaveVersion()))
         {
-            mfc::WriteObject(archive, m_attributes);
+            mfc::WriteObject(archive, GetAttributeContainer());
         }
         return;
     }
@@ -107,8 +210,8 @@ void CEntity::Serialize(mfc::CArchive& archive)
         mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName(),
                                    static_cast<int64_t>(archive.GetStreamPosition()));
     }
-    m_attributes = container;
-    SetEntityParent(m_attributes, this);
+    SetAttributeContainerLink(container);
+    SetEntityParent(container, this);
 }
 
 void DeleteOwnedPart(CEntity* part, const CEntity* owner)
@@ -121,10 +224,8 @@ void DeleteOwnedPart(CEntity* part, const CEntity* owner)
 
 void CEntity::Erase()
 {
-    if (m_attributes != nullptr)
+    if (CAttributeContainer* attributes = TakeAttributeContainer())
     {
-        CAttributeContainer* attributes = m_attributes;
-        m_attributes = nullptr;
         attributes->Erase();
     }
     OnRemove();
@@ -196,9 +297,9 @@ bool CEntity::CollectDependents(CEntitySet& set)
             entity->CollectDependents(set);
         }
     }
-    if (m_attributes != nullptr)
+    if (CAttributeContainer* attributes = GetAttributeContainer())
     {
-        m_attributes->CollectDependents(set);
+        attributes->CollectDependents(set);
     }
     return true;
 }
@@ -216,7 +317,9 @@ void CEntity::Swap(CEntity* other)
     {
         return;
     }
-    std::swap(m_attributes, other->m_attributes);
+    CAttributeContainer* mine = TakeAttributeContainer();
+    SetAttributeContainerLink(other->TakeAttributeContainer());
+    other->SetAttributeContainerLink(mine);
     PostEntityChanged(this);
 }
 
@@ -237,21 +340,23 @@ utils::orlend_ustring CEntity::GetTypeName() const
 
 CTarvioModel* CEntity::GetModel() const
 {
-    return m_parent != nullptr ? m_parent->GetModel() : nullptr;
+    const CEntity* parent = GetOwnParent();
+    return parent != nullptr ? parent->GetModel() : nullptr;
 }
 
 CEntity* CEntity::GetOwnerComponent() const
 {
-    if (m_parent == nullptr)
+    CEntity* parent = GetOwnParent();
+    if (parent == nullptr)
     {
         return nullptr;
     }
-    const int32_t type = m_parent->GetEntityType();
+    const int32_t type = parent->GetEntityType();
     if (type == etComponent || type == etComponentDefinition)
     {
-        return m_parent;
+        return parent;
     }
-    return m_parent->GetOwnerComponent();
+    return parent->GetOwnerComponent();
 }
 
 void CEntity::OnBackReferenceEvent(int32_t /*event*/, CEntity* /*referenced*/, void* /*data*/) {}
@@ -286,21 +391,21 @@ int32_t CEntity::CheckValidity(int32_t mode, ValidityResultMap* results)
         return RecordValidityResult(kNotFixable, results);
     }
     int32_t remembered = kValid;
-    if (m_attributes != nullptr)
+    if (CAttributeContainer* attributes = GetAttributeContainer())
     {
-        if (!IsAttributeContainer(m_attributes))
+        if (!IsAttributeContainer(attributes))
         {
             AppendLocalizedValidityMessage("The attribute pointer for %s is not valid",
                                            GetDescription(this).c_str());
             if (results != nullptr)
             {
-                (*results)[m_attributes] = kNotFixable;
+                (*results)[attributes] = kNotFixable;
             }
             return RecordValidityResult(kNotFixable, results);
         }
         if (results != nullptr)
         {
-            const int32_t result = m_attributes->CheckValidity(mode, results);
+            const int32_t result = attributes->CheckValidity(mode, results);
             if (result == kMustErase || result == kNotFixable)
             {
                 return RecordValidityResult(result, results);
@@ -333,49 +438,53 @@ int32_t CEntity::CheckValidity(int32_t mode, ValidityResultMap* results)
 
 int32_t CEntity::AddAttribute(CAttribute* attribute)
 {
-    if (m_attributes == nullptr)
+    CAttributeContainer* container = GetAttributeContainer();
+    if (container == nullptr)
     {
         MarkChanged(true);
-        m_attributes = new CAttributeContainer;
-        SetEntityParent(m_attributes, this);
+        container = new CAttributeContainer;
+        SetAttributeContainerLink(container);
+        SetEntityParent(container, this);
     }
-    return m_attributes->Add(attribute);
+    return container->Add(attribute);
 }
 
 CAttribute* CEntity::FindAttributeOfType(int32_t type) const
 {
-    return m_attributes != nullptr ? m_attributes->FindAttributeOfType(type) : nullptr;
+    const CAttributeContainer* container = GetAttributeContainer();
+    return container != nullptr ? container->FindAttributeOfType(type) : nullptr;
 }
 
 CAttribute* CEntity::FindAttribute(int32_t type, const utils::orlend_ustring& name) const
 {
-    return m_attributes != nullptr ? m_attributes->FindDictionary(type, name) : nullptr;
+    const CAttributeContainer* container = GetAttributeContainer();
+    return container != nullptr ? container->FindDictionary(type, name) : nullptr;
 }
 
 void CEntity::RemoveAttribute(CAttribute* attribute)
 {
-    if (m_attributes == nullptr)
+    CAttributeContainer* container = GetAttributeContainer();
+    if (container == nullptr)
     {
         return;
     }
-    m_attributes->RemoveDictionary(attribute);
-    if (m_attributes->GetCount() == 0)
+    container->RemoveDictionary(attribute);
+    if (container->GetCount() == 0)
     {
         MarkChanged(true);
-        CAttributeContainer* container = m_attributes;
-        m_attributes = nullptr;
+        SetAttributeContainerLink(nullptr);
         container->Erase();
     }
 }
 
 void CEntity::CopyAttributes(const CEntity* source, bool share)
 {
-    if (source == nullptr || source->m_attributes == nullptr || source == this)
+    const CAttributeContainer* from = source != nullptr ? source->GetAttributeContainer() : nullptr;
+    if (from == nullptr || source == this)
     {
         return;
     }
     // Adding may grow this entity's container; the source's is read by index.
-    const CAttributeContainer* from = source->m_attributes;
     for (int32_t index = 0; index < from->GetCount(); ++index)
     {
         CAttribute* attribute = from->GetDictionary(index);
@@ -397,15 +506,15 @@ void CEntity::TakeOverAttributes(CEntity* source)
         return;
     }
     CopyAttributes(source, true);
-    if (source->m_attributes != nullptr)
+    if (CAttributeContainer* from = source->GetAttributeContainer())
     {
-        source->m_attributes->ReleaseShared();
+        from->ReleaseShared();
     }
-    if (m_attributes != nullptr)
+    if (CAttributeContainer* container = GetAttributeContainer())
     {
-        for (int32_t index = 0; index < m_attributes->GetCount(); ++index)
+        for (int32_t index = 0; index < container->GetCount(); ++index)
         {
-            SetEntityParent(m_attributes->GetDictionary(index), m_attributes);
+            SetEntityParent(container->GetDictionary(index), container);
         }
     }
 }
@@ -430,7 +539,8 @@ int32_t CEntity::NegateId()
 
 bool CEntity::IsDescendantOf(const CEntity* entity) const
 {
-    for (const CEntity* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+    for (const CEntity* ancestor = GetOwnParent(); ancestor != nullptr;
+         ancestor = ancestor->GetOwnParent())
     {
         if (ancestor == entity)
         {
@@ -481,14 +591,14 @@ void SetEntityParent(CEntity* entity, CEntity* parent)
     {
         return;
     }
-    entity->m_parent = parent;
+    entity->StoreOwnParent(parent);
     // An edge's curve lives where its edges live.
     if (parent != nullptr && entity->GetEntityType() == etEdge)
     {
         const CEdge* edge = mfc::DynamicDownCast<CEdge>(entity);
         if (CCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr)
         {
-            curve->m_parent = parent;
+            curve->StoreOwnParent(parent);
         }
     }
 }
@@ -502,6 +612,13 @@ constinit thread_local UnheldReadEntities* t_unheld = nullptr;
 
 CEntity::~CEntity()
 {
+    if ((m_links & (kAttributesAside | kParentAside)) != 0)
+    {
+        AsideLinks& aside = Aside();
+        std::lock_guard<std::mutex> guard(aside.lock);
+        aside.attributes.erase(this);
+        aside.parents.erase(this);
+    }
     if (t_unheld != nullptr && !t_unheld->m_index.empty())
     {
         const auto found = t_unheld->m_index.find(this);

@@ -149,7 +149,7 @@ public:
     virtual utils::orlend_ustring GetClassName() const;
     virtual utils::orlend_ustring GetTypeName() const;
     virtual CTarvioModel* GetModel() const;
-    virtual CEntity* GetParent() const { return m_parent; }
+    virtual CEntity* GetParent() const { return GetOwnParent(); }
     virtual CEntity* GetOwnerComponent() const;
     virtual void OnBackReferenceEvent(int32_t event, CEntity* referenced, void* data);
     // 1 OnRestore, 2 OnRemove; answers the kind.
@@ -167,7 +167,10 @@ public:
     int32_t GetId() const { return m_id; }
     // Negates the identifier (the erased-into-undo mark) and returns the new value.
     int32_t NegateId();
-    CAttributeContainer* GetAttributeContainer() const { return m_attributes; }
+    CAttributeContainer* GetAttributeContainer() const
+    {
+        return (m_links & kAttributesAside) != 0 ? FindAsideAttributes() : nullptr;
+    }
 
     // Attribute dictionaries. AddAttribute makes the container on first use (recording the
     // change) and answers the attribute's new use count.
@@ -206,12 +209,36 @@ public:
 
 protected:
     friend void SetEntityParent(CEntity* entity, CEntity* parent);
+    friend class CDrawingElement;
 
-    // The identifier last: the 4 bytes after it are free for the first small field of a
-    // derived class (millions of topology entities are made per model).
-    CAttributeContainer* m_attributes = nullptr;
-    CEntity* m_parent = nullptr;
+    // The parent set on the entity itself (SetEntityParent), not one derived from its
+    // neighbours as some classes' GetParent does.
+    CEntity* GetOwnParent() const;
+    // The container, which the entity forgets (it has none afterwards); the caller erases it.
+    CAttributeContainer* TakeAttributeContainer();
+    // Stores the container pointer (null: none) without marking the entity changed.
+    void SetAttributeContainerLink(CAttributeContainer* container);
+
+private:
+    // Where the links live. Most entities of a model (the topology) have neither attributes
+    // nor a parent of their own, so both are kept outside the entity, in tables keyed by it,
+    // and a bit tells whether the entity has an entry; drawing elements, nearly all of which
+    // have a parent, keep theirs in a member of their own (CDrawingElement).
+    static constexpr uint8_t kAttributesAside = 0x1;
+    static constexpr uint8_t kParentAside = 0x2;
+    static constexpr uint8_t kParentInline = 0x4;
+
+    CAttributeContainer* FindAsideAttributes() const;
+    void StoreOwnParent(CEntity* parent);
+
+protected:
+    // The identifier and the link bits take 5 bytes after the table pointer: the 3 bytes
+    // after them are free for the first small fields of a derived class (millions of
+    // topology entities are made per model).
     int32_t m_id = 0;
+
+private:
+    uint8_t m_links = 0;
 };
 
 // Sets the parent of the entity; a non-null parent of an edge is also its curve's.

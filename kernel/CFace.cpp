@@ -11,11 +11,18 @@
 #include "kernel/FaceEnumerators.h"
 #include "kernel/PointProcs.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace orlend::model
 {
 
 ORLEND_IMPLEMENT_SERIAL(CFace, CDrawingElement, mfc::kSchemaVersionable | 3)
 ORLEND_IMPLEMENT_POOLED(CFace)
+
+// The drawing-element part (40 bytes), the small fields, the plane, the loop array and the
+// back material; checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CFace) == 104, "a face takes 104 bytes");
 
 CFace::CFace() = default;
 
@@ -86,7 +93,7 @@ void CFace::Transform(const geometry::CTransformation& transformation)
             loop->Reverse();
         }
     }
-    m_bounds.SetEmpty();
+    InvalidateBounds();
 }
 
 void CFace::Swap(CEntity* other)
@@ -101,8 +108,8 @@ void CFace::Swap(CEntity* other)
     m_loops.Swap(face->m_loops);
     std::swap(m_backMaterial, face->m_backMaterial);
     std::swap(m_reversedSide, face->m_reversedSide);
-    m_bounds.SetEmpty();
-    face->m_bounds.SetEmpty();
+    InvalidateBounds();
+    face->InvalidateBounds();
 }
 
 void CFace::GetTransformedBounds(const geometry::CTransformation& transformation,
@@ -123,17 +130,83 @@ void CFace::GetBounds(geometry::CBoundingBox3d& box) const
     }
 }
 
-const geometry::CBoundingBox3d& CFace::GetCachedBoundingBox() const
+namespace
 {
-    if (m_bounds.IsEmpty())
+// The boxes of the faces whose outer loop has more than kKeptBoundsUses uses. Faces are asked
+// for their box on any thread (the interface's, a model read's, the drawing's), so every use
+// takes the lock. Never destroyed: faces may outlive static destruction.
+struct KeptBounds
+{
+    std::mutex lock;
+    std::unordered_map<const CFace*, geometry::CBoundingBox3d> boxes;
+};
+
+KeptBounds& Kept()
+{
+    static KeptBounds* kept = new KeptBounds;
+    return *kept;
+}
+
+// Extends the box by each position and counts them.
+class CCountingExtents : public CPointProc
+{
+public:
+    explicit CCountingExtents(geometry::CBoundingBox3d& box) : m_box(box) {}
+    bool Visit(const geometry::CPoint3d& point) override
     {
-        if (CLoop* outer = GetOuterLoop())
+        m_box.Add(point);
+        ++m_count;
+        return true;
+    }
+    int32_t GetCount() const { return m_count; }
+
+private:
+    geometry::CBoundingBox3d& m_box;
+    int32_t m_count = 0;
+};
+} // namespace
+
+CFace::~CFace()
+{
+    InvalidateBounds();
+}
+
+geometry::CBoundingBox3d CFace::GetCachedBoundingBox() const
+{
+    geometry::CBoundingBox3d box;
+    if (m_boundsKept.load(std::memory_order_acquire))
+    {
+        KeptBounds& kept = Kept();
+        std::lock_guard<std::mutex> guard(kept.lock);
+        const auto found = kept.boxes.find(this);
+        if (found != kept.boxes.end())
         {
-            CAccumulateExtents extents(&m_bounds);
-            outer->ForEachVertexPosition(extents);
+            return found->second;
         }
     }
-    return m_bounds;
+    CLoop* outer = GetOuterLoop();
+    if (outer == nullptr)
+    {
+        return box;
+    }
+    CCountingExtents extents(box);
+    outer->ForEachVertexPosition(extents);
+    if (extents.GetCount() > kKeptBoundsUses)
+    {
+        KeptBounds& kept = Kept();
+        std::lock_guard<std::mutex> guard(kept.lock);
+        kept.boxes[this] = box;
+        m_boundsKept.store(true, std::memory_order_release);
+    }
+    return box;
+}
+
+void CFace::ForgetKeptBounds() const
+{
+    KeptBounds& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.boxes.erase(this);
+    m_boundsKept.store(false, std::memory_order_relaxed);
 }
 
 void CFace::SetOuterLoop(CLoop* loop)
@@ -147,7 +220,7 @@ void CFace::SetOuterLoop(CLoop* loop)
     m_loops.SetAt(0, loop);
     loop->SetFace(this);
     former->SetFace(nullptr);
-    m_bounds.SetEmpty();
+    InvalidateBounds();
 }
 
 void CFace::RemoveLoop(CLoop* loop, bool erase)
@@ -157,7 +230,7 @@ void CFace::RemoveLoop(CLoop* loop, bool erase)
     {
         return;
     }
-    m_bounds.SetEmpty();
+    InvalidateBounds();
     if (erase)
     {
         loop->Erase();
@@ -181,7 +254,7 @@ void CFace::EraseInnerLoops()
         m_loops.RemoveAt(m_loops.GetCount() - 1);
         loop->Erase();
     }
-    m_bounds.SetEmpty();
+    InvalidateBounds();
 }
 
 CLoop* CFace::CleanUpLoops()
@@ -243,7 +316,7 @@ void CFace::SetPlane(const geometry::CPlane3d& plane)
 {
     MarkChanged(true);
     m_plane = plane;
-    m_bounds.SetEmpty();
+    InvalidateBounds();
 }
 
 void CFace::ReversePlane()

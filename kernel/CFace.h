@@ -3,7 +3,8 @@
 // A planar face bounded by one outer loop and any number of inner loops (holes): the plane
 // (its normal points to the front side), the loop array (entry 0 the outer loop; the face
 // owns the loops), the back material (holding one use while set; the front material is the
-// drawing element's), the reversed marker and the cached bounding box of the outer loop.
+// drawing element's) and the reversed marker. The bounding box of the outer loop is worked out
+// when asked; only faces of many uses keep it, outside the face.
 // Flag bits the face gives a meaning: 0 hidden, 6 highlighted, 13 smooth-shaded.
 
 #include "components/CDrawingElement.h"
@@ -13,6 +14,7 @@
 #include "kernel/CFaceTextureCoords.h"
 #include "kernel/CTopologyArray.h"
 
+#include <atomic>
 #include <deque>
 #include <set>
 #include <vector>
@@ -57,7 +59,8 @@ public:
     // The same loop pointers (not copies) and back material (no use added); empty bounds.
     CFace(const CFace& other);
     CFace& operator=(const CFace&) = delete;
-    ~CFace() override = default;
+    // Forgets the box kept for the face.
+    ~CFace() override;
 
     // The drawing-element part, the plane, the loop count and the loops, the back material.
     // Reading refuses more than 99999 loops and a null loop (cause 1) and follows the class
@@ -305,9 +308,20 @@ public:
     int32_t PickBoundary(shadows::IPickHelper* helper);
     int32_t PickWindowInside(shadows::IPickHelper* helper);
 
-    // The cached box of the outer loop's positions, computed when empty.
-    const geometry::CBoundingBox3d& GetCachedBoundingBox() const;
-    void InvalidateBounds() { m_bounds.SetEmpty(); }
+    // The box of the outer loop's positions (empty without loops). A face whose outer loop
+    // has few uses works it out on each call; a larger one keeps it (in a table outside the
+    // face: most faces have few uses) until InvalidateBounds, which every change of plane,
+    // loops or positions calls.
+    geometry::CBoundingBox3d GetCachedBoundingBox() const;
+    void InvalidateBounds()
+    {
+        if (m_boundsKept.load(std::memory_order_relaxed))
+        {
+            ForgetKeptBounds();
+        }
+    }
+    // An outer loop of more uses than this has its box kept.
+    static constexpr int32_t kKeptBoundsUses = 16;
 
     CEnumLoopArray* NewLoopEnumerator() const;
     CEnumEdgeUseFace* NewEdgeUseEnumerator() const;
@@ -329,14 +343,16 @@ private:
     bool CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result);
     bool CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result);
     bool CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result);
+    void ForgetKeptBounds() const;
 
-    // The small fields first: they take the room the drawing-element part leaves.
+    // The small fields first, packed before the plane. m_boundsKept tells whether the table
+    // of kept boxes has one for the face (any thread that asks for the box may set it).
     bool m_reversedSide = false;
+    mutable std::atomic<bool> m_boundsKept{false};
     uint32_t m_solidMarks = 0;
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
     CLoopArray m_loops;
     CMaterial* m_backMaterial = nullptr;
-    mutable geometry::CBoundingBox3d m_bounds;
 };
 
 // The edge between the vertices, or a new one with the marks (listed when a list is given);

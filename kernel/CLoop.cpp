@@ -25,6 +25,10 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CLoop, CEntity, mfc::kSchemaVersionable | 1)
 ORLEND_IMPLEMENT_POOLED(CLoop)
 
+// The entity part (16 bytes, both flags in its spare room) and two links; checked on 64-bit
+// builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CLoop) == 32, "a loop takes 32 bytes");
+
 CLoop::CLoop(const CLoop& other)
     : CEntity(other), m_outer(other.m_outer), m_convex(other.m_convex), m_face(other.m_face),
       m_firstUse(other.m_firstUse)
@@ -198,9 +202,9 @@ void CLoop::Swap(CEntity* other)
 
 CEntity* CLoop::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     return m_face != nullptr ? m_face->GetParent() : nullptr;
 }

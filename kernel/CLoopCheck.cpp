@@ -62,7 +62,7 @@ int32_t CLoop::CheckValidity(int32_t mode, ValidityResultMap* results)
             }
             const utils::orlend_ustring face = GetDescription(m_face);
             int32_t result = kValid;
-            if (mode != kCheckSkipSome && m_parent != nullptr)
+            if (mode != kCheckSkipSome && GetOwnParent() != nullptr)
             {
                 AppendLocalizedValidityMessage("The parent for %s is not NULL", self.c_str());
                 if (ReportFixed(mode))

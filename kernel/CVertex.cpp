@@ -24,6 +24,10 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CVertex, CEntity, mfc::kSchemaVersionable | 0)
 ORLEND_IMPLEMENT_POOLED(CVertex)
 
+// The entity part (16 bytes), the position and the edge list with four inline entries;
+// checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CVertex) == 80, "a vertex takes 80 bytes");
+
 CVertex::CVertex(const CVertex& other)
     : CEntity(other), m_position(other.m_position), m_edges(other.m_edges)
 {
@@ -78,9 +82,9 @@ void CVertex::Swap(CEntity* other)
 
 CEntity* CVertex::GetParent() const
 {
-    if (m_parent != nullptr)
+    if (CEntity* own = GetOwnParent())
     {
-        return m_parent;
+        return own;
     }
     for (CEdge* edge : m_edges)
     {
@@ -491,7 +495,7 @@ int32_t CVertex::CheckValidity(int32_t mode, ValidityResultMap* results)
             int32_t result = kValid;
             if (mode != kCheckSkipSome)
             {
-                if (m_parent != nullptr)
+                if (GetOwnParent() != nullptr)
                 {
                     AppendLocalizedValidityMessage("The parent for %s is not NULL",
                                                    GetDescription(this).c_str());

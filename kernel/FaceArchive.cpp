@@ -48,7 +48,7 @@ void CFace::Serialize(mfc::CArchive& archive)
         mfc::ThrowArchiveException(mfc::CArchiveException::genericException, archive.GetFileName());
     };
     mfc::ArchiveReadPlane(archive, m_plane);
-    m_bounds.SetEmpty();
+    InvalidateBounds();
     const auto count = static_cast<uint32_t>(mfc::ArchiveReadInt32(archive));
     if (count > kMaxStoredLoops)
     {

@@ -104,7 +104,7 @@ bool CFace::AddLoop(CLoop* loop)
     }
     loop->SetOuter(false);
     m_loops.Append(loop);
-    m_bounds.SetEmpty();
+    InvalidateBounds();
     if (former != nullptr && former != this)
     {
         former->CopyPropertiesFrom(this);
@@ -132,7 +132,7 @@ CFace* CFace::SplitByEdges(int32_t count, CEdge* const* edges, CLoop* loop)
     ReattachGluedRelationships(face);
     face->CopyPropertiesFrom(this);
     NotifyBackReferences(this, kBackReferenceSplit, face);
-    m_bounds.SetEmpty();
+    InvalidateBounds();
     return face;
 }
 
@@ -205,8 +205,8 @@ void CFace::MoveOutsideInnerLoops(CFace* other)
         other->m_loops.Append(*it);
         (*it)->SetFace(other);
     }
-    m_bounds.SetEmpty();
-    other->m_bounds.SetEmpty();
+    InvalidateBounds();
+    other->InvalidateBounds();
 }
 
 void CFace::MergeWith(CFace* other, CEdge* shared)
@@ -240,7 +240,7 @@ void CFace::MergeWith(CFace* other, CEdge* shared)
         loop->SetFace(nullptr);
         AddLoop(loop);
     }
-    other->m_bounds.SetEmpty();
+    other->InvalidateBounds();
     RecomputePlane(nullptr, true);
     NotifyBackReferences(other, kBackReferenceMerged, this);
 }

@@ -60,14 +60,14 @@ bool CFace::RecomputePlane(CPlane3d* out, bool apply)
         {
             MarkChanged(true);
             m_plane = fitted;
-            m_bounds.SetEmpty();
+            InvalidateBounds();
         }
         if (!outer->IsCounterClockwise(m_plane.GetNormal()))
         {
             MarkChanged(true);
             m_plane.Reverse();
         }
-        m_bounds.SetEmpty();
+        InvalidateBounds();
     }
     if (out != nullptr)
     {

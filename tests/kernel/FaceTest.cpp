@@ -386,6 +386,50 @@ TEST(FaceGeometry, ElementAtAPointAndSharedEdges)
     EXPECT_NEAR(face->GetMaxDistanceFromLine(shared), 1.0, 1e-12);
 }
 
+// The box of the outer loop, for a face of few uses (worked out on each call) and one of many
+// (kept until a change): it follows every move of a vertex; a copy starts from the same box.
+TEST(FaceGeometry, BoundingBoxFollowsTheOuterLoop)
+{
+    std::vector<CPoint3d> many;
+    for (int i = 0; i < 2 * CFace::kKeptBoundsUses; ++i)
+    {
+        const double angle = 2.0 * M_PI * i / (2 * CFace::kKeptBoundsUses);
+        many.emplace_back(5.0 + 4.0 * std::cos(angle), 5.0 + 4.0 * std::sin(angle), 0.0);
+    }
+    for (const std::vector<CPoint3d>& corners : {Square(0, 10), many})
+    {
+        SCOPED_TRACE(corners.size());
+        Topology topology;
+        CFace* face = BuildPolygonFace(topology, corners, {Square(4, 6)});
+        auto boxOf = [](const CFace* f)
+        {
+            const orlend::geometry::CBoundingBox3d box = f->GetCachedBoundingBox();
+            return std::vector<double>{box.x.GetMin(), box.x.GetMax(), box.y.GetMin(),
+                                       box.y.GetMax(), box.z.GetMin(), box.z.GetMax()};
+        };
+        const std::vector<double> first = boxOf(face);
+        EXPECT_EQ(boxOf(face), first);
+        EXPECT_NEAR(first[1] - first[0], corners.size() == 4 ? 10.0 : 8.0, 1e-9);
+
+        // A vertex of the outer loop moved up (off the plane, which the box does not mind).
+        CVertex* vertex = face->GetOuterLoop()->GetFirstEdgeUse()->GetStartVertex();
+        const CPoint3d moved = vertex->GetPosition() + CVector3d(0, 0, 3);
+        vertex->SetPosition(moved);
+        EXPECT_EQ(boxOf(face)[5], 3.0);
+        orlend::geometry::CBoundingBox3d united;
+        face->GetBounds(united);
+        EXPECT_EQ(united.z.GetMax(), 3.0);
+
+        const std::unique_ptr<CFace> copy(new CFace(*face));
+        EXPECT_EQ(boxOf(copy.get()), boxOf(face));
+        vertex->SetPosition(moved - CVector3d(0, 0, 3));
+        EXPECT_EQ(boxOf(face), first);
+    }
+    // A face without loops has the empty box.
+    const std::unique_ptr<CFace> empty(new CFace);
+    EXPECT_TRUE(empty->GetCachedBoundingBox().IsEmpty());
+}
+
 TEST(FaceLoops, EraseInnerLoopsKeepsTheOuterRing)
 {
     Topology topology;

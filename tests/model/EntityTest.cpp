@@ -1,8 +1,12 @@
 // The entity root: identifiers, names and descriptions, the entity part of the file by
 // version, erasing with and without undo, and the base validity check with its report.
 
+#include "components/CDrawingElement.h"
 #include "kernel/CArchive.h"
+#include "kernel/CVertex.h"
 #include "kernel/ValidityReport.h"
+#include "model/CAttributeContainer.h"
+#include "model/CAttributeNamed.h"
 #include "model/CTarvioModel.h"
 #include "model/CUndoManager.h"
 #include "model/CVersionMap.h"
@@ -12,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace modeltest
 {
@@ -87,6 +93,111 @@ TEST_F(EntityTest, FamilyQueries)
     EXPECT_EQ(shape.NotifyUndoEvent(9), 9);
     EXPECT_EQ(shape.m_restored, 1);
     EXPECT_EQ(shape.m_removed, 1);
+}
+
+// Most entities keep their parent and attribute container outside themselves, drawing
+// elements their parent inline: the links follow every change, a copy shares the container,
+// Swap exchanges the containers, and an entity made where an erased one was starts with none.
+TEST_F(EntityTest, LinksKeptOutsideTheEntityFollowIt)
+{
+    CTestBox parent;
+    for (const bool drawingElement : {false, true})
+    {
+        SCOPED_TRACE(drawingElement);
+        auto make = [&]() -> CEntity*
+        {
+            if (drawingElement)
+            {
+                return new CDrawingElement;
+            }
+            return new orlend::model::CVertex;
+        };
+        CEntity* entity = make();
+        EXPECT_EQ(entity->GetParent(), nullptr);
+        EXPECT_EQ(entity->GetAttributeContainer(), nullptr);
+        SetEntityParent(entity, &parent);
+        EXPECT_EQ(entity->GetParent(), &parent);
+        EXPECT_TRUE(entity->IsDescendantOf(&parent));
+        auto* dictionary = new CAttributeNamed(orlend::utils::orlend_ustring("kept"));
+        EXPECT_EQ(entity->AddAttribute(dictionary), 1);
+        CAttributeContainer* container = entity->GetAttributeContainer();
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->GetParent(), entity);
+        EXPECT_EQ(entity->FindAttributeOfType(etAttributeNamed), dictionary);
+
+        CEntity* other = make();
+        other->Swap(entity);
+        EXPECT_EQ(entity->GetAttributeContainer(), nullptr);
+        EXPECT_EQ(other->GetAttributeContainer(), container);
+        entity->Swap(other);
+        EXPECT_EQ(entity->GetAttributeContainer(), container);
+        EXPECT_EQ(other->GetAttributeContainer(), nullptr);
+        EXPECT_EQ(entity->GetParent(), &parent);
+        EXPECT_EQ(other->GetParent(), nullptr);
+        other->Erase();
+
+        if (!drawingElement)
+        {
+            const orlend::model::CVertex copy(*static_cast<orlend::model::CVertex*>(entity));
+            EXPECT_EQ(copy.GetAttributeContainer(), container);
+            EXPECT_EQ(copy.GetParent(), nullptr);
+        }
+
+        entity->RemoveAttribute(dictionary);
+        EXPECT_EQ(entity->GetAttributeContainer(), nullptr);
+        entity->AddAttribute(new CAttributeNamed(orlend::utils::orlend_ustring("again")));
+        SetEntityParent(entity, nullptr);
+        EXPECT_EQ(entity->GetParent(), nullptr);
+        SetEntityParent(entity, &parent);
+        // Erased with its links set; the blocks of erased entities are reused at once.
+        entity->Erase();
+        for (int i = 0; i < 4; ++i)
+        {
+            CEntity* fresh = make();
+            EXPECT_EQ(fresh->GetParent(), nullptr);
+            EXPECT_EQ(fresh->GetAttributeContainer(), nullptr);
+            fresh->Erase();
+        }
+    }
+}
+
+// A model read on its own thread links the entities it makes while another thread asks for
+// the links of others.
+TEST_F(EntityTest, LinksKeptOutsideTheEntityOnTwoThreads)
+{
+    SetCurrentModel(nullptr);
+    CTestBox parent;
+    auto* watched = new orlend::model::CVertex;
+    SetEntityParent(watched, &parent);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            std::vector<orlend::model::CVertex*> made;
+            for (int round = 0; round < 200; ++round)
+            {
+                for (int i = 0; i < 100; ++i)
+                {
+                    made.push_back(new orlend::model::CVertex);
+                    SetEntityParent(made.back(), &parent);
+                }
+                for (orlend::model::CVertex* vertex : made)
+                {
+                    delete vertex;
+                }
+                made.clear();
+            }
+            done = true;
+        });
+    int mismatches = 0;
+    while (!done)
+    {
+        mismatches += watched->GetParent() == &parent ? 0 : 1;
+    }
+    reader.join();
+    EXPECT_EQ(mismatches, 0);
+    delete watched;
+    SetCurrentModel(m_model.get());
 }
 
 // The entity part of a record read at each stored CEntity version.
