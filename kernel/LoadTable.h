@@ -56,13 +56,9 @@ public:
         {
             AddSegment();
         }
-        uintptr_t* segment = m_segments[m_size >> kSegmentShift];
-        const uint32_t slot = m_size & kSegmentMask;
-        segment[slot] = reinterpret_cast<uintptr_t>(entry) | kind;
+        m_segments[m_size >> kSegmentShift][m_size & kSegmentMask] =
+            reinterpret_cast<uintptr_t>(entry) | kind;
         ++m_size;
-        // A large read's table is cold memory written in order: the lines a little ahead are
-        // asked for now, for writing, so that a later entry's store does not wait for its line.
-        __builtin_prefetch(segment + ((slot + kPrefetchEntries) & kSegmentMask), 1);
     }
     // Gives every segment back.
     void Clear();
@@ -71,8 +67,6 @@ private:
     static constexpr uint32_t kSegmentShift = 14;
     static constexpr uint32_t kSegmentMask = kSegmentEntries - 1;
     static_assert(kSegmentEntries == uint32_t{1} << kSegmentShift);
-    // How far ahead Append asks for the table's lines: eight lines of entries.
-    static constexpr uint32_t kPrefetchEntries = 64;
 
     uintptr_t Word(uint32_t index) const
     {
