@@ -373,8 +373,8 @@ CObject* CArchive::ReadNewObject(const CRuntimeClass* record, uint32_t schema)
 {
     // The count and the depth are checked before the object exists, so neither leaks it. A
     // sound file passes both and names a class that can be made: one test answers all three.
-    if (m_nMapCount > kMaxMapCount || m_nDepth >= m_nMaxDepth ||
-        record->m_createObject == nullptr) [[unlikely]]
+    if (m_nMapCount > kMaxMapCount || m_nDepth >= m_nMaxDepth || record->m_createObject == nullptr)
+        [[unlikely]]
     {
         CheckCount();
         if (m_nDepth >= m_nMaxDepth)

@@ -105,7 +105,8 @@ CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch)
 
 void DeletePartlyRead(CObject* object)
 {
-    if (object == nullptr || (detail::t_objectDestroyWatch != nullptr && !detail::t_objectDestroyWatch->MayDelete(object)))
+    if (object == nullptr || (detail::t_objectDestroyWatch != nullptr &&
+                              !detail::t_objectDestroyWatch->MayDelete(object)))
     {
         return;
     }
