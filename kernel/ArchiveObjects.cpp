@@ -50,6 +50,26 @@ bool IsOfClass(const CRuntimeClass* record, const CRuntimeClass* wanted)
     return record == wanted || record->IsDerivedFrom(wanted);
 }
 
+// What CRuntimeClass::CreateObject answers, made here without its out-of-line call: the
+// record's create function, null when it has none or when it threw an exception of the
+// CException family.
+inline CObject* CreateFrom(const CRuntimeClass* record)
+{
+    if (record->m_createObject == nullptr)
+    {
+        return nullptr;
+    }
+    try
+    {
+        return record->m_createObject();
+    }
+    catch (CException* exception)
+    {
+        exception->Delete();
+        return nullptr;
+    }
+}
+
 // A class name read from a file goes to standard error with anything unprintable replaced.
 void WarnUnknownClass(const char* name)
 {
@@ -351,14 +371,19 @@ CObject* CArchive::ReadObject(const CRuntimeClass* wanted)
 
 CObject* CArchive::ReadNewObject(const CRuntimeClass* record, uint32_t schema)
 {
-    // The count and the depth are checked before the object exists, so neither leaks it.
-    CheckCount();
-    if (m_nDepth >= m_nMaxDepth)
+    // The count and the depth are checked before the object exists, so neither leaks it. A
+    // sound file passes both and names a class that can be made: one test answers all three.
+    if (m_nMapCount > kMaxMapCount || m_nDepth >= m_nMaxDepth || record->m_createObject == nullptr)
+        [[unlikely]]
     {
-        // Nesting deeper than the reading thread's stack holds: no sound file gets here.
-        Throw(CArchiveException::genericException, m_nTagBytes, m_nMaxDepth, m_nDepth + 1);
+        CheckCount();
+        if (m_nDepth >= m_nMaxDepth)
+        {
+            // Nesting deeper than the reading thread's stack holds: no sound file gets here.
+            Throw(CArchiveException::genericException, m_nTagBytes, m_nMaxDepth, m_nDepth + 1);
+        }
     }
-    CObject* object = record->CreateObject();
+    CObject* object = CreateFrom(record);
     if (object == nullptr)
     {
         ThrowMemoryException();

@@ -14,9 +14,9 @@ namespace
 // Head of the process-wide list of registered records. Constant-initialised to null, so
 // registrations from any translation unit's static initialisers find it ready.
 constinit const CRuntimeClass* s_firstClass = nullptr;
-
-constinit thread_local CObjectDestroyWatch* t_destroyWatch = nullptr;
 } // namespace
+
+constinit thread_local CObjectDestroyWatch* detail::t_objectDestroyWatch = nullptr;
 
 namespace
 {
@@ -91,24 +91,22 @@ void CObject::operator delete(void* block, size_t size)
     ::operator delete(block);
 }
 
-CObject::~CObject()
+void detail::TellObjectDestroyed(const CObject* object)
 {
-    if (t_destroyWatch != nullptr) [[unlikely]]
-    {
-        t_destroyWatch->ObjectDestroyed(this);
-    }
+    t_objectDestroyWatch->ObjectDestroyed(object);
 }
 
 CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch)
 {
-    CObjectDestroyWatch* previous = t_destroyWatch;
-    t_destroyWatch = watch;
+    CObjectDestroyWatch* previous = detail::t_objectDestroyWatch;
+    detail::t_objectDestroyWatch = watch;
     return previous;
 }
 
 void DeletePartlyRead(CObject* object)
 {
-    if (object == nullptr || (t_destroyWatch != nullptr && !t_destroyWatch->MayDelete(object)))
+    if (object == nullptr || (detail::t_objectDestroyWatch != nullptr &&
+                              !detail::t_objectDestroyWatch->MayDelete(object)))
     {
         return;
     }

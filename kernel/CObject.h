@@ -12,6 +12,17 @@ namespace orlend::mfc
 {
 
 class CArchive;
+class CObject;
+class CObjectDestroyWatch;
+
+namespace detail
+{
+// The destroy watch installed on the calling thread, null when none. Every CObject's
+// destructor asks for it, so it is a plain thread-local pointer: no initialisation.
+extern constinit thread_local CObjectDestroyWatch* t_objectDestroyWatch;
+// Tells the installed watch of the object.
+[[gnu::cold]] void TellObjectDestroyed(const CObject* object);
+} // namespace detail
 
 class CObject
 {
@@ -60,6 +71,15 @@ public:
     // the read began, or one it deletes itself.
     virtual bool MayDelete(const CObject* /*object*/) { return true; }
 };
+
+// Inline, as every object's destruction ends here: while no watch is installed, one test.
+inline CObject::~CObject()
+{
+    if (detail::t_objectDestroyWatch != nullptr) [[unlikely]]
+    {
+        detail::TellObjectDestroyed(this);
+    }
+}
 
 // Installs the watch for the calling thread (null: none) and returns the one it replaces.
 CObjectDestroyWatch* SetObjectDestroyWatch(CObjectDestroyWatch* watch);
