@@ -121,6 +121,8 @@ protected:
 
     UndoRecordingSuspender m_noUndo;
     CRenderingOptions m_options;
+    // The camera the view answers with, for the tests that give it one.
+    orlend::scenes::CCamera m_camera;
     FakeModelView m_view;
     CComponentDefinition* m_definition = nullptr;
     CFace* m_face = nullptr;
@@ -313,9 +315,8 @@ TEST_F(ImageTest, PolygonOffsetByFacing)
         {CVector3d(0, 0, -1), "PushPolygonOffset(on, 2, 2)", false},
         {CVector3d(0, 0, 1), "PushPolygonOffset(on, -1.5, -1.5)", true},
     };
-    orlend::scenes::CCamera camera;
-    camera.SetPerspective(false);
-    m_view.answers.camera = &camera;
+    m_camera.SetPerspective(false);
+    m_view.answers.camera = &m_camera;
     for (const auto& row : rows)
     {
         m_view.ResetOriginAndNormal(CPoint3d(0, 0, 0) - row.direction * 10.0, row.direction);
