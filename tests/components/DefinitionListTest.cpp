@@ -703,10 +703,15 @@ TEST_F(RootFileTest, ADefinitionNamedAgainInTheListOfAFailedOneJoinsTheRoots)
     CComponentDefinition* holder = Definition(u"Case");
     CComponentDefinition* book = CComponentDefinition::Create(u"Book", kDefinitionComponent);
     holder->CComponent::GetDefinitionList()->AddDefinition(book, false);
-    Place(book, *shelf);
+    CComponentInstance* shelved = Place(book, *shelf);
     // "Case" places "Shelf", so the file lists "Shelf" first.
     Place(shelf, *holder);
     const Bytes bytes = Write();
+    {
+        // Unplaced, "Book" goes with the list of "Case" when the fixture's model is erased.
+        UndoRecordingSuspender suspender;
+        shelf->EraseEntity(shelved);
+    }
     int32_t adopted = 0;
     for (size_t length = 0; length < bytes.size(); ++length)
     {
