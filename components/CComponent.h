@@ -306,6 +306,11 @@ protected:
     void WriteCurrentForm(mfc::CArchive& archive);
     // A manager of the file form: read or written inline; a missing one fails the archive.
     static void SerializeManager(CEntity* manager, mfc::CArchive& archive);
+    // The definition list's read. Only a model's root holds definitions: the own list of any
+    // other component (a damaged file's) hands what it read to the read's unheld entities,
+    // which the root's list takes up, so that every definition of the model is one its list
+    // erases.
+    void ReadDefinitionList(mfc::CArchive& archive);
     void RemoveDuplicateDictionaries();
     // Inserts into both sets as the type asks; false when already held.
     bool InsertElement(CDrawingElement* element);

@@ -461,17 +461,27 @@ void CDefinitionList::EraseAll(bool emptyAfterwards)
         {
             return;
         }
+        // The list positions of the definitions it places, taken before the erasure: one it
+        // places may be of its own list (a damaged file's) and go with it.
         CEntitySet placed;
         definition->CollectDefinitions(placed, false);
-        erased.insert(definition);
-        definition->Erase();
+        std::vector<size_t> placedPositions;
         for (CEntity* entity : placed)
         {
             const auto found = positions.find(AsDefinition(entity));
-            if (found != positions.end() && erased.count(found->first) == 0 &&
-                found->first->GetInstanceCount() == 0)
+            if (found != positions.end())
             {
-                (found->second > position ? pass : nextPass).push(found->second);
+                placedPositions.push_back(found->second);
+            }
+        }
+        erased.insert(definition);
+        definition->Erase();
+        for (size_t placedPosition : placedPositions)
+        {
+            const CComponentDefinition* next = order[placedPosition];
+            if (erased.count(next) == 0 && next->GetInstanceCount() == 0)
+            {
+                (placedPosition > position ? pass : nextPass).push(placedPosition);
             }
         }
     };
@@ -507,7 +517,22 @@ void CDefinitionList::EraseAll(bool emptyAfterwards)
 
 void CDefinitionList::FreeOwnedParts()
 {
-    DeleteOwnedParts(m_definitions, this);
+    // A definition made before the failed read began (the file named it again in this list)
+    // is not the read's to free: it leaves the list, and the read's last holder takes it up as
+    // one the file reached only through an instance. The list is emptied first, so that no
+    // definition's release finds itself still listed.
+    const std::vector<CComponentDefinition*> taken = std::move(m_definitions);
+    m_definitions.clear();
+    for (CComponentDefinition* definition : taken)
+    {
+        if (definition == nullptr || definition->GetParent() != this)
+        {
+            continue;
+        }
+        SetEntityParent(definition, nullptr);
+        NoteUnheldReadEntity(definition);
+        mfc::DeletePartlyRead(definition);
+    }
 }
 
 void CDefinitionList::Erase()

@@ -53,7 +53,8 @@ public:
     void Serialize(mfc::CArchive& archive) override;
     // Erases what no outside instance still places, then the list as an entity.
     void Erase() override;
-    // Every definition of the list, when the list's owner failed to read.
+    // Every definition of the list, when the list's owner failed to read; one made before the
+    // read began leaves the list for the read's unheld entities instead.
     void FreeOwnedParts() override;
     CEntity* Clone() const override { return new CDefinitionList(*this); }
     int32_t CheckValidity(int32_t mode, ValidityResultMap* results) override;
@@ -120,7 +121,9 @@ public:
 
     // After a load: a definition that contains itself through a chain of instances cannot be
     // drawn or bounded; the instance closing each cycle is taken out and erased, with a line
-    // in the validity report. Answers how many were dropped.
+    // in the validity report (while a read collects its unheld entities, it joins them and
+    // is erased with them, unless a later reference takes it up). Answers how many were
+    // dropped.
     int32_t BreakCycles();
     // After a read that the collection watched, once the file holds nothing more that could
     // name them: the definitions that no list holds (the file reached them only through an
@@ -128,6 +131,9 @@ public:
     // holds, and the cycles they close are cut; then every other entity still unheld is
     // erased. Nothing when the collection is a nested one.
     void HoldUnheldReadEntities(UnheldReadEntities& collection);
+    // After the read of a list that is not the root's: each definition it listed leaves it
+    // for the read's collection of unheld entities (nothing without one).
+    void HandOverToUnheldReadEntities();
 
 private:
     // The upper-case names of the listed definitions with their counts, kept for the name

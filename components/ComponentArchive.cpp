@@ -198,11 +198,20 @@ void CComponent::HoldEdgesOfReadFaces()
     }
 }
 
+void CComponent::ReadDefinitionList(mfc::CArchive& archive)
+{
+    SerializeManager(m_definitionList, archive);
+    if (GetEntityType() != etComponent)
+    {
+        m_definitionList->HandOverToUnheldReadEntities();
+    }
+}
+
 void CComponent::ReadCurrentForm(mfc::CArchive& archive, uint32_t version)
 {
     SerializeManager(m_materialManager, archive);
     SerializeManager(m_layerManager, archive);
-    SerializeManager(m_definitionList, archive);
+    ReadDefinitionList(archive);
     ReadEntities(archive);
     SerializeManager(m_relationshipMap, archive);
     CObject* plane = mfc::ReadObject(archive, CEntity::GetThisClass());
@@ -247,7 +256,7 @@ void CComponent::ReadOldForm(mfc::CArchive& archive, uint32_t version)
     }
     if (version >= 2)
     {
-        SerializeManager(m_definitionList, archive);
+        ReadDefinitionList(archive);
     }
     CMaterial* ownMaterial = nullptr;
     if (version >= 3 && version <= 5 && mfc::ArchiveReadInt32(archive) != 0)

@@ -143,6 +143,21 @@ void CDefinitionList::HoldUnheldReadEntities(UnheldReadEntities& collection)
     }
 }
 
+void CDefinitionList::HandOverToUnheldReadEntities()
+{
+    std::vector<CComponentDefinition*> kept;
+    for (CComponentDefinition* definition : m_definitions)
+    {
+        SetEntityParent(definition, nullptr);
+        if (!NoteUnheldReadEntity(definition))
+        {
+            SetEntityParent(definition, this);
+            kept.push_back(definition);
+        }
+    }
+    m_definitions = std::move(kept);
+}
+
 void CDefinitionList::OrderForFile(const CComponent* root,
                                    std::vector<CComponentDefinition*>& definitions)
 {
@@ -251,21 +266,39 @@ void CDefinitionList::Serialize(mfc::CArchive& archive)
         // Each reference takes at least two bytes.
         archive.EnsureRemaining(2 * static_cast<uint64_t>(count));
     }
-    for (int32_t index = 0; index < count; ++index)
+    try
     {
-        auto* definition = static_cast<CComponentDefinition*>(
-            mfc::ReadObject(archive, CComponentDefinition::GetThisClass()));
-        // A definition this read listed has this list as its parent (only this loop makes it
-        // so, and the read names no definition made before it): a repeat is listed once. One
-        // listed by another list already is not listed: owning it twice would free it twice.
-        if (definition == nullptr || definition->GetParent() != nullptr)
+        for (int32_t index = 0; index < count; ++index)
         {
-            continue;
+            auto* definition = static_cast<CComponentDefinition*>(
+                mfc::ReadObject(archive, CComponentDefinition::GetThisClass()));
+            // A definition this read listed has this list as its parent (only this loop makes
+            // it so, and the read names no definition made before it): a repeat is listed
+            // once. One listed by another list already is not listed: owning it twice would
+            // free it twice.
+            if (definition == nullptr || definition->GetParent() != nullptr)
+            {
+                continue;
+            }
+            m_definitions.push_back(definition);
+            SetEntityParent(definition, this);
+            // Held now: the read's collection of unheld entities need not keep it until the
+            // end.
+            ForgetUnheldReadEntity(definition);
         }
-        m_definitions.push_back(definition);
-        SetEntityParent(definition, this);
-        // Held now: the read's collection of unheld entities need not keep it until the end.
-        ForgetUnheldReadEntity(definition);
+    }
+    catch (...)
+    {
+        // A list cut short (a count larger than the definitions that follow) keeps those it
+        // listed, each read whole. They may place each other in a ring, which no erasure
+        // would open (a definition goes once it has no instances), and the read's last
+        // holder lists nothing new that would break it: it is broken here, as after a whole
+        // list.
+        if (!m_definitions.empty())
+        {
+            BreakCycles();
+        }
+        throw;
     }
     if (!m_definitions.empty())
     {

@@ -259,7 +259,12 @@ int32_t CDefinitionList::BreakCycles()
                     "%s places %s, which contains it; the instance was removed\n",
                     GetDescription(frame.definition).c_str(), GetDescription(placed).c_str());
                 frame.definition->Remove(instance);
-                instance->Erase();
+                // During a file's read the archive still names the instance, and a later
+                // reference may take it up: it goes with the read's unheld entities instead.
+                if (!NoteUnheldReadEntity(instance))
+                {
+                    instance->Erase();
+                }
                 ++dropped;
                 continue;
             }

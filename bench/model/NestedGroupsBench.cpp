@@ -1,18 +1,20 @@
 // Building, saving and loading a model of nested groups: the root places group 1, each group
 // places the next, the last holds one guide point. Building and saving run in a new process
-// per pass (time per level of each). The model is saved by path once per depth (10^4 and 10^5
-// levels), then each load pass runs in a new process (forked before any load), as a viewer
-// that opens a file does. Reported per depth: the load's time per level (the same at both
-// depths when the load is linear in the nesting), allocations, and the peak resident memory
-// that the load added, as a multiple of the file size, and the time per level of closing the
-// loaded model (destroying it, as a viewer does when the file is closed). The peak is reset
-// before the load through /proc/self/clear_refs.
+// per pass (time per level of each, at 10^4 and 10^5 levels). The model is saved by path once
+// per depth of the load rows (500 and 1000 levels: the loader refuses a model nested deeper
+// than kMaxComponentNesting), then each load pass runs in a new process (forked before any
+// load), as a viewer that opens a file does. Reported per depth: the load's time per level
+// (the same at both depths when the load is linear in the nesting), allocations, the peak
+// resident memory that the load added, as a multiple of the file size, and the time per level
+// of closing the loaded model (destroying it, as a viewer does when the file is closed). The
+// peak is reset before the load through /proc/self/clear_refs.
 
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CConstructionPoint.h"
 #include "components/CDefinitionList.h"
+#include "components/ComponentNesting.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "tests/support/AllocationCounter.h"
@@ -272,9 +274,10 @@ void BM_LoadNestedGroups(benchmark::State& state)
     state.counters["close us/level"] = closeSeconds / passes / levels * 1e6;
 }
 // The read runs on a thread of its own: wall-clock time of the load, measured in the child.
+// The depths stay within the loader's nesting limit, the deeper one at the limit itself.
 BENCHMARK(BM_LoadNestedGroups)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(kMaxComponentNesting / 2)
+    ->Arg(kMaxComponentNesting)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseManualTime();

@@ -17,6 +17,7 @@
 #include "tests/components/ComponentTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <set>
 
@@ -528,6 +529,227 @@ TEST_F(RootFileTest, EntitiesNothingCanHoldAreErasedAfterTheRead)
         SetActiveVersionMap(nullptr);
         m_second.reset();
     }
+}
+
+// A root's current form written by hand up to its definition list: the marker managers, the
+// count given and the definitions; then what the rest writes, or nothing (the file ends).
+Bytes HandWrittenList(CComponent& source, int32_t count,
+                      const std::vector<CComponentDefinition*>& definitions,
+                      const std::function<void(CArchive&)>& rest = {})
+{
+    return Store(
+        [&](CArchive& archive)
+        {
+            source.CDrawingElement::Serialize(archive);
+            orlend::mfc::ArchiveWriteInt32(archive, 0x4d41);
+            orlend::mfc::ArchiveWriteInt32(archive, 0x4c41);
+            orlend::mfc::ArchiveWriteInt32(archive, count);
+            for (CComponentDefinition* definition : definitions)
+            {
+                archive.WriteObject(definition);
+            }
+            if (rest)
+            {
+                rest(archive);
+            }
+        });
+}
+
+// A ring of four definitions that a damaged file can hold: A holds a group of "Group#1",
+// which places B, which holds a group of "Group#2", which places A again. The first
+// definition written carries the whole ring inside it.
+class DefinitionRingFile : public RootFileTest
+{
+protected:
+    void SetUp() override
+    {
+        RootFileTest::SetUp();
+        CComponentDefinition* a = Definition(u"A");
+        CComponentDefinition* b = Definition(u"B");
+        CComponentDefinition* first = CComponentDefinition::Create(u"Group#1", kDefinitionGroup);
+        CComponentDefinition* second = CComponentDefinition::Create(u"Group#2", kDefinitionGroup);
+        List().AddDefinition(first, false);
+        List().AddDefinition(second, false);
+        Place(first, *a);
+        Place(b, *first);
+        Place(second, *b);
+        m_closing = PlaceUnchecked(a, *second);
+        m_ring = {a, first, b, second};
+        ClearValidityReport();
+    }
+    void TearDown() override
+    {
+        ClearValidityReport();
+        {
+            UndoRecordingSuspender suspender;
+            m_ring.back()->EraseEntity(m_closing);
+        }
+        RootFileTest::TearDown();
+    }
+    // Each definition read holds neither itself nor any definition that holds it.
+    static void ExpectNoRing(CDefinitionList& list)
+    {
+        for (CComponentDefinition* definition : list.GetDefinitions())
+        {
+            CEntitySet inside;
+            definition->CollectDefinitions(inside, true);
+            EXPECT_FALSE(inside.Contains(definition)) << "still a ring";
+        }
+    }
+
+    std::vector<CComponentDefinition*> m_ring;
+    CComponentInstance* m_closing = nullptr;
+};
+
+// The list's count is one more than the definitions written (the file ends after them): the
+// read fails with all four listed, each read whole. The ring is broken as after a whole list,
+// so that the model frees every definition the read made.
+TEST_F(DefinitionRingFile, AListCutShortBreaksTheRingItListedAndFreesIt)
+{
+    const Bytes bytes = HandWrittenList(Root(), static_cast<int32_t>(m_ring.size()) + 1, m_ring);
+    m_second = std::make_unique<CTarvioModel>();
+    SetCurrentModel(m_second.get());
+    ActivateMapOf(kCurrentSaveVersion);
+    CComponent& cut = *m_second->GetRootComponent();
+    {
+        UndoRecordingSuspender suspender;
+        const kerneltest::Thrown thrown = kerneltest::Catch(
+            [&] { Load(bytes, [&](CArchive& archive) { cut.Serialize(archive); }); });
+        EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive);
+    }
+    SetActiveVersionMap(nullptr);
+    CDefinitionList* list = cut.GetDefinitionList();
+    ASSERT_EQ(list->GetCount(), 4);
+    ExpectNoRing(*list);
+    EXPECT_NE(GetValidityReport().find(u"contains it"), std::u16string::npos);
+    const std::vector<CComponentDefinition*> read = list->GetDefinitions();
+    DestroyedObjects destroyed;
+    m_second.reset();
+    for (const CComponentDefinition* definition : read)
+    {
+        EXPECT_EQ(destroyed.m_objects.count(definition), 1u) << "left alive";
+    }
+}
+
+// The instance that closed the ring is named again after the list, by the root's entities: the
+// root holds it (it no longer closes a ring), and nothing refers to an instance already gone.
+TEST_F(DefinitionRingFile, ALaterReferenceTakesUpTheInstanceThatClosedTheRing)
+{
+    const Bytes bytes = HandWrittenList(Root(), static_cast<int32_t>(m_ring.size()), m_ring,
+                                        [&](CArchive& archive)
+                                        {
+                                            orlend::mfc::ArchiveWriteInt32(archive, 1);
+                                            archive.WriteObject(m_closing);
+                                            orlend::mfc::ArchiveWriteInt32(archive, 0);
+                                            archive.WriteObject(nullptr);
+                                        });
+    CComponent& root = Read(bytes);
+    CDefinitionList* list = root.GetDefinitionList();
+    ASSERT_EQ(list->GetCount(), 4);
+    ExpectNoRing(*list);
+    ASSERT_EQ(root.GetCount(), 1);
+    auto* taken = dynamic_cast<CComponentInstance*>(root.GetEntitySet().Items().front());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetParent(), &root);
+    ASSERT_NE(taken->GetDefinition(), nullptr);
+    EXPECT_EQ(taken->GetDefinition()->GetName(), u"A");
+    EXPECT_EQ(taken->GetDefinition()->GetInstanceCount(), 1);
+    EXPECT_EQ(list->FindByName(u"Group#2")->GetCount(), 0);
+}
+
+// A definition whose own list (the component's, which a definition answers only for a
+// damaged file) holds the definition it places. Erased, the outer definition erases the inner
+// one with its list, and the root's list does not look at it again. Read, the inner definition
+// joins the root's list, and the model frees both.
+TEST_F(RootFileTest, ADefinitionInTheListOfTheDefinitionPlacingItGoesWithIt)
+{
+    CComponentDefinition* outer = Definition(u"Outer");
+    CDefinitionList* own = outer->CComponent::GetDefinitionList();
+    ASSERT_NE(own, nullptr);
+    CComponentDefinition* inner = CComponentDefinition::Create(u"Inner", kDefinitionComponent);
+    own->AddDefinition(inner, false);
+    Place(inner, *outer);
+    CComponentInstance* placed = Place(outer, Root());
+    CComponent& root = Read(Write());
+    CDefinitionList* list = root.GetDefinitionList();
+    ASSERT_EQ(list->GetCount(), 2);
+    CComponentDefinition* readOuter = list->FindByName(u"Outer");
+    const CComponentDefinition* readInner = list->FindByName(u"Inner");
+    ASSERT_NE(readOuter, nullptr);
+    ASSERT_NE(readInner, nullptr);
+    EXPECT_EQ(readInner->GetParent(), list);
+    EXPECT_EQ(readOuter->CComponent::GetDefinitionList()->GetCount(), 0);
+    {
+        DestroyedObjects destroyed;
+        m_second.reset();
+        EXPECT_EQ(destroyed.m_objects.count(readOuter), 1u);
+        EXPECT_EQ(destroyed.m_objects.count(readInner), 1u);
+    }
+    UndoRecordingSuspender suspender;
+    Root().EraseEntity(placed);
+    DestroyedObjects destroyed;
+    List().EraseAll(true);
+    EXPECT_EQ(destroyed.m_objects.count(outer), 1u);
+    EXPECT_EQ(destroyed.m_objects.count(inner), 1u);
+}
+
+// A definition that the file first reaches inside another ("Shelf" places "Book") and names
+// again in the own list of a later one ("Case", a damaged file's). Read cut short anywhere,
+// "Book" ends in the root's list and goes with the model: a read failing inside "Case" frees
+// "Case" and its list, but not "Book", made before it.
+TEST_F(RootFileTest, ADefinitionNamedAgainInTheListOfAFailedOneJoinsTheRoots)
+{
+    CComponentDefinition* shelf = Definition(u"Shelf");
+    CComponentDefinition* holder = Definition(u"Case");
+    CComponentDefinition* book = CComponentDefinition::Create(u"Book", kDefinitionComponent);
+    holder->CComponent::GetDefinitionList()->AddDefinition(book, false);
+    CComponentInstance* shelved = Place(book, *shelf);
+    // "Case" places "Shelf", so the file lists "Shelf" first.
+    Place(shelf, *holder);
+    const Bytes bytes = Write();
+    {
+        // Unplaced, "Book" goes with the list of "Case" when the fixture's model is erased.
+        UndoRecordingSuspender suspender;
+        shelf->EraseEntity(shelved);
+    }
+    int32_t adopted = 0;
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        m_second = std::make_unique<CTarvioModel>();
+        SetCurrentModel(m_second.get());
+        ActivateMapOf(kCurrentSaveVersion);
+        CComponent& cut = *m_second->GetRootComponent();
+        {
+            UndoRecordingSuspender suspender;
+            const kerneltest::Thrown thrown = kerneltest::Catch(
+                [&]
+                {
+                    Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
+                         [&](CArchive& archive) { cut.Serialize(archive); });
+                });
+            EXPECT_EQ(thrown.kind, kerneltest::Thrown::archive) << length;
+        }
+        SetActiveVersionMap(nullptr);
+        CDefinitionList* list = cut.GetDefinitionList();
+        CComponentDefinition* readShelf = list->FindByName(u"Shelf");
+        const CComponentInstance* placed =
+            readShelf != nullptr && readShelf->GetCount() == 1
+                ? dynamic_cast<CComponentInstance*>(readShelf->GetEntitySet().Items().front())
+                : nullptr;
+        const CComponentDefinition* readBook =
+            placed != nullptr ? placed->GetDefinition() : nullptr;
+        if (readBook != nullptr)
+        {
+            EXPECT_EQ(readBook->GetParent(), list) << length;
+            ++adopted;
+            DestroyedObjects destroyed;
+            m_second.reset();
+            EXPECT_EQ(destroyed.m_objects.count(readBook), 1u) << length;
+        }
+        m_second.reset();
+        ClearValidityReport();
+    }
+    EXPECT_GT(adopted, 0);
 }
 
 TEST_F(RootFileTest, AReferenceListedTwiceIsKeptOnce)

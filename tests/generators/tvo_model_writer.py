@@ -551,6 +551,7 @@ class Component(DrawingElement):
     def __init__(self):
         super().__init__()
         self.materials, self.layers, self.definitions, self.entities = [], [], [], []
+        self.definition_count = None  # the count written before the definitions, if not theirs
         self.current_layer = None
         self.old_vertices = []  # the model's vertex list of old files (root only)
         self.thumbnail = None  # the model's thumbnail and scenes (root only)
@@ -570,7 +571,8 @@ class Component(DrawingElement):
             ar.write_object(layer)
         if self.layers:
             ar.write_object(self.current_layer or self.layers[0])
-        ar.int32(len(self.definitions))  # definition list: no entity part
+        count = len(self.definitions) if self.definition_count is None else self.definition_count
+        ar.int32(count)  # definition list: no entity part
         for definition in self.definitions:
             ar.write_object(definition)
         ar.int32(len(self.entities))

@@ -8,12 +8,14 @@ coincide, instances placed by a NaN, a zero and a huge transformation, a text at
 cameras with a NaN eye, an infinite target, the eye on the target, the up vector along the
 view, a field of view of 0 and of 180 degrees and near and far planes of 0, and a face
 textured by each run-length TGA picture of the image fixtures whose packets run past its last
-pixel or stop short at the file's end."""
+pixel or stop short at the file's end, and the damaged files of definitions placing each other
+in a ring (definition_rings.py)."""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import definition_rings  # noqa: E402
 import nested_models  # noqa: E402
 import tvo_model_writer as tvo  # noqa: E402
 
@@ -127,6 +129,7 @@ SEEDS = {
 }
 SEEDS.update({"texture_" + name: (lambda name=name: textured_face(name + ".tga"))
               for name in TEXTURES})
+SEEDS.update(definition_rings.MODELS)
 
 
 def main(folder):
