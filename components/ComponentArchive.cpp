@@ -154,6 +154,13 @@ void CComponent::ReadEntities(mfc::CArchive& archive)
                 NoteUnheldReadEntity(entity);
                 continue;
             }
+            if (element->IsKindOf(CComponent::GetThisClass()))
+            {
+                // A component is never an element: a damaged file that names this component
+                // (or one whose read is still under way) among its own entities would make it
+                // contain itself. Skipped like a reference; the read already answers for it.
+                continue;
+            }
             // Every element entered here gets this parent, and one with a parent is skipped
             // above, so the set cannot hold it yet.
             AppendNewElement(element);

@@ -693,6 +693,64 @@ TEST_F(RootFileTest, ADefinitionInTheListOfTheDefinitionPlacingItGoesWithIt)
     EXPECT_EQ(destroyed.m_objects.count(inner), 1u);
 }
 
+// A damaged file whose definition "A" (which only the root's instance names) is named among
+// its own entities, or among those of the definition "B" that it places, while its read is
+// still under way. A component is never an element: the reference is skipped, "A" joins the
+// root's list, and its bounds hold its face once (they once recursed without end).
+TEST_F(RootFileTest, ADefinitionNamedAmongTheEntitiesItHoldsIsNotHeldByThem)
+{
+    for (const bool throughPlaced : {false, true})
+    {
+        SCOPED_TRACE(throughPlaced ? "among the entities of the definition it places"
+                                   : "among its own entities");
+        CComponentDefinition* a = CComponentDefinition::Create(u"A", kDefinitionComponent);
+        CComponentDefinition* b = CComponentDefinition::Create(u"B", kDefinitionComponent);
+        AddPolygonFace(*a, {CPoint3d(0, 0, 0), CPoint3d(1, 0, 0), CPoint3d(1, 1, 0)},
+                       orlend::geometry::CPlane3d(CPoint3d(0, 0, 0), CVector3d(0, 0, 1)));
+        CComponentInstance* placedB = throughPlaced ? PlaceUnchecked(b, *a) : nullptr;
+        CComponentInstance* placedA = PlaceUnchecked(a, Root());
+        // Only in the bytes: the definition that names "A" holds it for the write.
+        CComponentDefinition* naming = throughPlaced ? b : a;
+        naming->GetEntitySet().Insert(a);
+        const Bytes bytes = HandWrittenList(Root(), 0, {},
+                                            [&](CArchive& archive)
+                                            {
+                                                orlend::mfc::ArchiveWriteInt32(archive, 1);
+                                                archive.WriteObject(placedA);
+                                                orlend::mfc::ArchiveWriteInt32(archive, 0);
+                                                archive.WriteObject(nullptr);
+                                            });
+        naming->GetEntitySet().Remove(a);
+        {
+            UndoRecordingSuspender suspender;
+            Root().EraseEntity(placedA);
+            if (placedB != nullptr)
+            {
+                a->EraseEntity(placedB);
+            }
+            a->Erase();
+            b->Erase();
+        }
+        CComponent& root = Read(bytes);
+        root.InvalidateBounds();
+        const orlend::geometry::CBoundingBox3d bounds = root.GetBounds();
+        EXPECT_EQ(bounds.GetMin(), CPoint3d(0, 0, 0));
+        EXPECT_EQ(bounds.GetMax(), CPoint3d(1, 1, 0));
+        CDefinitionList* list = root.GetDefinitionList();
+        ASSERT_EQ(list->GetCount(), throughPlaced ? 2 : 1);
+        for (CComponentDefinition* definition : list->GetDefinitions())
+        {
+            EXPECT_EQ(definition->GetParent(), list);
+            for (CDrawingElement* element : definition->GetEntitySet().Items())
+            {
+                EXPECT_EQ(dynamic_cast<CComponent*>(element), nullptr) << "holds a component";
+            }
+        }
+        m_second.reset();
+        SetCurrentModel(m_model.get());
+    }
+}
+
 // A definition that the file first reaches inside another ("Shelf" places "Book") and names
 // again in the own list of a later one ("Case", a damaged file's). Read cut short anywhere,
 // "Book" ends in the root's list and goes with the model: a read failing inside "Case" frees

@@ -10,7 +10,11 @@ the whole ring inside it.
 - ring_closing_instance_named_again.tvo: the root's entities name the instance that closes
   the ring (the one inside "Group#2") once more, after the list;
 - definition_in_own_list_of_placer.tvo: no ring, but a definition whose own list holds the
-  definition it places, which the file's list does not name.
+  definition it places, which the file's list does not name;
+- definition_among_own_entities.tvo: a definition that only the root's instance names, whose
+  entities name the definition itself (its read is still under way, so it has no holder yet);
+- definition_among_entities_of_placed.tvo: the same through a second definition: the entities
+  of the definition that A places name A, whose read is still under way.
 The view's seed corpus (view_fuzz_seeds.py) holds them too."""
 
 import os
@@ -59,10 +63,28 @@ def own_list():
     return root, "Own list"
 
 
+def among_entities(through_placed=False):
+    root = tvo.root_with_default_layer()
+    a = tvo.Definition("A", (0xC0000021, 1, 1, b"self A.."))
+    point = tvo.GuidePoint((0.0, 0.0, 1.0), (0.0, 0.0, 0.0))
+    if through_placed:
+        b = tvo.Definition("B", (0xC0000022, 1, 1, b"self B.."))
+        b.entities = [a, tvo.GuidePoint((1.0, 0.0, 1.0), (0.0, 0.0, 0.0))]
+        a.entities = [tvo.Instance(b, "B#1", (0xC1000021, 1, 1, b"place B."), tvo.IDENTITY,
+                                   (1.0, 0.0, 0.0)), point]
+    else:
+        a.entities = [a, point]
+    root.entities = [tvo.Instance(a, "A#0", (0xC1000022, 1, 1, b"root A.."), tvo.IDENTITY,
+                                  (0.0, 0.0, 0.0))]
+    return root, "Among entities"
+
+
 MODELS = {
     "ring_list_count_past_end": lambda: ring(count_past_end=True),
     "ring_closing_instance_named_again": lambda: ring(name_closing_again=True),
     "definition_in_own_list_of_placer": own_list,
+    "definition_among_own_entities": among_entities,
+    "definition_among_entities_of_placed": lambda: among_entities(through_placed=True),
 }
 
 
