@@ -549,11 +549,13 @@ void AddJitteredSegments(const EdgeViewState& view, const EdgeStyleKey& key, con
         }
     }
     const double b = (window[1] - window[0]).length();
-    if (b < 1.0)
+    // Also leaves out an edge whose ends have no window position (a length that is not a number).
+    if (!(b >= 1.0))
     {
         return;
     }
-    const int c = static_cast<int>(b * 0.1);
+    // Only 0, 1 and 2 matter below; a length too large for an int gives 2.
+    const int c = b * 0.1 >= 2.0 ? 2 : static_cast<int>(b * 0.1);
     if (c < 1)
     {
         if (orlend::utils::RandomInRange(0.0, b) <= 2.0)
