@@ -23,6 +23,7 @@
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
 #include "tests/e2e/E2eModel.h"
+#include "tests/e2e/E2eProcess.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/support/ShellCommand.h"
@@ -62,30 +63,10 @@ using tarvio::testing::ShellQuote;
 const char16_t kProductKey[] = u"Software\\Tarvio\\Tarvio 2016";
 const char16_t kFrameworkKey[] = u"Software\\Tarvio\\Viewer";
 
-std::string ProgramPath()
-{
-    const char* binary = std::getenv("TARVIO_BINARY_DIR");
-    return std::string(binary != nullptr ? binary : ".") + "/bin/tarvio-viewer";
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// Runs xdotool with the arguments; false when it fails.
-bool Xdo(const std::string& arguments)
-{
-    int status = 0;
-    tarvio::testing::RunCommand("xdotool " + arguments + " 2>&1", status);
-    return status == 0;
-}
+using e2etest::Pause;
+using e2etest::ProgramPath;
+using e2etest::ReadAll;
+using e2etest::Xdo;
 
 // The program as a child: standard output and error go to files of the temporary home.
 class Program

@@ -8,6 +8,7 @@
 
 #include "foundation/RegistryAccess.h"
 #include "platform/win32/RegistryTesting.h"
+#include "tests/e2e/E2eProcess.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/ScopedTempHome.h"
 #include "tests/support/ShellCommand.h"
@@ -56,29 +57,10 @@ constexpr ControlPoint kAgree = {38, 312.5, false};
 constexpr ControlPoint kContinue = {338.5, 314, true};
 constexpr ControlPoint kExit = {397.5, 314, true};
 
-std::string ProgramPath()
-{
-    const char* binary = std::getenv("TARVIO_BINARY_DIR");
-    return std::string(binary != nullptr ? binary : ".") + "/bin/tarvio-viewer";
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-bool Xdo(const std::string& arguments)
-{
-    int status = 0;
-    tarvio::testing::RunCommand("xdotool " + arguments + " 2>&1", status);
-    return status == 0;
-}
+using e2etest::Pause;
+using e2etest::ProgramPath;
+using e2etest::ReadAll;
+using e2etest::Xdo;
 
 // A child process with its standard output and error in files; killed when still running
 // at the end.
