@@ -8,6 +8,7 @@
 #include "platform/engine/VLSg/vlNode.h"
 #include "scenegraph/EngineConversions.h"
 #include "scenegraph/detail/EngineNodes.h"
+#include "scenegraph/detail/PositionWriter.h"
 #include "velmoraext/GeometryShader.h"
 
 #include <new>
@@ -73,6 +74,39 @@ Vor::Sg::vlGroup* EdgeBuilder::Build()
     return root.detach();
 }
 
+namespace
+{
+
+// Both ends of every edge of the list, in order, into the array of twice their number, and
+// the bound of the ends.
+void WriteEdgeEnds(const EdgeList& list, Vor::Gfx::vlVertexArray* array, Vor::Math::vlAABox& bound)
+{
+    detail::PositionWriter positions(array, 2 * list.getCount());
+    detail::PointBounds bounds(bound);
+    for (unsigned i = 0; i < list.getCount(); ++i)
+    {
+        const CEdge* edge = list.get(i);
+        const orlend::model::CVertex* ends[2] = {edge != nullptr ? edge->GetStartVertex() : nullptr,
+                                                 edge != nullptr ? edge->GetEndVertex() : nullptr};
+        for (unsigned k = 0; k < 2; ++k)
+        {
+            // The list holds only edges with both vertices; a null entry is drawn as a
+            // point at the origin rather than shifting the segments after it.
+            const Vor::Math::vlVec3f position = ends[k] != nullptr
+                                                    ? PointToVec3f(ends[k]->GetPosition())
+                                                    : Vor::Math::vlVec3f(0.0f, 0.0f, 0.0f);
+            if (ends[k] != nullptr)
+            {
+                bounds.Add(position);
+            }
+            positions.Set(2 * i + k, position);
+        }
+    }
+    bounds.StoreIn(bound);
+}
+
+} // namespace
+
 EdgeGroup* EdgeBuilder::BuildEdgeGroup(const EdgeProperty& property, EdgeList* list) const
 {
     vlSmartPointer<EdgeGroup> group = detail::MakeNode<EdgeGroup>();
@@ -94,30 +128,13 @@ EdgeGroup* EdgeBuilder::BuildEdgeGroup(const EdgeProperty& property, EdgeList* l
             detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
         Vor::Gfx::vlVertexFormat format;
         format.setHasPositions(true);
-        if (attr->configureVertexArray(format, 2 * edges, 1, nullptr) != 2 * edges)
+        if (attr->configureVertexArray(format, 2 * edges,
+                                       1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                       nullptr) != 2 * edges)
         {
             throw std::bad_alloc();
         }
-        for (unsigned i = 0; i < edges; ++i)
-        {
-            const CEdge* edge = list->get(i);
-            const orlend::model::CVertex* ends[2] = {
-                edge != nullptr ? edge->GetStartVertex() : nullptr,
-                edge != nullptr ? edge->GetEndVertex() : nullptr};
-            for (unsigned k = 0; k < 2; ++k)
-            {
-                // The list holds only edges with both vertices; a null entry is drawn as a
-                // point at the origin rather than shifting the segments after it.
-                const Vor::Math::vlVec3f position = ends[k] != nullptr
-                                                        ? PointToVec3f(ends[k]->GetPosition())
-                                                        : Vor::Math::vlVec3f(0.0f, 0.0f, 0.0f);
-                if (ends[k] != nullptr)
-                {
-                    bound->extendBy(position);
-                }
-                attr->setPosition(2 * i + k, position);
-            }
-        }
+        WriteEdgeEnds(*list, attr->getVertexArray(), *bound);
         attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, edges, 0, 0);
         node->addGeometryAttr(attr);
     }

@@ -257,6 +257,15 @@ void AppendFaceVertices(const CFace* face, std::vector<FaceVertex>& out, Tessela
     }
 }
 
+namespace
+{
+
+// The recent records kept apart from the large table (64 KB at most): as many as a long row
+// of a mesh's faces leaves behind before the next row meets them again.
+constexpr size_t kRecentSlots = 16384;
+
+} // namespace
+
 SharedFaceVertices::SharedFaceVertices(size_t expectedVertices, size_t expectedIndices)
 {
     m_vertices.reserve(expectedVertices);
@@ -267,6 +276,7 @@ SharedFaceVertices::SharedFaceVertices(size_t expectedVertices, size_t expectedI
         slots *= 2;
     }
     m_slots.assign(slots, 0);
+    m_recent.assign(std::min<size_t>(slots, kRecentSlots), 0);
 }
 
 namespace
@@ -296,12 +306,18 @@ bool SameBits(const FaceVertex& a, const FaceVertex& b)
 
 uint32_t SharedFaceVertices::Add(const FaceVertex& vertex)
 {
+    const uint64_t hash = HashOf(vertex);
+    uint32_t& recent = m_recent[static_cast<size_t>(hash >> 40) & (m_recent.size() - 1)];
+    if (recent != 0 && SameBits(m_vertices[recent - 1], vertex))
+    {
+        return recent - 1;
+    }
     if (2 * (m_vertices.size() + 1) > m_slots.size())
     {
         Grow();
     }
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = static_cast<size_t>(HashOf(vertex)) & mask;; at = (at + 1) & mask)
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask)
     {
         const uint32_t entry = m_slots[at];
         if (entry == 0)
@@ -318,10 +334,12 @@ uint32_t SharedFaceVertices::Add(const FaceVertex& vertex)
                 m_low[axis] = std::min(m_low[axis], vertex.position[axis]);
                 m_high[axis] = std::max(m_high[axis], vertex.position[axis]);
             }
+            recent = index + 1;
             return index;
         }
         if (SameBits(m_vertices[entry - 1], vertex))
         {
+            recent = entry;
             return entry - 1;
         }
     }

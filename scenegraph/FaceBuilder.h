@@ -128,6 +128,10 @@ private:
     std::vector<uint32_t> m_indices;
     // Open addressing over the records: 0 free, else the record's index plus 1.
     std::vector<uint32_t> m_slots;
+    // The records met last, by another part of the hash (0 none, else index plus 1): most
+    // vertices met again are a neighbouring face's, found here without a miss in the large
+    // table above.
+    std::vector<uint32_t> m_recent;
     std::vector<uint32_t> m_corners;
     float m_low[3] = {3.4e38f, 3.4e38f, 3.4e38f};
     float m_high[3] = {-3.4e38f, -3.4e38f, -3.4e38f};

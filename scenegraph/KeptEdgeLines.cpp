@@ -9,11 +9,13 @@
 #include "platform/engine/VLMath/vlVolume.h"
 #include "platform/engine/VLSg/vlNode.h"
 #include "scenegraph/detail/EngineNodes.h"
+#include "scenegraph/detail/PositionWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -235,7 +237,16 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
 {
     EdgeViewState colors;
     colors.options = const_cast<orlend::appearance::CRenderingOptions*>(&options);
-    std::map<EdgeStyleKey, std::vector<vlVec3f>> kept;
+    // Every style an edge may be drawn in, with the number of kept points it draws; the
+    // kept points are written straight into their bucket's array once it is counted.
+    struct Style
+    {
+        uint32_t points = 0;
+        int32_t bucket = -1;
+    };
+    std::map<EdgeStyleKey, Style> styles;
+    // The style of each kept edge (null for an edge not drawn or tested every frame).
+    std::vector<Style*> keptIn(m_edges.size(), nullptr);
     struct Pending
     {
         uint32_t edge;
@@ -275,56 +286,78 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
             {
                 if (outcome)
                 {
-                    kept[*outcome];
+                    styles[*outcome];
                 }
             }
             continue;
         }
         if (drawn)
         {
-            std::vector<vlVec3f>& points = kept[*drawn];
-            points.push_back(record.start);
-            points.push_back(record.end);
+            Style& style = styles[*drawn];
+            style.points += 2;
+            keptIn[i] = &style;
         }
     }
 
     m_buckets.clear();
-    m_buckets.reserve(kept.size());
-    std::map<EdgeStyleKey, int32_t> indices;
-    for (auto& [key, points] : kept)
+    m_buckets.reserve(styles.size());
+    std::vector<std::unique_ptr<detail::PositionWriter>> writers;
+    std::vector<detail::PointBounds> bounds;
+    std::vector<Vor::Core::vlSmartPointer<Vor::Math::vlAABox>> boxes;
+    for (auto& [key, style] : styles)
     {
-        indices[key] = static_cast<int32_t>(m_buckets.size());
+        style.bucket = static_cast<int32_t>(m_buckets.size());
         Bucket bucket;
         bucket.key = key;
-        const auto count = static_cast<unsigned>(points.size());
-        if (count > 0)
+        Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound =
+            detail::MakeNode<Vor::Math::vlAABox>();
+        bound->empty();
+        std::unique_ptr<detail::PositionWriter> writer;
+        if (style.points > 0)
         {
             Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
                 detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
             Vor::Gfx::vlVertexFormat format;
             format.setHasPositions(true);
-            if (attr->configureVertexArray(format, count, 1, nullptr) != count)
+            if (attr->configureVertexArray(format, style.points,
+                                           1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                           nullptr) != style.points)
             {
                 throw std::bad_alloc();
             }
-            Vor::Gfx::vlVertexArray* array = attr->getVertexArray();
-            Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound =
-                detail::MakeNode<Vor::Math::vlAABox>();
-            bound->empty();
-            for (unsigned v = 0; v < count; ++v)
-            {
-                array->setPosition(v, points[v]);
-                bound->extendBy(points[v]);
-            }
-            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, count / 2, 0, 0);
+            writer = std::make_unique<detail::PositionWriter>(attr->getVertexArray(), style.points);
+            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, style.points / 2, 0, 0);
             bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
             bucket.kept->addGeometryAttr(attr.get());
-            bucket.kept->setBound(bound.get());
-            bucket.keptPoints = count;
+            bucket.keptPoints = style.points;
         }
+        bounds.emplace_back(*bound);
+        boxes.push_back(bound);
+        writers.push_back(std::move(writer));
         m_buckets.push_back(std::move(bucket));
-        points.clear();
-        points.shrink_to_fit();
+    }
+    std::vector<uint32_t> written(m_buckets.size(), 0);
+    for (uint32_t i = 0; i < m_edges.size(); ++i)
+    {
+        if (keptIn[i] == nullptr)
+        {
+            continue;
+        }
+        const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
+        const EdgeRecord& record = m_edges[i];
+        writers[bucket]->Set(written[bucket]++, record.start);
+        writers[bucket]->Set(written[bucket]++, record.end);
+        bounds[bucket].Add(record.start);
+        bounds[bucket].Add(record.end);
+    }
+    writers.clear();
+    for (size_t i = 0; i < m_buckets.size(); ++i)
+    {
+        if (m_buckets[i].kept)
+        {
+            bounds[i].StoreIn(*boxes[i]);
+            m_buckets[i].kept->setBound(boxes[i].get());
+        }
     }
 
     m_tested.clear();
@@ -333,8 +366,8 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
     {
         Tested tested;
         tested.edge = p.edge;
-        tested.ifProfile = p.profileDrawn ? indices[p.ifProfile] : -1;
-        tested.ifNot = p.notDrawn ? indices[p.ifNot] : -1;
+        tested.ifProfile = p.profileDrawn ? styles[p.ifProfile].bucket : -1;
+        tested.ifNot = p.notDrawn ? styles[p.ifNot].bucket : -1;
         m_tested.push_back(tested);
     }
     // Room for every tested edge in each bucket it may reach, so that frames do not grow it.

@@ -30,11 +30,14 @@
 #include "velmoraext/VelmoraExtLibrary.h"
 #include "velmoraext/ViewerAttributes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scenegraph_tests
@@ -1120,6 +1123,48 @@ TEST_F(EdgeShadersTest, AGridIsDrawnFromItsKeptLinesWithNoEdgeTestedPerFrame)
     ASSERT_NE(KeptOf(group), nullptr);
     EXPECT_EQ(KeptOf(group)->GetTestedCount(), 0u);
     EXPECT_EQ(KeptOf(group)->GetEdgeCount(), 24u);
+    // Each kept segment is an edge's start and end, every edge once, and each bucket's bound
+    // is the box of its points.
+    std::vector<std::pair<vlVec3f, vlVec3f>> segments;
+    for (const tg::KeptEdgeLines::Bucket& bucket : KeptOf(group)->GetBuckets())
+    {
+        ASSERT_NE(bucket.kept.get(), nullptr);
+        Vor::Gfx::vlVertexArray* array = bucket.kept->getGeometryAttr(0)->getVertexArray();
+        ASSERT_EQ(array->getCount(), bucket.keptPoints);
+        Vor::Math::vlAABox box;
+        box.empty();
+        for (unsigned v = 0; v + 1 < array->getCount(); v += 2)
+        {
+            vlVec3f start;
+            vlVec3f end;
+            array->getPosition(v, start);
+            array->getPosition(v + 1, end);
+            box.extendBy(start);
+            box.extendBy(end);
+            segments.emplace_back(start, end);
+        }
+        EXPECT_EQ(bucket.kept->getBound()->getMin(), box.getMin());
+        EXPECT_EQ(bucket.kept->getBound()->getMax(), box.getMax());
+    }
+    const auto toVec = [](const CPoint3d& p)
+    { return vlVec3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)); };
+    std::vector<std::pair<vlVec3f, vlVec3f>> ends;
+    for (const CEdge* edge : grid.edges)
+    {
+        ends.emplace_back(toVec(edge->GetStartPosition()), toVec(edge->GetEndPosition()));
+    }
+    const auto byCoordinates =
+        [](const std::pair<vlVec3f, vlVec3f>& a, const std::pair<vlVec3f, vlVec3f>& b)
+    {
+        const std::array<float, 6> x = {a.first[0],  a.first[1],  a.first[2],
+                                        a.second[0], a.second[1], a.second[2]};
+        const std::array<float, 6> y = {b.first[0],  b.first[1],  b.first[2],
+                                        b.second[0], b.second[1], b.second[2]};
+        return x < y;
+    };
+    std::sort(segments.begin(), segments.end(), byCoordinates);
+    std::sort(ends.begin(), ends.end(), byCoordinates);
+    EXPECT_EQ(segments, ends);
 
     // A changed width makes the kept lines again.
     m_options->SetSilhouetteWidth(5);

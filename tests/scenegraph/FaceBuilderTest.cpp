@@ -338,5 +338,42 @@ TEST_F(FaceBuilderTest, AnEmptyFaceListGivesGeometryWithoutAttributes)
               nullptr);
 }
 
+// Far more distinct records than the table of recent ones holds, met again out of order:
+// every record keeps the index it was given first, and records that differ only in one bit
+// (a negative zero, one texture coordinate) stay apart.
+TEST(SharedFaceVerticesTest, ARecordMetAgainIsTheOneMadeFirstAndNoBitIsIgnored)
+{
+    constexpr uint32_t kRecords = 50000;
+    tarvio::graphics::SharedFaceVertices shared(16, 16);
+    const auto record = [](uint32_t i)
+    {
+        FaceVertex vertex = {};
+        vertex.position[0] = static_cast<float>(i % 317);
+        vertex.position[1] = static_cast<float>(i / 317);
+        vertex.normal[2] = 1.0f;
+        return vertex;
+    };
+    for (uint32_t i = 0; i < kRecords; ++i)
+    {
+        ASSERT_EQ(shared.Add(record(i)), i);
+    }
+    for (uint32_t k = 0; k < kRecords; ++k)
+    {
+        const uint32_t i = (k * 7919u) % kRecords;
+        ASSERT_EQ(shared.Add(record(i)), i) << "record " << i;
+        ASSERT_EQ(shared.Add(record(kRecords - 1 - i)), kRecords - 1 - i);
+    }
+    FaceVertex negativeZero = record(0);
+    negativeZero.position[0] = -0.0f;
+    FaceVertex textured = record(0);
+    textured.backTexture[1] = 1e-30f;
+    EXPECT_EQ(shared.Add(negativeZero), kRecords);
+    EXPECT_EQ(shared.Add(textured), kRecords + 1);
+    EXPECT_EQ(shared.Add(record(0)), 0u);
+    EXPECT_EQ(shared.Add(negativeZero), kRecords);
+    EXPECT_EQ(shared.GetVertices().size(), kRecords + 2);
+    EXPECT_EQ(shared.GetHigh()[1], static_cast<float>((kRecords - 1) / 317));
+}
+
 } // namespace
 } // namespace scenegraph_tests
