@@ -4,10 +4,8 @@
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
 #include "kernel/CFace.h"
-#include "kernel/FaceEnumerators.h"
+#include "kernel/CLoop.h"
 #include "operations/CSmoothNormalCache.h"
-
-#include <memory>
 
 namespace orlend::model
 {
@@ -38,11 +36,16 @@ bool CComponent::ResetVertexNormals()
             }
             auto* face = static_cast<CFace*>(entity);
             face->SetWorkFlag13(false);
-            std::unique_ptr<CEnumEdgeUseFace> uses(face->NewEdgeUseEnumerator());
-            CEdgeUse* use = nullptr;
-            while (uses != nullptr && uses->NextEdgeUse(use))
+            // Loop by loop on the stack: a model's every face passes here before its first
+            // frame.
+            for (int32_t i = 0; i < face->GetLoopCount(); ++i)
             {
-                use->SetNormalIndex(0);
+                CEnumEdgeUseLoop uses(face->GetLoopAt(i));
+                CEdgeUse* use = nullptr;
+                while (uses.NextEdgeUse(use))
+                {
+                    use->SetNormalIndex(0);
+                }
             }
         });
     return smooth;

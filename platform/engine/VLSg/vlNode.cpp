@@ -90,16 +90,21 @@ bool vlNode::holdsGuides()
     if (_boundGiven)
     {
         // A given bound says nothing about guides: they are looked for below, once.
-        Math::vlAABox scratch;
-        scratch.empty();
-        bool guides = false;
-        computeBound(scratch, guides);
-        _holdsGuides = guides;
+        _holdsGuides = computeGuides();
         _guidesValid = true;
-        return guides;
+        return _holdsGuides;
     }
     getBound();
     return _holdsGuides;
+}
+
+bool vlNode::computeGuides()
+{
+    Math::vlAABox scratch;
+    scratch.empty();
+    bool guides = false;
+    computeBound(scratch, guides);
+    return guides;
 }
 
 void vlNode::clearBoundHere()

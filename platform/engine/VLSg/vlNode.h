@@ -72,6 +72,9 @@ protected:
     void invalidateBound();
     // Computes the bound (and whether guides lie below) into the box.
     virtual void computeBound(Math::vlAABox& box, bool& guides);
+    // Whether guides lie at or below the node, for a node whose bound is given: by default
+    // found by computing the bound.
+    virtual bool computeGuides();
     void ensureBox();
 
     Math::vlAABox* _bound = nullptr;
@@ -189,6 +192,8 @@ class VL_SG_API vlGeometry : public vlNode
 
 protected:
     void computeBound(Math::vlAABox& box, bool& guides) override;
+    // The node's own flag: no vertex needs reading.
+    bool computeGuides() override { return isFlagSet(kGuide); }
     void drawDirect(Gfx::vlVisualContext* context);
     void deleteRenderList();
 

@@ -351,6 +351,19 @@ TEST_F(BoundTest, BoundsFollowTheScene)
     EXPECT_TRUE(root->holdsGuides());
     EXPECT_FALSE(moved->holdsGuides());
     EXPECT_EQ(guide->getBound()->getMax(), Math::vlVec3f(101, 101, 0));
+    // A geometry whose bound is given says from its flag whether it is a guide, and so does
+    // the group above it.
+    for (const bool flagged : {false, true})
+    {
+        auto leaf = sg_test::quadNode(0, 0, 1, 1);
+        leaf->setFlag(vlGeometry::kGuide, flagged);
+        leaf->setBound(given.get());
+        vlSmartPointer<vlGroup> holder(vlGroup::_instantiateRef());
+        holder->appendChild(leaf.get());
+        EXPECT_EQ(leaf->holdsGuides(), flagged);
+        EXPECT_EQ(holder->holdsGuides(), flagged);
+        EXPECT_EQ(leaf->getBound()->getMax(), Math::vlVec3f(5, 5, 5)) << "still given";
+    }
 
     // A node with nothing to draw has an empty bound; a volume that is not a box clears.
     vlSmartPointer<vlGroup> empty(vlGroup::_instantiateRef());
