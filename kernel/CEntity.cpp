@@ -605,7 +605,7 @@ void SetEntityParent(CEntity* entity, CEntity* parent)
 
 namespace
 {
-constinit thread_local int32_t t_entityReadDepth = 0;
+constinit thread_local int32_t t_quietEntityChanges = 0;
 // The outermost collection of unheld read entities on the thread, or null.
 constinit thread_local UnheldReadEntities* t_unheld = nullptr;
 } // namespace
@@ -704,19 +704,19 @@ void ForgetUnheldReadEntity(const CEntity* entity)
     }
 }
 
-EntityReadScope::EntityReadScope()
+QuietEntityChanges::QuietEntityChanges()
 {
-    ++t_entityReadDepth;
+    ++t_quietEntityChanges;
 }
 
-EntityReadScope::~EntityReadScope()
+QuietEntityChanges::~QuietEntityChanges()
 {
-    --t_entityReadDepth;
+    --t_quietEntityChanges;
 }
 
 void PostEntityChanged(CEntity* entity)
 {
-    if (t_entityReadDepth != 0)
+    if (t_quietEntityChanges != 0)
     {
         return;
     }

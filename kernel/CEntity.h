@@ -263,20 +263,21 @@ void ResetEntityIdentifiers();
 int32_t GetNextEntityIdentifier();
 // Answers the next identifier and moves the counter on, for entities made by copying.
 int32_t TakeNextEntityIdentifier();
-// Posts "EntityChanged" with the entity unless the current model suppresses it, or the entity
-// is made by a file read on this thread (see EntityReadScope).
+// Posts "EntityChanged" with the entity unless the current model suppresses it, or changes on
+// this thread are quiet (see QuietEntityChanges).
 void PostEntityChanged(CEntity* entity);
 
 // While one lives, "EntityChanged" is not posted for changes made on this thread: a model
 // file's reader links the entities it makes, millions of changes that nobody can have seen
-// yet. Undo recording is suspended during a read, so the changes leave no other trace.
-class EntityReadScope
+// yet, and a model's teardown erases every entity of a model its observers have heard go.
+// Undo recording is suspended in both, so the changes leave no other trace.
+class QuietEntityChanges
 {
 public:
-    EntityReadScope();
-    ~EntityReadScope();
-    EntityReadScope(const EntityReadScope&) = delete;
-    EntityReadScope& operator=(const EntityReadScope&) = delete;
+    QuietEntityChanges();
+    ~QuietEntityChanges();
+    QuietEntityChanges(const QuietEntityChanges&) = delete;
+    QuietEntityChanges& operator=(const QuietEntityChanges&) = delete;
 };
 // The entities that a file's read made and no holder kept: a reader that skips an entity it
 // read (one an entity list cannot hold, a slot of the wrong kind) notes it, and a definition

@@ -286,6 +286,7 @@ void CTarvioModel::DestroyMembers()
     // Observers heard "DeleteModelNotification": neither the members nor the model's
     // current spell for their erasure are news.
     CNotificationSuspender quiet;
+    QuietEntityChanges quietEntities;
     CurrentModelScope scope(this);
     UndoRecordingSuspender suspender;
     EraseQuietly(m_attributes);

@@ -457,7 +457,7 @@ void ModelFileReader::ReadFields(CTarvioModel& model, mfc::CArchive& archive,
     int32_t cleanOnSave = 0;
     {
         // Every entity of this block is made by the read.
-        EntityReadScope readScope;
+        QuietEntityChanges readScope;
         OldVertexList oldVertices;
         oldVertices.Read(archive);
         CComponent* root = model.GetRootComponent();

@@ -322,14 +322,14 @@ TEST_F(EntityTest, MarkChangedPostsUnlessTheModelSuppresses)
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{"EntityChanged"});
 }
 
-TEST_F(EntityTest, MarkChangedPostsNothingWhileAnEntityReadScopeLivesOnThisThread)
+TEST_F(EntityTest, MarkChangedPostsNothingWhileChangesAreQuietOnThisThread)
 {
     CTestShape shape;
     NotificationRecorder recorder;
     {
-        EntityReadScope outer;
+        QuietEntityChanges outer;
         {
-            EntityReadScope inner;
+            QuietEntityChanges inner;
             shape.SetValue(3);
         }
         shape.SetValue(4);
