@@ -40,6 +40,16 @@ wxColour SystemColour(int index)
 
 constexpr int kTabKey = 9;
 
+// Lets the key go on to the focused control and the accelerators without offering its hook
+// event to the windows above the panel. A hook event that comes back handled ends the key on
+// GTK, allowed next event or not: neither the control nor the accelerators would get it.
+// Skipped, it goes on as an ordinary key; with its propagation stopped, no hook above sees it.
+void PassKeyOnBelowHooks(wxKeyEvent& event)
+{
+    event.StopPropagation();
+    event.Skip();
+}
+
 } // namespace
 
 PanelKeyHook SetPanelKeyHook(PanelKeyHook hook)
@@ -369,7 +379,7 @@ void CPanelContent::OnCharHook(wxKeyEvent& event)
     if (WantsKey(controlId, event.GetKeyCode()))
     {
         // The control takes it; the frame's key hook does not see it.
-        event.DoAllowNextEvent();
+        PassKeyOnBelowHooks(event);
         return;
     }
     if (!KeyHookSlot().Get())
@@ -382,7 +392,8 @@ void CPanelContent::OnCharHook(wxKeyEvent& event)
     {
         return;
     }
-    event.DoAllowNextEvent();
+    // Not the view's: on to the focused control and the frame's accelerators.
+    PassKeyOnBelowHooks(event);
 }
 
 // ---------------------------------------------------------------------------------------

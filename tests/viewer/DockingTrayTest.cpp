@@ -413,6 +413,71 @@ TEST_F(PanelTest, TabAndEditableBoxesKeepKeysOthersGoToTheView)
     panel->Destroy();
 }
 
+// A key pressed in the focused window reaches it only when its hook event comes back not
+// handled: on GTK a handled hook event ends the key, whatever DoAllowNextEvent says. The hook
+// goes up from the focused window, as the toolkit sends it; true when it came back handled.
+bool SendHookFrom(wxWindow* focused, int keyCode, bool controlDown)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = keyCode;
+    key.m_controlDown = controlDown;
+    key.SetEventObject(focused);
+    return focused->HandleWindowEvent(key);
+}
+
+TEST_F(PanelTest, AnEditBoxGetsItsKeysAndKeysThePanelLeavesGoOnToTheFrame)
+{
+    int hooksAtFrame = 0;
+    TrayFixture fixture;
+    fixture.frame->Bind(wxEVT_CHAR_HOOK,
+                        [&hooksAtFrame](wxKeyEvent& event)
+                        {
+                            ++hooksAtFrame;
+                            event.Skip();
+                        });
+    auto* panel = new TestPanel("Typing", 150);
+    ASSERT_TRUE(panel->Create(fixture.frame));
+    panel->Show();
+    wxWindow* edit = panel->FindWindow(kEditId);
+    edit->SetFocus();
+    PumpFor(20);
+    ASSERT_EQ(wxWindow::FindFocus(), edit);
+
+    struct Key
+    {
+        const char* name;
+        int code;
+        bool control;
+    };
+    const Key typed[] = {
+        {"digit", '5', false},     {"BackSpace", WXK_BACK, false}, {"Delete", WXK_DELETE, false},
+        {"Left", WXK_LEFT, false}, {"Right", WXK_RIGHT, false},    {"Home", WXK_HOME, false},
+        {"End", WXK_END, false},   {"Ctrl+A", 'A', true},          {"Return", WXK_RETURN, false},
+        {"Tab", WXK_TAB, false},   {"Ctrl+O", 'O', true}};
+    for (const Key& key : typed)
+    {
+        EXPECT_FALSE(SendHookFrom(edit, key.code, key.control)) << key.name;
+    }
+    EXPECT_EQ(hooksAtFrame, 0);
+
+    // A box that does not keep the key: up to the frame without a view hook; with one, the
+    // view's or on to the accelerators past the frame's hook.
+    wxWindow* readOnly = panel->FindWindow(kReadOnlyId);
+    readOnly->SetFocus();
+    PumpFor(20);
+    ASSERT_EQ(wxWindow::FindFocus(), readOnly);
+    EXPECT_FALSE(SendHookFrom(readOnly, 'O', true));
+    EXPECT_EQ(hooksAtFrame, 1);
+    bool viewTakes = false;
+    orlend::utils::ScopedHook installed(SetPanelKeyHook,
+                                        [&viewTakes](const wxKeyEvent&) { return viewTakes; });
+    EXPECT_FALSE(SendHookFrom(readOnly, 'O', true));
+    viewTakes = true;
+    EXPECT_TRUE(SendHookFrom(readOnly, 'W', false));
+    EXPECT_EQ(hooksAtFrame, 1);
+    panel->Destroy();
+}
+
 // Records the header's reports.
 class RecordingObserver : public IDockingPanelObserver
 {
