@@ -64,93 +64,11 @@ const char16_t kProductKey[] = u"Software\\Tarvio\\Tarvio 2016";
 const char16_t kFrameworkKey[] = u"Software\\Tarvio\\Viewer";
 
 using e2etest::Pause;
+using e2etest::Program;
 using e2etest::ProgramPath;
 using e2etest::ReadAll;
+using e2etest::WindowName;
 using e2etest::Xdo;
-
-// The program as a child: standard output and error go to files of the temporary home.
-class Program
-{
-public:
-    Program(const std::vector<std::string>& arguments, const std::string& outFile,
-            const std::string& errorFile)
-        : m_outFile(outFile), m_errorFile(errorFile)
-    {
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0 && error >= 0)
-            {
-                dup2(out, 1);
-                dup2(error, 2);
-            }
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-            {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && !m_ended)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    std::string Output() const { return ReadAll(m_outFile); }
-    std::string Errors() const { return ReadAll(m_errorFile); }
-
-    // True while the program runs; its status is kept once it has ended.
-    bool Running()
-    {
-        if (m_ended)
-        {
-            return false;
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-        {
-            m_ended = true;
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return !m_ended;
-    }
-    // The exit status, or -1 when it did not end in time (it is killed then).
-    int Wait(int milliseconds)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Running() && Clock::now() < end)
-        {
-            Pause(20);
-        }
-        if (Running())
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_ended = true;
-            m_status = -1;
-        }
-        return m_status;
-    }
-
-private:
-    std::string m_outFile;
-    std::string m_errorFile;
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_status = -1;
-};
 
 // The mapped top-level windows of the process (by _NET_WM_PID), optionally only those whose
 // WM_NAME contains the text.
@@ -197,18 +115,6 @@ std::vector<Window> WindowsOf(Display* display, pid_t pid)
         XFree(children);
     }
     return found;
-}
-
-std::string WindowName(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string text;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr)
-    {
-        text = name;
-        XFree(name);
-    }
-    return text;
 }
 
 // The first mapped descendant of the window of exactly the size; 0 when none.

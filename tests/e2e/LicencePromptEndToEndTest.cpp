@@ -58,90 +58,11 @@ constexpr ControlPoint kContinue = {338.5, 314, true};
 constexpr ControlPoint kExit = {397.5, 314, true};
 
 using e2etest::Pause;
+using e2etest::Program;
 using e2etest::ProgramPath;
 using e2etest::ReadAll;
+using e2etest::WindowName;
 using e2etest::Xdo;
-
-// A child process with its standard output and error in files; killed when still running
-// at the end.
-class Child
-{
-public:
-    Child(const std::vector<std::string>& arguments, const std::string& errorFile)
-        : m_errorFile(errorFile)
-    {
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (error >= 0)
-            {
-                dup2(error, 1);
-                dup2(error, 2);
-            }
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-            {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child()
-    {
-        if (Running())
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    std::string Errors() const { return ReadAll(m_errorFile); }
-
-    bool Running()
-    {
-        int status = 0;
-        if (!m_ended && waitpid(m_pid, &status, WNOHANG) == m_pid)
-        {
-            m_ended = true;
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return !m_ended;
-    }
-    // The exit status, or -1 when it did not end in time.
-    int Wait(int milliseconds)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Running() && Clock::now() < end)
-        {
-            Pause(20);
-        }
-        return m_ended ? m_status : -1;
-    }
-
-private:
-    std::string m_errorFile;
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_status = -1;
-};
-
-std::string WindowName(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string text;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr)
-    {
-        text = name;
-        XFree(name);
-    }
-    return text;
-}
 
 // How the pointer leaves the dialog.
 enum class Answer
@@ -223,9 +144,9 @@ protected:
         int status = 0;
         tarvio::testing::RunCommand("command -v openbox", status);
         ASSERT_EQ(status, 0) << "openbox is missing (scripts/install-deps.sh installs it)";
-        manager = std::make_unique<Child>(
+        manager = std::make_unique<Program>(
             std::vector<std::string>{"/bin/sh", "-c", "exec openbox --sm-disable"},
-            home.PathTo("openbox.txt"));
+            home.PathTo("openbox.out"), home.PathTo("openbox.txt"));
         // The manager has taken the screen once its root names the check window.
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         ASSERT_TRUE(WaitFor(
@@ -260,7 +181,8 @@ protected:
         static double measuredY = 0.0;
         if (measuredX == 0.0)
         {
-            Child program({ProgramPath()}, home.PathTo("measure.txt"));
+            Program program({ProgramPath()}, home.PathTo("measure.out"),
+                            home.PathTo("measure.txt"));
             std::vector<Window> dialogs;
             ASSERT_TRUE(WaitFor(
                 program, [&] { return !(dialogs = Titled(program.Pid(), "License")).empty(); },
@@ -276,7 +198,7 @@ protected:
     }
 
     // Until the condition holds, the child ends or the time runs out.
-    static bool WaitFor(Child& child, const std::function<bool()>& condition, int milliseconds)
+    static bool WaitFor(Program& child, const std::function<bool()>& condition, int milliseconds)
     {
         const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
         while (Clock::now() < end)
@@ -345,13 +267,13 @@ protected:
     std::string originalDisplay;
     double unitX = 0.0;
     double unitY = 0.0;
-    std::unique_ptr<Child> manager;
+    std::unique_ptr<Program> manager;
 };
 
 TEST_P(LicencePromptByMouse, TheButtonsAnswerTheirClicks)
 {
     const Row& row = GetParam();
-    Child program({ProgramPath()}, home.PathTo("program.txt"));
+    Program program({ProgramPath()}, home.PathTo("program.out"), home.PathTo("program.txt"));
     std::vector<Window> dialogs;
     ASSERT_TRUE(WaitFor(
         program, [&] { return !(dialogs = Titled(program.Pid(), "License")).empty(); }, 30000))
