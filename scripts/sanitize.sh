@@ -41,11 +41,13 @@ CI_GFX_TESTS='^(ImageFileTest|All/TgaCases|All/ConvertedFiles)(\.|$)'
 # screen) and the models nested as deeply as a file may nest them.
 CI_VIEW_TESTS='^(ViewFuzzReplay|DeepNestingTest)(\.|$)'
 
+build_began=$SECONDS
 if [ "$scope" = ci ]; then
     cmake --build build-asan -j"$jobs" --target "${CI_TARGETS[@]}"
 else
     cmake --build build-asan -j"$jobs"
 fi
+echo "sanitizer build: $(awk "BEGIN { print ($SECONDS - $build_began) / 60 }") min"
 
 # Mesa unloads its software driver when a program closes its display or EGL connection, so
 # by the time LeakSanitizer looks, the driver's own allocations come from a module that no

@@ -14,19 +14,46 @@ cd "$(dirname "$0")/.."
 # own, removed at the end, so repeated runs leave nothing in the system's temporary folder.
 TMPDIR="$(mktemp -d)"
 export TMPDIR
-trap 'rm -rf "$TMPDIR"' EXIT
+
+# Each stage's wall-clock minutes, printed as a table when the run ends (also when a stage
+# fails), so every log shows where its time went.
+stage_names=()
+stage_seconds=()
+stage_began=$SECONDS
+stage_done() {
+    stage_names+=("$1")
+    stage_seconds+=($((SECONDS - stage_began)))
+    stage_began=$SECONDS
+}
+print_stages() {
+    local i
+    echo "== stage minutes =="
+    for i in "${!stage_names[@]}"; do
+        printf '%-20s %6.1f\n' "${stage_names[$i]}" "$(awk "BEGIN { print ${stage_seconds[$i]} / 60 }")"
+    done
+    if [ $((SECONDS - stage_began)) -gt 0 ]; then
+        printf '%-20s %6.1f\n' "(unfinished)" "$(awk "BEGIN { print ($SECONDS - $stage_began) / 60 }")"
+    fi
+    printf '%-20s %6.1f\n' total "$(awk "BEGIN { print $SECONDS / 60 }")"
+}
+trap 'print_stages; rm -rf "$TMPDIR"' EXIT
 
 bash scripts/install-deps.sh
+stage_done install
 # Precompiled headers, the test sources compiled in batches and line tables only for debug
 # information keep the cold build within its time (docs/architecture.md, "Build time").
 cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
+stage_done configure
 cmake --build build
+stage_done build
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
+stage_done suite
 
 # The tests of the folders that read outside files, with the replayed fuzz corpora, under the
 # address, undefined-behaviour and leak sanitizers, in build-asan/: any report fails the run.
 bash scripts/sanitize.sh --ci
+stage_done sanitizer
 
