@@ -89,11 +89,11 @@ bool CheckPaneText(const uint8_t* data, size_t size)
     {
         return SameLayout(layout, sentinel);
     }
-    // A name or caption that ends in "\\" has no written form: its separator would read as
+    // A name or caption that ends in a backslash has no written form: its separator would read as
     // escaped (the format's own limit, which a saved pane never meets).
-    for (const std::u16string* text : {&layout.name, &layout.caption})
+    for (const std::u16string* field : {&layout.name, &layout.caption})
     {
-        if (!text->empty() && text->back() == u'\\')
+        if (!field->empty() && field->back() == u'\\')
         {
             return true;
         }
