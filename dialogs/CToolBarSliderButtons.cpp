@@ -1,5 +1,6 @@
 #include "dialogs/CToolBarSliderButtons.h"
 
+#include "foundation/StoredGeometry.h"
 #include "foundation/orlend_ustring.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
@@ -420,6 +421,7 @@ void CToolBarGradientSliderButton::Serialize(CArchive& archive)
     rect.top = ArchiveReadInt32(archive);
     rect.right = ArchiveReadInt32(archive);
     rect.bottom = ArchiveReadInt32(archive);
+    rect = ClampStoredRect(rect);
     // The rectangle is the button's size: a window of another size than a toolbar can hold
     // is refused.
     constexpr int kMaxSide = 4096;
@@ -430,9 +432,11 @@ void CToolBarGradientSliderButton::Serialize(CArchive& archive)
     }
     m_sliderRect = rect;
     m_sliderStyle = static_cast<DWORD>(ArchiveReadInt32(archive));
-    m_min = ArchiveReadInt32(archive);
-    m_max = ArchiveReadInt32(archive);
-    m_pos = ArchiveReadInt32(archive);
+    // The range and position are small (days of a year, minutes of a day): bounded as the
+    // stored places are, the slider's differences of them stay in range.
+    m_min = ClampStoredCoordinate(ArchiveReadInt32(archive));
+    m_max = ClampStoredCoordinate(ArchiveReadInt32(archive));
+    m_pos = ClampStoredCoordinate(ArchiveReadInt32(archive));
     for (OptionalColour* colour : {&m_single, &m_start, &m_end, &m_selection})
     {
         colour->set = ArchiveReadBool(archive);
@@ -544,8 +548,8 @@ void CToolBarDateSliderButton::Serialize(CArchive& archive)
     }
     m_labels = ReadText(archive);
     m_fontFace = ReadText(archive);
-    m_daysInYear = ArchiveReadInt32(archive);
-    m_dayOfYear = ArchiveReadInt32(archive);
+    m_daysInYear = ClampStoredCoordinate(ArchiveReadInt32(archive));
+    m_dayOfYear = ClampStoredCoordinate(ArchiveReadInt32(archive));
     m_flag = ArchiveReadBool(archive);
 }
 

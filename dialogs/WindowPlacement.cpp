@@ -1,6 +1,7 @@
 #include "dialogs/WindowPlacement.h"
 
 #include "foundation/RegistryAccess.h"
+#include "foundation/StoredGeometry.h"
 #include "foundation/SystemQueries.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ void ReadWindowPlacementProfile(WINDOWPLACEMENT& placement, const orlend_ustring
         int32_t& field = Field(placement, i);
         field = GetProfileInt(section, orlend_ustring(kPlacementKeys[i]), field);
     }
+    placement.ptMinPosition = ClampStoredPoint(placement.ptMinPosition);
+    placement.ptMaxPosition = ClampStoredPoint(placement.ptMaxPosition);
+    placement.rcNormalPosition = ClampStoredRect(placement.rcNormalPosition);
 }
 
 void WriteWindowPlacementProfile(const WINDOWPLACEMENT& placement, const orlend_ustring& section)

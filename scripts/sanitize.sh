@@ -6,8 +6,9 @@
 #                                outside files)
 #   scripts/sanitize.sh --ci     the tests of the folders that read outside files (kernel,
 #                                model, XML and zip, image utilities, the image files of the
-#                                rendering library, the settings hives, model files drawn by
-#                                the view) with the replayed fuzz corpora: the part CI runs
+#                                rendering library, the settings hives and records, HTTP
+#                                responses, model files drawn by the view) with the replayed
+#                                fuzz corpora: the part CI runs
 # JOBS sets the parallel build jobs and tests (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,14 +33,17 @@ cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON \
 
 # The executables of the folders that read outside files, and their CTest labels.
 CI_TARGETS=(kernel_tests model_tests classification_tests xml_tests imageutils_tests
-    win32_tests gfx_tests shadows_view_fuzz_tests)
-CI_LABELS='^(kernel|model|model/classification|xml|imageutils|platform/win32)$'
+    win32_tests gfx_tests shadows_view_fuzz_tests viewer_records_tests webdata_tests)
+CI_LABELS='^(kernel|model|model/classification|xml|imageutils|platform/win32|viewer/records)$'
 # Of the rendering library's tests, the suites of the image files and their fuzz corpus (a
 # CTest test per suite, or per case as "Suite.Case").
 CI_GFX_TESTS='^(ImageFileTest|All/TgaCases|All/ConvertedFiles)(\.|$)'
 # Of the view's tests, the replay of the view fuzz target's corpus (model files drawn off
 # screen) and the models nested as deeply as a file may nest them.
 CI_VIEW_TESTS='^(ViewFuzzReplay|DeepNestingTest)(\.|$)'
+# Of the HTTP client's tests, the replay of the HTTP response fuzz target's corpus and the
+# table of response header lines.
+CI_HTTP_TESTS='^(HttpResponseFuzzReplay|Table/ResponseHeaderTable)(\.|$)'
 
 build_began=$SECONDS
 if [ "$scope" = ci ]; then
@@ -76,6 +80,7 @@ if [ "$scope" = ci ]; then
     run_tests -L "$CI_LABELS"
     run_tests -L '^gfx$' -R "$CI_GFX_TESTS"
     run_tests -L '^shadows$' -R "$CI_VIEW_TESTS"
+    run_tests -L '^webdata$' -R "$CI_HTTP_TESTS"
 else
     run_tests
 fi

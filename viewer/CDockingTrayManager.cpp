@@ -1,12 +1,14 @@
 #include "viewer/CDockingTrayManager.h"
 
 #include "foundation/LocalizedString.h"
+#include "foundation/StoredGeometry.h"
 #include "lunatra/WxText.h"
 #include "platform/win32/Registry.h"
 #include "viewer/CNewTrayDialog.h"
 #include "viewer/CRenameTrayDialog.h"
 #include "viewer/DockingTrayAutoHide.h"
 #include "viewer/DockingTrayTabs.h"
+#include "viewer/StoredPlaces.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -198,8 +200,7 @@ constexpr int32_t kPlaceFloating = 2;
 // sizes within a large desktop.
 constexpr int32_t kMaxDockLayer = 10;
 constexpr int32_t kMaxDockRow = 10;
-constexpr int32_t kMaxPlaceCoordinate = 32767;
-constexpr int32_t kMinFloatingSide = 40;
+constexpr int32_t kMaxPlaceCoordinate = kMaxStoredCoordinate;
 
 wxAuiPaneInfo* OwnPane(CDockingTray* tray)
 {
@@ -251,21 +252,21 @@ void RestorePlace(const TrayRegistry& registry, const orlend_ustring& trayKey, C
     }
     if (place == kPlaceFloating)
     {
-        const wxRect rect(registry.ReadDword(trayKey, u"FloatX", 0),
-                          registry.ReadDword(trayKey, u"FloatY", 0),
-                          registry.ReadDword(trayKey, u"FloatWidth", 0),
-                          registry.ReadDword(trayKey, u"FloatHeight", 0));
-        const bool sized = rect.width >= kMinFloatingSide && rect.height >= kMinFloatingSide &&
-                           rect.width <= kMaxPlaceCoordinate && rect.height <= kMaxPlaceCoordinate;
+        ScreenRect rect;
+        gdi::POINT caption{};
+        const bool sized = FloatingPlaceFromStored(
+            registry.ReadDword(trayKey, u"FloatX", 0), registry.ReadDword(trayKey, u"FloatY", 0),
+            registry.ReadDword(trayKey, u"FloatWidth", 0),
+            registry.ReadDword(trayKey, u"FloatHeight", 0), rect, caption);
         // The frame's caption, near its top left, must be on a display to be dragged back.
         if (!sized || !pane->IsFloatable() ||
-            wxDisplay::GetFromPoint(rect.GetTopLeft() +
-                                    wxPoint(kMinFloatingSide / 2, kMinFloatingSide / 2)) ==
-                wxNOT_FOUND)
+            wxDisplay::GetFromPoint(wxPoint(caption.x, caption.y)) == wxNOT_FOUND)
         {
             return;
         }
-        pane->Float().FloatingPosition(rect.GetPosition()).FloatingSize(rect.GetSize());
+        pane->Float()
+            .FloatingPosition(wxPoint(rect.x, rect.y))
+            .FloatingSize(wxSize(rect.width, rect.height));
     }
     else
     {
@@ -486,15 +487,15 @@ void CDockingTrayManager::LoadTrays(wxFrame* mainFrame)
     m_mainFrame = mainFrame;
     BindFrame(mainFrame);
     const TrayRegistry registry(GetRegistryPath() + u"\\Trays");
+    // No count, or one that no save writes (below one, above the trays the manager allows),
+    // gives the default trays.
     const int32_t count = registry.ReadDword(orlend_ustring(), u"Count", 0);
-    if (count == 0)
+    if (count < 1 || count > GetMaxTrays())
     {
         CreateDefaultTrays(mainFrame);
         return;
     }
-    // A damaged count makes no more trays than the manager allows.
-    const int trays = std::min<int32_t>(count, GetMaxTrays());
-    for (int i = 0; i < trays; ++i)
+    for (int i = 0; i < count; ++i)
     {
         (void)RestoreTray(mainFrame, i);
     }

@@ -3,6 +3,7 @@
 #include "dialogs/CStatusBarEx.h"
 #include "foundation/HookSlot.h"
 #include "foundation/LocalizedString.h"
+#include "foundation/StoredGeometry.h"
 #include "foundation/SystemQueries.h"
 #include "lunatra/WxText.h"
 #include "scenes/CTarvioPage.h"
@@ -16,6 +17,7 @@
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
 #include "viewer/IDockingTrayManager.h"
+#include "viewer/StoredPlaces.h"
 #include "viewer/TestControl.h"
 #include "viewer/ToolBarTables.h"
 #include "viewer/WinBmpWx.h"
@@ -243,42 +245,22 @@ CMainFrame::TrayManagerFactory CMainFrame::SetTrayManagerFactory(TrayManagerFact
 
 wxRect CMainFrame::KeepOnScreen(const wxRect& rect, int screenWidth, int screenHeight)
 {
-    wxRect kept = rect;
-    kept.SetWidth(std::min(std::max(kept.GetWidth(), 0), screenWidth));
-    kept.SetHeight(std::min(std::max(kept.GetHeight(), 0), screenHeight));
-    if (kept.GetLeft() + kept.GetWidth() > screenWidth)
-    {
-        kept.SetLeft(screenWidth - kept.GetWidth());
-    }
-    if (kept.GetTop() + kept.GetHeight() > screenHeight)
-    {
-        kept.SetTop(screenHeight - kept.GetHeight());
-    }
-    kept.SetLeft(std::max(kept.GetLeft(), 0));
-    kept.SetTop(std::max(kept.GetTop(), 0));
-    return kept;
+    const ScreenRect kept =
+        KeepRectOnScreen({rect.x, rect.y, rect.width, rect.height}, screenWidth, screenHeight);
+    return wxRect(kept.x, kept.y, kept.width, kept.height);
 }
 
 CMainFrame::CreatePlacement CMainFrame::ComputeCreatePlacement(const WINDOWPLACEMENT& stored,
                                                                int screenWidth, int screenHeight)
 {
     CreatePlacement placement;
-    const gdi::RECT& r = stored.rcNormalPosition;
-    const bool onScreen = r.left < screenWidth && r.right > 0 && r.top < screenHeight &&
-                          r.bottom > 0 && r.right > r.left && r.bottom > r.top;
-    if (r.bottom != 0 && onScreen)
+    const StartPlace place =
+        StartPlaceFromStored(stored.rcNormalPosition, stored.showCmd, screenWidth, screenHeight);
+    if (place.positioned)
     {
-        if (stored.showCmd == SW_SHOWMAXIMIZED)
-        {
-            placement.position = wxPoint(0, 0);
-            placement.size = wxSize(screenWidth, screenHeight);
-            placement.maximized = true;
-            return placement;
-        }
-        const wxRect kept = KeepOnScreen(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
-                                         screenWidth, screenHeight);
-        placement.position = kept.GetPosition();
-        placement.size = kept.GetSize();
+        placement.position = wxPoint(place.rect.x, place.rect.y);
+        placement.size = wxSize(place.rect.width, place.rect.height);
+        placement.maximized = place.maximized;
         return placement;
     }
     // The default size is below every screen's, so the window is 100 pixels narrower and

@@ -1,6 +1,7 @@
 #include "viewer/ToolBarBase.h"
 
 #include "foundation/LocalizedString.h"
+#include "foundation/StoredGeometry.h"
 #include "kernel/CArchive.h"
 #include "kernel/CArchiveException.h"
 #include "kernel/CMemFile.h"
@@ -1080,7 +1081,12 @@ void CToolBarBase::Serialize(CArchive& archive)
         }
         return;
     }
-    m_loadedPane = ToWxString(ReadBoundedString(archive, kMaxPaneText));
+    const orlend::utils::orlend_ustring paneText = ReadBoundedString(archive, kMaxPaneText);
+    m_hasLoadedPane = !paneText.empty();
+    if (m_hasLoadedPane && !ParsePaneLayoutText(paneText, m_loadedPane))
+    {
+        orlend::mfc::ThrowArchiveException(CArchiveException::genericException);
+    }
     const uint32_t count = orlend::mfc::ArchiveReadUInt32(archive);
     if (count > kMaxButtons)
     {
@@ -1148,7 +1154,10 @@ bool CToolBarBase::LoadRecord(const std::vector<uint8_t>& record)
         return false;
     }
     m_recordLoaded = false;
-    ApplyLoadedPane(m_loadedPane);
+    if (m_hasLoadedPane)
+    {
+        ApplyLoadedPane(m_loadedPane);
+    }
     RemoveAllButtons();
     for (auto& button : m_loadedButtons)
     {
@@ -1159,10 +1168,10 @@ bool CToolBarBase::LoadRecord(const std::vector<uint8_t>& record)
     return true;
 }
 
-void CToolBarBase::ApplyLoadedPane(const wxString& text)
+void CToolBarBase::ApplyLoadedPane(const PaneLayout& stored)
 {
     wxAuiManager* manager = GetPaneManager();
-    if (manager == nullptr || text.empty())
+    if (manager == nullptr)
     {
         return;
     }
@@ -1171,11 +1180,9 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
     {
         return;
     }
-    wxAuiPaneInfo stored;
-    manager->LoadPaneInfo(text, stored);
     // Only where the bar was is taken: its name, caption (in the current language), kind
     // and docking rules stay the program's.
-    const int direction = stored.dock_direction;
+    const int direction = stored.direction;
     const bool dockable = (direction == wxAUI_DOCK_TOP && pane.IsTopDockable()) ||
                           (direction == wxAUI_DOCK_BOTTOM && pane.IsBottomDockable()) ||
                           (direction == wxAUI_DOCK_LEFT && pane.IsLeftDockable()) ||
@@ -1183,9 +1190,10 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
     if (stored.IsFloating() && pane.IsFloatable())
     {
         pane.Float();
-        if (stored.floating_pos != wxDefaultPosition)
+        if (stored.floatX != -1 || stored.floatY != -1)
         {
-            pane.FloatingPosition(stored.floating_pos);
+            pane.FloatingPosition(wxPoint(ClampStoredCoordinate(stored.floatX),
+                                          ClampStoredCoordinate(stored.floatY)));
         }
     }
     else if (dockable)
@@ -1195,9 +1203,9 @@ void CToolBarBase::ApplyLoadedPane(const wxString& text)
         // the bars in a row comes back as it was.
         pane.Dock()
             .Direction(direction)
-            .Layer(std::clamp(stored.dock_layer, 0, 10))
-            .Row(std::clamp(stored.dock_row, 0, 10))
-            .Position(std::clamp(stored.dock_pos, 0, kMaxRowOffset));
+            .Layer(std::clamp(stored.layer, 0, 10))
+            .Row(std::clamp(stored.row, 0, 10))
+            .Position(std::clamp(stored.position, 0, kMaxRowOffset));
     }
     pane.Show(stored.IsShown());
     const bool side = !pane.IsFloating() && (pane.dock_direction == wxAUI_DOCK_LEFT ||

@@ -26,9 +26,12 @@
 //
 // State: Serialize writes and reads the toolbar's record (the pane layout, then the buttons
 // by class name); SaveState and LoadState keep it as a binary value of the profile section
-// "Toolbars". A record that cannot be read whole changes nothing. Interface thread only.
+// "Toolbars". A record that cannot be read whole changes nothing: that includes a pane layout
+// text that is not one (PaneLayoutText.h), which never reaches the toolkit. Interface thread
+// only.
 
 #include "platform/win32/Gdi.h"
+#include "viewer/PaneLayoutText.h"
 #include "viewer/ToolBarButton.h"
 
 #include <functional>
@@ -231,7 +234,7 @@ private:
     void TakeButton(CToolBarButton& button);
     void ReleaseButton(CToolBarButton& button);
     // Where a loaded record put the bar (docked side, row, position, floating, shown).
-    void ApplyLoadedPane(const wxString& text);
+    void ApplyLoadedPane(const PaneLayout& layout);
 
     std::vector<std::unique_ptr<CToolBarButton>> m_buttons;
     UINT m_resourceId = 0;
@@ -244,6 +247,8 @@ private:
     bool m_layoutPending = false;
     // What Serialize read, applied only once the whole record has been read.
     bool m_recordLoaded = false;
-    wxString m_loadedPane;
+    // The record's pane layout; none for a record without one.
+    bool m_hasLoadedPane = false;
+    PaneLayout m_loadedPane;
     std::vector<std::unique_ptr<CToolBarButton>> m_loadedButtons;
 };

@@ -212,13 +212,16 @@ void ParseResponseHeaders(const orlend_ustring& url, const std::string& rawHeade
     }
     UrlParts parts;
     const bool cookies = useCookieJar && !noCookies && parts.Parse(url);
-    // Every line that ends in "\r\n" counts, the last header's too; a last piece without
-    // one is a cut-off line and is dropped.
+    // Every line that ends in a line break counts, the last header's too; a last piece
+    // without one is a cut-off line and is dropped. A line ends at "\r\n", and also at a
+    // bare "\n" or "\r", so that no name or value keeps a line break.
     size_t start = 0;
-    for (size_t end = text.find(u"\r\n"); end != orlend_ustring::npos;
-         start = end + 2, end = text.find(u"\r\n", start))
+    for (size_t end = text.find_first_of(u"\r\n"); end != orlend_ustring::npos;
+         end = text.find_first_of(u"\r\n", start))
     {
         const orlend_ustring line = text.substr(start, end - start);
+        start =
+            end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
         const size_t separator = line.find(u": ");
         if (separator == orlend_ustring::npos)
         {
@@ -236,7 +239,16 @@ void ParseResponseHeaders(const orlend_ustring& url, const std::string& rawHeade
         {
             GetCookieJar()->AddFromSetCookie(parts, line);
         }
-        (*headers)[name] = DecodeHeaderValue(value);
+        // An encoded word may decode to a line break: it becomes a space.
+        orlend_ustring decoded = DecodeHeaderValue(value);
+        for (char16_t& unit : decoded)
+        {
+            if (unit == u'\r' || unit == u'\n')
+            {
+                unit = u' ';
+            }
+        }
+        (*headers)[name] = std::move(decoded);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win32/AtomicReplace.h"
 #include "platform/win32/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,12 +96,14 @@ private:
     int m_fd = -1;
 };
 
-bool ReadAll(int fd, std::string& text)
+// Reads to the end of the file, or one byte past the limit (a file that grows as it is read).
+bool ReadAll(int fd, std::string& text, size_t limit)
 {
     char buffer[65536];
-    while (true)
+    while (text.size() <= limit)
     {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
+        const size_t wanted = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t count = read(fd, buffer, wanted);
         if (count == 0)
         {
             return true;
@@ -115,6 +118,7 @@ bool ReadAll(int fd, std::string& text)
         }
         text.append(buffer, static_cast<size_t>(count));
     }
+    return true;
 }
 
 // Renames the file to a name of its own that no other file has; the name or empty.
@@ -221,9 +225,16 @@ void RegistryHive::Load(bool lockHeld)
         m_loaded.known = true;
         return;
     }
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe in the file's place must not stop the program.
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
     {
+        if (errno == ENXIO)
+        {
+            // A socket, or a device without its driver: not a file.
+            SetAsideDamaged(IdentityOnDisk(), "it is not a regular file", lockHeld);
+            return;
+        }
         // A missing file is an empty hive; an unreadable one stays unknown, so it is tried
         // again and never written over.
         m_loaded.known = errno == ENOENT || errno == ENOTDIR;
@@ -231,11 +242,9 @@ void RegistryHive::Load(bool lockHeld)
     }
     FileIdentity identity;
     struct stat info;
-    std::string text;
-    const bool read = fstat(fd, &info) == 0 && ReadAll(fd, text);
-    close(fd);
-    if (!read)
+    if (fstat(fd, &info) != 0)
     {
+        close(fd);
         return;
     }
     identity.known = true;
@@ -244,13 +253,85 @@ void RegistryHive::Load(bool lockHeld)
     identity.inode = info.st_ino;
     identity.size = info.st_size;
     identity.modified = info.st_mtim;
+    if (!S_ISREG(info.st_mode))
+    {
+        close(fd);
+        SetAsideDamaged(identity, "it is not a regular file", lockHeld);
+        return;
+    }
+    std::string text;
+    const bool read = static_cast<uint64_t>(info.st_size) <= kMaxHiveFileBytes &&
+                      ReadAll(fd, text, kMaxHiveFileBytes);
+    close(fd);
+    if (static_cast<uint64_t>(info.st_size) > kMaxHiveFileBytes || text.size() > kMaxHiveFileBytes)
+    {
+        SetAsideDamaged(identity, "it is larger than 16 MB", lockHeld);
+        return;
+    }
+    if (!read)
+    {
+        return;
+    }
     std::string error;
-    if (!ParseRegistry(text, m_root, error))
+    size_t damagedLines = 0;
+    if (!ParseRegistry(text, m_root, error, &damagedLines))
     {
         SetAsideDamaged(identity, error, lockHeld);
         return;
     }
+    if (damagedLines > 0)
+    {
+        KeepReadable(identity, error, damagedLines, lockHeld);
+        return;
+    }
     m_loaded = identity;
+}
+
+void RegistryHive::KeepReadable(const FileIdentity& damaged, const std::string& reason,
+                                size_t lines, bool lockHeld)
+{
+    const std::string count =
+        lines == 1 ? std::string("1 damaged line") : std::to_string(lines) + " damaged lines";
+    if (m_readOnly)
+    {
+        std::fprintf(stderr, "The registry file %s has %s (%s); they are ignored.\n",
+                     m_path.c_str(), count.c_str(), reason.c_str());
+        m_loaded = damaged;
+        return;
+    }
+    if (!lockHeld)
+    {
+        HiveLock lock;
+        if (MakeFolders(FolderOfPath(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
+        {
+            std::fprintf(stderr, "The registry file %s has %s (%s); they are ignored.\n",
+                         m_path.c_str(), count.c_str(), reason.c_str());
+            m_loaded = damaged;
+            return;
+        }
+        Load(true);
+        return;
+    }
+    const std::string aside = RenameAside(m_path);
+    if (aside.empty())
+    {
+        std::fprintf(stderr,
+                     "The registry file %s has %s (%s) and could not be set aside (%s); the "
+                     "other entries are kept.\n",
+                     m_path.c_str(), count.c_str(), reason.c_str(), std::strerror(errno));
+        m_loaded = damaged;
+        return;
+    }
+    // The file now holds what was read; should that write fail, the entries stay in memory
+    // and the next change writes them.
+    m_loaded = FileIdentity();
+    m_loaded.known = true;
+    const LONG written = WriteTree();
+    std::fprintf(stderr,
+                 "The registry file %s has %s (%s); it was kept as %s and the registry keeps "
+                 "the other entries%s.\n",
+                 m_path.c_str(), count.c_str(), reason.c_str(), aside.c_str(),
+                 written == ERROR_SUCCESS ? "" : " (they could not be written yet)");
 }
 
 void RegistryHive::SetAsideDamaged(const FileIdentity& damaged, const std::string& reason,

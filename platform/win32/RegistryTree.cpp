@@ -287,8 +287,9 @@ bool ReadByteList(const std::string& line, size_t pos, std::vector<uint8_t>& dat
     }
 }
 
-// Reads a key line into chain, the keys from the root down to the key the line names.
-bool ParseKeyLine(const std::string& line, std::vector<RegistryKey*>& chain)
+// Reads a key line into chain, the keys from the root down to the key the line names. A
+// relative line is refused unless relativeAllowed (the chain is that of the line before).
+bool ParseKeyLine(const std::string& line, std::vector<RegistryKey*>& chain, bool relativeAllowed)
 {
     if (line.back() != ']')
     {
@@ -307,7 +308,7 @@ bool ParseKeyLine(const std::string& line, std::vector<RegistryKey*>& chain)
     if (line[1] == '\\' && digits > 2 && digits < end && line[digits] == '\\')
     {
         std::u16string name;
-        if (level >= chain.size() || level + 1 > kMaxRegistryDepth ||
+        if (!relativeAllowed || level >= chain.size() || level + 1 > kMaxRegistryDepth ||
             !Unescape(line, digits + 1, end, name) || name.empty() ||
             name.find(u'\\') != std::u16string::npos)
         {
@@ -596,11 +597,19 @@ std::string SerializeRegistry(const RegistryKey& root)
     return out;
 }
 
-bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error)
+bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error,
+                   size_t* damagedLines)
 {
     root.Clear();
+    error.clear();
+    if (damagedLines != nullptr)
+    {
+        *damagedLines = 0;
+    }
     RegistryKey* current = nullptr;
     std::vector<RegistryKey*> chain{&root};
+    // False after a key line that was skipped, until a key line with its whole path.
+    bool chainKnown = true;
     size_t lineStart = 0;
     int lineNumber = 0;
     bool sawHeader = false;
@@ -630,8 +639,9 @@ bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& erro
         }
         else if (line[0] == '[')
         {
-            good = ParseKeyLine(line, chain);
-            current = chain.back();
+            good = ParseKeyLine(line, chain, chainKnown);
+            chainKnown = good;
+            current = good ? chain.back() : nullptr;
         }
         else if (line[0] == '"' || line[0] == '@')
         {
@@ -641,15 +651,22 @@ bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& erro
         {
             good = false;
         }
-        if (!good)
+        if (!good && lineNumber == 1)
         {
-            error = "line " + std::to_string(lineNumber) + " is not a registry entry";
-            if (lineNumber == 1)
-            {
-                error = std::string("the first line is not \"") + kHeader + "\"";
-            }
+            error = std::string("the first line is not \"") + kHeader + "\"";
             root.Clear();
             return false;
+        }
+        if (!good)
+        {
+            if (error.empty())
+            {
+                error = "line " + std::to_string(lineNumber) + " is not a registry entry";
+            }
+            if (damagedLines != nullptr)
+            {
+                ++*damagedLines;
+            }
         }
     }
     // An empty file (made by hand, say) is an empty hive.

@@ -85,6 +85,17 @@ Bytes GradientFields(int32_t colours, int32_t coloursWritten)
     return bytes;
 }
 
+// The fields of a gradient button with the given rectangle, range and position, no colours.
+Bytes PlacedFields(const gdi::RECT& rect, int32_t minimum, int32_t maximum, int32_t position)
+{
+    Bytes bytes;
+    bytes.Int(10632).Int(0).Int(0).Int(1097); // command, image, style, id
+    bytes.Int(rect.left).Int(rect.top).Int(rect.right).Int(rect.bottom);
+    bytes.Int(0x50000000).Int(minimum).Int(maximum).Int(position);
+    bytes.Byte(0).Int(0).Byte(0).Int(0).Byte(0).Int(0).Byte(0).Int(0).Int(0);
+    return bytes;
+}
+
 std::vector<uint8_t> Store(CToolBarButton& button)
 {
     orlend::mfc::CMemFile file;
@@ -288,6 +299,84 @@ TEST_P(SliderButtonBadForm, IsRefusedByTheArchive)
 
 INSTANTIATE_TEST_SUITE_P(Rows, SliderButtonBadForm, ::testing::ValuesIn(kBadForms),
                          [](const ::testing::TestParamInfo<BadFormRow>& row)
+                         { return std::string(row.param.name); });
+
+// A stored rectangle and range near the int limits: no sum or difference of them overflows
+// (the sanitizer build aborts on one); each is brought into the 16-bit range first, and a
+// rectangle wider than a toolbar is refused.
+struct PlacedRow
+{
+    const char* name;
+    gdi::RECT rect;
+    int32_t minimum, maximum, position;
+    int32_t cause; // -1 read
+    gdi::RECT keptRect;
+    int32_t keptMinimum, keptMaximum, keptPosition;
+};
+
+const PlacedRow kPlacedRows[] = {
+    {"WholeIntRangeRectangle",
+     {INT32_MIN, 0, INT32_MAX, 22},
+     1,
+     365,
+     100,
+     CArchiveException::genericException,
+     {},
+     0,
+     0,
+     0},
+    {"ReversedAtTheLimits",
+     {INT32_MAX, 0, INT32_MIN, 22},
+     1,
+     365,
+     100,
+     CArchiveException::genericException,
+     {},
+     0,
+     0,
+     0},
+    {"FarAway",
+     {INT32_MAX - 161, INT32_MIN, INT32_MAX, INT32_MIN + 22},
+     1,
+     365,
+     100,
+     -1,
+     {32767, -32767, 32767, -32767},
+     1,
+     365,
+     100},
+    {"RangeAtTheLimits",
+     {0, 0, 161, 22},
+     INT32_MIN,
+     INT32_MAX,
+     INT32_MAX,
+     -1,
+     {0, 0, 161, 22},
+     -32767,
+     32767,
+     32767},
+};
+
+class SliderButtonPlaced : public ::testing::TestWithParam<PlacedRow>
+{
+};
+
+TEST_P(SliderButtonPlaced, IsReadInRangeOrRefused)
+{
+    const PlacedRow& row = GetParam();
+    CToolBarGradientSliderButton loaded;
+    ASSERT_EQ(Load(loaded, PlacedFields(row.rect, row.minimum, row.maximum, row.position).Take()),
+              row.cause);
+    if (row.cause == -1)
+    {
+        EXPECT_EQ(
+            Store(loaded),
+            PlacedFields(row.keptRect, row.keptMinimum, row.keptMaximum, row.keptPosition).Take());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SliderButtonPlaced, ::testing::ValuesIn(kPlacedRows),
+                         [](const ::testing::TestParamInfo<PlacedRow>& row)
                          { return std::string(row.param.name); });
 
 } // namespace

@@ -1131,9 +1131,35 @@ TEST_P(TrayRestoreTest, CountsAreCappedAndStalePanesSkipped)
 
 INSTANTIATE_TEST_SUITE_P(Rows, TrayRestoreTest,
                          ::testing::Values(RestoreRow{"One", 1, 1}, RestoreRow{"Two", 2, 2},
-                                           RestoreRow{"NinetyNine", 99, 3}),
+                                           RestoreRow{"Three", 3, 3}),
                          [](const ::testing::TestParamInfo<RestoreRow>& row)
                          { return row.param.name; });
+
+// A count that no save writes gives the default trays, whatever the tray keys hold.
+class TrayBadCountTest : public ::testing::TestWithParam<RestoreRow>
+{
+protected:
+    void SetUp() override { VIEWER_REQUIRE_WX(); }
+};
+
+TEST_P(TrayBadCountTest, GivesTheDefaultTrays)
+{
+    TrayFixture fixture;
+    WriteDword(kTrays, u"Count", GetParam().count);
+    WriteText(kTrays + u"\\Tray-0", u"Name", u"Mine");
+    WriteDword(kTrays + u"\\Tray-0", u"Id", 105);
+    TestTrayManager& manager = fixture.NewManager();
+    manager.LoadTrays(fixture.frame);
+    ASSERT_EQ(manager.GetTrayCount(), 1);
+    EXPECT_EQ(manager.GetTray(0)->GetId(), CDockingTrayManager::kDefaultTrayId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TrayBadCountTest,
+    ::testing::Values(RestoreRow{"Zero", 0, 1}, RestoreRow{"MinusOne", 0xFFFFFFFF, 1},
+                      RestoreRow{"Lowest", 0x80000000, 1}, RestoreRow{"Four", 4, 1},
+                      RestoreRow{"NinetyNine", 99, 1}, RestoreRow{"Highest", 0x7FFFFFFF, 1}),
+    [](const ::testing::TestParamInfo<RestoreRow>& row) { return row.param.name; });
 
 TEST(TraySaveTest, ASaveFailingHalfwayLeavesAnArrangementThatRestores)
 {

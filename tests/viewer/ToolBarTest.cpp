@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <wx/aui/framemanager.h>
@@ -267,6 +268,88 @@ TEST_P(ToolBarBadRecords, LeaveTheTablesButtons)
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBarBadRecords, ::testing::ValuesIn(kBadRecords),
                          [](const ::testing::TestParamInfo<BadRecordRow>& row)
                          { return std::string(row.param.name); });
+
+// The record with its pane layout text (the first string: 0xFF 0xFFFE, a length byte and
+// UTF-16 units) replaced.
+std::vector<uint8_t> WithPaneText(const std::vector<uint8_t>& record, const std::u16string& text)
+{
+    EXPECT_GE(record.size(), 4u);
+    EXPECT_EQ(record[0], 0xFF);
+    const size_t oldEnd = 4 + 2 * size_t{record[3]};
+    std::vector<uint8_t> out = {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(text.size())};
+    for (char16_t unit : text)
+    {
+        out.push_back(static_cast<uint8_t>(unit));
+        out.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    out.insert(out.end(), record.begin() + static_cast<std::ptrdiff_t>(oldEnd), record.end());
+    return out;
+}
+
+struct PaneTextRow
+{
+    const char* name;
+    std::u16string text;
+};
+
+class ToolBarBadPaneText : public ToolBarTest, public ::testing::WithParamInterface<PaneTextRow>
+{
+};
+
+// A layout text that is not one refuses the whole record: neither the buttons nor the pane
+// change, and the text never reaches the toolkit (which stops on it in an assertion).
+TEST_P(ToolBarBadPaneText, RefusesTheWholeRecord)
+{
+    CToolBarWrapper* bar = Make(kStylesToolbarTable, true);
+    const std::vector<UINT> commands = Commands(*bar);
+    std::vector<uint8_t> record = bar->StoreRecord();
+    record = WithPaneText(record, GetParam().text);
+    manager.GetPane(bar).Row(3);
+    EXPECT_FALSE(bar->LoadRecord(record));
+    EXPECT_EQ(Commands(*bar), commands);
+    EXPECT_EQ(manager.GetPane(bar).dock_row, 3);
+    EXPECT_TRUE(manager.GetPane(bar).IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ToolBarBadPaneText,
+    ::testing::Values(PaneTextRow{"Garbage", u"\u0201\uac97\u4e5e\ue739"},
+                      PaneTextRow{"UnknownKey", u"state=0;dir=1;layer=0;row=0;pos=0;colour=2"},
+                      PaneTextRow{"NotANumber", u"state=2;dir=top;layer=0;row=0;pos=0"},
+                      PaneTextRow{"NoPlace", u"name=Styles;caption=Styles"}),
+    [](const ::testing::TestParamInfo<PaneTextRow>& row) { return std::string(row.param.name); });
+
+TEST_F(ToolBarTest, AStoredLayoutTextPutsTheBarWhereItWas)
+{
+    CToolBarWrapper* bar = Make(kStylesToolbarTable, true);
+    const std::vector<uint8_t> record = WithPaneText(
+        bar->StoreRecord(), u"name=x;state=2;dir=3;layer=2;row=1;pos=40;floatx=-1;floaty=-1");
+    ASSERT_TRUE(bar->LoadRecord(record));
+    const wxAuiPaneInfo& pane = manager.GetPane(bar);
+    EXPECT_EQ(pane.name, "Styles");
+    EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_EQ(pane.dock_layer, 2);
+    EXPECT_EQ(pane.dock_row, 1);
+    EXPECT_EQ(pane.dock_pos, 40);
+    EXPECT_FALSE(pane.IsShown());
+}
+
+// The settings file of the report: its Styles toolbar record holds a damaged layout text.
+TEST_F(ToolBarTest, TheDamagedRecordOfAReportedSettingsFileChangesNothing)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string source = tarvio::testing::ScopedTempHome::ReadFile(
+        std::string(root != nullptr ? root : ".") +
+        "/tests/fixtures/viewer/hive_tb_pane_garbage_text");
+    ASSERT_FALSE(source.empty());
+    tarvio::testing::ScopedTempHome::WriteFile(home.UserHive(), source);
+    CToolBarWrapper* bar = Make(kStylesToolbarTable, true);
+    const std::vector<UINT> commands = Commands(*bar);
+    const int direction = manager.GetPane(bar).dock_direction;
+    EXPECT_FALSE(bar->LoadState("Toolbars", 0, kStylesToolbarTable.id));
+    EXPECT_EQ(Commands(*bar), commands);
+    EXPECT_EQ(manager.GetPane(bar).dock_direction, direction);
+}
 
 TEST_F(ToolBarTest, LoadingAStateKeepsTheCaptionOfTheCurrentLanguage)
 {

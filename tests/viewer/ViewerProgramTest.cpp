@@ -314,6 +314,43 @@ TEST_F(ViewerProgram, OpensItsWholeFrameOnAModel)
     EXPECT_EQ(WaitForExit(pid, 30000), 0) << ReadAll(errors);
 }
 
+// A settings file whose Styles toolbar record holds a layout text that is not a pane layout
+// (found by a reliability run): the program starts as usual, that one bar where it is made,
+// and closes with status 0, at this start and the next.
+TEST_F(ViewerProgram, StartsOnASettingsFileWithADamagedToolbarRecord)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string settings = ReadAll(std::string(root != nullptr ? root : ".") +
+                                         "/tests/fixtures/viewer/hive_tb_pane_garbage_text");
+    ASSERT_FALSE(settings.empty());
+    tarvio::testing::ScopedTempHome::WriteFile(home.UserHive(), settings);
+    TarvioRegistryForget();
+    for (int start = 0; start < 2; ++start)
+    {
+        const std::string errors = home.PathTo("errors.txt");
+        const pid_t pid = Spawn({ProgramPath()}, errors);
+        ASSERT_GT(pid, 0);
+        Window window = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (window == 0 && std::chrono::steady_clock::now() < end)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                FAIL() << "the program ended early: " << ReadAll(errors);
+            }
+            window = FindWindowOf(display, pid);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(window, 0u) << ReadAll(errors);
+        // Time for the toolbar records to be read, after the window shows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        RequestClose(display, window);
+        EXPECT_EQ(WaitForExit(pid, 30000), 0) << "start " << start << ": " << ReadAll(errors);
+        EXPECT_EQ(ReadAll(errors).find("ssert"), std::string::npos) << ReadAll(errors);
+    }
+}
+
 TEST_F(ViewerProgram, AFileThatCannotBeOpenedIsNamedWithStatusOne)
 {
     const std::string missing = home.PathTo("missing.tvo");

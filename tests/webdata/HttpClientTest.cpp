@@ -342,6 +342,17 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderRow{"EncodedWordDecoded",
                   "HTTP/1.1 200 OK\r\nTitle: =?UTF-8?B?R3LDvMOfZQ==?=\r\n",
                   {{u"Title", u"Gr\u00fc\u00dfe"}}},
+        // A line may end in a bare line feed or carriage return; no value keeps either.
+        HeaderRow{"BareLineFeedEndsALine",
+                  "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1/other\n\rnoneCtt-Length: "
+                  "0\r\n\r\n",
+                  {{u"Location", u"http://127.0.0.1/other"}, {u"noneCtt-Length", u"0"}}},
+        HeaderRow{"BareCarriageReturnEndsALine",
+                  "HTTP/1.1 200 OK\rA: 1\rB: 2\n",
+                  {{u"A", u"1"}, {u"B", u"2"}}},
+        HeaderRow{"EncodedLineBreakBecomesASpace",
+                  "HTTP/1.1 200 OK\r\nT: =?UTF-8?B?YQ0KYg==?=\r\n",
+                  {{u"T", u"a  b"}}},
         HeaderRow{"Empty", "", {}}),
     RowName());
 

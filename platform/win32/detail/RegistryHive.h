@@ -9,6 +9,13 @@
 // the same inode): the file is re-read if another process changed it, the change is
 // applied, and the whole tree is written to a temporary file in the same folder, flushed
 // and renamed over the hive. A crash at any point leaves either the old or the new file.
+//
+// The file is outside input. It is opened without blocking and read only when it is a
+// regular file of at most kMaxHiveFileBytes. A file that is not (a pipe, a device, one too
+// large) or whose first line is not the header is renamed aside and the hive starts empty; a
+// file with damaged lines is renamed aside too, and the hive keeps every entry that read.
+// Each case says so in one line on standard error. The read-only hive is never renamed: it
+// is read as far as it reads.
 
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/detail/RegistryTree.h"
@@ -20,6 +27,9 @@
 
 namespace tarvio::win32
 {
+
+// The largest hive file read; a settings store is a few kilobytes.
+inline constexpr size_t kMaxHiveFileBytes = 16 * 1024 * 1024;
 
 class RegistryHive
 {
@@ -60,6 +70,10 @@ private:
     FileIdentity IdentityOnDisk() const;
     void Load(bool lockHeld);
     void SetAsideDamaged(const FileIdentity& damaged, const std::string& reason, bool lockHeld);
+    // A file whose header reads but some lines do not: the file is kept aside as it is and
+    // the hive is written again with the entries that were read (m_root).
+    void KeepReadable(const FileIdentity& damaged, const std::string& reason, size_t lines,
+                      bool lockHeld);
     [[nodiscard]] LONG WriteTree();
 
     bool m_readOnly;

@@ -72,8 +72,13 @@ std::vector<std::u16string> SplitRegistryPath(const std::u16string& path);
 // The text form of the whole tree.
 std::string SerializeRegistry(const RegistryKey& root);
 
-// Reads the text form into root (which it empties first). False when the text is not a
-// hive file; error then says what is wrong and on which line, and root is left empty.
-[[nodiscard]] bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error);
+// Reads the text form into root (which it empties first). False when the text is not a hive
+// file (its first line is not the header); error then says so and root is left empty.
+// Otherwise every key and value that reads is kept and a line that does not is skipped:
+// damagedLines (when given) counts those, and error names the first of them. A value line
+// below a key line that was skipped is skipped too, as is a relative key line until the next
+// key line that names its whole path, since the key they belong to is unknown.
+[[nodiscard]] bool ParseRegistry(const std::string& text, RegistryKey& root, std::string& error,
+                                 size_t* damagedLines = nullptr);
 
 } // namespace tarvio::win32

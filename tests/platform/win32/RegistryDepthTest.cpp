@@ -117,14 +117,17 @@ class RegistryDepthFile : public testing::TestWithParam<DepthRow>
 {
 };
 
+// A key deeper than the limit is a damaged line: it is skipped, the keys above it are kept.
 TEST_P(RegistryDepthFile, DeeperThanTheLimitIsDamaged)
 {
     RegistryKey root;
     std::string error;
-    EXPECT_EQ(ParseRegistry(GetParam().text, root, error), GetParam().readable) << error;
+    size_t damaged = 0;
+    ASSERT_TRUE(ParseRegistry(GetParam().text, root, error, &damaged));
+    EXPECT_EQ(damaged == 0, GetParam().readable) << error;
+    EXPECT_LE(Depth(root), kMaxRegistryDepth);
     if (!GetParam().readable)
     {
-        EXPECT_TRUE(root.children.empty());
         EXPECT_NE(error.find("line"), std::string::npos);
     }
 }

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -203,50 +205,149 @@ struct DamageCase
 {
     const char* name;
     std::string text;
+    // The value "Software\Kept" "K" after the start: 7 when the entries that read are kept,
+    // -1 when the store starts empty.
+    int64_t kept;
 };
 
 class RegistryDamagedFile : public RegistryProcesses, public testing::WithParamInterface<DamageCase>
 {
+protected:
+    // The one file set aside beside the hive, or empty.
+    std::string Aside()
+    {
+        std::string aside;
+        for (const std::string& name : FilesIn(m_home.Registry()))
+        {
+            if (name.rfind("user.damaged-", 0) == 0)
+            {
+                EXPECT_TRUE(aside.empty()) << "a second file set aside: " << name;
+                aside = m_home.Registry() + "/" + name;
+            }
+        }
+        return aside;
+    }
 };
 
-TEST_P(RegistryDamagedFile, IsSetAsideAndTheStoreStartsEmpty)
+// A damaged file is kept aside whole, with one line on standard error; the store keeps
+// every entry that reads, or starts empty when the header does not read.
+TEST_P(RegistryDamagedFile, IsSetAsideAndTheEntriesThatReadAreKept)
 {
     const std::string damaged = GetParam().text;
     tarvio::testing::ScopedTempHome::WriteFile(m_home.UserHive(), damaged);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(GetDword(u"Software\\Any", u"Value"), -1);
+    EXPECT_EQ(GetDword(u"Software\\Kept", u"K"), GetParam().kept);
+    EXPECT_EQ(GetDword(u"Software\\Kept", u"Lost"), -1);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 
-    std::string aside;
-    for (const std::string& name : FilesIn(m_home.Registry()))
-    {
-        if (name.rfind("user.damaged-", 0) == 0)
-        {
-            aside = m_home.Registry() + "/" + name;
-        }
-    }
+    const std::string aside = Aside();
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(tarvio::testing::ScopedTempHome::ReadFile(aside), damaged);
+    EXPECT_NE(message.find(aside), std::string::npos) << message;
 
+    // What was kept is in the hive file again, which now reads without damage.
+    TarvioRegistryForget();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetDword(u"Software\\Kept", u"K"), GetParam().kept);
     EXPECT_TRUE(SetDword(u"Software\\Any", u"Value", 5));
     TarvioRegistryForget();
     EXPECT_EQ(GetDword(u"Software\\Any", u"Value"), 5);
+    EXPECT_EQ(GetDword(u"Software\\Kept", u"K"), GetParam().kept);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The good lines around every damaged one.
+const std::string kHead = "TARVIO REGISTRY 1\n";
+const std::string kKept = "[Software\\Kept]\n\"K\"=dword:00000007\n";
+
 const DamageCase kDamageCases[] = {
-    {"NotAHiveFile", "\x89PNG\r\n\x1a\n"},
-    {"CutInAValue", "TARVIO REGISTRY 1\n[Software]\n\"A\"=dword:0000"},
-    {"ValueBeforeAnyKey", "TARVIO REGISTRY 1\n\"A\"=dword:00000001\n"},
-    {"BadEscape", "TARVIO REGISTRY 1\n[Soft%G1ware]\n"},
-    {"UnclosedText", "TARVIO REGISTRY 1\n[Software]\n\"A\"=sz:\"abc\n"},
-    {"BadHexByte", "TARVIO REGISTRY 1\n[Software]\n\"A\"=hex:0g\n"},
-    {"InvalidUtf8", "TARVIO REGISTRY 1\n[Soft\xff]\n"},
-    {"UnknownType", "TARVIO REGISTRY 1\n[Software]\n\"A\"=qword:1\n"},
-    {"EscapedSeparatorInAKeyName", "TARVIO REGISTRY 1\n[Soft%5Cware]\n"},
+    {"NotAHiveFile", "\x89PNG\r\n\x1a\n" + kKept, -1},
+    {"HeaderWithAFlippedByte", "TARVIO REGISTRX 1\n" + kKept, -1},
+    {"HeaderCut", "TARVIO REGIS", -1},
+    {"CutInAValue", kHead + kKept + "\"Lost\"=dword:0000", 7},
+    {"ValueBeforeAnyKey", kHead + "\"Lost\"=dword:00000001\n" + kKept, 7},
+    {"BadEscape", kHead + "[Soft%G1ware]\n" + kKept, 7},
+    {"UnclosedText", kHead + kKept + "\"Lost\"=sz:\"abc\n", 7},
+    {"BadHexByte", kHead + kKept + "\"Lost\"=hex:0g\n", 7},
+    {"InvalidUtf8", kHead + "[Soft\xff]\n" + kKept, 7},
+    {"UnknownType", kHead + kKept + "\"Lost\"=qword:1\n", 7},
+    {"EscapedSeparatorInAKeyName", kHead + "[Soft%5Cware]\n" + kKept, 7},
+    {"NulInALine",
+     kHead + kKept +
+         std::string("\"Lost\"=dword:0000\0"
+                     "001\n",
+                     22),
+     7},
+    // The values of a key line that does not read belong to no key: they go too, and so does
+    // a relative key line below it, which would otherwise land under the wrong parent.
+    {"ValuesBelowABadKey", kHead + kKept + "[Bad%G1]\n\"Lost\"=dword:00000001\n", 7},
+    {"RelativeKeyBelowABadKey",
+     kHead + "[Software]\n[Bad%G1]\n[\\1\\Kept]\n\"Lost\"=dword:00000001\n" + kKept, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RegistryDamagedFile, testing::ValuesIn(kDamageCases),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// What is not a regular file of a sensible size is never read: it could block the start for
+// good (a pipe without a writer) or grow without end (a device). It is set aside with one
+// line, and the store starts empty. Each case runs in a child that a stuck read cannot hold.
+struct NotAFileCase
+{
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+class RegistryNotAFile : public RegistryProcesses, public testing::WithParamInterface<NotAFileCase>
+{
+};
+
+TEST_P(RegistryNotAFile, IsSetAsideWithoutBeingRead)
+{
+    const std::string hive = m_home.UserHive();
+    GetParam().make(hive);
+    const int status = RunInChild(
+        [&]
+        {
+            alarm(20); // a read that blocks ends the child with SIGALRM
+            TarvioRegistryForget();
+            if (GetDword(u"Software\\Any", u"Value") != -1)
+            {
+                return 1;
+            }
+            if (!SetDword(u"Software\\Any", u"Value", 5))
+            {
+                return 2;
+            }
+            TarvioRegistryForget();
+            return GetDword(u"Software\\Any", u"Value") == 5 ? 0 : 3;
+        });
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    bool setAside = false;
+    for (const std::string& name : FilesIn(m_home.Registry()))
+    {
+        setAside = setAside || name.rfind("user.damaged-", 0) == 0;
+    }
+    EXPECT_TRUE(setAside);
+}
+
+const NotAFileCase kNotAFileCases[] = {
+    {"NamedPipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"LinkToAnEndlessDevice",
+     [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+    {"Folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+    // Past the size limit: a sparse file, so the test writes nothing.
+    {"LargerThanTheLimit",
+     [](const std::string& path)
+     {
+         tarvio::testing::ScopedTempHome::WriteFile(path, "TARVIO REGISTRY 1\n");
+         ASSERT_EQ(truncate(path.c_str(), 16 * 1024 * 1024 + 1), 0);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(, RegistryNotAFile, testing::ValuesIn(kNotAFileCases),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace

@@ -13,13 +13,21 @@ bool CheckHiveText(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     RegistryKey root;
     std::string error;
-    if (!ParseRegistry(text, root, error))
+    size_t damaged = 0;
+    if (!ParseRegistry(text, root, error, &damaged))
     {
         return !error.empty() && root.children.empty() && root.values.empty();
     }
+    // Skipped lines are named; what was kept writes a file that reads back whole.
+    if ((damaged > 0) == error.empty())
+    {
+        return false;
+    }
     const std::string written = SerializeRegistry(root);
     RegistryKey again;
-    return ParseRegistry(written, again, error) && SerializeRegistry(again) == written;
+    size_t damagedAgain = 0;
+    return ParseRegistry(written, again, error, &damagedAgain) && damagedAgain == 0 &&
+           SerializeRegistry(again) == written;
 }
 
 } // namespace registry_tests
