@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -415,6 +417,9 @@ TEST_F(DeepNestingTest, SharedDefinitionsDrawAsTheirExpandedCopies)
         SetCurrentModel(nullptr);
     }
     ASSERT_FALSE(pictures[0].empty());
+    // The boxes are drawn: not every byte is the background's.
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), pictures[0][0]),
+              static_cast<std::ptrdiff_t>(pictures[0].size()));
     EXPECT_EQ(pictures[0], pictures[1]);
     // Eight boxes of twelve edges.
     EXPECT_EQ(edges[0], 96);
