@@ -31,57 +31,88 @@ std::vector<CComponentDefinition*> PlacedDefinitions(CComponent& component)
     }
     return placed;
 }
-} // namespace
 
-int32_t CountComponentNesting(CComponent& component)
+// A value of the component folded from its instances: a depth-first walk with an explicit
+// stack, so it costs time in proportion to the entities whatever the nesting. Each instance
+// adds the value of the definition it places to its component's value with `add`
+// (starting from a value-initialised Value); a finished definition's value is `finish` of
+// that. Each definition is folded once; an instance that closes a cycle (its definition is
+// on the current chain, or is the component itself) adds nothing. The component's own value
+// is the fold of its instances without `finish`.
+template <typename Value, typename Add, typename Finish>
+Value FoldPlacements(CComponent& component, Add add, Finish finish)
 {
-    // A depth-first walk with an explicit stack. A definition on the current chain has the
-    // level -1; a finished one, the levels below it plus its own.
-    std::unordered_map<CComponentDefinition*, int32_t> levels;
+    struct Known
+    {
+        bool finished = false;
+        Value value{};
+    };
+    std::unordered_map<CComponentDefinition*, Known> known;
     struct Frame
     {
         CComponent* component;
         std::vector<CComponentDefinition*> placed;
         size_t next = 0;
-        int32_t deepest = 0;
+        Value value{};
     };
     std::vector<Frame> stack;
     stack.push_back({&component, PlacedDefinitions(component)});
-    int32_t result = 0;
-    while (!stack.empty())
+    while (true)
     {
         Frame& frame = stack.back();
         if (frame.next == frame.placed.size())
         {
-            const int32_t below = frame.deepest;
-            CComponent* finished = frame.component;
-            stack.pop_back();
-            if (stack.empty())
+            if (stack.size() == 1)
             {
-                result = below;
-                break;
+                return frame.value;
             }
-            const int32_t own = below + 1;
-            levels[static_cast<CComponentDefinition*>(finished)] = own;
-            stack.back().deepest = std::max(stack.back().deepest, own);
+            const Value own = finish(frame.value);
+            auto* finished = static_cast<CComponentDefinition*>(frame.component);
+            stack.pop_back();
+            known[finished] = {true, own};
+            stack.back().value = add(stack.back().value, own);
             continue;
         }
         CComponentDefinition* definition = frame.placed[frame.next++];
-        const auto known = levels.find(definition);
-        if (known != levels.end())
+        const auto found = known.find(definition);
+        if (found != known.end())
         {
-            // Finished: its levels count; on the chain (a cycle): nothing.
-            frame.deepest = std::max(frame.deepest, known->second);
+            if (found->second.finished)
+            {
+                frame.value = add(frame.value, found->second.value);
+            }
             continue;
         }
         if (definition == static_cast<CComponent*>(&component))
         {
             continue;
         }
-        levels[definition] = -1;
+        known[definition] = {};
         stack.push_back({definition, PlacedDefinitions(*definition)});
     }
-    return result;
+}
+} // namespace
+
+int32_t CountComponentNesting(CComponent& component)
+{
+    // A definition's levels are one more than the deepest of those it places.
+    return FoldPlacements<int32_t>(
+        component, [](int32_t deepest, int32_t levels) { return std::max(deepest, levels); },
+        [](int32_t below) { return below + 1; });
+}
+
+uint64_t CountComponentInstances(CComponent& component)
+{
+    // Each instance counts itself and, once more for each time it is placed, the instances
+    // inside its definition; the sums stop at kMaxCountedInstances.
+    return FoldPlacements<uint64_t>(
+        component,
+        [](uint64_t sum, uint64_t inside)
+        {
+            const uint64_t placed = std::min(inside, kMaxCountedInstances - 1) + 1;
+            return sum >= kMaxCountedInstances - placed ? kMaxCountedInstances : sum + placed;
+        },
+        [](uint64_t inside) { return inside; });
 }
 
 } // namespace orlend::model

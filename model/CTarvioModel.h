@@ -93,13 +93,14 @@ public:
 
     // The model file: reads when the archive is loading, writes otherwise. A read's outcome
     // is the load status (0 loaded, 1 not a model, 2 newer version, 3 components nested
-    // deeper than the view can draw) or the kernel exception that leaves it; nothing else
-    // leaves it.
+    // deeper than the view can draw, 4 more instances placed, all told, than the view can
+    // draw) or the kernel exception that leaves it; nothing else leaves it.
     void Serialize(mfc::CArchive& archive) override;
     static constexpr int32_t kLoaded = 0;
     static constexpr int32_t kNotAModel = 1;
     static constexpr int32_t kNewerVersion = 2;
     static constexpr int32_t kNestedTooDeep = 3;
+    static constexpr int32_t kTooManyInstances = 4;
 
     // The model's properties: the "ModelProperties" dictionary of its attribute container.
     // FindModelProperties makes nothing and answers null without it; GetModelProperties makes

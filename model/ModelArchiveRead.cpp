@@ -332,13 +332,20 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
         throw;
     }
     HoldUnheld(model, unheld);
-    // Every walk of the view recurses once per level of nesting: a model nested deeper than
-    // they can follow is refused before anything draws it.
+    // Every walk of the view recurses once per level of nesting and visits every instance
+    // once for each path that reaches it: a model nested deeper than they can follow, or
+    // placing more instances than they can visit, is refused before anything draws it.
     CComponent* root = model.FindRootComponent();
-    if (model.m_loadStatus == CTarvioModel::kLoaded && root != nullptr &&
-        CountComponentNesting(*root) > kMaxComponentNesting)
+    if (model.m_loadStatus == CTarvioModel::kLoaded && root != nullptr)
     {
-        model.m_loadStatus = CTarvioModel::kNestedTooDeep;
+        if (CountComponentNesting(*root) > kMaxComponentNesting)
+        {
+            model.m_loadStatus = CTarvioModel::kNestedTooDeep;
+        }
+        else if (CountComponentInstances(*root) > kMaxComponentInstances)
+        {
+            model.m_loadStatus = CTarvioModel::kTooManyInstances;
+        }
     }
 }
 

@@ -79,25 +79,43 @@ int32_t Saturated(int64_t value)
     return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
+// Counts of a model expanded path by path can pass any integer: they stop at the largest.
+int64_t SaturatedSum(int64_t a, int64_t b)
+{
+    return a > std::numeric_limits<int64_t>::max() - b ? std::numeric_limits<int64_t>::max()
+                                                       : a + b;
+}
+
+int64_t SaturatedProduct(int64_t a, int64_t b)
+{
+    if (a == 0 || b == 0)
+    {
+        return 0;
+    }
+    return a > std::numeric_limits<int64_t>::max() / b ? std::numeric_limits<int64_t>::max()
+                                                       : a * b;
+}
+
 int32_t CountOf(CEntity* manager)
 {
     auto* container = dynamic_cast<IEntityContainer*>(manager);
     return container != nullptr ? container->GetCount() : 0;
 }
 
-// Each drawing element of the component, in the component's order.
-template <typename Visit>
-void ForEachDrawingElement(CComponent& component, Visit visit)
+// The drawing elements of the component, in the component's order.
+std::vector<CEntity*> DrawingElements(CComponent& component)
 {
+    std::vector<CEntity*> elements;
     std::unique_ptr<IEntityIterator> iterator(component.CreateIterator());
     CEntity* entity = nullptr;
     while (iterator->Next(entity))
     {
         if (entity != nullptr && entity->IsDrawingElement())
         {
-            visit(*entity);
+            elements.push_back(entity);
         }
     }
+    return elements;
 }
 
 // The text a classification entry counts under: its key followed by its value's text; a
@@ -201,10 +219,59 @@ void CComponentStatistics::MeetDefinition(CComponentDefinition& definition)
 
 void CComponentStatistics::CountEntities(CComponent& component)
 {
-    std::vector<const CComponent*> path{&component};
+    // Depth first without recursion, each definition's contents once: a definition is
+    // totalled when every definition its instances place is, except one on the current chain
+    // of definitions (a definition that places itself), which is not expanded there.
+    struct Frame
+    {
+        CComponent* component;
+        std::vector<CEntity*> elements;
+        size_t next = 0;
+    };
+    std::set<const CComponent*> onChain{&component};
+    std::vector<Frame> stack;
+    stack.push_back({&component, DrawingElements(component)});
+    while (true)
+    {
+        Frame& frame = stack.back();
+        if (frame.next < frame.elements.size())
+        {
+            CEntity& entity = *frame.elements[frame.next++];
+            const int32_t type = entity.GetEntityType();
+            if (type != etGroup && type != etComponentInstance)
+            {
+                continue;
+            }
+            CComponentDefinition* definition =
+                static_cast<CComponentInstance&>(entity).GetDefinition();
+            if (definition == nullptr)
+            {
+                continue;
+            }
+            if (type == etComponentInstance)
+            {
+                MeetDefinition(*definition);
+            }
+            if (m_tallies.count(definition) == 0 && onChain.insert(definition).second)
+            {
+                stack.push_back({definition, DrawingElements(*definition)});
+            }
+            continue;
+        }
+        if (stack.size() == 1)
+        {
+            break;
+        }
+        Tally tally;
+        CountLevel(frame.elements, tally, tally);
+        CComponent* finished = frame.component;
+        onChain.erase(finished);
+        m_tallies.emplace(static_cast<const CComponentDefinition*>(finished), std::move(tally));
+        stack.pop_back();
+    }
     Tally own;
     Tally inside;
-    CountLevel(component, path, own, inside);
+    CountLevel(stack.back().elements, own, inside);
     for (int32_t index = 0; index < kEntityCategoryCount; ++index)
     {
         m_topLevel[index] = own.counts[index];
@@ -219,69 +286,52 @@ void CComponentStatistics::CountEntities(CComponent& component)
     }
 }
 
-const CComponentStatistics::Tally&
-CComponentStatistics::TallyOf(CComponentDefinition& definition,
-                              std::vector<const CComponent*>& path)
+void CComponentStatistics::CountLevel(const std::vector<CEntity*>& elements, Tally& own,
+                                      Tally& inside) const
 {
-    auto known = m_tallies.find(&definition);
-    if (known != m_tallies.end())
+    // How many instances and groups place each definition totalled already; one whose
+    // total is missing is on the chain being counted and adds nothing.
+    std::map<const CComponentDefinition*, int64_t> expanded;
+    for (CEntity* entity : elements)
     {
-        return known->second;
-    }
-    Tally tally;
-    path.push_back(&definition);
-    CountLevel(definition, path, tally, tally);
-    path.pop_back();
-    return m_tallies.emplace(&definition, std::move(tally)).first->second;
-}
-
-void CComponentStatistics::CountLevel(CComponent& component, std::vector<const CComponent*>& path,
-                                      Tally& own, Tally& inside)
-{
-    auto expand = [this, &inside, &path](CComponentDefinition* definition)
-    {
-        if (definition == nullptr || path.size() >= kMaxNestingDepth ||
-            std::find(path.begin(), path.end(), definition) != path.end())
+        const int32_t type = entity->GetEntityType();
+        if (type == etGroup || type == etComponentInstance)
         {
-            return;
+            ++own.counts[type == etGroup ? kGroups : kComponentInstances];
+            const CComponentDefinition* definition =
+                static_cast<CComponentInstance*>(entity)->GetDefinition();
+            if (definition == nullptr)
+            {
+                continue;
+            }
+            if (type == etComponentInstance)
+            {
+                ++own.placements[definition];
+            }
+            if (m_tallies.count(definition) != 0)
+            {
+                ++expanded[definition];
+            }
         }
-        const Tally& inner = TallyOf(*definition, path);
+        else if (const int32_t category = SimpleCategoryOf(type); category >= 0)
+        {
+            ++own.counts[category];
+        }
+    }
+    for (const auto& [definition, times] : expanded)
+    {
+        const Tally& inner = m_tallies.at(definition);
         for (int32_t index = 0; index < kEntityCategoryCount; ++index)
         {
-            inside.counts[index] += inner.counts[index];
+            inside.counts[index] =
+                SaturatedSum(inside.counts[index], SaturatedProduct(inner.counts[index], times));
         }
         for (const auto& [placed, count] : inner.placements)
         {
-            inside.placements[placed] += count;
+            int64_t& total = inside.placements[placed];
+            total = SaturatedSum(total, SaturatedProduct(count, times));
         }
-    };
-    ForEachDrawingElement(component,
-                          [&](CEntity& entity)
-                          {
-                              const int32_t type = entity.GetEntityType();
-                              if (type == etGroup)
-                              {
-                                  ++own.counts[kGroups];
-                                  expand(static_cast<CComponentInstance&>(entity).GetDefinition());
-                              }
-                              else if (type == etComponentInstance)
-                              {
-                                  ++own.counts[kComponentInstances];
-                                  CComponentDefinition* definition =
-                                      static_cast<CComponentInstance&>(entity).GetDefinition();
-                                  if (definition != nullptr)
-                                  {
-                                      MeetDefinition(*definition);
-                                      ++own.placements[definition];
-                                  }
-                                  expand(definition);
-                              }
-                              else if (const int32_t category = SimpleCategoryOf(type);
-                                       category >= 0)
-                              {
-                                  ++own.counts[category];
-                              }
-                          });
+    }
 }
 
 void CComponentStatistics::CountClassifications()
@@ -343,7 +393,7 @@ int32_t CComponentStatistics::GetCount(int32_t index, bool includeNested) const
     {
         return 0;
     }
-    return Saturated(m_topLevel[index] + (includeNested ? m_nested[index] : 0));
+    return Saturated(SaturatedSum(m_topLevel[index], includeNested ? m_nested[index] : 0));
 }
 
 orlend_ustring CComponentStatistics::GetDefinitionName(int32_t position) const

@@ -8,9 +8,10 @@
 //
 // The expanded counts are what a walk through every instance's definition, again for each
 // instance, would give; each definition's contents are totalled once and multiplied by the
-// number of times it is placed. A definition that places itself, directly or further down,
-// is not expanded again inside itself, and nesting deeper than kMaxNestingDepth levels is
-// not expanded, so that a damaged file ends.
+// number of times it is placed, without recursion, so that any nesting is counted whole and
+// the time is in proportion to the entities. A definition that places itself, directly or
+// further down (a damaged file), is not expanded again inside itself; counts past the
+// largest integer stop there.
 
 #include "foundation/orlend_ustring.h"
 
@@ -37,7 +38,6 @@ public:
     static constexpr int32_t kLocalCategoryCount = 13;
     // The categories counted per entity, at the top level and nested.
     static constexpr int32_t kEntityCategoryCount = 11;
-    static constexpr int32_t kMaxNestingDepth = 256;
 
     enum Category : int32_t
     {
@@ -98,11 +98,9 @@ private:
     };
 
     void CountEntities(CComponent& component);
-    const Tally& TallyOf(CComponentDefinition& definition, std::vector<const CComponent*>& path);
-    // Counts the component's own entities into own and the expanded contents of its
-    // instances and groups into inside.
-    void CountLevel(CComponent& component, std::vector<const CComponent*>& path, Tally& own,
-                    Tally& inside);
+    // Counts the drawing elements' own entities into own and the expanded contents of their
+    // instances and groups, from the definitions totalled so far, into inside.
+    void CountLevel(const std::vector<CEntity*>& elements, Tally& own, Tally& inside) const;
     void MeetDefinition(CComponentDefinition& definition);
     void CountClassifications();
 

@@ -215,6 +215,12 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
                 ShowMessage(GetLocalizedString(
                     "The model's groups and components are nested too deeply to be shown."));
             }
+            else if (status == orlend::model::CTarvioModel::kTooManyInstances)
+            {
+                ShowMessage(GetLocalizedString(
+                    "The model's groups and components, placed inside one another, make more "
+                    "than 1000000 instances, too many to be shown."));
+            }
             DiscardFailedRead();
         }
     }

@@ -310,6 +310,12 @@ int Run(const Options& options)
         status = Fail("the model's groups and components are nested too deeply to be shown: " +
                       options.model);
     }
+    else if (model->GetLoadStatus() == orlend::model::CTarvioModel::kTooManyInstances)
+    {
+        status = Fail("the model's groups and components, placed inside one another, make more "
+                      "than 1000000 instances, too many to be shown: " +
+                      options.model);
+    }
     else if (model->GetLoadStatus() != 0)
     {
         status = Fail("not a model file this program can read: " + options.model);

@@ -8,7 +8,10 @@ places group 1, each group places the next, the last holds one guide point.
   inside the instance that places it: the file nests as deeply as the model;
 - nested_flat_<levels>.tvo lists the innermost group first, so each instance refers to a group
   written before it: the file stays shallow while the model nests as deeply.
-The files are too large to keep; tests build the same models themselves."""
+The files are too large to keep; tests build the same models themselves.
+
+diamond_groups(levels, width) makes a model whose groups each place the next several times:
+few definitions, very many instances (view_fuzz_seeds.py keeps some)."""
 
 import os
 import sys
@@ -30,6 +33,24 @@ def nested_groups(levels, inline):
     outer.entities = [tvo.GuidePoint((0.0, 0.0, 1.0), (0.0, 0.0, 0.0))]
     root.definitions = groups if inline else list(reversed(groups))
     return root, "Nested groups"
+
+
+def diamond_groups(levels, width):
+    """The root places group 1 width times, each group places the next width times (the k-th
+    moved k units along x) and the last holds one guide point: width + width^2 + ... +
+    width^levels instances from levels definitions. Listed innermost first, so the file stays
+    shallow."""
+    root = tvo.root_with_default_layer()
+    groups = [tvo.Definition("Group#%d" % level, (0xD1000000 + level, 1, 1, b"diamond."), kind=1)
+              for level in range(1, levels + 1)]
+    outer = root
+    for level, group in enumerate(groups, start=1):
+        outer.entities = [tvo.Group(group, "", (0xE1000000 + level, k, 1, b"diamond."),
+                                    tvo.IDENTITY, (float(k), 0.0, 0.0)) for k in range(width)]
+        outer = group
+    outer.entities = [tvo.GuidePoint((0.0, 0.0, 1.0), (0.0, 0.0, 0.0))]
+    root.definitions = list(reversed(groups))
+    return root, "Diamond groups"
 
 
 def write(folder, levels):

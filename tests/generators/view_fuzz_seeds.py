@@ -2,7 +2,8 @@
 """Writes the seed corpus of the view's fuzz target with the model file's own writer
 (tvo_model_writer.py): python3 tests/generators/view_fuzz_seeds.py FOLDER
 
-Small models that are hard to draw: groups nested 40 levels deep in both file forms, corners
+Small models that are hard to draw: groups nested 40 levels deep in both file forms, groups
+each placing the next several times (far more instances than entities), corners
 at NaN, at infinity and at the largest doubles, a face of zero area and one whose corners all
 coincide, instances placed by a NaN, a zero and a huge transformation, a text at NaN, and
 cameras with a NaN eye, an infinite target, the eye on the target, the up vector along the
@@ -104,6 +105,10 @@ TEXTURES = ["rle_grey_overrun_1", "rle_grey_overrun_2", "rle_grey_overrun_3",
 SEEDS = {
     "nested_inline_40": lambda: nested_models.nested_groups(40, True),
     "nested_flat_40": lambda: nested_models.nested_groups(40, False),
+    # 2^41 - 2 and about 1.1 * 10^9 instances, refused by the loader, and 8190, drawn.
+    "diamond_groups_40_2": lambda: nested_models.diamond_groups(40, 2),
+    "diamond_groups_5_64": lambda: nested_models.diamond_groups(5, 64),
+    "diamond_groups_12_2": lambda: nested_models.diamond_groups(12, 2),
     "corner_nan": lambda: face_model([(NAN, 0.0, 0.0)] + SQUARE[1:]),
     "corner_inf": lambda: face_model([(INF, -INF, 0.0)] + SQUARE[1:]),
     "corners_huge": lambda: face_model([(HUGE, HUGE, 0.0), (-HUGE, HUGE, 0.0),

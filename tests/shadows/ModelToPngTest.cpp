@@ -518,8 +518,14 @@ TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
         std::string arguments;
         int status;
     };
+    // A model of 40 definitions, each placing the one below twice: refused as too many
+    // instances.
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string diamond =
+        std::string(root != nullptr ? root : ".") + "/tests/fixtures/shadows/view/diamond_40_2.tvo";
     const Row rows[] = {
         {ShellQuote(truncated) + " " + ShellQuote(out), 1},
+        {ShellQuote(diamond) + " " + ShellQuote(out), 1},
         {ShellQuote(s_folder->File("missing.tvo")) + " " + ShellQuote(out), 1},
         {ShellQuote(s_model) + " " + ShellQuote(out) + " --size 0x10", 2},
         {ShellQuote(s_model), 2},
@@ -533,6 +539,11 @@ TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
         EXPECT_EQ(errors.rfind("model_to_png: ", 0), 0u) << errors;
         EXPECT_TRUE(tarvio::testing::ReadWholeFile(out).empty()) << row.arguments;
     }
+    std::string errors;
+    EXPECT_EQ(Run(ShellQuote(diamond) + " " + ShellQuote(out), errors), 1);
+    EXPECT_NE(errors.find("make more than 1000000 instances, too many to be shown"),
+              std::string::npos)
+        << errors;
 }
 
 } // namespace

@@ -94,6 +94,32 @@ Bytes NestedTooDeep(const Bytes&)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The bytes of a model of groups each placing the next twice, 20 levels deep: 2^21 - 2
+// instances from 20 definitions, more than a file may place.
+Bytes TooManyInstances(const Bytes&)
+{
+    const tarvio::testing::TempFolder folder;
+    const std::string path = folder.File("diamond.tvo");
+    {
+        orlend::model::CTarvioModel model;
+        orlend::model::UndoRecordingSuspender suspender;
+        orlend::model::CComponent* outer = model.GetRootComponent();
+        for (int level = 0; level < 20; ++level)
+        {
+            auto* group = orlend::model::CComponentDefinition::Create(
+                u"Group", orlend::model::kDefinitionGroup);
+            model.GetRootComponent()->GetDefinitionList()->AddDefinition(group, false);
+            outer->Add(group->NewInstance());
+            outer->Add(group->NewInstance());
+            outer = group;
+        }
+        EXPECT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A text as the archive stores it: a marker, its length and UTF-16 units.
 Bytes ArchiveText(const std::string& text)
 {
@@ -451,6 +477,12 @@ const OpenRow kOpenRows[] = {
      &NestedTooDeep,
      false,
      {"The model's groups and components are nested too deeply to be shown."},
+     Outcome::kEmptied},
+    {"TooManyInstances",
+     &TooManyInstances,
+     false,
+     {"The model's groups and components, placed inside one another, make more than 1000000 "
+      "instances, too many to be shown."},
      Outcome::kEmptied},
     {"ZeroBytes",
      [](const Bytes&) { return Bytes(); },

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <unordered_set>
+#include <vector>
 
 namespace Vor::Sg
 {
@@ -144,9 +146,20 @@ bool vlNode::isDescendantOf(const vlNode* other) const
         return false;
     if (other == this)
         return true;
-    for (const vlGroup* parent : _parents)
-        if (parent->isDescendantOf(other))
+    // Upwards through the parents, each ancestor once: a node shared along many paths has
+    // ancestors reached along many paths too.
+    std::vector<const vlGroup*> pending(_parents.begin(), _parents.end());
+    std::unordered_set<const vlNode*> seen(pending.begin(), pending.end());
+    while (!pending.empty())
+    {
+        const vlGroup* ancestor = pending.back();
+        pending.pop_back();
+        if (ancestor == other)
             return true;
+        for (const vlGroup* parent : ancestor->_parents)
+            if (seen.insert(parent).second)
+                pending.push_back(parent);
+    }
     return false;
 }
 
@@ -417,14 +430,38 @@ void vlGeometry::userDestruct()
 
 // vlBoundingBoxesMaker
 
-void vlBoundingBoxesMaker::apply(vlNode* root)
+uint32_t vlBoundingBoxesMaker::apply(vlNode* root)
 {
     if (root == nullptr)
-        return;
-    if (auto* group = vlGroup::dynamicCast(root))
-        for (uint32_t i = 0; i < group->getChildCount(); ++i)
-            apply(group->getChild(i));
-    root->getBound();
+        return 0;
+    // Children before their parents, each node once however many paths reach it, and
+    // without recursion: every bound asked for then finds its children's computed.
+    struct Frame
+    {
+        vlNode* node;
+        uint32_t next;
+    };
+    std::unordered_set<const vlNode*> seen{root};
+    std::vector<Frame> stack{{root, 0}};
+    uint32_t computed = 0;
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        auto* group = vlGroup::dynamicCast(frame.node);
+        if (group != nullptr && frame.next < group->getChildCount())
+        {
+            vlNode* child = group->getChild(frame.next++);
+            if (child != nullptr && seen.insert(child).second)
+                stack.push_back({child, 0});
+            continue;
+        }
+        vlNode* done = frame.node;
+        stack.pop_back();
+        if (!done->_boundGiven && !done->_boundValid)
+            ++computed;
+        done->getBound();
+    }
+    return computed;
 }
 
 } // namespace Vor::Sg

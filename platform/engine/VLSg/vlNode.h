@@ -3,9 +3,10 @@
 // The nodes of the scene graph.
 //
 // vlNode is the base: a bound, parents and flags. vlGroup holds ordered children, each
-// referenced; a node may have several parents (it is then reached once per path). vlAttrSet
-// is a group whose attributes are in force for its children. vlTransform is a group whose
-// matrix places its children. vlGeometry is a leaf holding geometry attributes.
+// referenced; a node may have several parents (a drawing reaches it once per path; its bound
+// is computed once). vlAttrSet is a group whose attributes are in force for its children.
+// vlTransform is a group whose matrix places its children. vlGeometry is a leaf holding
+// geometry attributes.
 //
 // Bounds are axis-aligned boxes in the coordinates of the node's parents (a transform's
 // bound includes its own matrix). A bound is either given (setBound with a box) or computed
@@ -203,12 +204,13 @@ protected:
     bool _listDirty = true;
 };
 
-// Computes the cleared bounds at and below a root.
+// Computes the cleared bounds at and below a root, children first, each node once however
+// many paths reach it; the number of bounds it computed.
 class VL_SG_API vlBoundingBoxesMaker : public Core::vlObject
 {
     VL_ENGINE_CLASS(vlBoundingBoxesMaker)
 
-    static void apply(vlNode* root);
+    static uint32_t apply(vlNode* root);
 };
 
 } // namespace Vor::Sg

@@ -7,6 +7,7 @@
 #include "tests/platform/engine/VLSg/SgTestSupport.h"
 
 #include <cfloat>
+#include <vector>
 
 using namespace Vor;
 using namespace Vor::Attrs;
@@ -395,6 +396,74 @@ TEST_F(BoundTest, MakerComputesClearedBoundsBelowTheRoot)
     EXPECT_EQ(one->getBound()->getMax(), Math::vlVec3f(3, 1, 0));
     EXPECT_EQ(two->getBound()->getMax(), Math::vlVec3f(3, 5, 0));
     EXPECT_EQ(root->getBound()->getMax(), Math::vlVec3f(3, 5, 0));
+}
+
+// A diamond of groups: each level's group holds the next level's group twice, once in place
+// and once moved one unit along x, and the last holds a unit quad: 2^levels paths reach the
+// quad through levels + 1 nodes. Built from the top down, so every child is added below a
+// group already reached along every path.
+struct Diamond
+{
+    vlSmartPointer<vlGroup> root;
+    std::vector<vlSmartPointer<vlGroup>> levels;
+    vlSmartPointer<vlGeometry> leaf;
+};
+
+Diamond MakeDiamond(int levels)
+{
+    Diamond diamond;
+    diamond.root = vlGroup::_instantiateRef();
+    vlGroup* outer = diamond.root.get();
+    for (int level = 0; level < levels; ++level)
+    {
+        vlSmartPointer<vlGroup> inner(vlGroup::_instantiateRef());
+        vlSmartPointer<vlTransform> moved(vlTransform::_instantiateRef());
+        moved->setMatrix(sg_test::translation(1, 0, 0));
+        EXPECT_TRUE(moved->appendChild(inner.get()));
+        EXPECT_TRUE(outer->appendChild(inner.get()));
+        EXPECT_TRUE(outer->appendChild(moved.get()));
+        // The transform is held by its parent; the shared group is kept for the test.
+        diamond.levels.push_back(inner);
+        outer = inner.get();
+    }
+    diamond.leaf = sg_test::quadNode(0, 0, 1, 1);
+    EXPECT_TRUE(outer->appendChild(diamond.leaf.get()));
+    return diamond;
+}
+
+TEST_F(BoundTest, MakerComputesEachSharedBoundOnce)
+{
+    constexpr int kLevels = 64;
+    Diamond diamond = MakeDiamond(kLevels);
+    // The root, per level a shared group and a transform, and the quad.
+    const uint32_t nodes = 2 + 2 * kLevels;
+    EXPECT_EQ(vlBoundingBoxesMaker::apply(diamond.root.get()), nodes);
+    EXPECT_EQ(diamond.root->getBound()->getMin(), Math::vlVec3f(0, 0, 0));
+    EXPECT_EQ(diamond.root->getBound()->getMax(), Math::vlVec3f(kLevels + 1, 1, 0));
+    // Nothing cleared: nothing computed again.
+    EXPECT_EQ(vlBoundingBoxesMaker::apply(diamond.root.get()), 0u);
+    // A change of the quad clears each node above it once, and each is computed once.
+    diamond.leaf->removeAllGeometryAttrs();
+    diamond.leaf->addGeometryAttr(sg_test::quad(0, 0, 2, 1).get());
+    EXPECT_EQ(vlBoundingBoxesMaker::apply(diamond.root.get()), nodes);
+    EXPECT_EQ(diamond.root->getBound()->getMax(), Math::vlVec3f(kLevels + 2, 1, 0));
+    // A middle level cleared: the levels above it and their transforms again.
+    diamond.levels[kLevels / 2]->setBound(nullptr);
+    EXPECT_EQ(vlBoundingBoxesMaker::apply(diamond.root.get()), 1u + 2 * (kLevels / 2 + 1));
+}
+
+TEST_F(BoundTest, CycleCheckVisitsEachAncestorOnce)
+{
+    // Every check of a child added low in a 64-level diamond looks at each ancestor once.
+    Diamond diamond = MakeDiamond(64);
+    EXPECT_TRUE(diamond.leaf->isDescendantOf(diamond.root.get()));
+    EXPECT_TRUE(diamond.leaf->isDescendantOf(diamond.levels[10].get()));
+    EXPECT_FALSE(diamond.levels[10]->isDescendantOf(diamond.levels[40].get()));
+    // The root placed below the deepest group would close a cycle.
+    EXPECT_FALSE(diamond.levels.back()->appendChild(diamond.root.get()));
+    EXPECT_FALSE(diamond.levels.back()->appendChild(diamond.levels.front().get()));
+    vlSmartPointer<vlGroup> other(vlGroup::_instantiateRef());
+    EXPECT_TRUE(diamond.levels.back()->appendChild(other.get()));
 }
 
 // Culling rows: a unit quad placed somewhere before an orthographic camera looking down -z
