@@ -22,6 +22,7 @@ declare -A BINARY=(
     [webdata_text_fuzz]=tests/webdata/webdata_text_fuzz
     [http_response_fuzz]=tests/webdata/http_response_fuzz
     [view_fuzz]=tests/shadows/view_fuzz
+    [texture_decode_fuzz]=tests/imageutils/texture_decode_fuzz
 )
 declare -A CORPUS=(
     [model_file_fuzz]=tests/fixtures/model/file
@@ -34,6 +35,7 @@ declare -A CORPUS=(
     [webdata_text_fuzz]=tests/fixtures/webdata
     [http_response_fuzz]=tests/fixtures/webdata_http
     [view_fuzz]=tests/fixtures/shadows/view
+    [texture_decode_fuzz]=tests/fixtures/imageutils/texture
 )
 
 usage() {

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, SoundPsdFiles,
     ::testing::Values(SoundCase{"psd_rgb_raw.psd", 24}, SoundCase{"psd_rgb_rle.psd", 24},
                       SoundCase{"psd_rgba_rle.psd", 32}, SoundCase{"psd_grey_rle.psd", 24},
-                      SoundCase{"psd_rgb16_rle.psd", 24}, SoundCase{"psd_cmyk_rle.psd", 24}),
+                      SoundCase{"psd_rgb16_rle.psd", 24}, SoundCase{"psd_cmyk_rle.psd", 24},
+                      SoundCase{"psd_psb_rgb_rle.psd", 24}),
     [](const auto& paramInfo)
     {
         const std::string name = paramInfo.param.file;
