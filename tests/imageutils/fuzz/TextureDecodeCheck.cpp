@@ -83,7 +83,8 @@ bool CheckTextureInput(const uint8_t* data, size_t size)
     }
     ImageRep fitted;
     const bool fit = fitted.LoadCompressedToFit(record, 64, 64);
-    if (!Sound(fitted, fit, 64, 64, "fitted") || fit != loaded)
+    // A picture of an extreme aspect may decode yet not fit (a side rounds to 0 pixels).
+    if (!Sound(fitted, fit, 64, 64, "fitted") || (fit && !loaded))
     {
         return Fail("fitted and whole disagree");
     }
