@@ -5,6 +5,7 @@
 #include "gfx/vlImageUtils.h"
 #include "gfx/vlOglImage.h"
 #include "gfx/vlOglImageUtils.h"
+#include "imageutils/ImageLibrary.h"
 #include "imageutils/JpegExifCheck.h"
 #include "platform/engine/VLCore/vlArkCore.h"
 #include "platform/engine/VLCore/vlMemory.h"
@@ -92,6 +93,24 @@ FIBITMAP* loadFrom(FREE_IMAGE_FORMAT type, FreeImageIO& io, Core::vlFile* file, 
         return FreeImage_LoadFromHandle(type, &io, file, flags);
     FreeImage_SeekMemory(memory, 0, SEEK_SET);
     return FreeImage_LoadFromMemory(type, memory, flags);
+}
+
+// A PSD, BMP or GIF picture through the image code's own readers (the library's PSD decoder
+// writes past its buffer on damaged run-length data, its BMP decoder refuses common forms),
+// with the image code's size checks; null when the file cannot be read or decoded.
+FIBITMAP* loadThroughImageCode(Core::vlFile* file, FREE_IMAGE_FORMAT expected)
+{
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(file, bytes))
+        return nullptr;
+    orlend::imageutils::ImageFileType type = orlend::imageutils::kImageTypeUnknown;
+    FIBITMAP* bitmap = orlend::imageutils::LoadImageMemory(bytes.size(), bytes.data(), type);
+    if (bitmap != nullptr && orlend::imageutils::FormatFromImageFileType(type) != expected)
+    {
+        FreeImage_Unload(bitmap);
+        return nullptr;
+    }
+    return bitmap;
 }
 
 // The file types the program's image code admits; every other decoder stays unused.
@@ -287,9 +306,10 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         Core::vlSmartPointer<vlTgaLoader> loader(vlTgaLoader::_instantiateRef(getMemoryPool()));
         return loader != nullptr && loader->load(file, this);
     }
+    const bool ownReader = type == FIF_PSD || type == FIF_BMP || type == FIF_GIF;
     std::vector<uint8_t> jpeg;
     FIMEMORY* memory = ok && type == FIF_JPEG ? openJpegMemory(file, jpeg) : nullptr;
-    if (ok)
+    if (ok && !ownReader)
     {
         FIBITMAP* header = loadFrom(type, io, file, memory, FIF_LOAD_NOPIXELS);
         ok = header != nullptr && FreeImage_GetWidth(header) >= 1 &&
@@ -299,7 +319,16 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
             FreeImage_Unload(header);
         ok = ok && file->seek(0, 0) == 0;
     }
-    FIBITMAP* bitmap = ok ? loadFrom(type, io, file, memory, 0) : nullptr;
+    FIBITMAP* bitmap = !ok         ? nullptr
+                       : ownReader ? loadThroughImageCode(file, type)
+                                   : loadFrom(type, io, file, memory, 0);
+    if (bitmap != nullptr && ownReader &&
+        (FreeImage_GetWidth(bitmap) > unsigned(kMaxSide) ||
+         FreeImage_GetHeight(bitmap) > unsigned(kMaxSide)))
+    {
+        FreeImage_Unload(bitmap);
+        bitmap = nullptr;
+    }
     if (memory != nullptr)
         FreeImage_CloseMemory(memory);
     file->close();

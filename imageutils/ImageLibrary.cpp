@@ -1,8 +1,11 @@
 #include "imageutils/ImageLibrary.h"
 
 #include "foundation/FileUtils.h"
+#include "imageutils/BmpReader.h"
+#include "imageutils/GifReader.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/JpegExifCheck.h"
+#include "imageutils/PsdReader.h"
 #include "imageutils/TgaReader.h"
 #include "imageutils/TgaSizeCheck.h"
 #include "imageutils/detail/ImageFileIO.h"
@@ -170,6 +173,14 @@ bool ReadCheckedHeaderSize(const uint8_t* bytes, size_t length, ImageFileType ty
     {
         return ReadTgaHeader(bytes, length, width, height, bitsPerPixel);
     }
+    if (type == kImageTypePSD)
+    {
+        return ReadPsdHeader(bytes, length, width, height, bitsPerPixel);
+    }
+    if (type == kImageTypeBMP)
+    {
+        return ReadBmpHeader(bytes, length, width, height, bitsPerPixel);
+    }
     int format = FormatFromImageFileType(type);
     if (format < 0)
     {
@@ -266,10 +277,25 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     {
         return nullptr;
     }
+    // TGA, PSD, BMP and GIF go to the program's own readers: the library's decoders of these
+    // write past their buffers on damaged data, size them by the header, or refuse common
+    // forms. PNG, TIFF and JPEG are decoded by libpng, libtiff and libjpeg under the library.
     FIBITMAP* loaded = nullptr;
     if (type == kImageTypeTGA)
     {
         loaded = DecodeTgaBitmap(bytes, length);
+    }
+    else if (type == kImageTypePSD)
+    {
+        loaded = DecodePsdBitmap(bytes, length);
+    }
+    else if (type == kImageTypeBMP)
+    {
+        loaded = DecodeBmpBitmap(bytes, length);
+    }
+    else if (type == kImageTypeGIF)
+    {
+        loaded = DecodeGifBitmap(bytes, length);
     }
     else
     {

@@ -23,6 +23,7 @@ declare -A BINARY=(
     [http_response_fuzz]=tests/webdata/http_response_fuzz
     [view_fuzz]=tests/shadows/view_fuzz
     [settings_records_fuzz]=tests/viewer/records/settings_records_fuzz
+    [texture_decode_fuzz]=tests/imageutils/texture_decode_fuzz
 )
 declare -A CORPUS=(
     [model_file_fuzz]=tests/fixtures/model/file
@@ -36,6 +37,7 @@ declare -A CORPUS=(
     [http_response_fuzz]=tests/fixtures/webdata_http
     [view_fuzz]=tests/fixtures/shadows/view
     [settings_records_fuzz]=tests/fixtures/viewer/records
+    [texture_decode_fuzz]=tests/fixtures/imageutils/texture
 )
 
 usage() {

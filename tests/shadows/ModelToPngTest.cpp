@@ -473,8 +473,8 @@ TEST_F(ModelToPng, SceneAndShadowArgumentsAreChecked)
 }
 
 // Models whose face is textured by a run-length TGA picture whose packets run past its last
-// pixel or stop short at the file's end (the image library's own TGA decoder writes past its
-// buffer on them): each draws.
+// pixel or stop short at the file's end, or by a PSD picture with a damaged run-length row
+// (the image library's own TGA and PSD decoders write past their buffers on them): each draws.
 class ModelToPngTextures : public ModelToPng, public testing::WithParamInterface<const char*>
 {
 };
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ModelToPngTextures,
                          testing::Values("rle_grey_overrun_1.tga", "rle_grey_overrun_2.tga",
                                          "rle_grey_overrun_3.tga", "rle_grey_overrun_4.tga",
                                          "rle_rgb24_fuzz_34424599.tga",
-                                         "rle_rgb24_fuzz_aa69fc82.tga"),
+                                         "rle_rgb24_fuzz_aa69fc82.tga", "psd_rle_flip01.psd"),
                          [](const testing::TestParamInfo<const char*>& row)
                          {
                              // The name's last part: the number, or the start of the SHA-1.
@@ -505,6 +505,18 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ModelToPngTextures,
                              const size_t last = name.rfind('_') + 1;
                              return "Picture" + name.substr(last, name.size() - 4 - last);
                          });
+
+// A model of many kinds of content whose texture is that damaged PSD picture: the export
+// draws it and ends normally (it once died in the library's PSD decoder at the first frame).
+TEST_F(ModelToPng, AModelWithADamagedPsdTextureDraws)
+{
+    const char* root = std::getenv("TARVIO_SOURCE_DIR");
+    const std::string model = std::string(root != nullptr ? root : ".") +
+                              "/tests/fixtures/shadows/view/rich_texture_psd_rle_flip01.tvo";
+    const std::unique_ptr<ImageRep> image = Render(model, "rich.png", "--size 96x64");
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(DrawnPixels(*image), 0);
+}
 
 TEST_F(ModelToPng, DamagedInputFailsWithOneLineOnStandardError)
 {
