@@ -1,7 +1,9 @@
 #include "dialogs/LinkOpener.h"
 
+#include "dialogs/MessageBox.h"
 #include "foundation/HookSlot.h"
 #include "foundation/LinkPolicy.h"
+#include "lunatra/WxText.h"
 
 #include <cstdio>
 #include <wx/utils.h>
@@ -47,5 +49,14 @@ bool OpenExternalLink(const orlend_ustring& target)
                      orlend::utils::PrintableLinkText(target.ToUtf8()).c_str());
         return false;
     }
-    return Opener().Get()(checked);
+    if (Opener().Get()(checked))
+    {
+        return true;
+    }
+    // No program took the link (no browser, no mail program): the user is told, with the
+    // link, so that it can be opened by hand.
+    ShowMessage(Localized("No program could be found to open this link:") + "\n" +
+                    wxString::FromUTF8(orlend::utils::PrintableLinkText(checked)),
+                nullptr);
+    return false;
 }

@@ -24,5 +24,7 @@ LinkOpener SetLinkOpener(LinkOpener opener);
 // The checked form of a target (orlend::utils::CheckLinkTarget); empty when refused.
 std::string CheckExternalLink(const orlend::utils::orlend_ustring& target);
 
-// Checks the target and opens it; false when refused or when the opener failed.
+// Checks the target and opens it; false when refused or when the opener failed. A target
+// that no program could open is shown to the user in a message box (ShowMessage), with the
+// link.
 bool OpenExternalLink(const orlend::utils::orlend_ustring& target);

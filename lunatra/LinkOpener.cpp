@@ -2,10 +2,13 @@
 #include "foundation/LinkPolicy.h"
 #include "lunatra/Lunatra.h"
 #include "lunatra/detail/CEulaDlg.h"
+#include "lunatra/detail/ResourceCatalog.h"
 
 #include <cstdio>
 #include <utility>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 namespace orlend::application
 {
@@ -27,6 +30,12 @@ void OpenOnDesktop(const std::string& checked)
     if (!opened)
     {
         std::fprintf(stderr, "lunatra: no browser could open %s\n", checked.c_str());
+        // The user is told too, with the link, so that it can be opened by hand; the box
+        // stands over the agreement dialog that is open.
+        wxMessageBox(LunatraText("No program could be found to open this link:") + "\n" +
+                         wxString::FromUTF8(utils::PrintableLinkText(checked)),
+                     LunatraText("Tarvio License Agreement"), wxOK | wxICON_WARNING,
+                     wxGetActiveWindow());
     }
 }
 

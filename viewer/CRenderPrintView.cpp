@@ -10,6 +10,7 @@
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
+#include "render/PrintScaling.h"
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewDefinition.h"
@@ -302,7 +303,15 @@ bool CRenderPrintView::RenderPage()
 
     bool rendered = false;
     if (pixels.Fits())
+    {
+        // Lengths given in screen pixels (text, points, line ends) grow with the picture
+        // against the on-screen view, so that they take the same share of the page in the
+        // preview at any zoom and on the printer at its resolution.
+        const render::PrintScaling outputScale(
+            *this, static_cast<int>(std::min<double>(width * m_resolutionFactor, 1 << 30)),
+            static_cast<int>(std::min<double>(height * m_resolutionFactor, 1 << 30)), lineScale);
         rendered = RenderToRect(imageRect, page);
+    }
 
     if (viewState != nullptr)
     {

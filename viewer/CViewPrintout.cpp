@@ -5,6 +5,7 @@
 #include "viewer/CLangPreviewView.h"
 #include "viewer/CPrintDlg.h"
 #include "viewer/CRenderPrintView.h"
+#include "viewer/PrintLayout.h"
 
 #include <algorithm>
 #include <wx/dcps.h>
@@ -32,7 +33,12 @@ void CViewPrintout::OnPreparePrinting()
     PrintPageState state = m_view->GetPageState();
     state.preview = m_preview;
     state.printingScenes = m_scenes;
-    PageSizeInches(state.pageWidthInches, state.pageHeightInches);
+    double paperWidth = 0.0;
+    double paperHeight = 0.0;
+    PageSizeInches(paperWidth, paperHeight);
+    // The print is fitted within the page's margins.
+    state.pageWidthInches = paperWidth - 2.0 * PageMargin(paperWidth);
+    state.pageHeightInches = paperHeight - 2.0 * PageMargin(paperHeight);
     state.ppiX = ppiX;
     state.ppiY = ppiY;
     m_view->SetPageState(state);
@@ -63,6 +69,12 @@ void CViewPrintout::PageSizeInches(double& width, double& height)
     GetPageSizeMM(&mmWidth, &mmHeight);
     width = mmWidth / 25.4;
     height = mmHeight / 25.4;
+}
+
+double CViewPrintout::PageMargin(double paperLength)
+{
+    // A paper too small for the margins prints to its edges.
+    return paperLength > 4.0 * kPageMarginInches ? kPageMarginInches : 0.0;
 }
 
 void CViewPrintout::OnBeginPrinting()
@@ -108,22 +120,27 @@ bool CViewPrintout::OnPrintPage(int page)
         return true;
     PrintPageState state = m_view->GetPageState();
     state.currentPage = page;
+    // The page in the target's pixels: in preview the picture of the page at the zoom,
+    // else the printer's page.
+    int width = 0;
+    int height = 0;
     if (m_preview)
-    {
-        // The page as the preview shows it: its pixels over the page's inches.
-        int width = 0;
-        int height = 0;
         dc->GetSize(&width, &height);
-        state.drawRect = wxRect(0, 0, width, height);
-    }
     else
     {
-        int width = 0;
-        int height = 0;
         GetPageSizePixels(&width, &height);
-        state.drawRect = wxRect(0, 0, width, height);
         GetPPIPrinter(&state.ppiX, &state.ppiY);
     }
+    // The same margins in preview and print: the share of the page they take is the same.
+    double paperWidth = 0.0;
+    double paperHeight = 0.0;
+    PageSizeInches(paperWidth, paperHeight);
+    const int marginX =
+        paperWidth > 0.0 ? static_cast<int>(width * PageMargin(paperWidth) / paperWidth + 0.5) : 0;
+    const int marginY = paperHeight > 0.0
+                            ? static_cast<int>(height * PageMargin(paperHeight) / paperHeight + 0.5)
+                            : 0;
+    state.drawRect = wxRect(marginX, marginY, width - 2 * marginX, height - 2 * marginY);
     m_view->SetPageState(state);
     if (m_beforeRender)
         m_beforeRender();

@@ -47,6 +47,8 @@ public:
 private:
     // The printer's page in inches.
     void PageSizeInches(double& width, double& height);
+    // The margin kept each side of a paper of the length (inches).
+    static double PageMargin(double paperLength);
 
     CRenderPrintView* m_view;
     bool m_preview;

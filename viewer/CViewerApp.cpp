@@ -124,7 +124,11 @@ public:
         {
             return false;
         }
-        g_app->OnDropFiles(files);
+        // The drop is finished first and the file opened after: opening may stop at a
+        // message (a damaged file), and the drag source would wait for the drop's end until
+        // that message is closed.
+        CViewerApp* app = g_app;
+        app->CallAfter([app, files] { app->OnDropFiles(files); });
         return true;
     }
 };

@@ -15,6 +15,10 @@ inline constexpr double kPrintLengthTolerance = 0.001;
 // The paper assumed when no printer can be measured.
 inline constexpr double kDefaultPaperWidth = 8.5;
 inline constexpr double kDefaultPaperHeight = 11.0;
+// The blank border kept inside each side of a printed or previewed page: the picture is
+// fitted and placed within it, so that a printer that cannot print to the paper's edge
+// loses none of it, and the preview shows the page as it prints.
+inline constexpr double kPageMarginInches = 0.25;
 // The resolution assumed when no printer can be measured.
 inline constexpr double kDefaultPrintDpi = 300.0;
 // The largest page image a render may allocate (a larger one fails as out of memory).

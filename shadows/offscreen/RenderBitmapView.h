@@ -101,6 +101,11 @@ public:
     void GetFrustum(double& left, double& right, double& bottom, double& top) override;
     bool IsOffscreenOutput() override { return m_offscreenOutput; }
     void SetOffscreenOutput(bool output) override { m_offscreenOutput = output; }
+    // A picture, a print page or a tile is always drawn at full detail: the adaptive level of
+    // detail keeps an interactive view responsive, and here it would drop the shadows, the
+    // text and the other costly features from every render after two slow ones, with no
+    // full-detail redraw to bring them back.
+    bool GetLODEnabled() override { return false; }
 
     // --- The view's window operations do nothing: there is no window.
     void Invalidate(bool) override {}

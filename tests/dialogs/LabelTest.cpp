@@ -3,6 +3,8 @@
 
 #include "dialogs/CLabel.h"
 #include "dialogs/LinkOpener.h"
+#include "dialogs/MessageBox.h"
+#include "foundation/HookSlot.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/dialogs/RecordingOpener.h"
 
@@ -224,6 +226,40 @@ INSTANTIATE_TEST_SUITE_P(
         LinkRow{"MailTextCannotAddHeaders", "x@a.example?attach=/etc/passwd", "", "", true,
                 "mailto:x@a.example%3Fattach%3D%2Fetc%2Fpasswd"}),
     [](const ::testing::TestParamInfo<LinkRow>& param) { return param.param.name; });
+
+// A link that no program takes (no browser installed) is not dropped in silence: a message
+// names it. A refused link says nothing more than its refusal, an opened one nothing.
+TEST_F(LabelTest, ALinkNoProgramOpensIsShownInAMessage)
+{
+    std::vector<wxString> messages;
+    orlend::utils::ScopedHook<MessageShower> shower{SetMessageShower,
+                                                    [&messages](const wxString& text, wxWindow*)
+                                                    { messages.push_back(text); }};
+    bool opens = false;
+    std::vector<std::string> asked;
+    orlend::utils::ScopedHook<LinkOpener> opener{SetLinkOpener, [&](const std::string& target)
+                                                 {
+                                                     asked.push_back(target);
+                                                     return opens;
+                                                 }};
+    auto* label = new CLabel(frame, wxID_ANY, "help", wxPoint(0, 0), wxSize(200, 20));
+    label->SetLink("https://a.example/help", true, false);
+    label->OnClick();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "No program could be found to open this link:\nhttps://a.example/help");
+
+    opens = true;
+    label->OnClick();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(messages.size(), 1u) << "an opened link shows nothing";
+
+    opens = false;
+    label->SetLink("javascript:alert(1)", true, false);
+    label->OnClick();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(messages.size(), 1u) << "a refused link never reaches a program";
+}
 
 TEST_F(LabelTest, NotifyOnlySendsTheCodeToTheParent)
 {

@@ -658,6 +658,9 @@ constexpr int kFileMenu = 20;
 constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
 constexpr int kWindowMenu = 187;
+// The zoom buttons of the print preview's bar, from the window's left.
+constexpr int kPreviewZoomOutX = 0;
+constexpr int kPreviewZoomInX = 0;
 
 class EndToEnd : public testing::Test
 {
@@ -1960,6 +1963,188 @@ TEST_F(CustomizeTour, ButtonsDraggedInTheCustomizeDialogStayAfterARestart)
         EXPECT_EQ(program.Wait(20000), 0) << program.Errors();
     }
     TarvioRegistryForget();
+}
+
+// A damaged model file dropped on the view: the drop is finished (the drag source gets its
+// "finished") before the message about the file shows, so a file manager that dragged it
+// is not held until the message is closed. Nobody closes the message while the source waits
+// here: a drop finished only after its message would not be finished at all. The message
+// then shows, and closing it leaves the program running with its model.
+TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
+{
+    const std::string whole = ReadAll(model);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string damaged = Home("damaged.tvo");
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << whole.substr(0, whole.size() / 2);
+    }
+    Program program({ProgramPath(), model}, Home("out-drop.txt"), Home("err-drop.txt"));
+    const Window frame = WaitForTitled(program, "tour");
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    const std::vector<int> place = ScreenRectangle(display, frame);
+    ASSERT_EQ(place.size(), 4u);
+    const auto message = [&]
+    {
+        for (Window window : Titled(program.Pid(), ""))
+        {
+            if (window != frame)
+            {
+                return window;
+            }
+        }
+        return Window{0};
+    };
+    const std::string dropped =
+        DropFileByXdnd(display, place[0] + place[2] / 2, place[1] + place[3] / 2, damaged);
+    EXPECT_EQ(dropped, "") << program.Errors();
+    Window box = 0;
+    EXPECT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            box = message();
+            return box != 0;
+        },
+        10000))
+        << "the damaged file's message shows after the drop";
+    if (box != 0)
+    {
+        Pause(800);
+        const char* keep = std::getenv("TARVIO_E2E_KEEP");
+        if (keep != nullptr && *keep != '\0')
+        {
+            XRaiseWindow(display, box);
+            Pause(300);
+            SavePicture(Screenshot(display, DefaultRootWindow(display)),
+                        std::string(keep) + "/drop-damaged-message.png");
+        }
+        Xdo("windowactivate --sync " + std::to_string(box));
+        Xdo("key Return");
+        EXPECT_TRUE(WaitFor(
+            program, [&] { return message() == 0; }, 10000))
+            << "the message closes with Return";
+    }
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    CloseAndWait(program, frame);
+}
+
+// Print Preview of the scene with shadows, zoomed out twice and in twice with the preview's
+// buttons, twice over, while busy loops load the machine: back at the first zoom the page is
+// the first picture again, with the shadows on the ground, the text and its leader line.
+TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
+{
+    // Dark pixels: the shadows, the edges and the text.
+    const auto darkCount = [](const Picture& picture)
+    {
+        size_t dark = 0;
+        for (const uint32_t p : picture.pixels)
+        {
+            const int sum = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) +
+                            static_cast<int>(p & 0xFF);
+            dark += sum < 240 ? 1 : 0;
+        }
+        return dark;
+    };
+    std::vector<std::unique_ptr<Program>> load;
+    for (int i = 0; i < 2; ++i)
+    {
+        load.push_back(std::make_unique<Program>(
+            std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"}, Home("load-out.txt"),
+            Home("load-err.txt")));
+    }
+    Program program({ProgramPath(), model}, Home("out-zoom-preview.txt"),
+                    Home("err-zoom-preview.txt"));
+    const Window frame = WaitForTitled(program, "tour");
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    // View > Animation > Next Scene: the second scene, with shadows.
+    UseMenu(frame, kViewMenu, "Up Right Down Return");
+    Pause(3000);
+    // File > Print Preview; its options dialog prints the current view with OK.
+    UseMenu(frame, kFileMenu, "Down Down Down Return");
+    const Window options = WaitForTitled(program, "Print Preview");
+    ASSERT_NE(options, 0u) << program.Errors();
+    Pause(800);
+    Xdo("windowactivate --sync " + std::to_string(options));
+    Xdo("key Return");
+    Window preview = 0;
+    ASSERT_TRUE(WaitFor(
+        program,
+        [&]
+        {
+            for (Window window : Titled(program.Pid(), "Print Preview"))
+            {
+                preview = window != options ? window : preview;
+            }
+            return preview != 0;
+        },
+        30000))
+        << program.Errors();
+    // The window once two readings a second apart are the same: the page is drawn.
+    const auto settled = [&]
+    {
+        Picture last = Screenshot(display, preview);
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            Pause(1000);
+            Picture now = Screenshot(display, preview);
+            if (Compare(now, last).farOffShare == 0.0)
+            {
+                return now;
+            }
+            last = std::move(now);
+        }
+        return last;
+    };
+    Pause(1500);
+    const Picture first = settled();
+    const std::vector<int> place = ScreenRectangle(display, preview);
+    ASSERT_EQ(place.size(), 4u);
+    const size_t firstDark = darkCount(first);
+    EXPECT_GT(firstDark, first.pixels.size() / 500) << "the page shows the model";
+    const char* keep = std::getenv("TARVIO_E2E_KEEP");
+    if (keep != nullptr && *keep != '\0')
+    {
+        SavePicture(first, std::string(keep) + "/preview-zoom-first.png");
+    }
+    // The zoom buttons on the preview's bar, in the suite's fonts: Zoom Out, then Zoom In
+    // after the zoom's choice.
+    const auto click = [&](int x)
+    {
+        Xdo("mousemove " + std::to_string(place[0] + x) + " " + std::to_string(place[1] + 22) +
+            " click 1");
+        Pause(400);
+        (void)settled();
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        click(kPreviewZoomOutX);
+        click(kPreviewZoomOutX);
+        const Picture out = settled();
+        EXPECT_GT(Compare(out, first).farOffShare, 0.01) << "the zoom changed the page";
+        click(kPreviewZoomInX);
+        click(kPreviewZoomInX);
+        const Picture again = settled();
+        const Difference difference = Compare(again, first);
+        EXPECT_LT(difference.farOffShare, 0.0005) << "mean error " << difference.meanError;
+        EXPECT_NEAR(static_cast<double>(darkCount(again)), static_cast<double>(firstDark),
+                    firstDark * 0.02);
+        if (keep != nullptr && *keep != '\0')
+        {
+            SavePicture(out,
+                        std::string(keep) + "/preview-zoom-out-" + std::to_string(round) + ".png");
+            SavePicture(again, std::string(keep) + "/preview-zoom-again-" + std::to_string(round) +
+                                   ".png");
+        }
+    }
+    load.clear();
+    ASSERT_TRUE(program.Running()) << program.Errors();
+    RequestClose(display, preview);
+    Pause(800);
+    CloseAndWait(program, frame);
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 // message, and a print to PostScript gives the page count and the page size, its picture
 // centred on its sheets and matching the off-screen export of the same camera.
 
+#include "annotations/CFontManager.h"
+#include "annotations/CText.h"
+#include "appearance/CShadowInfo.h"
+#include "foundation/Preferences.h"
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
+#include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +251,126 @@ TEST_F(PrintViewTest, APreviewPageDrawnTwiceRendersOnce)
     EXPECT_EQ(view.GetRenderCount(), 2);
 }
 
+// The preview renders a page again at every zoom. Each render of the page at one size is the
+// same picture, with its ground shadows, after any number of renders at other sizes, however
+// long the renders take: a frame budget so small that every render overruns it changes
+// nothing of what a page shows.
+TEST_F(PrintViewTest, APageRenderedAgainAfterOtherZoomsIsTheSamePicture)
+{
+    orlend::appearance::CShadowInfo* shadows = m_model->GetShadowInfo();
+    shadows->SetDisplayShadows(true);
+    shadows->SetDisplayOnGroundPlane(true);
+    const double budget = orlend::prefs::Preferences::GetMaxDrawTime();
+    orlend::prefs::Preferences::SetMaxDrawTime(1e-9);
+    struct Restore
+    {
+        double budget;
+        ~Restore() { orlend::prefs::Preferences::SetMaxDrawTime(budget); }
+    } restore{budget};
+
+    CRenderPrintView view(true, m_source.get());
+    ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+    PrintPageState state;
+    state.preview = true;
+    state.currentPage = 1;
+    state.pageWidthInches = 8.5;
+    state.pageHeightInches = 11.0;
+    // The page as the zoom makes it: 20 pixels per inch, then smaller and larger, and back.
+    const auto renderAt = [&](int width, int height)
+    {
+        state.drawRect = wxRect(0, 0, width, height);
+        view.SetPageState(state);
+        EXPECT_EQ(view.CountPages(), 1);
+        // Every zoom starts a new preview print of the page, as the preview does.
+        view.SetNeedsRender(true);
+        wxBitmap bitmap = MakeCanvas(width, height, *wxWHITE);
+        {
+            wxMemoryDC dc(bitmap);
+            view.SetTargetDC(&dc);
+            EXPECT_TRUE(view.RenderPage());
+            view.SetTargetDC(nullptr);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage first = renderAt(170, 220);
+    ASSERT_FALSE(InkBox(first).IsEmpty());
+    const struct
+    {
+        int width;
+        int height;
+    } kZooms[] = {{128, 165}, {85, 110}, {128, 165}, {170, 220}, {255, 330}, {340, 440}};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto& zoom : kZooms)
+            renderAt(zoom.width, zoom.height);
+        const wxImage again = renderAt(170, 220);
+        double error[3];
+        MeanError(first, again, error);
+        EXPECT_LT(std::max({error[0], error[1], error[2]}), 0.5)
+            << "round " << round << ": mean error " << error[0] << " " << error[1] << " "
+            << error[2];
+    }
+    EXPECT_GE(view.GetRenderCount(), 22);
+}
+
+// A text placed on the screen, sized in screen pixels, takes the same share of the page in
+// the preview at any zoom and in print at any resolution: the page at twice the pixels shows
+// it twice as wide.
+TEST_F(PrintViewTest, AScreenTextTakesTheSameShareOfThePageAtEverySize)
+{
+    CRenderPrintView view(true, m_source.get());
+    ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+    const auto render = [&](int width, int height)
+    {
+        PrintPageState state;
+        state.preview = true;
+        state.currentPage = 1;
+        state.pageWidthInches = 8.5;
+        state.pageHeightInches = 11.0;
+        state.drawRect = wxRect(0, 0, width, height);
+        view.SetPageState(state);
+        EXPECT_EQ(view.CountPages(), 1);
+        view.SetNeedsRender(true);
+        wxBitmap bitmap = MakeCanvas(width, height, *wxWHITE);
+        {
+            wxMemoryDC dc(bitmap);
+            view.SetTargetDC(&dc);
+            EXPECT_TRUE(view.RenderPage());
+            view.SetTargetDC(nullptr);
+        }
+        return bitmap.ConvertToImage();
+    };
+    // Where the text changed the page: its ink.
+    const auto changed = [](const wxImage& without, const wxImage& with)
+    {
+        wxImage difference(with.GetWidth(), with.GetHeight());
+        difference.SetRGB(wxRect(0, 0, with.GetWidth(), with.GetHeight()), 255, 255, 255);
+        for (int y = 0; y < with.GetHeight(); ++y)
+            for (int x = 0; x < with.GetWidth(); ++x)
+                if (std::abs(with.GetRed(x, y) - without.GetRed(x, y)) > 60 ||
+                    std::abs(with.GetGreen(x, y) - without.GetGreen(x, y)) > 60 ||
+                    std::abs(with.GetBlue(x, y) - without.GetBlue(x, y)) > 60)
+                    difference.SetRGB(x, y, 0, 0, 0);
+        return InkBox(difference);
+    };
+    const wxImage smallWithout = render(425, 550);
+    const wxImage largeWithout = render(850, 1100);
+    {
+        const orlend::model::UndoRecordingSuspender undoOff;
+        orlend::annotations::CTvFont* font =
+            m_model->GetFontManager()->FindOrCreateFont(u"Sans", false, false, 24, 0, false, 0.0);
+        auto* label = new orlend::annotations::CText(u"Origin corner", 0.1, 0.2);
+        label->SetFont(font);
+        m_model->GetRootComponent()->Add(label);
+    }
+    const wxRect small = changed(smallWithout, render(425, 550));
+    const wxRect large = changed(largeWithout, render(850, 1100));
+    ASSERT_FALSE(small.IsEmpty()) << "the text shows on the small page";
+    ASSERT_FALSE(large.IsEmpty()) << "the text shows on the large page";
+    EXPECT_NEAR(large.GetWidth() / 850.0, small.GetWidth() / 425.0, 0.02)
+        << small.GetWidth() << " of 425 against " << large.GetWidth() << " of 850";
+}
+
 // "Use model extents" with "Fit to page": the preview page shows the model as the export of
 // the same camera draws it, cut to the model and a margin of 5 pixels of a view the model
 // would fill, fitted to the page and centred on it.
@@ -455,10 +581,10 @@ TEST_F(PrintViewTest, AFittedPrintIsCentredAndMatchesTheExport)
         imageWidth = view.GetImageWidth();
         imageHeight = view.GetImageHeight();
     }
-    // The view is 4 : 3, so the picture takes the page's width: 850 pixels, 848 as a
-    // multiple of 4.
-    EXPECT_EQ(imageWidth, 848);
-    EXPECT_EQ(imageHeight, 637);
+    // The view is 4 : 3, so the picture takes the page's width within its margins of a
+    // quarter inch: 800 pixels, a multiple of 4.
+    EXPECT_EQ(imageWidth, 800);
+    EXPECT_EQ(imageHeight, 600);
     std::string info;
     std::vector<wxImage> pages;
     ASSERT_TRUE(RasterisePostScript(ps, s_folder->File("fit"), info, pages));
@@ -499,6 +625,39 @@ TEST_F(PrintViewTest, AFittedPrintIsCentredAndMatchesTheExport)
         EXPECT_LT(error[channel], 4.0) << "channel " << channel;
 }
 
+// "Use model extents" with "Fit to page" (the defaults) on Letter: the model fills the page
+// within its margins of a quarter inch and comes no nearer to any edge of the sheet.
+TEST_F(PrintViewTest, AFittedPrintOfTheModelExtentsKeepsItsMargins)
+{
+    if (!ToolsForPostScript())
+        GTEST_SKIP() << "ghostscript and poppler-utils are not installed";
+    orlend::model::SetPrintModelExtents(true);
+    const std::string ps = s_folder->File("margins.ps");
+    {
+        CRenderPrintView view(true, m_source.get());
+        ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
+        CViewPrintout printout(&view, false, 1, 999, false);
+        ASSERT_TRUE(orlend::viewer::PrintToPostScript(printout, ps, 100));
+    }
+    std::string info;
+    std::vector<wxImage> pages;
+    ASSERT_TRUE(RasterisePostScript(ps, s_folder->File("margins"), info, pages));
+    ASSERT_EQ(pages.size(), 1u);
+    const wxRect ink = InkBox(pages[0]);
+    ASSERT_FALSE(ink.IsEmpty());
+    // 18 points each side at 72 DPI; the extents' own margin keeps the ink a little further.
+    constexpr int kMargin = 18;
+    EXPECT_GE(ink.GetLeft(), kMargin);
+    EXPECT_GE(ink.GetTop(), kMargin);
+    EXPECT_LE(ink.GetRight(), 612 - 1 - kMargin);
+    EXPECT_LE(ink.GetBottom(), 792 - 1 - kMargin);
+    // Fitted: it spans the width or the height between the margins.
+    EXPECT_GT(
+        std::max(ink.GetWidth() / (612.0 - 2 * kMargin), ink.GetHeight() / (792.0 - 2 * kMargin)),
+        0.95)
+        << ink.GetWidth() << " x " << ink.GetHeight();
+}
+
 // A print at 1.5 page widths takes two sheets across, centred on the pair: the two pages
 // side by side show the export of the camera at the printed size.
 TEST_F(PrintViewTest, ATiledPrintIsCentredOnItsSheets)
@@ -531,13 +690,23 @@ TEST_F(PrintViewTest, ATiledPrintIsCentredOnItsSheets)
     ASSERT_TRUE(RasterisePostScript(ps, s_folder->File("tiled"), info, pages));
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     ASSERT_EQ(pages.size(), 2u);
-    wxImage joined(1224, 792);
-    joined.Paste(pages[0], 0, 0);
-    joined.Paste(pages[1], 612, 0);
+    // The sheets' printable parts side by side: each page keeps a margin of a quarter inch
+    // (18 points) all round.
+    constexpr int kMargin = 18;
+    constexpr int kPrintable = 612 - 2 * kMargin;
+    wxImage joined(2 * kPrintable, 792);
+    joined.Paste(pages[0].GetSubImage(wxRect(kMargin, 0, kPrintable, 792)), 0, 0);
+    joined.Paste(pages[1].GetSubImage(wxRect(kMargin, 0, kPrintable, 792)), kPrintable, 0);
+    for (const wxImage& sheet : pages)
+    {
+        const wxRect ink = InkBox(sheet);
+        EXPECT_GE(ink.GetLeft(), kMargin - 1);
+        EXPECT_LE(ink.GetRight(), 612 - kMargin);
+    }
 
     const double width = kPrintedWidth * 72.0;
     const double height = printedHeight * 72.0;
-    const wxRect picture(static_cast<int>(std::lround((1224.0 - width) / 2.0)),
+    const wxRect picture(static_cast<int>(std::lround((2.0 * kPrintable - width) / 2.0)),
                          static_cast<int>(std::lround((792.0 - height) / 2.0)),
                          static_cast<int>(std::lround(width)),
                          static_cast<int>(std::lround(height)));
