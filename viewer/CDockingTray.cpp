@@ -11,10 +11,12 @@
 #include "viewer/DockingTrayTabs.h"
 
 #include <algorithm>
+#include <gtk/gtk.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -22,6 +24,9 @@ namespace
 // The steps of a slide, and the timer that runs them.
 constexpr int kSlideStepMs = 15;
 constexpr int kStepTimerId = 10691;
+// How often a slid-out tray looks whether the pointer has left it.
+constexpr int kLeaveCheckMs = 400;
+constexpr int kLeaveTimerId = 10692;
 
 wxColour SystemColour(int index)
 {
@@ -613,6 +618,7 @@ CDockingTray::~CDockingTray()
     m_resizeTimer.Stop();
     m_slideTimer.Stop();
     m_stepTimer.Stop();
+    m_leaveTimer.Stop();
     if (m_autoHide && IsShown())
     {
         SuspendView(false);
@@ -649,6 +655,7 @@ bool CDockingTray::CreateTrayWindow(const wxString& name, int id, wxFrame* mainF
     m_resizeTimer.SetOwner(this, id);
     m_slideTimer.SetOwner(this, kSlideTimerId);
     m_stepTimer.SetOwner(this, kStepTimerId);
+    m_leaveTimer.SetOwner(this, kLeaveTimerId);
     Bind(wxEVT_SIZE, &CDockingTray::OnSizeEvent, this);
     Bind(wxEVT_TIMER, &CDockingTray::OnTimer, this);
     Bind(wxEVT_SHOW, &CDockingTray::OnShowEvent, this);
@@ -686,6 +693,12 @@ wxRect CDockingTray::DialogRect(const wxSize& client) const
     return wxRect(0, top, client.x, std::max(client.y - top, 0));
 }
 
+void CDockingTray::SetDockPlace(const DockPlace& place)
+{
+    m_dockPlace = place;
+    m_hasDockPlace = true;
+}
+
 void CDockingTray::SetAutoHide(bool autoHide)
 {
     if (autoHide == m_autoHide || m_aui == nullptr)
@@ -694,6 +707,7 @@ void CDockingTray::SetAutoHide(bool autoHide)
     }
     m_slideTimer.Stop();
     m_stepTimer.Stop();
+    m_leaveTimer.Stop();
     m_slideStep = 0;
     if (autoHide)
     {
@@ -703,6 +717,18 @@ void CDockingTray::SetAutoHide(bool autoHide)
             return;
         }
         m_dockedWidth = std::max(GetSize().x, m_dialog.GetMinimumSize().x);
+        m_dockedHeight = std::max(GetSize().y, m_dialog.GetMinimumSize().y);
+        // The tab goes on the edge the tray was docked on, and docking again puts it back.
+        DockPlace place;
+        place.side = pane.dock_direction;
+        place.layer = pane.dock_layer;
+        place.row = pane.dock_row;
+        place.position = pane.dock_pos;
+        if (place.side < wxAUI_DOCK_TOP || place.side > wxAUI_DOCK_LEFT)
+        {
+            place.side = wxAUI_DOCK_RIGHT;
+        }
+        SetDockPlace(place);
         m_autoHide = true;
         (void)m_aui->DetachPane(this);
         Hide();
@@ -718,6 +744,7 @@ void CDockingTray::SetAutoHide(bool autoHide)
         {
             m_caption->Show();
         }
+        MakeNative();
         m_aui->Update();
         return;
     }
@@ -737,21 +764,88 @@ void CDockingTray::SetAutoHide(bool autoHide)
     m_dialog.SetSize(DialogRect(client));
 }
 
-wxRect CDockingTray::SlideRect(int step) const
+void CDockingTray::MakeNative()
 {
-    wxRect area(wxPoint(0, 0), m_frame != nullptr ? m_frame->GetClientSize() : wxSize(0, 0));
-    if (m_aui != nullptr)
+    // The view draws into a native child window, which lies over every non-native sibling
+    // whatever their order; a slid-out tray must be one too to be seen over it.
+    GtkWidget* widget = GetHandle();
+    if (widget == nullptr)
     {
-        const wxAuiPaneInfo& strip = m_aui->GetPane(CTrayAutoHideStrip::kPaneName);
-        if (strip.IsOk() && strip.window != nullptr && strip.IsShown())
+        return;
+    }
+    gtk_widget_realize(widget);
+    if (GdkWindow* window = gtk_widget_get_window(widget))
+    {
+        (void)gdk_window_ensure_native(window);
+    }
+}
+
+wxRect CDockingTray::SlideArea() const
+{
+    const wxRect client(wxPoint(0, 0),
+                        m_frame != nullptr ? m_frame->GetClientSize() : wxSize(0, 0));
+    if (m_aui == nullptr)
+    {
+        return client;
+    }
+    wxAuiPaneInfoArray& panes = m_aui->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        const wxAuiPaneInfo& pane = panes[i];
+        if (pane.dock_direction == wxAUI_DOCK_CENTER && pane.window != nullptr && pane.IsShown() &&
+            pane.window->GetParent() == m_frame)
         {
-            const wxRect rect = strip.window->GetRect();
-            area = wxRect(area.x, rect.y, rect.x - area.x, rect.height);
+            const wxRect view = pane.window->GetRect();
+            if (!view.IsEmpty())
+            {
+                return view;
+            }
         }
     }
+    // Without a view: the client area beside the strip.
+    wxRect area = client;
+    const wxAuiPaneInfo& strip = m_aui->GetPane(CTrayAutoHideStrip::PaneName(m_dockPlace.side));
+    if (strip.IsOk() && strip.window != nullptr && strip.IsShown())
+    {
+        const wxRect rect = strip.window->GetRect();
+        switch (m_dockPlace.side)
+        {
+        case wxAUI_DOCK_LEFT:
+            area.SetLeft(rect.GetRight() + 1);
+            break;
+        case wxAUI_DOCK_TOP:
+            area.SetTop(rect.GetBottom() + 1);
+            break;
+        case wxAUI_DOCK_BOTTOM:
+            area.SetBottom(rect.GetTop() - 1);
+            break;
+        default:
+            area.SetRight(rect.GetLeft() - 1);
+            break;
+        }
+    }
+    return area;
+}
+
+wxRect CDockingTray::SlideRect(int step) const
+{
+    const wxRect area = SlideArea();
     const int clamped = std::clamp(step, 0, kSlideSteps);
-    const int width = std::min(m_dockedWidth * clamped / kSlideSteps, std::max(area.width, 0));
-    return wxRect(area.GetRight() + 1 - width, area.y, width, area.height);
+    const bool across = m_dockPlace.side == wxAUI_DOCK_TOP || m_dockPlace.side == wxAUI_DOCK_BOTTOM;
+    const int full = across ? std::min(m_dockedHeight, std::max(area.height, 0))
+                            : std::min(m_dockedWidth, std::max(area.width, 0));
+    const int extent = full * clamped / kSlideSteps;
+    switch (m_dockPlace.side)
+    {
+    case wxAUI_DOCK_LEFT:
+        return wxRect(area.x, area.y, extent, area.height);
+    case wxAUI_DOCK_TOP:
+        return wxRect(area.x, area.y, area.width, extent);
+    case wxAUI_DOCK_BOTTOM:
+        return wxRect(area.x, area.GetBottom() + 1 - extent, area.width, extent);
+    default:
+        return wxRect(area.GetRight() + 1 - extent, area.y, extent, area.height);
+    }
 }
 
 void CDockingTray::SlideOut()
@@ -798,6 +892,7 @@ void CDockingTray::EndSlide()
     m_dialog.SetSize(DialogRect(GetClientSize()));
     m_dialog.Arrange();
     SuspendView(false);
+    m_leaveTimer.Start(kLeaveCheckMs);
     if (m_pendingPanel != kNoPendingPanel)
     {
         wxPoint centre;
@@ -819,10 +914,37 @@ void CDockingTray::SuspendView(bool suspended)
     SuspendViewDrawing(m_frame, suspended);
 }
 
+bool CDockingTray::CheckLeave(const wxPoint& pointer, const wxWindow* focus)
+{
+    if (!IsSlidOut() || IsSliding())
+    {
+        m_leaveTimer.Stop();
+        return false;
+    }
+    if (GetScreenRect().Contains(pointer) ||
+        (focus != nullptr && (focus == this || IsDescendant(const_cast<wxWindow*>(focus)))))
+    {
+        return false;
+    }
+    if (m_manager != nullptr)
+    {
+        if (const CTrayAutoHideStrip* strip = m_manager->GetAutoHideStrip(m_dockPlace.side))
+        {
+            if (strip->IsShownOnScreen() && strip->TrayAt(strip->ScreenToClient(pointer)) == this)
+            {
+                return false;
+            }
+        }
+    }
+    SlideIn();
+    return true;
+}
+
 void CDockingTray::SlideIn()
 {
     m_slideTimer.Stop();
     m_stepTimer.Stop();
+    m_leaveTimer.Stop();
     m_slideStep = 0;
     if (m_autoHide && IsShown())
     {
@@ -1205,6 +1327,15 @@ void CDockingTray::OnTimer(wxTimerEvent& event)
     if (event.GetId() == kStepTimerId)
     {
         AdvanceSlide();
+        return;
+    }
+    if (event.GetId() == kLeaveTimerId)
+    {
+        // A press held (a drag of a panel's header or of a slider) keeps the tray out.
+        if (!wxGetMouseState().LeftIsDown())
+        {
+            (void)CheckLeave(wxGetMousePosition(), wxWindow::FindFocus());
+        }
         return;
     }
     ApplyPendingResize();

@@ -184,10 +184,29 @@ public:
     bool IsFloating() const;
     bool IsPaneShown() const;
     void ShowPane(bool show);
-    // Auto-hide (DockingTrayAutoHide.h): the tray leaves the dock for a tab on the edge
-    // strip, slides out over the view in kSlideSteps steps and back in at once.
+    // Auto-hide (DockingTrayAutoHide.h): the tray leaves the dock for a tab on the strip of
+    // the edge it was docked on, slides out over the view in kSlideSteps steps and back in at
+    // once: when the view takes the focus back, or when the pointer has left the tray and its
+    // tab while nothing in the tray has the focus.
     bool IsAutoHide() const { return m_autoHide; }
     void SetAutoHide(bool autoHide);
+    // Where the tray was docked before auto-hide (side, layer, row, position), and where it
+    // docks again; its side is the edge of its tab.
+    struct DockPlace
+    {
+        int side = 2; // wxAUI_DOCK_RIGHT
+        int layer = 0;
+        int row = 0;
+        int position = 0;
+    };
+    const DockPlace& GetDockPlace() const { return m_dockPlace; }
+    bool HasDockPlace() const { return m_hasDockPlace; }
+    void SetDockPlace(const DockPlace& place);
+    // The check of the pointer and the focus while slid out, as its timer makes it: slides
+    // in when the pointer is neither over the tray nor over its tab and the focus is not in
+    // the tray. True when it slid in.
+    bool CheckLeave(const wxPoint& pointer, const wxWindow* focus);
+    bool IsLeaveTimerRunning() const { return m_leaveTimer.IsRunning(); }
     bool IsSlidOut() const { return m_autoHide && IsShown(); }
     bool IsSliding() const { return m_slideStep > 0 && m_slideStep < kSlideSteps; }
     int GetSlideStep() const { return m_slideStep; }
@@ -205,8 +224,9 @@ public:
     void SetTabGroup(CTrayTabGroup* group) { m_group = group; }
     // The window that is the AUI pane: the tab group, or the tray itself.
     wxWindow* GetPaneWindow() const;
-    // The width the tray had in the dock.
+    // The width (height on the top or bottom edge) the tray had in the dock.
     int GetDockedWidth() const { return m_dockedWidth; }
+    int GetDockedHeight() const { return m_dockedHeight; }
     // The name: the window text and the pane caption.
     void SetTrayName(const wxString& name);
     wxString GetTrayName() const { return GetLabel(); }
@@ -244,12 +264,22 @@ private:
     bool m_autoHide = false;
     int m_slideStep = 0;
     int m_dockedWidth = kDefaultWidth;
+    int m_dockedHeight = kDefaultHeight;
+    DockPlace m_dockPlace;
+    bool m_hasDockPlace = false;
     wxTimer m_stepTimer;
+    wxTimer m_leaveTimer;
     CTrayAutoHideCaption* m_caption = nullptr;
     CTrayTabGroup* m_group = nullptr;
 
     // The dialog's rectangle in a client area of the size (below the caption when shown).
     wxRect DialogRect(const wxSize& client) const;
+    // The part of the frame's client area a slid-out tray lies over: the view's pane, else
+    // the client area beside the tab strip.
+    wxRect SlideArea() const;
+    // Makes the tray a window of its own for the window system, so that it can lie over the
+    // view's native window.
+    void MakeNative();
     void EndSlide();
     // Suspends or resumes the view's drawing, only on a change.
     void SuspendView(bool suspended);

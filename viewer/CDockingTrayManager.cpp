@@ -192,8 +192,9 @@ orlend_ustring PaneKey(int tray, int pane)
 }
 
 // Where a tray with a pane of its own was left: floating (with its frame's screen rectangle)
-// or docked (side, layer, row and offset along the row). A tray inside a tab group, or in
-// auto-hide mode, stores no place and comes back docked as it is made.
+// or docked (side, layer, row and offset along the row). A tray in auto-hide mode stores the
+// place it docks at again with "AutoHide" 1, and comes back there in auto-hide mode. A tray
+// inside a tab group stores no place and comes back docked as it is made.
 constexpr int32_t kPlaceDocked = 1;
 constexpr int32_t kPlaceFloating = 2;
 // Bounds of a stored place read back: layers and rows as the toolbars' places, offsets and
@@ -215,6 +216,17 @@ wxAuiPaneInfo* OwnPane(CDockingTray* tray)
 
 void SavePlace(const TrayRegistry& registry, const orlend_ustring& trayKey, CDockingTray* tray)
 {
+    (void)registry.WriteDword(trayKey, u"AutoHide", tray->IsAutoHide() ? 1 : 0);
+    if (tray->IsAutoHide())
+    {
+        const CDockingTray::DockPlace& place = tray->GetDockPlace();
+        (void)registry.WriteDword(trayKey, u"Place", kPlaceDocked);
+        (void)registry.WriteDword(trayKey, u"DockSide", place.side);
+        (void)registry.WriteDword(trayKey, u"DockLayer", place.layer);
+        (void)registry.WriteDword(trayKey, u"DockRow", place.row);
+        (void)registry.WriteDword(trayKey, u"DockOffset", place.position);
+        return;
+    }
     const wxAuiPaneInfo* pane = OwnPane(tray);
     if (pane == nullptr)
     {
@@ -373,32 +385,36 @@ void CDockingTrayManager::BindFrame(wxFrame* mainFrame)
     {
         return;
     }
-    // The frame's handler is never unbound: wx 3.2 asserts when a handler unbound outside
-    // its dispatch is still in the frame's table as the frame dispatches an event that
-    // leads to a nested dispatch on the frame (closing it does). The relay is cut instead;
-    // its handler then passes the event on.
+    // The handler is never unbound: wx 3.2 asserts when a handler unbound outside its
+    // dispatch is still in the table as the frame's handlers dispatch an event that leads to
+    // a nested dispatch on them (closing the frame does). The relay is cut instead; its
+    // handler then passes the event on.
     if (m_paneButtonRelay)
     {
         m_paneButtonRelay->manager = nullptr;
         m_paneButtonRelay.reset();
     }
     m_boundFrame = mainFrame;
-    if (m_boundFrame != nullptr)
+    // The frame's AUI manager sits on the frame's stack of event handlers, in front of the
+    // frame, and takes the pane buttons in its own table (the pin floats the pane there): the
+    // handler goes on the manager itself, whose bound handlers come before its table.
+    wxAuiManager* aui = mainFrame != nullptr ? wxAuiManager::GetManager(mainFrame) : nullptr;
+    if (aui != nullptr)
     {
         m_paneButtonRelay = std::make_shared<PaneButtonRelay>();
         m_paneButtonRelay->manager = this;
-        m_boundFrame->Bind(wxEVT_AUI_PANE_BUTTON,
-                           [relay = m_paneButtonRelay](wxAuiManagerEvent& event)
-                           {
-                               if (relay->manager != nullptr)
-                               {
-                                   relay->manager->OnPaneButton(event);
-                               }
-                               else
-                               {
-                                   event.Skip();
-                               }
-                           });
+        aui->Bind(wxEVT_AUI_PANE_BUTTON,
+                  [relay = m_paneButtonRelay](wxAuiManagerEvent& event)
+                  {
+                      if (relay->manager != nullptr)
+                      {
+                          relay->manager->OnPaneButton(event);
+                      }
+                      else
+                      {
+                          event.Skip();
+                      }
+                  });
     }
 }
 
@@ -432,53 +448,78 @@ void CDockingTrayManager::SetTrayAutoHide(CDockingTray* tray, bool autoHide)
     }
     tray->SetAutoHide(autoHide);
     UpdateAutoHideStrip();
+    // The layout changed twice (the tray, then the strip): everything is drawn again at its
+    // last size, the view too, where the slid-out tray lay over it.
+    if (m_mainFrame != nullptr)
+    {
+        m_mainFrame->Refresh();
+        for (wxWindow* child : m_mainFrame->GetChildren())
+        {
+            if (child->IsShown() && child != tray)
+            {
+                child->Refresh();
+            }
+        }
+    }
+}
+
+CTrayAutoHideStrip* CDockingTrayManager::GetAutoHideStrip(int side) const
+{
+    const auto found = m_strips.find(side);
+    return found != m_strips.end() ? found->second : nullptr;
 }
 
 void CDockingTrayManager::UpdateAutoHideStrip()
 {
-    std::vector<CDockingTray*> hidden;
-    for (CDockingTray* tray : m_trays)
-    {
-        if (tray->IsAutoHide())
-        {
-            hidden.push_back(tray);
-        }
-    }
     wxAuiManager* aui = m_mainFrame != nullptr ? wxAuiManager::GetManager(m_mainFrame) : nullptr;
     if (aui == nullptr)
     {
         return;
     }
-    if (m_strip == nullptr && !hidden.empty())
+    for (const int side : {wxAUI_DOCK_TOP, wxAUI_DOCK_RIGHT, wxAUI_DOCK_BOTTOM, wxAUI_DOCK_LEFT})
     {
-        m_strip = new CTrayAutoHideStrip();
-        if (!m_strip->Create(m_mainFrame))
+        std::vector<CDockingTray*> hidden;
+        for (CDockingTray* tray : m_trays)
         {
-            delete m_strip;
-            m_strip = nullptr;
-            return;
+            if (tray->IsAutoHide() && tray->GetDockPlace().side == side)
+            {
+                hidden.push_back(tray);
+            }
         }
-        wxAuiPaneInfo info;
-        info.Name(CTrayAutoHideStrip::kPaneName)
-            .Right()
-            .Layer(10)
-            .CaptionVisible(false)
-            .Gripper(false)
-            .Floatable(false)
-            .Movable(false)
-            .CloseButton(false)
-            .PaneBorder(false)
-            .Resizable(false)
-            .MinSize(m_strip->GetStripWidth(), 40)
-            .BestSize(m_strip->GetStripWidth(), 200);
-        (void)aui->AddPane(m_strip, info);
+        CTrayAutoHideStrip* strip = GetAutoHideStrip(side);
+        if (strip == nullptr && !hidden.empty())
+        {
+            strip = new CTrayAutoHideStrip();
+            if (!strip->Create(m_mainFrame, side))
+            {
+                delete strip;
+                continue;
+            }
+            const int thickness = strip->GetStripWidth();
+            const bool vertical = strip->IsVertical();
+            wxAuiPaneInfo info;
+            info.Name(CTrayAutoHideStrip::PaneName(side))
+                .Direction(side)
+                .Layer(10)
+                .CaptionVisible(false)
+                .Gripper(false)
+                .Floatable(false)
+                .Movable(false)
+                .CloseButton(false)
+                .PaneBorder(false)
+                .Resizable(false)
+                .MinSize(vertical ? wxSize(thickness, 40) : wxSize(40, thickness))
+                .BestSize(vertical ? wxSize(thickness, 200) : wxSize(200, thickness));
+            (void)aui->AddPane(strip, info);
+            m_strips[side] = strip;
+        }
+        if (strip == nullptr)
+        {
+            continue;
+        }
+        strip->SetTrays(hidden);
+        aui->GetPane(strip).Show(!hidden.empty());
     }
-    if (m_strip == nullptr)
-    {
-        return;
-    }
-    m_strip->SetTrays(hidden);
-    aui->GetPane(m_strip).Show(!hidden.empty());
     aui->Update();
 }
 
@@ -504,11 +545,18 @@ void CDockingTrayManager::LoadTrays(wxFrame* mainFrame)
 void CDockingTrayManager::RestoreTrayPlaces()
 {
     const TrayRegistry registry(GetRegistryPath() + u"\\Trays");
-    for (const auto& [tray, index] : m_placesToRestore)
+    // Taken first: auto-hide changes the list of trays' panes.
+    const std::vector<std::pair<CDockingTray*, int>> places = std::move(m_placesToRestore);
+    m_placesToRestore.clear();
+    for (const auto& [tray, index] : places)
     {
         RestorePlace(registry, TrayKey(index), tray);
+        // Auto-hide from where it was docked; a floating tray (a damaged record) stays so.
+        if (registry.ReadDword(TrayKey(index), u"AutoHide", 0) == 1 && !tray->IsFloating())
+        {
+            SetTrayAutoHide(tray, true);
+        }
     }
-    m_placesToRestore.clear();
 }
 
 bool CDockingTrayManager::RestoreTray(wxFrame* mainFrame, int index)
@@ -654,16 +702,16 @@ void CDockingTrayManager::DestroyAll()
         delete entry;
     }
     m_entries.clear();
-    if (m_strip != nullptr)
+    for (const auto& [side, strip] : m_strips)
     {
         if (wxAuiManager* aui =
                 m_mainFrame != nullptr ? wxAuiManager::GetManager(m_mainFrame) : nullptr)
         {
-            (void)aui->DetachPane(m_strip);
+            (void)aui->DetachPane(strip);
         }
-        m_strip->Destroy();
-        m_strip = nullptr;
+        strip->Destroy();
     }
+    m_strips.clear();
     BindFrame(nullptr);
 }
 
@@ -813,6 +861,13 @@ void CDockingTrayManager::DockTray(CDockingTray* tray, wxFrame* /*mainFrame*/)
         .DestroyOnClose(false)
         .PinButton(true)
         .Right();
+    if (tray->HasDockPlace())
+    {
+        // Back where it was docked before auto-hide, at its size there.
+        const CDockingTray::DockPlace& place = tray->GetDockPlace();
+        info.Direction(place.side).Layer(place.layer).Row(place.row).Position(place.position);
+        info.BestSize(tray->GetDockedWidth(), tray->GetDockedHeight());
+    }
     // A later tray joins the first visible docked tray as a tab of its group.
     CDockingTray* joined = nullptr;
     for (CDockingTray* other : m_trays)
@@ -912,7 +967,7 @@ bool CDockingTrayManager::DeleteTray(CDockingTray* tray)
     m_trays.erase(found);
     std::erase_if(m_placesToRestore, [tray](const auto& place) { return place.first == tray; });
     tray->Destroy();
-    if (m_strip != nullptr)
+    if (!m_strips.empty())
     {
         UpdateAutoHideStrip();
     }
@@ -1191,26 +1246,38 @@ bool CDockingTrayManager::BuildTrayMenu(wxMenu* /*menu*/)
     return false;
 }
 
+bool CDockingTrayManager::PanelKeepsFocus(const wxWindow* focus) const
+{
+    if (focus == nullptr || focus->GetId() <= 0)
+    {
+        return false;
+    }
+    for (const TrayPanelEntry* entry : m_entries)
+    {
+        if (!entry->collapsed && entry->content != nullptr &&
+            entry->content->GetHandle() != nullptr &&
+            entry->content->IsDescendant(const_cast<wxWindow*>(focus)) &&
+            entry->content->WantsKey(focus->GetId(), 0))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CDockingTrayManager::OnViewFocus(wxWindow* focus)
 {
-    if (focus != nullptr && focus->GetId() > 0)
+    if (PanelKeepsFocus(focus))
     {
-        for (const TrayPanelEntry* entry : m_entries)
-        {
-            if (!entry->collapsed && entry->content != nullptr &&
-                entry->content->GetHandle() != nullptr && entry->content->IsDescendant(focus) &&
-                entry->content->WantsKey(focus->GetId(), 0))
-            {
-                return;
-            }
-        }
+        return;
     }
     for (CDockingTray* tray : m_trays)
     {
         if (tray->IsAutoHide() && tray->IsShown())
         {
             tray->SlideIn();
-            if (m_mainFrame != nullptr)
+            // The frame's focus is its view's: the view takes it (the caller gives it there).
+            if (m_mainFrame != nullptr && (focus == nullptr || tray->IsDescendant(focus)))
             {
                 m_mainFrame->SetFocus();
             }

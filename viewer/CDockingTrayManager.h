@@ -23,6 +23,7 @@
 #include "viewer/DockingTrayDragDrop.h"
 #include "viewer/IDockingTrayManager.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,7 +75,10 @@ public:
 
     // The added operations of the derived managers.
     virtual bool BuildTrayMenu(wxMenu* menu);
-    virtual void OnViewFocus(wxWindow* focus);
+    // The view took the focus back (the pointer came into it, a click): a slid-out tray
+    // slides in, unless the focus is in a panel's control that wants its keys.
+    void OnViewFocus(wxWindow* focus) override;
+    bool PanelKeepsFocus(const wxWindow* focus) const override;
     virtual int GetMaxTrays() const;
     virtual void CreateDefaultTrays(wxFrame* mainFrame);
     virtual CPanelContent* CreatePanelContent(int panelId);
@@ -108,7 +112,8 @@ public:
 
     // Puts the tray into auto-hide (a tab on the edge strip) or docks it again.
     void SetTrayAutoHide(CDockingTray* tray, bool autoHide);
-    CTrayAutoHideStrip* GetAutoHideStrip() const { return m_strip; }
+    // The tab strip of an edge (an AUI dock direction; the right one by default), or null.
+    CTrayAutoHideStrip* GetAutoHideStrip(int side = 2) const;
     // Takes the tray out of its tab group into a pane of its own at the group's place; a
     // group left with one tray gives way to it.
     void Ungroup(CDockingTray* tray);
@@ -142,7 +147,8 @@ private:
         CDockingTrayManager* manager = nullptr;
     };
     std::shared_ptr<PaneButtonRelay> m_paneButtonRelay;
-    CTrayAutoHideStrip* m_strip = nullptr;
+    // The tab strips by edge, made when a tray of that edge is first auto-hidden.
+    std::map<int, CTrayAutoHideStrip*> m_strips;
     std::vector<CTrayTabGroup*> m_groups;
     int m_groupNumber = 0;
 };

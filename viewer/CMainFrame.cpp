@@ -22,8 +22,10 @@
 #include "viewer/ToolBarTables.h"
 #include "viewer/WinBmpWx.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtk/gtk.h>
+#include <iterator>
 #include <utility>
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
@@ -79,6 +81,35 @@ MenuNode Sub(const char* text, std::vector<MenuNode> entries)
 constexpr int kRecentFilePlaceholder = kFirstRecentFileCommand;
 constexpr size_t kWindowMenuIndex = 3;
 
+// The built-in toolbars with their show commands, in the one order that both View > Toolbars
+// and the toolbars' right-click menu list them.
+struct ToolbarCommand
+{
+    int command;
+    int toolbar;
+    const char* text;
+};
+constexpr ToolbarCommand kToolbarCommands[] = {
+    {kCameraToolbarCommand, kCameraToolbarId, "&Camera"},
+    {kStylesToolbarCommand, kStylesToolbarId, "St&yles"},
+    {kShadowsToolbarCommand, kShadowsToolbarId, "S&hadows"},
+    {kStandardToolbarCommand, kStandardToolbarId, "&Standard"},
+    {kViewsToolbarCommand, kViewsToolbarId, "&Views"},
+};
+
+// View > Toolbars: a check item per built-in toolbar, then Large Buttons.
+std::vector<MenuNode> ToolbarsMenuTable()
+{
+    std::vector<MenuNode> entries;
+    for (const ToolbarCommand& toolbar : kToolbarCommands)
+    {
+        entries.push_back(Check(toolbar.command, toolbar.text));
+    }
+    entries.push_back(Separator());
+    entries.push_back(Check(kLargeButtonsCommand, "Large &Buttons"));
+    return entries;
+}
+
 // Menu 303, the menu bar of the main window.
 const std::vector<MenuNode>& MenuBarTable()
 {
@@ -90,14 +121,9 @@ const std::vector<MenuNode>& MenuBarTable()
                       Item(kRecentFilePlaceholder, "Recent File"), Separator(),
                       Item(kExitCommand, "E&xit")}),
         Sub("&View",
-            {Sub("&Toolbars",
-                 {Check(kCameraToolbarCommand, "&Camera"), Check(kStylesToolbarCommand, "St&yles"),
-                  Check(kShadowsToolbarCommand, "S&hadows"),
-                  Check(kStandardToolbarCommand, "&Standard"),
-                  Check(kViewsToolbarCommand, "&Views"), Separator(),
-                  Check(kLargeButtonsCommand, "Large &Buttons")}),
-             Separator(), Check(kHiddenGeometryCommand, "&Hidden Geometry"),
-             Check(kGuidesCommand, "Guides"), Check(kSectionPlanesCommand, "Section Planes"),
+            {Sub("&Toolbars", ToolbarsMenuTable()), Separator(),
+             Check(kHiddenGeometryCommand, "&Hidden Geometry"), Check(kGuidesCommand, "Guides"),
+             Check(kSectionPlanesCommand, "Section Planes"),
              Check(kSectionCutsCommand, "Section Cuts"), Check(kAxesCommand, "&Axes"),
              Check(kShadowsCommand, "Shadows"), Separator(),
              Sub("Face Style",
@@ -435,6 +461,26 @@ void ChooseItemsByLetter(wxMenu* menu)
     }
 }
 
+// Opens the menu bar's first menu that can open, as its underlined letter with Alt would
+// open it; false when none can.
+bool OpenFirstMenu(wxMenuBar* bar)
+{
+    if (bar == nullptr || !bar->IsShown())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    {
+        const wxMenu* menu = bar->GetMenu(i);
+        if (menu != nullptr && menu->m_owner != nullptr && bar->IsEnabledTop(i) &&
+            gtk_widget_get_visible(menu->m_owner))
+        {
+            return gtk_widget_mnemonic_activate(menu->m_owner, FALSE) != FALSE;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool CMainFrame::CreateMenuBar()
@@ -451,6 +497,19 @@ bool CMainFrame::CreateMenuBar()
     {
         ChooseItemsByLetter(bar->GetMenu(i));
     }
+    // F10 opens the menu bar, as in every GTK program. The toolkit's own handling of it comes
+    // after the window with the focus, and the view's window takes every key, so the frame
+    // opens it from its key hook, which sees the keys of all its windows first.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_NONE &&
+                 OpenFirstMenu(GetMenuBar()))
+             {
+                 return;
+             }
+             event.Skip();
+         });
     m_fileMenu = bar->GetMenu(0);
     size_t found = 0;
     if (m_fileMenu->FindChildItem(ToWxMenuId(kRecentFilePlaceholder), &found) != nullptr)
@@ -593,18 +652,6 @@ bool IsUserToolbarId(int id)
            id <= static_cast<int>(kLastUserToolbarId);
 }
 
-// The show commands of the built-in toolbars, in the order of the View menu.
-struct ToolbarCommand
-{
-    int command;
-    int toolbar;
-};
-constexpr ToolbarCommand kToolbarCommands[] = {
-    {kCameraToolbarCommand, kCameraToolbarId},   {kStylesToolbarCommand, kStylesToolbarId},
-    {kShadowsToolbarCommand, kShadowsToolbarId}, {kStandardToolbarCommand, kStandardToolbarId},
-    {kViewsToolbarCommand, kViewsToolbarId},
-};
-
 } // namespace
 
 void CMainFrame::AdoptToolBar(int controlId, CToolBarWrapper* bar, const wxAuiPaneInfo& info)
@@ -657,18 +704,31 @@ void CMainFrame::OnCustomizeDialogGone(CToolbarCustomizeDialog* dialog)
 
 void CMainFrame::FillToolBarMenu(wxMenu& menu)
 {
-    for (const auto& [id, bar] : m_toolBars)
+    const auto append = [&](int command, int id, const CToolBarWrapper* bar)
     {
-        int command = id;
-        for (const ToolbarCommand& known : kToolbarCommands)
-        {
-            if (known.toolbar == id)
-            {
-                command = known.command;
-            }
-        }
         menu.AppendCheckItem(ToWxMenuId(command), bar->GetLabel());
         menu.Check(ToWxMenuId(command), IsToolBarVisible(id));
+    };
+    // The built-in toolbars in the View menu's order, then the user's in the order made.
+    for (const ToolbarCommand& known : kToolbarCommands)
+    {
+        for (const auto& [id, bar] : m_toolBars)
+        {
+            if (id == known.toolbar)
+            {
+                append(known.command, id, bar);
+            }
+        }
+    }
+    for (const auto& [id, bar] : m_toolBars)
+    {
+        const bool builtIn =
+            std::any_of(std::begin(kToolbarCommands), std::end(kToolbarCommands),
+                        [id = id](const ToolbarCommand& known) { return known.toolbar == id; });
+        if (!builtIn)
+        {
+            append(id, id, bar);
+        }
     }
     menu.AppendSeparator();
     menu.Append(ToWxMenuId(kCustomizeCommand), Localized("Customize..."));

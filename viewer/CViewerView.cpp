@@ -14,6 +14,7 @@
 #include "viewer/CMainFrame.h"
 #include "viewer/CRenderPrintView.h"
 #include "viewer/CViewerDoc.h"
+#include "viewer/IDockingTrayManager.h"
 #include "viewer/TestControl.h"
 
 #include <cstdlib>
@@ -441,8 +442,23 @@ void CViewerView::ActivateDocumentModel()
 
 void CViewerView::ReclaimFocus()
 {
-    // Without docking trays nothing else wants the keys: the view takes them.
-    if (m_canvas != nullptr)
+    // The trays hear of it first: a slid-out tray slides in, and a panel's control that
+    // wants its keys keeps them; otherwise the view takes the keys.
+    wxWindow* focus = wxWindow::FindFocus();
+    IDockingTrayManager* trays = nullptr;
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetFrame()))
+    {
+        trays = frame->GetTrayManager();
+    }
+    if (trays != nullptr)
+    {
+        trays->OnViewFocus(focus);
+        if (trays->PanelKeepsFocus(focus))
+        {
+            return;
+        }
+    }
+    if (m_canvas != nullptr && wxWindow::FindFocus() != m_canvas)
     {
         m_canvas->SetFocus();
     }
@@ -776,6 +792,22 @@ void CViewerView::OnMouseEvent(wxMouseEvent& event)
     }
 
     StopAnimation();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
+    {
+        // A press in the view gives it the focus, whichever window had it: a slid-out tray
+        // slides in.
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetFrame()))
+        {
+            if (IDockingTrayManager* trays = frame->GetTrayManager())
+            {
+                trays->OnViewFocus(m_canvas);
+            }
+        }
+        if (m_canvas != nullptr && wxWindow::FindFocus() != m_canvas)
+        {
+            m_canvas->SetFocus();
+        }
+    }
     if (type == wxEVT_MIDDLE_DOWN)
     {
         if (tools == nullptr)

@@ -85,10 +85,21 @@ void WarpPointerTo(const wxPoint& screenPoint)
 // ---------------------------------------------------------------------------------------
 // CTrayAutoHideStrip
 
-bool CTrayAutoHideStrip::Create(wxWindow* parent)
+wxString CTrayAutoHideStrip::PaneName(int side)
 {
-    if (!wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxSize(GetStripWidth(), 100),
-                          wxFULL_REPAINT_ON_RESIZE))
+    return wxString::Format("DockingTrayAutoHideStrip%d", side);
+}
+
+bool CTrayAutoHideStrip::IsVertical() const
+{
+    return m_side != wxAUI_DOCK_TOP && m_side != wxAUI_DOCK_BOTTOM;
+}
+
+bool CTrayAutoHideStrip::Create(wxWindow* parent, int side)
+{
+    m_side = side;
+    const wxSize size = IsVertical() ? wxSize(GetStripWidth(), 100) : wxSize(100, GetStripWidth());
+    if (!wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, size, wxFULL_REPAINT_ON_RESIZE))
     {
         return false;
     }
@@ -119,11 +130,16 @@ int CTrayAutoHideStrip::TabLength(const CDockingTray* tray) const
 
 CDockingTray* CTrayAutoHideStrip::TrayAt(const wxPoint& point) const
 {
+    // Along the strip and across it.
+    const wxSize size = GetClientSize();
+    const int along = IsVertical() ? point.y : point.x;
+    const int across = IsVertical() ? point.x : point.y;
+    const int thickness = IsVertical() ? size.x : size.y;
     int top = 0;
     for (CDockingTray* tray : m_trays)
     {
         const int length = TabLength(tray);
-        if (point.y >= top && point.y < top + length && point.x >= 0 && point.x < GetClientSize().x)
+        if (along >= top && along < top + length && across >= 0 && across < thickness)
         {
             return tray;
         }
@@ -156,9 +172,17 @@ void CTrayAutoHideStrip::OnPaint(wxPaintEvent& /*event*/)
         const int length = TabLength(tray);
         dc.SetPen(wxPen(SystemColour(COLOR_BTNSHADOW)));
         dc.SetBrush(wxBrush(SystemColour(COLOR_BTNHIGHLIGHT)));
-        dc.DrawRectangle(1, top, size.x - 2, length);
-        // The name runs downwards, read with the head tilted right.
-        dc.DrawRotatedText(tray->GetTrayName(), size.x - 4, top + kTabPadding / 2, 270);
+        if (IsVertical())
+        {
+            dc.DrawRectangle(1, top, size.x - 2, length);
+            // The name runs downwards, read with the head tilted right.
+            dc.DrawRotatedText(tray->GetTrayName(), size.x - 4, top + kTabPadding / 2, 270);
+        }
+        else
+        {
+            dc.DrawRectangle(top, 1, length, size.y - 2);
+            dc.DrawText(tray->GetTrayName(), top + kTabPadding / 2, 4);
+        }
         top += length + 2;
     }
 }

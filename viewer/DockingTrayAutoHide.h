@@ -2,10 +2,11 @@
 
 // Auto-hide of the docking trays. AUI offers no auto-hide, so the trays do their own: the pin
 // button of a docked tray's caption takes the tray out of the dock and puts a tab with its
-// name on a strip at the frame's right edge. Clicking the tab (or showing one of the tray's
-// panels) slides the tray out over the view in 6 steps, with the view's drawing suspended
-// while it moves; the focus returning to the view slides it back in at once. The pin button
-// of the slid-out tray's caption docks it again. Interface thread only.
+// name on a strip at the frame's edge the tray was docked on. Clicking the tab (or showing one
+// of the tray's panels) slides the tray out over the view in 6 steps, with the view's drawing
+// suspended while it moves; the focus returning to the view, or the pointer leaving the tray
+// and its tab, slides it back in at once. The pin button of the slid-out tray's caption docks
+// it again where it was. Interface thread only.
 
 #include <functional>
 #include <vector>
@@ -26,14 +27,18 @@ using PointerWarper = std::function<void(const wxPoint& screenPoint)>;
 PointerWarper SetPointerWarper(PointerWarper warper);
 void WarpPointerTo(const wxPoint& screenPoint);
 
-// The edge strip: one tab per auto-hidden tray, the name written downwards.
+// The strip of one edge (an AUI dock direction): one tab per auto-hidden tray of that edge,
+// the name written downwards on the left and right edges, across on the top and bottom.
 class CTrayAutoHideStrip : public wxWindow
 {
 public:
-    static constexpr const char* kPaneName = "DockingTrayAutoHideStrip";
+    // The AUI pane name of the strip of a side.
+    static wxString PaneName(int side);
 
     CTrayAutoHideStrip() = default;
-    bool Create(wxWindow* parent);
+    bool Create(wxWindow* parent, int side);
+    int GetSide() const { return m_side; }
+    bool IsVertical() const;
 
     void SetTrays(const std::vector<CDockingTray*>& trays);
     const std::vector<CDockingTray*>& GetTrays() const { return m_trays; }
@@ -50,6 +55,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
 
     std::vector<CDockingTray*> m_trays;
+    int m_side = 2; // wxAUI_DOCK_RIGHT
 };
 
 // The caption of a slid-out tray: its name and the pin button that docks it again.

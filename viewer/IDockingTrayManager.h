@@ -60,4 +60,10 @@ public:
 
     // The window that should take a wheel turned at the screen point, or null.
     virtual wxWindow* GetWheelTarget(const wxPoint& screenPoint, bool positiveDelta) = 0;
+
+    // The view takes the focus back from the window that has it: an auto-hide tray that is
+    // slid out slides in. The view asks PanelKeepsFocus first: a panel's control that wants
+    // its keys keeps the focus.
+    virtual void OnViewFocus(wxWindow* /*focus*/) {}
+    virtual bool PanelKeepsFocus(const wxWindow* /*focus*/) const { return false; }
 };

@@ -4,10 +4,17 @@
 
 #pragma once
 
-#include <X11/Xlib.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// Xlib's two types, declared as Xlib declares them: the header itself would bring its macros
+// (None, Bool, Status...) into every file before the test framework's headers, which use those
+// names.
+struct _XDisplay;
+typedef struct _XDisplay Display;
+typedef unsigned long XID;
+typedef XID Window;
 
 namespace e2etest
 {

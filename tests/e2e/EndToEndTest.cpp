@@ -1693,6 +1693,220 @@ TEST_F(UnderWindowManager, FloatingPanesDroppedOnTheFramesEdgesDockAgain)
     CloseAndWait(again, next);
 }
 
+// The default tray's pin under the window manager, with real clicks: the pin takes the tray out
+// of the dock for a tab on the frame's edge (no window of its own), the tab slides it out over
+// the view, a click in the view or the pointer leaving slides it back in, the pin of its caption
+// docks it again, and a restart brings back each state as it was left. What the view shows is
+// read against its own export at its size: the whole view matches, a tray over it does not.
+class TrayTour : public UnderWindowManager
+{
+protected:
+    // The frame on the tour model at a known size and place; 0 when it did not come.
+    Window StartOnModel(Program& program)
+    {
+        const Window frame = WaitForTitled(program, "tour");
+        if (frame == 0)
+        {
+            return 0;
+        }
+        Pause(1000);
+        const std::string id = std::to_string(frame);
+        Xdo("windowsize --sync " + id + " 1100 820");
+        Xdo("windowmove --sync " + id + " 60 50");
+        Pause(1200);
+        placed = ScreenRectangle(display, frame);
+        return frame;
+    }
+
+    // The view's size as its export gives it, and how much of the view's window differs from
+    // the export (the share of pixels far off). With whole, the view is read again until it
+    // matches or a few tries have passed: the frame may still be laying itself out.
+    struct ViewState
+    {
+        int width = 0;
+        int height = 0;
+        double farOff = 1.0;
+        bool whole = false;
+    };
+    ViewState ReadView(Program& program, Window frame, bool whole, const std::string& step)
+    {
+        ViewState state;
+        Picture shot;
+        for (int attempt = 0; attempt < (whole ? 8 : 1) && !state.whole; ++attempt)
+        {
+            if (attempt > 0)
+            {
+                Pause(500);
+            }
+            const std::string line = ExportNow(program, frame);
+            if (line.find("export 1") == std::string::npos)
+            {
+                continue;
+            }
+            std::istringstream fields(line.substr(line.find(" size ") + 6));
+            fields >> state.width >> state.height;
+            const Picture exported = LoadExport(exportPath);
+            const Window canvas = FindChildOfSize(display, frame, state.width, state.height);
+            if (canvas == 0 || exported.width != state.width)
+            {
+                continue;
+            }
+            Pause(200);
+            shot = Screenshot(display, canvas);
+            const Difference difference = Compare(shot, exported);
+            state.farOff = difference.farOffShare;
+            state.whole = Matches(difference, 0.01);
+        }
+        // Every step's picture is kept where the run can be looked at, when asked for.
+        const char* keep = std::getenv("TARVIO_E2E_KEEP");
+        if (keep != nullptr && *keep != '\0')
+        {
+            SavePicture(Screenshot(display, DefaultRootWindow(display)),
+                        std::string(keep) + "/tray-" + step + ".png");
+        }
+        return state;
+    }
+
+    void ClickAt(int x, int y)
+    {
+        Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Pause(300);
+        Xdo("click 1");
+        Pause(1000);
+    }
+
+    // In screen coordinates, for the frame at 1100 x 820 in the suite's fonts: the pin of the
+    // docked tray's caption (the second button from its right end), the tab on the frame's
+    // right edge, the pin of the slid-out tray's caption, and a point of the view's background.
+    int PinX() const { return placed[0] + placed[2] - kPinFromRight; }
+    int PinY() const { return placed[1] + kCaptionY; }
+    int RightTabX() const { return placed[0] + placed[2] - kTabFromRight; }
+    int TabY() const { return placed[1] + kTabY; }
+    int SlidPinX() const { return placed[0] + placed[2] - kSlidPinFromRight; }
+    int SlidPinY() const { return placed[1] + kSlidPinY; }
+    int ViewX() const { return placed[0] + kViewX; }
+    int ViewY() const { return placed[1] + kViewY; }
+
+    static constexpr int kPinFromRight = 25;
+    static constexpr int kCaptionY = 69;
+    static constexpr int kTabFromRight = 11;
+    static constexpr int kTabY = 100;
+    static constexpr int kSlidPinFromRight = 44;
+    static constexpr int kSlidPinY = 72;
+    static constexpr int kViewX = 80;
+    static constexpr int kViewY = 120;
+
+    std::vector<int> placed;
+};
+
+TEST_F(TrayTour, ThePinHidesTheTrayBesideItsTabAndDocksItAgainOverRestarts)
+{
+    ViewState docked;
+    ViewState hidden;
+    {
+        Program program({ProgramPath(), model}, Home("out-pin1.txt"), Home("err-pin1.txt"));
+        const Window frame = StartOnModel(program);
+        ASSERT_NE(frame, 0u) << program.Errors();
+        ASSERT_EQ(placed.size(), 4u);
+        docked = ReadView(program, frame, true, "docked");
+        EXPECT_TRUE(docked.whole) << docked.farOff;
+
+        ClickAt(PinX(), PinY());
+        ASSERT_TRUE(program.Running()) << program.Errors();
+        EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "no window of its own";
+        hidden = ReadView(program, frame, true, "pinned");
+        EXPECT_GT(hidden.width, docked.width + 150) << "the view takes the tray's place";
+        EXPECT_EQ(hidden.height, docked.height);
+        EXPECT_TRUE(hidden.whole) << hidden.farOff;
+
+        // The tab slides it out over the view's right part; the pointer rests on the tab.
+        ClickAt(RightTabX(), TabY());
+        const ViewState out = ReadView(program, frame, false, "slid-out");
+        EXPECT_EQ(out.width, hidden.width);
+        EXPECT_GT(out.farOff, 0.1) << "the tray lies over the view";
+        EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty());
+
+        // A click in the view slides it in: the whole view shows.
+        ClickAt(ViewX(), ViewY());
+        const ViewState in = ReadView(program, frame, true, "clicked-view");
+        EXPECT_EQ(in.width, hidden.width);
+        EXPECT_TRUE(in.whole) << in.farOff;
+
+        // Out again, and the pointer leaving for the toolbars slides it in by itself.
+        ClickAt(RightTabX(), TabY());
+        EXPECT_GT(ReadView(program, frame, false, "slid-out-again").farOff, 0.1);
+        Xdo("mousemove " + std::to_string(placed[0] + 300) + " " + std::to_string(placed[1] + 40));
+        Pause(1500);
+        const ViewState left = ReadView(program, frame, true, "pointer-left");
+        EXPECT_TRUE(left.whole) << left.farOff;
+        CloseAndWait(program, frame);
+    }
+    TarvioRegistryForget();
+    {
+        // Auto-hidden as it was left: the whole view shows, the tab slides it out, and the pin
+        // of its caption docks it where it was.
+        Program again({ProgramPath(), model}, Home("out-pin2.txt"), Home("err-pin2.txt"));
+        const Window frame = StartOnModel(again);
+        ASSERT_NE(frame, 0u) << again.Errors();
+        const ViewState restarted = ReadView(again, frame, true, "restarted-hidden");
+        EXPECT_EQ(restarted.width, hidden.width) << "still auto-hidden";
+        EXPECT_TRUE(restarted.whole) << "not over the view: " << restarted.farOff;
+        EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty());
+        ClickAt(RightTabX(), TabY());
+        EXPECT_GT(ReadView(again, frame, false, "restarted-slid-out").farOff, 0.1);
+        Xdo("mousemove " + std::to_string(SlidPinX()) + " " + std::to_string(SlidPinY()));
+        Pause(300);
+        ClickAt(SlidPinX(), SlidPinY());
+        const ViewState redocked = ReadView(again, frame, true, "docked-again");
+        EXPECT_EQ(redocked.width, docked.width) << "docked where it was";
+        EXPECT_TRUE(redocked.whole) << redocked.farOff;
+        EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty());
+        CloseAndWait(again, frame);
+    }
+    TarvioRegistryForget();
+    {
+        Program third({ProgramPath(), model}, Home("out-pin3.txt"), Home("err-pin3.txt"));
+        const Window frame = StartOnModel(third);
+        ASSERT_NE(frame, 0u) << third.Errors();
+        const ViewState restarted = ReadView(third, frame, true, "restarted-docked");
+        EXPECT_EQ(restarted.width, docked.width) << "docked after the restart";
+        EXPECT_TRUE(restarted.whole) << restarted.farOff;
+        CloseAndWait(third, frame);
+    }
+}
+
+// F10 opens the menu bar's first menu with its first item chosen, as in every GTK program:
+// Return then opens the file dialog ("Select a file").
+TEST_F(UnderWindowManager, F10OpensTheMenuBar)
+{
+    Program program({ProgramPath()}, Home("out-f10.txt"), Home("err-f10.txt"));
+    const Window frame = WaitForTitled(program, "unnamed");
+    ASSERT_NE(frame, 0u) << program.Errors();
+    Pause(1500);
+    Xdo("windowfocus --sync " + std::to_string(frame));
+    Pause(300);
+    Xdo("key F10");
+    Pause(800);
+    Xdo("key Return");
+    Window open = 0;
+    WaitFor(
+        program,
+        [&]
+        {
+            const std::vector<Window> windows = Titled(program.Pid(), "Select a file");
+            open = windows.empty() ? 0 : windows.front();
+            return open != 0;
+        },
+        10000);
+    EXPECT_NE(open, 0u) << "F10 and Return open File > Open...";
+    if (open != 0)
+    {
+        Xdo("key Escape");
+        Pause(800);
+    }
+    CloseAndWait(program, frame);
+}
+
 // The toolbars' layout as the program prints it (test control key Ctrl+Shift+F11).
 struct ShownButton
 {

@@ -908,6 +908,128 @@ TEST(TrayAutoHideTest, ShowingAPanelSlidesTheTrayOutAndPutsThePointerOnIt)
     EXPECT_FALSE(fixture.aui.GetPane(fixture.manager->GetAutoHideStrip()).IsShown());
 }
 
+// The pin of a docked tray's caption, dispatched as the frame's AUI manager dispatches a pane
+// button (through the frame's handlers, where the manager itself comes first), turns auto-hide
+// on and floats nothing; the close button is left to the manager.
+TEST(TrayAutoHideTest, ThePinButtonOfTheDockedTrayTurnsAutoHideOn)
+{
+    VIEWER_REQUIRE_WX();
+    TrayFixture fixture;
+    TestTrayManager& manager = fixture.NewManager();
+    manager.LoadTrays(fixture.frame);
+    CDockingTray* tray = manager.GetTray(0);
+    wxAuiManagerEvent pin(wxEVT_AUI_PANE_BUTTON);
+    pin.SetManager(&fixture.aui);
+    pin.SetPane(&fixture.aui.GetPane(tray));
+    pin.SetButton(wxAUI_BUTTON_PIN);
+    fixture.frame->GetEventHandler()->ProcessEvent(pin);
+    EXPECT_TRUE(manager.IsTrayAutoHide(0));
+    EXPECT_FALSE(tray->IsFloating());
+    EXPECT_FALSE(tray->IsShown());
+    ASSERT_NE(manager.GetAutoHideStrip(), nullptr);
+    EXPECT_TRUE(fixture.aui.GetPane(manager.GetAutoHideStrip()).IsShown());
+}
+
+// A slid-out tray stays while the pointer is over it or over its tab, or while the focus is
+// in it; the pointer elsewhere with the focus outside slides it in.
+TEST(TrayAutoHideTest, TheTraySlidesInOnceThePointerAndTheFocusHaveLeftIt)
+{
+    VIEWER_REQUIRE_WX();
+    TrayFixture fixture;
+    TestTrayManager& manager = fixture.NewManager();
+    manager.LoadTrays(fixture.frame);
+    CDockingTray* tray = manager.GetTray(0);
+    orlend::utils::ScopedHook suspender(SetTrayDrawingSuspender, [](wxWindow*, bool) {});
+    manager.SetTrayAutoHide(tray, true);
+    CTrayAutoHideStrip* strip = manager.GetAutoHideStrip();
+    ASSERT_NE(strip, nullptr);
+    fixture.aui.Update();
+    PumpFor(20);
+    const auto slideOut = [&]
+    {
+        tray->SlideOut();
+        for (int step = 2; step <= CDockingTray::kSlideSteps; ++step)
+        {
+            tray->AdvanceSlide();
+        }
+        ASSERT_TRUE(tray->IsSlidOut());
+        EXPECT_TRUE(tray->IsLeaveTimerRunning());
+    };
+    slideOut();
+    const wxRect trayRect = tray->GetScreenRect();
+    const wxPoint tab = strip->ClientToScreen(wxPoint(strip->GetClientSize().x / 2, 4));
+    const wxPoint away = trayRect.GetTopLeft() - wxPoint(40, 0);
+    EXPECT_FALSE(tray->CheckLeave(trayRect.GetTopLeft() + wxPoint(10, 10), nullptr));
+    EXPECT_FALSE(tray->CheckLeave(tab, nullptr));
+    EXPECT_FALSE(tray->CheckLeave(away, &tray->GetTrayDialog()));
+    EXPECT_TRUE(tray->IsSlidOut());
+    EXPECT_TRUE(tray->CheckLeave(away, fixture.frame));
+    EXPECT_FALSE(tray->IsSlidOut());
+    EXPECT_FALSE(tray->IsLeaveTimerRunning());
+
+    // The view taking the focus back slides it in too; a focus already outside stays there.
+    slideOut();
+    manager.OnViewFocus(nullptr);
+    EXPECT_FALSE(tray->IsSlidOut());
+    EXPECT_TRUE(manager.IsTrayAutoHide(0));
+}
+
+// A tray docked on the left keeps its tab on the left edge, slides out from there, and docks
+// on the left again; a restart brings each state back as it was left.
+TEST(TrayAutoHideTest, ATrayKeepsItsEdgeAndItsAutoHideOverARestart)
+{
+    VIEWER_REQUIRE_WX();
+    TrayFixture fixture;
+    orlend::utils::ScopedHook suspender(SetTrayDrawingSuspender, [](wxWindow*, bool) {});
+    {
+        TestTrayManager& manager = fixture.NewManager();
+        manager.LoadTrays(fixture.frame);
+        CDockingTray* tray = manager.GetTray(0);
+        fixture.aui.GetPane(tray).Left().Layer(0).Row(0).Position(0);
+        fixture.aui.Update();
+        manager.SetTrayAutoHide(tray, true);
+        EXPECT_EQ(manager.GetAutoHideStrip(wxAUI_DOCK_RIGHT), nullptr);
+        CTrayAutoHideStrip* strip = manager.GetAutoHideStrip(wxAUI_DOCK_LEFT);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(fixture.aui.GetPane(strip).IsShown());
+        EXPECT_EQ(fixture.aui.GetPane(strip).dock_direction, wxAUI_DOCK_LEFT);
+        fixture.aui.Update();
+        PumpFor(20);
+        const wxRect out = tray->SlideRect(CDockingTray::kSlideSteps);
+        EXPECT_EQ(out.x, strip->GetRect().GetRight() + 1) << "it slides out beside its tab";
+        EXPECT_EQ(out.width, tray->GetDockedWidth());
+        manager.SaveTrays();
+        fixture.DropManagers();
+    }
+    {
+        TestTrayManager& restored = fixture.NewManager();
+        restored.LoadTrays(fixture.frame);
+        restored.RestoreTrayPlaces();
+        CDockingTray* tray = restored.GetTray(0);
+        ASSERT_TRUE(restored.IsTrayAutoHide(0)) << "auto-hide again after the restart";
+        EXPECT_FALSE(tray->IsShown()) << "slid in, not over the view";
+        EXPECT_FALSE(tray->IsFloating());
+        ASSERT_NE(restored.GetAutoHideStrip(wxAUI_DOCK_LEFT), nullptr);
+        EXPECT_EQ(restored.GetAutoHideStrip(wxAUI_DOCK_LEFT)->GetTrays(),
+                  std::vector<CDockingTray*>{tray});
+        // Its pin docks it where it was.
+        restored.SetTrayAutoHide(tray, false);
+        EXPECT_FALSE(restored.IsTrayAutoHide(0));
+        const wxAuiPaneInfo& pane = fixture.aui.GetPane(tray);
+        ASSERT_TRUE(pane.IsOk());
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT);
+        EXPECT_TRUE(pane.IsShown());
+        EXPECT_FALSE(fixture.aui.GetPane(restored.GetAutoHideStrip(wxAUI_DOCK_LEFT)).IsShown());
+        restored.SaveTrays();
+        fixture.DropManagers();
+    }
+    TestTrayManager& again = fixture.NewManager();
+    again.LoadTrays(fixture.frame);
+    again.RestoreTrayPlaces();
+    EXPECT_FALSE(again.IsTrayAutoHide(0));
+    EXPECT_EQ(fixture.aui.GetPane(again.GetTray(0)).dock_direction, wxAUI_DOCK_LEFT);
+}
+
 // --- Saving and restoring
 
 bool KeyExists(const std::u16string& path)

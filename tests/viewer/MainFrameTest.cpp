@@ -706,6 +706,43 @@ TEST_F(MainFrameTest, ToolbarTogglesShowAndHideTheirPanes)
     EXPECT_TRUE(frame->GetCommandState(1302).enabled);
 }
 
+// The toolbars' right-click menu lists the toolbars in the order of View > Toolbars, each by
+// its show command.
+TEST_F(MainFrameTest, TheToolbarMenuListsTheToolbarsInTheViewMenusOrder)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxMenu* view = frame->GetMenuBar()->GetMenu(1);
+    ASSERT_NE(view, nullptr);
+    wxMenu* toolbars = view->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(toolbars, nullptr);
+    std::vector<int> viewOrder;
+    for (const wxMenuItem* item : toolbars->GetMenuItems())
+    {
+        if (item->IsSeparator())
+        {
+            break;
+        }
+        viewOrder.push_back(orlend::viewer::FromWxMenuId(item->GetId()));
+    }
+    EXPECT_EQ(viewOrder, (std::vector<int>{10532, 10576, 10546, 10531, 10537}));
+    wxMenu menu;
+    frame->FillToolBarMenu(menu);
+    std::vector<int> menuOrder;
+    std::vector<std::string> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+        {
+            break;
+        }
+        menuOrder.push_back(orlend::viewer::FromWxMenuId(item->GetId()));
+        labels.push_back(item->GetItemLabelText().ToStdString());
+    }
+    EXPECT_EQ(menuOrder, viewOrder);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Camera", "Styles", "Shadows", "Standard", "Views"}));
+}
 TEST_F(MainFrameTest, TheShadowsToolbarHoldsTheSlidersAndClosingSavesTheToolbars)
 {
     CMainFrame* frame = Start();
