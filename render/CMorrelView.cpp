@@ -271,11 +271,22 @@ void CMorrelView::GetFrustum(double& left, double& right, double& bottom, double
     m_viewDefinition.GetNearPlaneExtents(left, right, bottom, top, true);
 }
 
-// The screen/model conversions are the drawing operations' (they need the projection the
-// frame applies); until a frame has run they answer that nothing can be converted.
-bool CMorrelView::ScreenPointToRay(int, int, geometry::CLine3d&)
+// The ray runs in the model's own coordinates, outside any drawing transform: from the eye
+// through the point for a perspective camera, along the view direction from the near plane
+// for a parallel one. An empty viewport or a projection that cannot be inverted has no ray.
+bool CMorrelView::ScreenPointToRay(int x, int y, geometry::CLine3d& ray)
 {
-    return false;
+    if (m_viewDefinition.GetViewportWidth() <= 0 || m_viewDefinition.GetViewportHeight() <= 0)
+    {
+        return false;
+    }
+    const geometry::CLine3d through = m_viewDefinition.GetPickRay(x, y);
+    if (!through.IsValid())
+    {
+        return false;
+    }
+    ray = through;
+    return true;
 }
 
 double CMorrelView::SetPixelSizeScale(double scale)
