@@ -1,5 +1,6 @@
 #include "render/CMorrelView.h"
 
+#include "appearance/CBackgroundImage.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -693,7 +694,31 @@ IToolManager* CMorrelView::GetToolManager()
 
 // --- The frame (MorrelViewFrame.cpp draws it).
 
-void CMorrelView::DrawPhotoOverlay(bool, bool) {}
+// The model's background picture (the current scene's, which the model holds) draws itself
+// on this view: behind the model before it, and after the frame's body its message when only
+// the reduced copy of the picture is held. The picture's own display flags decide what
+// shows; the picture over the model's faces is the model's front-picture pass. An
+// identifier drawing shows no picture.
+void CMorrelView::DrawPhotoOverlay(bool behind, bool inFront)
+{
+    if (m_drawPurpose == kDrawEntityIds || m_model == nullptr)
+    {
+        return;
+    }
+    model::CBackgroundImage* picture = m_model->GetBackgroundImage();
+    if (picture == nullptr)
+    {
+        return;
+    }
+    if (behind)
+    {
+        picture->Draw(*this, true, false, false);
+    }
+    if (inFront)
+    {
+        picture->Draw(*this, false, true, false);
+    }
+}
 
 void CMorrelView::SetupLights(bool shadows)
 {
