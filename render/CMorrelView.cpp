@@ -1,5 +1,6 @@
 #include "render/CMorrelView.h"
 
+#include "appearance/CBackgroundImage.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -271,11 +272,22 @@ void CMorrelView::GetFrustum(double& left, double& right, double& bottom, double
     m_viewDefinition.GetNearPlaneExtents(left, right, bottom, top, true);
 }
 
-// The screen/model conversions are the drawing operations' (they need the projection the
-// frame applies); until a frame has run they answer that nothing can be converted.
-bool CMorrelView::ScreenPointToRay(int, int, geometry::CLine3d&)
+// The ray runs in the model's own coordinates, outside any drawing transform: from the eye
+// through the point for a perspective camera, along the view direction from the near plane
+// for a parallel one. An empty viewport or a projection that cannot be inverted has no ray.
+bool CMorrelView::ScreenPointToRay(int x, int y, geometry::CLine3d& ray)
 {
-    return false;
+    if (m_viewDefinition.GetViewportWidth() <= 0 || m_viewDefinition.GetViewportHeight() <= 0)
+    {
+        return false;
+    }
+    const geometry::CLine3d through = m_viewDefinition.GetPickRay(x, y);
+    if (!through.IsValid())
+    {
+        return false;
+    }
+    ray = through;
+    return true;
 }
 
 double CMorrelView::SetPixelSizeScale(double scale)
@@ -682,7 +694,31 @@ IToolManager* CMorrelView::GetToolManager()
 
 // --- The frame (MorrelViewFrame.cpp draws it).
 
-void CMorrelView::DrawPhotoOverlay(bool, bool) {}
+// The model's background picture (the current scene's, which the model holds) draws itself
+// on this view: behind the model before it, and after the frame's body its message when only
+// the reduced copy of the picture is held. The picture's own display flags decide what
+// shows; the picture over the model's faces is the model's front-picture pass. An
+// identifier drawing shows no picture.
+void CMorrelView::DrawPhotoOverlay(bool behind, bool inFront)
+{
+    if (m_drawPurpose == kDrawEntityIds || m_model == nullptr)
+    {
+        return;
+    }
+    model::CBackgroundImage* picture = m_model->GetBackgroundImage();
+    if (picture == nullptr)
+    {
+        return;
+    }
+    if (behind)
+    {
+        picture->Draw(*this, true, false, false);
+    }
+    if (inFront)
+    {
+        picture->Draw(*this, false, true, false);
+    }
+}
 
 void CMorrelView::SetupLights(bool shadows)
 {

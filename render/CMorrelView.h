@@ -372,7 +372,8 @@ public:
     // The sky (true) or the ground (false); nothing while entity ids are drawn.
     virtual void DrawSkyAndGround(bool sky);
     virtual bool DrawsGround();
-    // The matched photograph behind and in front of the model.
+    // The model's background picture: behind draws the picture before the model, inFront
+    // its message after the model. Nothing while entity ids are drawn.
     virtual void DrawPhotoOverlay(bool behind, bool inFront);
     // Masks the viewport outside the camera's fixed aspect ratio.
     virtual void DrawCameraFrame();

@@ -35,13 +35,11 @@ constexpr int kControlKey = 17;
 constexpr int kFirstAperture = 6;
 constexpr int kApertureGrowth = 25;
 
+// The view's ray through the pixel; a default line when the view has none.
 CLine3d PickRay(IMorrelView* view, int x, int y)
 {
     CLine3d ray;
-    if (!view->ScreenPointToRay(x, y, ray))
-    {
-        ray = view->GetViewDefinition()->GetPickRay(x, y);
-    }
+    view->ScreenPointToRay(x, y, ray);
     return ray;
 }
 

@@ -42,13 +42,11 @@ CVector3d UnitOrZero(const CVector3d& v)
     return length > 0.0 ? v * (1.0 / length) : CVector3d(0.0, 0.0, 0.0);
 }
 
+// The view's ray through the pixel; a default line when the view has none.
 CLine3d RayThrough(IMorrelView* view, int x, int y)
 {
     CLine3d ray;
-    if (!view->ScreenPointToRay(x, y, ray))
-    {
-        ray = view->GetViewDefinition()->GetPickRay(x, y);
-    }
+    view->ScreenPointToRay(x, y, ray);
     return ray;
 }
 

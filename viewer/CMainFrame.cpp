@@ -755,6 +755,11 @@ void CMainFrame::LoadToolBarStates()
     {
         m_customizer->LoadUserToolbars();
     }
+    // The button size last chosen, before the bars lay themselves out from their records.
+    if (CToolBarBase::LoadParameters("Toolbars"))
+    {
+        m_largeButtons = CToolBarBase::IsLargeIcons();
+    }
     int position = 0;
     for (const auto& [id, bar] : m_toolBars)
     {
@@ -769,6 +774,7 @@ void CMainFrame::SaveToolBarStates()
     {
         m_customizer->SaveUserToolbars();
     }
+    CToolBarBase::SaveParameters("Toolbars");
     int position = 0;
     for (const auto& [id, bar] : m_toolBars)
     {

@@ -4,6 +4,7 @@
 #include "lunatra/WxText.h"
 #include "tools/CommandIds.h"
 #include "viewer/CMainFrame.h"
+#include "viewer/CToolBarWrapper.h"
 #include "viewer/CToolbarCustomizer.h"
 #include "viewer/ToolBarBase.h"
 
@@ -255,8 +256,12 @@ wxWindow* CToolbarCustomizeDialog::MakeToolbarsPage(wxWindow* parent)
     {
         buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
     }
+    m_textLabels = new wxCheckBox(page, wxID_ANY, Localized("&Text labels"));
+    buttons->Add(m_textLabels, 0, wxTOP, 8);
     sizer->Add(buttons, 0, wxTOP | wxRIGHT, 22);
     page->SetSizer(sizer);
+    m_textLabels->Bind(wxEVT_CHECKBOX,
+                       [this](wxCommandEvent& event) { OnTextLabels(event.IsChecked()); });
     m_toolbars->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { RefreshToolbars(); });
     m_toolbars->Bind(wxEVT_CHECKLISTBOX,
                      [this](wxCommandEvent& event)
@@ -328,6 +333,19 @@ void CToolbarCustomizeDialog::RefreshToolbars()
     m_rename->Enable(selection >= 0 && user);
     m_delete->Enable(selection >= 0 && user);
     m_reset->Enable(selection >= 0 && !user);
+    const CToolBarWrapper* bar =
+        selection >= 0 ? m_frame.GetToolBar(static_cast<int>(m_toolbarIds[selection])) : nullptr;
+    m_textLabels->Enable(bar != nullptr);
+    m_textLabels->SetValue(bar != nullptr && bar->GetTextLabels());
+}
+
+void CToolbarCustomizeDialog::OnTextLabels(bool shown)
+{
+    if (CToolBarWrapper* bar = m_frame.GetToolBar(static_cast<int>(SelectedToolbar())))
+    {
+        bar->SetTextLabels(shown);
+    }
+    RefreshToolbars();
 }
 
 void CToolbarCustomizeDialog::OnNewToolbar(const wxString& givenName)

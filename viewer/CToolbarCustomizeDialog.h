@@ -39,6 +39,8 @@ public:
     wxListBox* GetCategories() const { return m_categories; }
     wxListCtrl* GetCommands() const { return m_commands; }
     wxCheckListBox* GetToolbarList() const { return m_toolbars; }
+    // The Toolbars page's switch of the selected toolbar's text labels.
+    wxCheckBox* GetTextLabelsBox() const { return m_textLabels; }
     // The commands listed for the chosen category, in order.
     const std::vector<CustomizeCommand>& GetShownCommands() const { return m_shown; }
     void SelectCategory(int index);
@@ -52,6 +54,8 @@ public:
     void OnRenameToolbar(const wxString& givenName = wxString());
     void OnDeleteToolbar();
     void OnResetToolbar();
+    // Text labels on or off for the selected toolbar.
+    void OnTextLabels(bool shown);
 
 private:
     wxWindow* MakeCommandsPage(wxWindow* parent);
@@ -78,6 +82,7 @@ private:
     wxButton* m_rename = nullptr;
     wxButton* m_delete = nullptr;
     wxButton* m_reset = nullptr;
+    wxCheckBox* m_textLabels = nullptr;
     wxCheckBox* m_largeButtons = nullptr;
     wxCheckBox* m_screenTips = nullptr;
     std::vector<UINT> m_toolbarIds;

@@ -545,7 +545,52 @@ void CToolBarBase::SetHorizontal(bool horizontal)
 
 int CToolBarBase::GetRowHeight() const
 {
-    return GetButtonSize().GetHeight();
+    return GetButtonSize().GetHeight() + LabelHeight();
+}
+
+void CToolBarBase::SetTextLabels(bool shown)
+{
+    if (shown == m_textLabels)
+    {
+        return;
+    }
+    m_textLabels = shown;
+    AdjustLayout();
+}
+
+wxString CToolBarBase::ButtonLabel(const CToolBarButton& button)
+{
+    if (button.IsSeparator())
+    {
+        return wxString();
+    }
+    return GetCommandTexts(button.m_nID).tooltip;
+}
+
+int CToolBarBase::LabelHeight() const
+{
+    if (!m_textLabels)
+    {
+        return 0;
+    }
+    // A line of the bar's font and a pixel of space above and below it.
+    return GetCharHeight() + 2;
+}
+
+wxSize CToolBarBase::ButtonSizeOf(CToolBarButton& button, const wxSize& buttonSize, bool horizontal)
+{
+    if (!m_textLabels)
+    {
+        return button.OnCalculateSize(buttonSize, horizontal);
+    }
+    const wxSize tall(buttonSize.GetWidth(), buttonSize.GetHeight() + LabelHeight());
+    if (button.IsSeparator() || button.GetHwnd() != nullptr)
+    {
+        return button.OnCalculateSize(tall, horizontal);
+    }
+    const wxString label = ButtonLabel(button);
+    const int labelWidth = label.empty() ? 0 : GetTextExtent(label).GetWidth() + 6;
+    return wxSize(std::max(tall.GetWidth(), labelWidth), tall.GetHeight());
 }
 
 wxSize CToolBarBase::CalcSize(bool vertical)
@@ -559,7 +604,7 @@ wxSize CToolBarBase::CalcSize(bool vertical)
         {
             continue;
         }
-        const wxSize size = button->OnCalculateSize(buttonSize, !vertical);
+        const wxSize size = ButtonSizeOf(*button, buttonSize, !vertical);
         along += vertical ? size.GetHeight() : size.GetWidth();
         across = std::max(across, vertical ? size.GetWidth() : size.GetHeight());
     }
@@ -582,7 +627,7 @@ void CToolBarBase::AdjustLocations()
         {
             continue;
         }
-        const wxSize size = button->OnCalculateSize(buttonSize, m_horizontal);
+        const wxSize size = ButtonSizeOf(*button, buttonSize, m_horizontal);
         button->m_rect = gdi::RECT{x, y, x + size.GetWidth(), y + size.GetHeight()};
         button->OnMove();
         if (m_horizontal)
@@ -723,7 +768,25 @@ void CToolBarBase::DrawButton(wxDC& dc, CToolBarButton& button, bool hot)
             dc.DrawLine(rect.GetRight(), rect.GetBottom(), rect.GetLeft() - 1, rect.GetBottom());
         }
     }
-    button.OnDraw(dc, r, m_horizontal, hot, IsLargeIcons());
+    const int labelHeight = button.GetHwnd() == nullptr ? LabelHeight() : 0;
+    if (labelHeight == 0)
+    {
+        button.OnDraw(dc, r, m_horizontal, hot, IsLargeIcons());
+        return;
+    }
+    // The picture in the button's upper part, the label centred under it.
+    const gdi::RECT picture{r.left, r.top, r.right, r.bottom - labelHeight};
+    button.OnDraw(dc, picture, m_horizontal, hot, IsLargeIcons());
+    const wxString label = ButtonLabel(button);
+    if (!label.empty())
+    {
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(SystemColour(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        const wxSize extent = dc.GetTextExtent(label);
+        const int shift = pressed || checked ? 1 : 0;
+        dc.DrawText(label, r.left + (r.right - r.left - extent.GetWidth()) / 2 + shift,
+                    r.bottom - labelHeight + 1 + shift);
+    }
 }
 
 bool CToolBarBase::RestoreOriginalState()
@@ -1218,6 +1281,72 @@ wxString CToolBarBase::StateValueName(const wxString& /*profileName*/, int index
     return wxString::Format("ToolBar%d-%u", index, id);
 }
 
+wxString CToolBarBase::TextLabelsValueName(const wxString& profileName, int index, UINT id)
+{
+    return StateValueName(profileName, index, id) + "-TextLabels";
+}
+
+namespace
+{
+constexpr char16_t kLargeIconsValue[] = u"LargeIcons";
+
+bool WriteNumber(HKEY key, const orlend::utils::orlend_ustring& name, DWORD value)
+{
+    return RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
+}
+
+// False, leaving the value alone, when there is no number of that name.
+bool ReadNumber(HKEY key, const orlend::utils::orlend_ustring& name, DWORD& value)
+{
+    DWORD type = 0;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof number)
+    {
+        return false;
+    }
+    value = number;
+    return true;
+}
+} // namespace
+
+bool CToolBarBase::SaveParameters(const wxString& profileName)
+{
+    const orlend::utils::orlend_ustring path =
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWxString(profileName);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    const bool written = WriteNumber(key, kLargeIconsValue, IsLargeIcons() ? 1 : 0);
+    RegCloseKey(key);
+    return written;
+}
+
+bool CToolBarBase::LoadParameters(const wxString& profileName)
+{
+    const orlend::utils::orlend_ustring path =
+        orlend::utils::orlend_ustring(kProfileRoot) + FromWxString(profileName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    DWORD large = 0;
+    const bool read = ReadNumber(key, kLargeIconsValue, large);
+    RegCloseKey(key);
+    if (read)
+    {
+        SetLargeIcons(large != 0);
+    }
+    return read;
+}
+
 bool CToolBarBase::SaveState(const wxString& profileName, int index, UINT id)
 {
     const std::vector<uint8_t> record = StoreRecord();
@@ -1232,8 +1361,10 @@ bool CToolBarBase::SaveState(const wxString& profileName, int index, UINT id)
     const orlend::utils::orlend_ustring name = FromWxString(StateValueName(profileName, index, id));
     const LSTATUS status = RegSetValueExW(key, name.c_str(), 0, REG_BINARY, record.data(),
                                           static_cast<DWORD>(record.size()));
+    const bool labels = WriteNumber(key, FromWxString(TextLabelsValueName(profileName, index, id)),
+                                    m_textLabels ? 1 : 0);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    return status == ERROR_SUCCESS && labels;
 }
 
 bool CToolBarBase::LoadState(const wxString& profileName, int index, UINT id)
@@ -1260,6 +1391,14 @@ bool CToolBarBase::LoadState(const wxString& profileName, int index, UINT id)
         }
         record.resize(std::min<size_t>(record.size(), size));
     }
+    DWORD labels = 0;
+    const bool labelsStored =
+        ReadNumber(key, FromWxString(TextLabelsValueName(profileName, index, id)), labels);
     RegCloseKey(key);
-    return LoadRecord(record);
+    const bool loaded = LoadRecord(record);
+    if (labelsStored)
+    {
+        SetTextLabels(labels != 0);
+    }
+    return loaded;
 }

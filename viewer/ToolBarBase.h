@@ -24,11 +24,16 @@
 // dragging a button hands it to the installed editor (IToolbarEditor) at the drop point, on
 // this or another bar or off every bar; a button whose command is protected does not move.
 //
+// Text labels: a bar may show each plain button's tooltip text under its picture; the
+// buttons then grow to hold the label.
+//
 // State: Serialize writes and reads the toolbar's record (the pane layout, then the buttons
 // by class name); SaveState and LoadState keep it as a binary value of the profile section
-// "Toolbars". A record that cannot be read whole changes nothing: that includes a pane layout
-// text that is not one (PaneLayoutText.h), which never reaches the toolkit. Interface thread
-// only.
+// "Toolbars", and the bar's text-label switch as a number beside it. A record that cannot be
+// read whole changes nothing: that includes a pane layout text that is not one
+// (PaneLayoutText.h), which never reaches the toolkit. SaveParameters and LoadParameters keep
+// the settings every toolbar shares (the large-icons switch) in the same section. Interface
+// thread only.
 
 #include "platform/win32/Gdi.h"
 #include "viewer/PaneLayoutText.h"
@@ -109,6 +114,10 @@ public:
     static double GetLargeImageRatio();
     static void SetLargeIcons(bool large);
     static bool IsLargeIcons();
+    // The shared settings in the profile section: stored, and read back (false when none are
+    // stored; a value of the wrong kind is left alone).
+    static bool SaveParameters(const wxString& profileName);
+    static bool LoadParameters(const wxString& profileName);
     // The button size in use: with large icons the button size times the ratio.
     static wxSize GetButtonSize();
     static wxSize GetImageSize();
@@ -177,6 +186,12 @@ public:
     // Sets a button's image (-1 none).
     void SetButtonImage(int index, int image);
 
+    // Labels under the buttons' pictures; the bar is laid out again when it changes.
+    void SetTextLabels(bool shown);
+    bool GetTextLabels() const { return m_textLabels; }
+    // The label a plain button shows: its command's tooltip.
+    static wxString ButtonLabel(const CToolBarButton& button);
+
     bool IsHorizontal() const { return m_horizontal; }
     void SetHorizontal(bool horizontal);
     // The height of a row of buttons.
@@ -199,8 +214,9 @@ public:
     // The bytes of the record, and a record applied (false for one that cannot be read).
     std::vector<uint8_t> StoreRecord();
     bool LoadRecord(const std::vector<uint8_t>& record);
-    // The value name of a toolbar's record.
+    // The value name of a toolbar's record, and of its text-label switch.
     static wxString StateValueName(const wxString& profileName, int index, UINT id);
+    static wxString TextLabelsValueName(const wxString& profileName, int index, UINT id);
 
     // The button under a client point, or -1.
     int HitTest(const wxPoint& point) const;
@@ -235,10 +251,16 @@ private:
     void ReleaseButton(CToolBarButton& button);
     // Where a loaded record put the bar (docked side, row, position, floating, shown).
     void ApplyLoadedPane(const PaneLayout& layout);
+    // The size a button takes on this bar: with text labels a plain button grows to hold its
+    // label under the picture, the others span the taller row.
+    wxSize ButtonSizeOf(CToolBarButton& button, const wxSize& buttonSize, bool horizontal);
+    // The height of a label line, 0 without text labels.
+    int LabelHeight() const;
 
     std::vector<std::unique_ptr<CToolBarButton>> m_buttons;
     UINT m_resourceId = 0;
     bool m_horizontal = true;
+    bool m_textLabels = false;
     int m_hot = -1;
     int m_pressed = -1;
     int m_dragIndex = -1;

@@ -150,8 +150,8 @@ geometry::CLine3d CPickHelper::RayThrough(int x, int y) const
     }
     if (!m_view->ScreenPointToRay(x, y, ray) || !ray.IsValid())
     {
-        // A view that does not map screen points itself: its definition does.
-        ray = m_view->GetViewDefinition()->GetPickRay(x, y);
+        // A view without a projection (an empty viewport) has no ray through the point.
+        return CLine3d();
     }
     return ray;
 }

@@ -1,7 +1,9 @@
 // The render pipeline drawn off screen through the plain-GL drawing helper: with the scene
 // graph off, a frame drawn through the stage tree gives the legacy frame body's picture byte
-// for byte, with and without shadows and transparency.
+// for byte, with and without shadows and transparency, and with a background picture.
 
+#include "appearance/CBackgroundImage.h"
+#include "appearance/CDib.h"
 #include "appearance/CLocalTime.h"
 #include "appearance/CRenderingOptions.h"
 #include "appearance/CShadowInfo.h"
@@ -11,6 +13,7 @@
 #include "components/CDefinitionList.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
+#include "imageutils/ImageRep.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
@@ -29,6 +32,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +54,7 @@ const CColor kBackground(250, 250, 250, 255);
 class PipelineView : public orlend::render::CMorrelView
 {
 public:
+    using CMorrelView::SetDrawPurpose;
     void DrawLegacyFrame(bool shadowsByDetail, bool useStencil) override
     {
         if (!throughStages)
@@ -252,6 +257,145 @@ TEST_F(PipelineGlTest, AHiddenInstanceShowsExactlyThePolygonStipple)
     }
     EXPECT_GT(drawn, 0) << "the hidden instance is shown";
     EXPECT_EQ(wrong, 0);
+}
+
+// A 2 : 1 picture of one colour in the 4 : 3 view fills the view's width and the middle two
+// thirds of its height; a small box stands in front of it.
+class BackgroundPictureTest : public PipelineGlTest
+{
+protected:
+    // Colour levels two frames of the same picture may differ by in any channel.
+    static constexpr int kTolerance = 2;
+    static constexpr int kPictureRed = 180;
+    static constexpr int kPictureGreen = 60;
+    static constexpr int kPictureBlue = 120;
+
+    void SetUp() override
+    {
+        PipelineGlTest::SetUp();
+        orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
+        options->SetDrawHorizon(false);
+        options->SetDrawGround(false);
+        options->SetDisplayMorrelAxes(false);
+        options->SetPictureBehindShown(true);
+        options->SetPictureBehindOpacity(1.0);
+        auto* image = new orlend::imageutils::ImageRep;
+        ASSERT_TRUE(image->CreateSolid(
+            64, 32, 0xFF000000u | (kPictureBlue << 16) | (kPictureGreen << 8) | kPictureRed));
+        auto* dib = new CDib;
+        ASSERT_TRUE(dib->SetImageRep(image));
+        auto* picture = new orlend::model::CBackgroundImage;
+        picture->SetImage(dib);
+        m_model->SetBackgroundImage(picture);
+        AddBox(CPoint3d(-1, -1, -1), CPoint3d(1, 1, 1));
+        Look(CPoint3d(0, -40, 0), CPoint3d(0, 0, 0), CVector3d(0, 0, 1));
+    }
+    void TearDown() override
+    {
+        // The picture's textures go while their context is there.
+        if (m_model != nullptr && m_model->GetBackgroundImage() != nullptr && m_view != nullptr)
+        {
+            m_model->GetBackgroundImage()->ReleaseTextures(m_view->GetDrawingHelper());
+            m_model->SetBackgroundImage(nullptr);
+        }
+        PipelineGlTest::TearDown();
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        return &pixels[(y * kWidth + x) * 4];
+    }
+    static bool Near(const uint8_t* p, int red, int green, int blue)
+    {
+        return std::abs(p[0] - red) <= kTolerance && std::abs(p[1] - green) <= kTolerance &&
+               std::abs(p[2] - blue) <= kTolerance;
+    }
+    static bool IsPicture(const uint8_t* p)
+    {
+        return Near(p, kPictureRed, kPictureGreen, kPictureBlue);
+    }
+    static bool IsBackground(const uint8_t* p)
+    {
+        return Near(p, kBackground.GetRed(), kBackground.GetGreen(), kBackground.GetBlue());
+    }
+};
+
+TEST_F(BackgroundPictureTest, ShowsBehindTheModelAlikeThroughBothPaths)
+{
+    const std::vector<uint8_t> legacy = Frame(false);
+    const std::vector<uint8_t> stages = Frame(true);
+    for (const auto* frame : {&legacy, &stages})
+    {
+        SCOPED_TRACE(frame == &legacy ? "legacy frame" : "stage tree");
+        // Left and right of the box, in the middle band: the picture.
+        EXPECT_TRUE(IsPicture(At(*frame, 10, kHeight / 2)));
+        EXPECT_TRUE(IsPicture(At(*frame, kWidth - 10, kHeight / 2 + 20)));
+        // Above and below the band: the background.
+        EXPECT_TRUE(IsBackground(At(*frame, 10, 5)));
+        EXPECT_TRUE(IsBackground(At(*frame, kWidth / 2, kHeight - 5)));
+        // The box in front hides the picture at the centre.
+        EXPECT_FALSE(IsPicture(At(*frame, kWidth / 2, kHeight / 2)));
+    }
+    int pictureRows = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        pictureRows += IsPicture(At(legacy, 10, y)) ? 1 : 0;
+    }
+    // Two thirds of the height, less the frame's lines at the band's edges.
+    EXPECT_NEAR(pictureRows, kHeight * 2 / 3, 6);
+    int differing = 0;
+    for (size_t i = 0; i < legacy.size(); i += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            if (std::abs(legacy[i + c] - stages[i + c]) > kTolerance)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels differing by more than " << kTolerance << " levels";
+}
+
+TEST_F(BackgroundPictureTest, ItsDisplayFlagsAndTheIdentifierDrawingHideIt)
+{
+    const struct
+    {
+        const char* name;
+        void (*setup)(orlend::model::CTarvioModel& model);
+    } rows[] = {
+        {"picture behind not shown", [](orlend::model::CTarvioModel& model)
+         { model.GetRenderingOptions()->SetPictureBehindShown(false); }},
+        {"fog on", [](orlend::model::CTarvioModel& model)
+         { model.GetRenderingOptions()->SetDisplayFog(true); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.setup(*m_model);
+        for (const bool throughStages : {false, true})
+        {
+            const std::vector<uint8_t> pixels = Frame(throughStages);
+            EXPECT_FALSE(IsPicture(At(pixels, 10, kHeight / 2)));
+        }
+        m_model->GetRenderingOptions()->SetPictureBehindShown(true);
+        m_model->GetRenderingOptions()->SetDisplayFog(false);
+    }
+    // Drawn on a cleared buffer, the picture pass of an identifier drawing leaves it clear.
+    ASSERT_TRUE(IsPicture(At(Frame(false), 10, kHeight / 2)));
+    for (const int purpose : {static_cast<int>(orlend::render::kDrawEntityIds), 0})
+    {
+        SCOPED_TRACE(purpose);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_view->SetDrawPurpose(purpose);
+        m_view->DrawPhotoOverlay(true, false);
+        m_view->SetDrawPurpose(0);
+        glFinish();
+        uint8_t pixel[4] = {};
+        glReadPixels(10, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(IsPicture(pixel), purpose == 0);
+    }
 }
 
 } // namespace

@@ -45,11 +45,6 @@ constexpr int kViewHeight = 600;
 class CameraTestView : public orlend::render::CMorrelView, public orlend::render::IToolView
 {
 public:
-    bool ScreenPointToRay(int x, int y, CLine3d& ray) override
-    {
-        ray = GetViewDefinition()->GetPickRay(x, y);
-        return true;
-    }
     void SetCapture() override { ++captures; }
     void Invalidate(bool) override { ++invalidations; }
     bool SetAutopanEnabled(bool enabled) override

@@ -2,7 +2,8 @@
 // menus and the tables, the customisation mode it holds (sliders disabled, the Window menu's
 // placeholder), commands dropped onto toolbars and buttons dragged with the mouse, reset to
 // the table exactly (the Shadows sliders included), user toolbars made, renamed and deleted,
-// the context menu, and the customised toolbars across a restart, also from a damaged state.
+// the context menu, and the customised toolbars across a restart, also from a damaged state;
+// the button size and the text labels kept with the toolbars.
 
 #include "dialogs/CToolBarSliderButtons.h"
 #include "model/CTarvioModel.h"
@@ -25,6 +26,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -490,6 +492,149 @@ TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
         EXPECT_EQ(frame->GetToolBars().size(), 5u);
         EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
                   (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
+    }
+    TarvioRegistryForget();
+}
+
+// The large-button switch is kept with the toolbars: off and on again, each across a
+// restart; a stored value of the wrong kind leaves the start's large buttons.
+TEST_F(ToolbarCustomizeTest, TheButtonSizeComesBackAfterARestart)
+{
+    for (const bool large : {false, true})
+    {
+        SCOPED_TRACE(large ? "large" : "small");
+        {
+            ViewerAppHarness harness;
+            CMainFrame* frame = Start(harness);
+            ASSERT_NE(frame, nullptr);
+            if (frame->IsLargeButtons() != large)
+            {
+                ASSERT_TRUE(frame->HandleFrameCommand(orlend::commands::kLargeButtonsCommand));
+            }
+            frame->Close(true);
+            PumpFor(50);
+        }
+        TarvioRegistryForget();
+        {
+            ViewerAppHarness harness;
+            CMainFrame* frame = Start(harness);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->IsLargeButtons(), large);
+            EXPECT_EQ(CToolBarBase::IsLargeIcons(), large);
+            EXPECT_EQ(frame->GetCommandState(orlend::commands::kLargeButtonsCommand).checked,
+                      large);
+            frame->Close(true);
+            PumpFor(50);
+        }
+        TarvioRegistryForget();
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0,
+                            KEY_READ | KEY_WRITE, &key),
+              ERROR_SUCCESS);
+    const char16_t text[] = u"0";
+    ASSERT_EQ(RegSetValueExW(key, u"LargeIcons", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                             sizeof text),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    TarvioRegistryForget();
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->IsLargeButtons());
+        EXPECT_TRUE(CToolBarBase::IsLargeIcons());
+    }
+    TarvioRegistryForget();
+}
+
+// The Toolbars page's text-label switch acts on the selected toolbar: its buttons grow to
+// hold their labels under the pictures, the other toolbars stay as they were, and the choice
+// comes back after a restart.
+TEST_F(ToolbarCustomizeTest, TextLabelsShowUnderTheSelectedToolbarsButtons)
+{
+    const int camera = orlend::commands::kCameraToolbarId;
+    const int views = orlend::commands::kViewsToolbarId;
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        CToolBarWrapper* bar = frame->GetToolBar(camera);
+        ASSERT_NE(bar, nullptr);
+        const int plainHeight = bar->GetRowHeight();
+        const wxSize plainSize = bar->CalcSize(false);
+        const wxSize viewsSize = frame->GetToolBar(views)->CalcSize(false);
+        CToolbarCustomizeDialog* dialog = OpenDialog(frame);
+        ASSERT_NE(dialog, nullptr);
+        wxCheckBox* labels = dialog->GetTextLabelsBox();
+        ASSERT_NE(labels, nullptr);
+        // Nothing selected: nothing to switch.
+        dialog->GetToolbarList()->SetSelection(wxNOT_FOUND);
+        dialog->RefreshToolbars();
+        EXPECT_FALSE(labels->IsEnabled());
+        int cameraRow = -1;
+        int viewsRow = -1;
+        for (unsigned i = 0; i < dialog->GetToolbarList()->GetCount(); ++i)
+        {
+            const wxString name = dialog->GetToolbarList()->GetString(i);
+            cameraRow = name == frame->GetToolBar(camera)->GetLabel() ? int(i) : cameraRow;
+            viewsRow = name == frame->GetToolBar(views)->GetLabel() ? int(i) : viewsRow;
+        }
+        ASSERT_GE(cameraRow, 0);
+        ASSERT_GE(viewsRow, 0);
+        dialog->GetToolbarList()->SetSelection(cameraRow);
+        dialog->RefreshToolbars();
+        EXPECT_TRUE(labels->IsEnabled());
+        EXPECT_FALSE(labels->GetValue());
+        dialog->OnTextLabels(true);
+        EXPECT_TRUE(bar->GetTextLabels());
+        EXPECT_TRUE(labels->GetValue());
+        EXPECT_GT(bar->GetRowHeight(), plainHeight);
+        EXPECT_GT(bar->CalcSize(false).GetHeight(), plainSize.GetHeight());
+        // Each plain button holds its label.
+        for (int i = 0; i < bar->GetCount(); ++i)
+        {
+            const CToolBarButton* button = bar->GetButton(i);
+            const wxString label = CToolBarBase::ButtonLabel(*button);
+            if (button->IsSeparator() || label.empty())
+            {
+                continue;
+            }
+            SCOPED_TRACE(label.ToStdString());
+            EXPECT_GE(button->m_rect.right - button->m_rect.left,
+                      bar->GetTextExtent(label).GetWidth());
+            EXPECT_EQ(button->m_rect.bottom - button->m_rect.top, bar->GetRowHeight());
+        }
+        EXPECT_EQ(frame->GetToolBar(views)->CalcSize(false), viewsSize);
+        EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
+        // Another selection shows that toolbar's own switch.
+        dialog->GetToolbarList()->SetSelection(viewsRow);
+        dialog->RefreshToolbars();
+        EXPECT_FALSE(labels->GetValue());
+        dialog->Close();
+        PumpFor(50);
+        frame->Close(true);
+        PumpFor(50);
+    }
+    TarvioRegistryForget();
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->GetToolBar(camera)->GetTextLabels());
+        EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
+        EXPECT_FALSE(frame->GetToolBar(orlend::commands::kStandardToolbarId)->GetTextLabels());
+        // Off again, and so after the next start.
+        frame->GetToolBar(camera)->SetTextLabels(false);
+        frame->Close(true);
+        PumpFor(50);
+    }
+    TarvioRegistryForget();
+    {
+        ViewerAppHarness harness;
+        CMainFrame* frame = Start(harness);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->GetToolBar(camera)->GetTextLabels());
     }
     TarvioRegistryForget();
 }
