@@ -122,6 +122,16 @@ void* MapChunk()
     return reinterpret_cast<void*>(aligned);
 }
 
+// Asks for huge pages for a chunk (aligned to 2 MB, as every chunk is): their first touch costs
+// far less than that of 512 small pages. Where the kernel says no (huge pages off, or an old
+// kernel), the chunk stays in small pages. Only chunks a pool takes while it holds one already
+// are asked for, so that a small model's pools, which touch a few runs of one chunk each, do
+// not hold a whole huge page per run.
+void AdviseHugePages(void* chunk)
+{
+    ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+}
+
 // Makes the pages that hold the bytes present in one call, which costs far less than a page
 // fault at the first touch of each (ignored where the system lacks it).
 void PopulatePages(const char* from, const char* to)
@@ -133,6 +143,14 @@ void PopulatePages(const char* from, const char* to)
 }
 
 } // namespace
+
+// A chunk a pool cuts blocks from, and how many blocks it has cut from it so far (handed to
+// threads in runs).
+struct ChunkRecord
+{
+    char* base = nullptr;
+    size_t carvedBlocks = 0;
+};
 
 // The part of a pool that all threads share, behind its lock.
 struct BlockPoolShared
@@ -146,9 +164,16 @@ struct BlockPoolShared
     FreeList loose;
     size_t freeCount = 0;
     std::vector<Run> leftovers;
+    // The part of the present chunk not yet cut into runs; the present chunk is the last of
+    // chunks.
     Run chunk;
-    std::vector<void*> chunks;
+    std::vector<ChunkRecord> chunks;
+    // Chunks whose memory went back to the system: still mapped and in the directory (so that
+    // FindChunk stays lock-free and never names memory of someone else), taken first when a
+    // chunk is needed.
+    std::vector<char*> released;
     size_t reservedBytes = 0;
+    size_t releasedBytes = 0;
     // The next chunk of a pool that fills chunk after chunk (a large model being read),
     // prepared on a thread of its own: its pages are touched there, so that the reader meets
     // them present (on virtual machines a page's first touch costs tens of microseconds even
@@ -158,7 +183,7 @@ struct BlockPoolShared
     void* spare = nullptr;
     std::atomic<bool> spareReady{false};
 
-    // A new chunk: the spare when it is ready, else fresh memory.
+    // A new chunk: the spare when it is ready, else one given back before, else fresh memory.
     void* TakeChunk()
     {
         void* memory = nullptr;
@@ -167,6 +192,14 @@ struct BlockPoolShared
             memory = spare;
             spare = nullptr;
         }
+        else if (!released.empty())
+        {
+            memory = TakeReleased();
+            if (!chunks.empty())
+            {
+                AdviseHugePages(memory);
+            }
+        }
         else
         {
             memory = MapChunk();
@@ -174,11 +207,14 @@ struct BlockPoolShared
             {
                 throw std::bad_alloc();
             }
+            if (!chunks.empty())
+            {
+                AdviseHugePages(memory);
+            }
             RegisterChunk(memory, pool);
             reservedBytes += kChunkBytes;
         }
-        // Chunks are never given back.
-        chunks.push_back(memory);
+        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0});
         if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
         {
             PrepareSpare();
@@ -186,14 +222,36 @@ struct BlockPoolShared
         return memory;
     }
 
+    // A chunk given back before, held again.
+    void* TakeReleased()
+    {
+        void* memory = released.back();
+        released.pop_back();
+        releasedBytes -= kChunkBytes;
+        reservedBytes += kChunkBytes;
+        return memory;
+    }
+
+    // The spare is a chunk given back before, when there is one, else fresh memory.
     void PrepareSpare()
     {
-        void* memory = MapChunk();
-        if (memory == nullptr)
+        void* memory = nullptr;
+        if (!released.empty())
         {
-            return;
+            memory = released.back();
+            released.pop_back();
+            releasedBytes -= kChunkBytes;
         }
-        RegisterChunk(memory, pool);
+        else
+        {
+            memory = MapChunk();
+            if (memory == nullptr)
+            {
+                return;
+            }
+            RegisterChunk(memory, pool);
+        }
+        AdviseHugePages(memory);
         spareReady.store(false, std::memory_order_relaxed);
         try
         {
@@ -234,8 +292,9 @@ struct BlockPoolShared
             leftovers.pop_back();
             return run;
         }
-        const size_t runBytes = std::max<size_t>(kRunBytes / blockSize, 1) * blockSize;
-        if (static_cast<size_t>(chunk.end - chunk.next) < runBytes)
+        const size_t runBlocks = std::max<size_t>(kRunBytes / blockSize, 1);
+        const size_t runBytes = runBlocks * blockSize;
+        if (chunks.empty() || static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
             void* memory = TakeChunk();
             chunk.next = static_cast<char*>(memory);
@@ -243,8 +302,189 @@ struct BlockPoolShared
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;
+        chunks.back().carvedBlocks += runBlocks;
         PopulatePages(run.next, run.end);
         return run;
+    }
+
+    // Gives the memory of every chunk whose blocks are all free here (in the shared lists or
+    // in runs left here) back to the system; the chunks stay the pool's, for later use.
+    // Blocks that a thread keeps in its own lists or run count as in use, so a chunk any
+    // thread may still touch is never given back. Called with the lock held.
+    void ReleaseFreeChunks(size_t blockSize)
+    {
+        // A spare prepared ahead holds its pages too; once its thread is done with it, it
+        // goes back like any free chunk.
+        if (spare != nullptr && spareReady.load(std::memory_order_acquire))
+        {
+            GiveBack(static_cast<char*>(spare));
+            spare = nullptr;
+        }
+        if (chunks.empty())
+        {
+            return;
+        }
+        size_t leftoverBlocks = 0;
+        for (const Run& run : leftovers)
+        {
+            leftoverBlocks += static_cast<size_t>(run.end - run.next) / blockSize;
+        }
+        size_t carvedBlocks = 0;
+        for (const ChunkRecord& record : chunks)
+        {
+            carvedBlocks += record.carvedBlocks;
+        }
+        // Every block ever cut is back here (a model closed and no other holds blocks): every
+        // chunk goes, without a walk over the blocks.
+        if (freeCount + leftoverBlocks == carvedBlocks)
+        {
+            batches.clear();
+            loose = FreeList{};
+            freeCount = 0;
+            leftovers.clear();
+            chunk = Run{};
+            for (const ChunkRecord& record : chunks)
+            {
+                GiveBack(record.base);
+            }
+            chunks.clear();
+            return;
+        }
+        // A chunk can be free only when a chunk's worth of free blocks is held; below that
+        // the walk over the free lists would find little to give back.
+        if ((freeCount + leftoverBlocks) * blockSize < kChunkBytes)
+        {
+            return;
+        }
+        // The free blocks of each chunk, found from their addresses (the chunks are aligned
+        // to their size).
+        std::vector<std::pair<uintptr_t, size_t>> numbers;
+        numbers.reserve(chunks.size());
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            numbers.emplace_back(reinterpret_cast<uintptr_t>(chunks[i].base) / kChunkBytes, i);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<size_t> freeBlocks(chunks.size(), 0);
+        uintptr_t lastNumber = ~uintptr_t{0};
+        size_t lastIndex = 0;
+        const auto chunkOf = [&](const void* address)
+        {
+            const uintptr_t number = reinterpret_cast<uintptr_t>(address) / kChunkBytes;
+            if (number != lastNumber)
+            {
+                const auto found = std::lower_bound(numbers.begin(), numbers.end(),
+                                                    std::pair<uintptr_t, size_t>{number, 0});
+                lastNumber = number;
+                lastIndex = found != numbers.end() && found->first == number ? found->second
+                                                                             : chunks.size();
+            }
+            return lastIndex;
+        };
+        const auto countList = [&](const FreeList& list)
+        {
+            for (const FreeBlock* block = list.head; block != nullptr; block = block->next)
+            {
+                const size_t index = chunkOf(block);
+                if (index < chunks.size())
+                {
+                    ++freeBlocks[index];
+                }
+            }
+        };
+        for (const FreeList& batch : batches)
+        {
+            countList(batch);
+        }
+        countList(loose);
+        for (const Run& run : leftovers)
+        {
+            const size_t index = chunkOf(run.next);
+            if (index < chunks.size())
+            {
+                freeBlocks[index] += static_cast<size_t>(run.end - run.next) / blockSize;
+            }
+        }
+        std::vector<bool> empty(chunks.size(), false);
+        bool any = false;
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            empty[i] = chunks[i].carvedBlocks > 0 && freeBlocks[i] == chunks[i].carvedBlocks;
+            any = any || empty[i];
+        }
+        if (!any)
+        {
+            return;
+        }
+        const auto inEmpty = [&](const void* address)
+        {
+            const size_t index = chunkOf(address);
+            return index < chunks.size() && empty[index];
+        };
+        // The free lists without the blocks of those chunks.
+        const auto filter = [&](FreeList& list)
+        {
+            FreeList kept;
+            FreeBlock** tail = &kept.head;
+            for (FreeBlock* block = list.head; block != nullptr;)
+            {
+                FreeBlock* next = block->next;
+                if (!inEmpty(block))
+                {
+                    *tail = block;
+                    tail = &block->next;
+                    ++kept.count;
+                }
+                block = next;
+            }
+            *tail = nullptr;
+            freeCount -= list.count - kept.count;
+            list = kept;
+        };
+        for (FreeList& batch : batches)
+        {
+            filter(batch);
+        }
+        batches.erase(std::remove_if(batches.begin(), batches.end(),
+                                     [](const FreeList& batch) { return batch.head == nullptr; }),
+                      batches.end());
+        filter(loose);
+        leftovers.erase(std::remove_if(leftovers.begin(), leftovers.end(),
+                                       [&](const Run& run) { return inEmpty(run.next); }),
+                        leftovers.end());
+        // The present chunk, when free, is left whole: the next run starts a chunk.
+        if (empty.back())
+        {
+            chunk = Run{};
+        }
+        std::vector<ChunkRecord> kept;
+        kept.reserve(chunks.size());
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            if (empty[i])
+            {
+                GiveBack(chunks[i].base);
+            }
+            else
+            {
+                kept.push_back(chunks[i]);
+            }
+        }
+        // When the present chunk went, the last one kept is not cut further: the next run
+        // takes a chunk of its own.
+        chunks.swap(kept);
+    }
+
+    // Gives a chunk's pages back to the system. The mapping stays the pool's, and its pages
+    // read as zero when touched again; it is in small pages until it serves as a pool's second
+    // chunk or later.
+    void GiveBack(char* base)
+    {
+        ::madvise(base, kChunkBytes, MADV_DONTNEED);
+        ::madvise(base, kChunkBytes, MADV_NOHUGEPAGE);
+        released.push_back(base);
+        reservedBytes -= kChunkBytes;
+        releasedBytes += kChunkBytes;
     }
 
     void PutBatch(FreeList& list)
@@ -506,7 +746,41 @@ BlockPool::Usage BlockPool::GetUsage() const
 {
     BlockPoolShared& shared = *g_shared[m_index];
     std::lock_guard<std::mutex> guard(shared.lock);
-    return Usage{shared.reservedBytes, shared.freeCount};
+    return Usage{shared.reservedBytes, shared.freeCount, shared.releasedBytes};
+}
+
+namespace
+{
+void ReleasePool(uint32_t index)
+{
+    BlockPoolShared& shared = *g_shared[index];
+    ThreadBlocks& mine = t_blocks;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    if (!mine.ended)
+    {
+        // This thread's own blocks and run go back first, so that the chunks they lie in can
+        // be found free; the thread's next allocations take them back from the pool.
+        shared.PutBatch(mine.freeBlocks[index]);
+        shared.PutBatch(mine.fullBatches[index]);
+        shared.KeepLeftover(mine.runs[index], g_blockSizes[index]);
+        mine.runs[index] = Run{};
+    }
+    shared.ReleaseFreeChunks(g_blockSizes[index]);
+}
+} // namespace
+
+void BlockPool::ReleaseFreeChunks()
+{
+    ReleasePool(m_index);
+}
+
+void BlockPool::ReleaseAllFreeChunks()
+{
+    const uint32_t pools = g_poolCount.load(std::memory_order_acquire);
+    for (uint32_t i = 0; i < pools && i < kMaxPools; ++i)
+    {
+        ReleasePool(i);
+    }
 }
 
 void* AllocateFromPool(BlockPool& pool, size_t size)

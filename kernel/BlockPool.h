@@ -2,11 +2,11 @@
 
 // Fixed-size blocks for the many small objects of a model (vertices, edges, edge uses, loops,
 // faces), instead of one heap allocation each: no header per object, no rounding, and no
-// work for the heap's bookkeeping. Blocks come from large chunks of memory that the pool keeps
-// for the life of the process; a freed block is reused by the next allocation, so a model
-// loaded after another one touches no fresh memory. (Huge pages are not asked for: their
-// first touch, with the compaction it may need, is slower and far less steady here than that
-// of ordinary pages.)
+// work for the heap's bookkeeping. Blocks come from large chunks of memory (advised for huge
+// pages) that the pool keeps for the life of the process; a freed block is reused by the next
+// allocation. When asked (after a model closes), a pool gives the memory of every chunk whose
+// blocks are all free back to the system; the chunk stays the pool's and serves again, in
+// fresh pages, before any new one is taken.
 //
 // Any thread may allocate and free any block. Each thread keeps its own list of free blocks
 // and a run of fresh memory, so that the usual allocation and free take no lock; a thread
@@ -56,14 +56,24 @@ public:
     // Lock-free; any thread may ask about any address.
     static bool FindChunk(const void* address, ChunkPlace& place);
 
-    // The fresh memory the pool has taken from the system and the free blocks it holds
-    // outside the threads' own lists.
+    // The memory the pool holds from the system, the free blocks it holds outside the
+    // threads' own lists, and the memory of its chunks given back (not held until used again).
     struct Usage
     {
         size_t reservedBytes = 0;
         size_t sharedFreeBlocks = 0;
+        size_t releasedBytes = 0;
     };
     Usage GetUsage() const;
+
+    // Gives back to the system the memory of each chunk whose blocks are all free, after
+    // the calling thread hands its own free blocks of the pool back. A chunk with a block in
+    // use, or free in another thread's own list or run, is kept whole, so every block in use
+    // stays valid. Any thread may call it at any time; it walks the pool's free blocks, so it
+    // is meant for the moment a model has closed.
+    void ReleaseFreeChunks();
+    // The same for every pool.
+    static void ReleaseAllFreeChunks();
 
 private:
     size_t m_objectSize;

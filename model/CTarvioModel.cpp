@@ -16,6 +16,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/CNotificationSuspender.h"
 #include "foundation/NotificationNames.h"
+#include "kernel/BlockPool.h"
 #include "kernel/CBackReferenceMap.h"
 #include "kernel/CEntity.h"
 #include "kernel/CException.h"
@@ -33,6 +34,7 @@
 #include "scenes/SceneOptions.h"
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace orlend::model
 {
@@ -42,6 +44,17 @@ ORLEND_IMPLEMENT_SERIAL(CTarvioModel, mfc::CObject, mfc::kSchemaVersionable | 25
 namespace
 {
 CTarvioModel* s_currentModel = nullptr;
+
+// Gives the memory of a model that closed back to the system: the pools' chunks whose blocks
+// are all free, then the heap's free pages (the engine's arrays and the model's own vectors),
+// so that a small model opened after a large one does not keep the large one's memory.
+void ReleaseClosedModelMemory()
+{
+    BlockPool::ReleaseAllFreeChunks();
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 void PostSwitch(CTarvioModel* previous, CTarvioModel* current)
 {
@@ -334,6 +347,7 @@ CTarvioModel::~CTarvioModel()
         s_currentModel = nullptr;
         PostSwitch(this, nullptr);
     }
+    ReleaseClosedModelMemory();
 }
 
 void CTarvioModel::SetThumbnail(CDib* picture)
@@ -493,6 +507,7 @@ void CTarvioModel::Clear()
     {
         m_schemaManager->RemoveAll();
     }
+    ReleaseClosedModelMemory();
 }
 
 CBackReferenceMap& CTarvioModel::GetBackReferences()

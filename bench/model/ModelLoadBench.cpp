@@ -10,11 +10,12 @@
 // opens a file does: every byte the load needs is fresh memory. Its anchors run in new
 // processes too: fread into fresh memory, and fread into memory touched before; it also names
 // the bytes per face that each kind of entity takes once loaded. BM_LoadGridModelAgain loads
-// over and over in this process, so that later passes reuse the memory the allocators kept
-// from the model before (its anchor: fread into one reused buffer); its "added peak" counts
-// from before its first pass. The file is written by a child process, so the memory of
-// building the grid is not counted. BM_SaveGridModel saves the grid's model in a new process
-// beside fwrite and fsync of the same bytes in another one.
+// over and over in this process, each pass after the model before was destroyed, which gives
+// its memory back to the system: later passes reuse the pools' chunks, in fresh pages (its
+// anchor: fread into one reused buffer); its "added peak" counts from before its first pass. The
+// file is written by a child process, so the memory of building the grid is not counted.
+// BM_SaveGridModel saves the grid's model in a new process beside fwrite and fsync of the same
+// bytes in another one.
 
 #include "components/CComponent.h"
 #include "kernel/CEdge.h"
@@ -493,7 +494,7 @@ void BM_LoadGridModel(benchmark::State& state)
 BENCHMARK(BM_LoadGridModel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Loads over and over in this process; each pass also reads the file with fread into one
-// buffer that every pass reuses, as the load reuses the memory of the model before:
+// buffer that every pass reuses, as the load reuses the chunks of the model before:
 // "x fread touched" is the load's time over the sum of those reads'.
 void BM_LoadGridModelAgain(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The block pool of the model's small objects: distinct aligned blocks, reuse of freed ones,
 // blocks freed on another thread or left by an ended thread coming back, other sizes going to
-// the global allocator, and the pooled entity classes built on it.
+// the global allocator, chunks whose blocks are all free given back to the system while every
+// block in use (or kept by a thread) stays valid, and the pooled entity classes built on it.
 
 #include "kernel/BlockPool.h"
 
@@ -12,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kerneltest
@@ -226,6 +232,227 @@ TEST(BlockPool, BlocksAreFoundInTheirChunkAtMultiplesOfTheBlockSize)
     {
         pool.Free(block);
     }
+}
+
+// Whether the page holding the address is in memory.
+bool IsResident(const void* address)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) / page * page;
+    unsigned char present = 0;
+    return ::mincore(reinterpret_cast<void*>(start), page, &present) == 0 && (present & 1) != 0;
+}
+
+uintptr_t ChunkNumber(const void* block)
+{
+    return reinterpret_cast<uintptr_t>(block) / BlockPool::kChunkBytes;
+}
+
+// A pool whose blocks were all freed, on this thread and on one that ended, gives its chunks'
+// memory back; the blocks it hands out next are fresh, distinct and usable, and come from the
+// chunks given back before any new one is taken.
+TEST(BlockPool, APoolWhoseBlocksAreAllFreedGivesBackItsChunks)
+{
+    static BlockPool& pool = *new BlockPool(64);
+    const size_t perChunk = BlockPool::kChunkBytes / pool.GetBlockSize();
+    Pooled here{pool, {}};
+    Pooled ended{pool, {}};
+    here.Allocate(2 * perChunk);
+    std::thread([&] { ended.Allocate(perChunk); }).join();
+    std::set<uintptr_t> chunks;
+    for (void* block : here.blocks)
+    {
+        chunks.insert(ChunkNumber(block));
+    }
+    for (void* block : ended.blocks)
+    {
+        chunks.insert(ChunkNumber(block));
+    }
+    ASSERT_GE(chunks.size(), 3u);
+    void* first = here.blocks.front();
+    const size_t reserved = pool.GetUsage().reservedBytes;
+    here.FreeAll();
+    ended.FreeAll();
+    // Freed but not yet given back: the pool keeps the memory until asked.
+    EXPECT_EQ(pool.GetUsage().reservedBytes, reserved);
+    EXPECT_TRUE(IsResident(first));
+
+    pool.ReleaseFreeChunks();
+    const BlockPool::Usage usage = pool.GetUsage();
+    // Every chunk blocks were cut from, and the one prepared ahead once it is ready.
+    EXPECT_GE(usage.releasedBytes, chunks.size() * BlockPool::kChunkBytes);
+    EXPECT_LE(usage.reservedBytes, BlockPool::kChunkBytes);
+    EXPECT_EQ(usage.reservedBytes + usage.releasedBytes, reserved);
+    EXPECT_EQ(usage.sharedFreeBlocks, 0u);
+    EXPECT_FALSE(IsResident(first));
+    // Asking again finds nothing more.
+    pool.ReleaseFreeChunks();
+    EXPECT_EQ(pool.GetUsage().releasedBytes, usage.releasedBytes);
+
+    here.Allocate(2 * perChunk);
+    std::set<void*> distinct(here.blocks.begin(), here.blocks.end());
+    EXPECT_EQ(distinct.size(), here.blocks.size());
+    EXPECT_EQ(pool.GetUsage().reservedBytes + pool.GetUsage().releasedBytes, reserved);
+    here.FreeAll();
+    pool.ReleaseFreeChunks();
+}
+
+// A pool still holding blocks keeps every chunk that has one: in use here, or free in the own
+// list of a thread that runs on. Those blocks keep what was written into them; only the chunks
+// whose blocks are all back in the pool go.
+TEST(BlockPool, APoolStillHoldingBlocksKeepsThemValid)
+{
+    static BlockPool& pool = *new BlockPool(120);
+    const size_t perChunk = BlockPool::kChunkBytes / pool.GetBlockSize();
+    Pooled pooled{pool, {}};
+    pooled.Allocate(6 * perChunk);
+    std::set<uintptr_t> chunks;
+    for (void* block : pooled.blocks)
+    {
+        chunks.insert(ChunkNumber(block));
+    }
+    ASSERT_GE(chunks.size(), 6u);
+    // One block of the first chunk stays in use, one in the middle of the last chunk too.
+    void* kept = pooled.blocks.front();
+    void* keptLast = pooled.blocks[pooled.blocks.size() - perChunk / 2];
+    std::memset(kept, 0x3C, pool.GetBlockSize());
+    std::memset(keptLast, 0x3C, pool.GetBlockSize());
+    for (void* block : pooled.blocks)
+    {
+        if (block != kept && block != keptLast)
+        {
+            pool.Free(block);
+        }
+    }
+    pooled.blocks.clear();
+
+    // A thread that runs on keeps a few freed blocks in its own list, in a chunk of their own.
+    std::mutex lock;
+    std::condition_variable changed;
+    int step = 0;
+    std::vector<void*> threadBlocks;
+    bool threadKept = false;
+    std::thread other(
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                void* block = pool.Allocate();
+                std::memset(block, 0x5A, pool.GetBlockSize());
+                threadBlocks.push_back(block);
+            }
+            for (void* block : threadBlocks)
+            {
+                pool.Free(block);
+            }
+            std::unique_lock<std::mutex> guard(lock);
+            step = 1;
+            changed.notify_all();
+            changed.wait(guard, [&] { return step == 2; });
+            // The same blocks come back from the thread's own list, with what they held past
+            // the list's link.
+            threadKept = true;
+            for (int i = 0; i < 100; ++i)
+            {
+                auto* block = static_cast<unsigned char*>(pool.Allocate());
+                threadKept = threadKept && block[pool.GetBlockSize() - 1] == 0x5A;
+                pool.Free(block);
+            }
+        });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return step == 1; });
+    }
+    pool.ReleaseFreeChunks();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        step = 2;
+    }
+    changed.notify_all();
+    other.join();
+    EXPECT_TRUE(threadKept);
+
+    const auto* bytes = static_cast<const unsigned char*>(kept);
+    const auto* lastBytes = static_cast<const unsigned char*>(keptLast);
+    for (size_t i = 0; i < pool.GetBlockSize(); ++i)
+    {
+        ASSERT_EQ(bytes[i], 0x3C);
+        ASSERT_EQ(lastBytes[i], 0x3C);
+    }
+    // The chunks between the two kept blocks went; the two that hold them stayed, and those
+    // of the batch of freed blocks the other thread took into its own list (one or two)
+    const size_t released = pool.GetUsage().releasedBytes;
+    EXPECT_GE(released, (chunks.size() - 4) * BlockPool::kChunkBytes);
+    // (and the one prepared ahead, once ready).
+    EXPECT_LE(released, (chunks.size() - 1) * BlockPool::kChunkBytes);
+    EXPECT_TRUE(IsResident(kept));
+    EXPECT_TRUE(IsResident(keptLast));
+
+    // The blocks handed out next are distinct from the two in use.
+    pooled.Allocate(2 * perChunk);
+    std::set<void*> distinct(pooled.blocks.begin(), pooled.blocks.end());
+    EXPECT_EQ(distinct.size(), pooled.blocks.size());
+    EXPECT_EQ(distinct.count(kept), 0u);
+    EXPECT_EQ(distinct.count(keptLast), 0u);
+    EXPECT_EQ(bytes[0], 0x3C);
+    pooled.blocks.push_back(kept);
+    pooled.blocks.push_back(keptLast);
+    pooled.FreeAll();
+}
+
+// Threads allocating, writing and freeing while another gives chunks back: no block in use is
+// ever given back (each keeps its thread's mark) nor handed out twice.
+TEST(BlockPool, ChunksGivenBackWhileThreadsAllocateLeaveBlocksInUseAlone)
+{
+    static BlockPool& pool = *new BlockPool(200);
+    std::atomic<bool> done{false};
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                const auto mark = static_cast<unsigned char>(t + 1);
+                for (int round = 0; round < 6; ++round)
+                {
+                    std::vector<unsigned char*> blocks;
+                    for (int i = 0; i < 60000; ++i)
+                    {
+                        auto* block = static_cast<unsigned char*>(pool.Allocate());
+                        std::memset(block, mark, 200);
+                        blocks.push_back(block);
+                    }
+                    for (unsigned char* block : blocks)
+                    {
+                        if (block[8] != mark || block[199] != mark)
+                        {
+                            ++faults;
+                        }
+                        pool.Free(block);
+                    }
+                }
+            });
+    }
+    std::thread releasing(
+        [&]
+        {
+            while (!done.load())
+            {
+                pool.ReleaseFreeChunks();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    done = true;
+    releasing.join();
+    EXPECT_EQ(faults.load(), 0);
+    // All blocks are free and the threads ended: everything can go.
+    pool.ReleaseFreeChunks();
+    EXPECT_EQ(pool.GetUsage().sharedFreeBlocks, 0u);
 }
 
 // The topology's entities are made, copied and deleted through their pools like any object.

@@ -6,8 +6,12 @@
 #include "tests/platform/engine/EngineTestSupport.h"
 #include "tests/platform/engine/TestClasses.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Vor::Core;
 
@@ -55,6 +59,71 @@ TEST_F(Memory, BlocksAreAlignedAndKnowTheirSizeAndPool)
         vlMemory::vlFree(block);
     }
     EXPECT_EQ(vlMemory::vlMallocAligned(8, 48), nullptr) << "not a power of two";
+}
+
+// Builds for memory checkers leave large blocks to the heap too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLargeBlocksMapped = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kLargeBlocksMapped = false;
+#else
+constexpr bool kLargeBlocksMapped = true;
+#endif
+#else
+constexpr bool kLargeBlocksMapped = true;
+#endif
+
+// Whether the page holding the address is mapped at all.
+bool IsMapped(const void* address)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) / page * page;
+    unsigned char present = 0;
+    return ::mincore(reinterpret_cast<void*>(start), page, &present) == 0 || errno != ENOMEM;
+}
+
+// Large blocks (a model's vertex arrays) behave as any other: aligned as asked, sized,
+// counted, keeping their bytes through a resize either way; a freed one leaves no memory
+// behind, whatever the heap keeps.
+TEST_F(Memory, LargeBlocksBehaveAsOthersAndGoBackWhenFreed)
+{
+    vlMemoryPool* pool = vlMallocMemoryPool::_instantiate();
+    for (size_t size : {size_t{2} << 20, (size_t{5} << 20) + 3, size_t{40} << 20})
+    {
+        for (unsigned short alignment : {16, 64, 4096})
+        {
+            auto* block = static_cast<unsigned char*>(
+                vlMemory::vlMallocAlignedFromPool(size, alignment, pool));
+            ASSERT_NE(block, nullptr) << size;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u);
+            EXPECT_EQ(vlMemory::getBlockSize(block), size);
+            EXPECT_EQ(vlMemory::getBlockPool(block), pool);
+            EXPECT_EQ(pool->getByteCount(), static_cast<long long>(size));
+            std::memset(block, 0x5C, size);
+            // Smaller (to the heap) and back larger (mapped again): the bytes follow.
+            auto* smaller = static_cast<unsigned char*>(vlMemory::vlRealloc(block, 1000));
+            ASSERT_NE(smaller, nullptr);
+            EXPECT_EQ(smaller[0], 0x5C);
+            EXPECT_EQ(smaller[999], 0x5C);
+            if (kLargeBlocksMapped)
+            {
+                EXPECT_FALSE(IsMapped(block)) << "the large block went back when resized";
+            }
+            auto* larger = static_cast<unsigned char*>(vlMemory::vlRealloc(smaller, size + 1));
+            ASSERT_NE(larger, nullptr);
+            EXPECT_EQ(larger[999], 0x5C);
+            EXPECT_EQ(vlMemory::getBlockAlignment(larger), alignment);
+            larger[size] = 0x11;
+            vlMemory::vlFree(larger);
+            if (kLargeBlocksMapped)
+            {
+                EXPECT_FALSE(IsMapped(larger + size / 2));
+            }
+            EXPECT_EQ(pool->getBlockCount(), 0);
+        }
+    }
+    pool->release();
 }
 
 TEST_F(Memory, PoolsCountTheirBlocks)
