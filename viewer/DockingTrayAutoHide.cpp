@@ -61,6 +61,22 @@ void SuspendViewDrawing(wxWindow* mainFrame, bool suspended)
     }
 }
 
+void FocusView(wxWindow* mainFrame)
+{
+    auto* frame = dynamic_cast<wxDocParentFrame*>(mainFrame);
+    wxDocManager* documents = frame != nullptr ? frame->GetDocumentManager() : nullptr;
+    auto* view =
+        documents != nullptr ? dynamic_cast<CViewerView*>(documents->GetCurrentView()) : nullptr;
+    if (view != nullptr && view->GetCanvas() != nullptr)
+    {
+        view->GetCanvas()->SetFocus();
+    }
+    else if (mainFrame != nullptr)
+    {
+        mainFrame->SetFocus();
+    }
+}
+
 PointerWarper SetPointerWarper(PointerWarper warper)
 {
     return WarperSlot().Set(std::move(warper));
