@@ -58,6 +58,11 @@ void SuspendViewDrawing(wxWindow* mainFrame, bool suspended)
     if (view != nullptr)
     {
         view->SetDrawingSuspended(suspended);
+        // What the view skipped while the tray moved is drawn now.
+        if (!suspended && view->GetCanvas() != nullptr)
+        {
+            view->GetCanvas()->Refresh(false);
+        }
     }
 }
 
