@@ -448,6 +448,13 @@ void CDockingTrayManager::SetTrayAutoHide(CDockingTray* tray, bool autoHide)
     }
     tray->SetAutoHide(autoHide);
     UpdateAutoHideStrip();
+    // A focus left in a window that has gone from the screen (the tray leaving, the caption
+    // whose pin docked it) goes to the view, so that the keys still go somewhere.
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (m_mainFrame != nullptr && (focus == nullptr || !focus->IsShownOnScreen()))
+    {
+        FocusView(m_mainFrame);
+    }
     // The layout changed twice (the tray, then the strip): everything is drawn again at its
     // last size, the view too, where the slid-out tray lay over it.
     if (m_mainFrame != nullptr)
@@ -1276,10 +1283,10 @@ void CDockingTrayManager::OnViewFocus(wxWindow* focus)
         if (tray->IsAutoHide() && tray->IsShown())
         {
             tray->SlideIn();
-            // The frame's focus is its view's: the view takes it (the caller gives it there).
+            // The frame's focus is its view's.
             if (m_mainFrame != nullptr && (focus == nullptr || tray->IsDescendant(focus)))
             {
-                m_mainFrame->SetFocus();
+                FocusView(m_mainFrame);
             }
             return;
         }

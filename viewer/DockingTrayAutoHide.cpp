@@ -58,6 +58,27 @@ void SuspendViewDrawing(wxWindow* mainFrame, bool suspended)
     if (view != nullptr)
     {
         view->SetDrawingSuspended(suspended);
+        // What the view skipped while the tray moved is drawn now.
+        if (!suspended && view->GetCanvas() != nullptr)
+        {
+            view->GetCanvas()->Refresh(false);
+        }
+    }
+}
+
+void FocusView(wxWindow* mainFrame)
+{
+    auto* frame = dynamic_cast<wxDocParentFrame*>(mainFrame);
+    wxDocManager* documents = frame != nullptr ? frame->GetDocumentManager() : nullptr;
+    auto* view =
+        documents != nullptr ? dynamic_cast<CViewerView*>(documents->GetCurrentView()) : nullptr;
+    if (view != nullptr && view->GetCanvas() != nullptr)
+    {
+        view->GetCanvas()->SetFocus();
+    }
+    else if (mainFrame != nullptr)
+    {
+        mainFrame->SetFocus();
     }
 }
 

@@ -20,6 +20,8 @@ class CDockingTray;
 using TrayDrawingSuspender = std::function<void(wxWindow* mainFrame, bool suspended)>;
 TrayDrawingSuspender SetTrayDrawingSuspender(TrayDrawingSuspender suspender);
 void SuspendViewDrawing(wxWindow* mainFrame, bool suspended);
+// Gives the keyboard focus to the main frame's current view, or to the frame without one.
+void FocusView(wxWindow* mainFrame);
 
 // Moves the pointer to a screen point (the default warps it where the window system allows;
 // tests record it). Returns the one before; an empty one restores the default.
@@ -40,6 +42,8 @@ public:
     int GetSide() const { return m_side; }
     bool IsVertical() const;
 
+    // A click on a tab leaves the focus where it was.
+    bool AcceptsFocus() const override { return false; }
     void SetTrays(const std::vector<CDockingTray*>& trays);
     const std::vector<CDockingTray*>& GetTrays() const { return m_trays; }
     // The tray whose tab holds the point (client coordinates), or null.
@@ -64,6 +68,8 @@ class CTrayAutoHideCaption : public wxWindow
 public:
     CTrayAutoHideCaption() = default;
     bool Create(CDockingTray* tray);
+    // A click on the caption leaves the focus where it was.
+    bool AcceptsFocus() const override { return false; }
     int GetCaptionHeight() const;
     // The pin button's rectangle (client coordinates).
     wxRect PinRect() const;

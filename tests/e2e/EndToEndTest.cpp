@@ -1875,6 +1875,77 @@ TEST_F(TrayTour, ThePinHidesTheTrayBesideItsTabAndDocksItAgainOverRestarts)
     }
 }
 
+// The same after the tray is docked on the left first (dragged off by its caption and dropped on
+// the frame's left edge): its tab is on the left edge, it slides out from there over the view,
+// slides in at a click in the view, comes back auto-hidden on the left after a restart, and its
+// pin docks it on the left again.
+TEST_F(TrayTour, ATrayDockedOnTheLeftKeepsItsTabThereOverARestart)
+{
+    // For the frame at 1100 x 820 without a model: the tray docked on the left lies below the
+    // Camera toolbar, the pin at the right end of its caption; the tab at the top of the left
+    // edge; the slid-out tray's pin at the right end of its caption.
+    const auto at = [this](int x, int y) { return std::vector<int>{placed[0] + x, placed[1] + y}; };
+    ViewState docked;
+    ViewState hidden;
+    {
+        Program program({ProgramPath()}, Home("out-left1.txt"), Home("err-left1.txt"));
+        const Window frame = WaitForTitled(program, "unnamed");
+        ASSERT_NE(frame, 0u) << program.Errors();
+        Pause(1000);
+        const std::string id = std::to_string(frame);
+        Xdo("windowsize --sync " + id + " 1100 820");
+        Xdo("windowmove --sync " + id + " 60 50");
+        Pause(1200);
+        placed = ScreenRectangle(display, frame);
+        ASSERT_EQ(placed.size(), 4u);
+        Drag(placed[0] + 800, placed[1] + 69, placed[0] + 300, placed[1] + 200);
+        const std::vector<Window> floating = Titled(program.Pid(), "Default Tray");
+        ASSERT_EQ(floating.size(), 1u) << "the tray floats";
+        const std::vector<int> rectangle = ScreenRectangle(display, floating.front());
+        ASSERT_EQ(rectangle.size(), 4u);
+        Drag(rectangle[0] + rectangle[2] / 2, rectangle[1] + 7, placed[0] + 3, placed[1] + 400);
+        Pause(800);
+        ASSERT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "docked on the left";
+        docked = ReadView(program, frame, true, "left-docked");
+        EXPECT_TRUE(docked.whole) << docked.farOff;
+
+        const std::vector<int> pin = at(304, 333);
+        ClickAt(pin[0], pin[1]);
+        EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "no window of its own";
+        hidden = ReadView(program, frame, true, "left-pinned");
+        EXPECT_GT(hidden.width, docked.width + 150) << "the view takes the tray's place";
+        EXPECT_TRUE(hidden.whole) << hidden.farOff;
+        const std::vector<int> tab = at(12, 108);
+        ClickAt(tab[0], tab[1]);
+        EXPECT_GT(ReadView(program, frame, false, "left-slid-out").farOff, 0.1)
+            << "the tray lies over the view's left part";
+        const std::vector<int> view = at(800, 500);
+        ClickAt(view[0], view[1]);
+        const ViewState in = ReadView(program, frame, true, "left-clicked-view");
+        EXPECT_TRUE(in.whole) << in.farOff;
+        CloseAndWait(program, frame);
+    }
+    TarvioRegistryForget();
+    Program again({ProgramPath()}, Home("out-left2.txt"), Home("err-left2.txt"));
+    const Window frame = WaitForTitled(again, "unnamed");
+    ASSERT_NE(frame, 0u) << again.Errors();
+    Pause(1500);
+    placed = ScreenRectangle(display, frame);
+    ASSERT_EQ(placed.size(), 4u);
+    const ViewState restarted = ReadView(again, frame, true, "left-restarted");
+    EXPECT_EQ(restarted.width, hidden.width) << "still auto-hidden";
+    EXPECT_TRUE(restarted.whole) << restarted.farOff;
+    const std::vector<int> tab = at(12, 108);
+    ClickAt(tab[0], tab[1]);
+    EXPECT_GT(ReadView(again, frame, false, "left-restarted-slid-out").farOff, 0.1);
+    const std::vector<int> pin = at(382, 72);
+    ClickAt(pin[0], pin[1]);
+    const ViewState redocked = ReadView(again, frame, true, "left-docked-again");
+    EXPECT_EQ(redocked.width, docked.width) << "docked on the left again";
+    EXPECT_TRUE(redocked.whole) << redocked.farOff;
+    CloseAndWait(again, frame);
+}
+
 // F10 opens the menu bar's first menu with its first item chosen, as in every GTK program:
 // Return then opens the file dialog ("Select a file").
 TEST_F(UnderWindowManager, F10OpensTheMenuBar)
