@@ -4,10 +4,14 @@
 
 #pragma once
 
-#include <X11/Xlib.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// Xlib's two types as Xlib declares them, without its header: its macros (None, Status,
+// Bool) would clash with the test framework's names in every file that includes this one.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
 
 namespace e2etest
 {
