@@ -659,8 +659,8 @@ constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
 constexpr int kWindowMenu = 187;
 // The zoom buttons of the print preview's bar, from the window's left.
-constexpr int kPreviewZoomOutX = 0;
-constexpr int kPreviewZoomInX = 0;
+constexpr int kPreviewZoomOutX = 401;
+constexpr int kPreviewZoomInX = 535;
 
 class EndToEnd : public testing::Test
 {
@@ -1985,11 +1985,13 @@ TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
     Pause(1500);
     const std::vector<int> place = ScreenRectangle(display, frame);
     ASSERT_EQ(place.size(), 4u);
+    // The program's windows before the drop: the message is the one that comes after.
+    const std::vector<Window> before = Titled(program.Pid(), "");
     const auto message = [&]
     {
         for (Window window : Titled(program.Pid(), ""))
         {
-            if (window != frame)
+            if (std::find(before.begin(), before.end(), window) == before.end())
             {
                 return window;
             }
@@ -2020,11 +2022,14 @@ TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
             SavePicture(Screenshot(display, DefaultRootWindow(display)),
                         std::string(keep) + "/drop-damaged-message.png");
         }
-        Xdo("windowactivate --sync " + std::to_string(box));
-        Xdo("key Return");
+        // Its OK button spans the box's width at its bottom.
+        const std::vector<int> boxPlace = ScreenRectangle(display, box);
+        ASSERT_EQ(boxPlace.size(), 4u);
+        Xdo("mousemove " + std::to_string(boxPlace[0] + boxPlace[2] / 2) + " " +
+            std::to_string(boxPlace[1] + boxPlace[3] - 18) + " click 1");
         EXPECT_TRUE(WaitFor(
             program, [&] { return message() == 0; }, 10000))
-            << "the message closes with Return";
+            << "the message closes with its OK button";
     }
     ASSERT_TRUE(program.Running()) << program.Errors();
     CloseAndWait(program, frame);
@@ -2061,7 +2066,12 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     Pause(1500);
     // View > Animation > Next Scene: the second scene, with shadows.
     UseMenu(frame, kViewMenu, "Up Right Down Return");
-    Pause(3000);
+    Pause(4000);
+    const char* keep = std::getenv("TARVIO_E2E_KEEP");
+    if (keep != nullptr && *keep != '\0')
+    {
+        SavePicture(Screenshot(display, frame), std::string(keep) + "/preview-zoom-view.png");
+    }
     // File > Print Preview; its options dialog prints the current view with OK.
     UseMenu(frame, kFileMenu, "Down Down Down Return");
     const Window options = WaitForTitled(program, "Print Preview");
@@ -2086,14 +2096,16 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     const auto settled = [&]
     {
         Picture last = Screenshot(display, preview);
+        int same = 0;
         for (int attempt = 0; attempt < 40; ++attempt)
         {
             Pause(1000);
             Picture now = Screenshot(display, preview);
-            if (Compare(now, last).farOffShare == 0.0)
+            if (Compare(now, last).farOffShare == 0.0 && ++same == 2)
             {
                 return now;
             }
+            same = Compare(now, last).farOffShare == 0.0 ? same : 0;
             last = std::move(now);
         }
         return last;
@@ -2104,7 +2116,6 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     ASSERT_EQ(place.size(), 4u);
     const size_t firstDark = darkCount(first);
     EXPECT_GT(firstDark, first.pixels.size() / 500) << "the page shows the model";
-    const char* keep = std::getenv("TARVIO_E2E_KEEP");
     if (keep != nullptr && *keep != '\0')
     {
         SavePicture(first, std::string(keep) + "/preview-zoom-first.png");
