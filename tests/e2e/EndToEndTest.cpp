@@ -1985,11 +1985,12 @@ TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
     Pause(1500);
     const std::vector<int> place = ScreenRectangle(display, frame);
     ASSERT_EQ(place.size(), 4u);
-    // The program's windows before the drop: the message is the one that comes after.
+    // The program's windows before the drop: the message box, titled with the program's
+    // name, is one that comes after.
     const std::vector<Window> before = Titled(program.Pid(), "");
     const auto message = [&]
     {
-        for (Window window : Titled(program.Pid(), ""))
+        for (Window window : Titled(program.Pid(), "Tarvio Viewer"))
         {
             if (std::find(before.begin(), before.end(), window) == before.end())
             {
@@ -2052,6 +2053,41 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         }
         return dark;
     };
+    // The sheet: the white of the page, cut out of the preview window.
+    const auto sheetOf = [](const Picture& picture)
+    {
+        int left = picture.width;
+        int right = -1;
+        int top = picture.height;
+        int bottom = -1;
+        for (int y = 0; y < picture.height; ++y)
+        {
+            for (int x = 0; x < picture.width; ++x)
+            {
+                if ((picture.pixels[static_cast<size_t>(y) * picture.width + x] & 0xFFFFFF) ==
+                    0xFFFFFF)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        Picture sheet;
+        if (right < left || bottom < top)
+        {
+            return sheet;
+        }
+        sheet.width = right - left + 1;
+        sheet.height = bottom - top + 1;
+        for (int y = top; y <= bottom; ++y)
+        {
+            const auto row = picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width;
+            sheet.pixels.insert(sheet.pixels.end(), row + left, row + right + 1);
+        }
+        return sheet;
+    };
     std::vector<std::unique_ptr<Program>> load;
     for (int i = 0; i < 2; ++i)
     {
@@ -2064,8 +2100,11 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     const Window frame = WaitForTitled(program, "tour");
     ASSERT_NE(frame, 0u) << program.Errors();
     Pause(1500);
-    // View > Animation > Next Scene: the second scene, with shadows.
-    UseMenu(frame, kViewMenu, "Up Right Down Return");
+    // The second scene's tab ("Sun", with shadows), below the view in the suite's fonts.
+    const std::vector<int> framePlace = ScreenRectangle(display, frame);
+    ASSERT_EQ(framePlace.size(), 4u);
+    Xdo("mousemove " + std::to_string(framePlace[0] + 100) + " " +
+        std::to_string(framePlace[1] + framePlace[3] - 43) + " click 1");
     Pause(4000);
     const char* keep = std::getenv("TARVIO_E2E_KEEP");
     if (keep != nullptr && *keep != '\0')
@@ -2111,14 +2150,16 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         return last;
     };
     Pause(1500);
-    const Picture first = settled();
+    const Picture firstWindow = settled();
+    const Picture first = sheetOf(firstWindow);
+    ASSERT_GT(first.width, 100) << "the page's sheet is shown";
     const std::vector<int> place = ScreenRectangle(display, preview);
     ASSERT_EQ(place.size(), 4u);
     const size_t firstDark = darkCount(first);
     EXPECT_GT(firstDark, first.pixels.size() / 500) << "the page shows the model";
     if (keep != nullptr && *keep != '\0')
     {
-        SavePicture(first, std::string(keep) + "/preview-zoom-first.png");
+        SavePicture(firstWindow, std::string(keep) + "/preview-zoom-first.png");
     }
     // The zoom buttons on the preview's bar, in the suite's fonts: Zoom Out, then Zoom In
     // after the zoom's choice.
@@ -2135,10 +2176,11 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         click(kPreviewZoomOutX);
         click(kPreviewZoomOutX);
         const Picture out = settled();
-        EXPECT_GT(Compare(out, first).farOffShare, 0.01) << "the zoom changed the page";
+        EXPECT_GT(Compare(out, firstWindow).farOffShare, 0.01) << "the zoom changed the page";
         click(kPreviewZoomInX);
         click(kPreviewZoomInX);
-        const Picture again = settled();
+        const Picture againWindow = settled();
+        const Picture again = sheetOf(againWindow);
         const Difference difference = Compare(again, first);
         EXPECT_LT(difference.farOffShare, 0.0005) << "mean error " << difference.meanError;
         EXPECT_NEAR(static_cast<double>(darkCount(again)), static_cast<double>(firstDark),
@@ -2147,8 +2189,8 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         {
             SavePicture(out,
                         std::string(keep) + "/preview-zoom-out-" + std::to_string(round) + ".png");
-            SavePicture(again, std::string(keep) + "/preview-zoom-again-" + std::to_string(round) +
-                                   ".png");
+            SavePicture(againWindow, std::string(keep) + "/preview-zoom-again-" +
+                                         std::to_string(round) + ".png");
         }
     }
     load.clear();
