@@ -661,6 +661,7 @@ constexpr int kWindowMenu = 187;
 // The zoom buttons of the print preview's bar, from the window's left.
 constexpr int kPreviewZoomOutX = 401;
 constexpr int kPreviewZoomInX = 535;
+constexpr int kPreviewBarHeight = 50;
 
 class EndToEnd : public testing::Test
 {
@@ -2053,14 +2054,15 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         }
         return dark;
     };
-    // The sheet: the white of the page, cut out of the preview window.
+    // The sheet: the white of the page, cut out of the preview window below its bar (whose
+    // page number field is white too) and above its status line.
     const auto sheetOf = [](const Picture& picture)
     {
         int left = picture.width;
         int right = -1;
         int top = picture.height;
         int bottom = -1;
-        for (int y = 0; y < picture.height; ++y)
+        for (int y = kPreviewBarHeight; y < picture.height - kPreviewBarHeight; ++y)
         {
             for (int x = 0; x < picture.width; ++x)
             {
