@@ -670,6 +670,10 @@ protected:
     {
         const char* name = std::getenv("DISPLAY");
         display = name != nullptr && *name != '\0' ? XOpenDisplay(nullptr) : nullptr;
+        // A window of the program may go between its listing and a read of its name or
+        // size (a dialog closing): that read fails, and the test goes on, instead of Xlib's
+        // default handler ending the whole run.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         TARVIO_REQUIRE_DISPLAY(display != nullptr, "an X display");
         int status = 0;
         tarvio::testing::RunCommand("command -v xdotool", status);
