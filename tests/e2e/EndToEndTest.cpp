@@ -659,8 +659,9 @@ constexpr int kViewMenu = 62;
 constexpr int kCameraMenu = 120;
 constexpr int kWindowMenu = 187;
 // The zoom buttons of the print preview's bar, from the window's left.
-constexpr int kPreviewZoomOutX = 0;
-constexpr int kPreviewZoomInX = 0;
+constexpr int kPreviewZoomOutX = 401;
+constexpr int kPreviewZoomInX = 535;
+constexpr int kPreviewBarHeight = 50;
 
 class EndToEnd : public testing::Test
 {
@@ -669,6 +670,10 @@ protected:
     {
         const char* name = std::getenv("DISPLAY");
         display = name != nullptr && *name != '\0' ? XOpenDisplay(nullptr) : nullptr;
+        // A window of the program may go between its listing and a read of its name or
+        // size (a dialog closing): that read fails, and the test goes on, instead of Xlib's
+        // default handler ending the whole run.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         TARVIO_REQUIRE_DISPLAY(display != nullptr, "an X display");
         int status = 0;
         tarvio::testing::RunCommand("command -v xdotool", status);
@@ -2270,11 +2275,14 @@ TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
     Pause(1500);
     const std::vector<int> place = ScreenRectangle(display, frame);
     ASSERT_EQ(place.size(), 4u);
+    // The program's windows before the drop: the message box, titled with the program's
+    // name, is one that comes after.
+    const std::vector<Window> before = Titled(program.Pid(), "");
     const auto message = [&]
     {
-        for (Window window : Titled(program.Pid(), ""))
+        for (Window window : Titled(program.Pid(), "Tarvio Viewer"))
         {
-            if (window != frame)
+            if (std::find(before.begin(), before.end(), window) == before.end())
             {
                 return window;
             }
@@ -2305,11 +2313,14 @@ TEST_F(UnderWindowManager, ADamagedFileDroppedFinishesTheDropBeforeItsMessage)
             SavePicture(Screenshot(display, DefaultRootWindow(display)),
                         std::string(keep) + "/drop-damaged-message.png");
         }
-        Xdo("windowactivate --sync " + std::to_string(box));
-        Xdo("key Return");
+        // Its OK button spans the box's width at its bottom.
+        const std::vector<int> boxPlace = ScreenRectangle(display, box);
+        ASSERT_EQ(boxPlace.size(), 4u);
+        Xdo("mousemove " + std::to_string(boxPlace[0] + boxPlace[2] / 2) + " " +
+            std::to_string(boxPlace[1] + boxPlace[3] - 18) + " click 1");
         EXPECT_TRUE(WaitFor(
             program, [&] { return message() == 0; }, 10000))
-            << "the message closes with Return";
+            << "the message closes with its OK button";
     }
     ASSERT_TRUE(program.Running()) << program.Errors();
     CloseAndWait(program, frame);
@@ -2332,6 +2343,42 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         }
         return dark;
     };
+    // The sheet: the white of the page, cut out of the preview window below its bar (whose
+    // page number field is white too) and above its status line.
+    const auto sheetOf = [](const Picture& picture)
+    {
+        int left = picture.width;
+        int right = -1;
+        int top = picture.height;
+        int bottom = -1;
+        for (int y = kPreviewBarHeight; y < picture.height - kPreviewBarHeight; ++y)
+        {
+            for (int x = 0; x < picture.width; ++x)
+            {
+                if ((picture.pixels[static_cast<size_t>(y) * picture.width + x] & 0xFFFFFF) ==
+                    0xFFFFFF)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        Picture sheet;
+        if (right < left || bottom < top)
+        {
+            return sheet;
+        }
+        sheet.width = right - left + 1;
+        sheet.height = bottom - top + 1;
+        for (int y = top; y <= bottom; ++y)
+        {
+            const auto row = picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width;
+            sheet.pixels.insert(sheet.pixels.end(), row + left, row + right + 1);
+        }
+        return sheet;
+    };
     std::vector<std::unique_ptr<Program>> load;
     for (int i = 0; i < 2; ++i)
     {
@@ -2344,9 +2391,17 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     const Window frame = WaitForTitled(program, "tour");
     ASSERT_NE(frame, 0u) << program.Errors();
     Pause(1500);
-    // View > Animation > Next Scene: the second scene, with shadows.
-    UseMenu(frame, kViewMenu, "Up Right Down Return");
-    Pause(3000);
+    // The second scene's tab ("Sun", with shadows), below the view in the suite's fonts.
+    const std::vector<int> framePlace = ScreenRectangle(display, frame);
+    ASSERT_EQ(framePlace.size(), 4u);
+    Xdo("mousemove " + std::to_string(framePlace[0] + 100) + " " +
+        std::to_string(framePlace[1] + framePlace[3] - 43) + " click 1");
+    Pause(4000);
+    const char* keep = std::getenv("TARVIO_E2E_KEEP");
+    if (keep != nullptr && *keep != '\0')
+    {
+        SavePicture(Screenshot(display, frame), std::string(keep) + "/preview-zoom-view.png");
+    }
     // File > Print Preview; its options dialog prints the current view with OK.
     UseMenu(frame, kFileMenu, "Down Down Down Return");
     const Window options = WaitForTitled(program, "Print Preview");
@@ -2371,28 +2426,31 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
     const auto settled = [&]
     {
         Picture last = Screenshot(display, preview);
+        int same = 0;
         for (int attempt = 0; attempt < 40; ++attempt)
         {
             Pause(1000);
             Picture now = Screenshot(display, preview);
-            if (Compare(now, last).farOffShare == 0.0)
+            if (Compare(now, last).farOffShare == 0.0 && ++same == 2)
             {
                 return now;
             }
+            same = Compare(now, last).farOffShare == 0.0 ? same : 0;
             last = std::move(now);
         }
         return last;
     };
     Pause(1500);
-    const Picture first = settled();
+    const Picture firstWindow = settled();
+    const Picture first = sheetOf(firstWindow);
+    ASSERT_GT(first.width, 100) << "the page's sheet is shown";
     const std::vector<int> place = ScreenRectangle(display, preview);
     ASSERT_EQ(place.size(), 4u);
     const size_t firstDark = darkCount(first);
     EXPECT_GT(firstDark, first.pixels.size() / 500) << "the page shows the model";
-    const char* keep = std::getenv("TARVIO_E2E_KEEP");
     if (keep != nullptr && *keep != '\0')
     {
-        SavePicture(first, std::string(keep) + "/preview-zoom-first.png");
+        SavePicture(firstWindow, std::string(keep) + "/preview-zoom-first.png");
     }
     // The zoom buttons on the preview's bar, in the suite's fonts: Zoom Out, then Zoom In
     // after the zoom's choice.
@@ -2409,10 +2467,11 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         click(kPreviewZoomOutX);
         click(kPreviewZoomOutX);
         const Picture out = settled();
-        EXPECT_GT(Compare(out, first).farOffShare, 0.01) << "the zoom changed the page";
+        EXPECT_GT(Compare(out, firstWindow).farOffShare, 0.01) << "the zoom changed the page";
         click(kPreviewZoomInX);
         click(kPreviewZoomInX);
-        const Picture again = settled();
+        const Picture againWindow = settled();
+        const Picture again = sheetOf(againWindow);
         const Difference difference = Compare(again, first);
         EXPECT_LT(difference.farOffShare, 0.0005) << "mean error " << difference.meanError;
         EXPECT_NEAR(static_cast<double>(darkCount(again)), static_cast<double>(firstDark),
@@ -2421,8 +2480,8 @@ TEST_F(UnderWindowManager, PrintPreviewShowsTheSamePageAfterTheZoomChanges)
         {
             SavePicture(out,
                         std::string(keep) + "/preview-zoom-out-" + std::to_string(round) + ".png");
-            SavePicture(again, std::string(keep) + "/preview-zoom-again-" + std::to_string(round) +
-                                   ".png");
+            SavePicture(againWindow, std::string(keep) + "/preview-zoom-again-" +
+                                         std::to_string(round) + ".png");
         }
     }
     load.clear();

@@ -36,6 +36,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <wx/dnd.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -561,6 +562,29 @@ TEST_P(OpenOutcomes, TellTheUserAndKeepTheInterfaceInStep)
     harness.messages.texts.clear();
     EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
     EXPECT_TRUE(harness.messages.texts.empty());
+}
+
+// The main window's drop target takes a damaged file and ends the drop at once: the message
+// about the file (a modal box, which would hold the drag source waiting for the drop's end)
+// comes after, when the events run again, and the model shown stays until then.
+TEST(ViewerDrop, ADamagedFileIsOpenedAfterTheDropHasEnded)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    const std::string first = harness.File("first.tvo");
+    const std::string damaged = harness.File("damaged.tvo");
+    const Bytes good = SavedModel(damaged, "Damaged");
+    tarvio::testing::WriteWholeFile(damaged, good.substr(0, good.size() / 2));
+    SavedModel(first, "First");
+    ASSERT_TRUE(harness.Start({first}));
+    auto* target = dynamic_cast<wxFileDropTarget*>(harness.App().GetMainFrame()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, wxArrayString(1, wxString::FromUTF8(damaged.c_str()))));
+    EXPECT_TRUE(harness.messages.texts.empty()) << "no message while the drop is under way";
+    EXPECT_EQ(harness.App().GetActiveDocument()->GetModel().GetName().ToUtf8(), "First");
+    viewertest::PumpFor(200);
+    EXPECT_EQ(harness.messages.texts, std::vector<std::string>{"Unexpected file format."});
+    EXPECT_TRUE(harness.App().GetDocManager()->CloseDocuments(false));
 }
 
 // A model with one scene whose saved camera looks from far off the default views.
