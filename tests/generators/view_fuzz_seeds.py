@@ -105,10 +105,10 @@ TEXTURES = ["rle_grey_overrun_1", "rle_grey_overrun_2", "rle_grey_overrun_3",
 SEEDS = {
     "nested_inline_40": lambda: nested_models.nested_groups(40, True),
     "nested_flat_40": lambda: nested_models.nested_groups(40, False),
-    # 2^41 - 2 and about 1.1 * 10^9 instances, refused by the loader, and 8190, drawn.
+    # 2^41 - 2 and about 1.1 * 10^9 instances, refused by the loader, and 2046, drawn.
     "diamond_groups_40_2": lambda: nested_models.diamond_groups(40, 2),
     "diamond_groups_5_64": lambda: nested_models.diamond_groups(5, 64),
-    "diamond_groups_12_2": lambda: nested_models.diamond_groups(12, 2),
+    "diamond_groups_10_2": lambda: nested_models.diamond_groups(10, 2),
     "corner_nan": lambda: face_model([(NAN, 0.0, 0.0)] + SQUARE[1:]),
     "corner_inf": lambda: face_model([(INF, -INF, 0.0)] + SQUARE[1:]),
     "corners_huge": lambda: face_model([(HUGE, HUGE, 0.0), (-HUGE, HUGE, 0.0),

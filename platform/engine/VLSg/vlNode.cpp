@@ -146,9 +146,17 @@ bool vlNode::isDescendantOf(const vlNode* other) const
         return false;
     if (other == this)
         return true;
-    // Upwards through the parents, each ancestor once: a node shared along many paths has
-    // ancestors reached along many paths too.
-    std::vector<const vlGroup*> pending(_parents.begin(), _parents.end());
+    // Up a chain of single parents without bookkeeping; from a node of several parents on,
+    // each ancestor once: a node shared along many paths has ancestors reached along many
+    // paths too.
+    const vlNode* node = this;
+    while (node->_parents.size() == 1)
+    {
+        node = node->_parents.front();
+        if (node == other)
+            return true;
+    }
+    std::vector<const vlGroup*> pending(node->_parents.begin(), node->_parents.end());
     std::unordered_set<const vlNode*> seen(pending.begin(), pending.end());
     while (!pending.empty())
     {
