@@ -313,6 +313,8 @@ struct BlockPoolShared
     // thread may still touch is never given back. Called with the lock held.
     void ReleaseFreeChunks(size_t blockSize)
     {
+        // Room for every chunk given back, made first: GiveBack then cannot fail.
+        released.reserve(released.size() + chunks.size() + 1);
         // A spare prepared ahead holds its pages too; once its thread is done with it, it
         // goes back like any free chunk.
         if (spare != nullptr && spareReady.load(std::memory_order_acquire))
@@ -416,6 +418,9 @@ struct BlockPoolShared
         {
             return;
         }
+        // Made before anything changes, so that a failure to make it changes nothing.
+        std::vector<ChunkRecord> kept;
+        kept.reserve(chunks.size());
         const auto inEmpty = [&](const void* address)
         {
             const size_t index = chunkOf(address);
@@ -457,8 +462,6 @@ struct BlockPoolShared
         {
             chunk = Run{};
         }
-        std::vector<ChunkRecord> kept;
-        kept.reserve(chunks.size());
         for (size_t i = 0; i < chunks.size(); ++i)
         {
             if (empty[i])
@@ -765,7 +768,14 @@ void ReleasePool(uint32_t index)
         shared.KeepLeftover(mine.runs[index], g_blockSizes[index]);
         mine.runs[index] = Run{};
     }
-    shared.ReleaseFreeChunks(g_blockSizes[index]);
+    try
+    {
+        shared.ReleaseFreeChunks(g_blockSizes[index]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // No room for the count: the chunks stay, which is always safe.
+    }
 }
 } // namespace
 
