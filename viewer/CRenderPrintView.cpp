@@ -242,6 +242,10 @@ bool CRenderPrintView::RenderPage()
     model::CTarvioPage* selectedBefore = nullptr;
     model::CPageList* pages = GetModel() != nullptr ? GetModel()->GetPageList() : nullptr;
     SheetPlacement placement;
+    // What the screen shows: the whole view of the camera that prints.
+    PrintExtents viewExtents;
+    savedDefinition.GetExtents(viewExtents.left, viewExtents.right, viewExtents.bottom,
+                               viewExtents.top);
     if (IsPrintingScenes() && pages != nullptr && page < pages->GetCount())
     {
         viewState = std::make_unique<model::CViewPage>("", "", 0xFFFFFFFFu);
@@ -255,6 +259,7 @@ bool CRenderPrintView::RenderPage()
             SetCamera(viewPage->GetCameraForView(this), 0.0);
         UpdateModelBounds();
         GetViewDefinition()->GetExtents(extents.left, extents.right, extents.bottom, extents.top);
+        viewExtents = extents;
         MeasurePaper();
         m_scale = ComputeFitScale(extents.Width(), extents.Height(), m_paperWidth, m_paperHeight);
         SheetGrid one;
@@ -306,10 +311,17 @@ bool CRenderPrintView::RenderPage()
     {
         // Lengths given in screen pixels (text, points, line ends) grow with the picture
         // against the on-screen view, so that they take the same share of the page in the
-        // preview at any zoom and on the printer at its resolution.
+        // preview at any zoom and on the printer at its resolution. The picture is of the
+        // sheet's extents, a part of the view when it is cut to the model or tiled: measured
+        // against the whole viewport instead, a label would shrink against the model it
+        // names.
+        const auto share = [](double part, double whole)
+        { return whole > 0.0 ? part / whole : 1.0; };
         const render::PrintScaling outputScale(
             *this, static_cast<int>(std::min<double>(width * m_resolutionFactor, 1 << 30)),
-            static_cast<int>(std::min<double>(height * m_resolutionFactor, 1 << 30)), lineScale);
+            static_cast<int>(std::min<double>(height * m_resolutionFactor, 1 << 30)), lineScale,
+            share(placement.extents.Width(), viewExtents.Width()),
+            share(placement.extents.Height(), viewExtents.Height()));
         rendered = RenderToRect(imageRect, page);
     }
 

@@ -402,6 +402,18 @@ TEST_F(CameraOperationsTest, PrintScalingScalesForThePageAndRestores)
         EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
     }
     {
+        // The page shows the left half of that frame's width and its lower quarter: a
+        // 200 x 50 part of the screen on 800 x 400 pixels, whose width decides.
+        orlend::render::PrintScaling scaling(*m_view, 800, 400, 0.0, 0.5, 0.25);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 4.0);
+        EXPECT_DOUBLE_EQ(m_view->GetPixelSizeScale(), 4.0);
+    }
+    {
+        // Shares that are no part of the view count as the whole.
+        orlend::render::PrintScaling scaling(*m_view, 800, 800, 0.0, 0.0, 2.0);
+        EXPECT_DOUBLE_EQ(scaling.GetScale(), 2.0);
+    }
+    {
         orlend::render::PrintScaling scaling(*m_view, 0, 800, 0.0);
         EXPECT_DOUBLE_EQ(scaling.GetScale(), 1.0);
     }

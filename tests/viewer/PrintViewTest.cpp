@@ -4,6 +4,7 @@
 // centred on its sheets and matching the off-screen export of the same camera.
 
 #include "annotations/CFontManager.h"
+#include "annotations/CPointReference.h"
 #include "annotations/CText.h"
 #include "appearance/CShadowInfo.h"
 #include "components/CComponent.h"
@@ -370,6 +371,101 @@ TEST_F(PrintViewTest, AScreenTextTakesTheSameShareOfThePageAtEverySize)
     ASSERT_FALSE(large.IsEmpty()) << "the text shows on the large page";
     EXPECT_NEAR(large.GetWidth() / 850.0, small.GetWidth() / 425.0, 0.02)
         << small.GetWidth() << " of 425 against " << large.GetWidth() << " of 850";
+}
+
+// A leader's text, sized in screen pixels, keeps its size against the model on a page that
+// prints the model's extents (the defaults): the page shows the part of the view the model
+// fills, magnified, and the text grows with it. Smaller, a label set at the end of its
+// leader would slide behind whatever the screen shows beside it.
+TEST_F(PrintViewTest, ALeaderTextKeepsItsSizeAgainstTheModelOnAPageOfTheModelExtents)
+{
+    using orlend::geometry::CPoint3d;
+    using orlend::geometry::CVector3d;
+    constexpr int kViewWidth = 400;
+    constexpr int kViewHeight = 300;
+    constexpr int kPageWidth = 425;
+    constexpr int kPageHeight = 550;
+    orlend::model::SetPrintModelExtents(true);
+    // A leader up from the first box's top corner, its text over the wall behind.
+    orlend::annotations::CText* label = nullptr;
+    {
+        const orlend::model::UndoRecordingSuspender undoOff;
+        orlend::annotations::CTvFont* font =
+            m_model->GetFontManager()->FindOrCreateFont(u"Sans", false, false, 16, 0, false, 0.0);
+        label = new orlend::annotations::CText(
+            u"", orlend::annotations::kLeaderPushpin,
+            orlend::annotations::CPointReference(CPoint3d(0, 0, 3)), CVector3d(1, -1, 2.5), true);
+        label->SetFont(font);
+        m_model->GetRootComponent()->Add(label);
+    }
+    const auto renderPage = [&]
+    {
+        CRenderPrintView view(true, m_source.get());
+        EXPECT_TRUE(view.Prepare(0, 0, kViewWidth, kViewHeight));
+        PrintPageState state;
+        state.preview = true;
+        state.currentPage = 1;
+        state.pageWidthInches = 8.5;
+        state.pageHeightInches = 11.0;
+        state.drawRect = wxRect(0, 0, kPageWidth, kPageHeight);
+        view.SetPageState(state);
+        EXPECT_EQ(view.CountPages(), 1);
+        wxBitmap bitmap = MakeCanvas(kPageWidth, kPageHeight, *wxWHITE);
+        {
+            wxMemoryDC dc(bitmap);
+            view.SetTargetDC(&dc);
+            EXPECT_TRUE(view.RenderPage());
+            view.SetTargetDC(nullptr);
+        }
+        return bitmap.ConvertToImage();
+    };
+    // Where the text changed the picture, and how dark its darkest pixel there is.
+    const auto changed = [](const wxImage& without, const wxImage& with, int& darkest)
+    {
+        wxImage difference(with.GetWidth(), with.GetHeight());
+        difference.SetRGB(wxRect(0, 0, with.GetWidth(), with.GetHeight()), 255, 255, 255);
+        darkest = 255;
+        for (int y = 0; y < with.GetHeight(); ++y)
+            for (int x = 0; x < with.GetWidth(); ++x)
+                if (std::abs(with.GetRed(x, y) - without.GetRed(x, y)) > 60 ||
+                    std::abs(with.GetGreen(x, y) - without.GetGreen(x, y)) > 60 ||
+                    std::abs(with.GetBlue(x, y) - without.GetBlue(x, y)) > 60)
+                {
+                    difference.SetRGB(x, y, 0, 0, 0);
+                    darkest = std::min({darkest, int(with.GetRed(x, y)), int(with.GetGreen(x, y)),
+                                        int(with.GetBlue(x, y))});
+                }
+        return InkBox(difference);
+    };
+    // The screen's picture: the export at the view's own size, where a screen pixel is a
+    // pixel of the picture.
+    const wxImage screenWithout = ExportScaled(kViewWidth, kViewHeight, kViewWidth, kViewHeight);
+    const wxImage pageWithout = renderPage();
+    label->SetText(u"Origin");
+    const wxImage screenWith = ExportScaled(kViewWidth, kViewHeight, kViewWidth, kViewHeight);
+    const wxImage pageWith = renderPage();
+    ASSERT_TRUE(screenWith.IsOk());
+    ASSERT_TRUE(screenWithout.IsOk());
+    int screenDarkest = 255;
+    int pageDarkest = 255;
+    const wxRect screenText = changed(screenWithout, screenWith, screenDarkest);
+    const wxRect pageText = changed(pageWithout, pageWith, pageDarkest);
+    ASSERT_FALSE(screenText.IsEmpty()) << "the text shows on the screen";
+    ASSERT_FALSE(pageText.IsEmpty()) << "the text shows on the page";
+    // Black text on white: its strokes reach black on the page as on the screen.
+    EXPECT_LT(pageDarkest, 100);
+    const wxRect screenModel = InkBox(screenWithout);
+    const wxRect pageModel = InkBox(pageWithout);
+    ASSERT_FALSE(screenModel.IsEmpty());
+    ASSERT_FALSE(pageModel.IsEmpty());
+    // The font has whole pixel sizes: a 16-pixel text grown by about 1.4 is off by at most
+    // half a pixel in its height, 3 % of it.
+    const double screenShare = double(screenText.GetWidth()) / screenModel.GetWidth();
+    const double pageShare = double(pageText.GetWidth()) / pageModel.GetWidth();
+    EXPECT_NEAR(pageShare / screenShare, 1.0, 0.05)
+        << "the text is " << screenText.GetWidth() << " of the model's " << screenModel.GetWidth()
+        << " on the screen, " << pageText.GetWidth() << " of " << pageModel.GetWidth()
+        << " on the page";
 }
 
 // "Use model extents" with "Fit to page": the preview page shows the model as the export of
