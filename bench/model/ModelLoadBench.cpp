@@ -509,7 +509,7 @@ bool SaveInNewProcess(const std::string& path, SaveResult& result)
                    auto* model = new CTarvioModel;
                    UndoRecordingSuspender suspender;
                    auto* topology = new kerneltest::Topology(kerneltest::BuildGrid(kGrid));
-                   benchsupport::MoveInto(*model->GetRootComponent(), *topology);
+                   kerneltest::MoveInto(*model->GetRootComponent(), *topology);
                    saved.pass = MeasurePass(
                        [&]
                        { return model->SaveToFile(orlend::utils::orlend_ustring(path.c_str())); });

@@ -12,7 +12,6 @@
 // ground plane casts nothing); the boxes stand on it, so their bottoms cast nothing.
 
 #include "appearance/CRenderingOptions.h"
-#include "bench/support/GridModels.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
@@ -64,7 +63,7 @@ std::unique_ptr<model::CTarvioModel> WrittenAndRead(int kind)
             model::CComponentDefinition* box =
                 model::CComponentDefinition::Create(u"Box", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(box, false);
-            benchsupport::MoveInto(*box, kerneltest::BuildCube());
+            kerneltest::MoveInto(*box, kerneltest::BuildCube());
             for (int index = 0; index < kBoxes; ++index)
             {
                 model::CComponentInstance* instance = box->NewInstance();
@@ -81,7 +80,7 @@ std::unique_ptr<model::CTarvioModel> WrittenAndRead(int kind)
             model::CComponentDefinition* grid =
                 model::CComponentDefinition::Create(u"Grid", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(grid, false);
-            benchsupport::MoveInto(*grid, kerneltest::BuildGrid(kind == kGrid100 ? 100 : 708));
+            kerneltest::MoveInto(*grid, kerneltest::BuildGrid(kind == kGrid100 ? 100 : 708));
             model::CComponentInstance* instance = grid->NewInstance();
             CTransformation lift;
             lift.SetToTranslation(CVector3d(0, 0, 1));

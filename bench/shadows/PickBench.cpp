@@ -8,7 +8,6 @@
 // All three run in this one process on the one model, built once before the first.
 
 #include "appearance/CRenderingOptions.h"
-#include "bench/support/GridModels.h"
 #include "components/CComponent.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
@@ -47,7 +46,7 @@ struct GridScene
         orlend::model::SetCurrentModel(model);
         {
             orlend::model::UndoRecordingSuspender suspender;
-            benchsupport::MoveInto(*model->GetRootComponent(), kerneltest::BuildGrid(kGrid));
+            kerneltest::MoveInto(*model->GetRootComponent(), kerneltest::BuildGrid(kGrid));
         }
         model->GetRenderingOptions()->SetDisplayMorrelAxes(false);
         view = std::make_unique<orlend::render::CMorrelView>();

@@ -10,7 +10,6 @@
 // vertex and the bytes the shared vertices save against unshared ones.
 
 #include "appearance/CRenderingOptions.h"
-#include "bench/support/GridModels.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
@@ -57,7 +56,7 @@ struct BenchModel
             model::CComponentDefinition* definition =
                 model::CComponentDefinition::Create(u"Box", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(definition, false);
-            benchsupport::MoveInto(*definition, kerneltest::BuildCube());
+            kerneltest::MoveInto(*definition, kerneltest::BuildCube());
             for (int index = 0; index < kBoxes; ++index)
             {
                 model::CComponentInstance* instance = definition->NewInstance();
@@ -70,7 +69,7 @@ struct BenchModel
         }
         else
         {
-            benchsupport::MoveInto(root, kerneltest::BuildGrid(kGrid));
+            kerneltest::MoveInto(root, kerneltest::BuildGrid(kGrid));
         }
         view.answers.model = model.get();
         view.answers.renderingOptions = model->GetRenderingOptions();

@@ -2,8 +2,6 @@
 
 #include "bench/support/ChildProcess.h"
 #include "components/CComponent.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "scenes/CCamera.h"
@@ -14,25 +12,6 @@
 
 namespace benchsupport
 {
-
-void MoveInto(orlend::model::CComponent& into, kerneltest::Topology& topology)
-{
-    for (orlend::model::CEdge* edge : topology.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : topology.faces)
-    {
-        into.Add(face);
-    }
-    topology.edges.clear();
-    topology.faces.clear();
-}
-
-void MoveInto(orlend::model::CComponent& into, kerneltest::Topology&& topology)
-{
-    MoveInto(into, topology);
-}
 
 bool SaveGridModelInChild(const std::string& path, int side, const orlend::scenes::CCamera* camera)
 {
@@ -46,7 +25,7 @@ bool SaveGridModelInChild(const std::string& path, int side, const orlend::scene
             if (side > 0)
             {
                 kerneltest::Topology grid = kerneltest::BuildGrid(side);
-                MoveInto(*model->GetRootComponent(), grid);
+                kerneltest::MoveInto(*model->GetRootComponent(), grid);
             }
             if (camera != nullptr)
             {

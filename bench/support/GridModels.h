@@ -1,20 +1,11 @@
 #pragma once
 
-// The grid models of the benchmarks: kerneltest::BuildGrid's unit quad faces put into a model's
-// component, a model of such a grid saved by path from a forked child, so that the memory of
-// building it stays out of the process that measures, and the same grid as a PLY file for the
-// programs it is compared with.
+// The grid models of the benchmarks: a model of kerneltest::BuildGrid's unit quad faces saved
+// by path from a forked child, so that the memory of building it stays out of the process that
+// measures, and the same grid as a PLY file for the programs it is compared with.
 
 #include <string>
 
-namespace kerneltest
-{
-struct Topology;
-}
-namespace orlend::model
-{
-class CComponent;
-}
 namespace orlend::scenes
 {
 class CCamera;
@@ -22,12 +13,6 @@ class CCamera;
 
 namespace benchsupport
 {
-
-// Puts the topology's edges, then its faces, into the component, whose they are from then
-// on; the topology's lists are left empty. Undo recording is left to the caller.
-void MoveInto(orlend::model::CComponent& into, kerneltest::Topology& topology);
-// The same for a topology made for it, e.g. MoveInto(root, kerneltest::BuildGrid(100)).
-void MoveInto(orlend::model::CComponent& into, kerneltest::Topology&& topology);
 
 // In a forked child: a new model whose root holds a side x side grid (none for 0), with the
 // camera when one is given, saved to the path; the child ends without tearing the model down.

@@ -419,7 +419,7 @@ double SceneGraphBytesPerFace(int grid)
             const size_t faces = topology.faces.size();
             const std::vector<orlend::model::CEdge*> edges = topology.edges;
             const std::vector<orlend::model::CFace*> faceList = topology.faces;
-            benchsupport::MoveInto(*root, topology);
+            kerneltest::MoveInto(*root, topology);
             const size_t before = HeapInUse();
             Vor::Core::vlSmartPointer<Vor::Sg::vlNode> faceRoot;
             Vor::Core::vlSmartPointer<Vor::Sg::vlGroup> edgeRoot;
