@@ -17,6 +17,8 @@
 // BM_SaveGridModel saves the grid's model in a new process beside fwrite and fsync of the same
 // bytes in another one.
 
+#include "bench/support/ChildProcess.h"
+#include "bench/support/GridModels.h"
 #include "components/CComponent.h"
 #include "kernel/CEdge.h"
 #include "kernel/CEdgeUse.h"
@@ -42,7 +44,6 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -70,51 +71,12 @@ void ResetPeakMemory()
 // The peak resident size (VmHWM) in bytes; 0 when it cannot be read.
 double PeakMemoryBytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmHWM:", 0) == 0)
-        {
-            return std::stod(line.substr(6)) * 1024.0;
-        }
-    }
-    return 0;
+    return benchsupport::StatusBytes("VmHWM");
 }
 
 double ResidentBytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmRSS:", 0) == 0)
-        {
-            return std::stod(line.substr(6)) * 1024.0;
-        }
-    }
-    return 0;
-}
-
-void SaveGridModel(const std::string& path)
-{
-    InitializeModelKernel();
-    CTarvioModel model;
-    UndoRecordingSuspender suspender;
-    kerneltest::Topology grid = kerneltest::BuildGrid(kGrid);
-    CComponent& root = *model.GetRootComponent();
-    for (CEdge* edge : grid.edges)
-    {
-        root.Add(edge);
-    }
-    for (CFace* face : grid.faces)
-    {
-        root.Add(face);
-    }
-    // The root owns them now.
-    grid.edges.clear();
-    grid.faces.clear();
-    std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())) ? 0 : 1);
+    return benchsupport::StatusBytes("VmRSS");
 }
 
 // The grid's model, saved once by a child process so that the memory of building it is no
@@ -125,14 +87,7 @@ struct SavedGrid
     {
         InitializeModelKernel();
         path = folder.File("grid.tvo");
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            SaveGridModel(path);
-        }
-        int status = 0;
-        saved = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                WEXITSTATUS(status) == 0;
+        saved = benchsupport::SaveGridModelInChild(path, kGrid);
         struct stat info
         {
         };
@@ -226,34 +181,6 @@ void DestroyModel(std::unique_ptr<CTarvioModel>& model)
     model.reset();
 }
 
-// Runs the body in a forked child and hands back what it measured through a pipe; the
-// result is trivially copyable. False when the child fails or the body reports failure.
-template <class Result, class Body>
-bool RunInNewProcess(Body body, Result& result)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-    {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
-        const Result measured = body();
-        const bool sent = ::write(channel[1], &measured, sizeof(measured)) == sizeof(measured);
-        std::_Exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    const bool received =
-        child > 0 && ::read(channel[0], &result, sizeof(result)) == sizeof(result);
-    ::close(channel[0]);
-    int status = 0;
-    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
-    return received && exited;
-}
-
 // Memory straight from the system, so that it is fresh whatever the allocator kept; touched
 // when asked, as memory that a process used before.
 struct SystemMemory
@@ -297,7 +224,7 @@ bool FreadInto(const std::string& path, uint8_t* buffer, size_t bytes)
 // fread of the whole file in a new process, into fresh memory or into memory touched before.
 bool FreadInNewProcess(const std::string& path, size_t bytes, bool touched, PassResult& result)
 {
-    return RunInNewProcess(
+    return benchsupport::RunInNewProcess(
                [&]
                {
                    SystemMemory buffer(bytes, touched);
@@ -409,7 +336,7 @@ struct LoadResult
 
 bool LoadInNewProcess(const std::string& path, LoadResult& result)
 {
-    return RunInNewProcess(
+    return benchsupport::RunInNewProcess(
                [&]
                {
                    LoadResult loaded;
@@ -573,7 +500,7 @@ struct SaveResult
 
 bool SaveInNewProcess(const std::string& path, SaveResult& result)
 {
-    return RunInNewProcess(
+    return benchsupport::RunInNewProcess(
                [&]
                {
                    SaveResult saved;
@@ -582,17 +509,7 @@ bool SaveInNewProcess(const std::string& path, SaveResult& result)
                    auto* model = new CTarvioModel;
                    UndoRecordingSuspender suspender;
                    auto* topology = new kerneltest::Topology(kerneltest::BuildGrid(kGrid));
-                   CComponent& root = *model->GetRootComponent();
-                   for (CEdge* edge : topology->edges)
-                   {
-                       root.Add(edge);
-                   }
-                   for (CFace* face : topology->faces)
-                   {
-                       root.Add(face);
-                   }
-                   topology->edges.clear();
-                   topology->faces.clear();
+                   kerneltest::MoveInto(*model->GetRootComponent(), *topology);
                    saved.pass = MeasurePass(
                        [&]
                        { return model->SaveToFile(orlend::utils::orlend_ustring(path.c_str())); });
@@ -612,7 +529,7 @@ bool SaveInNewProcess(const std::string& path, SaveResult& result)
 bool WriteInNewProcess(const std::string& source, size_t bytes, const std::string& target,
                        PassResult& result)
 {
-    return RunInNewProcess(
+    return benchsupport::RunInNewProcess(
                [&]
                {
                    SystemMemory buffer(bytes, false);

@@ -9,6 +9,7 @@
 // of closing the loaded model (destroying it, as a viewer does when the file is closed). The
 // peak is reset before the load through /proc/self/clear_refs.
 
+#include "bench/support/ChildProcess.h"
 #include "components/CComponent.h"
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
@@ -30,47 +31,33 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
 
 using namespace orlend::model;
 
-// A line of /proc/self/status in bytes; 0 when it cannot be read.
-double StatusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-    {
-        if (line.rfind(prefix, 0) == 0)
-        {
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-        }
-    }
-    return 0;
-}
+using benchsupport::StatusBytes;
 
 struct SaveTimes
 {
     double build = 0;
     double save = 0;
+    bool saved = false;
 };
 
 // Builds the chain from the outside in, as a user nesting groups does, saves it by path and
-// sends the times through the channel. The process ends there: closing the model is no part
+// gives the times. Run in a child process, which ends after it: closing the model is no part
 // of the figures.
-[[noreturn]] void SaveNestedModel(const std::string& path, int levels, int channel)
+SaveTimes SaveNestedModel(const std::string& path, int levels)
 {
     InitializeModelKernel();
     SaveTimes times;
     const auto start = std::chrono::steady_clock::now();
-    CTarvioModel model;
+    // Left to the end of the process.
+    auto* model = new CTarvioModel;
     UndoRecordingSuspender suspender;
-    CComponent& root = *model.GetRootComponent();
+    CComponent& root = *model->GetRootComponent();
     CDefinitionList& list = *root.GetDefinitionList();
     CComponent* outer = &root;
     for (int level = 1; level <= levels; ++level)
@@ -89,36 +76,16 @@ struct SaveTimes
     outer->Add(new CConstructionPoint(orlend::geometry::CPoint3d(0.0, 0.0, 1.0)));
     const auto built = std::chrono::steady_clock::now();
     times.build = std::chrono::duration<double>(built - start).count();
-    if (!model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())))
-    {
-        std::_Exit(1);
-    }
+    times.saved = model->SaveToFile(orlend::utils::orlend_ustring(path.c_str()));
     times.save = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
-    const bool sent = ::write(channel, &times, sizeof(times)) == sizeof(times);
-    std::_Exit(sent ? 0 : 1);
+    return times;
 }
 
 // Builds and saves the model in a forked child, whose times come back through a pipe.
 bool SaveInNewProcess(const std::string& path, int levels, SaveTimes& times)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-    {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
-        SaveNestedModel(path, levels, channel[1]);
-    }
-    ::close(channel[1]);
-    const bool received = child > 0 && ::read(channel[0], &times, sizeof(times)) == sizeof(times);
-    ::close(channel[0]);
-    int status = 0;
-    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
-    return received && exited;
+    return benchsupport::RunInNewProcess([&] { return SaveNestedModel(path, levels); }, times) &&
+           times.saved;
 }
 
 // The model of each depth, saved by a child process so that the memory of building it is no
@@ -199,15 +166,8 @@ struct PassResult
 // One load in a forked child, whose figures come back through a pipe.
 bool LoadInNewProcess(const std::string& path, PassResult& result)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
+    const auto load = [&]
     {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
         auto model = std::make_unique<CTarvioModel>();
         PassResult pass;
         const double before = StatusBytes("VmRSS");
@@ -224,17 +184,9 @@ bool LoadInNewProcess(const std::string& path, PassResult& result)
         model.reset();
         pass.closeSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count();
-        const bool sent = ::write(channel[1], &pass, sizeof(pass)) == sizeof(pass);
-        std::_Exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    const bool received =
-        child > 0 && ::read(channel[0], &result, sizeof(result)) == sizeof(result);
-    ::close(channel[0]);
-    int status = 0;
-    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
-    return received && exited && result.loaded;
+        return pass;
+    };
+    return benchsupport::RunInNewProcess(load, result) && result.loaded;
 }
 
 void BM_LoadNestedGroups(benchmark::State& state)

@@ -11,11 +11,11 @@
 // f3d is installed on first use (apt-get), as it is needed for this benchmark only.
 //   build/bench/shadows_export_bench
 
-#include "components/CComponent.h"
+#include "bench/support/ChildProcess.h"
+#include "bench/support/ChildRun.h"
+#include "bench/support/GridModels.h"
 #include "foundation/Preferences.h"
 #include "imageutils/ImageRep.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
@@ -23,21 +23,17 @@
 #include "render/api/IDrawingHelper.h"
 #include "scenes/CCamera.h"
 #include "shadows/offscreen/RenderBitmapView.h"
-#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,99 +52,17 @@ const CPoint3d kTarget(354.0, 354.0, 0.0);
 const CVector3d kUp(0.0, 0.0, 1.0);
 constexpr double kViewAngle = 40.0;
 
-std::string Self()
-{
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-std::string Beside(const std::string& name)
-{
-    const std::string self = Self();
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
-
-void SaveGridModel(const std::string& path)
-{
-    orlend::model::InitializeModelKernel();
-    orlend::model::CTarvioModel model;
-    orlend::model::UndoRecordingSuspender suspender;
-    kerneltest::Topology grid = kerneltest::BuildGrid(kGrid);
-    orlend::model::CComponent& root = *model.GetRootComponent();
-    for (orlend::model::CEdge* edge : grid.edges)
-    {
-        root.Add(edge);
-    }
-    for (orlend::model::CFace* face : grid.faces)
-    {
-        root.Add(face);
-    }
-    grid.edges.clear();
-    grid.faces.clear();
-    orlend::scenes::CCamera camera(kEye, kTarget, kUp);
-    camera.SetPerspective(true);
-    camera.SetFieldOfView(kViewAngle);
-    model.SetCamera(camera);
-    std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path)) ? 0 : 1);
-}
-
-// The same grid as a binary little-endian PLY.
-bool WriteGridPly(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const int side = kGrid + 1;
-    std::fprintf(file,
-                 "ply\nformat binary_little_endian 1.0\nelement vertex %d\n"
-                 "property float x\nproperty float y\nproperty float z\n"
-                 "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
-                 side * side, 2 * kGrid * kGrid);
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-        {
-            const float vertex[3] = {static_cast<float>(x), static_cast<float>(y), 0.0f};
-            std::fwrite(vertex, sizeof vertex, 1, file);
-        }
-    }
-    for (int y = 0; y < kGrid; ++y)
-    {
-        for (int x = 0; x < kGrid; ++x)
-        {
-            const int32_t a = y * side + x;
-            const int32_t b = a + 1;
-            const int32_t c = a + side + 1;
-            const int32_t d = a + side;
-            const uint8_t three = 3;
-            const int32_t first[3] = {a, b, c};
-            const int32_t second[3] = {a, c, d};
-            std::fwrite(&three, 1, 1, file);
-            std::fwrite(first, sizeof first, 1, file);
-            std::fwrite(&three, 1, 1, file);
-            std::fwrite(second, sizeof second, 1, file);
-        }
-    }
-    return std::fclose(file) == 0;
-}
-
 struct Fixture
 {
     Fixture()
     {
         model = folder.File("grid.tvo");
         ply = folder.File("grid.ply");
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            SaveGridModel(model);
-        }
-        int status = 0;
-        ready = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                WEXITSTATUS(status) == 0 && WriteGridPly(ply);
+        orlend::scenes::CCamera camera(kEye, kTarget, kUp);
+        camera.SetPerspective(true);
+        camera.SetFieldOfView(kViewAngle);
+        ready = benchsupport::SaveGridModelInChild(model, kGrid, &camera) &&
+                benchsupport::WriteGridPly(ply, kGrid, benchsupport::PlyFaces::kTriangles);
     }
     tarvio::testing::TempFolder folder;
     std::string model;
@@ -186,8 +100,9 @@ ChildFigures RunMeasured(const std::string& command)
 {
     const std::string report = Files().folder.File("measure.txt");
     std::remove(report.c_str());
-    const std::string line = "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quote(Self()) +
-                             " --measure " + Quote(report) + " " + command + " >/dev/null 2>&1";
+    const std::string line = "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                             Quote(benchsupport::SelfPath()) + " --measure " + Quote(report) + " " +
+                             command + " >/dev/null 2>&1";
     ChildFigures figures;
     if (std::system(line.c_str()) != 0)
     {
@@ -200,28 +115,15 @@ ChildFigures RunMeasured(const std::string& command)
     return figures;
 }
 
-// --measure REPORT COMMAND...: runs the command, writes "status seconds peakMB".
+// --measure REPORT COMMAND...: runs the command, writes "status seconds peakMB" (status 0
+// when it exited with 0, else 1). Its standard output is dropped.
 int Measure(int argc, char** argv)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::execvp(argv[3], argv + 3);
-        std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
-    {
-        return 1;
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const benchchild::ChildRun run =
+        benchchild::RunChild(std::vector<std::string>(argv + 3, argv + argc), "/dev/null");
     std::ofstream out(argv[2]);
-    out << (WIFEXITED(status) ? WEXITSTATUS(status) : 128) << " " << seconds << " "
-        << static_cast<double>(usage.ru_maxrss) / 1024.0 << "\n";
-    (void)argc;
+    out << (run.ran ? 0 : 1) << " " << run.wallMs / 1000.0 << " "
+        << static_cast<double>(run.peakKiB) / 1024.0 << "\n";
     return 0;
 }
 
@@ -255,8 +157,8 @@ void BM_ModelToPng(benchmark::State& state)
     ChildFigures figures;
     for (auto _ : state)
     {
-        figures = RunMeasured(Quote(Beside("model_to_png")) + " " + Quote(Files().model) + " " +
-                              Quote(out) + " --size 1024x768");
+        figures = RunMeasured(Quote(benchsupport::Beside("model_to_png")) + " " +
+                              Quote(Files().model) + " " + Quote(out) + " --size 1024x768");
     }
     if (!figures.ran)
     {

@@ -16,7 +16,6 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
-#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "model/CTarvioModel.h"
@@ -52,20 +51,6 @@ enum ModelKind
     kBoxArray = 2,
 };
 
-void Fill(model::CComponent& into, kerneltest::Topology topology)
-{
-    for (model::CEdge* edge : topology.edges)
-    {
-        into.Add(edge);
-    }
-    for (model::CFace* face : topology.faces)
-    {
-        into.Add(face);
-    }
-    topology.edges.clear();
-    topology.faces.clear();
-}
-
 // The model as built, written by the store side and read into a fresh model.
 std::unique_ptr<model::CTarvioModel> WrittenAndRead(int kind)
 {
@@ -78,7 +63,7 @@ std::unique_ptr<model::CTarvioModel> WrittenAndRead(int kind)
             model::CComponentDefinition* box =
                 model::CComponentDefinition::Create(u"Box", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(box, false);
-            Fill(*box, kerneltest::BuildCube());
+            kerneltest::MoveInto(*box, kerneltest::BuildCube());
             for (int index = 0; index < kBoxes; ++index)
             {
                 model::CComponentInstance* instance = box->NewInstance();
@@ -95,7 +80,7 @@ std::unique_ptr<model::CTarvioModel> WrittenAndRead(int kind)
             model::CComponentDefinition* grid =
                 model::CComponentDefinition::Create(u"Grid", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(grid, false);
-            Fill(*grid, kerneltest::BuildGrid(kind == kGrid100 ? 100 : 708));
+            kerneltest::MoveInto(*grid, kerneltest::BuildGrid(kind == kGrid100 ? 100 : 708));
             model::CComponentInstance* instance = grid->NewInstance();
             CTransformation lift;
             lift.SetToTranslation(CVector3d(0, 0, 1));

@@ -9,8 +9,6 @@
 
 #include "appearance/CRenderingOptions.h"
 #include "components/CComponent.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
@@ -48,19 +46,7 @@ struct GridScene
         orlend::model::SetCurrentModel(model);
         {
             orlend::model::UndoRecordingSuspender suspender;
-            kerneltest::Topology grid = kerneltest::BuildGrid(kGrid);
-            orlend::model::CComponent& root = *model->GetRootComponent();
-            for (orlend::model::CEdge* edge : grid.edges)
-            {
-                root.Add(edge);
-            }
-            for (orlend::model::CFace* face : grid.faces)
-            {
-                root.Add(face);
-            }
-            // The root owns them now.
-            grid.edges.clear();
-            grid.faces.clear();
+            kerneltest::MoveInto(*model->GetRootComponent(), kerneltest::BuildGrid(kGrid));
         }
         model->GetRenderingOptions()->SetDisplayMorrelAxes(false);
         view = std::make_unique<orlend::render::CMorrelView>();

@@ -11,28 +11,22 @@
 // shows, and the seconds the grid's model took to clear (its memory given back included).
 //   build/bench/shadows_replace_memory_bench
 
-#include "components/CComponent.h"
+#include "bench/support/ChildProcess.h"
+#include "bench/support/GridModels.h"
 #include "foundation/Preferences.h"
 #include "imageutils/ImageRep.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
 #include "render/EngineStart.h"
 #include "render/api/IDrawingHelper.h"
 #include "shadows/offscreen/RenderBitmapView.h"
-#include "tests/kernel/TopologyBuilders.h"
 #include "tests/support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -43,40 +37,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kRounds = 2;
 
-void SaveGridModel(const std::string& path, int side)
-{
-    orlend::model::InitializeModelKernel();
-    orlend::model::CTarvioModel model;
-    orlend::model::UndoRecordingSuspender suspender;
-    kerneltest::Topology grid = kerneltest::BuildGrid(side);
-    orlend::model::CComponent& root = *model.GetRootComponent();
-    for (orlend::model::CEdge* edge : grid.edges)
-    {
-        root.Add(edge);
-    }
-    for (orlend::model::CFace* face : grid.faces)
-    {
-        root.Add(face);
-    }
-    grid.edges.clear();
-    grid.faces.clear();
-    std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path)) ? 0 : 1);
-}
-
-// Runs the body in a forked child, which ends with the body's answer as its status.
-template <class Body>
-bool RunInChild(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        std::_Exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 // Both models, each saved by a child process, so that this process, which the measuring
 // children are forked from, holds none of their memory.
 struct Fixture
@@ -85,18 +45,8 @@ struct Fixture
     {
         large = folder.File("grid708.tvo");
         small = folder.File("grid7.tvo");
-        ready = RunInChild(
-                    [&]
-                    {
-                        SaveGridModel(large, kLargeGrid);
-                        return false;
-                    }) &&
-                RunInChild(
-                    [&]
-                    {
-                        SaveGridModel(small, kSmallGrid);
-                        return false;
-                    });
+        ready = benchsupport::SaveGridModelInChild(large, kLargeGrid) &&
+                benchsupport::SaveGridModelInChild(small, kSmallGrid);
     }
     tarvio::testing::TempFolder folder;
     std::string large;
@@ -112,16 +62,7 @@ Fixture& Files()
 
 double ResidentMB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmRSS:", 0) == 0)
-        {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
+    return benchsupport::StatusBytes("VmRSS") / (1024.0 * 1024.0);
 }
 
 // Reads the file into the model, which is cleared first as the program clears its document's
@@ -188,15 +129,8 @@ struct Figures
 // (none: the small model alone, the anchor).
 bool MeasureInChild(int rounds, Figures& figures)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
+    const auto measure = [rounds]
     {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
         Figures measured;
         orlend::model::InitializeModelKernel();
         orlend::render::StartEngine();
@@ -216,19 +150,11 @@ bool MeasureInChild(int rounds, Figures& figures)
         }
         measured.smallMB = rounds > 0 ? measured.roundMB[rounds - 1] : measured.smallMB;
         measured.ran = ok;
-        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
-        // The process ends here: the model's teardown and the engine's stop are no part of
-        // what is measured.
-        std::_Exit(sent && ok ? 0 : 1);
-    }
-    ::close(channel[1]);
-    const bool received =
-        child > 0 && ::read(channel[0], &figures, sizeof figures) == sizeof figures;
-    ::close(channel[0]);
-    int status = 0;
-    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
-    return received && exited && figures.ran;
+        // The process ends after this: the model's teardown and the engine's stop are no part
+        // of what is measured.
+        return measured;
+    };
+    return benchsupport::RunInNewProcess(measure, figures) && figures.ran;
 }
 
 void BM_SmallModelAfterGrid(benchmark::State& state)

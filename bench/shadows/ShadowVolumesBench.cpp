@@ -14,7 +14,6 @@
 #include "components/CComponentDefinition.h"
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
-#include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
 #include "model/CTarvioModel.h"
@@ -57,7 +56,7 @@ struct BenchModel
             model::CComponentDefinition* definition =
                 model::CComponentDefinition::Create(u"Box", model::kDefinitionComponent);
             root.GetDefinitionList()->AddDefinition(definition, false);
-            Fill(*definition, kerneltest::BuildCube());
+            kerneltest::MoveInto(*definition, kerneltest::BuildCube());
             for (int index = 0; index < kBoxes; ++index)
             {
                 model::CComponentInstance* instance = definition->NewInstance();
@@ -70,7 +69,7 @@ struct BenchModel
         }
         else
         {
-            Fill(root, kerneltest::BuildGrid(kGrid));
+            kerneltest::MoveInto(root, kerneltest::BuildGrid(kGrid));
         }
         view.answers.model = model.get();
         view.answers.renderingOptions = model->GetRenderingOptions();
@@ -80,20 +79,6 @@ struct BenchModel
         context.lightDirectionCopy = context.lightDirection;
         context.groundPlane = geometry::CPlane3d(0, 0, 1, 1);
         context.viewLine = geometry::CLine3d(CPoint3d(-50, -50, 80), CVector3d(1, 1, -1));
-    }
-
-    static void Fill(model::CComponent& into, kerneltest::Topology topology)
-    {
-        for (model::CEdge* edge : topology.edges)
-        {
-            into.Add(edge);
-        }
-        for (model::CFace* face : topology.faces)
-        {
-            into.Add(face);
-        }
-        topology.edges.clear();
-        topology.faces.clear();
     }
 
     std::unique_ptr<model::CTarvioModel> model;

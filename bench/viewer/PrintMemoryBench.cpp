@@ -8,7 +8,8 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/viewer_print_memory_bench
 
-#include "bench/viewer/ChildRun.h"
+#include "bench/support/ChildProcess.h"
+#include "bench/support/ChildRun.h"
 #include "model/CPrintOptions.h"
 #include "model/CTarvioModel.h"
 #include "render/CMorrelView.h"
@@ -23,12 +24,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/app.h>
@@ -40,21 +38,6 @@ namespace
 // The on-screen view the print is made from, as the viewer's first frame on 1280 x 1024.
 constexpr int kViewWidth = 1170;
 constexpr int kViewHeight = 842;
-
-std::string Self()
-{
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one;
-}
 
 // The child's side: prints the model's page into the file and writes the image sizes and
 // the time to standard output.
@@ -154,21 +137,19 @@ int main(int argc, char** argv)
     setenv("TARVIO_REGISTRY_DIR", folder.c_str(), 1);
     const std::string model = folder + "/scene.tvo";
     // In a child, so that this process stays small.
-    const pid_t writer = fork();
-    if (writer == 0)
-    {
-        orlend::model::InitializeModelKernel();
-        std::_Exit(exporttest::WriteSceneModel(model) ? 0 : 1);
-    }
-    int written = 0;
-    if (writer <= 0 || waitpid(writer, &written, 0) != writer || !WIFEXITED(written) ||
-        WEXITSTATUS(written) != 0)
+    const bool written = benchsupport::RunInChild(
+        [&]
+        {
+            orlend::model::InitializeModelKernel();
+            return exporttest::WriteSceneModel(model);
+        });
+    if (!written)
     {
         std::fprintf(stderr, "viewer_print_memory_bench: cannot write the model\n");
         return 1;
     }
 
-    std::printf("load average before: %s\n", LoadAverage().c_str());
+    std::printf("load average before: %s\n", benchsupport::LoadAverage().c_str());
     std::printf("%-5s %-24s %12s %12s %12s %12s %8s\n", "DPI", "", "peak MiB", "image MiB",
                 "wall ms", "gs peak MiB", "ratio");
     const std::string out = folder + "/out.txt";
@@ -176,7 +157,8 @@ int main(int argc, char** argv)
     for (int dpi : {300, 600})
     {
         const std::string ps = folder + "/page" + std::to_string(dpi) + ".ps";
-        const Child print = RunChild({Self(), "--print", std::to_string(dpi), model, ps}, out);
+        const Child print =
+            RunChild({benchsupport::SelfPath(), "--print", std::to_string(dpi), model, ps}, out);
         int imageWidth = 0;
         int imageHeight = 0;
         int pictureWidth = 0;
@@ -212,7 +194,7 @@ int main(int argc, char** argv)
         }
         std::remove(ps.c_str());
     }
-    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("load average after: %s\n", benchsupport::LoadAverage().c_str());
     std::filesystem::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }

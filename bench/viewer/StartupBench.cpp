@@ -21,7 +21,9 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
-#include "bench/viewer/ChildRun.h"
+#include "bench/support/ChildProcess.h"
+#include "bench/support/ChildRun.h"
+#include "bench/support/GridModels.h"
 #include "components/CComponent.h"
 #include "foundation/RegistryAccess.h"
 #include "kernel/CEdge.h"
@@ -66,94 +68,19 @@ constexpr int kRuns = 5;
 constexpr int kViewWidth = 1170;
 constexpr int kViewHeight = 842;
 
-std::string Beside(const std::string& name)
-{
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string self = length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one;
-}
-
 // Writes the model in a child process, so the parent stays small; false when it failed.
 bool WriteModel(const std::string& path, int grid)
 {
-    const pid_t pid = fork();
-    if (pid == 0)
+    if (grid == 0)
     {
-        orlend::model::InitializeModelKernel();
-        orlend::model::CTarvioModel model;
-        {
-            orlend::model::UndoRecordingSuspender suspender;
-            if (grid > 0)
-            {
-                kerneltest::Topology topology = kerneltest::BuildGrid(grid);
-                for (orlend::model::CEdge* edge : topology.edges)
-                {
-                    model.GetRootComponent()->Add(edge);
-                }
-                for (orlend::model::CFace* face : topology.faces)
-                {
-                    model.GetRootComponent()->Add(face);
-                }
-                topology.edges.clear();
-                topology.faces.clear();
-                orlend::scenes::CCamera camera(
-                    orlend::geometry::CPoint3d(-0.3 * grid, -0.5 * grid, 0.6 * grid),
-                    orlend::geometry::CPoint3d(0.5 * grid, 0.5 * grid, 0),
-                    orlend::geometry::CVector3d(0, 0, 1));
-                camera.SetPerspective(true);
-                camera.SetFieldOfView(35.0);
-                model.SetCamera(camera);
-            }
-        }
-        std::_Exit(model.SaveToFile(orlend::utils::orlend_ustring(path)) ? 0 : 1);
+        return benchsupport::SaveGridModelInChild(path, 0);
     }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
-bool WritePly(const std::string& path, int grid)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const int side = grid + 1;
-    std::fprintf(file,
-                 "ply\nformat binary_little_endian 1.0\nelement vertex %d\n"
-                 "property float x\nproperty float y\nproperty float z\n"
-                 "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
-                 side * side, grid * grid);
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-        {
-            const float vertex[3] = {static_cast<float>(x), static_cast<float>(y), 0.0f};
-            std::fwrite(vertex, sizeof vertex, 1, file);
-        }
-    }
-    for (int y = 0; y < grid; ++y)
-    {
-        for (int x = 0; x < grid; ++x)
-        {
-            const uint8_t four = 4;
-            const int32_t quad[4] = {y * side + x, y * side + x + 1, (y + 1) * side + x + 1,
-                                     (y + 1) * side + x};
-            std::fwrite(&four, 1, 1, file);
-            std::fwrite(quad, sizeof quad, 1, file);
-        }
-    }
-    return std::fclose(file) == 0;
+    orlend::scenes::CCamera camera(orlend::geometry::CPoint3d(-0.3 * grid, -0.5 * grid, 0.6 * grid),
+                                   orlend::geometry::CPoint3d(0.5 * grid, 0.5 * grid, 0),
+                                   orlend::geometry::CVector3d(0, 0, 1));
+    camera.SetPerspective(true);
+    camera.SetFieldOfView(35.0);
+    return benchsupport::SaveGridModelInChild(path, grid, &camera);
 }
 
 struct Run
@@ -383,7 +310,7 @@ bool ReportReachesListener(const std::string& folder, const std::string& model,
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
         listen(listener, 4) == 0 &&
-        MakeProgramFolder(Beside("../bin"), folder,
+        MakeProgramFolder(benchsupport::Beside("../bin"), folder,
                           DataFileNamingPort(shipped, ntohs(address.sin_port))))
     {
         const pid_t pid = fork();
@@ -478,15 +405,8 @@ size_t HeapInUse()
 // built, per face; -1 on failure.
 double SceneGraphBytesPerFace(int grid)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
+    const auto measure = [grid]
     {
-        return -1.0;
-    }
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        ::close(pipeEnds[0]);
         Vor::Core::vlSetDefaultMemoryPoolClassName("vlMallocMemoryPool");
         Vor::Core::vlRefVelmora(3710);
         orlend::model::InitializeModelKernel();
@@ -496,19 +416,10 @@ double SceneGraphBytesPerFace(int grid)
             orlend::model::UndoRecordingSuspender suspender;
             kerneltest::Topology topology = kerneltest::BuildGrid(grid);
             orlend::model::CComponent* root = model->GetRootComponent();
-            for (orlend::model::CEdge* edge : topology.edges)
-            {
-                root->Add(edge);
-            }
-            for (orlend::model::CFace* face : topology.faces)
-            {
-                root->Add(face);
-            }
             const size_t faces = topology.faces.size();
             const std::vector<orlend::model::CEdge*> edges = topology.edges;
             const std::vector<orlend::model::CFace*> faceList = topology.faces;
-            topology.edges.clear();
-            topology.faces.clear();
+            kerneltest::MoveInto(*root, topology);
             const size_t before = HeapInUse();
             Vor::Core::vlSmartPointer<Vor::Sg::vlNode> faceRoot;
             Vor::Core::vlSmartPointer<Vor::Sg::vlGroup> edgeRoot;
@@ -540,22 +451,10 @@ double SceneGraphBytesPerFace(int grid)
                 perFace = static_cast<double>(after - before) / static_cast<double>(faces);
             }
         }
-        const ssize_t written = ::write(pipeEnds[1], &perFace, sizeof perFace);
-        std::_Exit(written == static_cast<ssize_t>(sizeof perFace) ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
+        return perFace;
+    };
     double perFace = -1.0;
-    if (pid < 0 || ::read(pipeEnds[0], &perFace, sizeof perFace) != sizeof perFace)
-    {
-        perFace = -1.0;
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (pid > 0)
-    {
-        waitpid(pid, &status, 0);
-    }
-    return perFace;
+    return benchsupport::RunInNewProcess(measure, perFace) ? perFace : -1.0;
 }
 
 int main()
@@ -594,16 +493,18 @@ int main()
     const std::string ply = folder + "/grid708.ply";
     const std::string smallPly = folder + "/grid100.ply";
     if (!WriteModel(empty, 0) || !WriteModel(small, 100) || !WriteModel(large, 708) ||
-        !WritePly(ply, 708) || !WritePly(smallPly, 100))
+        !benchsupport::WriteGridPly(ply, 708, benchsupport::PlyFaces::kQuads) ||
+        !benchsupport::WriteGridPly(smallPly, 100, benchsupport::PlyFaces::kQuads))
     {
         std::fprintf(stderr, "viewer_startup_bench: cannot write the models\n");
         return 1;
     }
-    std::printf("load average before: %s\n", LoadAverage().c_str());
+    std::printf("load average before: %s\n", benchsupport::LoadAverage().c_str());
     const std::string out = folder + "/out.txt";
-    const Figures anchor = Measure("wx GL canvas, one swap", {Beside("wx_first_swap")}, out);
+    const Figures anchor =
+        Measure("wx GL canvas, one swap", {benchsupport::Beside("wx_first_swap")}, out);
     setenv("TARVIO_BENCH_FIRST_FRAME", "1", 1);
-    const std::string viewer = Beside("../bin/tarvio-viewer");
+    const std::string viewer = benchsupport::Beside("../bin/tarvio-viewer");
     const Figures rows[] = {
         Measure("viewer, empty model", {viewer, empty}, out),
         Measure("viewer, 100 x 100 grid", {viewer, small}, out),
@@ -612,20 +513,21 @@ int main()
 
     // The toolbar images' share of the start-up, beside rsvg-convert per image at the large
     // toolbar size of a 96 DPI screen (24 pixels times 1.34).
-    const std::vector<std::string> images = ToolbarImages(Beside("../bin/images"));
+    const std::vector<std::string> images = ToolbarImages(benchsupport::Beside("../bin/images"));
     const double rsvg = MeasureRsvgConvert(images, 32, folder);
 
     // The data file naming a closed port, against the shipped one, both from a program
     // folder of their own.
-    const std::string shipped = Beside("../bin/support/Tarvio.dat");
+    const std::string shipped = benchsupport::Beside("../bin/support/Tarvio.dat");
     std::ifstream shippedIn(shipped, std::ios::binary);
     const std::string shippedText((std::istreambuf_iterator<char>(shippedIn)),
                                   std::istreambuf_iterator<char>());
     const int closedPort = ClosedLoopbackPort();
     Figures shippedDat;
     Figures closedDat;
-    if (closedPort > 0 && MakeProgramFolder(Beside("../bin"), folder + "/shipped", shippedText) &&
-        MakeProgramFolder(Beside("../bin"), folder + "/closed",
+    if (closedPort > 0 &&
+        MakeProgramFolder(benchsupport::Beside("../bin"), folder + "/shipped", shippedText) &&
+        MakeProgramFolder(benchsupport::Beside("../bin"), folder + "/closed",
                           DataFileNamingPort(shipped, closedPort)))
     {
         const Pair pair = MeasurePair({folder + "/shipped/tarvio-viewer", empty},
@@ -721,7 +623,7 @@ int main()
     }
     std::printf("usage report reaches a loopback listener named by the data file: %s\n",
                 reached ? "yes" : "no");
-    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("load average after: %s\n", benchsupport::LoadAverage().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -1707,9 +1707,13 @@ class TrayTour : public UnderWindowManager
 {
 protected:
     // The frame on the tour model at a known size and place; 0 when it did not come.
-    Window StartOnModel(Program& program)
+    Window StartOnModel(Program& program) { return StartPlaced(program, "tour"); }
+
+    // The frame whose title holds the text, at 1100 x 820 at (60, 50), its place on the screen
+    // in placed; 0 when it did not come.
+    Window StartPlaced(Program& program, const std::string& title)
     {
-        const Window frame = WaitForTitled(program, "tour");
+        const Window frame = WaitForTitled(program, title);
         if (frame == 0)
         {
             return 0;
@@ -1772,6 +1776,22 @@ protected:
         return state;
     }
 
+    // The view read until it shows whole (every tray out of its way), which is expected.
+    ViewState ExpectWholeView(Program& program, Window frame, const std::string& step)
+    {
+        const ViewState state = ReadView(program, frame, true, step);
+        EXPECT_TRUE(state.whole) << step << ": " << state.farOff << " of the view far off";
+        return state;
+    }
+
+    // The view read once, expected to have the slid-out tray over a part of it.
+    ViewState ExpectTrayOverView(Program& program, Window frame, const std::string& step)
+    {
+        const ViewState state = ReadView(program, frame, false, step);
+        EXPECT_GT(state.farOff, 0.1) << step << ": the tray lies over the view";
+        return state;
+    }
+
     void ClickAt(int x, int y)
     {
         Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
@@ -1813,37 +1833,30 @@ TEST_F(TrayTour, ThePinHidesTheTrayBesideItsTabAndDocksItAgainOverRestarts)
         const Window frame = StartOnModel(program);
         ASSERT_NE(frame, 0u) << program.Errors();
         ASSERT_EQ(placed.size(), 4u);
-        docked = ReadView(program, frame, true, "docked");
-        EXPECT_TRUE(docked.whole) << docked.farOff;
+        docked = ExpectWholeView(program, frame, "docked");
 
         ClickAt(PinX(), PinY());
         ASSERT_TRUE(program.Running()) << program.Errors();
         EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "no window of its own";
-        hidden = ReadView(program, frame, true, "pinned");
+        hidden = ExpectWholeView(program, frame, "pinned");
         EXPECT_GT(hidden.width, docked.width + 150) << "the view takes the tray's place";
         EXPECT_EQ(hidden.height, docked.height);
-        EXPECT_TRUE(hidden.whole) << hidden.farOff;
 
         // The tab slides it out over the view's right part; the pointer rests on the tab.
         ClickAt(RightTabX(), TabY());
-        const ViewState out = ReadView(program, frame, false, "slid-out");
-        EXPECT_EQ(out.width, hidden.width);
-        EXPECT_GT(out.farOff, 0.1) << "the tray lies over the view";
+        EXPECT_EQ(ExpectTrayOverView(program, frame, "slid-out").width, hidden.width);
         EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty());
 
         // A click in the view slides it in: the whole view shows.
         ClickAt(ViewX(), ViewY());
-        const ViewState in = ReadView(program, frame, true, "clicked-view");
-        EXPECT_EQ(in.width, hidden.width);
-        EXPECT_TRUE(in.whole) << in.farOff;
+        EXPECT_EQ(ExpectWholeView(program, frame, "clicked-view").width, hidden.width);
 
         // Out again, and the pointer leaving for the toolbars slides it in by itself.
         ClickAt(RightTabX(), TabY());
-        EXPECT_GT(ReadView(program, frame, false, "slid-out-again").farOff, 0.1);
+        ExpectTrayOverView(program, frame, "slid-out-again");
         Xdo("mousemove " + std::to_string(placed[0] + 300) + " " + std::to_string(placed[1] + 40));
         Pause(1500);
-        const ViewState left = ReadView(program, frame, true, "pointer-left");
-        EXPECT_TRUE(left.whole) << left.farOff;
+        ExpectWholeView(program, frame, "pointer-left");
         CloseAndWait(program, frame);
     }
     TarvioRegistryForget();
@@ -1853,18 +1866,16 @@ TEST_F(TrayTour, ThePinHidesTheTrayBesideItsTabAndDocksItAgainOverRestarts)
         Program again({ProgramPath(), model}, Home("out-pin2.txt"), Home("err-pin2.txt"));
         const Window frame = StartOnModel(again);
         ASSERT_NE(frame, 0u) << again.Errors();
-        const ViewState restarted = ReadView(again, frame, true, "restarted-hidden");
-        EXPECT_EQ(restarted.width, hidden.width) << "still auto-hidden";
-        EXPECT_TRUE(restarted.whole) << "not over the view: " << restarted.farOff;
+        EXPECT_EQ(ExpectWholeView(again, frame, "restarted-hidden").width, hidden.width)
+            << "still auto-hidden";
         EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty());
         ClickAt(RightTabX(), TabY());
-        EXPECT_GT(ReadView(again, frame, false, "restarted-slid-out").farOff, 0.1);
+        ExpectTrayOverView(again, frame, "restarted-slid-out");
         Xdo("mousemove " + std::to_string(SlidPinX()) + " " + std::to_string(SlidPinY()));
         Pause(300);
         ClickAt(SlidPinX(), SlidPinY());
-        const ViewState redocked = ReadView(again, frame, true, "docked-again");
-        EXPECT_EQ(redocked.width, docked.width) << "docked where it was";
-        EXPECT_TRUE(redocked.whole) << redocked.farOff;
+        EXPECT_EQ(ExpectWholeView(again, frame, "docked-again").width, docked.width)
+            << "docked where it was";
         EXPECT_TRUE(Titled(again.Pid(), "Default Tray").empty());
         CloseAndWait(again, frame);
     }
@@ -1873,9 +1884,8 @@ TEST_F(TrayTour, ThePinHidesTheTrayBesideItsTabAndDocksItAgainOverRestarts)
         Program third({ProgramPath(), model}, Home("out-pin3.txt"), Home("err-pin3.txt"));
         const Window frame = StartOnModel(third);
         ASSERT_NE(frame, 0u) << third.Errors();
-        const ViewState restarted = ReadView(third, frame, true, "restarted-docked");
-        EXPECT_EQ(restarted.width, docked.width) << "docked after the restart";
-        EXPECT_TRUE(restarted.whole) << restarted.farOff;
+        EXPECT_EQ(ExpectWholeView(third, frame, "restarted-docked").width, docked.width)
+            << "docked after the restart";
         CloseAndWait(third, frame);
     }
 }
@@ -1894,14 +1904,8 @@ TEST_F(TrayTour, ATrayDockedOnTheLeftKeepsItsTabThereOverARestart)
     ViewState hidden;
     {
         Program program({ProgramPath()}, Home("out-left1.txt"), Home("err-left1.txt"));
-        const Window frame = WaitForTitled(program, "unnamed");
+        const Window frame = StartPlaced(program, "unnamed");
         ASSERT_NE(frame, 0u) << program.Errors();
-        Pause(1000);
-        const std::string id = std::to_string(frame);
-        Xdo("windowsize --sync " + id + " 1100 820");
-        Xdo("windowmove --sync " + id + " 60 50");
-        Pause(1200);
-        placed = ScreenRectangle(display, frame);
         ASSERT_EQ(placed.size(), 4u);
         Drag(placed[0] + 800, placed[1] + 69, placed[0] + 300, placed[1] + 200);
         const std::vector<Window> floating = Titled(program.Pid(), "Default Tray");
@@ -1911,23 +1915,20 @@ TEST_F(TrayTour, ATrayDockedOnTheLeftKeepsItsTabThereOverARestart)
         Drag(rectangle[0] + rectangle[2] / 2, rectangle[1] + 7, placed[0] + 3, placed[1] + 400);
         Pause(800);
         ASSERT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "docked on the left";
-        docked = ReadView(program, frame, true, "left-docked");
-        EXPECT_TRUE(docked.whole) << docked.farOff;
+        docked = ExpectWholeView(program, frame, "left-docked");
 
         const std::vector<int> pin = at(304, 333);
         ClickAt(pin[0], pin[1]);
         EXPECT_TRUE(Titled(program.Pid(), "Default Tray").empty()) << "no window of its own";
-        hidden = ReadView(program, frame, true, "left-pinned");
+        hidden = ExpectWholeView(program, frame, "left-pinned");
         EXPECT_GT(hidden.width, docked.width + 150) << "the view takes the tray's place";
-        EXPECT_TRUE(hidden.whole) << hidden.farOff;
+        // Out over the view's left part.
         const std::vector<int> tab = at(12, 108);
         ClickAt(tab[0], tab[1]);
-        EXPECT_GT(ReadView(program, frame, false, "left-slid-out").farOff, 0.1)
-            << "the tray lies over the view's left part";
+        ExpectTrayOverView(program, frame, "left-slid-out");
         const std::vector<int> view = at(800, 500);
         ClickAt(view[0], view[1]);
-        const ViewState in = ReadView(program, frame, true, "left-clicked-view");
-        EXPECT_TRUE(in.whole) << in.farOff;
+        ExpectWholeView(program, frame, "left-clicked-view");
         CloseAndWait(program, frame);
     }
     TarvioRegistryForget();
@@ -1937,17 +1938,15 @@ TEST_F(TrayTour, ATrayDockedOnTheLeftKeepsItsTabThereOverARestart)
     Pause(1500);
     placed = ScreenRectangle(display, frame);
     ASSERT_EQ(placed.size(), 4u);
-    const ViewState restarted = ReadView(again, frame, true, "left-restarted");
-    EXPECT_EQ(restarted.width, hidden.width) << "still auto-hidden";
-    EXPECT_TRUE(restarted.whole) << restarted.farOff;
+    EXPECT_EQ(ExpectWholeView(again, frame, "left-restarted").width, hidden.width)
+        << "still auto-hidden";
     const std::vector<int> tab = at(12, 108);
     ClickAt(tab[0], tab[1]);
-    EXPECT_GT(ReadView(again, frame, false, "left-restarted-slid-out").farOff, 0.1);
+    ExpectTrayOverView(again, frame, "left-restarted-slid-out");
     const std::vector<int> pin = at(382, 72);
     ClickAt(pin[0], pin[1]);
-    const ViewState redocked = ReadView(again, frame, true, "left-docked-again");
-    EXPECT_EQ(redocked.width, docked.width) << "docked on the left again";
-    EXPECT_TRUE(redocked.whole) << redocked.farOff;
+    EXPECT_EQ(ExpectWholeView(again, frame, "left-docked-again").width, docked.width)
+        << "docked on the left again";
     CloseAndWait(again, frame);
 }
 

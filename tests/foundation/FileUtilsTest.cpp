@@ -5,11 +5,11 @@
 #include "platform/win32/WinCrt.h"
 #include "tests/foundation/FileTestSupport.h"
 #include "tests/foundation/TableTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
@@ -22,25 +22,7 @@ namespace foundation_tests
 namespace
 {
 
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(listing))
-        {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-            {
-                names.push_back(name);
-            }
-        }
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using tarvio::testing::TempFolder;
 
 } // namespace
 
@@ -117,7 +99,7 @@ TEST_F(FileTest, WholeFileRoundTrip)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(read.get()), count), bytes);
     EXPECT_EQ(read[count], 0);
     // No temporary file stays behind.
-    EXPECT_EQ(Names(m_home.Root()),
+    EXPECT_EQ(TempFolder::EntriesOf(m_home.Root()),
               (std::vector<std::string>{"data.bin", "home", "registry", "tmp"}));
 
     WriteBytes(Path("empty"), "");
@@ -140,7 +122,8 @@ TEST_F(FileTest, WholeFileWithTheLongestNameIsReplaced)
     std::unique_ptr<uint8_t[]> read(ReadWholeFile(WidePath(name.c_str()), &count));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(read.get())), "second");
-    EXPECT_EQ(Names(m_home.Root()), (std::vector<std::string>{"home", "registry", "tmp", name}));
+    EXPECT_EQ(TempFolder::EntriesOf(m_home.Root()),
+              (std::vector<std::string>{"home", "registry", "tmp", name}));
 }
 
 TEST_F(FileTest, WholeFileReplacesReadOnlyFile)
@@ -176,7 +159,7 @@ TEST_F(FileTest, FailedWholeFileWriteKeepsTheOldFile)
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(Path("a.txt")), "old contents");
-    EXPECT_EQ(Names(m_home.Root()),
+    EXPECT_EQ(TempFolder::EntriesOf(m_home.Root()),
               (std::vector<std::string>{"a.txt", "folder", "home", "registry", "tmp"}));
 
     // A full device is written in place, never replaced by a rename.

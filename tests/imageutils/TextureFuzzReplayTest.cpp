@@ -5,12 +5,11 @@
 #include "imageutils/ImageLibrary.h"
 #include "tests/imageutils/ImageFixtures.h"
 #include "tests/imageutils/fuzz/TextureDecodeCheck.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,19 +23,13 @@ TEST(TextureFuzzReplay, EveryCorpusFileAndItsCutsDecodeOrFail)
 {
     InitImageLibrary();
     const char* root = std::getenv("TARVIO_SOURCE_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(root != nullptr ? root : ".") / "tests/fixtures/imageutils/texture";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    const std::string folder =
+        std::string(root != nullptr ? root : ".") + "/tests/fixtures/imageutils/texture";
+    const std::vector<std::string> names = tarvio::testing::TempFolder::EntriesOf(folder);
+    ASSERT_GE(names.size(), 8u) << "a seed of each texture type at least";
+    for (const std::string& name : names)
     {
-        files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 8u) << "a seed of each texture type at least";
-    for (const auto& path : files)
-    {
-        const Bytes whole = ReadFile(path.string());
-        const std::string name = path.filename().string();
+        const Bytes whole = ReadFile(folder + "/" + name);
         EXPECT_TRUE(imageutils_tests::CheckTextureInput(whole.data(), whole.size())) << name;
         const size_t step = whole.size() > 2000 ? 97 : 3;
         for (size_t cut = 1; cut < whole.size(); cut += step)

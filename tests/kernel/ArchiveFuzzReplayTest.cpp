@@ -3,14 +3,12 @@
 // anything but a kernel exception, or leave objects alive.
 
 #include "tests/kernel/fuzz/ArchiveFuzzTarget.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,36 +17,17 @@ namespace kerneltest
 namespace
 {
 
-std::vector<std::string> CorpusFiles()
+TEST(ArchiveFuzzCorpus, EveryInputAndEveryCutOfItReadsSafely)
 {
     const char* source = std::getenv("TARVIO_SOURCE_DIR");
     const std::string folder =
         std::string(source != nullptr ? source : ".") + "/tests/fixtures/kernel/archive";
-    std::vector<std::string> files;
-    if (DIR* directory = ::opendir(folder.c_str()))
+    const std::vector<std::string> names = tarvio::testing::TempFolder::EntriesOf(folder);
+    ASSERT_FALSE(names.empty()) << "the corpus folder is missing";
+    for (const std::string& name : names)
     {
-        while (const dirent* entry = ::readdir(directory))
-        {
-            if (entry->d_name[0] != '.')
-            {
-                files.push_back(folder + "/" + entry->d_name);
-            }
-        }
-        ::closedir(directory);
-    }
-    return files;
-}
-
-TEST(ArchiveFuzzCorpus, EveryInputAndEveryCutOfItReadsSafely)
-{
-    const std::vector<std::string> files = CorpusFiles();
-    ASSERT_FALSE(files.empty()) << "the corpus folder is missing";
-    for (const std::string& path : files)
-    {
-        std::ifstream stream(path, std::ios::binary);
-        std::stringstream contents;
-        contents << stream.rdbuf();
-        const std::string data = contents.str();
+        const std::string path = folder + "/" + name;
+        const std::string data = tarvio::testing::ReadWholeFile(path);
         const size_t stride = data.size() <= 4096 ? 1 : data.size() / 64;
         for (size_t length = 0; length <= data.size();
              length = length == data.size() ? length + 1 : std::min(length + stride, data.size()))

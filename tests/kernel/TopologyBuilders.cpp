@@ -161,6 +161,25 @@ Topology BuildCube()
     return cube;
 }
 
+void MoveInto(orlend::model::CComponent& into, Topology& topology)
+{
+    for (orlend::model::CEdge* edge : topology.edges)
+    {
+        into.Add(edge);
+    }
+    for (orlend::model::CFace* face : topology.faces)
+    {
+        into.Add(face);
+    }
+    topology.edges.clear();
+    topology.faces.clear();
+}
+
+void MoveInto(orlend::model::CComponent& into, Topology&& topology)
+{
+    MoveInto(into, topology);
+}
+
 void AddBox(orlend::model::CComponent& into, const orlend::geometry::CPoint3d& low,
             const orlend::geometry::CPoint3d& high)
 {
@@ -188,16 +207,7 @@ void AddBox(orlend::model::CComponent& into, const orlend::geometry::CPoint3d& l
         face->GetOuterLoop()->GetVertexPositions(corners.data());
         face->SetPlane(orlend::geometry::CPlane3d(corners[0], face->GetPlane().GetNormal()));
     }
-    for (orlend::model::CEdge* edge : cube.edges)
-    {
-        into.Add(edge);
-    }
-    for (orlend::model::CFace* face : cube.faces)
-    {
-        into.Add(face);
-    }
-    cube.edges.clear();
-    cube.faces.clear();
+    MoveInto(into, cube);
 }
 
 Topology BuildGrid(int n)

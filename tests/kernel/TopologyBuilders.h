@@ -63,6 +63,12 @@ struct Topology
     std::vector<orlend::model::CEdge*> edges;
 };
 
+// Puts the topology's edges, then its faces, into the component, whose they are from then on;
+// the topology's lists are left empty. Undo recording is left to the caller.
+void MoveInto(orlend::model::CComponent& into, Topology& topology);
+// The same for a topology made for it, e.g. MoveInto(root, BuildGrid(100)).
+void MoveInto(orlend::model::CComponent& into, Topology&& topology);
+
 // The unit cube: 8 vertices, 12 edges, 6 square faces with outward normals, each built
 // from its edge array.
 Topology BuildCube();

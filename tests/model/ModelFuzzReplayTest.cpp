@@ -4,14 +4,14 @@
 
 #include "kernel/LargeStack.h"
 #include "tests/model/fuzz/ModelFuzzTarget.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace modeltest
 {
@@ -26,20 +26,10 @@ Inputs KeptCorpus()
     const std::string folder =
         std::string(source != nullptr ? source : ".") + "/tests/fixtures/model/file";
     Inputs inputs;
-    if (DIR* directory = ::opendir(folder.c_str()))
+    for (const std::string& name : tarvio::testing::TempFolder::EntriesOf(folder))
     {
-        while (const dirent* entry = ::readdir(directory))
-        {
-            if (entry->d_name[0] != '.')
-            {
-                std::ifstream stream(folder + "/" + entry->d_name, std::ios::binary);
-                std::stringstream contents;
-                contents << stream.rdbuf();
-                const std::string data = contents.str();
-                inputs.emplace_back(entry->d_name, std::vector<uint8_t>(data.begin(), data.end()));
-            }
-        }
-        ::closedir(directory);
+        const std::string data = tarvio::testing::ReadWholeFile(folder + "/" + name);
+        inputs.emplace_back(name, std::vector<uint8_t>(data.begin(), data.end()));
     }
     return inputs;
 }

@@ -7,8 +7,6 @@
 #include "components/CComponent.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
@@ -95,17 +93,7 @@ protected:
         m_view->SetDrawingHelper(m_helper);
         const orlend::model::UndoRecordingSuspender suspender;
         orlend::model::CComponent& root = *m_model->GetRootComponent();
-        kerneltest::Topology cube = kerneltest::BuildCube();
-        for (orlend::model::CEdge* edge : cube.edges)
-        {
-            root.Add(edge);
-        }
-        for (orlend::model::CFace* face : cube.faces)
-        {
-            root.Add(face);
-        }
-        cube.edges.clear();
-        cube.faces.clear();
+        kerneltest::MoveInto(root, kerneltest::BuildCube());
         m_model->GetRenderingOptions()->SetRenderMode(2);
         orlend::appearance::CShadowInfo* info = m_model->GetShadowInfo();
         info->SetDisplayShadows(true);

@@ -132,16 +132,7 @@ void TranslucentMaterial(orlend::model::CTarvioModel& model)
     kerneltest::BuildPolygonFace(
         glass, {CPoint3d(-3, 0, 0), CPoint3d(3, 0, 0), CPoint3d(3, 0, 4), CPoint3d(-3, 0, 4)}, {},
         CVector3d(0, -1, 0));
-    for (orlend::model::CEdge* edge : glass.edges)
-    {
-        pane->Add(edge);
-    }
-    for (orlend::model::CFace* face : glass.faces)
-    {
-        pane->Add(face);
-    }
-    glass.faces.clear();
-    glass.edges.clear();
+    kerneltest::MoveInto(*pane, glass);
     orlend::model::CComponentInstance* instance = pane->NewInstance();
     root.Add(instance);
     CMaterial blue;

@@ -12,8 +12,6 @@
 #include "foundation/Preferences.h"
 #include "geometry/CTransformation.h"
 #include "imageutils/ImageRep.h"
-#include "kernel/CEdge.h"
-#include "kernel/CFace.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/CMorrelView.h"
@@ -386,18 +384,7 @@ protected:
         orlend::model::SetCurrentModel(m_model);
         {
             const orlend::model::UndoRecordingSuspender suspender;
-            kerneltest::Topology grid = kerneltest::BuildGrid(kCells);
-            orlend::model::CComponent& root = *m_model->GetRootComponent();
-            for (orlend::model::CEdge* edge : grid.edges)
-            {
-                root.Add(edge);
-            }
-            for (orlend::model::CFace* face : grid.faces)
-            {
-                root.Add(face);
-            }
-            grid.edges.clear();
-            grid.faces.clear();
+            kerneltest::MoveInto(*m_model->GetRootComponent(), kerneltest::BuildGrid(kCells));
         }
         orlend::appearance::CRenderingOptions* options = m_model->GetRenderingOptions();
         options->SetBackgroundColor(orlend::utils::CColor(20, 30, 40, 255));

@@ -63,6 +63,39 @@ protected:
         return frame;
     }
 
+    // How a run of RunOnce ends: the frame closed, which stores the toolbars' state as quitting
+    // does, or left to the harness (the last run of a test, whose state nothing reads).
+    enum class RunEnd
+    {
+        kQuit,
+        kLeaveOpen,
+    };
+
+    // One run of the program for the tests across restarts: the body works on its main frame,
+    // then the run ends as asked and the registry's cached keys are dropped, so that the next
+    // run reads the hive again. A fatal failure in the body ends the run there, the frame left
+    // open; callers wrap the run in ASSERT_NO_FATAL_FAILURE when more follows.
+    template <class Body>
+    void RunOnce(Body body, RunEnd end = RunEnd::kQuit)
+    {
+        {
+            ViewerAppHarness harness;
+            CMainFrame* frame = Start(harness);
+            ASSERT_NE(frame, nullptr);
+            body(frame);
+            if (HasFatalFailure())
+            {
+                return;
+            }
+            if (end == RunEnd::kQuit)
+            {
+                frame->Close(true);
+                PumpFor(50);
+            }
+        }
+        TarvioRegistryForget();
+    }
+
     static std::vector<UINT> Commands(CMainFrame* frame, int id)
     {
         CToolBarWrapper* bar = frame->GetToolBar(id);
@@ -421,50 +454,39 @@ TEST_F(ToolbarCustomizeTest, UserToolbarsAreMadeRenamedAndDeletedInTheDialog)
 
 TEST_F(ToolbarCustomizeTest, CustomisedToolbarsComeBackAfterARestart)
 {
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        CToolbarCustomizer* customizer = frame->GetCustomizer();
-        ASSERT_EQ(customizer->NewToolbar("Kept"), kFirstUser);
-        ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10509, 0));
-        ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10501, 1));
-        ASSERT_TRUE(customizer->InsertSeparator(kFirstUser, 1));
-        ASSERT_TRUE(customizer->RemoveButton(orlend::commands::kCameraToolbarId, 0));
-        frame->Close(true);
-        PumpFor(50);
-    }
-    TarvioRegistryForget();
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        CToolBarWrapper* kept = frame->GetToolBar(kFirstUser);
-        ASSERT_NE(kept, nullptr);
-        EXPECT_EQ(kept->GetLabel(), "Kept");
-        EXPECT_EQ(Commands(frame, kFirstUser),
-                  (std::vector<UINT>{10509, 0, 10501, orlend::commands::kCustomizeCommand}));
-        EXPECT_EQ(kept->GetButton(0)->m_iImage, CToolBarBase::DefaultImages()[10509]);
-        EXPECT_NE(dynamic_cast<CCustomizeButton*>(kept->GetButton(3)), nullptr);
-        EXPECT_EQ(Commands(frame, orlend::commands::kCameraToolbarId),
-                  (std::vector<UINT>{10523, 10509, 10526, 10527, 10529, 10525, 10520}));
-        // The next user toolbar takes the next free id.
-        EXPECT_EQ(frame->GetCustomizer()->NewToolbar("Another"), kFirstUser + 1);
-    }
-    TarvioRegistryForget();
+    ASSERT_NO_FATAL_FAILURE(RunOnce(
+        [](CMainFrame* frame)
+        {
+            CToolbarCustomizer* customizer = frame->GetCustomizer();
+            ASSERT_EQ(customizer->NewToolbar("Kept"), kFirstUser);
+            ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10509, 0));
+            ASSERT_TRUE(customizer->AddCommand(kFirstUser, 10501, 1));
+            ASSERT_TRUE(customizer->InsertSeparator(kFirstUser, 1));
+            ASSERT_TRUE(customizer->RemoveButton(orlend::commands::kCameraToolbarId, 0));
+        }));
+    RunOnce(
+        [](CMainFrame* frame)
+        {
+            CToolBarWrapper* kept = frame->GetToolBar(kFirstUser);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->GetLabel(), "Kept");
+            EXPECT_EQ(Commands(frame, kFirstUser),
+                      (std::vector<UINT>{10509, 0, 10501, orlend::commands::kCustomizeCommand}));
+            EXPECT_EQ(kept->GetButton(0)->m_iImage, CToolBarBase::DefaultImages()[10509]);
+            EXPECT_NE(dynamic_cast<CCustomizeButton*>(kept->GetButton(3)), nullptr);
+            EXPECT_EQ(Commands(frame, orlend::commands::kCameraToolbarId),
+                      (std::vector<UINT>{10523, 10509, 10526, 10527, 10529, 10525, 10520}));
+            // The next user toolbar takes the next free id.
+            EXPECT_EQ(frame->GetCustomizer()->NewToolbar("Another"), kFirstUser + 1);
+        },
+        RunEnd::kLeaveOpen);
 }
 
 TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
 {
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_EQ(frame->GetCustomizer()->NewToolbar("Lost"), kFirstUser);
-        frame->Close(true);
-        PumpFor(50);
-    }
-    TarvioRegistryForget();
+    ASSERT_NO_FATAL_FAILURE(
+        RunOnce([](CMainFrame* frame)
+                { ASSERT_EQ(frame->GetCustomizer()->NewToolbar("Lost"), kFirstUser); }));
     // Both the user toolbars' value and the Styles toolbar's record cut short.
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0,
@@ -484,16 +506,15 @@ TEST_F(ToolbarCustomizeTest, ADamagedStateFallsBackToTheBuiltInToolbars)
     }
     RegCloseKey(key);
     TarvioRegistryForget();
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->GetToolBar(kFirstUser), nullptr);
-        EXPECT_EQ(frame->GetToolBars().size(), 5u);
-        EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
-                  (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
-    }
-    TarvioRegistryForget();
+    RunOnce(
+        [](CMainFrame* frame)
+        {
+            EXPECT_EQ(frame->GetToolBar(kFirstUser), nullptr);
+            EXPECT_EQ(frame->GetToolBars().size(), 5u);
+            EXPECT_EQ(Commands(frame, orlend::commands::kStylesToolbarId),
+                      (std::vector<UINT>{10513, 10619, 0, 10510, 10511, 10512, 10539, 10593}));
+        },
+        RunEnd::kLeaveOpen);
 }
 
 // The large-button switch is kept with the toolbars: off and on again, each across a
@@ -503,30 +524,22 @@ TEST_F(ToolbarCustomizeTest, TheButtonSizeComesBackAfterARestart)
     for (const bool large : {false, true})
     {
         SCOPED_TRACE(large ? "large" : "small");
-        {
-            ViewerAppHarness harness;
-            CMainFrame* frame = Start(harness);
-            ASSERT_NE(frame, nullptr);
-            if (frame->IsLargeButtons() != large)
+        ASSERT_NO_FATAL_FAILURE(RunOnce(
+            [large](CMainFrame* frame)
             {
-                ASSERT_TRUE(frame->HandleFrameCommand(orlend::commands::kLargeButtonsCommand));
-            }
-            frame->Close(true);
-            PumpFor(50);
-        }
-        TarvioRegistryForget();
-        {
-            ViewerAppHarness harness;
-            CMainFrame* frame = Start(harness);
-            ASSERT_NE(frame, nullptr);
-            EXPECT_EQ(frame->IsLargeButtons(), large);
-            EXPECT_EQ(CToolBarBase::IsLargeIcons(), large);
-            EXPECT_EQ(frame->GetCommandState(orlend::commands::kLargeButtonsCommand).checked,
-                      large);
-            frame->Close(true);
-            PumpFor(50);
-        }
-        TarvioRegistryForget();
+                if (frame->IsLargeButtons() != large)
+                {
+                    ASSERT_TRUE(frame->HandleFrameCommand(orlend::commands::kLargeButtonsCommand));
+                }
+            }));
+        ASSERT_NO_FATAL_FAILURE(RunOnce(
+            [large](CMainFrame* frame)
+            {
+                EXPECT_EQ(frame->IsLargeButtons(), large);
+                EXPECT_EQ(CToolBarBase::IsLargeIcons(), large);
+                EXPECT_EQ(frame->GetCommandState(orlend::commands::kLargeButtonsCommand).checked,
+                          large);
+            }));
     }
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tarvio\\Viewer\\Toolbars", 0,
@@ -538,14 +551,13 @@ TEST_F(ToolbarCustomizeTest, TheButtonSizeComesBackAfterARestart)
               ERROR_SUCCESS);
     RegCloseKey(key);
     TarvioRegistryForget();
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->IsLargeButtons());
-        EXPECT_TRUE(CToolBarBase::IsLargeIcons());
-    }
-    TarvioRegistryForget();
+    RunOnce(
+        [](CMainFrame* frame)
+        {
+            EXPECT_TRUE(frame->IsLargeButtons());
+            EXPECT_TRUE(CToolBarBase::IsLargeIcons());
+        },
+        RunEnd::kLeaveOpen);
 }
 
 // The Toolbars page's text-label switch acts on the selected toolbar: its buttons grow to
@@ -555,88 +567,75 @@ TEST_F(ToolbarCustomizeTest, TextLabelsShowUnderTheSelectedToolbarsButtons)
 {
     const int camera = orlend::commands::kCameraToolbarId;
     const int views = orlend::commands::kViewsToolbarId;
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        CToolBarWrapper* bar = frame->GetToolBar(camera);
-        ASSERT_NE(bar, nullptr);
-        const int plainHeight = bar->GetRowHeight();
-        const wxSize plainSize = bar->CalcSize(false);
-        const wxSize viewsSize = frame->GetToolBar(views)->CalcSize(false);
-        CToolbarCustomizeDialog* dialog = OpenDialog(frame);
-        ASSERT_NE(dialog, nullptr);
-        wxCheckBox* labels = dialog->GetTextLabelsBox();
-        ASSERT_NE(labels, nullptr);
-        // Nothing selected: nothing to switch.
-        dialog->GetToolbarList()->SetSelection(wxNOT_FOUND);
-        dialog->RefreshToolbars();
-        EXPECT_FALSE(labels->IsEnabled());
-        int cameraRow = -1;
-        int viewsRow = -1;
-        for (unsigned i = 0; i < dialog->GetToolbarList()->GetCount(); ++i)
+    ASSERT_NO_FATAL_FAILURE(RunOnce(
+        [&](CMainFrame* frame)
         {
-            const wxString name = dialog->GetToolbarList()->GetString(i);
-            cameraRow = name == frame->GetToolBar(camera)->GetLabel() ? int(i) : cameraRow;
-            viewsRow = name == frame->GetToolBar(views)->GetLabel() ? int(i) : viewsRow;
-        }
-        ASSERT_GE(cameraRow, 0);
-        ASSERT_GE(viewsRow, 0);
-        dialog->GetToolbarList()->SetSelection(cameraRow);
-        dialog->RefreshToolbars();
-        EXPECT_TRUE(labels->IsEnabled());
-        EXPECT_FALSE(labels->GetValue());
-        dialog->OnTextLabels(true);
-        EXPECT_TRUE(bar->GetTextLabels());
-        EXPECT_TRUE(labels->GetValue());
-        EXPECT_GT(bar->GetRowHeight(), plainHeight);
-        EXPECT_GT(bar->CalcSize(false).GetHeight(), plainSize.GetHeight());
-        // Each plain button holds its label.
-        for (int i = 0; i < bar->GetCount(); ++i)
-        {
-            const CToolBarButton* button = bar->GetButton(i);
-            const wxString label = CToolBarBase::ButtonLabel(*button);
-            if (button->IsSeparator() || label.empty())
+            CToolBarWrapper* bar = frame->GetToolBar(camera);
+            ASSERT_NE(bar, nullptr);
+            const int plainHeight = bar->GetRowHeight();
+            const wxSize plainSize = bar->CalcSize(false);
+            const wxSize viewsSize = frame->GetToolBar(views)->CalcSize(false);
+            CToolbarCustomizeDialog* dialog = OpenDialog(frame);
+            ASSERT_NE(dialog, nullptr);
+            wxCheckBox* labels = dialog->GetTextLabelsBox();
+            ASSERT_NE(labels, nullptr);
+            // Nothing selected: nothing to switch.
+            dialog->GetToolbarList()->SetSelection(wxNOT_FOUND);
+            dialog->RefreshToolbars();
+            EXPECT_FALSE(labels->IsEnabled());
+            int cameraRow = -1;
+            int viewsRow = -1;
+            for (unsigned i = 0; i < dialog->GetToolbarList()->GetCount(); ++i)
             {
-                continue;
+                const wxString name = dialog->GetToolbarList()->GetString(i);
+                cameraRow = name == frame->GetToolBar(camera)->GetLabel() ? int(i) : cameraRow;
+                viewsRow = name == frame->GetToolBar(views)->GetLabel() ? int(i) : viewsRow;
             }
-            SCOPED_TRACE(label.ToStdString());
-            EXPECT_GE(button->m_rect.right - button->m_rect.left,
-                      bar->GetTextExtent(label).GetWidth());
-            EXPECT_EQ(button->m_rect.bottom - button->m_rect.top, bar->GetRowHeight());
-        }
-        EXPECT_EQ(frame->GetToolBar(views)->CalcSize(false), viewsSize);
-        EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
-        // Another selection shows that toolbar's own switch.
-        dialog->GetToolbarList()->SetSelection(viewsRow);
-        dialog->RefreshToolbars();
-        EXPECT_FALSE(labels->GetValue());
-        dialog->Close();
-        PumpFor(50);
-        frame->Close(true);
-        PumpFor(50);
-    }
-    TarvioRegistryForget();
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->GetToolBar(camera)->GetTextLabels());
-        EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
-        EXPECT_FALSE(frame->GetToolBar(orlend::commands::kStandardToolbarId)->GetTextLabels());
-        // Off again, and so after the next start.
-        frame->GetToolBar(camera)->SetTextLabels(false);
-        frame->Close(true);
-        PumpFor(50);
-    }
-    TarvioRegistryForget();
-    {
-        ViewerAppHarness harness;
-        CMainFrame* frame = Start(harness);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_FALSE(frame->GetToolBar(camera)->GetTextLabels());
-    }
-    TarvioRegistryForget();
+            ASSERT_GE(cameraRow, 0);
+            ASSERT_GE(viewsRow, 0);
+            dialog->GetToolbarList()->SetSelection(cameraRow);
+            dialog->RefreshToolbars();
+            EXPECT_TRUE(labels->IsEnabled());
+            EXPECT_FALSE(labels->GetValue());
+            dialog->OnTextLabels(true);
+            EXPECT_TRUE(bar->GetTextLabels());
+            EXPECT_TRUE(labels->GetValue());
+            EXPECT_GT(bar->GetRowHeight(), plainHeight);
+            EXPECT_GT(bar->CalcSize(false).GetHeight(), plainSize.GetHeight());
+            // Each plain button holds its label.
+            for (int i = 0; i < bar->GetCount(); ++i)
+            {
+                const CToolBarButton* button = bar->GetButton(i);
+                const wxString label = CToolBarBase::ButtonLabel(*button);
+                if (button->IsSeparator() || label.empty())
+                {
+                    continue;
+                }
+                SCOPED_TRACE(label.ToStdString());
+                EXPECT_GE(button->m_rect.right - button->m_rect.left,
+                          bar->GetTextExtent(label).GetWidth());
+                EXPECT_EQ(button->m_rect.bottom - button->m_rect.top, bar->GetRowHeight());
+            }
+            EXPECT_EQ(frame->GetToolBar(views)->CalcSize(false), viewsSize);
+            EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
+            // Another selection shows that toolbar's own switch.
+            dialog->GetToolbarList()->SetSelection(viewsRow);
+            dialog->RefreshToolbars();
+            EXPECT_FALSE(labels->GetValue());
+            dialog->Close();
+            PumpFor(50);
+        }));
+    ASSERT_NO_FATAL_FAILURE(RunOnce(
+        [&](CMainFrame* frame)
+        {
+            EXPECT_TRUE(frame->GetToolBar(camera)->GetTextLabels());
+            EXPECT_FALSE(frame->GetToolBar(views)->GetTextLabels());
+            EXPECT_FALSE(frame->GetToolBar(orlend::commands::kStandardToolbarId)->GetTextLabels());
+            // Off again, and so after the next start.
+            frame->GetToolBar(camera)->SetTextLabels(false);
+        }));
+    RunOnce([&](CMainFrame* frame) { EXPECT_FALSE(frame->GetToolBar(camera)->GetTextLabels()); },
+            RunEnd::kLeaveOpen);
 }
 
 } // namespace

@@ -1,13 +1,11 @@
 // Replays the kept corpus of the hive-file fuzz target, whole and cut at every byte.
 
 #include "tests/platform/win32/fuzz/RegistryFuzzCheck.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,36 +14,17 @@ namespace registry_tests
 namespace
 {
 
-std::vector<std::string> CorpusFiles()
+TEST(RegistryFuzzCorpus, EveryInputAndEveryCutOfItKeepsTheProperty)
 {
     const char* source = std::getenv("TARVIO_SOURCE_DIR");
     const std::string folder =
         std::string(source != nullptr ? source : ".") + "/tests/fixtures/win32/registry";
-    std::vector<std::string> files;
-    if (DIR* directory = opendir(folder.c_str()))
+    const std::vector<std::string> names = tarvio::testing::TempFolder::EntriesOf(folder);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
     {
-        while (const dirent* entry = readdir(directory))
-        {
-            if (entry->d_name[0] != '.')
-            {
-                files.push_back(folder + "/" + entry->d_name);
-            }
-        }
-        closedir(directory);
-    }
-    return files;
-}
-
-TEST(RegistryFuzzCorpus, EveryInputAndEveryCutOfItKeepsTheProperty)
-{
-    const std::vector<std::string> files = CorpusFiles();
-    ASSERT_FALSE(files.empty());
-    for (const std::string& file : files)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
+        const std::string file = folder + "/" + name;
+        const std::string text = tarvio::testing::ReadWholeFile(file);
         for (size_t length = 0; length <= text.size(); ++length)
         {
             EXPECT_TRUE(CheckHiveText(reinterpret_cast<const uint8_t*>(text.data()), length))

@@ -4,11 +4,11 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryTesting.h"
 #include "tests/support/ScopedTempHome.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +21,8 @@ namespace registry_tests
 
 namespace
 {
+
+using tarvio::testing::TempFolder;
 
 bool SetDword(const std::u16string& keyPath, const std::u16string& name, DWORD value)
 {
@@ -70,24 +72,6 @@ int RunInChild(const std::function<int()>& body)
     int status = 0;
     waitpid(child, &status, 0);
     return status;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-            {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
 }
 
 class RegistryProcesses : public testing::Test
@@ -217,7 +201,7 @@ protected:
     std::string Aside()
     {
         std::string aside;
-        for (const std::string& name : FilesIn(m_home.Registry()))
+        for (const std::string& name : TempFolder::EntriesOf(m_home.Registry()))
         {
             if (name.rfind("user.damaged-", 0) == 0)
             {
@@ -326,7 +310,7 @@ TEST_P(RegistryNotAFile, IsSetAsideWithoutBeingRead)
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     bool setAside = false;
-    for (const std::string& name : FilesIn(m_home.Registry()))
+    for (const std::string& name : TempFolder::EntriesOf(m_home.Registry()))
     {
         setAside = setAside || name.rfind("user.damaged-", 0) == 0;
     }

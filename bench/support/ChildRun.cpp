@@ -1,4 +1,4 @@
-#include "bench/viewer/ChildRun.h"
+#include "bench/support/ChildRun.h"
 
 #include <chrono>
 #include <fcntl.h>
