@@ -3,6 +3,7 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
+#include "gfx/vlOglFirstFrameWarmUp.h"
 #include "render/CClientDC.h"
 #include "render/CGLWinBaseGLContext.h"
 #include "render/DrawingHelperVelmora.h"
@@ -27,6 +28,8 @@ namespace
 {
 
 constexpr char16_t kColorWarning[] = u"Color_Warning";
+
+bool g_drawingWarmUp = true;
 
 } // namespace
 
@@ -154,6 +157,29 @@ void CBaseGLView::PrepareOpenGL()
     GLConfigUtils::GLConfigLog(">CBaseGLView::PrepareOpenGL\n");
     m_preparedSucceeded = InitializeOpenGL();
     m_preparedPending = true;
+}
+
+void CBaseGLView::WarmUpDrawing()
+{
+    if (!g_drawingWarmUp || !m_preparedPending || !m_preparedSucceeded || !HasOpenGL())
+    {
+        return;
+    }
+    if (GetGLContext()->MakeCurrent())
+    {
+        GLConfigUtils::GLConfigLog(">CBaseGLView::WarmUpDrawing\n");
+        (void)Vor::Gfx::vlWarmUpFirstFrameDraws();
+    }
+}
+
+void CBaseGLView::SetDrawingWarmUpEnabled(bool enabled)
+{
+    g_drawingWarmUp = enabled;
+}
+
+bool CBaseGLView::IsDrawingWarmUpEnabled()
+{
+    return g_drawingWarmUp;
 }
 
 bool CBaseGLView::InitializeOpenGL()

@@ -79,6 +79,16 @@ public:
     // never a model or the notification centre, so it may run on the interface thread while
     // a model is read on another.
     void PrepareOpenGL();
+    // After a successful PrepareOpenGL, draws the first frame's drawing states once into a
+    // corner of the view's back buffer, never shown and cleared again, so that a software
+    // renderer compiles their code now rather than in the first frame; the context's state is
+    // left as it was. Like PrepareOpenGL it touches no model. Nothing without a context or
+    // while warm-ups are off.
+    void WarmUpDrawing();
+    // Whether views warm up their drawing (on unless turned off); for tests that compare a
+    // first frame with and without it.
+    static void SetDrawingWarmUpEnabled(bool enabled);
+    static bool IsDrawingWarmUpEnabled();
     // The application's view draws.
     virtual void OnDraw() {}
 

@@ -20,8 +20,10 @@
 #include "scenes/PageNotification.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
+#include "viewer/TestControl.h"
 #include "webdata/DataFiles.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <wx/app.h>
@@ -169,10 +171,21 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
             if (auto* glView = dynamic_cast<orlend::render::CBaseGLView*>(view))
             {
                 glView->PrepareOpenGL();
+                // The reader still runs: the first frame's drawing code is compiled now.
+                const auto start = std::chrono::steady_clock::now();
+                glView->WarmUpDrawing();
+                viewertest::NoteStartupPhase("warm-up",
+                                             std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count());
             }
         }
     };
+    const auto readStart = std::chrono::steady_clock::now();
     const bool read = ReadModel(file, model, empty, prepareViews);
+    viewertest::NoteStartupPhase("read", std::chrono::duration<double, std::milli>(
+                                             std::chrono::steady_clock::now() - readStart)
+                                             .count());
 
     bool opened = false;
     if (!read)
