@@ -29,7 +29,7 @@ namespace
 
 constexpr char16_t kColorWarning[] = u"Color_Warning";
 
-bool g_drawingWarmUp = true;
+CBaseGLView::DrawingWarmUp g_drawingWarmUp = CBaseGLView::DrawingWarmUp::kLargeFiles;
 
 } // namespace
 
@@ -161,7 +161,8 @@ void CBaseGLView::PrepareOpenGL()
 
 void CBaseGLView::WarmUpDrawing()
 {
-    if (!g_drawingWarmUp || !m_preparedPending || !m_preparedSucceeded || !HasOpenGL())
+    if (g_drawingWarmUp == DrawingWarmUp::kNever || !m_preparedPending || !m_preparedSucceeded ||
+        !HasOpenGL())
     {
         return;
     }
@@ -172,14 +173,15 @@ void CBaseGLView::WarmUpDrawing()
     }
 }
 
-void CBaseGLView::SetDrawingWarmUpEnabled(bool enabled)
+void CBaseGLView::SetDrawingWarmUp(DrawingWarmUp when)
 {
-    g_drawingWarmUp = enabled;
+    g_drawingWarmUp = when;
 }
 
-bool CBaseGLView::IsDrawingWarmUpEnabled()
+bool CBaseGLView::WarmsUpDrawingFor(uint64_t fileBytes)
 {
-    return g_drawingWarmUp;
+    return g_drawingWarmUp == DrawingWarmUp::kAlways ||
+           (g_drawingWarmUp == DrawingWarmUp::kLargeFiles && fileBytes >= kWarmUpFileBytes);
 }
 
 bool CBaseGLView::InitializeOpenGL()

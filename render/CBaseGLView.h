@@ -15,6 +15,8 @@
 #include "platform/wgl/Wgl.h"
 #include "render/CMorrelView.h"
 
+#include <cstdint>
+
 namespace orlend::render
 {
 
@@ -83,12 +85,21 @@ public:
     // corner of the view's back buffer, never shown and cleared again, so that a software
     // renderer compiles their code now rather than in the first frame; the context's state is
     // left as it was. Like PrepareOpenGL it touches no model. Nothing without a context or
-    // while warm-ups are off.
+    // while warm-ups are off (kNever).
     void WarmUpDrawing();
-    // Whether views warm up their drawing (on unless turned off); for tests that compare a
-    // first frame with and without it.
-    static void SetDrawingWarmUpEnabled(bool enabled);
-    static bool IsDrawingWarmUpEnabled();
+    // When views warm up their drawing for a model read meanwhile: for files at least
+    // kWarmUpFileBytes long (a smaller file's read ends before the warm-up would), never, or
+    // always (for tests that compare a first frame with and without it).
+    enum class DrawingWarmUp
+    {
+        kLargeFiles,
+        kNever,
+        kAlways
+    };
+    static constexpr uint64_t kWarmUpFileBytes = 1u << 20;
+    static void SetDrawingWarmUp(DrawingWarmUp when);
+    // Whether a read of a model file of that many bytes warms up the drawing meanwhile.
+    static bool WarmsUpDrawingFor(uint64_t fileBytes);
     // The application's view draws.
     virtual void OnDraw() {}
 

@@ -158,19 +158,27 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
     DeleteContents();
     Modify(true);
 
-    const bool empty = file.GetLength() == 0;
+    const uint64_t length = file.GetLength();
+    const bool empty = length == 0;
+    // The warm-up takes a few tens of milliseconds of compiles off the first frame, but only
+    // a read that lasts longer hides them.
+    const bool warmUp = orlend::render::CBaseGLView::WarmsUpDrawingFor(length);
     // While the model is read on its thread, the views set up OpenGL here, which their first
     // update would do after the read; the first update then reports the outcome. The set-up
     // touches the window system, the graphics engine and the preferences' store, which the
     // read does not (the one window the read reaches, the scene tabs, is repainted from this
     // thread), and neither a model nor the notification centre, which the read does.
-    const auto prepareViews = [this]
+    const auto prepareViews = [this, warmUp]
     {
         for (wxView* view : GetViewsVector())
         {
             if (auto* glView = dynamic_cast<orlend::render::CBaseGLView*>(view))
             {
                 glView->PrepareOpenGL();
+                if (!warmUp)
+                {
+                    continue;
+                }
                 // The reader still runs: the first frame's drawing code is compiled now.
                 const auto start = std::chrono::steady_clock::now();
                 glView->WarmUpDrawing();

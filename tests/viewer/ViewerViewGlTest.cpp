@@ -78,12 +78,14 @@ std::vector<unsigned long> ImageOf(unsigned long window, int width, int height)
 std::vector<unsigned long> FirstFrameOf(const std::string& model, bool warmUp, int& width,
                                         int& height)
 {
-    orlend::render::CBaseGLView::SetDrawingWarmUpEnabled(warmUp);
+    using orlend::render::CBaseGLView;
+    CBaseGLView::SetDrawingWarmUp(warmUp ? CBaseGLView::DrawingWarmUp::kAlways
+                                         : CBaseGLView::DrawingWarmUp::kNever);
     ViewerAppHarness harness;
     std::vector<unsigned long> pixels;
     if (!harness.Start({model}))
     {
-        orlend::render::CBaseGLView::SetDrawingWarmUpEnabled(true);
+        CBaseGLView::SetDrawingWarmUp(CBaseGLView::DrawingWarmUp::kLargeFiles);
         return pixels;
     }
     wxFrame* frame = harness.App().GetMainFrame();
@@ -98,7 +100,7 @@ std::vector<unsigned long> FirstFrameOf(const std::string& model, bool warmUp, i
         view->GetClientSize(width, height);
         pixels = ImageOf(view->GetNativeWindow(), width, height);
     }
-    orlend::render::CBaseGLView::SetDrawingWarmUpEnabled(true);
+    CBaseGLView::SetDrawingWarmUp(CBaseGLView::DrawingWarmUp::kLargeFiles);
     return pixels;
 }
 
