@@ -3,6 +3,7 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/Preferences.h"
 #include "foundation/PreferencesRegistry.h"
+#include "gfx/vlOglFirstFrameWarmUp.h"
 #include "render/CClientDC.h"
 #include "render/CGLWinBaseGLContext.h"
 #include "render/DrawingHelperVelmora.h"
@@ -27,6 +28,8 @@ namespace
 {
 
 constexpr char16_t kColorWarning[] = u"Color_Warning";
+
+CBaseGLView::DrawingWarmUp g_drawingWarmUp = CBaseGLView::DrawingWarmUp::kLargeFiles;
 
 } // namespace
 
@@ -154,6 +157,31 @@ void CBaseGLView::PrepareOpenGL()
     GLConfigUtils::GLConfigLog(">CBaseGLView::PrepareOpenGL\n");
     m_preparedSucceeded = InitializeOpenGL();
     m_preparedPending = true;
+}
+
+void CBaseGLView::WarmUpDrawing()
+{
+    if (g_drawingWarmUp == DrawingWarmUp::kNever || !m_preparedPending || !m_preparedSucceeded ||
+        !HasOpenGL())
+    {
+        return;
+    }
+    if (GetGLContext()->MakeCurrent())
+    {
+        GLConfigUtils::GLConfigLog(">CBaseGLView::WarmUpDrawing\n");
+        (void)Vor::Gfx::vlWarmUpFirstFrameDraws();
+    }
+}
+
+void CBaseGLView::SetDrawingWarmUp(DrawingWarmUp when)
+{
+    g_drawingWarmUp = when;
+}
+
+bool CBaseGLView::WarmsUpDrawingFor(uint64_t fileBytes)
+{
+    return g_drawingWarmUp == DrawingWarmUp::kAlways ||
+           (g_drawingWarmUp == DrawingWarmUp::kLargeFiles && fileBytes >= kWarmUpFileBytes);
 }
 
 bool CBaseGLView::InitializeOpenGL()

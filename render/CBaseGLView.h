@@ -15,6 +15,8 @@
 #include "platform/wgl/Wgl.h"
 #include "render/CMorrelView.h"
 
+#include <cstdint>
+
 namespace orlend::render
 {
 
@@ -79,6 +81,25 @@ public:
     // never a model or the notification centre, so it may run on the interface thread while
     // a model is read on another.
     void PrepareOpenGL();
+    // After a successful PrepareOpenGL, draws the first frame's drawing states once into a
+    // corner of the view's back buffer, never shown and cleared again, so that a software
+    // renderer compiles their code now rather than in the first frame; the context's state is
+    // left as it was. Like PrepareOpenGL it touches no model. Nothing without a context or
+    // while warm-ups are off (kNever).
+    void WarmUpDrawing();
+    // When views warm up their drawing for a model read meanwhile: for files at least
+    // kWarmUpFileBytes long (a smaller file's read ends before the warm-up would), never, or
+    // always (for tests that compare a first frame with and without it).
+    enum class DrawingWarmUp
+    {
+        kLargeFiles,
+        kNever,
+        kAlways
+    };
+    static constexpr uint64_t kWarmUpFileBytes = 1u << 20;
+    static void SetDrawingWarmUp(DrawingWarmUp when);
+    // Whether a read of a model file of that many bytes warms up the drawing meanwhile.
+    static bool WarmsUpDrawingFor(uint64_t fileBytes);
     // The application's view draws.
     virtual void OnDraw() {}
 

@@ -20,8 +20,10 @@
 #include "scenes/PageNotification.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CPageTabs.h"
+#include "viewer/TestControl.h"
 #include "webdata/DataFiles.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <wx/app.h>
@@ -156,23 +158,42 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
     DeleteContents();
     Modify(true);
 
-    const bool empty = file.GetLength() == 0;
+    const uint64_t length = file.GetLength();
+    const bool empty = length == 0;
+    // The warm-up takes a few tens of milliseconds of compiles off the first frame, but only
+    // a read that lasts longer hides them.
+    const bool warmUp = orlend::render::CBaseGLView::WarmsUpDrawingFor(length);
     // While the model is read on its thread, the views set up OpenGL here, which their first
     // update would do after the read; the first update then reports the outcome. The set-up
     // touches the window system, the graphics engine and the preferences' store, which the
     // read does not (the one window the read reaches, the scene tabs, is repainted from this
     // thread), and neither a model nor the notification centre, which the read does.
-    const auto prepareViews = [this]
+    const auto prepareViews = [this, warmUp]
     {
         for (wxView* view : GetViewsVector())
         {
             if (auto* glView = dynamic_cast<orlend::render::CBaseGLView*>(view))
             {
                 glView->PrepareOpenGL();
+                if (!warmUp)
+                {
+                    continue;
+                }
+                // The reader still runs: the first frame's drawing code is compiled now.
+                const auto start = std::chrono::steady_clock::now();
+                glView->WarmUpDrawing();
+                viewertest::NoteStartupPhase("warm-up",
+                                             std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count());
             }
         }
     };
+    const auto readStart = std::chrono::steady_clock::now();
     const bool read = ReadModel(file, model, empty, prepareViews);
+    viewertest::NoteStartupPhase("read", std::chrono::duration<double, std::milli>(
+                                             std::chrono::steady_clock::now() - readStart)
+                                             .count());
 
     bool opened = false;
     if (!read)

@@ -1,6 +1,7 @@
 // The program: the viewer's application on wx, on GTK's X11 back end (the GL view draws on
 // an X window through GLX).
 
+#include "foundation/MallocHugePages.h"
 #include "viewer/CViewerApp.h"
 
 #include <cstdlib>
@@ -8,6 +9,10 @@
 
 int main(int argc, char** argv)
 {
+    // A large model's arrays are touched far faster in huge pages; this may start the program
+    // once more, before anything else has run.
+    orlend::utils::RestartWithMallocHugePages(argv);
+
     // Set before GTK starts; a value the user chose stays.
     setenv("GDK_BACKEND", "x11", 0);
 

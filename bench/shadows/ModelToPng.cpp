@@ -14,6 +14,7 @@
 
 #include "appearance/CLocalTime.h"
 #include "appearance/CShadowInfo.h"
+#include "foundation/MallocHugePages.h"
 #include "foundation/Preferences.h"
 #include "geometry/CVector3d.h"
 #include "model/CTarvioModel.h"
@@ -370,6 +371,8 @@ int Run(const Options& options)
 
 int main(int argc, char** argv)
 {
+    // Huge pages for the C library's large blocks, as the program asks for them.
+    orlend::utils::RestartWithMallocHugePages(argv);
     Options options;
     if (const int status = Parse(argc, argv, options))
     {

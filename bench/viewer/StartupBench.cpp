@@ -457,8 +457,18 @@ double SceneGraphBytesPerFace(int grid)
     return benchsupport::RunInNewProcess(measure, perFace) ? perFace : -1.0;
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    // --write-models FOLDER: only the models (empty.tvo, grid100.tvo, grid708.tvo), for timing
+    // two builds of the viewer against each other from outside.
+    if (argc == 3 && std::string(argv[1]) == "--write-models")
+    {
+        const std::string into = argv[2];
+        const bool written = WriteModel(into + "/empty.tvo", 0) &&
+                             WriteModel(into + "/grid100.tvo", 100) &&
+                             WriteModel(into + "/grid708.tvo", 708);
+        return written ? 0 : 1;
+    }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
     {

@@ -4,6 +4,7 @@
 // the model as the view's own image export draws it.
 
 #include "geometry/CVector3d.h"
+#include "render/CBaseGLView.h"
 #include "render/CMorrelView.h"
 #include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
@@ -16,6 +17,9 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -42,6 +46,91 @@ unsigned long PixelOf(unsigned long window, int x, int y)
     }
     XCloseDisplay(display);
     return pixel;
+}
+
+// The window's pixels as 0x00RRGGBB, row by row; empty when they cannot be read.
+std::vector<unsigned long> ImageOf(unsigned long window, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        return pixels;
+    }
+    if (XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap))
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+// The view's first frame of a model, as its window shows it, with the drawing warm-up during
+// the model's read on or off.
+std::vector<unsigned long> FirstFrameOf(const std::string& model, bool warmUp, int& width,
+                                        int& height)
+{
+    using orlend::render::CBaseGLView;
+    CBaseGLView::SetDrawingWarmUp(warmUp ? CBaseGLView::DrawingWarmUp::kAlways
+                                         : CBaseGLView::DrawingWarmUp::kNever);
+    ViewerAppHarness harness;
+    std::vector<unsigned long> pixels;
+    if (!harness.Start({model}))
+    {
+        CBaseGLView::SetDrawingWarmUp(CBaseGLView::DrawingWarmUp::kLargeFiles);
+        return pixels;
+    }
+    wxFrame* frame = harness.App().GetMainFrame();
+    CViewerView* view = harness.App().GetActiveView();
+    if (view != nullptr && frame != nullptr)
+    {
+        frame->Raise();
+        PumpUntil([frame] { return frame->IsShownOnScreen(); });
+        PumpFor(300);
+        frame->Raise();
+        PumpFor(100);
+        view->GetClientSize(width, height);
+        pixels = ImageOf(view->GetNativeWindow(), width, height);
+    }
+    CBaseGLView::SetDrawingWarmUp(CBaseGLView::DrawingWarmUp::kLargeFiles);
+    return pixels;
+}
+
+// The warm-up draws into the back buffer while the model is read and clears what it drew:
+// the first frame the window shows is the same, pixel for pixel, with it and without it.
+TEST(ViewerViewGl, TheDrawingWarmUpLeavesTheFirstFrameAsItWas)
+{
+    VIEWER_REQUIRE_WX();
+    const std::string model = testing::TempDir() + "/warm-up-triangle.tvo";
+    ASSERT_TRUE(exporttest::WriteTriangleModel(model));
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned long> without = FirstFrameOf(model, false, width, height);
+    int warmWidth = 0;
+    int warmHeight = 0;
+    const std::vector<unsigned long> with = FirstFrameOf(model, true, warmWidth, warmHeight);
+    ASSERT_GT(width, 100);
+    ASSERT_EQ(warmWidth, width);
+    ASSERT_EQ(warmHeight, height);
+    ASSERT_EQ(without.size(), static_cast<size_t>(width) * height);
+    ASSERT_EQ(with.size(), without.size());
+    // The frame shows the model: not one colour all over.
+    EXPECT_NE(std::count(without.begin(), without.end(), without.front()),
+              static_cast<std::ptrdiff_t>(without.size()));
+    size_t differing = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+    {
+        differing += with[i] != without[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(ViewerViewGl, AFramePresentedThroughTheViewShowsOnItsWindow)
