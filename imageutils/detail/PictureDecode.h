@@ -1,0 +1,58 @@
+#pragma once
+
+// The steps every picture reader of the image code shares: the sides a header declares are
+// weighed against the caps of ImageLibrary.h and against what the file's bytes can hold before
+// anything of that size is made, and a reader that fails part way releases what it made.
+
+#include <FreeImage.h>
+#include <cstddef>
+#include <cstdint>
+
+namespace orlend::imageutils::detail
+{
+
+// The sides and bits per pixel a picture's header declares; what Read<Format>Header gives.
+struct DeclaredPicture
+{
+    int width = 0;
+    int height = 0;
+    unsigned bitsPerPixel = 0;
+};
+
+// Hands the declared picture out; false when the header could not be read.
+inline bool GiveDeclared(bool read, const DeclaredPicture& declared, int& width, int& height,
+                         unsigned& bitsPerPixel)
+{
+    if (!read)
+    {
+        return false;
+    }
+    width = declared.width;
+    height = declared.height;
+    bitsPerPixel = declared.bitsPerPixel;
+    return true;
+}
+
+// Whether packed data of packedBytes can unpack to unpackedBytes when no byte of it stands for
+// more than maxRatio bytes unpacked.
+inline bool PackedBytesCanHold(uint64_t packedBytes, uint64_t maxRatio, uint64_t unpackedBytes)
+{
+    return packedBytes > 0 && unpackedBytes / maxRatio <= packedBytes;
+}
+
+// A new library bitmap of the sides (bits per pixel of a standard bitmap, or a 16-bit image
+// type), or null when the sides are outside the caps or it could not be made.
+FIBITMAP* AllocatePicture(int width, int height, unsigned bitsPerPixel,
+                          FREE_IMAGE_TYPE type = FIT_BITMAP);
+
+// Releases a picture its reader gave up on; null, for the reader to return.
+inline FIBITMAP* RefusePicture(FIBITMAP* bitmap)
+{
+    if (bitmap != nullptr)
+    {
+        FreeImage_Unload(bitmap);
+    }
+    return nullptr;
+}
+
+} // namespace orlend::imageutils::detail
