@@ -107,7 +107,9 @@ bool Run(const uint8_t* bytes, size_t length, bool decode, bool native, int& wid
     const int components = info.output_components;
     if (static_cast<int>(info.output_width) != width ||
         static_cast<int>(info.output_height) != height ||
-        components != (inks ? 4 : info.out_color_space == JCS_GRAYSCALE ? 1 : 3))
+        components != (inks                                    ? 4
+                       : info.out_color_space == JCS_GRAYSCALE ? 1
+                                                               : 3))
     {
         std::longjmp(error.jump, 1);
     }

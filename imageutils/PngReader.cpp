@@ -6,12 +6,11 @@
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/detail/PictureDecode.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <png.h>
 
 namespace orlend::imageutils
 {
@@ -156,7 +155,8 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
     {
         return nullptr;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, IgnoreWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, IgnoreWarning);
     if (png == nullptr)
     {
         return nullptr;
@@ -180,12 +180,12 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_read_fn(png, &source, ReadBytes);
     png_read_info(png, info);
-    const bool grey16 = header.colourType == 0 && header.bitDepth == 16 &&
-                        !png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool grey16 =
+        header.colourType == 0 && header.bitDepth == 16 && !png_get_valid(png, info, PNG_INFO_tRNS);
     const bool palette = header.colourType == 3;
-    const bool eightBit = native && header.bitDepth <= 8 &&
-                          (palette || (header.colourType == 0 &&
-                                       !png_get_valid(png, info, PNG_INFO_tRNS)));
+    const bool eightBit =
+        native && header.bitDepth <= 8 &&
+        (palette || (header.colourType == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)));
     if (grey16)
     {
         // Kept at 16 bits, the image code scales the samples to 8 as for every 16-bit image.

@@ -3,13 +3,12 @@
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/detail/PictureDecode.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <tiffio.h>
 #include <vector>
 
 namespace orlend::imageutils
@@ -35,8 +34,8 @@ tmsize_t ReadProc(thandle_t handle, void* out, tmsize_t size)
     {
         return 0;
     }
-    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(size),
-                                              source->length - source->position);
+    const uint64_t count =
+        std::min<uint64_t>(static_cast<uint64_t>(size), source->length - source->position);
     std::memcpy(out, source->bytes + source->position, static_cast<size_t>(count));
     source->position += count;
     return static_cast<tmsize_t>(count);
@@ -234,8 +233,9 @@ bool ReadsBySample(TIFF* tiff, const Layout& layout)
         return (layout.samples == 3 || layout.samples == 4) && (bits == 8 || bits == 16);
     case PHOTOMETRIC_MINISBLACK:
     case PHOTOMETRIC_MINISWHITE:
-        return layout.samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8 ||
-                                       (bits == 16 && layout.photometric == PHOTOMETRIC_MINISBLACK));
+        return layout.samples == 1 &&
+               (bits == 1 || bits == 2 || bits == 4 || bits == 8 ||
+                (bits == 16 && layout.photometric == PHOTOMETRIC_MINISBLACK));
     case PHOTOMETRIC_PALETTE:
         return layout.samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
     default:
@@ -381,7 +381,7 @@ FIBITMAP* DecodeBySample(TIFF* tiff, const Layout& layout, bool native)
     if (bits == 16)
     {
         // Kept at 16 bits, the image code scales the samples to 8 as for every 16-bit image.
-        const FREE_IMAGE_TYPE type = !colour ? FIT_UINT16
+        const FREE_IMAGE_TYPE type = !colour               ? FIT_UINT16
                                      : layout.samples == 4 ? FIT_RGBA16
                                                            : FIT_RGB16;
         bitmap = detail::AllocatePicture(width, height, 16u * layout.samples, type);
@@ -407,8 +407,8 @@ FIBITMAP* DecodeBySample(TIFF* tiff, const Layout& layout, bool native)
         uint16_t* blue = nullptr;
         if (layout.photometric == PHOTOMETRIC_PALETTE)
         {
-            if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 ||
-                red == nullptr || green == nullptr || blue == nullptr)
+            if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || red == nullptr ||
+                green == nullptr || blue == nullptr)
             {
                 return nullptr;
             }
@@ -493,9 +493,8 @@ FIBITMAP* DecodeThroughRgba(TIFF* tiff, const Layout& layout)
         return detail::RefusePicture(bitmap);
     }
     auto* raster = reinterpret_cast<uint32_t*>(FreeImage_GetBits(bitmap));
-    if (TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(width),
-                                  static_cast<uint32_t>(height), raster, ORIENTATION_BOTLEFT,
-                                  0) != 1)
+    if (TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                  raster, ORIENTATION_BOTLEFT, 0) != 1)
     {
         return detail::RefusePicture(bitmap);
     }
@@ -525,8 +524,8 @@ bool ReadTiffHeader(const uint8_t* bytes, size_t length, int& width, int& height
     Source source{bytes, length, 0};
     TiffFile tiff = Open(source);
     Layout layout;
-    return detail::GiveDeclared(tiff != nullptr && ReadLayout(tiff.get(), layout),
-                                layout.picture, width, height, bitsPerPixel);
+    return detail::GiveDeclared(tiff != nullptr && ReadLayout(tiff.get(), layout), layout.picture,
+                                width, height, bitsPerPixel);
 }
 
 FIBITMAP* DecodeTiffBitmap(const uint8_t* bytes, size_t length, bool native)
@@ -542,7 +541,7 @@ FIBITMAP* DecodeTiffBitmap(const uint8_t* bytes, size_t length, bool native)
         return nullptr;
     }
     return ReadsBySample(tiff.get(), layout) ? DecodeBySample(tiff.get(), layout, native)
-                                              : DecodeThroughRgba(tiff.get(), layout);
+                                             : DecodeThroughRgba(tiff.get(), layout);
 }
 
 } // namespace orlend::imageutils

@@ -33,6 +33,22 @@ inline bool GiveDeclared(bool read, const DeclaredPicture& declared, int& width,
     return true;
 }
 
+// The shape of the readers' Read<Format>Header: the header parsed, its sides handed out with
+// the bits per pixel of the bitmap it decodes to, 32 with alpha, else 24.
+template <class Header, bool (*Parse)(const uint8_t*, size_t, Header&),
+          bool (Header::*Alpha)() const>
+bool ReadStandardHeader(const uint8_t* bytes, size_t length, int& width, int& height,
+                        unsigned& bitsPerPixel)
+{
+    Header header;
+    if (!Parse(bytes, length, header))
+    {
+        return false;
+    }
+    return GiveDeclared(true, {header.width, header.height, (header.*Alpha)() ? 32u : 24u}, width,
+                        height, bitsPerPixel);
+}
+
 // Whether packed data of packedBytes can unpack to unpackedBytes when no byte of it stands for
 // more than maxRatio bytes unpacked.
 inline bool PackedBytesCanHold(uint64_t packedBytes, uint64_t maxRatio, uint64_t unpackedBytes)

@@ -1,7 +1,9 @@
-// PNG, JPEG and TIFF textures, decoded by libpng, libjpeg and libtiff called directly: a sound
-// file decodes to the pixels the image library's own decoders gave it (with the load flags the
-// image code used: fast JPEG decoding, PNG gamma ignored), and a header that declares more
-// pixels than its bytes can hold is refused before anything of that size is made.
+// The readers of the stored picture types (the program's own for BMP and PSD, libpng, libjpeg
+// and libtiff called directly for PNG, JPEG and TIFF): a sound file decodes to the pixels the
+// image library's own decoders gave it (with the load flags the image code used: fast JPEG
+// decoding, PNG gamma ignored) and to the sides its header declares, and a header that
+// declares more pixels than its bytes can hold is refused before anything of that size is
+// made.
 
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
@@ -33,6 +35,10 @@ struct StoredFile
 {
     const char* name;
     ImageFileType type;
+    // The bits per pixel the header read gives; 0 where not checked.
+    unsigned headerBits = 0;
+    // Kept beside the other image files rather than in the texture corpus.
+    bool imageFiles = false;
 };
 
 void PrintTo(const StoredFile& file, std::ostream* out)
@@ -52,8 +58,22 @@ using SoundStoredFile = StoredFormatsTest;
 TEST_P(SoundStoredFile, DecodesToTheLibrarysPixels)
 {
     const StoredFile& param = GetParam();
-    const Bytes file = TextureFixture(param.name);
+    const Bytes file = param.imageFiles ? ImageFixture(param.name) : TextureFixture(param.name);
     ASSERT_FALSE(file.empty());
+    int width = 0;
+    int height = 0;
+    unsigned bits = 0;
+    ASSERT_TRUE(ReadImageHeaderSize(file.data(), file.size(), param.type, width, height, bits));
+    if (param.headerBits != 0)
+    {
+        EXPECT_EQ(bits, param.headerBits);
+    }
+    ImageFileType found = kImageTypeUnknown;
+    FIBITMAP* decoded = LoadImageMemory(file.size(), file.data(), found);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(GetBitmapWidth(decoded), width);
+    EXPECT_EQ(GetBitmapHeight(decoded), height);
+    UnloadBitmap(decoded);
     const int flags = param.type == kImageTypeJPEG  ? JPEG_FAST
                       : param.type == kImageTypePNG ? PNG_IGNOREGAMMA
                                                     : 0;
@@ -62,7 +82,17 @@ TEST_P(SoundStoredFile, DecodesToTheLibrarysPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SoundStoredFile,
-                         ::testing::Values(StoredFile{"png_grey8.png", kImageTypePNG},
+                         ::testing::Values(StoredFile{"bmp_rgb24.bmp", kImageTypeBMP, 0, true},
+                                           StoredFile{"bmp_pal4.bmp", kImageTypeBMP, 0, true},
+                                           StoredFile{"psd_rgb_raw.psd", kImageTypePSD, 24, true},
+                                           StoredFile{"psd_rgb_rle.psd", kImageTypePSD, 24, true},
+                                           StoredFile{"psd_rgba_rle.psd", kImageTypePSD, 32, true},
+                                           StoredFile{"psd_grey_rle.psd", kImageTypePSD, 24, true},
+                                           StoredFile{"psd_rgb16_rle.psd", kImageTypePSD, 24, true},
+                                           StoredFile{"psd_cmyk_rle.psd", kImageTypePSD, 24, true},
+                                           StoredFile{"psd_psb_rgb_rle.psd", kImageTypePSD, 24,
+                                                      true},
+                                           StoredFile{"png_grey8.png", kImageTypePNG},
                                            StoredFile{"png_grey4.png", kImageTypePNG},
                                            StoredFile{"png_16bit_grey.png", kImageTypePNG},
                                            StoredFile{"png_grey_alpha.png", kImageTypePNG},
