@@ -4,6 +4,7 @@
 #include "imageutils/JpegReader.h"
 
 #include "imageutils/ImageLibrary.h"
+#include "imageutils/detail/DecodeBuffer.h"
 #include "imageutils/detail/PictureDecode.h"
 
 #include <csetjmp>
@@ -63,12 +64,13 @@ bool Run(const uint8_t* bytes, size_t length, bool decode, bool native, int& wid
     jpeg_progress_mgr progress;
     FIBITMAP* volatile bitmap = nullptr;
     uint8_t* volatile row = nullptr;
+    volatile size_t rowBytes = 0;
     info.err = jpeg_std_error(&error.library);
     error.library.error_exit = ErrorExit;
     error.library.emit_message = EmitMessage;
     if (setjmp(error.jump) != 0)
     {
-        std::free(row);
+        detail::FreeDecodeBuffer(row, rowBytes);
         jpeg_destroy_decompress(&info);
         detail::RefusePicture(bitmap);
         return false;
@@ -115,7 +117,8 @@ bool Run(const uint8_t* bytes, size_t length, bool decode, bool native, int& wid
     }
     const bool grey8 = native && components == 1;
     bitmap = detail::AllocatePicture(width, height, grey8 ? 8 : 24);
-    row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * components));
+    rowBytes = static_cast<size_t>(width) * components;
+    row = detail::AllocateDecodeBuffer(rowBytes);
     if (bitmap == nullptr || row == nullptr)
     {
         std::longjmp(error.jump, 1);
@@ -154,7 +157,7 @@ bool Run(const uint8_t* bytes, size_t length, bool decode, bool native, int& wid
     error.allRows = true;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    std::free(row);
+    detail::FreeDecodeBuffer(row, rowBytes);
     result = bitmap;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "imageutils/PngReader.h"
 
 #include "imageutils/ImageLibrary.h"
+#include "imageutils/detail/DecodeBuffer.h"
 #include "imageutils/detail/PictureDecode.h"
 
 #include <algorithm>
@@ -164,9 +165,12 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
     png_infop info = png_create_info_struct(png);
     FIBITMAP* volatile bitmap = nullptr;
     png_bytep* volatile rows = nullptr;
+    uint8_t* volatile guarded = nullptr;
+    volatile size_t guardedBytes = 0;
     Source source{bytes, length, 0};
     if (setjmp(png_jmpbuf(png)) != 0)
     {
+        detail::FreeDecodeBuffer(guarded, guardedBytes);
         std::free(rows);
         png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
         return detail::RefusePicture(bitmap);
@@ -257,13 +261,37 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
     {
         png_error(png, "no memory");
     }
+    const size_t rowBytes = png_get_rowbytes(png, info);
+#if defined(TARVIO_GUARDED_DECODE_BUFFERS)
+    // libpng writes into a buffer whose end is guarded; its rows are copied afterwards.
+    guardedBytes = rowBytes * static_cast<size_t>(header.picture.height);
+    guarded = detail::AllocateDecodeBuffer(guardedBytes);
+    if (guarded == nullptr)
+    {
+        png_error(png, "no memory");
+    }
+    for (int y = 0; y < header.picture.height; ++y)
+    {
+        rows[y] = guarded + static_cast<size_t>(y) * rowBytes;
+    }
+#else
     // The library's rows run bottom first.
     for (int y = 0; y < header.picture.height; ++y)
     {
         rows[y] = FreeImage_GetScanLine(bitmap, header.picture.height - 1 - y);
     }
+#endif
     // What follows the pixels (text, the end chunk) is not needed.
     png_read_image(png, rows);
+    if (guarded != nullptr)
+    {
+        for (int y = 0; y < header.picture.height; ++y)
+        {
+            std::memcpy(FreeImage_GetScanLine(bitmap, header.picture.height - 1 - y), rows[y],
+                        rowBytes);
+        }
+        detail::FreeDecodeBuffer(guarded, guardedBytes);
+    }
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return bitmap;

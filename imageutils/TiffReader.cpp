@@ -1,13 +1,13 @@
 #include "imageutils/TiffReader.h"
 
 #include "imageutils/ImageLibrary.h"
+#include "imageutils/detail/DecodeBuffer.h"
 #include "imageutils/detail/PictureDecode.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <tiffio.h>
 #include <vector>
 
@@ -244,7 +244,8 @@ bool ReadsBySample(TIFF* tiff, const Layout& layout)
 }
 
 // The whole picture's samples, rows top first, each row of rowBytes.
-bool ReadSamples(TIFF* tiff, const Layout& layout, size_t rowBytes, std::vector<uint8_t>& rows)
+bool ReadSamples(TIFF* tiff, const Layout& layout, size_t rowBytes,
+                 const detail::DecodeBuffer& rows)
 {
     const auto height = static_cast<uint32_t>(layout.picture.height);
     const auto width = static_cast<uint32_t>(layout.picture.width);
@@ -281,12 +282,8 @@ bool ReadSamples(TIFF* tiff, const Layout& layout, size_t rowBytes, std::vector<
     {
         return false;
     }
-    std::vector<uint8_t> tile;
-    try
-    {
-        tile.resize(static_cast<size_t>(tileBytes));
-    }
-    catch (const std::bad_alloc&)
+    detail::DecodeBuffer tile;
+    if (!tile.Allocate(static_cast<size_t>(tileBytes)))
     {
         return false;
     }
@@ -322,7 +319,7 @@ unsigned PackedSample(const uint8_t* row, size_t x, unsigned bits)
 
 // Grey and palette samples as an 8-bit bitmap: grey levels under the library's grey palette,
 // palette indices under the file's colours.
-FIBITMAP* EightBitPicture(const Layout& layout, const std::vector<uint8_t>& rows, size_t rowBytes,
+FIBITMAP* EightBitPicture(const Layout& layout, const detail::DecodeBuffer& rows, size_t rowBytes,
                           const std::vector<RGBQUAD>& palette)
 {
     const int width = layout.picture.width;
@@ -363,12 +360,8 @@ FIBITMAP* DecodeBySample(TIFF* tiff, const Layout& layout, bool native)
     {
         return nullptr;
     }
-    std::vector<uint8_t> rows;
-    try
-    {
-        rows.resize(rowBytes * size_t(height));
-    }
-    catch (const std::bad_alloc&)
+    detail::DecodeBuffer rows;
+    if (!rows.Allocate(rowBytes * size_t(height)))
     {
         return nullptr;
     }
@@ -476,8 +469,8 @@ FIBITMAP* DecodeBySample(TIFF* tiff, const Layout& layout, bool native)
     return bitmap;
 }
 
-// Any other form through libtiff's RGBA reader, straight into a 32-bit bitmap (its rows are
-// bottom first and exactly 4 bytes a pixel, as the reader writes them).
+// Any other form through libtiff's RGBA reader, rows bottom first, then into a 32-bit bitmap
+// (its rows exactly 4 bytes a pixel).
 FIBITMAP* DecodeThroughRgba(TIFF* tiff, const Layout& layout)
 {
     char message[1024] = {};
@@ -492,16 +485,21 @@ FIBITMAP* DecodeThroughRgba(TIFF* tiff, const Layout& layout)
     {
         return detail::RefusePicture(bitmap);
     }
-    auto* raster = reinterpret_cast<uint32_t*>(FreeImage_GetBits(bitmap));
+    detail::DecodeBuffer pixels;
+    if (!pixels.Allocate(size_t(width) * size_t(height) * 4))
+    {
+        return detail::RefusePicture(bitmap);
+    }
+    auto* raster = reinterpret_cast<uint32_t*>(pixels.data());
     if (TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                   raster, ORIENTATION_BOTLEFT, 0) != 1)
     {
         return detail::RefusePicture(bitmap);
     }
-    for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
+    BYTE* out = FreeImage_GetBits(bitmap);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i, out += 4)
     {
         const uint32_t abgr = raster[i];
-        BYTE* out = reinterpret_cast<BYTE*>(raster + i);
         out[FI_RGBA_RED] = static_cast<BYTE>(TIFFGetR(abgr));
         out[FI_RGBA_GREEN] = static_cast<BYTE>(TIFFGetG(abgr));
         out[FI_RGBA_BLUE] = static_cast<BYTE>(TIFFGetB(abgr));
