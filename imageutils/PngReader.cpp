@@ -24,6 +24,8 @@ using detail::DeclaredPicture;
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The most bytes one byte of deflate data unpacks to.
 constexpr uint64_t kDeflateRatio = 1032;
+// libpng's own limit of either side (its default), kept whatever its build says.
+constexpr uint32_t kMaxSide = 1000000;
 // Ancillary chunks (text, profiles) libpng keeps or unpacks are small.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
@@ -179,7 +181,7 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
     {
         png_error(png, "no memory");
     }
-    png_set_user_limits(png, 0x7FFFFFFFu, 0x7FFFFFFFu);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
     png_set_chunk_cache_max(png, 1000);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_read_fn(png, &source, ReadBytes);

@@ -5,6 +5,7 @@
 // declares more pixels than its bytes can hold is refused before anything of that size is
 // made.
 
+#include "imageutils/CompressedImage.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
 #include "tests/imageutils/ImageFixtures.h"
@@ -144,6 +145,47 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DeclaredBeyondItsBytes,
                                                       kImageTypeTIFF},
                                            StoredFile{"png_huge_declared.png", kImageTypePNG},
                                            StoredFile{"jpeg_huge_declared.jpg", kImageTypeJPEG}));
+
+} // namespace
+} // namespace stored_formats_test
+
+namespace stored_formats_test
+{
+namespace
+{
+
+// Every scan of a progressive file passes over the whole picture: a small file of 610 scans
+// (its last refinement scan repeated) could keep the decoder busy far beyond its size, and is
+// refused by the whole decode and by the decode into a box alike.
+class JpegScansTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitImageLibrary(); }
+    void TearDown() override { ShutdownImageLibrary(); }
+};
+
+TEST_F(JpegScansTest, AProgressiveFileOfTooManyScansIsRefused)
+{
+    Bytes file = TextureFixture("jpeg_progressive_600_scans.jpg");
+    ASSERT_FALSE(file.empty());
+    ImageFileType found = kImageTypeUnknown;
+    FIBITMAP* loaded = LoadImageMemory(file.size(), file.data(), found);
+    EXPECT_EQ(loaded, nullptr);
+    UnloadBitmap(loaded);
+    CompressedImage record;
+    ImageRep boxed;
+    int width = 0;
+    int height = 0;
+    if (record.SetBytes(static_cast<int>(file.size()), file.data(), false, 70))
+    {
+        EXPECT_FALSE(boxed.DecodeIntoBox(record, 16, 16, true, width, height));
+    }
+    // The same picture with its own ten scans decodes.
+    const Bytes sound = TextureFixture("jpeg_progressive.jpg");
+    loaded = LoadImageMemory(sound.size(), sound.data(), found);
+    EXPECT_NE(loaded, nullptr);
+    UnloadBitmap(loaded);
+}
 
 } // namespace
 } // namespace stored_formats_test
