@@ -8,6 +8,7 @@
 #include "imageutils/CompressedImage.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
+#include "imageutils/detail/JpegLimits.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -19,8 +20,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
-
-#include "imageutils/detail/JpegLimits.h"
 
 namespace orlend::imageutils
 {

@@ -5,8 +5,10 @@
 
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/detail/DecodeBuffer.h"
+#include "imageutils/detail/JpegLimits.h"
 #include "imageutils/detail/PictureDecode.h"
 
+#include <FreeImage.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
-
-#include "imageutils/detail/JpegLimits.h"
 
 namespace orlend::imageutils
 {

@@ -7,6 +7,7 @@
 #include "imageutils/detail/DecodeBuffer.h"
 #include "imageutils/detail/PictureDecode.h"
 
+#include <FreeImage.h>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
@@ -225,7 +226,7 @@ FIBITMAP* DecodePngBitmap(const uint8_t* bytes, size_t length, bool native)
         png_error(png, "unexpected channels");
     }
     bitmap = grey16 ? detail::AllocatePicture(header.picture.width, header.picture.height, 16,
-                                              FIT_UINT16)
+                                              detail::PictureKind::kGrey16)
                     : detail::AllocatePicture(header.picture.width, header.picture.height,
                                               eightBit ? 8u : static_cast<unsigned>(channels) * 8);
     if (bitmap == nullptr ||

@@ -4,6 +4,7 @@
 #include "imageutils/detail/DecodeBuffer.h"
 #include "imageutils/detail/PictureDecode.h"
 
+#include <FreeImage.h>
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -374,10 +375,10 @@ FIBITMAP* DecodeBySample(TIFF* tiff, const Layout& layout, bool native)
     if (bits == 16)
     {
         // Kept at 16 bits, the image code scales the samples to 8 as for every 16-bit image.
-        const FREE_IMAGE_TYPE type = !colour               ? FIT_UINT16
-                                     : layout.samples == 4 ? FIT_RGBA16
-                                                           : FIT_RGB16;
-        bitmap = detail::AllocatePicture(width, height, 16u * layout.samples, type);
+        const auto kind = !colour               ? detail::PictureKind::kGrey16
+                          : layout.samples == 4 ? detail::PictureKind::kRgba16
+                                                : detail::PictureKind::kRgb16;
+        bitmap = detail::AllocatePicture(width, height, 16u * layout.samples, kind);
         if (bitmap == nullptr)
         {
             return nullptr;

@@ -4,9 +4,10 @@
 // weighed against the caps of ImageLibrary.h and against what the file's bytes can hold before
 // anything of that size is made, and a reader that fails part way releases what it made.
 
-#include <FreeImage.h>
 #include <cstddef>
 #include <cstdint>
+
+struct FIBITMAP;
 
 namespace orlend::imageutils::detail
 {
@@ -56,19 +57,22 @@ inline bool PackedBytesCanHold(uint64_t packedBytes, uint64_t maxRatio, uint64_t
     return packedBytes > 0 && unpackedBytes / maxRatio <= packedBytes;
 }
 
-// A new library bitmap of the sides (bits per pixel of a standard bitmap, or a 16-bit image
-// type), or null when the sides are outside the caps or it could not be made.
+// The kinds of library bitmap a reader makes: standard ones (8 to 32 bits a pixel), and
+// images of 16-bit grey, RGB and RGBA samples.
+enum class PictureKind
+{
+    kStandard,
+    kGrey16,
+    kRgb16,
+    kRgba16,
+};
+
+// A new library bitmap of the sides and bits per pixel, or null when the sides are outside the
+// caps or it could not be made.
 FIBITMAP* AllocatePicture(int width, int height, unsigned bitsPerPixel,
-                          FREE_IMAGE_TYPE type = FIT_BITMAP);
+                          PictureKind kind = PictureKind::kStandard);
 
 // Releases a picture its reader gave up on; null, for the reader to return.
-inline FIBITMAP* RefusePicture(FIBITMAP* bitmap)
-{
-    if (bitmap != nullptr)
-    {
-        FreeImage_Unload(bitmap);
-    }
-    return nullptr;
-}
+FIBITMAP* RefusePicture(FIBITMAP* bitmap);
 
 } // namespace orlend::imageutils::detail
