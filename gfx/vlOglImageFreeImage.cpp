@@ -73,42 +73,40 @@ bool readWholeFile(Core::vlFile* file, std::vector<uint8_t>& bytes)
     return file->read(bytes.data(), 1, bytes.size()) == bytes.size() && file->seek(0, 0) == 0;
 }
 
-// A JPEG is read once and decoded from memory; one whose Exif block is damaged goes to
-// FreeImage without that block: its Exif reader reads far past a damaged block. Null when the
-// file cannot be read whole, which is then decoded from its handle.
-FIMEMORY* openJpegMemory(Core::vlFile* file, std::vector<uint8_t>& bytes)
-{
-    if (!readWholeFile(file, bytes))
-        return nullptr;
-    std::vector<uint8_t> repaired;
-    if (orlend::imageutils::DropDamagedJpegExif(bytes.data(), bytes.size(), repaired))
-        bytes.swap(repaired);
-    return FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
-}
-
-FIBITMAP* loadFrom(FREE_IMAGE_FORMAT type, FreeImageIO& io, Core::vlFile* file, FIMEMORY* memory,
-                   int flags)
-{
-    if (memory == nullptr)
-        return FreeImage_LoadFromHandle(type, &io, file, flags);
-    FreeImage_SeekMemory(memory, 0, SEEK_SET);
-    return FreeImage_LoadFromMemory(type, memory, flags);
-}
-
-// A PSD, BMP or GIF picture through the image code's own readers (the library's PSD decoder
-// writes past its buffer on damaged run-length data, its BMP decoder refuses common forms),
-// with the image code's size checks; null when the file cannot be read or decoded.
+// A picture through the image code's readers (its own, or libpng, libjpeg and libtiff called
+// directly: the library's decoders write past their buffers on damaged data, size their
+// buffers by the header alone, or refuse common forms), with the image code's size checks;
+// null when the file cannot be read or decoded.
 FIBITMAP* loadThroughImageCode(Core::vlFile* file, FREE_IMAGE_FORMAT expected)
 {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(file, bytes))
         return nullptr;
     orlend::imageutils::ImageFileType type = orlend::imageutils::kImageTypeUnknown;
-    FIBITMAP* bitmap = orlend::imageutils::LoadImageMemory(bytes.size(), bytes.data(), type);
+    FIBITMAP* bitmap = orlend::imageutils::LoadImageMemoryNative(bytes.size(), bytes.data(), type);
     if (bitmap != nullptr && orlend::imageutils::FormatFromImageFileType(type) != expected)
     {
         FreeImage_Unload(bitmap);
         return nullptr;
+    }
+    // A JPEG's Exif and other metadata come from the library's read of its markers alone (no
+    // pixels), without an Exif block that is damaged.
+    if (bitmap != nullptr && expected == FIF_JPEG)
+    {
+        std::vector<uint8_t> repaired;
+        if (orlend::imageutils::DropDamagedJpegExif(bytes.data(), bytes.size(), repaired))
+            bytes.swap(repaired);
+        FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+        FIBITMAP* header = memory != nullptr
+                               ? FreeImage_LoadFromMemory(FIF_JPEG, memory, FIF_LOAD_NOPIXELS)
+                               : nullptr;
+        if (header != nullptr)
+        {
+            FreeImage_CloneMetadata(bitmap, header);
+            FreeImage_Unload(header);
+        }
+        if (memory != nullptr)
+            FreeImage_CloseMemory(memory);
     }
     return bitmap;
 }
@@ -296,7 +294,7 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
     FREE_IMAGE_FORMAT type = FreeImage_GetFileTypeFromHandle(&io, file, 16);
     if (type == FIF_UNKNOWN)
         type = FreeImage_GetFIFFromFilename(file->getName());
-    // Only the admitted decoders run, and only on a picture whose header gives sides in range.
+    // Only the admitted types are decoded, each by the image code's reader of its type.
     bool ok = type != FIF_UNKNOWN && isAdmittedType(type) && file->seek(0, 0) == 0;
     // FreeImage's TGA decoder writes past its buffers on run-length packets that run beyond
     // the picture: a TGA file never reaches it and is read by this library's own reader.
@@ -306,31 +304,13 @@ bool vlOglImage::platformLoadFreeImage(Core::vlFile* file, bool repackPalette,
         Core::vlSmartPointer<vlTgaLoader> loader(vlTgaLoader::_instantiateRef(getMemoryPool()));
         return loader != nullptr && loader->load(file, this);
     }
-    const bool ownReader = type == FIF_PSD || type == FIF_BMP || type == FIF_GIF;
-    std::vector<uint8_t> jpeg;
-    FIMEMORY* memory = ok && type == FIF_JPEG ? openJpegMemory(file, jpeg) : nullptr;
-    if (ok && !ownReader)
-    {
-        FIBITMAP* header = loadFrom(type, io, file, memory, FIF_LOAD_NOPIXELS);
-        ok = header != nullptr && FreeImage_GetWidth(header) >= 1 &&
-             FreeImage_GetWidth(header) <= unsigned(kMaxSide) && FreeImage_GetHeight(header) >= 1 &&
-             FreeImage_GetHeight(header) <= unsigned(kMaxSide);
-        if (header != nullptr)
-            FreeImage_Unload(header);
-        ok = ok && file->seek(0, 0) == 0;
-    }
-    FIBITMAP* bitmap = !ok         ? nullptr
-                       : ownReader ? loadThroughImageCode(file, type)
-                                   : loadFrom(type, io, file, memory, 0);
-    if (bitmap != nullptr && ownReader &&
-        (FreeImage_GetWidth(bitmap) > unsigned(kMaxSide) ||
-         FreeImage_GetHeight(bitmap) > unsigned(kMaxSide)))
+    FIBITMAP* bitmap = ok ? loadThroughImageCode(file, type) : nullptr;
+    if (bitmap != nullptr && (FreeImage_GetWidth(bitmap) > unsigned(kMaxSide) ||
+                              FreeImage_GetHeight(bitmap) > unsigned(kMaxSide)))
     {
         FreeImage_Unload(bitmap);
         bitmap = nullptr;
     }
-    if (memory != nullptr)
-        FreeImage_CloseMemory(memory);
     file->close();
     if (bitmap == nullptr)
         return false;

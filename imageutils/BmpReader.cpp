@@ -1,5 +1,7 @@
 #include "imageutils/BmpReader.h"
 
+#include "imageutils/detail/PictureDecode.h"
+
 #include <FreeImage.h>
 #include <array>
 #include <cstring>
@@ -399,15 +401,8 @@ bool DecodeRunLength(const uint8_t* bytes, size_t length, const Header& header,
 bool ReadBmpHeader(const uint8_t* bytes, size_t length, int& width, int& height,
                    unsigned& bitsPerPixel)
 {
-    Header header;
-    if (!ParseHeader(bytes, length, header))
-    {
-        return false;
-    }
-    width = header.width;
-    height = header.height;
-    bitsPerPixel = header.Alpha() ? 32 : 24;
-    return true;
+    return detail::ReadStandardHeader<Header, ParseHeader, &Header::Alpha>(bytes, length, width,
+                                                                           height, bitsPerPixel);
 }
 
 FIBITMAP* DecodeBmpBitmap(const uint8_t* bytes, size_t length)
@@ -422,7 +417,8 @@ FIBITMAP* DecodeBmpBitmap(const uint8_t* bytes, size_t length)
     {
         return nullptr;
     }
-    FIBITMAP* bitmap = FreeImage_Allocate(header.width, header.height, header.Alpha() ? 32 : 24);
+    FIBITMAP* bitmap =
+        detail::AllocatePicture(header.width, header.height, header.Alpha() ? 32 : 24);
     if (bitmap == nullptr)
     {
         return nullptr;
@@ -432,8 +428,7 @@ FIBITMAP* DecodeBmpBitmap(const uint8_t* bytes, size_t length)
                               : DecodeRaw(bytes, header, writer);
     if (!ok)
     {
-        FreeImage_Unload(bitmap);
-        return nullptr;
+        return detail::RefusePicture(bitmap);
     }
     return bitmap;
 }

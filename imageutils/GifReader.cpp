@@ -1,5 +1,7 @@
 #include "imageutils/GifReader.h"
 
+#include "imageutils/detail/PictureDecode.h"
+
 #include <FreeImage.h>
 #include <array>
 #include <cstring>
@@ -305,7 +307,7 @@ FIBITMAP* DecodeGifBitmap(const uint8_t* bytes, size_t length)
         return nullptr;
     }
     const bool alpha = picture.transparent;
-    FIBITMAP* bitmap = FreeImage_Allocate(picture.width, picture.height, alpha ? 32 : 24);
+    FIBITMAP* bitmap = detail::AllocatePicture(picture.width, picture.height, alpha ? 32 : 24);
     if (bitmap == nullptr)
     {
         return nullptr;

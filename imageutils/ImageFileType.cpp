@@ -1,8 +1,10 @@
 #include "imageutils/ImageFileType.h"
 
 #include "foundation/PathUtils.h"
+#include "imageutils/TgaReader.h"
 
 #include <FreeImage.h>
+#include <cstring>
 
 namespace orlend::imageutils
 {
@@ -114,12 +116,66 @@ int FormatFromImageFileType(ImageFileType type)
     }
 }
 
+namespace
+{
+
+bool StartsWith(const uint8_t* bytes, size_t length, const char* signature, size_t size)
+{
+    return length >= size && std::memcmp(bytes, signature, size) == 0;
+}
+
+// The types whose files open with a signature, by the signatures the library's own detection
+// knows them by.
+ImageFileType TypeBySignature(const uint8_t* bytes, size_t length)
+{
+    if (StartsWith(bytes, length, "BM", 2) || StartsWith(bytes, length, "BA", 2))
+    {
+        return kImageTypeBMP;
+    }
+    if (StartsWith(bytes, length, "\xFF\xD8", 2))
+    {
+        return kImageTypeJPEG;
+    }
+    if (StartsWith(bytes, length, "\x89PNG\r\n\x1A\n", 8))
+    {
+        return kImageTypePNG;
+    }
+    if (StartsWith(bytes, length, "II\x2A\x00", 4) || StartsWith(bytes, length, "MM\x00\x2A", 4) ||
+        StartsWith(bytes, length, "II\x2B\x00", 4) || StartsWith(bytes, length, "MM\x00\x2B", 4))
+    {
+        return kImageTypeTIFF;
+    }
+    if (StartsWith(bytes, length, "GIF8", 4))
+    {
+        return kImageTypeGIF;
+    }
+    if (StartsWith(bytes, length, "8BPS", 4))
+    {
+        return kImageTypePSD;
+    }
+    return kImageTypeUnknown;
+}
+
+} // namespace
+
 ImageFileType GetImageFileTypeOfBytes(const uint8_t* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0 || length > 0x7FFFFFFFu)
     {
         return kImageTypeUnknown;
     }
+    const ImageFileType bySignature = TypeBySignature(bytes, length);
+    int width = 0;
+    int height = 0;
+    unsigned bitsPerPixel = 0;
+    if (bySignature != kImageTypeUnknown ||
+        !ReadTgaHeader(bytes, length, width, height, bitsPerPixel))
+    {
+        return bySignature;
+    }
+    // TGA files have no signature: the library's full detection decides, but only for bytes
+    // whose header the TGA reader accepts (the detectors it runs, the camera-raw one above all,
+    // are slow on bytes of no type at all).
     FIMEMORY* stream = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length));
     if (stream == nullptr)
     {

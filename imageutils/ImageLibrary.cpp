@@ -5,9 +5,12 @@
 #include "imageutils/GifReader.h"
 #include "imageutils/ImageRep.h"
 #include "imageutils/JpegExifCheck.h"
+#include "imageutils/JpegReader.h"
+#include "imageutils/PngReader.h"
 #include "imageutils/PsdReader.h"
 #include "imageutils/TgaReader.h"
 #include "imageutils/TgaSizeCheck.h"
+#include "imageutils/TiffReader.h"
 #include "imageutils/detail/ImageFileIO.h"
 
 #include <FreeImage.h>
@@ -24,29 +27,6 @@ using orlend::utils::orlend_ustring;
 
 namespace
 {
-
-// A read-only library stream over bytes held elsewhere.
-class MemoryStream
-{
-public:
-    MemoryStream(const uint8_t* bytes, size_t length)
-        : m_stream(FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(length)))
-    {
-    }
-    ~MemoryStream()
-    {
-        if (m_stream != nullptr)
-        {
-            FreeImage_CloseMemory(m_stream);
-        }
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    FIMEMORY* Get() const { return m_stream; }
-
-private:
-    FIMEMORY* m_stream;
-};
 
 uint16_t ReadLittle16(const uint8_t* p)
 {
@@ -107,12 +87,6 @@ void WithoutDamagedExif(const uint8_t*& bytes, size_t& length, ImageFileType typ
     }
 }
 
-int LoadFlags(FREE_IMAGE_FORMAT format)
-{
-    // Fast JPEG decoding; PNG without gamma correction.
-    return (format == FIF_JPEG || format == FIF_PNG) ? 1 : 0;
-}
-
 } // namespace
 
 bool DecodeSizeAcceptable(int width, int height, unsigned bitsPerPixel)
@@ -152,6 +126,44 @@ bool ReadImageHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type
 namespace
 {
 
+// The program's readers of the stored image types: the header read and the decode of each.
+struct PictureReader
+{
+    ImageFileType type;
+    bool (*readHeader)(const uint8_t*, size_t, int&, int&, unsigned&);
+    // With native, the forms a reader can give at 8 bits stay so.
+    FIBITMAP* (*decode)(const uint8_t*, size_t, bool native);
+};
+
+// The readers that give every picture at 24 or 32 bits.
+template <FIBITMAP* (*Decode)(const uint8_t*, size_t)>
+FIBITMAP* DecodeStandard(const uint8_t* bytes, size_t length, bool)
+{
+    return Decode(bytes, length);
+}
+
+constexpr PictureReader kReaders[] = {
+    {kImageTypeJPEG, ReadJpegHeader, DecodeJpegBitmap},
+    {kImageTypeBMP, ReadBmpHeader, DecodeStandard<DecodeBmpBitmap>},
+    {kImageTypeTIFF, ReadTiffHeader, DecodeTiffBitmap},
+    {kImageTypePNG, ReadPngHeader, DecodePngBitmap},
+    {kImageTypeGIF, ReadGifPicture, DecodeStandard<DecodeGifBitmap>},
+    {kImageTypeTGA, ReadTgaHeader, DecodeStandard<DecodeTgaBitmap>},
+    {kImageTypePSD, ReadPsdHeader, DecodeStandard<DecodePsdBitmap>},
+};
+
+const PictureReader* ReaderOf(ImageFileType type)
+{
+    for (const PictureReader& reader : kReaders)
+    {
+        if (reader.type == type)
+        {
+            return &reader;
+        }
+    }
+    return nullptr;
+}
+
 // The header read of bytes whose Exif blocks were already checked.
 bool ReadCheckedHeaderSize(const uint8_t* bytes, size_t length, ImageFileType type, int& width,
                            int& height, unsigned& bitsPerPixel)
@@ -169,39 +181,8 @@ bool ReadCheckedHeaderSize(const uint8_t* bytes, size_t length, ImageFileType ty
         bitsPerPixel = 8;
         return ReadGifSize(bytes, length, width, height);
     }
-    if (type == kImageTypeTGA)
-    {
-        return ReadTgaHeader(bytes, length, width, height, bitsPerPixel);
-    }
-    if (type == kImageTypePSD)
-    {
-        return ReadPsdHeader(bytes, length, width, height, bitsPerPixel);
-    }
-    if (type == kImageTypeBMP)
-    {
-        return ReadBmpHeader(bytes, length, width, height, bitsPerPixel);
-    }
-    int format = FormatFromImageFileType(type);
-    if (format < 0)
-    {
-        return false;
-    }
-    MemoryStream stream(bytes, length);
-    if (stream.Get() == nullptr)
-    {
-        return false;
-    }
-    FIBITMAP* header = FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format),
-                                                stream.Get(), FIF_LOAD_NOPIXELS);
-    if (header == nullptr)
-    {
-        return false;
-    }
-    width = static_cast<int>(FreeImage_GetWidth(header));
-    height = static_cast<int>(FreeImage_GetHeight(header));
-    bitsPerPixel = FreeImage_GetBPP(header);
-    FreeImage_Unload(header);
-    return true;
+    const PictureReader* reader = ReaderOf(type);
+    return reader != nullptr && reader->readHeader(bytes, length, width, height, bitsPerPixel);
 }
 
 } // namespace
@@ -246,7 +227,10 @@ FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap)
     return result;
 }
 
-FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& type)
+namespace
+{
+
+FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& type, bool native)
 {
     type = kImageTypeUnknown;
     if (bytes == nullptr || length == 0 || length > kMaxImageBytes)
@@ -277,36 +261,11 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
     {
         return nullptr;
     }
-    // TGA, PSD, BMP and GIF go to the program's own readers: the library's decoders of these
-    // write past their buffers on damaged data, size them by the header, or refuse common
-    // forms. PNG, TIFF and JPEG are decoded by libpng, libtiff and libjpeg under the library.
-    FIBITMAP* loaded = nullptr;
-    if (type == kImageTypeTGA)
-    {
-        loaded = DecodeTgaBitmap(bytes, length);
-    }
-    else if (type == kImageTypePSD)
-    {
-        loaded = DecodePsdBitmap(bytes, length);
-    }
-    else if (type == kImageTypeBMP)
-    {
-        loaded = DecodeBmpBitmap(bytes, length);
-    }
-    else if (type == kImageTypeGIF)
-    {
-        loaded = DecodeGifBitmap(bytes, length);
-    }
-    else
-    {
-        MemoryStream stream(bytes, length);
-        if (stream.Get() == nullptr)
-        {
-            return nullptr;
-        }
-        auto libraryFormat = static_cast<FREE_IMAGE_FORMAT>(format);
-        loaded = FreeImage_LoadFromMemory(libraryFormat, stream.Get(), LoadFlags(libraryFormat));
-    }
+    // Every stored type has a reader of the program's own or a format library called
+    // directly: the image library's decoders of these write past their buffers on damaged data,
+    // size their buffers by the header, or refuse common forms.
+    const PictureReader* reader = ReaderOf(type);
+    FIBITMAP* loaded = reader != nullptr ? reader->decode(bytes, length, native) : nullptr;
     if (loaded == nullptr)
     {
         return nullptr;
@@ -319,12 +278,28 @@ FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& ty
         FreeImage_Unload(loaded);
         return nullptr;
     }
+    if (native)
+    {
+        return loaded;
+    }
     FIBITMAP* normalised = NormaliseLoadedBitmap(loaded);
     if (normalised != loaded)
     {
         FreeImage_Unload(loaded);
     }
     return normalised;
+}
+
+} // namespace
+
+FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& type)
+{
+    return LoadImageMemory(length, bytes, type, false);
+}
+
+FIBITMAP* LoadImageMemoryNative(size_t length, const uint8_t* bytes, ImageFileType& type)
+{
+    return LoadImageMemory(length, bytes, type, true);
 }
 
 FIBITMAP* LoadImageFile(const orlend_ustring& path, ImageFileType& type)

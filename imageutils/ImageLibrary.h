@@ -34,6 +34,10 @@ void ShutdownImageLibrary();
 // type receives the file's type.
 FIBITMAP* LoadImageFile(const orlend::utils::orlend_ustring& path, ImageFileType& type);
 FIBITMAP* LoadImageMemory(size_t length, const uint8_t* bytes, ImageFileType& type);
+// The same checks and readers, the bitmap as the reader gives it: grey and palette PNG, TIFF
+// and JPEG pictures of up to 8 bits as 8-bit palette bitmaps, 16-bit pictures as 16-bit
+// images, every other picture at 24 or 32 bits.
+FIBITMAP* LoadImageMemoryNative(size_t length, const uint8_t* bytes, ImageFileType& type);
 // The bitmap as a standard bitmap of 24 or 32 bits: the given one, or a new one.
 FIBITMAP* NormaliseLoadedBitmap(FIBITMAP* bitmap);
 // The image size that the header of the bytes declares; false when it cannot be read.

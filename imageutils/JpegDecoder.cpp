@@ -8,6 +8,7 @@
 #include "imageutils/CompressedImage.h"
 #include "imageutils/ImageLibrary.h"
 #include "imageutils/ImageRep.h"
+#include "imageutils/detail/JpegLimits.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -73,6 +74,7 @@ bool DecodeJpeg(ImageRep& image, const JpegRequest& request, int& decodedWidth, 
 {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    jpeg_progress_mgr progress;
     uint8_t* volatile row = nullptr;
     info.err = jpeg_std_error(&error.library);
     error.library.error_exit = ErrorExit;
@@ -97,7 +99,7 @@ bool DecodeJpeg(ImageRep& image, const JpegRequest& request, int& decodedWidth, 
     decodedWidth = 0;
     decodedHeight = 0;
     size_t checkedBytes = 0;
-    if (static_cast<uint64_t>(info.image_width) * info.image_height > kMaxDecodePixels ||
+    if (!detail::JpegPictureAcceptable(info, request.length) ||
         !ComputeImageBytes(info.image_width, info.image_height, 4, 0, checkedBytes))
     {
         std::longjmp(error.jump, 1);
@@ -108,6 +110,7 @@ bool DecodeJpeg(ImageRep& image, const JpegRequest& request, int& decodedWidth, 
         k = std::max(ReductionFor(static_cast<unsigned>(request.boxWidth), info.image_width),
                      ReductionFor(static_cast<unsigned>(request.boxHeight), info.image_height));
     }
+    detail::LimitJpegScans(info, progress);
     info.scale_num = 1;
     info.scale_denom = 1u << k;
     jpeg_start_decompress(&info);
@@ -201,7 +204,19 @@ bool ImageRep::DecodeJpegFile(const orlend::utils::orlend_ustring& path, int box
     }
     decodedWidth = 0;
     decodedHeight = 0;
-    JpegRequest request{nullptr, 0, file, boxWidth, boxHeight, pad, wantAlpha};
+    // The file's size weighs the sides its header declares.
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        length = std::ftell(file);
+    }
+    if (length <= 0 || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        return false;
+    }
+    JpegRequest request{
+        nullptr, static_cast<unsigned long>(length), file, boxWidth, boxHeight, pad, wantAlpha};
     bool ok = DecodeJpeg(*this, request, decodedWidth, decodedHeight);
     std::fclose(file);
     return ok;

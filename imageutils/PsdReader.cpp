@@ -1,5 +1,7 @@
 #include "imageutils/PsdReader.h"
 
+#include "imageutils/detail/PictureDecode.h"
+
 #include <FreeImage.h>
 #include <array>
 #include <cstring>
@@ -270,15 +272,8 @@ uint8_t ValueAt(const uint8_t* row, int depth, int x)
 bool ReadPsdHeader(const uint8_t* bytes, size_t length, int& width, int& height,
                    unsigned& bitsPerPixel)
 {
-    Header header;
-    if (!ParseHeader(bytes, length, header))
-    {
-        return false;
-    }
-    width = header.width;
-    height = header.height;
-    bitsPerPixel = header.HasAlpha() ? 32 : 24;
-    return true;
+    return detail::ReadStandardHeader<Header, ParseHeader, &Header::HasAlpha>(bytes, length, width,
+                                                                              height, bitsPerPixel);
 }
 
 FIBITMAP* DecodePsdBitmap(const uint8_t* bytes, size_t length)
@@ -322,7 +317,7 @@ FIBITMAP* DecodePsdBitmap(const uint8_t* bytes, size_t length)
     }
 
     const bool alpha = header.HasAlpha();
-    FIBITMAP* bitmap = FreeImage_Allocate(header.width, header.height, alpha ? 32 : 24);
+    FIBITMAP* bitmap = detail::AllocatePicture(header.width, header.height, alpha ? 32 : 24);
     if (bitmap == nullptr)
     {
         return nullptr;
@@ -342,8 +337,7 @@ FIBITMAP* DecodePsdBitmap(const uint8_t* bytes, size_t length)
                 if (!UnpackRow(bytes + data.rowOffsets[index], data.rowCounts[index],
                                unpacked.data(), rowBytes))
                 {
-                    FreeImage_Unload(bitmap);
-                    return nullptr;
+                    return detail::RefusePicture(bitmap);
                 }
                 row = unpacked.data();
             }

@@ -1,6 +1,7 @@
 #include "imageutils/TgaReader.h"
 
 #include "imageutils/TgaSizeCheck.h"
+#include "imageutils/detail/PictureDecode.h"
 
 #include <FreeImage.h>
 #include <array>
@@ -166,15 +167,8 @@ private:
 bool ReadTgaHeader(const uint8_t* bytes, size_t length, int& width, int& height,
                    unsigned& bitsPerPixel)
 {
-    Header header;
-    if (!ParseHeader(bytes, length, header))
-    {
-        return false;
-    }
-    width = header.width;
-    height = header.height;
-    bitsPerPixel = header.HasAlpha() ? 32 : 24;
-    return true;
+    return detail::ReadStandardHeader<Header, ParseHeader, &Header::HasAlpha>(bytes, length, width,
+                                                                              height, bitsPerPixel);
 }
 
 FIBITMAP* DecodeTgaBitmap(const uint8_t* bytes, size_t length)
@@ -205,7 +199,7 @@ FIBITMAP* DecodeTgaBitmap(const uint8_t* bytes, size_t length)
     position += mapBytes;
 
     const unsigned bits = header.HasAlpha() ? 32 : 24;
-    FIBITMAP* bitmap = FreeImage_Allocate(header.width, header.height, static_cast<int>(bits));
+    FIBITMAP* bitmap = detail::AllocatePicture(header.width, header.height, bits);
     if (bitmap == nullptr)
     {
         return nullptr;
@@ -224,8 +218,7 @@ FIBITMAP* DecodeTgaBitmap(const uint8_t* bytes, size_t length)
             const uint8_t* pixel = stream.Next();
             if (pixel == nullptr)
             {
-                FreeImage_Unload(bitmap);
-                return nullptr;
+                return detail::RefusePicture(bitmap);
             }
             std::array<uint8_t, 4> colour{};
             if (header.baseType == 1)

@@ -13,7 +13,7 @@ PACKAGES=(
     # benchmarks: the ray-casting oracle of the walk benchmark
     libembree-dev
     # image files
-    libfreeimage-dev libjpeg62-turbo-dev
+    libfreeimage-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
     # zip packages and XML
     zlib1g-dev libminizip-dev libtinyxml-dev
     # SVG

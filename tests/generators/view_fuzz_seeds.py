@@ -9,7 +9,8 @@ coincide, instances placed by a NaN, a zero and a huge transformation, a text at
 cameras with a NaN eye, an infinite target, the eye on the target, the up vector along the
 view, a field of view of 0 and of 180 degrees and near and far planes of 0, and a face
 textured by each run-length TGA picture of the image fixtures whose packets run past its last
-pixel or stop short at the file's end, and the damaged files of definitions placing each other
+pixel or stop short at the file's end, faces textured by PNG, JPEG and TIFF pictures (sound
+ones and small ones declaring huge sides), and the damaged files of definitions placing each other
 in a ring (definition_rings.py)."""
 
 import os
@@ -83,15 +84,16 @@ def text_at(point):
     return root, "Text"
 
 
-def textured_face(picture):
-    """A square face whose material's texture is a TGA picture of the image fixtures."""
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "gfx",
-                          "imagefiles")
+def textured_face(picture, picture_type=7, fixtures=("gfx", "imagefiles")):
+    """A square face whose material's texture is a picture of the fixtures (by default a TGA
+    picture of the image fixtures)."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                          *fixtures)
     with open(os.path.join(folder, picture), "rb") as stream:
         data = stream.read()
     root = tvo.root_with_default_layer()
     grey = (200, 200, 200, 255)
-    material = tvo.Material("Picture", grey, tvo.Texture(picture, grey, tvo.Picture(data, 7)))
+    material = tvo.Material("Picture", grey, tvo.Texture(picture, grey, tvo.Picture(data, picture_type)))
     root.materials.append(material)
     loop, edges = loop_of(SQUARE)
     root.entities = edges + [tvo.Face([loop], material)]
@@ -134,6 +136,16 @@ SEEDS = {
 }
 SEEDS.update({"texture_" + name: (lambda name=name: textured_face(name + ".tga"))
               for name in TEXTURES})
+# PNG (4), JPEG (1) and TIFF (3) textures of the texture decoders' corpus: sound ones, and small
+# files declaring pictures of hundreds of megabytes, which the image library's decoders
+# allocated and decoded for seconds at the first frame.
+STORED_TEXTURES = [("tif_rgb_lzw.tif", 3), ("tif_huge_declared_lzw.tif", 3),
+                   ("tif_huge_declared_deflate.tif", 3), ("png_rgba8.png", 4),
+                   ("png_huge_declared.png", 4), ("jpeg_progressive.jpg", 1),
+                   ("jpeg_huge_declared.jpg", 1)]
+SEEDS.update({"texture_" + name.replace(".", "_"):
+              (lambda name=name, kind=kind: textured_face(name, kind, ("imageutils", "texture")))
+              for name, kind in STORED_TEXTURES})
 SEEDS.update(definition_rings.MODELS)
 
 

@@ -32,17 +32,7 @@ protected:
     void TearDown() override { ShutdownImageLibrary(); }
 };
 
-TEST_F(BmpReaderTest, FormsTheLibraryReadDecodeToItsPixels)
-{
-    for (const char* name : {"bmp_rgb24.bmp", "bmp_pal4.bmp"})
-    {
-        SCOPED_TRACE(name);
-        const Bytes file = ImageFixture(name);
-        ASSERT_FALSE(file.empty());
-        ExpectSameAsLibrary(file, kImageTypeBMP);
-        ExpectEveryCutRefusedOrDecoded(file);
-    }
-}
+// The forms the library read decode to its pixels: see the sound files of StoredFormatsTest.
 
 using Rgba = std::array<int, 4>;
 constexpr Rgba kRed{255, 0, 0, 255};

@@ -19,7 +19,7 @@ Bytes ImageFixture(const std::string& name)
                     name);
 }
 
-void ExpectSameAsLibrary(const Bytes& file, int type)
+void ExpectSameAsLibrary(const Bytes& file, int type, int flags)
 {
     ImageFileType found = kImageTypeUnknown;
     FIBITMAP* ours = LoadImageMemory(file.size(), file.data(), found);
@@ -29,7 +29,7 @@ void ExpectSameAsLibrary(const Bytes& file, int type)
         FreeImage_OpenMemory(const_cast<BYTE*>(file.data()), static_cast<DWORD>(file.size()));
     FIBITMAP* loaded = FreeImage_LoadFromMemory(
         static_cast<FREE_IMAGE_FORMAT>(FormatFromImageFileType(static_cast<ImageFileType>(type))),
-        stream, 0);
+        stream, flags);
     FreeImage_CloseMemory(stream);
     ASSERT_NE(loaded, nullptr);
     FIBITMAP* theirs = NormaliseLoadedBitmap(loaded);

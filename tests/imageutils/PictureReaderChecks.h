@@ -19,8 +19,8 @@ Bytes ImageFixture(const std::string& name);
 
 // The bytes decode through the image code to a bitmap of the sides, bits per pixel and pixels
 // that the image library's own decoder (called directly, then made a 24- or 32-bit bitmap as
-// the image code does) gives the same file.
-void ExpectSameAsLibrary(const Bytes& file, int type);
+// the image code does) gives the same file; flags are the library's load flags.
+void ExpectSameAsLibrary(const Bytes& file, int type, int flags = 0);
 
 // Every cut of the file is decoded or refused, with the answer and the image agreeing.
 void ExpectEveryCutRefusedOrDecoded(const Bytes& file);

@@ -32,52 +32,8 @@ protected:
     void TearDown() override { ShutdownImageLibrary(); }
 };
 
-struct SoundCase
-{
-    const char* file;
-    int bitsPerPixel;
-};
-
-class SoundPsdFiles : public PsdReaderTest, public ::testing::WithParamInterface<SoundCase>
-{
-};
-
-// Each form decodes to the sides and pixels the image library's decoder made of it.
-TEST_P(SoundPsdFiles, DecodeToTheLibrarysPixels)
-{
-    const SoundCase& c = GetParam();
-    const Bytes file = ImageFixture(c.file);
-    ASSERT_FALSE(file.empty());
-    int width = 0;
-    int height = 0;
-    unsigned bits = 0;
-    ASSERT_TRUE(ReadPsdHeader(file.data(), file.size(), width, height, bits));
-    EXPECT_EQ(width, 7);
-    EXPECT_EQ(height, 5);
-    EXPECT_EQ(bits, unsigned(c.bitsPerPixel));
-    ExpectSameAsLibrary(file, kImageTypePSD);
-    ExpectEveryCutRefusedOrDecoded(file);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, SoundPsdFiles,
-    ::testing::Values(SoundCase{"psd_rgb_raw.psd", 24}, SoundCase{"psd_rgb_rle.psd", 24},
-                      SoundCase{"psd_rgba_rle.psd", 32}, SoundCase{"psd_grey_rle.psd", 24},
-                      SoundCase{"psd_rgb16_rle.psd", 24}, SoundCase{"psd_cmyk_rle.psd", 24},
-                      SoundCase{"psd_psb_rgb_rle.psd", 24}),
-    [](const auto& paramInfo)
-    {
-        const std::string name = paramInfo.param.file;
-        std::string out;
-        for (char ch : name.substr(4, name.size() - 8))
-        {
-            if (ch != '_')
-            {
-                out += ch;
-            }
-        }
-        return out;
-    });
+// Each sound form decodes to the sides and pixels the image library's decoder made of it: see
+// the sound files of StoredFormatsTest.
 
 // An indexed picture: its 256-entry palette (red, green, blue, white first) is in the colour
 // mode section, which the image library's decoder ignored (it showed the indices as greys).
