@@ -123,6 +123,10 @@ private:
     // False when the view has no OpenGL; the main frame goes with it.
     bool PlaceWindow();
     bool ShowWindow();
+    // The first run on a driver that the first-run rules do not trust with hardware
+    // acceleration: the view is made again, without acceleration when its window offers a
+    // format without it.
+    void CheckGraphicsOnFirstRun();
     bool SendUsageReport();
 
     void Record(const std::string& step);
@@ -165,3 +169,5 @@ wxFrame* GetViewerMainFrame();
 CViewerView* GetActiveViewerView();
 // Redraws every view of the active document.
 void UpdateActiveViewerViews();
+// The shell's view factory: a new application view, not yet on a document nor in a window.
+CViewerView* CreateViewerView();
