@@ -9,7 +9,6 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferenceServices.h"
-#include "foundation/Preferences.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/SupportFiles.h"
 #include "imageutils/ImageLibrary.h"
@@ -21,8 +20,6 @@
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "render/EngineStart.h"
-#include "render/GLConfigUtils.h"
-#include "render/IGLContext.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
 #include "scenes/TextureSettings.h"
@@ -30,7 +27,6 @@
 #include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CAboutDlg.h"
-#include "viewer/CGraphicsCardPage.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewPrintout.h"
@@ -506,46 +502,7 @@ bool CViewerApp::ShowWindow()
     {
         m_mainFrame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kPlayCommand));
     }
-    CheckGraphicsOnFirstRun();
     return true;
-}
-
-void CViewerApp::CheckGraphicsOnFirstRun()
-{
-    using orlend::prefs::Preferences;
-    namespace GLConfigUtils = orlend::render::GLConfigUtils;
-    CViewerView* view = GetActiveView();
-    if (view == nullptr)
-    {
-        return;
-    }
-    // The rules read the driver's names from the view's context.
-    view->MakeCurrent();
-    if (GLConfigUtils::UseHWAccelerationFirstTime())
-    {
-        return;
-    }
-    // The acceleration is turned off only when the window offers a format without it:
-    // otherwise no view could be made at all, now nor at the next start.
-    bool switched = false;
-    orlend::render::IGLContext* context = view->GetGLContext();
-    if (Preferences::GetGfxUseAccelerationOnScreen() && context != nullptr)
-    {
-        orlend::render::PixelFormatRequest software;
-        software.accelerated = 0;
-        std::vector<orlend::render::PixelFormatInfo> formats;
-        if (GLConfigUtils::GetCompatibleGLDevCaps(context->GetDeviceContext(), software, formats) >
-            0)
-        {
-            Preferences::SetGfxUseAccelerationOnScreen(false);
-            switched = true;
-        }
-    }
-    // A new view that cannot draw leaves the running one, which keeps its setting.
-    if (!UpdateViewerView() && switched)
-    {
-        Preferences::SetGfxUseAccelerationOnScreen(true);
-    }
 }
 
 bool CViewerApp::SendUsageReport()

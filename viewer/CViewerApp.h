@@ -123,10 +123,6 @@ private:
     // False when the view has no OpenGL; the main frame goes with it.
     bool PlaceWindow();
     bool ShowWindow();
-    // The first run on a driver that the first-run rules do not trust with hardware
-    // acceleration: the view is made again, without acceleration when its window offers a
-    // format without it.
-    void CheckGraphicsOnFirstRun();
     bool SendUsageReport();
 
     void Record(const std::string& step);
