@@ -87,6 +87,17 @@ void CToolManager::FreeDeletedTools()
     }
 }
 
+void CToolManager::SetView(IMorrelView* view)
+{
+    for (const std::vector<CTool*>* list : {&m_tools, &m_deleted})
+    {
+        for (CTool* tool : *list)
+        {
+            tool->SetEventView(view);
+        }
+    }
+}
+
 void CToolManager::Discard(CTool* tool)
 {
     if (tool != nullptr && std::find(m_deleted.begin(), m_deleted.end(), tool) == m_deleted.end())

@@ -44,6 +44,10 @@ public:
     size_t GetDeletedToolCount() const { return m_deleted.size(); }
     size_t GetToolCount() const { return m_tools.size(); }
 
+    // After the view was replaced by another: every tool, on the stack or waiting to be
+    // freed, takes the view as the one its events came from.
+    void SetView(IMorrelView* view);
+
     // The view's events, passed to the top tool.
     void OnLButtonDown(int flags, int x, int y, IMorrelView* view);
     void OnLButtonUp(int flags, int x, int y, IMorrelView* view);

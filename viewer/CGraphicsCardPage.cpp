@@ -4,7 +4,7 @@
 #include "foundation/LocalizedString.h"
 #include "lunatra/WxText.h"
 #include "render/IGLContext.h"
-#include "render/MessageBoxHook.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CViewerApp.h"
 #include "viewer/CViewerView.h"
 #include "viewer/detail/BoldLabel.h"
@@ -22,31 +22,111 @@ using orlend::render::IFrameView;
 using orlend::utils::GetLocalizedString;
 using orlend::utils::orlend_ustring;
 
-// The running view as the page logic sees it.
-class ViewerFrameHost::ActiveView : public IFrameView
+// A view of the main frame as the page logic sees it. A view made by CreateNewView belongs
+// to it until it is made active (the document has it then) or goes.
+class ViewerFrameHost::FrameView : public IFrameView
 {
 public:
-    explicit ActiveView(CViewerView* view) : m_view(view) {}
+    FrameView(CViewerView* view, bool owned) : m_view(view), m_owned(owned) {}
+    ~FrameView() override
+    {
+        if (m_owned)
+        {
+            DestroyViewWindow();
+        }
+    }
+    FrameView(const FrameView&) = delete;
+    FrameView& operator=(const FrameView&) = delete;
+
     CViewerView* View() const { return m_view; }
+    void HandOver() { m_owned = false; }
 
     orlend::render::IModelView& GetModelView() override { return *m_view; }
-    bool CreateViewWindow(DWORD, UINT) override { return false; }
-    void PlaceOver(IFrameView&) override {}
+
+    // The view's canvas in the main frame, the view on the document of the running view. The
+    // style and pane are those of the frame's middle, which the canvas takes once it is made
+    // active.
+    bool CreateViewWindow(DWORD, UINT) override
+    {
+        CViewerView* running = GetActiveViewerView();
+        wxDocument* doc = running != nullptr ? running->GetDocument() : nullptr;
+        if (m_view == nullptr || doc == nullptr || m_view->GetCanvas() != nullptr)
+        {
+            return false;
+        }
+        // As the document template makes its views.
+        m_view->SetDocument(doc);
+        return m_view->OnCreate(doc, 0) && m_view->GetCanvas() != nullptr;
+    }
+
+    void PlaceOver(IFrameView& other) override
+    {
+        CViewerView* below = static_cast<FrameView&>(other).View();
+        CViewerCanvas* canvas = m_view != nullptr ? m_view->GetCanvas() : nullptr;
+        if (canvas != nullptr && below != nullptr && below->GetCanvas() != nullptr)
+        {
+            canvas->SetSize(below->GetCanvas()->GetRect());
+        }
+    }
+
     void OnInitialUpdate() override { m_view->OnInitialUpdate(); }
-    bool HasOpenGL() const override { return m_view->HasOpenGL(); }
-    int GetOpenGLError() const override { return m_view->GetOpenGLError(); }
-    void ShowViewWindow(bool) override {}
-    void DestroyViewWindow() override {}
-    void Redraw() override { m_view->Invalidate(false); }
+    bool HasOpenGL() const override { return m_view != nullptr && m_view->HasOpenGL(); }
+    int GetOpenGLError() const override { return m_view != nullptr ? m_view->GetOpenGLError() : 0; }
+
+    void ShowViewWindow(bool show) override
+    {
+        if (m_view != nullptr && m_view->GetCanvas() != nullptr)
+        {
+            m_view->GetCanvas()->Show(show);
+        }
+    }
+
+    // Takes the view off its document and deletes it, which takes its OpenGL and its canvas
+    // down.
+    void DestroyViewWindow() override
+    {
+        CViewerView* view = m_view;
+        m_view = nullptr;
+        m_owned = false;
+        if (view == nullptr)
+        {
+            return;
+        }
+        if (wxDocument* doc = view->GetDocument())
+        {
+            if (wxDocManager* manager = doc->GetDocumentManager())
+            {
+                manager->ActivateView(view, false);
+            }
+            // Straight off the list: the document would close itself once it had no view.
+            doc->GetViews().DeleteObject(view);
+            view->SetDocument(nullptr);
+        }
+        delete view;
+    }
+
+    void Redraw() override
+    {
+        if (m_view != nullptr)
+        {
+            m_view->Invalidate(false);
+        }
+    }
+
     HDC GetDeviceContext() override
     {
-        orlend::render::IGLContext* context = m_view->GetGLContext();
+        orlend::render::IGLContext* context = m_view != nullptr ? m_view->GetGLContext() : nullptr;
         return context != nullptr ? context->GetDeviceContext() : nullptr;
     }
 
 private:
     CViewerView* m_view;
+    bool m_owned;
 };
+
+ViewerFrameHost::ViewerFrameHost() = default;
+
+ViewerFrameHost::~ViewerFrameHost() = default;
 
 IFrameView* ViewerFrameHost::GetActiveView()
 {
@@ -58,32 +138,103 @@ IFrameView* ViewerFrameHost::GetActiveView()
     }
     if (!m_active || m_active->View() != view)
     {
-        m_active = std::make_unique<ActiveView>(view);
+        m_active = std::make_unique<FrameView>(view, false);
     }
     return m_active.get();
 }
 
 IFrameView* ViewerFrameHost::CreateNewView()
 {
-    (void)orlend::render::ShowMessageBox(
-        GetLocalizedString("The OpenGL changes will not take effect until Tarvio is restarted."));
-    return nullptr;
+    m_replaced.reset();
+    if (GetViewerMainFrame() == nullptr || GetActiveViewerView() == nullptr)
+    {
+        return nullptr;
+    }
+    CViewerView* view = CreateViewerView();
+    if (view == nullptr)
+    {
+        return nullptr;
+    }
+    m_created = std::make_unique<FrameView>(view, true);
+    return m_created.get();
 }
 
-void ViewerFrameHost::SetActiveView(IFrameView*) {}
-
-void ViewerFrameHost::RemoveViewFromDocument(IFrameView*) {}
-
-void ViewerFrameHost::RecalcLayout()
+void ViewerFrameHost::SetActiveView(IFrameView* frameView)
 {
-    if (wxFrame* frame = GetViewerMainFrame())
+    auto* made = static_cast<FrameView*>(frameView);
+    CViewerView* view = made != nullptr ? made->View() : nullptr;
+    wxDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr)
     {
-        frame->Layout();
+        return;
+    }
+    // The application's active view is the document's first.
+    wxList& views = doc->GetViews();
+    views.DeleteObject(view);
+    views.Insert(view);
+    if (wxDocManager* manager = doc->GetDocumentManager())
+    {
+        manager->ActivateView(view, true);
+    }
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetViewerMainFrame()))
+    {
+        frame->SetViewWindow(view->GetCanvas());
+    }
+    if (made == m_created.get())
+    {
+        m_created->HandOver();
+        m_replaced = std::move(m_active);
+        m_active = std::move(m_created);
+    }
+    view->ReclaimFocus();
+}
+
+void ViewerFrameHost::RemoveViewFromDocument(IFrameView* frameView)
+{
+    CViewerView* view = frameView != nullptr ? static_cast<FrameView*>(frameView)->View() : nullptr;
+    wxDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
+    // The document keeps at least one view: it would close itself without.
+    if (doc != nullptr && doc->GetViews().GetCount() > 1)
+    {
+        if (wxDocManager* manager = doc->GetDocumentManager())
+        {
+            manager->ActivateView(view, false);
+        }
+        doc->GetViews().DeleteObject(view);
     }
 }
 
-// The tools keep working in the one view there is.
-void ViewerFrameHost::SetToolManagerView(IFrameView*) {}
+void ViewerFrameHost::RecalcLayout()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetViewerMainFrame()))
+    {
+        frame->GetAuiManager().Update();
+    }
+    else if (wxFrame* plain = GetViewerMainFrame())
+    {
+        plain->Layout();
+    }
+}
+
+void ViewerFrameHost::SetToolManagerView(IFrameView* frameView)
+{
+    CViewerView* view = frameView != nullptr ? static_cast<FrameView*>(frameView)->View() : nullptr;
+    if (view == nullptr)
+    {
+        return;
+    }
+    // The tools that held the old view go on in the new one.
+    if (orlend::render::CToolManager* tools = view->GetToolManager())
+    {
+        tools->SetView(view);
+    }
+}
+
+bool UpdateViewerView()
+{
+    ViewerFrameHost frame;
+    return orlend::render::CGraphicsCardPP::UpdateView(frame);
+}
 
 CGraphicsCardPage::CGraphicsCardPage(wxWindow* parent)
     : CStackedPage(kTemplateId, parent), m_logic(*this, m_frame)
@@ -320,9 +471,17 @@ int CGraphicsCardPage::HitTestList(int x, int y) const
     {
         return -1;
     }
-    int flags = 0;
-    const long row = m_list->HitTest(wxPoint(x, y), flags);
-    return (flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1;
+    // By the rows' own rectangles, the place a row's click is given in: the list's hit test
+    // leaves its header out and would answer the row below.
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+    {
+        wxRect rect;
+        if (m_list->GetItemRect(row, rect) && rect.Contains(x, y))
+        {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
 }
 
 void CGraphicsCardPage::ShowDetailsDialog(const CGraphicsCardDlg& details)

@@ -6,9 +6,13 @@
 // through IGraphicsCardPage. Saving the page (ResetModified) applies it: the logic stores the
 // OpenGL settings.
 //
-// ViewerFrameHost gives the logic the main frame's active view. The running view keeps its
-// window: a changed pixel format or acceleration is stored and takes effect when the
-// program starts again, which the user is told. Interface thread only.
+// ViewerFrameHost gives the logic the main frame and its views. A GL canvas takes its
+// visual and pixel format when it is made, so a changed pixel format or acceleration
+// replaces the running view: a new CViewerView on the document, with its own canvas in the
+// frame, set up over the old one; when it draws, it takes the document's first place, the
+// frame's middle, the view definition and the tools, and the old view with its canvas and
+// OpenGL goes. A new view that cannot draw goes again and the old one stays. Interface
+// thread only.
 
 #include "dialogs/CStackedDialog.h"
 #include "render/CGraphicsCardPP.h"
@@ -23,9 +27,11 @@ class wxListCtrl;
 class ViewerFrameHost : public orlend::render::IViewFrameHost
 {
 public:
+    ViewerFrameHost();
+    ~ViewerFrameHost() override;
+
     orlend::render::IFrameView* GetActiveView() override;
-    // None can be made beside the running view: the user hears that the change waits for
-    // the next start.
+    // A new view made by the shell's view factory; null without a main frame and document.
     orlend::render::IFrameView* CreateNewView() override;
     void SetActiveView(orlend::render::IFrameView* view) override;
     void RemoveViewFromDocument(orlend::render::IFrameView* view) override;
@@ -33,9 +39,18 @@ public:
     void SetToolManagerView(orlend::render::IFrameView* view) override;
 
 private:
-    class ActiveView;
-    std::unique_ptr<ActiveView> m_active;
+    class FrameView;
+    std::unique_ptr<FrameView> m_active;
+    // The view made by CreateNewView until it becomes the active one or goes.
+    std::unique_ptr<FrameView> m_created;
+    // The view that was active before the last replacement, kept while the replacement
+    // still speaks to it.
+    std::unique_ptr<FrameView> m_replaced;
 };
+
+// Replaces the main frame's active view by a new one as the OpenGL page does, keeping its
+// view definition; whether the new view took its place.
+bool UpdateViewerView();
 
 class CGraphicsCardPage : public CStackedPage, public orlend::render::IGraphicsCardPage
 {

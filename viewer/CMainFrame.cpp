@@ -841,8 +841,18 @@ void CMainFrame::SetViewWindow(wxWindow* window)
     {
         return;
     }
+    if (wxWindow* previous = GetViewWindow())
+    {
+        m_auiManager.DetachPane(previous);
+    }
     m_auiManager.AddPane(window, wxAuiPaneInfo().Name("View").CenterPane().PaneBorder(false));
     m_auiManager.Update();
+}
+
+wxWindow* CMainFrame::GetViewWindow()
+{
+    const wxAuiPaneInfo& pane = m_auiManager.GetPane("View");
+    return pane.IsOk() ? pane.window : nullptr;
 }
 
 void CMainFrame::RemoveChild(wxWindowBase* child)

@@ -82,8 +82,12 @@ public:
     // screen; shows the window normally when there is none.
     void ApplyStartupPlacement();
 
-    // The view's window fills the middle of the frame, between the docked panes.
+    // The view's window fills the middle of the frame, between the docked panes. A window
+    // given while another fills it takes its place; the other stays where it is, unmanaged,
+    // until its view destroys it.
     void SetViewWindow(wxWindow* window);
+    // The window in the middle of the frame; null before the first view.
+    wxWindow* GetViewWindow();
     void RemoveChild(wxWindowBase* child) override;
 
     CStatusBarEx* GetStatusBarEx() const { return m_statusBar; }

@@ -164,6 +164,11 @@ CViewerView* GetActiveViewerView()
     return g_app != nullptr ? g_app->GetActiveView() : nullptr;
 }
 
+CViewerView* CreateViewerView()
+{
+    return new CViewerView();
+}
+
 void UpdateActiveViewerViews()
 {
     if (g_app != nullptr)

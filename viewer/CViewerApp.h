@@ -165,3 +165,5 @@ wxFrame* GetViewerMainFrame();
 CViewerView* GetActiveViewerView();
 // Redraws every view of the active document.
 void UpdateActiveViewerViews();
+// The shell's view factory: a new application view, not yet on a document nor in a window.
+CViewerView* CreateViewerView();

@@ -242,7 +242,10 @@ bool CViewerView::OnCreate(wxDocument* doc, long flags)
     }
     SetFrame(frame);
     m_canvas = new CViewerCanvas(frame, this);
-    if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
+    // The first view fills the frame's middle at once; a view made to replace the running
+    // one takes its place only once it draws (viewer/CGraphicsCardPage.h).
+    auto* mainFrame = dynamic_cast<CMainFrame*>(frame);
+    if (mainFrame != nullptr && mainFrame->GetViewWindow() == nullptr)
     {
         mainFrame->SetViewWindow(m_canvas);
     }

@@ -1,18 +1,28 @@
 // The About box and System Preferences: the version line, the two links handed to a
 // recording link opener, the preferences' OK saving through its page and Cancel not, the
 // OpenGL page storing its settings, and both dialogs opened modally from the main window's
-// menu commands inside a started application.
+// menu commands inside a started application. Another pixel format chosen on the OpenGL page
+// replaces the running view at once (or, with two monitors, waits for a restart).
 
 #include "dialogs/CHyperlinkStatic.h"
 #include "dialogs/LinkOpener.h"
 #include "foundation/Preferences.h"
+#include "platform/win32/DisplayHook.h"
+#include "render/GLConfigUtils.h"
+#include "render/IGLContext.h"
+#include "render/WglCalls.h"
+#include "scenes/CCamera.h"
 #include "tests/dialogs/RecordingOpener.h"
+#include "tests/shadows/ExportModels.h"
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/CToolManager.h"
 #include "tools/CommandIds.h"
 #include "viewer/CAboutDlg.h"
 #include "viewer/CGraphicsCardPage.h"
+#include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
+#include "viewer/CViewerDoc.h"
 #include "viewer/CViewerSystemPrefs.h"
 #include "viewer/CViewerView.h"
 #include "webdata/DataFiles.h"
@@ -30,6 +40,7 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -413,49 +424,211 @@ TEST_F(MenuDialogsTest, TheCapabilityColumnsFitTheirTextsAndEachRowReadsApart)
         << ::testing::PrintToString(rows);
 }
 
-TEST_F(MenuDialogsTest, AnotherPixelFormatIsStoredForTheNextStartAndTheUserIsTold)
+// Chooses, on the OpenGL page of the open System Preferences, a row of another pixel format
+// than the loaded one, as the user's click does; the chosen number, 0 when the driver offers
+// one format only.
+int ChooseAnotherPixelFormat(wxDialog* dialog)
 {
-    bool chose = false;
-    ModalCloser closer([](wxWindow* window)
-                       { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
-                       wxID_OK);
-    closer.inspect = [&](wxDialog* dialog)
+    auto* page =
+        dynamic_cast<CGraphicsCardPage*>(static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
+    if (page == nullptr)
     {
-        auto* page = dynamic_cast<CGraphicsCardPage*>(
-            static_cast<CViewerSystemPrefs*>(dialog)->GetOwnPage());
-        if (page == nullptr)
+        return 0;
+    }
+    wxListCtrl* list = page->GetList();
+    const int loaded = page->GetLogic().GetSelectedPixelFormat();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const int number = static_cast<int>(list->GetItemData(row));
+        if (number == loaded)
         {
-            return;
+            continue;
         }
-        wxListCtrl* list = page->GetList();
-        const int loaded = page->GetLogic().GetSelectedPixelFormat();
-        for (long row = 0; row < list->GetItemCount() && !chose; ++row)
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // The row clicked is the one chosen.
+        EXPECT_EQ(page->GetLogic().GetSelectedPixelFormat(), number);
+        EXPECT_TRUE(page->IsModified());
+        return page->GetLogic().GetSelectedPixelFormat() == number ? number : 0;
+    }
+    return 0;
+}
+
+// The OpenGL page changes the running view: a model open, its camera moved off the saved one,
+// and a tool that took its events from the view.
+class ViewReplacementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VIEWER_REQUIRE_WX();
+        // As in a process of its own: the first view asks for the format it chooses.
+        orlend::render::GLConfigUtils::GetActivePixelFormatRequest() = {};
+        orlend::render::GLConfigUtils::ResetPixelFormatRequest();
+        const std::string model = harness.File("triangle.tvo");
+        ASSERT_TRUE(exporttest::WriteTriangleModel(model));
+        ASSERT_TRUE(harness.Start({model}));
+        PumpFor(100);
+        view = harness.App().GetActiveView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->HasOpenGL());
+        canvas = view->GetCanvas();
+        orlend::scenes::CCamera camera = *view->GetCamera();
+        camera.SetEyeTargetUp(orlend::geometry::CPoint3d(3.0, -7.0, 5.0),
+                              orlend::geometry::CPoint3d(0.5, 0.25, 0.0),
+                              orlend::geometry::CVector3d(0.0, 0.0, 1.0));
+        view->SetCamera(camera, 0.0);
+        eye = view->GetCamera()->GetEye();
+        tools = view->GetToolManager();
+        ASSERT_NE(tools, nullptr);
+        tool = new orlend::render::CTool();
+        ASSERT_TRUE(tools->PushTool(tool, 1, false));
+        tool->SetEventView(view);
+    }
+    // Opens System Preferences, chooses another pixel format and presses OK; the number
+    // chosen (0: the driver offers one only).
+    int ChooseAnotherFormatAndOk(const std::function<void()>& beforeOk = {})
+    {
+        int chosen = 0;
+        ModalCloser closer([](wxWindow* window)
+                           { return dynamic_cast<CViewerSystemPrefs*>(window) != nullptr; },
+                           wxID_OK);
+        closer.inspect = [&](wxDialog* dialog)
         {
-            if (static_cast<int>(list->GetItemData(row)) == loaded)
+            chosen = ChooseAnotherPixelFormat(dialog);
+            if (beforeOk)
             {
-                continue;
+                beforeOk();
             }
-            // The user's click on the row.
-            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-            chose = page->GetLogic().GetSelectedPixelFormat() ==
-                    static_cast<int>(list->GetItemData(row));
-        }
-        EXPECT_TRUE(chose || list->GetItemCount() < 2);
-        EXPECT_EQ(page->IsModified(), chose);
-    };
-    SendMenu(orlend::commands::kPreferencesCommand);
-    ASSERT_NE(closer.found, nullptr);
-    if (!chose)
+        };
+        wxCommandEvent event(wxEVT_MENU,
+                             orlend::viewer::ToWxMenuId(orlend::commands::kPreferencesCommand));
+        event.SetEventObject(harness.App().GetMainFrame());
+        harness.App().GetMainFrame()->GetEventHandler()->ProcessEvent(event);
+        EXPECT_NE(closer.found, nullptr);
+        return chosen;
+    }
+    CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(harness.App().GetMainFrame()); }
+    int PixelFormatOf(CViewerView* shown)
+    {
+        orlend::render::IGLContext* context = shown->GetGLContext();
+        return context != nullptr
+                   ? orlend::render::Wgl().GetPixelFormat(context->GetDeviceContext())
+                   : 0;
+    }
+
+    ViewerAppHarness harness;
+    CViewerView* view = nullptr;
+    wxWeakRef<CViewerCanvas> canvas;
+    orlend::geometry::CPoint3d eye;
+    orlend::render::CToolManager* tools = nullptr;
+    orlend::render::CTool* tool = nullptr;
+};
+
+TEST_F(ViewReplacementTest, AnotherPixelFormatReplacesTheViewAtOnce)
+{
+    const int chosen = ChooseAnotherFormatAndOk();
+    if (chosen == 0)
+    {
+        GTEST_SKIP() << "the driver offers one pixel format only";
+    }
+    EXPECT_EQ(harness.messages.texts, std::vector<std::string>{});
+    CViewerView* now = harness.App().GetActiveView();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, view);
+    ASSERT_TRUE(now->HasOpenGL());
+    EXPECT_EQ(PixelFormatOf(now), chosen);
+    // The old view's canvas went with it; the new one fills the frame's middle.
+    EXPECT_EQ(canvas.get(), nullptr);
+    ASSERT_NE(now->GetCanvas(), nullptr);
+    EXPECT_EQ(Frame()->GetViewWindow(), now->GetCanvas());
+    EXPECT_TRUE(now->GetCanvas()->IsShown());
+    CViewerDoc* doc = harness.App().GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetViews().GetCount(), 1u);
+    EXPECT_EQ(harness.App().GetDocManager()->GetCurrentView(), now);
+    // The model, its camera as the user left it, and the tools stay.
+    EXPECT_EQ(now->GetModel(), &doc->GetModel());
+    EXPECT_EQ(now->GetCamera()->GetEye(), eye);
+    EXPECT_EQ(now->GetToolManager(), tools);
+    EXPECT_EQ(tools->GetCurrentTool(), tool);
+    EXPECT_EQ(tool->GetEventView(), static_cast<orlend::render::IMorrelView*>(now));
+    // The new view draws.
+    PumpFor(200);
+    EXPECT_TRUE(now->HasOpenGL());
+}
+
+// The GL layer of the view's process, except that no context can be made.
+class NoContextCalls : public orlend::render::WglCalls
+{
+public:
+    HGLRC CreateContext(HDC) override { return nullptr; }
+};
+
+TEST_F(ViewReplacementTest, ANewViewWithoutOpenGLLeavesTheRunningOne)
+{
+    NoContextCalls failing;
+    orlend::render::WglCalls* previous = nullptr;
+    const int chosen =
+        ChooseAnotherFormatAndOk([&] { previous = orlend::render::SetWglCalls(&failing); });
+    orlend::render::SetWglCalls(previous);
+    if (chosen == 0)
+    {
+        GTEST_SKIP() << "the driver offers one pixel format only";
+    }
+    ASSERT_EQ(harness.messages.texts.size(), 1u);
+    EXPECT_EQ(harness.messages.texts[0].rfind("Tarvio was unable to initialize OpenGL!", 0), 0u)
+        << harness.messages.texts[0];
+    EXPECT_EQ(harness.App().GetActiveView(), view);
+    EXPECT_TRUE(view->HasOpenGL());
+    EXPECT_NE(canvas.get(), nullptr);
+    EXPECT_EQ(Frame()->GetViewWindow(), canvas.get());
+    EXPECT_EQ(harness.App().GetActiveDocument()->GetViews().GetCount(), 1u);
+    EXPECT_EQ(tool->GetEventView(), static_cast<orlend::render::IMorrelView*>(view));
+    EXPECT_EQ(view->GetCamera()->GetEye(), eye);
+    PumpFor(100);
+}
+
+// Two monitors: the change waits for the next start, and the user is told.
+class TwoMonitors : public IDisplayHook
+{
+public:
+    explicit TwoMonitors(const IDisplayHook& base) : m_base(base) {}
+    void GetLogicalPixelsPerInch(int& horizontal, int& vertical) const override
+    {
+        m_base.GetLogicalPixelsPerInch(horizontal, vertical);
+    }
+    void GetVirtualScreenSize(int& width, int& height) const override
+    {
+        m_base.GetVirtualScreenSize(width, height);
+    }
+    void GetPrimaryScreenSize(int& width, int& height) const override
+    {
+        m_base.GetPrimaryScreenSize(width, height);
+    }
+    int GetMonitorCount() const override { return 2; }
+    DWORD GetSystemColor(int index) const override { return m_base.GetSystemColor(index); }
+
+private:
+    const IDisplayHook& m_base;
+};
+
+TEST_F(ViewReplacementTest, WithTwoMonitorsTheViewStaysAndTheUserIsToldToRestart)
+{
+    const IDisplayHook& installed = GetDisplayHook();
+    TwoMonitors two(installed);
+    SetDisplayHook(&two);
+    const int chosen = ChooseAnotherFormatAndOk();
+    SetDisplayHook(&installed);
+    if (chosen == 0)
     {
         GTEST_SKIP() << "the driver offers one pixel format only";
     }
     EXPECT_EQ(harness.messages.texts,
               (std::vector<std::string>{
                   "The OpenGL changes will not take effect until Tarvio is restarted."}));
-    // The running view goes on drawing.
-    ASSERT_NE(harness.App().GetActiveView(), nullptr);
-    EXPECT_TRUE(harness.App().GetActiveView()->HasOpenGL());
-    PumpFor(100);
+    EXPECT_EQ(harness.App().GetActiveView(), view);
+    EXPECT_NE(canvas.get(), nullptr);
+    EXPECT_TRUE(view->HasOpenGL());
 }
 
 } // namespace
