@@ -118,6 +118,7 @@ option(TARVIO_UNITY_TESTS "Compile the sources of each test executable in batche
 option(TARVIO_UNITY_LIBRARIES "Compile the sources of each library in batches" OFF)
 set(TARVIO_UNITY_LIBRARY_SKIP
     appearance/CDibFiles.cpp
+    appearance/ShadowInfoNames.cpp
     components/CDefinitionList.cpp
     components/SectionPlaneDrawing.cpp
     dialogs/CGradientSliderCtrl.cpp
@@ -128,8 +129,10 @@ set(TARVIO_UNITY_LIBRARY_SKIP
     gfx/vlOglWindowContext.cpp
     gfx/vlPointSpriteExt.cpp
     gfx/vlVisualContextState.cpp
+    gfx/vlWideLinesDrawer.cpp
     imageutils/GifReader.cpp
     imageutils/TgaReader.cpp
+    imageutils/TgaSizeCheck.cpp
     kernel/FaceTextureState.cpp
     model/CMaterialManager.cpp
     model/MaterialManagerArchive.cpp
@@ -145,10 +148,12 @@ set(TARVIO_UNITY_LIBRARY_SKIP
     shadows/picking/CPickHelper.cpp
     shadows/picking/CViewExtentsFinder.cpp
     shadows/shadows/ShadowVertexArrays.cpp
+    shadows/shadows/ShadowVolumesBuilder.cpp
     tests/support/FakePickHelper.cpp
     tools/CCameraWalkTool.cpp
     velmoraext/GeometryShader.cpp
     velmoraext/LineNodes.cpp
+    velmoraext/PlaneNodes.cpp
     viewer/CPanelHeader.cpp
 )
 set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
