@@ -86,6 +86,15 @@ function(tarvio_library name type)
     if(NOT type STREQUAL "INTERFACE" AND sources GREATER_EQUAL 4)
         tarvio_precompile_headers(${name})
     endif()
+    if(TARVIO_UNITY_LIBRARIES AND NOT type STREQUAL "INTERFACE")
+        tarvio_unity_batches(${name})
+        # The sources may come from the library's subfolders too (target_sources()), so the
+        # skip list is applied by full path in the scope of the folder that made the target.
+        foreach(path IN LISTS TARVIO_UNITY_LIBRARY_SKIP)
+            set_source_files_properties(${PROJECT_SOURCE_DIR}/${path} TARGET_DIRECTORY ${name}
+                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endforeach()
+    endif()
 endfunction()
 
 # Build time of the test executables (docs/architecture.md, "Build time"): their sources are
@@ -99,12 +108,82 @@ endfunction()
 # cmake/unity_batch_compile.py, which names the batch in a note: the list only spares that
 # second attempt, so a new source builds without it.
 option(TARVIO_UNITY_TESTS "Compile the sources of each test executable in batches" OFF)
+# The libraries made with tarvio_library() (the test support libraries among them) are
+# batched the same way when this is on. Their sources that clash in a batch (file-local
+# helpers or constants of the same name, a macro set before the includes) are compiled on
+# their own: they are listed in TARVIO_UNITY_LIBRARY_SKIP, by their path below the repository
+# root. Where a source calls a file-local helper whose name another source of the library
+# gives to a helper of other parameters, the batch may compile and call the wrong one: such
+# a source belongs in the list too.
+option(TARVIO_UNITY_LIBRARIES "Compile the sources of each library in batches" OFF)
+set(TARVIO_UNITY_LIBRARY_SKIP
+    appearance/CDibFiles.cpp
+    appearance/ShadowInfoNames.cpp
+    components/CDefinitionList.cpp
+    components/SectionPlaneDrawing.cpp
+    dialogs/CGradientSliderCtrl.cpp
+    dialogs/ShadowPS.cpp
+    gfx/vlOglTextureDestinations.cpp
+    gfx/vlOglTextureRegions.cpp
+    gfx/vlOglTextures.cpp
+    gfx/vlOglWindowContext.cpp
+    gfx/vlPointSpriteExt.cpp
+    gfx/vlVisualContextState.cpp
+    gfx/vlWideLinesDrawer.cpp
+    imageutils/GifReader.cpp
+    imageutils/TgaReader.cpp
+    imageutils/TgaSizeCheck.cpp
+    kernel/FaceTextureState.cpp
+    model/CMaterialManager.cpp
+    model/MaterialManagerArchive.cpp
+    model/ModelArchiveWrite.cpp
+    operations/CSmoothNormalCache.cpp
+    platform/wgl/WglExtensions.cpp
+    platform/win32/RegistryHive.cpp
+    render/DrawingHelperGL.cpp
+    render/DrawingHelperGLDraw.cpp
+    scenegraph/EdgeShaders.cpp
+    scenegraph/ImageOverlayShader.cpp
+    scenes/SunPosition.cpp
+    shadows/picking/CPickHelper.cpp
+    shadows/picking/CViewExtentsFinder.cpp
+    shadows/shadows/ShadowVertexArrays.cpp
+    shadows/shadows/ShadowVolumesBuilder.cpp
+    tests/support/FakePickHelper.cpp
+    tools/CCameraWalkTool.cpp
+    velmoraext/GeometryShader.cpp
+    velmoraext/LineNodes.cpp
+    velmoraext/PlaneNodes.cpp
+    viewer/CPanelHeader.cpp
+)
 set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
 set(TARVIO_UNITY_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/unity_batch_compile.py)
-if(TARVIO_UNITY_TESTS)
+if(TARVIO_UNITY_TESTS OR TARVIO_UNITY_LIBRARIES)
     # The system interpreter first: it starts faster than a version manager's shim.
     find_program(TARVIO_PYTHON3 python3 HINTS /usr/bin)
 endif()
+
+# tarvio_unity_batches(<target>)
+# Compiles the target's sources in batches of TARVIO_UNITY_BATCH_SIZE, through the launcher
+# that compiles a failing batch one source at a time.
+function(tarvio_unity_batches target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${TARVIO_UNITY_BATCH_SIZE})
+    # In a batch a source is an included file, so GCC takes a type in an anonymous namespace
+    # for one declared in a header and warns for every member that uses it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # A batch whose sources clash still builds: the launcher compiles them one by one.
+    if(TARVIO_PYTHON3)
+        get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+        if(NOT launcher)
+            set(launcher)
+        endif()
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
+    endif()
+endfunction()
 set(TARVIO_UNITY_SKIP
     annotations/TextCacheGlTest.cpp
     annotations/TextDrawPickTest.cpp
@@ -210,22 +289,7 @@ endfunction()
 function(tarvio_test_build_settings target)
     tarvio_test_optimization(${target})
     if(TARVIO_UNITY_TESTS)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${TARVIO_UNITY_BATCH_SIZE})
-        # In a batch the test source is an included file, so GCC takes a fixture in an
-        # anonymous namespace for one declared in a header and warns for every test on it.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-        endif()
-        # A batch whose sources clash still builds: the launcher compiles them one by one.
-        if(TARVIO_PYTHON3)
-            get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
-            if(NOT launcher)
-                set(launcher)
-            endif()
-            set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-                "${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
-        endif()
+        tarvio_unity_batches(${target})
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)
             get_filename_component(path ${source} ABSOLUTE)
@@ -285,6 +349,20 @@ set(TARVIO_TEST_CASE_SUITES
 )
 
 set(TARVIO_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TarvioTestSuites.cmake)
+
+# CTest starts the tests of a parallel run in the order of their cost, the longest first, from
+# the seconds each took in the build folder's earlier runs (Testing/Temporary/
+# CTestCostData.txt, which CTest keeps up to date after every run). A fresh build folder has
+# no earlier run, so it starts from the measured times of cmake/TestCosts.txt (lines
+# "<test> <runs> <seconds>", CTest's own format, the slowest tests of a suite run): the long
+# tests and those that wait for the display's lock then start first instead of last, when
+# nothing is left to run beside them. A test missing from the list just starts later.
+set(TARVIO_TEST_COST_SEED ${CMAKE_CURRENT_LIST_DIR}/TestCosts.txt)
+set(TARVIO_TEST_COST_DATA ${PROJECT_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+if(EXISTS ${TARVIO_TEST_COST_SEED} AND NOT EXISTS ${TARVIO_TEST_COST_DATA})
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/Testing/Temporary)
+    file(COPY_FILE ${TARVIO_TEST_COST_SEED} ${TARVIO_TEST_COST_DATA})
+endif()
 
 # tarvio_discover_tests(<executable> [PREFIX <prefix>] [ENVIRONMENT ...])
 # Registers the tests of an executable, one CTest test per GoogleTest suite ("<prefix>Suite",

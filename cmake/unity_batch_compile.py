@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Compiler launcher of the batched test sources (TARVIO_UNITY_TESTS, docs/architecture.md,
-"Build time").
+"""Compiler launcher of the batched sources of the tests and libraries (TARVIO_UNITY_TESTS,
+TARVIO_UNITY_LIBRARIES, docs/architecture.md, "Build time").
 
     python3 unity_batch_compile.py <compile command...>
 
@@ -11,7 +11,8 @@ one with the same command and joined into the batch's object by a relocatable li
 because two of its sources define the same file-local name (which each source may, on its
 own) therefore still builds, with a note naming the batch; a source that does not compile on
 its own fails with its own errors. The note asks for the clashing source to be listed in
-TARVIO_UNITY_SKIP, which spares the failed attempt.
+TARVIO_UNITY_SKIP (a test executable's source) or TARVIO_UNITY_LIBRARY_SKIP (a library's),
+which spares the failed attempt.
 """
 
 import os
@@ -100,7 +101,8 @@ def compile_one_by_one(command, batch, first_output):
     sys.stdout.write(
         f"note: the batch {batch} does not compile as one unit, so its {len(sources)} sources "
         "were compiled one by one. Two of them define the same file-local name; list one in "
-        "TARVIO_UNITY_SKIP (cmake/TarvioTargets.cmake). The batch's first errors:\n"
+        "TARVIO_UNITY_SKIP (a test executable's source) or TARVIO_UNITY_LIBRARY_SKIP (a "
+        "library's) in cmake/TarvioTargets.cmake. The batch's first errors:\n"
         + "\n".join(errors[:5]) + "\n")
     return True
 

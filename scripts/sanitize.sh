@@ -25,10 +25,11 @@ jobs="${JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
 # -O1 keeps the sanitizers' reports exact and runs the tests several times faster than -O0;
 # -g1 gives the reports their file and line at a fraction of the full debug information.
-# Precompiled headers and batched test sources as in scripts/test.sh. The benchmarks stay
-# configured: a test runs a tool of theirs (model_to_png); --ci builds none of them.
+# Precompiled headers and batched test and library sources as in scripts/test.sh. The
+# benchmarks stay configured: a test runs a tool of theirs (model_to_png); --ci builds none
+# of them.
 cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON \
-    -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON \
+    -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_UNITY_LIBRARIES=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 
 # The executables of the folders that read outside files, and their CTest labels.

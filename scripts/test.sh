@@ -40,9 +40,11 @@ trap 'print_stages; rm -rf "$TMPDIR"' EXIT
 
 bash scripts/install-deps.sh
 stage_done install
-# Precompiled headers, the test sources compiled in batches and line tables only for debug
-# information keep the cold build within its time (docs/architecture.md, "Build time").
-cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_DEBUG_INFO=lines
+# Precompiled headers, the sources of the tests and libraries compiled in batches and line
+# tables only for debug information keep the cold build within its time
+# (docs/architecture.md, "Build time").
+cmake -S . -B build -G Ninja -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_UNITY_LIBRARIES=ON \
+    -DTARVIO_DEBUG_INFO=lines
 stage_done configure
 cmake --build build
 stage_done build
