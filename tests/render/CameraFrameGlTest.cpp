@@ -11,6 +11,7 @@
 #include "render/GLConfigUtils.h"
 #include "render/GLContextError.h"
 #include "scenes/CCamera.h"
+#include "tests/render/WindowContextGlFixture.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/GlTestWindow.h"
 #include "tests/support/RecordingDrawingHelper.h"
@@ -102,39 +103,10 @@ public:
     }
 };
 
-class CameraFrameGlTest : public testing::Test
+class CameraFrameGlTest : public render_tests::WindowContextGlTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetStore();
-        TARVIO_REQUIRE_DISPLAY(window_.isOpen(), "needs an X display with GLX");
-        bool invalid = true;
-        const int format = GLConfigUtils::GetActivePixelFormat(window_.dc(), invalid);
-        ASSERT_GT(format, 0);
-        int error = -1;
-        context_ =
-            CGLWinBaseGLContext::CreateForWindow(std::make_unique<CClientDC>(window_.window()),
-                                                 format, window_.width(), window_.height(), error);
-        ASSERT_NE(context_, nullptr) << GetGLContextErrorText(error);
-        ASSERT_TRUE(context_->MakeCurrent());
-        glViewport(0, 0, window_.width(), window_.height());
-    }
-    void TearDown() override
-    {
-        context_.reset();
-        wglMakeCurrent(nullptr, nullptr);
-        GLConfigUtils::ResetPixelFormatRequest();
-        GLConfigUtils::GetActivePixelFormatRequest() = {};
-        ResetStore();
-    }
-    static void ResetStore()
-    {
-        delete orlend::prefs::GetPreferencesRegistry();
-        orlend::prefs::SetPreferencesWriteThrough(true);
-        orlend::prefs::ResetPreferencesForTesting();
-        TarvioRegistryForget();
-    }
+    CameraFrameGlTest() : WindowContextGlTest(400, 400) {}
     static void Clear()
     {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -154,10 +126,6 @@ protected:
     {
         return pixels[(static_cast<size_t>(y) * window_.width() + x) * 4];
     }
-
-    tarvio::testing::ScopedTempHome home_;
-    GlTestWindow window_{400, 400};
-    std::unique_ptr<CGLWinBaseGLContext> context_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "render/CGLWinBaseGLContext.h"
 #include "render/GLConfigUtils.h"
 #include "render/GLContextError.h"
+#include "tests/render/WindowContextGlFixture.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/GlTestWindow.h"
 
@@ -110,43 +111,7 @@ Snapshot Take()
 
 using namespace orlend::render;
 
-class DrawingWarmUpGlTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetStore();
-        TARVIO_REQUIRE_DISPLAY(window_.isOpen(), "needs an X display with GLX");
-        bool invalid = true;
-        const int format = GLConfigUtils::GetActivePixelFormat(window_.dc(), invalid);
-        ASSERT_GT(format, 0);
-        int error = -1;
-        context_ =
-            CGLWinBaseGLContext::CreateForWindow(std::make_unique<CClientDC>(window_.window()),
-                                                 format, window_.width(), window_.height(), error);
-        ASSERT_NE(context_, nullptr) << GetGLContextErrorText(error);
-        ASSERT_TRUE(context_->MakeCurrent());
-        glViewport(0, 0, window_.width(), window_.height());
-    }
-    void TearDown() override
-    {
-        context_.reset();
-        wglMakeCurrent(nullptr, nullptr);
-        GLConfigUtils::ResetPixelFormatRequest();
-        GLConfigUtils::GetActivePixelFormatRequest() = {};
-        ResetStore();
-    }
-    static void ResetStore()
-    {
-        delete orlend::prefs::GetPreferencesRegistry();
-        orlend::prefs::SetPreferencesWriteThrough(true);
-        orlend::prefs::ResetPreferencesForTesting();
-        TarvioRegistryForget();
-    }
-
-    GlTestWindow window_;
-    std::unique_ptr<CGLWinBaseGLContext> context_;
-};
+using DrawingWarmUpGlTest = render_tests::WindowContextGlTest;
 
 TEST_F(DrawingWarmUpGlTest, LeavesTheContextAndTheBufferOutsideItsCornerAsTheyWere)
 {

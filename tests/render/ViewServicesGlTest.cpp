@@ -13,6 +13,7 @@
 #include "render/CMorrelView.h"
 #include "render/GLConfigUtils.h"
 #include "render/GLContextError.h"
+#include "tests/render/WindowContextGlFixture.h"
 #include "tests/support/DisplayRequirement.h"
 #include "tests/support/GlTestWindow.h"
 #include "tests/support/RecordingDrawingHelper.h"
@@ -155,23 +156,17 @@ public:
     }
 };
 
-class ViewServicesGlTest : public testing::Test
+class ViewServicesGlTest : public render_tests::WindowContextGlTest
 {
 protected:
+    ViewServicesGlTest() : WindowContextGlTest(200, 200) {}
     void SetUp() override
     {
-        ResetStore();
-        TARVIO_REQUIRE_DISPLAY(window_.isOpen(), "needs an X display with GLX");
-        bool invalid = true;
-        const int format = GLConfigUtils::GetActivePixelFormat(window_.dc(), invalid);
-        ASSERT_GT(format, 0);
-        int error = -1;
-        context_ =
-            CGLWinBaseGLContext::CreateForWindow(std::make_unique<CClientDC>(window_.window()),
-                                                 format, window_.width(), window_.height(), error);
-        ASSERT_NE(context_, nullptr) << GetGLContextErrorText(error);
-        ASSERT_TRUE(context_->MakeCurrent());
-        glViewport(0, 0, window_.width(), window_.height());
+        WindowContextGlTest::SetUp();
+        if (!Ready())
+        {
+            return;
+        }
         model_ = new orlend::model::CTarvioModel();
         view_ = std::make_unique<CMorrelView>();
         view_->SetModel(model_);
@@ -190,18 +185,7 @@ protected:
         {
             model_->Release();
         }
-        context_.reset();
-        wglMakeCurrent(nullptr, nullptr);
-        GLConfigUtils::ResetPixelFormatRequest();
-        GLConfigUtils::GetActivePixelFormatRequest() = {};
-        ResetStore();
-    }
-    static void ResetStore()
-    {
-        delete orlend::prefs::GetPreferencesRegistry();
-        orlend::prefs::SetPreferencesWriteThrough(true);
-        orlend::prefs::ResetPreferencesForTesting();
-        TarvioRegistryForget();
+        WindowContextGlTest::TearDown();
     }
     // A fresh frame with a pixel-sized orthographic projection, in GL defaults.
     void Start()
@@ -270,9 +254,6 @@ protected:
         glEnd();
     }
 
-    tarvio::testing::ScopedTempHome home_;
-    GlTestWindow window_{200, 200};
-    std::unique_ptr<CGLWinBaseGLContext> context_;
     orlend::model::CTarvioModel* model_ = nullptr;
     std::unique_ptr<CMorrelView> view_;
 };

@@ -94,6 +94,51 @@ wxRect InkBox(const wxImage& image)
     return wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
+// A letter-sized preview page of the view at the given pixels, printed anew as every zoom
+// prints it.
+wxImage RenderPreviewPage(CRenderPrintView& view, int width, int height)
+{
+    PrintPageState state;
+    state.preview = true;
+    state.currentPage = 1;
+    state.pageWidthInches = 8.5;
+    state.pageHeightInches = 11.0;
+    state.drawRect = wxRect(0, 0, width, height);
+    view.SetPageState(state);
+    EXPECT_EQ(view.CountPages(), 1);
+    view.SetNeedsRender(true);
+    wxBitmap bitmap = MakeCanvas(width, height, *wxWHITE);
+    {
+        wxMemoryDC dc(bitmap);
+        view.SetTargetDC(&dc);
+        EXPECT_TRUE(view.RenderPage());
+        view.SetTargetDC(nullptr);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The box of the pixels where `with` differs from `without` by more than 60 in a channel,
+// and, when asked, the darkest channel of `with` there.
+wxRect ChangedInk(const wxImage& without, const wxImage& with, int* darkest = nullptr)
+{
+    wxImage difference(with.GetWidth(), with.GetHeight());
+    difference.SetRGB(wxRect(0, 0, with.GetWidth(), with.GetHeight()), 255, 255, 255);
+    int darkestSeen = 255;
+    for (int y = 0; y < with.GetHeight(); ++y)
+        for (int x = 0; x < with.GetWidth(); ++x)
+            if (std::abs(with.GetRed(x, y) - without.GetRed(x, y)) > 60 ||
+                std::abs(with.GetGreen(x, y) - without.GetGreen(x, y)) > 60 ||
+                std::abs(with.GetBlue(x, y) - without.GetBlue(x, y)) > 60)
+            {
+                difference.SetRGB(x, y, 0, 0, 0);
+                darkestSeen = std::min({darkestSeen, int(with.GetRed(x, y)),
+                                        int(with.GetGreen(x, y)), int(with.GetBlue(x, y))});
+            }
+    if (darkest != nullptr)
+        *darkest = darkestSeen;
+    return InkBox(difference);
+}
+
 // How far the ink's edges on a printed page may lie from the export's (page pixels).
 constexpr double kInkTolerance = 2.5;
 
@@ -272,28 +317,10 @@ TEST_F(PrintViewTest, APageRenderedAgainAfterOtherZoomsIsTheSamePicture)
 
     CRenderPrintView view(true, m_source.get());
     ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
-    PrintPageState state;
-    state.preview = true;
-    state.currentPage = 1;
-    state.pageWidthInches = 8.5;
-    state.pageHeightInches = 11.0;
-    // The page as the zoom makes it: 20 pixels per inch, then smaller and larger, and back.
+    // The page as the zoom makes it: 20 pixels per inch, then smaller and larger, and back;
+    // every zoom starts a new preview print of the page, as the preview does.
     const auto renderAt = [&](int width, int height)
-    {
-        state.drawRect = wxRect(0, 0, width, height);
-        view.SetPageState(state);
-        EXPECT_EQ(view.CountPages(), 1);
-        // Every zoom starts a new preview print of the page, as the preview does.
-        view.SetNeedsRender(true);
-        wxBitmap bitmap = MakeCanvas(width, height, *wxWHITE);
-        {
-            wxMemoryDC dc(bitmap);
-            view.SetTargetDC(&dc);
-            EXPECT_TRUE(view.RenderPage());
-            view.SetTargetDC(nullptr);
-        }
-        return bitmap.ConvertToImage();
-    };
+    { return RenderPreviewPage(view, width, height); };
     const wxImage first = renderAt(170, 220);
     ASSERT_FALSE(InkBox(first).IsEmpty());
     const struct
@@ -323,38 +350,7 @@ TEST_F(PrintViewTest, AScreenTextTakesTheSameShareOfThePageAtEverySize)
     CRenderPrintView view(true, m_source.get());
     ASSERT_TRUE(view.Prepare(0, 0, 400, 300));
     const auto render = [&](int width, int height)
-    {
-        PrintPageState state;
-        state.preview = true;
-        state.currentPage = 1;
-        state.pageWidthInches = 8.5;
-        state.pageHeightInches = 11.0;
-        state.drawRect = wxRect(0, 0, width, height);
-        view.SetPageState(state);
-        EXPECT_EQ(view.CountPages(), 1);
-        view.SetNeedsRender(true);
-        wxBitmap bitmap = MakeCanvas(width, height, *wxWHITE);
-        {
-            wxMemoryDC dc(bitmap);
-            view.SetTargetDC(&dc);
-            EXPECT_TRUE(view.RenderPage());
-            view.SetTargetDC(nullptr);
-        }
-        return bitmap.ConvertToImage();
-    };
-    // Where the text changed the page: its ink.
-    const auto changed = [](const wxImage& without, const wxImage& with)
-    {
-        wxImage difference(with.GetWidth(), with.GetHeight());
-        difference.SetRGB(wxRect(0, 0, with.GetWidth(), with.GetHeight()), 255, 255, 255);
-        for (int y = 0; y < with.GetHeight(); ++y)
-            for (int x = 0; x < with.GetWidth(); ++x)
-                if (std::abs(with.GetRed(x, y) - without.GetRed(x, y)) > 60 ||
-                    std::abs(with.GetGreen(x, y) - without.GetGreen(x, y)) > 60 ||
-                    std::abs(with.GetBlue(x, y) - without.GetBlue(x, y)) > 60)
-                    difference.SetRGB(x, y, 0, 0, 0);
-        return InkBox(difference);
-    };
+    { return RenderPreviewPage(view, width, height); };
     const wxImage smallWithout = render(425, 550);
     const wxImage largeWithout = render(850, 1100);
     {
@@ -365,8 +361,8 @@ TEST_F(PrintViewTest, AScreenTextTakesTheSameShareOfThePageAtEverySize)
         label->SetFont(font);
         m_model->GetRootComponent()->Add(label);
     }
-    const wxRect small = changed(smallWithout, render(425, 550));
-    const wxRect large = changed(largeWithout, render(850, 1100));
+    const wxRect small = ChangedInk(smallWithout, render(425, 550));
+    const wxRect large = ChangedInk(largeWithout, render(850, 1100));
     ASSERT_FALSE(small.IsEmpty()) << "the text shows on the small page";
     ASSERT_FALSE(large.IsEmpty()) << "the text shows on the large page";
     EXPECT_NEAR(large.GetWidth() / 850.0, small.GetWidth() / 425.0, 0.02)
@@ -402,40 +398,7 @@ TEST_F(PrintViewTest, ALeaderTextKeepsItsSizeAgainstTheModelOnAPageOfTheModelExt
     {
         CRenderPrintView view(true, m_source.get());
         EXPECT_TRUE(view.Prepare(0, 0, kViewWidth, kViewHeight));
-        PrintPageState state;
-        state.preview = true;
-        state.currentPage = 1;
-        state.pageWidthInches = 8.5;
-        state.pageHeightInches = 11.0;
-        state.drawRect = wxRect(0, 0, kPageWidth, kPageHeight);
-        view.SetPageState(state);
-        EXPECT_EQ(view.CountPages(), 1);
-        wxBitmap bitmap = MakeCanvas(kPageWidth, kPageHeight, *wxWHITE);
-        {
-            wxMemoryDC dc(bitmap);
-            view.SetTargetDC(&dc);
-            EXPECT_TRUE(view.RenderPage());
-            view.SetTargetDC(nullptr);
-        }
-        return bitmap.ConvertToImage();
-    };
-    // Where the text changed the picture, and how dark its darkest pixel there is.
-    const auto changed = [](const wxImage& without, const wxImage& with, int& darkest)
-    {
-        wxImage difference(with.GetWidth(), with.GetHeight());
-        difference.SetRGB(wxRect(0, 0, with.GetWidth(), with.GetHeight()), 255, 255, 255);
-        darkest = 255;
-        for (int y = 0; y < with.GetHeight(); ++y)
-            for (int x = 0; x < with.GetWidth(); ++x)
-                if (std::abs(with.GetRed(x, y) - without.GetRed(x, y)) > 60 ||
-                    std::abs(with.GetGreen(x, y) - without.GetGreen(x, y)) > 60 ||
-                    std::abs(with.GetBlue(x, y) - without.GetBlue(x, y)) > 60)
-                {
-                    difference.SetRGB(x, y, 0, 0, 0);
-                    darkest = std::min({darkest, int(with.GetRed(x, y)), int(with.GetGreen(x, y)),
-                                        int(with.GetBlue(x, y))});
-                }
-        return InkBox(difference);
+        return RenderPreviewPage(view, kPageWidth, kPageHeight);
     };
     // The screen's picture: the export at the view's own size, where a screen pixel is a
     // pixel of the picture.
@@ -448,8 +411,8 @@ TEST_F(PrintViewTest, ALeaderTextKeepsItsSizeAgainstTheModelOnAPageOfTheModelExt
     ASSERT_TRUE(screenWithout.IsOk());
     int screenDarkest = 255;
     int pageDarkest = 255;
-    const wxRect screenText = changed(screenWithout, screenWith, screenDarkest);
-    const wxRect pageText = changed(pageWithout, pageWith, pageDarkest);
+    const wxRect screenText = ChangedInk(screenWithout, screenWith, &screenDarkest);
+    const wxRect pageText = ChangedInk(pageWithout, pageWith, &pageDarkest);
     ASSERT_FALSE(screenText.IsEmpty()) << "the text shows on the screen";
     ASSERT_FALSE(pageText.IsEmpty()) << "the text shows on the page";
     // Black text on white: its strokes reach black on the page as on the screen.
