@@ -431,6 +431,11 @@ bool CGraphicsCardPP::UpdateView(IViewFrameHost& frame)
     }
     IFrameView* created = frame.CreateNewView();
     old->GetModelView().ResetOpenGL();
+    // The old view's GL objects are gone; its context does not stay current. The new view
+    // then chooses its pixel format as the first view did at the start, with no context
+    // current: with one current the search would read the driver's extensions and take
+    // another way, to another format (on some drivers one without multisampling).
+    (void)Wgl().MakeCurrent(nullptr, nullptr);
 
     IFrameView* active = old;
     if (created != nullptr)

@@ -20,6 +20,7 @@
 #include "model/CVersionMap.h"
 #include "model/UndoRecording.h"
 #include "render/EngineStart.h"
+#include "render/GLConfigUtils.h"
 #include "render/MessageBoxHook.h"
 #include "render/ShellServices.h"
 #include "scenes/TextureSettings.h"
@@ -27,6 +28,7 @@
 #include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
 #include "viewer/CAboutDlg.h"
+#include "viewer/CGraphicsCardPage.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CViewPrintout.h"
@@ -502,7 +504,27 @@ bool CViewerApp::ShowWindow()
     {
         m_mainFrame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kPlayCommand));
     }
+    CheckGraphicsOnFirstRun();
     return true;
+}
+
+void CViewerApp::CheckGraphicsOnFirstRun()
+{
+    namespace GLConfigUtils = orlend::render::GLConfigUtils;
+    CViewerView* view = GetActiveView();
+    if (view == nullptr)
+    {
+        return;
+    }
+    // The rules read the driver's names from the view's context.
+    view->MakeCurrent();
+    if (GLConfigUtils::UseHWAccelerationFirstTime())
+    {
+        return;
+    }
+    // The view is made again; it chooses its format under the same preferences, and a new
+    // view that cannot draw leaves the running one.
+    (void)UpdateViewerView();
 }
 
 bool CViewerApp::SendUsageReport()

@@ -123,6 +123,10 @@ private:
     // False when the view has no OpenGL; the main frame goes with it.
     bool PlaceWindow();
     bool ShowWindow();
+    // The first run on a driver that the first-run rules do not trust with hardware
+    // acceleration: the view is made again. The rules change no setting; the new view
+    // chooses its format under the same preferences as the first.
+    void CheckGraphicsOnFirstRun();
     bool SendUsageReport();
 
     void Record(const std::string& step);

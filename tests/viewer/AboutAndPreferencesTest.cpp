@@ -2,14 +2,17 @@
 // recording link opener, the preferences' OK saving through its page and Cancel not, the
 // OpenGL page storing its settings, and both dialogs opened modally from the main window's
 // menu commands inside a started application. Another pixel format chosen on the OpenGL page
-// replaces the running view at once (or, with two monitors, waits for a restart).
+// replaces the running view at once (or, with two monitors, waits for a restart), and the
+// first start on an untrusted driver makes the view again.
 
 #include "dialogs/CHyperlinkStatic.h"
 #include "dialogs/LinkOpener.h"
 #include "foundation/Preferences.h"
+#include "foundation/PreferencesRegistry.h"
 #include "platform/win32/DisplayHook.h"
 #include "render/GLConfigUtils.h"
 #include "render/IGLContext.h"
+#include "render/ViewFrameHost.h"
 #include "render/WglCalls.h"
 #include "scenes/CCamera.h"
 #include "tests/dialogs/RecordingOpener.h"
@@ -629,6 +632,111 @@ TEST_F(ViewReplacementTest, WithTwoMonitorsTheViewStaysAndTheUserIsToldToRestart
     EXPECT_EQ(harness.App().GetActiveView(), view);
     EXPECT_NE(canvas.get(), nullptr);
     EXPECT_TRUE(view->HasOpenGL());
+}
+
+// The first start on the software renderer, which the first-run rules beside the program do
+// not trust with hardware acceleration, makes the view again; a later start keeps the first.
+int g_viewChanges = 0;
+void CountViewChange(orlend::render::IFrameView*)
+{
+    ++g_viewChanges;
+}
+
+struct FirstRunRow
+{
+    const char* name;
+    // Whether a start before this one ran the first-run rules already.
+    bool ranBefore;
+    int viewChanges;
+};
+
+class FirstRunTable : public ::testing::TestWithParam<FirstRunRow>
+{
+};
+
+TEST_P(FirstRunTable, TheFirstStartOnTheSoftwareRendererMakesTheViewAgain)
+{
+    VIEWER_REQUIRE_WX();
+    const FirstRunRow& row = GetParam();
+    ViewerAppHarness harness;
+    if (row.ranBefore)
+    {
+        (void)orlend::prefs::GetPreferences()->SetBool(orlend::render::GLConfigUtils::kSection,
+                                                       u"FIRST_TIME", true);
+    }
+    // As in a process of its own: the first view asks for the format it chooses.
+    orlend::render::GLConfigUtils::GetActivePixelFormatRequest() = {};
+    orlend::render::GLConfigUtils::ResetPixelFormatRequest();
+    g_viewChanges = 0;
+    const orlend::render::ViewChangedHook previous =
+        orlend::render::SetViewChangedHook(&CountViewChange);
+    const bool started = harness.Start({});
+    orlend::render::SetViewChangedHook(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(g_viewChanges, row.viewChanges);
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasOpenGL());
+    auto* frame = dynamic_cast<CMainFrame*>(harness.App().GetMainFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetViewWindow(), view->GetCanvas());
+    EXPECT_EQ(harness.App().GetActiveDocument()->GetViews().GetCount(), 1u);
+    EXPECT_EQ(harness.messages.texts, std::vector<std::string>{});
+    PumpFor(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FirstRunTable,
+                         ::testing::Values(FirstRunRow{"First", false, 1},
+                                           FirstRunRow{"Later", true, 0}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// The GL layer of the process, recording the format each window is given.
+class RecordedFormats : public orlend::render::WglCalls
+{
+public:
+    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override
+    {
+        const BOOL set = WglCalls::SetPixelFormat(dc, format, descriptor);
+        if (set)
+        {
+            formats.push_back(format);
+        }
+        return set;
+    }
+    // The windows' formats in the order they were set.
+    std::vector<int> formats;
+};
+
+// The view made again chooses under the same preferences as the first one did, with no other
+// view's context current, so it takes the first view's format; the acceleration setting stays.
+TEST(FirstRun, TheViewMadeAgainTakesTheFirstViewsFormat)
+{
+    VIEWER_REQUIRE_WX();
+    ViewerAppHarness harness;
+    orlend::render::GLConfigUtils::GetActivePixelFormatRequest() = {};
+    orlend::render::GLConfigUtils::ResetPixelFormatRequest();
+    const bool accelerated = orlend::prefs::Preferences::GetGfxUseAccelerationOnScreen();
+    // As at a start: no context is current when the first view chooses.
+    (void)orlend::render::Wgl().MakeCurrent(nullptr, nullptr);
+    RecordedFormats calls;
+    orlend::render::WglCalls* previous = orlend::render::SetWglCalls(&calls);
+    g_viewChanges = 0;
+    const orlend::render::ViewChangedHook previousHook =
+        orlend::render::SetViewChangedHook(&CountViewChange);
+    const bool started = harness.Start({});
+    orlend::render::SetViewChangedHook(previousHook);
+    orlend::render::SetWglCalls(previous);
+    ASSERT_TRUE(started);
+    CViewerView* view = harness.App().GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(g_viewChanges, 1);
+    EXPECT_TRUE(view->HasOpenGL());
+    ASSERT_EQ(calls.formats.size(), 2u);
+    EXPECT_GT(calls.formats[0], 0);
+    EXPECT_EQ(calls.formats[1], calls.formats[0]);
+    EXPECT_EQ(orlend::prefs::Preferences::GetGfxUseAccelerationOnScreen(), accelerated);
+    EXPECT_EQ(harness.messages.texts, std::vector<std::string>{});
+    PumpFor(100);
 }
 
 } // namespace
