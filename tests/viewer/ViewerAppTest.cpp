@@ -11,6 +11,7 @@
 #include "foundation/IObserver.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/PreferencesRegistry.h"
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/GLConfigUtils.h"
@@ -721,6 +722,9 @@ TEST_F(ViewerApp, TheViewSetsUpOpenGLWhileTheCommandLineModelIsRead)
         ASSERT_TRUE(model.SaveToFile(orlend::utils::orlend_ustring(path.c_str())));
     }
     orlend::model::SetCurrentModel(nullptr);
+    // A start after the first: the first-run graphics check keeps the view it has.
+    (void)orlend::prefs::GetPreferences()->SetBool(orlend::render::GLConfigUtils::kSection,
+                                                   u"FIRST_TIME", true);
     WaitingReadObserver observer;
     GetNotificationCenter().AddObserver(orlend::notifications::kPageNotification, &observer);
     orlend::render::GLConfigUtils::SetGLConfigLogObserver(&SetUpDuringRead::Log);
