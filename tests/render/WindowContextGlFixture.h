@@ -39,8 +39,8 @@ protected:
         ASSERT_GT(format, 0);
         int error = -1;
         context_ = orlend::render::CGLWinBaseGLContext::CreateForWindow(
-            std::make_unique<orlend::render::CClientDC>(window_.window()), format,
-            window_.width(), window_.height(), error);
+            std::make_unique<orlend::render::CClientDC>(window_.window()), format, window_.width(),
+            window_.height(), error);
         ASSERT_NE(context_, nullptr) << orlend::render::GetGLContextErrorText(error);
         ASSERT_TRUE(context_->MakeCurrent());
         glViewport(0, 0, window_.width(), window_.height());
