@@ -36,9 +36,15 @@ struct Picture
     size_t dataStart = 0; // the first sub-block of the LZW data
 };
 
-// Skips the sub-blocks at `position` up to and past their empty end block; false when the
-// file ends first.
-bool SkipSubBlocks(const uint8_t* bytes, size_t length, size_t& position)
+enum class SubBlocks
+{
+    Ended,     // the empty end block was found; `position` is past it
+    FileEnded, // the file ends between two sub-blocks; `position` is the file's length
+    Damaged,   // a sub-block runs past the file's end
+};
+
+// Walks the sub-blocks at `position` up to and past their empty end block.
+SubBlocks WalkSubBlocks(const uint8_t* bytes, size_t length, size_t& position)
 {
     while (position < length)
     {
@@ -46,15 +52,31 @@ bool SkipSubBlocks(const uint8_t* bytes, size_t length, size_t& position)
         ++position;
         if (size == 0)
         {
-            return true;
+            return SubBlocks::Ended;
         }
         if (size > length - position)
         {
-            return false;
+            return SubBlocks::Damaged;
         }
         position += size;
     }
-    return false;
+    return SubBlocks::FileEnded;
+}
+
+// Takes the colour table at `position` (its size from `flags`), red, green, blue triples; false
+// when the file ends first.
+bool TakeColourTable(const uint8_t* bytes, size_t length, size_t& position, uint8_t flags,
+                     Picture& picture)
+{
+    const size_t entries = size_t(2) << (flags & 7);
+    if (entries * 3 > length - position)
+    {
+        return false;
+    }
+    picture.table = bytes + position;
+    picture.tableEntries = entries;
+    position += entries * 3;
+    return true;
 }
 
 bool FindPicture(const uint8_t* bytes, size_t length, Picture& picture)
@@ -66,16 +88,9 @@ bool FindPicture(const uint8_t* bytes, size_t length, Picture& picture)
     }
     size_t position = kHeaderSize;
     const uint8_t screenFlags = bytes[10];
-    if (screenFlags & 0x80)
+    if ((screenFlags & 0x80) && !TakeColourTable(bytes, length, position, screenFlags, picture))
     {
-        const size_t entries = size_t(2) << (screenFlags & 7);
-        if (entries * 3 > length - position)
-        {
-            return false;
-        }
-        picture.table = bytes + position;
-        picture.tableEntries = entries;
-        position += entries * 3;
+        return false;
     }
     while (position < length)
     {
@@ -95,7 +110,7 @@ bool FindPicture(const uint8_t* bytes, size_t length, Picture& picture)
                 picture.transparent = (bytes[position + 1] & 1) != 0;
                 picture.transparentIndex = bytes[position + 4];
             }
-            if (!SkipSubBlocks(bytes, length, position))
+            if (WalkSubBlocks(bytes, length, position) != SubBlocks::Ended)
             {
                 return false;
             }
@@ -111,16 +126,9 @@ bool FindPicture(const uint8_t* bytes, size_t length, Picture& picture)
         const uint8_t flags = d[9];
         picture.interlaced = (flags & 0x40) != 0;
         position += kDescriptorSize;
-        if (flags & 0x80)
+        if ((flags & 0x80) && !TakeColourTable(bytes, length, position, flags, picture))
         {
-            const size_t entries = size_t(2) << (flags & 7);
-            if (entries * 3 > length - position)
-            {
-                return false;
-            }
-            picture.table = bytes + position;
-            picture.tableEntries = entries;
-            position += entries * 3;
+            return false;
         }
         if (position >= length)
         {
@@ -137,19 +145,18 @@ bool FindPicture(const uint8_t* bytes, size_t length, Picture& picture)
 // The LZW data's bytes, taken out of their sub-blocks; false when the file ends inside them.
 bool GatherData(const uint8_t* bytes, size_t length, size_t position, std::vector<uint8_t>& data)
 {
+    // Data whose end block is missing at the file's end is taken as it stands.
     size_t end = position;
-    size_t total = 0;
-    while (end < length && bytes[end] != 0)
+    const SubBlocks walk = WalkSubBlocks(bytes, length, end);
+    if (walk == SubBlocks::Damaged)
     {
-        const size_t size = bytes[end];
-        if (size > length - end - 1)
-        {
-            return false;
-        }
-        total += size;
-        end += 1 + size;
+        return false;
     }
-    data.reserve(total);
+    if (walk == SubBlocks::Ended)
+    {
+        --end;
+    }
+    data.reserve(end - position);
     while (position < end)
     {
         const size_t size = bytes[position];

@@ -287,45 +287,58 @@ void RegistryHive::Load(bool lockHeld)
     m_loaded = identity;
 }
 
+std::string RegistryHive::SetAside(const FileIdentity& damaged, const std::string& fault,
+                                   bool lockHeld, const char* whenIgnored,
+                                   const char* whenNotSetAside)
+{
+    if (m_readOnly)
+    {
+        // The build writes this file; it is left alone and read as it is until it changes.
+        std::fprintf(stderr, "The registry file %s %s; %s.\n", m_path.c_str(), fault.c_str(),
+                     whenIgnored);
+        m_loaded = damaged;
+        return {};
+    }
+    if (!lockHeld)
+    {
+        // Set aside only under the lock, and only the file that is still there then.
+        HiveLock lock;
+        if (MakeFolders(FolderOfPath(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
+        {
+            std::fprintf(stderr, "The registry file %s %s; %s.\n", m_path.c_str(), fault.c_str(),
+                         whenIgnored);
+            m_loaded = damaged;
+            return {};
+        }
+        Load(true);
+        return {};
+    }
+    std::string aside = RenameAside(m_path);
+    if (aside.empty())
+    {
+        std::fprintf(stderr, "The registry file %s %s and could not be set aside (%s); %s.\n",
+                     m_path.c_str(), fault.c_str(), std::strerror(errno), whenNotSetAside);
+        m_loaded = damaged;
+        return {};
+    }
+    m_loaded = FileIdentity();
+    m_loaded.known = true;
+    return aside;
+}
+
 void RegistryHive::KeepReadable(const FileIdentity& damaged, const std::string& reason,
                                 size_t lines, bool lockHeld)
 {
     const std::string count =
         lines == 1 ? std::string("1 damaged line") : std::to_string(lines) + " damaged lines";
-    if (m_readOnly)
-    {
-        std::fprintf(stderr, "The registry file %s has %s (%s); they are ignored.\n",
-                     m_path.c_str(), count.c_str(), reason.c_str());
-        m_loaded = damaged;
-        return;
-    }
-    if (!lockHeld)
-    {
-        HiveLock lock;
-        if (MakeFolders(FolderOfPath(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
-        {
-            std::fprintf(stderr, "The registry file %s has %s (%s); they are ignored.\n",
-                         m_path.c_str(), count.c_str(), reason.c_str());
-            m_loaded = damaged;
-            return;
-        }
-        Load(true);
-        return;
-    }
-    const std::string aside = RenameAside(m_path);
+    const std::string aside = SetAside(damaged, "has " + count + " (" + reason + ")", lockHeld,
+                                       "they are ignored", "the other entries are kept");
     if (aside.empty())
     {
-        std::fprintf(stderr,
-                     "The registry file %s has %s (%s) and could not be set aside (%s); the "
-                     "other entries are kept.\n",
-                     m_path.c_str(), count.c_str(), reason.c_str(), std::strerror(errno));
-        m_loaded = damaged;
         return;
     }
     // The file now holds what was read; should that write fail, the entries stay in memory
     // and the next change writes them.
-    m_loaded = FileIdentity();
-    m_loaded.known = true;
     const LONG written = WriteTree();
     std::fprintf(stderr,
                  "The registry file %s has %s (%s); it was kept as %s and the registry keeps "
@@ -338,44 +351,15 @@ void RegistryHive::SetAsideDamaged(const FileIdentity& damaged, const std::strin
                                    bool lockHeld)
 {
     m_root.Clear();
-    if (m_readOnly)
-    {
-        // The build writes this file; it is left alone and read as empty until it changes.
-        std::fprintf(stderr, "The registry file %s is damaged (%s); it is ignored.\n",
-                     m_path.c_str(), reason.c_str());
-        m_loaded = damaged;
-        return;
-    }
-    if (!lockHeld)
-    {
-        // Set aside only under the lock, and only the file that is still there then.
-        HiveLock lock;
-        if (MakeFolders(FolderOfPath(m_path)) != 0 || lock.Acquire(m_path + ".lock") != 0)
-        {
-            std::fprintf(stderr, "The registry file %s is damaged (%s); it is ignored.\n",
-                         m_path.c_str(), reason.c_str());
-            m_loaded = damaged;
-            return;
-        }
-        Load(true);
-        return;
-    }
-    const std::string aside = RenameAside(m_path);
-    if (aside.empty())
+    const std::string aside = SetAside(damaged, "is damaged (" + reason + ")", lockHeld,
+                                       "it is ignored", "the registry starts empty");
+    if (!aside.empty())
     {
         std::fprintf(stderr,
-                     "The registry file %s is damaged (%s) and could not be set aside (%s); "
-                     "the registry starts empty.\n",
-                     m_path.c_str(), reason.c_str(), std::strerror(errno));
-        m_loaded = damaged;
-        return;
+                     "The registry file %s is damaged (%s); it was kept as %s and the registry "
+                     "starts empty.\n",
+                     m_path.c_str(), reason.c_str(), aside.c_str());
     }
-    std::fprintf(stderr,
-                 "The registry file %s is damaged (%s); it was kept as %s and the registry "
-                 "starts empty.\n",
-                 m_path.c_str(), reason.c_str(), aside.c_str());
-    m_loaded = FileIdentity();
-    m_loaded.known = true;
 }
 
 LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool&)>& change)

@@ -69,6 +69,12 @@ private:
 
     FileIdentity IdentityOnDisk() const;
     void Load(bool lockHeld);
+    // The steps both damaged-file paths share: a read-only hive is left as it is, the lock is
+    // taken (the file read again under it), then the file is renamed aside. Returns the name
+    // it was kept as, or empty when it was not set aside (the message is then printed, with
+    // `fault` saying what is wrong and the tail saying what happens instead).
+    std::string SetAside(const FileIdentity& damaged, const std::string& fault, bool lockHeld,
+                         const char* whenIgnored, const char* whenNotSetAside);
     void SetAsideDamaged(const FileIdentity& damaged, const std::string& reason, bool lockHeld);
     // A file whose header reads but some lines do not: the file is kept aside as it is and
     // the hive is written again with the entries that were read (m_root).
