@@ -9,28 +9,41 @@
 #                                rendering library, the settings hives and records, HTTP
 #                                responses, model files drawn by the view) with the replayed
 #                                fuzz corpora: the part CI runs
+#   --build-only / --test-only   with either of the above: only configure and build, or only
+#                                run the tests of a build made before (scripts/test.sh builds
+#                                while its suite runs, then tests)
 # JOBS sets the parallel build jobs and tests (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scope=all
-if [ "${1:-}" = "--ci" ]; then
-    scope=ci
-elif [ $# -gt 0 ]; then
-    echo "usage: $0 [--ci]" >&2
-    exit 2
-fi
+steps=both
+for argument in "$@"; do
+    case "$argument" in
+    --ci) scope=ci ;;
+    --build-only) steps=build ;;
+    --test-only) steps=test ;;
+    *)
+        echo "usage: $0 [--ci] [--build-only | --test-only]" >&2
+        exit 2
+        ;;
+    esac
+done
 jobs="${JOBS:-$(nproc)}"
 
-bash scripts/install-deps.sh
+if [ "$steps" != test ]; then
+    bash scripts/install-deps.sh
+fi
 # -O1 keeps the sanitizers' reports exact and runs the tests several times faster than -O0;
 # -g1 gives the reports their file and line at a fraction of the full debug information.
 # Precompiled headers and batched test and library sources as in scripts/test.sh. The
 # benchmarks stay configured: a test runs a tool of theirs (model_to_png); --ci builds none
 # of them.
-cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON \
-    -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_UNITY_LIBRARIES=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+configure() {
+    cmake -S . -B build-asan -G Ninja -DTARVIO_SANITIZE=ON \
+        -DTARVIO_PCH=ON -DTARVIO_UNITY_TESTS=ON -DTARVIO_UNITY_LIBRARIES=ON \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+}
 
 # The executables of the folders that read outside files, and their CTest labels.
 CI_TARGETS=(kernel_tests model_tests classification_tests xml_tests imageutils_tests
@@ -46,13 +59,23 @@ CI_VIEW_TESTS='^(ViewFuzzReplay|DeepNestingTest)(\.|$)'
 # table of response header lines.
 CI_HTTP_TESTS='^(HttpResponseFuzzReplay|Table/ResponseHeaderTable)(\.|$)'
 
-build_began=$SECONDS
-if [ "$scope" = ci ]; then
-    cmake --build build-asan -j"$jobs" --target "${CI_TARGETS[@]}"
-else
-    cmake --build build-asan -j"$jobs"
+if [ "$steps" != test ]; then
+    configure
+    build_began=$SECONDS
+    if [ "$scope" = ci ]; then
+        cmake --build build-asan -j"$jobs" --target "${CI_TARGETS[@]}"
+    else
+        cmake --build build-asan -j"$jobs"
+    fi
+    echo "sanitizer build: $(awk "BEGIN { print ($SECONDS - $build_began) / 60 }") min"
 fi
-echo "sanitizer build: $(awk "BEGIN { print ($SECONDS - $build_began) / 60 }") min"
+if [ "$steps" = build ]; then
+    exit 0
+fi
+if [ ! -f build-asan/CTestTestfile.cmake ]; then
+    echo "$0: build-asan/ holds no sanitizer build; run $0 --build-only first" >&2
+    exit 1
+fi
 
 # Mesa unloads its software driver when a program closes its display or EGL connection, so
 # by the time LeakSanitizer looks, the driver's own allocations come from a module that no

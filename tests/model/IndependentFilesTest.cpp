@@ -493,6 +493,7 @@ std::string ReadFixture(const std::string& name)
 
 // Reads the file cut at each length from first to last (inclusive, by step); each read must
 // end cleanly, with status 1 or a kernel exception and the read's process-wide state restored.
+// Called inside ReplayOnLargeStack.
 void ReadCuts(const std::string& data, size_t first, size_t last, size_t step)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
@@ -506,12 +507,16 @@ TEST_F(IndependentFilesTest, CutFilesFailCleanly)
 {
     const std::vector<std::string> names = tarvio::testing::TempFolder::EntriesOf(FixtureFolder());
     ASSERT_FALSE(names.empty());
-    for (const std::string& name : names)
-    {
-        SCOPED_TRACE(name);
-        const std::string data = ReadFixture(name);
-        ReadCuts(data, 0, data.size(), std::max<size_t>(1, data.size() / 128));
-    }
+    ReplayOnLargeStack(
+        [&]
+        {
+            for (const std::string& name : names)
+            {
+                SCOPED_TRACE(name);
+                const std::string data = ReadFixture(name);
+                ReadCuts(data, 0, data.size(), std::max<size_t>(1, data.size() / 128));
+            }
+        });
 }
 
 // A face read after its edges and cut inside its loop: the uses read so far are in their
@@ -520,17 +525,22 @@ TEST_F(IndependentFilesTest, CutFilesFailCleanly)
 // erased once.
 TEST_F(IndependentFilesTest, CutsInsideFacesAndVertexListsFailCleanly)
 {
-    for (const char* name : {"square_13000.tvo", "square_3000.tvo",
-                             "square_facefirst_vertexlist_16000.tvo", "square_vertexlist_3000.tvo"})
-    {
-        SCOPED_TRACE(name);
-        const std::string data = ReadFixture(name);
-        const size_t vertices = data.find("CVertex");
-        const size_t face = data.find("CFace");
-        ASSERT_NE(vertices, std::string::npos);
-        ASSERT_NE(face, std::string::npos);
-        ReadCuts(data, std::min(vertices, face), std::max(vertices, face) + 600, 1);
-    }
+    ReplayOnLargeStack(
+        []
+        {
+            for (const char* name :
+                 {"square_13000.tvo", "square_3000.tvo", "square_facefirst_vertexlist_16000.tvo",
+                  "square_vertexlist_3000.tvo"})
+            {
+                SCOPED_TRACE(name);
+                const std::string data = ReadFixture(name);
+                const size_t vertices = data.find("CVertex");
+                const size_t face = data.find("CFace");
+                ASSERT_NE(vertices, std::string::npos);
+                ASSERT_NE(face, std::string::npos);
+                ReadCuts(data, std::min(vertices, face), std::max(vertices, face) + 600, 1);
+            }
+        });
 }
 
 } // namespace

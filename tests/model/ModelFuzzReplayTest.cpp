@@ -2,7 +2,6 @@
 // cut (long inputs at about 256 places): no input may crash, throw anything but a kernel
 // exception, or leave the frame's state changed.
 
-#include "kernel/LargeStack.h"
 #include "tests/model/fuzz/ModelFuzzTarget.h"
 #include "tests/support/TestFiles.h"
 
@@ -52,8 +51,7 @@ TEST(ModelFuzzCorpus, TheSeedsAndTheKeptCorpusReadSafelyWholeAndCut)
 {
     const Inputs kept = KeptCorpus();
     ASSERT_FALSE(kept.empty()) << "the corpus folder is missing";
-    // One large stack for all: each read then runs on the calling thread.
-    orlend::mfc::RunOnLargeStack(
+    ReplayOnLargeStack(
         [&]
         {
             ReplayWithCuts(ModelFuzzSeeds());

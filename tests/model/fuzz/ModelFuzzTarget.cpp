@@ -4,6 +4,7 @@
 #include "kernel/CArchive.h"
 #include "kernel/CException.h"
 #include "kernel/CMemFile.h"
+#include "kernel/LargeStack.h"
 #include "model/CTarvioModel.h"
 #include "model/CVersionMap.h"
 #include "model/SaveVersion.h"
@@ -52,6 +53,16 @@ int RunModelFuzzInput(const uint8_t* data, size_t size)
         orlend::model::SetActiveVersionMap(nullptr);
     }
     return 0;
+}
+
+void ReplayOnLargeStack(const std::function<void()>& replay)
+{
+    orlend::model::InitializeModelKernel();
+    // Its entities hold blocks in the chunks of every entity pool a read takes blocks from,
+    // so no chunk is ever all free when a read's model closes.
+    orlend::model::CTarvioModel open;
+    FillModel(open);
+    orlend::mfc::RunOnLargeStack(replay);
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ModelFuzzSeeds()
