@@ -37,9 +37,13 @@ public:
             m_values.erase(key);
         }
     }
-    // Exchanges the values of two keys (either may have none).
+    // Exchanges the values of two keys (either may have none; one key twice changes nothing).
     void Exchange(const void* first, const void* second)
     {
+        if (first == second)
+        {
+            return;
+        }
         std::unique_lock<std::shared_mutex> guard(m_lock);
         const auto a = m_values.find(first);
         const auto b = m_values.find(second);
