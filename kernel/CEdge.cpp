@@ -13,6 +13,7 @@
 #include "kernel/CLoop.h"
 #include "kernel/CVertex.h"
 #include "kernel/CurveLoadList.h"
+#include "kernel/SideTable.h"
 #include "kernel/TopologyEnumerators.h"
 #include "kernel/ValidityProtocol.h"
 #include "model/CVersionMap.h"
@@ -25,9 +26,20 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CEdge, CDrawingElement, mfc::kSchemaVersionable | 2)
 ORLEND_IMPLEMENT_POOLED(CEdge)
 
-// The drawing-element part (40 bytes), the line interface, four links and the two small
+// The drawing-element part (40 bytes), the line interface, three links and the small
 // fields; checked on 64-bit builds, where the layout is planned.
-static_assert(sizeof(void*) != 8 || sizeof(CEdge) == 88, "an edge takes 88 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(CEdge) == 80, "an edge takes 80 bytes");
+
+namespace
+{
+// The curves of the edges that are on one (see CEdge::m_curveAside). Never destroyed: edges
+// may outlive static destruction.
+SideTable<CCurve>& EdgeCurves()
+{
+    static auto* curves = new SideTable<CCurve>;
+    return *curves;
+}
+} // namespace
 
 CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_end(end)
 {
@@ -36,9 +48,29 @@ CEdge::CEdge(CVertex* start, CVertex* end, bool splitCurve) : m_start(start), m_
 
 CEdge::CEdge(const CEdge& other)
     : CDrawingElement(other), ILineProvider(other), m_start(other.m_start), m_end(other.m_end),
-      m_curve(other.m_curve), m_firstUse(other.m_firstUse),
-      m_curveOrientation(other.m_curveOrientation)
+      m_firstUse(other.m_firstUse), m_curveOrientation(other.m_curveOrientation)
 {
+    StoreCurveLink(other.GetCurve());
+}
+
+CEdge::~CEdge()
+{
+    StoreCurveLink(nullptr);
+}
+
+CCurve* CEdge::FindAsideCurve() const
+{
+    return EdgeCurves().Find(this);
+}
+
+void CEdge::StoreCurveLink(CCurve* curve)
+{
+    if (curve == nullptr && !m_curveAside)
+    {
+        return;
+    }
+    EdgeCurves().Store(this, curve);
+    m_curveAside = curve != nullptr;
 }
 
 bool CEdge::AttachToVertices(bool splitCurve)
@@ -62,25 +94,26 @@ void CEdge::Serialize(mfc::CArchive& archive)
     {
         mfc::WriteObject(archive, m_start);
         mfc::WriteObject(archive, m_end);
-        mfc::WriteObject(archive, m_curve);
+        mfc::WriteObject(archive, GetCurve());
         return;
     }
     m_start = ArchiveReadVertex(archive);
     m_end = ArchiveReadVertex(archive);
     const uint32_t version = GetLoadedSchema(GetThisClass());
-    m_curve = nullptr;
+    StoreCurveLink(nullptr);
     if (version == 1 || version == 2)
     {
-        m_curve = static_cast<CCurve*>(mfc::ReadObject(archive, CCurve::GetThisClass()));
-        if (m_curve != nullptr)
+        CCurve* curve = static_cast<CCurve*>(mfc::ReadObject(archive, CCurve::GetThisClass()));
+        StoreCurveLink(curve);
+        if (curve != nullptr)
         {
-            CurveLoadList::Add(m_curve, this);
+            CurveLoadList::Add(curve, this);
             // A failed read that frees this edge must not leave it in the curve's entry.
             archive.UndoOnFailedRead(
                 [](mfc::CObject* object)
                 {
                     auto* edge = static_cast<CEdge*>(object);
-                    CurveLoadList::Remove(edge, edge->m_curve);
+                    CurveLoadList::Remove(edge, edge->GetCurve());
                 },
                 this);
         }
@@ -113,7 +146,7 @@ void CEdge::DetachFromVertices()
 void CEdge::Erase()
 {
     MarkChanged(true);
-    if (m_curve != nullptr)
+    if (GetCurve() != nullptr)
     {
         DetachCurve();
     }
@@ -157,7 +190,7 @@ bool CEdge::CollectDependents(CEntitySet& set)
         return false;
     }
     for (CEntity* dependent : {static_cast<CEntity*>(m_start), static_cast<CEntity*>(m_end),
-                               static_cast<CEntity*>(m_curve)})
+                               static_cast<CEntity*>(GetCurve())})
     {
         if (dependent != nullptr)
         {
@@ -187,7 +220,11 @@ void CEdge::Swap(CEntity* other)
     std::swap(m_start, edge->m_start);
     std::swap(m_end, edge->m_end);
     std::swap(m_firstUse, edge->m_firstUse);
-    std::swap(m_curve, edge->m_curve);
+    if (m_curveAside || edge->m_curveAside)
+    {
+        EdgeCurves().Exchange(this, edge);
+        std::swap(m_curveAside, edge->m_curveAside);
+    }
     std::swap(m_curveOrientation, edge->m_curveOrientation);
 }
 
@@ -555,7 +592,7 @@ void CEdge::SetCurve(CCurve* curve)
 {
     MarkChanged(true);
     NotifyBackReferences(this, kBackReferenceCurveChanged, curve);
-    m_curve = curve;
+    StoreCurveLink(curve);
     m_curveOrientation = 0;
     if (curve != nullptr)
     {
@@ -566,21 +603,21 @@ void CEdge::SetCurve(CCurve* curve)
 
 int32_t CEdge::GetCurveOrientation()
 {
-    if (m_curveOrientation == 0 && m_curve != nullptr)
+    if (m_curveOrientation == 0 && GetCurve() != nullptr)
     {
-        m_curveOrientation = m_curve->ComputeEdgeDirection(this);
+        m_curveOrientation = GetCurve()->ComputeEdgeDirection(this);
     }
     return m_curveOrientation;
 }
 
 CArcCurve* CEdge::GetArcCurve() const
 {
-    return IsCircularArcCurve(m_curve) ? static_cast<CArcCurve*>(m_curve) : nullptr;
+    return IsCircularArcCurve(GetCurve()) ? static_cast<CArcCurve*>(GetCurve()) : nullptr;
 }
 
 void CEdge::DetachCurve()
 {
-    CCurve* curve = m_curve;
+    CCurve* curve = GetCurve();
     if (curve == nullptr)
     {
         return;
@@ -595,7 +632,7 @@ void CEdge::DetachCurve()
     {
         edge->MarkChanged(true);
         NotifyBackReferences(edge, kBackReferenceCurveChanged, nullptr);
-        edge->m_curve = nullptr;
+        edge->StoreCurveLink(nullptr);
         edge->m_curveOrientation = 0;
         if (curve != nullptr && curve->GetEdgeCount() > 0)
         {
@@ -612,12 +649,12 @@ void CEdge::DetachCurve()
 int32_t CEdge::GetCurveEdges(std::vector<CEdge*>& edges) const
 {
     edges.clear();
-    return m_curve != nullptr ? m_curve->GetEdges(edges) : 0;
+    return GetCurve() != nullptr ? GetCurve()->GetEdges(edges) : 0;
 }
 
 bool CEdge::HasFreeEnd() const
 {
-    return m_curve == nullptr &&
+    return GetCurve() == nullptr &&
            (CVertex::GetEdgeCount(m_start) == 1 || CVertex::GetEdgeCount(m_end) == 1);
 }
 
@@ -704,14 +741,14 @@ int32_t CEdge::CheckValidity(int32_t mode, ValidityResultMap* results)
                         result = kProblemsLeft;
                     }
                 }
-                if (m_curve != nullptr && !m_curve->IsKindOf(CCurve::GetThisClass()))
+                if (GetCurve() != nullptr && !GetCurve()->IsKindOf(CCurve::GetThisClass()))
                 {
                     AppendLocalizedValidityMessage("The curve pointer for %s is not valid",
                                                    GetDescription(this).c_str());
                     if (ReportFixed(mode))
                     {
                         MarkChanged(true);
-                        m_curve = nullptr;
+                        StoreCurveLink(nullptr);
                         m_curveOrientation = 0;
                     }
                     else
@@ -719,9 +756,9 @@ int32_t CEdge::CheckValidity(int32_t mode, ValidityResultMap* results)
                         result = kProblemsLeft;
                     }
                 }
-                else if (m_curve != nullptr && results != nullptr)
+                else if (GetCurve() != nullptr && results != nullptr)
                 {
-                    const int32_t child = m_curve->CheckValidity(mode, nullptr);
+                    const int32_t child = GetCurve()->CheckValidity(mode, nullptr);
                     if (fold(child))
                     {
                         return RecordValidityResult(child, results);

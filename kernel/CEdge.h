@@ -65,7 +65,7 @@ public:
     // The same pointers; neither the vertices nor the ring of uses are told.
     CEdge(const CEdge& other);
     CEdge& operator=(const CEdge&) = delete;
-    ~CEdge() override = default;
+    ~CEdge() override;
 
     // The drawing-element part, then start vertex, end vertex and curve as object
     // references. Reading attaches the edge to its vertices and enters its curve in the
@@ -140,7 +140,7 @@ public:
     bool IsSmooth(const appearance::CRenderingOptions* options = nullptr) const;
     void SetSoftAndSmooth(bool soft, bool smooth);
 
-    CCurve* GetCurve() const { return m_curve; }
+    CCurve* GetCurve() const { return m_curveAside ? FindAsideCurve() : nullptr; }
     // Joins the curve (or none): notifies back references (event 5), resets the orientation
     // and raises the new curve's count. The old curve's count is the caller's to release.
     void SetCurve(CCurve* curve);
@@ -152,7 +152,7 @@ public:
     // Clears the curve and the orientation, nothing else (a curve dissolved after a load).
     void ClearCurveOnLoad()
     {
-        m_curve = nullptr;
+        StoreCurveLink(nullptr);
         m_curveOrientation = 0;
     }
     // Dissolves the whole curve the edge belongs to; its edges become plain edges.
@@ -160,8 +160,8 @@ public:
     int32_t GetCurveEdges(std::vector<CEdge*>& edges) const;
     CEdge* GetCurveFirstEdge() const;
     CEdge* GetCurveLastEdge() const;
-    bool IsFirstInCurve() const { return m_curve != nullptr && GetCurveFirstEdge() == this; }
-    bool IsLastInCurve() const { return m_curve != nullptr && GetCurveLastEdge() == this; }
+    bool IsFirstInCurve() const { return m_curveAside && GetCurveFirstEdge() == this; }
+    bool IsLastInCurve() const { return m_curveAside && GetCurveLastEdge() == this; }
     // Sets the curve's straight-edge flag when it is clear.
     void MarkCurveFlag();
     // The curve's key point that lies on this edge and is not one of its ends: 1 the mid
@@ -252,12 +252,18 @@ private:
     // Splits or merges the loops of one face that meet along the edge.
     void HealUses(CComponent* component);
 
+    // The curve link: most edges of a model are on no curve, so the curve is kept outside
+    // the edge, in a table keyed by it, and m_curveAside tells whether the edge has an entry.
+    CCurve* FindAsideCurve() const;
+    // Stores the curve (null: none) without marking the edge changed.
+    void StoreCurveLink(CCurve* curve);
+
     CVertex* m_start = nullptr;
     CVertex* m_end = nullptr;
-    CCurve* m_curve = nullptr;
     CEdgeUse* m_firstUse = nullptr;
     int32_t m_curveOrientation = 0;
     int16_t m_shadowCount = 0;
+    bool m_curveAside = false;
 };
 
 // ReadObject with the CEdge record.

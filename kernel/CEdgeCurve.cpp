@@ -36,35 +36,35 @@ bool CEdge::IsSmooth(const appearance::CRenderingOptions* options) const
 
 CEdge* CEdge::GetCurveFirstEdge() const
 {
-    return m_curve != nullptr ? m_curve->GetFirstEdge() : nullptr;
+    return GetCurve() != nullptr ? GetCurve()->GetFirstEdge() : nullptr;
 }
 
 CEdge* CEdge::GetCurveLastEdge() const
 {
-    return m_curve != nullptr ? m_curve->GetLastEdge() : nullptr;
+    return GetCurve() != nullptr ? GetCurve()->GetLastEdge() : nullptr;
 }
 
 void CEdge::MarkCurveFlag()
 {
-    if (m_curve != nullptr && !m_curve->HasStraightEdgeFlag())
+    if (GetCurve() != nullptr && !GetCurve()->HasStraightEdgeFlag())
     {
-        m_curve->SetStraightEdgeFlag(true);
+        GetCurve()->SetStraightEdgeFlag(true);
     }
 }
 
 int32_t CEdge::GetCurveKeyPoint(CPoint3d& point) const
 {
-    if (m_curve == nullptr)
+    if (GetCurve() == nullptr)
     {
         return 0;
     }
     const CPoint3d start = GetStartPosition();
     const CPoint3d end = GetEndPosition();
     auto isInterior = [&](const CPoint3d& p) { return p != start && p != end; };
-    if (!m_curve->IsClosed(true))
+    if (!GetCurve()->IsClosed(true))
     {
         CPoint3d middle;
-        if (m_curve->GetMidPoint(middle) && isInterior(middle) && IsPointOnEdge(middle))
+        if (GetCurve()->GetMidPoint(middle) && isInterior(middle) && IsPointOnEdge(middle))
         {
             point = middle;
             return 1;
@@ -72,7 +72,7 @@ int32_t CEdge::GetCurveKeyPoint(CPoint3d& point) const
         return 0;
     }
     CPoint3d quadrants[4];
-    if (!m_curve->GetQuadrantPoints(quadrants[0], quadrants[1], quadrants[2], quadrants[3]))
+    if (!GetCurve()->GetQuadrantPoints(quadrants[0], quadrants[1], quadrants[2], quadrants[3]))
     {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "kernel/CVertex.h"
 #include "kernel/FaceEnumerators.h"
 #include "kernel/PointProcs.h"
+#include "kernel/SideTable.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -20,9 +21,20 @@ namespace orlend::model
 ORLEND_IMPLEMENT_SERIAL(CFace, CDrawingElement, mfc::kSchemaVersionable | 3)
 ORLEND_IMPLEMENT_POOLED(CFace)
 
-// The drawing-element part (40 bytes), the small fields, the plane, the loop array and the
-// back material; checked on 64-bit builds, where the layout is planned.
-static_assert(sizeof(void*) != 8 || sizeof(CFace) == 104, "a face takes 104 bytes");
+// The drawing-element part (40 bytes), the small fields, the plane and the loop array;
+// checked on 64-bit builds, where the layout is planned.
+static_assert(sizeof(void*) != 8 || sizeof(CFace) == 96, "a face takes 96 bytes");
+
+namespace
+{
+// The back materials of the faces that have one (see CFace::m_backMaterialAside). Never
+// destroyed: faces may outlive static destruction.
+SideTable<CMaterial>& FaceBackMaterials()
+{
+    static auto* materials = new SideTable<CMaterial>;
+    return *materials;
+}
+} // namespace
 
 CFace::CFace() = default;
 
@@ -43,17 +55,33 @@ CFace::CFace(int32_t count, CEdge* const* edges, const geometry::CPlane3d& plane
 
 CFace::CFace(const CFace& other)
     : CDrawingElement(other), m_reversedSide(other.m_reversedSide), m_plane(other.m_plane),
-      m_loops(other.m_loops), m_backMaterial(other.m_backMaterial)
+      m_loops(other.m_loops)
 {
+    StoreBackMaterialLink(other.GetBackMaterial());
+}
+
+CMaterial* CFace::FindAsideBackMaterial() const
+{
+    return FaceBackMaterials().Find(this);
+}
+
+void CFace::StoreBackMaterialLink(CMaterial* material)
+{
+    if (material == nullptr && !m_backMaterialAside)
+    {
+        return;
+    }
+    FaceBackMaterials().Store(this, material);
+    m_backMaterialAside = material != nullptr;
 }
 
 void CFace::Erase()
 {
     MarkChanged(true);
-    if (m_backMaterial != nullptr)
+    if (GetBackMaterial() != nullptr)
     {
-        m_backMaterial->RemoveUse(true);
-        m_backMaterial = nullptr;
+        GetBackMaterial()->RemoveUse(true);
+        StoreBackMaterialLink(nullptr);
     }
     while (!m_loops.IsEmpty())
     {
@@ -106,7 +134,11 @@ void CFace::Swap(CEntity* other)
     auto* face = static_cast<CFace*>(other);
     std::swap(m_plane, face->m_plane);
     m_loops.Swap(face->m_loops);
-    std::swap(m_backMaterial, face->m_backMaterial);
+    if (m_backMaterialAside || face->m_backMaterialAside)
+    {
+        FaceBackMaterials().Exchange(this, face);
+        std::swap(m_backMaterialAside, face->m_backMaterialAside);
+    }
     std::swap(m_reversedSide, face->m_reversedSide);
     InvalidateBounds();
     face->InvalidateBounds();
@@ -169,6 +201,7 @@ private:
 CFace::~CFace()
 {
     InvalidateBounds();
+    StoreBackMaterialLink(nullptr);
 }
 
 geometry::CBoundingBox3d CFace::GetCachedBoundingBox() const
@@ -277,16 +310,16 @@ geometry::CPoint3d CFace::GetFirstVertexPosition() const
 
 void CFace::SetBackMaterial(CMaterial* material)
 {
-    if (material == m_backMaterial)
+    if (material == GetBackMaterial())
     {
         return;
     }
     MarkChanged(true);
-    if (m_backMaterial != nullptr)
+    if (GetBackMaterial() != nullptr)
     {
-        m_backMaterial->RemoveUse(true);
+        GetBackMaterial()->RemoveUse(true);
     }
-    m_backMaterial = material;
+    StoreBackMaterialLink(material);
     if (material != nullptr)
     {
         material->AddUse(true);

@@ -243,7 +243,10 @@ public:
     // and, for a placed side, its plane-to-texture transformation.
     TextureMapping GetTextureProjection(bool front) const;
 
-    CMaterial* GetBackMaterial() const { return m_backMaterial; }
+    CMaterial* GetBackMaterial() const
+    {
+        return m_backMaterialAside ? FindAsideBackMaterial() : nullptr;
+    }
     // Moves the back material's use (with notification) to the new material.
     void SetBackMaterial(CMaterial* material);
 
@@ -344,15 +347,20 @@ private:
     bool CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result);
     bool CheckPlane(int32_t mode, ValidityResultMap* results, int32_t& result);
     void ForgetKeptBounds() const;
+    CMaterial* FindAsideBackMaterial() const;
+    // Stores the back material link (null: none), without uses or marking the face changed.
+    void StoreBackMaterialLink(CMaterial* material);
 
     // The small fields first, packed before the plane. m_boundsKept tells whether the table
     // of kept boxes has one for the face (any thread that asks for the box may set it).
     bool m_reversedSide = false;
     mutable std::atomic<bool> m_boundsKept{false};
+    // The back material: most faces of a model have none, so it is kept outside the face, in
+    // a table keyed by it, and this bit tells whether the face has an entry.
+    bool m_backMaterialAside = false;
     uint32_t m_solidMarks = 0;
     geometry::CPlane3d m_plane{0.0, 0.0, 1.0, 0.0};
     CLoopArray m_loops;
-    CMaterial* m_backMaterial = nullptr;
 };
 
 // The edge between the vertices, or a new one with the marks (listed when a list is given);

@@ -474,7 +474,7 @@ void CEdge::DrawEffectSegment(const CPoint3d& p1, const CPoint3d& p2, double wid
         return;
     }
     w += 2.0;
-    if (m_curve != nullptr && m_curve->IsClosed(false))
+    if (GetCurve() != nullptr && GetCurve()->IsClosed(false))
     {
         return;
     }
@@ -498,11 +498,11 @@ void CEdge::DrawEffectSegment(const CPoint3d& p1, const CPoint3d& p2, double wid
         }
         drawPart(at, at + v, w);
     };
-    if (m_curve == nullptr || IsFirstInCurve())
+    if (GetCurve() == nullptr || IsFirstInCurve())
     {
         mark(p1, direction);
     }
-    if (m_curve == nullptr || IsLastInCurve())
+    if (GetCurve() == nullptr || IsLastInCurve())
     {
         mark(p2, direction * -1.0);
     }
@@ -591,9 +591,9 @@ void CEdge::ExtendEnds(CPoint3d& p1, CPoint3d& p2, render::IModelView* view)
     direction.Normalize();
     CVector3d atStart;
     CVector3d atEnd;
-    const bool extendStart = (m_curve == nullptr || IsFirstInCurve()) &&
+    const bool extendStart = (GetCurve() == nullptr || IsFirstInCurve()) &&
                              CornerExtension(*this, m_start, direction, pixels, p1, view, atStart);
-    const bool extendEnd = (m_curve == nullptr || IsLastInCurve()) &&
+    const bool extendEnd = (GetCurve() == nullptr || IsLastInCurve()) &&
                            CornerExtension(*this, m_end, direction, pixels, p2, view, atEnd);
     if ((extendStart && !(atStart.Length() <= length / 2.0)) ||
         (extendEnd && !(atEnd.Length() <= length / 2.0)))

@@ -190,7 +190,7 @@ CEdge* CEdge::SplitHere(CVertex* vertex, bool intoComponent)
 {
     MarkChanged(true);
     CEntity* parent = GetParent();
-    CCurve* curve = m_curve;
+    CCurve* curve = GetCurve();
     const bool againstCurve = curve != nullptr && IsReversedInCurve();
     CVertex* oldEnd = m_end;
     oldEnd->RemoveEdge(this, intoComponent);
@@ -320,9 +320,9 @@ void CEdge::MergeWith(CEdge* other, CComponent* component)
         SetExtraFlag(true);
     }
     MarkChanged(true);
-    if (CCurve* curve = other->m_curve)
+    if (CCurve* curve = other->GetCurve())
     {
-        if (curve == m_curve)
+        if (curve == GetCurve())
         {
             if (curve->GetFirstEdge() == other)
             {
@@ -424,8 +424,8 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* shared, CComponent* component,
     {
         return false;
     }
-    CCurve* curve = m_curve;
-    if (curve != nullptr || other->m_curve != nullptr)
+    CCurve* curve = GetCurve();
+    if (curve != nullptr || other->GetCurve() != nullptr)
     {
         if (!JoinCurveOf(other))
         {
@@ -468,8 +468,8 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* shared, CComponent* component,
 
 bool CEdge::JoinCurveOf(CEdge* other)
 {
-    CCurve* curve = m_curve;
-    CCurve* joined = other->m_curve;
+    CCurve* curve = GetCurve();
+    CCurve* joined = other->GetCurve();
     if (curve == joined || !IsCircularArcCurve(curve) || !IsCircularArcCurve(joined))
     {
         return false;
@@ -540,9 +540,9 @@ void CEdge::RemoveInnerLoops()
 bool CEdge::EraseAndHeal(CComponent* component, bool sameOrientation, bool healVertices)
 {
     MarkChanged(true);
-    if (m_curve != nullptr)
+    if (GetCurve() != nullptr)
     {
-        m_curve->MarkChanged(true);
+        GetCurve()->MarkChanged(true);
     }
     CFace* first = nullptr;
     CFace* second = nullptr;
@@ -601,7 +601,7 @@ bool CEdge::EraseAndHeal(CComponent* component, bool sameOrientation, bool healV
         SetLayer(onHiddenLayer->GetLayer());
         return false;
     }
-    if (CCurve* curve = m_curve)
+    if (CCurve* curve = GetCurve())
     {
         if (curve->GetFirstEdge() == this || curve->GetLastEdge() == this)
         {

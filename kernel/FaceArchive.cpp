@@ -41,7 +41,7 @@ void CFace::Serialize(mfc::CArchive& archive)
         {
             mfc::WriteObject(archive, loop);
         }
-        mfc::WriteObject(archive, m_backMaterial);
+        mfc::WriteObject(archive, GetBackMaterial());
         return;
     }
     auto fail = [&archive]() {
@@ -83,32 +83,32 @@ void CFace::Serialize(mfc::CArchive& archive)
             }
             m_material = front;
         }
-        m_backMaterial = m_material;
+        StoreBackMaterialLink(m_material);
     }
     else if (version >= 3)
     {
-        m_backMaterial = ReadMaterial(archive);
+        StoreBackMaterialLink(ReadMaterial(archive));
     }
     else
     {
-        m_backMaterial = m_material;
+        StoreBackMaterialLink(m_material);
     }
-    if (m_backMaterial != nullptr)
+    if (GetBackMaterial() != nullptr)
     {
-        m_backMaterial->AddUse(false);
+        GetBackMaterial()->AddUse(false);
     }
     if (WrittenBefore71())
     {
         // Older programs drew a transparent material on both sides.
-        if (m_backMaterial == nullptr && m_material != nullptr && m_material->HasTransparency())
+        if (GetBackMaterial() == nullptr && m_material != nullptr && m_material->HasTransparency())
         {
-            m_backMaterial = m_material;
-            m_backMaterial->AddUse(false);
+            StoreBackMaterialLink(m_material);
+            GetBackMaterial()->AddUse(false);
         }
-        else if (m_material == nullptr && m_backMaterial != nullptr &&
-                 m_backMaterial->HasTransparency())
+        else if (m_material == nullptr && GetBackMaterial() != nullptr &&
+                 GetBackMaterial()->HasTransparency())
         {
-            m_material = m_backMaterial;
+            m_material = GetBackMaterial();
             m_material->AddUse(false);
         }
     }

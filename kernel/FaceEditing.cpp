@@ -254,7 +254,7 @@ void CFace::InheritMaterials(const CFace* other)
         SetMaterial(other->GetMaterial());
         CopyTextureCoordsFrom(other, true);
     }
-    if (m_backMaterial != nullptr && area < otherArea)
+    if (GetBackMaterial() != nullptr && area < otherArea)
     {
         SetBackMaterial(other->GetBackMaterial());
         CopyTextureCoordsFrom(other, false);

@@ -166,26 +166,26 @@ bool CFace::CheckLoops(int32_t mode, ValidityResultMap* results, int32_t& result
 
 bool CFace::CheckBackMaterial(int32_t mode, ValidityResultMap* results, int32_t& result)
 {
-    if (m_backMaterial != nullptr && !m_backMaterial->IsKindOf(CMaterial::GetThisClass()))
+    if (GetBackMaterial() != nullptr && !GetBackMaterial()->IsKindOf(CMaterial::GetThisClass()))
     {
         AppendLocalizedValidityMessage("The back material for %s is not valid",
                                        GetDescription(this).c_str());
         if (ReportFixed(mode))
         {
             MarkChanged(true);
-            m_backMaterial = nullptr;
+            StoreBackMaterialLink(nullptr);
         }
         else
         {
             result = kProblemsLeft;
         }
     }
-    if (results != nullptr && m_backMaterial != nullptr)
+    if (results != nullptr && GetBackMaterial() != nullptr)
     {
-        const int32_t material = m_backMaterial->CheckValidity(mode, results);
+        const int32_t material = GetBackMaterial()->CheckValidity(mode, results);
         if (material == kMustErase || material == kNotFixable)
         {
-            (*results)[m_backMaterial] = material;
+            (*results)[GetBackMaterial()] = material;
             result = RecordValidityResult(material, results);
             return false;
         }

@@ -380,5 +380,43 @@ TEST(EdgeEditing, MergeCollinearJoinsArcsOfOneCircle)
     EXPECT_EQ(held.Check(), "");
 }
 
+TEST(EdgeCurveLink, CopiesSwapsAndDetachingCarryTheCurveOfEachEdge)
+{
+    Topology topology;
+    std::vector<CEdge*> arc = ArcEdges(topology, CPoint3d(0, 0, 0), CVector3d(1, 0, 0), 2, M_PI, 4);
+    CCurve* curve = arc[0]->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    auto* plain = new CEdge(arc.back()->GetEndVertex(), arc.front()->GetStartVertex(), false);
+    topology.edges.push_back(plain);
+    EXPECT_EQ(plain->GetCurve(), nullptr);
+    EXPECT_TRUE(arc.front()->IsFirstInCurve());
+    EXPECT_TRUE(arc.back()->IsLastInCurve());
+    EXPECT_FALSE(plain->IsFirstInCurve());
+
+    // A copy is on the curve too; freed, it takes its link alone with it.
+    {
+        std::unique_ptr<CEdge> copy(static_cast<CEdge*>(arc[1]->Clone()));
+        EXPECT_EQ(copy->GetCurve(), curve);
+    }
+    EXPECT_EQ(arc[1]->GetCurve(), curve);
+
+    // A swap exchanges the links both ways, and back again.
+    plain->Swap(arc[2]);
+    EXPECT_EQ(plain->GetCurve(), curve);
+    EXPECT_EQ(arc[2]->GetCurve(), nullptr);
+    plain->Swap(arc[2]);
+    EXPECT_EQ(plain->GetCurve(), nullptr);
+    EXPECT_EQ(arc[2]->GetCurve(), curve);
+
+    // Dissolved, the curve leaves every edge plain.
+    arc[0]->DetachCurve();
+    for (CEdge* edge : arc)
+    {
+        EXPECT_EQ(edge->GetCurve(), nullptr);
+        EXPECT_FALSE(edge->IsFirstInCurve());
+        EXPECT_FALSE(edge->IsLastInCurve());
+    }
+}
+
 } // namespace
 } // namespace kerneltest

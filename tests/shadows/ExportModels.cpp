@@ -10,6 +10,7 @@
 #include "components/CComponentInstance.h"
 #include "components/CDefinitionList.h"
 #include "components/CSectionPlane.h"
+#include "kernel/CCurve.h"
 #include "kernel/CEdge.h"
 #include "kernel/CFace.h"
 #include "kernel/CLoop.h"
@@ -22,6 +23,7 @@
 #include "tests/kernel/TopologyBuilders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,35 @@ using orlend::geometry::CVector3d;
 using orlend::model::CComponent;
 
 using kerneltest::AddBox;
+
+// A material of one colour, optionally translucent, added to the model's manager.
+orlend::model::CMaterial* AddColorMaterial(orlend::model::CMaterialManager& materials,
+                                           const char16_t* name, orlend::utils::CColor color,
+                                           double alpha = 1.0)
+{
+    orlend::model::CMaterial material;
+    material.SetName(name);
+    material.SetColor(color);
+    if (alpha < 1.0)
+    {
+        material.SetAlpha(alpha);
+    }
+    return materials.AddMaterial(&material, false);
+}
+
+// An upright rectangle in the plane y = at from x0 to x1 and z0 to z1, whose front faces
+// the side of the normal's y; its face and edges are put into the component.
+orlend::model::CFace* AddWall(CComponent& into, double at, double x0, double x1, double z0,
+                              double z1, double normalY)
+{
+    kerneltest::Topology wall;
+    orlend::model::CFace* face = kerneltest::BuildPolygonFace(
+        wall,
+        {CPoint3d(x0, at, z0), CPoint3d(x1, at, z0), CPoint3d(x1, at, z1), CPoint3d(x0, at, z1)},
+        {}, CVector3d(0, normalY, 0));
+    kerneltest::MoveInto(into, wall);
+    return face;
+}
 
 } // namespace
 
@@ -174,6 +205,122 @@ bool WriteTexturedTriangleModel(const std::string& path, const std::string& pict
         {
             delete dib;
         }
+    }
+    orlend::model::SetCurrentModel(nullptr);
+    model->Release();
+    return saved;
+}
+
+bool WriteSidesModel(const std::string& path)
+{
+    orlend::model::InitializeModelKernel();
+    auto* model = new orlend::model::CTarvioModel();
+    orlend::model::SetCurrentModel(model);
+    bool saved = false;
+    {
+        const orlend::model::UndoRecordingSuspender suspender;
+        CComponent& root = *model->GetRootComponent();
+        auto* materials = dynamic_cast<orlend::model::CMaterialManager*>(root.GetMaterialManager());
+        if (materials == nullptr)
+        {
+            orlend::model::SetCurrentModel(nullptr);
+            model->Release();
+            return false;
+        }
+        orlend::model::CMaterial* red = AddColorMaterial(*materials, u"Red", {200, 40, 40, 255});
+        orlend::model::CMaterial* green =
+            AddColorMaterial(*materials, u"Green", {40, 170, 60, 255});
+        orlend::model::CMaterial* blue = AddColorMaterial(*materials, u"Blue", {50, 70, 210, 255});
+        orlend::model::CMaterial* glass =
+            AddColorMaterial(*materials, u"Glass", {90, 200, 220, 255}, 0.45);
+        orlend::model::CMaterial* checker = nullptr;
+        if (CDib* picture = kerneltest::CheckerPicture())
+        {
+            orlend::model::CMaterial textured;
+            textured.SetName(u"Checker");
+            textured.SetTexture(new orlend::model::CTexture(u"checker.png", picture, 1.0, 1.0));
+            textured.SetType(orlend::model::CMaterial::kTexture);
+            checker = materials->AddMaterial(&textured, false);
+            textured.SetTexture(nullptr);
+        }
+
+        // A ground of many small faces, in a front and a back material.
+        kerneltest::Topology grid = kerneltest::BuildGrid(12);
+        for (orlend::model::CFace* face : grid.faces)
+        {
+            face->SetMaterial(blue);
+        }
+        kerneltest::MoveInto(root, grid);
+
+        // Walls behind which the camera stands, so their backs show: a front and a back
+        // material, no material, a textured back and a translucent one.
+        orlend::model::CFace* painted = AddWall(root, 3, 0, 3, 0, 3, 1);
+        painted->SetMaterial(red);
+        painted->SetBackMaterial(green);
+        AddWall(root, 3, 3.5, 6, 0, 2.5, 1);
+        if (orlend::model::CFace* back = AddWall(root, 3, 6.5, 10, 0, 3.5, 1); checker != nullptr)
+        {
+            back->SetBackMaterial(checker);
+        }
+        orlend::model::CFace* translucent = AddWall(root, 1, 1, 5, 0.5, 2, 1);
+        translucent->SetMaterial(glass);
+        translucent->SetBackMaterial(glass);
+        // A textured wall that faces the camera, with a back material it does not show.
+        orlend::model::CFace* front = AddWall(root, 8, 2, 9, 0, 4, -1);
+        front->SetMaterial(checker);
+        front->SetBackMaterial(red);
+
+        // A raised disc bounded by the edges of one arc curve.
+        {
+            const CPoint3d center(9, 1, 1.5);
+            constexpr int kSides = 16;
+            constexpr double kRadius = 1.5;
+            std::vector<orlend::model::CVertex*> vertices;
+            for (int i = 0; i < kSides; ++i)
+            {
+                const double angle = 2 * M_PI * i / kSides;
+                vertices.push_back(new orlend::model::CVertex(
+                    center + CVector3d(kRadius * std::cos(angle), kRadius * std::sin(angle), 0)));
+            }
+            auto* curve = new orlend::model::CArcCurve(center, CVector3d(kRadius, 0, 0),
+                                                       CVector3d(0, 0, 1), 0, 2 * M_PI);
+            std::vector<orlend::model::CEdge*> edges;
+            for (int i = 0; i < kSides; ++i)
+            {
+                edges.push_back(
+                    new orlend::model::CEdge(vertices[i], vertices[(i + 1) % kSides], false));
+                edges.back()->SetCurve(curve);
+            }
+            curve->SetFirstEdge(edges.front());
+            curve->SetLastEdge(edges.back());
+            auto* disc =
+                new orlend::model::CFace(static_cast<int32_t>(edges.size()), edges.data(),
+                                         orlend::geometry::CPlane3d(center, CVector3d(0, 0, 1)));
+            disc->SetMaterial(red);
+            disc->SetBackMaterial(green);
+            for (orlend::model::CEdge* edge : edges)
+            {
+                root.Add(edge);
+            }
+            root.Add(disc);
+        }
+
+        orlend::appearance::CRenderingOptions* options = model->GetRenderingOptions();
+        options->SetBackgroundColor(orlend::utils::CColor(235, 240, 250, 255));
+        options->SetDrawHorizon(false);
+        options->SetDrawGround(false);
+        options->SetDisplayFog(false);
+        options->SetDisplayWatermarks(false);
+        options->SetShowViewName(false);
+        options->SetTexture(true);
+        options->SetRenderMode(2);
+        model->GetShadowInfo()->SetDisplayShadows(false);
+
+        orlend::scenes::CCamera camera(CPoint3d(5, -8, 7), CPoint3d(5, 3, 1), CVector3d(0, 0, 1));
+        camera.SetPerspective(true);
+        camera.SetFieldOfView(45.0);
+        model->SetCamera(camera);
+        saved = model->SaveToFile(orlend::utils::orlend_ustring(path));
     }
     orlend::model::SetCurrentModel(nullptr);
     model->Release();

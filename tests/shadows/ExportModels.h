@@ -25,4 +25,10 @@ bool WriteTriangleModel(const std::string& path);
 // (the bytes of an image file, stored as the file holds them); false when it cannot be saved.
 bool WriteTexturedTriangleModel(const std::string& path, const std::string& picture);
 
+// Writes a model of faces seen from either side: upright walls with their backs to the
+// camera in a front and a back material, in no material, in a textured back material and
+// translucent, a textured wall facing the camera, a grid of many faces, a disc bounded by one
+// arc curve, with edges drawn; false when it cannot be saved.
+bool WriteSidesModel(const std::string& path);
+
 } // namespace exporttest
