@@ -35,6 +35,7 @@ class CToolbarCustomizer;
 class CStatusBarEx;
 class IDockingTrayManager;
 class CToolBarWrapper;
+class wxEventFilter;
 class wxFileHistory;
 
 class CMainFrame : public wxDocParentFrame
@@ -156,6 +157,18 @@ public:
 
 private:
     class WheelFilter;
+    // The frame's commands, one row each: the toolbar a show command shows (0 for the
+    // others), the handler (null for an id the frame only updates) and the update rule; the
+    // texts are the command table's.
+    struct FrameCommand
+    {
+        int id;
+        int toolbar;
+        void (*run)(CMainFrame& frame, const FrameCommand& command);
+        void (*update)(CMainFrame& frame, const FrameCommand& command, CommandState& state);
+    };
+    static const std::vector<FrameCommand>& FrameCommands();
+    static const FrameCommand* FindFrameCommand(int commandId);
 
     bool BuildFrame();
     bool CreateMenuBar();
@@ -175,12 +188,18 @@ private:
     void OnNewTray();
     void OnRenameTray(int tray);
     void OnTrayPanel(int tray, int panelKind);
+    // The per-tray commands (the submenus of the Window menu's tray list): their state, and
+    // running one; none and false for any other id.
+    std::optional<CommandState> GetTrayCommandState(int commandId);
+    bool HandleTrayCommand(int commandId);
     void OnClose(wxCloseEvent& event);
     // The panes hidden for the preview shown again.
     void EndPreview();
     void OnPreviewClose(wxCloseEvent& event);
     void OnPreviewDestroy(wxWindowDestroyEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    // Installs the filter that sends wheels over a tray to it.
+    void StartWheelRedirection();
     // Sends a wheel to the tray under the pointer; true when one took it.
     bool RedirectWheel(wxMouseEvent& event);
 
@@ -190,7 +209,7 @@ private:
     CPageTabs* m_sceneTabs = nullptr;
     std::vector<std::pair<int, CToolBarWrapper*>> m_toolBars;
     std::unique_ptr<IDockingTrayManager> m_trayManager;
-    std::unique_ptr<WheelFilter> m_wheelFilter;
+    std::unique_ptr<wxEventFilter> m_wheelFilter;
     std::unique_ptr<CToolbarCustomizer> m_customizer;
     CToolbarCustomizeDialog* m_customizeDialog = nullptr;
     // What the tray list shows: a line per tray with its name and whether it is shown.
