@@ -81,7 +81,9 @@ constexpr CommandAccelerator Key(CommandKey key)
 } // namespace detail
 
 // Every command with a text, image or key, grouped as the menus list them; toolbar-only
-// commands follow the menu command they twin.
+// commands follow the menu command they twin. One row per command, so the table is laid out by
+// hand: {id, target, menu text, prompt, tip, image, accelerator, check mark, context text}.
+// clang-format off
 inline constexpr CommandRow kCommandTable[] = {
     // File
     {kFileNewCommand, CommandTarget::Application, nullptr, nullptr, nullptr, 0,
@@ -213,6 +215,7 @@ inline constexpr CommandRow kCommandTable[] = {
     // Help
     {kAboutCommand, CommandTarget::Application, "&About Viewer..."},
 };
+// clang-format on
 
 // The row of the id; null when the table has none.
 constexpr const CommandRow* FindCommandRow(int id)

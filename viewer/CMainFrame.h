@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's one top-level window: a document frame whose panes are docked by wx's AUI
-// manager. It owns the menu bar (built from one table, the recent files shown from the
-// application's file history), the accelerators, the status bar (made by a factory that the
+// manager. It owns the menu bar (built from the menu-bar layout and the command table, the
+// recent files shown from the application's file history), the accelerators (the table's
+// keys), the status bar (made by a factory that the
 // application's services replace), the scene tabs at the bottom, the five toolbar panes and
 // the docking-tray manager. It chooses its size and position before it is created (and
 // stores them, with the toolbars' state and the trays, when it closes), redirects
@@ -12,7 +13,9 @@
 // modeless Customize dialog of the toolbars. The toolbars' and the menu bar's context menu
 // lists the toolbars with their check marks and Customize...; Alt+drag edits the toolbars at
 // any time; while the toolbars are being customised the Window menu shows its placeholder
-// instead of the tray list.
+// instead of the tray list. The frame's commands are one row each (FrameCommands); the
+// placement, the print-preview pane hiding, the scene tabs, the tray commands and the wheel
+// redirection live in the MainFrame*.cpp pieces beside this file.
 //
 // Menu items carry the program's command ids (ids from 49152 up are carried shifted on wx
 // menus, see CTarvioMenuWin.h). Commands the frame does not answer itself go, through the

@@ -4,8 +4,8 @@
 #include "dialogs/WindowPlacement.h"
 #include "foundation/SystemQueries.h"
 #include "viewer/CMainFrame.h"
-#include "viewer/StoredPlaces.h"
 #include "viewer/IDockingTrayManager.h"
+#include "viewer/StoredPlaces.h"
 
 #include <algorithm>
 

@@ -64,18 +64,15 @@ std::optional<TrayCommand> DecodeTrayCommand(int commandId)
                        offset % kTrayCommandsPerKind};
 }
 
-static_assert(kFirstDeleteTrayCommand ==
-              kFirstToggleTrayCommand +
-                  static_cast<int>(TrayCommandKind::Delete) * kTrayCommandsPerKind);
-static_assert(kFirstDisplaySettingsCommand ==
-              kFirstToggleTrayCommand +
-                  static_cast<int>(TrayCommandKind::DisplaySettings) * kTrayCommandsPerKind);
-static_assert(kFirstShadowSettingsCommand ==
-              kFirstToggleTrayCommand +
-                  static_cast<int>(TrayCommandKind::ShadowSettings) * kTrayCommandsPerKind);
-static_assert(kFirstRenameTrayCommand ==
-              kFirstToggleTrayCommand +
-                  static_cast<int>(TrayCommandKind::Rename) * kTrayCommandsPerKind);
+// The first id of a kind, as the ids are laid out.
+constexpr int FirstIdOf(TrayCommandKind kind)
+{
+    return kFirstToggleTrayCommand + static_cast<int>(kind) * kTrayCommandsPerKind;
+}
+static_assert(FirstIdOf(TrayCommandKind::Delete) == kFirstDeleteTrayCommand);
+static_assert(FirstIdOf(TrayCommandKind::DisplaySettings) == kFirstDisplaySettingsCommand);
+static_assert(FirstIdOf(TrayCommandKind::ShadowSettings) == kFirstShadowSettingsCommand);
+static_assert(FirstIdOf(TrayCommandKind::Rename) == kFirstRenameTrayCommand);
 
 } // namespace
 

@@ -93,5 +93,4 @@ bool OpenFirstMenu(wxMenuBar* bar)
     return false;
 }
 
-
 } // namespace orlend::viewer

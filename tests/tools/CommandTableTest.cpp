@@ -4,8 +4,9 @@
 // row per id, a key name in a menu text only with a key, a toolbar image only from the image
 // list's keys.
 
-#include "tools/CommandIds.h"
 #include "tools/CommandTable.h"
+
+#include "tools/CommandIds.h"
 
 #include <gtest/gtest.h>
 
