@@ -12,6 +12,7 @@
 #include "tools/CToolManager.h"
 #include "tools/CameraTools.h"
 #include "tools/CommandIds.h"
+#include "tools/CommandTable.h"
 #include "tools/TarvioMenuHelper.h"
 
 #include <memory>
@@ -134,27 +135,37 @@ CTarvioMenu* BuildCameraContextMenu()
     {
         return nullptr;
     }
-    using utils::GetLocalizedString;
-    menu->AddItem(GetLocalizedString("E&xit"), &ExitCameraTool, 0u,
-                  commands::kExitCameraToolCommand);
-    menu->AddSeparator();
-    menu->AddItem(GetLocalizedString("&Orbit"), &StartOrbitTool,
-                  CheckedWhenCurrent(commands::kOrbitToolCommand), commands::kOrbitToolCommand);
-    menu->AddItem(GetLocalizedString("&Pan"), &StartPanTool,
-                  CheckedWhenCurrent(commands::kPanToolCommand), commands::kPanToolCommand);
-    menu->AddItem(GetLocalizedString("&Look Around"), &StartLookAroundTool,
-                  CheckedWhenCurrent(commands::kLookAroundToolCommand),
-                  commands::kLookAroundToolCommand);
-    menu->AddItem(GetLocalizedString("W&alk"), &StartWalkTool,
-                  CheckedWhenCurrent(commands::kWalkToolCommand), commands::kWalkToolCommand);
-    menu->AddItem(GetLocalizedString("&Zoom"), &StartZoomTool,
-                  CheckedWhenCurrent(commands::kZoomToolCommand), commands::kZoomToolCommand);
-    menu->AddSeparator();
-    menu->AddItem(GetLocalizedString("Zoom &Window"), &StartZoomWindowTool,
-                  CheckedWhenCurrent(commands::kZoomWindowToolCommand),
-                  commands::kZoomWindowToolCommand);
-    menu->AddItem(GetLocalizedString("Zoom &Extents"), &ZoomExtentsCommand, 0u,
-                  commands::kZoomExtentsCommand);
+    // The items in their order: a command, or 0 for a separator. Texts come from the command
+    // table (the context text where it differs from the menu bar's).
+    struct ContextItem
+    {
+        int command;
+        void (*handler)();
+        bool checksWhenCurrent;
+    };
+    static constexpr ContextItem kItems[] = {
+        {commands::kExitCameraToolCommand, &ExitCameraTool, false},
+        {0, nullptr, false},
+        {commands::kOrbitToolCommand, &StartOrbitTool, true},
+        {commands::kPanToolCommand, &StartPanTool, true},
+        {commands::kLookAroundToolCommand, &StartLookAroundTool, true},
+        {commands::kWalkToolCommand, &StartWalkTool, true},
+        {commands::kZoomToolCommand, &StartZoomTool, true},
+        {0, nullptr, false},
+        {commands::kZoomWindowToolCommand, &StartZoomWindowTool, true},
+        {commands::kZoomExtentsCommand, &ZoomExtentsCommand, false},
+    };
+    for (const ContextItem& item : kItems)
+    {
+        if (item.command == 0)
+        {
+            menu->AddSeparator();
+            continue;
+        }
+        menu->AddItem(utils::GetLocalizedString(commands::CommandContextText(item.command)),
+                      item.handler, item.checksWhenCurrent ? CheckedWhenCurrent(item.command) : 0u,
+                      item.command);
+    }
     return menu;
 }
 

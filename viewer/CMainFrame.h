@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's one top-level window: a document frame whose panes are docked by wx's AUI
-// manager. It owns the menu bar (built from one table, the recent files shown from the
-// application's file history), the accelerators, the status bar (made by a factory that the
+// manager. It owns the menu bar (built from the menu-bar layout and the command table, the
+// recent files shown from the application's file history), the accelerators (the table's
+// keys), the status bar (made by a factory that the
 // application's services replace), the scene tabs at the bottom, the five toolbar panes and
 // the docking-tray manager. It chooses its size and position before it is created (and
 // stores them, with the toolbars' state and the trays, when it closes), redirects
@@ -12,7 +13,9 @@
 // modeless Customize dialog of the toolbars. The toolbars' and the menu bar's context menu
 // lists the toolbars with their check marks and Customize...; Alt+drag edits the toolbars at
 // any time; while the toolbars are being customised the Window menu shows its placeholder
-// instead of the tray list.
+// instead of the tray list. The frame's commands are one row each (FrameCommands); the
+// placement, the print-preview pane hiding, the scene tabs, the tray commands and the wheel
+// redirection live in the MainFrame*.cpp pieces beside this file.
 //
 // Menu items carry the program's command ids (ids from 49152 up are carried shifted on wx
 // menus, see CTarvioMenuWin.h). Commands the frame does not answer itself go, through the
@@ -35,6 +38,7 @@ class CToolbarCustomizer;
 class CStatusBarEx;
 class IDockingTrayManager;
 class CToolBarWrapper;
+class wxEventFilter;
 class wxFileHistory;
 
 class CMainFrame : public wxDocParentFrame
@@ -156,6 +160,18 @@ public:
 
 private:
     class WheelFilter;
+    // The frame's commands, one row each: the toolbar a show command shows (0 for the
+    // others), the handler (null for an id the frame only updates) and the update rule; the
+    // texts are the command table's.
+    struct FrameCommand
+    {
+        int id;
+        int toolbar;
+        void (*run)(CMainFrame& frame, const FrameCommand& command);
+        void (*update)(CMainFrame& frame, const FrameCommand& command, CommandState& state);
+    };
+    static const std::vector<FrameCommand>& FrameCommands();
+    static const FrameCommand* FindFrameCommand(int commandId);
 
     bool BuildFrame();
     bool CreateMenuBar();
@@ -175,12 +191,18 @@ private:
     void OnNewTray();
     void OnRenameTray(int tray);
     void OnTrayPanel(int tray, int panelKind);
+    // The per-tray commands (the submenus of the Window menu's tray list): their state, and
+    // running one; none and false for any other id.
+    std::optional<CommandState> GetTrayCommandState(int commandId);
+    bool HandleTrayCommand(int commandId);
     void OnClose(wxCloseEvent& event);
     // The panes hidden for the preview shown again.
     void EndPreview();
     void OnPreviewClose(wxCloseEvent& event);
     void OnPreviewDestroy(wxWindowDestroyEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    // Installs the filter that sends wheels over a tray to it.
+    void StartWheelRedirection();
     // Sends a wheel to the tray under the pointer; true when one took it.
     bool RedirectWheel(wxMouseEvent& event);
 
@@ -190,7 +212,7 @@ private:
     CPageTabs* m_sceneTabs = nullptr;
     std::vector<std::pair<int, CToolBarWrapper*>> m_toolBars;
     std::unique_ptr<IDockingTrayManager> m_trayManager;
-    std::unique_ptr<WheelFilter> m_wheelFilter;
+    std::unique_ptr<wxEventFilter> m_wheelFilter;
     std::unique_ptr<CToolbarCustomizer> m_customizer;
     CToolbarCustomizeDialog* m_customizeDialog = nullptr;
     // What the tray list shows: a line per tray with its name and whether it is shown.

@@ -92,8 +92,6 @@ CToolbarCustomizer::CToolbarCustomizer(CMainFrame& frame)
 {
     CToolBarButton::Register(CCustomizeButton::kClassName,
                              [] { return std::make_unique<CCustomizeButton>(); });
-    const wxString label = Localized("Customize...");
-    CToolBarBase::SetCommandTexts(kCustomizeCommand, {label, label});
     CToolBarBase::SetEditor(this);
 }
 

@@ -8,6 +8,7 @@
 #include "lunatra/WxText.h"
 #include "platform/win32/DisplayHook.h"
 #include "platform/win32/Registry.h"
+#include "tools/CommandTable.h"
 #include "viewer/CTarvioMenuWin.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ struct SharedState
     CToolBarImages disabledImages;
     CToolBarImages largeDisabledImages;
     std::map<UINT, int> defaultImages;
-    std::map<UINT, CToolBarBase::CommandTexts> texts;
     // The framework's sizes before the frame configures them.
     wxSize buttonSize{23, 22};
     wxSize imageSize{16, 15};
@@ -279,15 +279,22 @@ std::vector<CToolBarButton*> CToolBarBase::GetCommandButtons(UINT command)
     return found;
 }
 
-void CToolBarBase::SetCommandTexts(UINT command, const CommandTexts& texts)
-{
-    Shared().texts[command] = texts;
-}
-
 CToolBarBase::CommandTexts CToolBarBase::GetCommandTexts(UINT command)
 {
-    const auto found = Shared().texts.find(command);
-    return found == Shared().texts.end() ? CommandTexts{} : found->second;
+    CommandTexts texts;
+    if (const orlend::commands::CommandRow* row =
+            orlend::commands::FindCommandRow(static_cast<int>(command)))
+    {
+        if (row->prompt != nullptr)
+        {
+            texts.prompt = Localized(row->prompt);
+        }
+        if (row->tip != nullptr)
+        {
+            texts.tooltip = Localized(row->tip);
+        }
+    }
+    return texts;
 }
 
 CToolBarBase::CToolBarBase()

@@ -15,7 +15,7 @@
 // answer disables the button, Check sets the checked look). Setting the buttons of a created
 // toolbar tells the parent window with wxEVT_TOOLBAR_RESET (its int is the toolbar's id), so
 // that the frame can put special buttons in. The pointer over a button shows the command's
-// tooltip and its status-bar prompt (SetCommandTexts). Right-clicking the bar shows the
+// tooltip and its status-bar prompt (from the command table). Right-clicking the bar shows the
 // context menu of the installed handler (the frame's toolbar list and Customize...), or
 // without one offers to reset the bar (RestoreOriginalState).
 //
@@ -141,13 +141,13 @@ public:
     // The buttons of every toolbar of the process that carry the command.
     static std::vector<CToolBarButton*> GetCommandButtons(UINT command);
 
-    // A command's status-bar prompt and tooltip.
+    // A command's status-bar prompt and tooltip, translated, from the command table; empty
+    // for a command without them.
     struct CommandTexts
     {
         wxString prompt;
         wxString tooltip;
     };
-    static void SetCommandTexts(UINT command, const CommandTexts& texts);
     static CommandTexts GetCommandTexts(UINT command);
 
     CToolBarBase();

@@ -1,9 +1,9 @@
 #include "viewer/ToolBarTables.h"
 
-#include "foundation/LocalizedString.h"
-#include "lunatra/WxText.h"
 #include "tools/CommandIds.h"
-#include "viewer/ToolBarBase.h"
+#include "tools/CommandTable.h"
+
+#include <iterator>
 
 using namespace orlend::commands;
 
@@ -22,87 +22,69 @@ const ToolbarImageEntry kToolbarImages[kToolbarImageCount] = {
 namespace
 {
 
+// A button of the command, with the command's own toolbar image; {0, 0} is a separator.
+constexpr ToolbarButtonEntry Button(int command)
+{
+    return {command, CommandImageKey(command)};
+}
+constexpr ToolbarButtonEntry kSeparator = {0, 0};
+
 constexpr ToolbarButtonEntry kStandard[] = {
-    {kFileOpenCommand, 439}, {0, 0}, {ID_FILE_PRINT, 442}, {0, 0}, {kActivateModelInfoCommand, 444},
+    Button(kFileOpenCommand),          kSeparator, Button(ID_FILE_PRINT), kSeparator,
+    Button(kActivateModelInfoCommand),
 };
 constexpr ToolbarButtonEntry kCamera[] = {
-    {kOrbitToolCommand, 400},      {kPanToolCommand, 402},     {kZoomToolCommand, 393},
-    {kZoomWindowToolCommand, 391}, {kZoomExtentsCommand, 396}, {kPreviousCameraCommand, 389},
-    {kLookAroundToolCommand, 403}, {kWalkToolCommand, 397},
+    Button(kOrbitToolCommand),      Button(kPanToolCommand),     Button(kZoomToolCommand),
+    Button(kZoomWindowToolCommand), Button(kZoomExtentsCommand), Button(kPreviousCameraCommand),
+    Button(kLookAroundToolCommand), Button(kWalkToolCommand),
 };
 constexpr ToolbarButtonEntry kViews[] = {
-    {kViewIsoCommand, 450},   {kViewTopCommand, 456},  {kViewFrontCommand, 448},
-    {kViewRightCommand, 454}, {kViewBackCommand, 446}, {kViewLeftCommand, 453},
+    Button(kViewIsoCommand),   Button(kViewTopCommand),  Button(kViewFrontCommand),
+    Button(kViewRightCommand), Button(kViewBackCommand), Button(kViewLeftCommand),
 };
 constexpr ToolbarButtonEntry kStyles[] = {
-    {kXRayButton, 432},
-    {kBackEdgesButton, 480},
-    {0, 0},
-    {kWireframeButton, 424},
-    {kHiddenLineButton, 427},
-    {kShadedButton, 428},
-    {kShadedWithTexturesButton, 430},
-    {kMonochromeButton, 473},
+    Button(kXRayButton),
+    Button(kBackEdgesButton),
+    kSeparator,
+    Button(kWireframeButton),
+    Button(kHiddenLineButton),
+    Button(kShadedButton),
+    Button(kShadedWithTexturesButton),
+    Button(kMonochromeButton),
 };
 constexpr ToolbarButtonEntry kShadows[] = {
-    {kToggleShadowsCommand, 459},
-    {kShadowDatePlaceholder, 459},
-    {kShadowTimePlaceholder, 459},
+    Button(kToggleShadowsCommand),
+    Button(kShadowDatePlaceholder),
+    Button(kShadowTimePlaceholder),
 };
 
-struct CommandText
+// Every button has its image: a command whose row lost its image would show the unknown one.
+constexpr bool AllHaveImages(const ToolbarButtonEntry* entries, size_t count)
 {
-    UINT command;
-    const char* prompt;
-    const char* tooltip;
-};
-
-// The string-table entries of the toolbar commands: status-bar prompt, then tooltip.
-constexpr CommandText kCommandTexts[] = {
-    {kFileOpenCommand, "Open an existing model.", "Open"},
-    {ID_FILE_PRINT, "Print the active model.", "Print"},
-    {kActivateModelInfoCommand, "Activate the Model Info window.", "Model Info"},
-    {kOrbitToolCommand, "Orbit the camera view about the model.", "Orbit"},
-    {kPanToolCommand, "Pan the camera view vertically or horizontally.", "Pan"},
-    {kZoomToolCommand, "Zoom the camera view in or out.", "Zoom"},
-    {kZoomWindowToolCommand, "Zoom the camera to show everything inside the selected window.",
-     "Zoom Window"},
-    {kZoomExtentsCommand, "Zoom the camera view in or out to show the entire model.",
-     "Zoom Extents"},
-    {kPreviousCameraCommand, "Undo to the previous camera view.", "Previous"},
-    {kLookAroundToolCommand, "Pivot camera view about a stationary point.", "Look Around"},
-    {kWalkToolCommand, "Walk with the camera", "Walk"},
-    {kViewIsoCommand, "Move the camera to the nearest isometric view of the model.", "Iso"},
-    {kViewTopCommand, "Move the camera to the top view of the model.", "Top"},
-    {kViewFrontCommand, "Move the camera to the front view of the model.", "Front"},
-    {kViewRightCommand, "Move the camera to the right view of the model.", "Right"},
-    {kViewBackCommand, "Move the camera to the back view of the model.", "Back"},
-    {kViewLeftCommand, "Move the camera to the left view of the model.", "Left"},
-    {kXRayButton, "Display the model with globally transparent faces", "X-Ray"},
-    {kBackEdgesButton, "Display the model with back edges dashed", "Back Edges"},
-    {kWireframeButton, "Display only edges in the model", "Wireframe"},
-    {kHiddenLineButton, "Hide all back edges and face colors in the model.", "Hidden Line"},
-    {kShadedButton, "Display the model with solid colored faces.", "Shaded"},
-    {kShadedWithTexturesButton, "Display the model with textured faces", "Shaded With Textures"},
-    {kMonochromeButton, "Display the model with only front and back face colors", "Monochrome"},
-    {kToggleShadowsCommand, "Toggle shadows on/off in the model.", "Show/Hide Shadows"},
-    {kShadowDatePlaceholder, "Date", "Change the date to change the shadows."},
-    {kShadowTimePlaceholder, "Time", "Change the time to change the shadows."},
-};
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (entries[i].command != 0 && entries[i].imageKey <= 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(AllHaveImages(kStandard, std::size(kStandard)));
+static_assert(AllHaveImages(kCamera, std::size(kCamera)));
+static_assert(AllHaveImages(kViews, std::size(kViews)));
+static_assert(AllHaveImages(kStyles, std::size(kStyles)));
+static_assert(AllHaveImages(kShadows, std::size(kShadows)));
 
 } // namespace
 
-const ToolbarTable kStandardToolbarTable = {"Standard", kStandardToolbarId, kStandard, 5};
-const ToolbarTable kCameraToolbarTable = {"Camera", kCameraToolbarId, kCamera, 8};
-const ToolbarTable kViewsToolbarTable = {"Views", kViewsToolbarId, kViews, 6};
-const ToolbarTable kStylesToolbarTable = {"Styles", kStylesToolbarId, kStyles, 8};
-const ToolbarTable kShadowsToolbarTable = {"Shadows", kShadowsToolbarId, kShadows, 3};
-
-void RegisterToolbarCommandTexts()
-{
-    for (const CommandText& text : kCommandTexts)
-    {
-        CToolBarBase::SetCommandTexts(text.command,
-                                      {Localized(text.prompt), Localized(text.tooltip)});
-    }
-}
+const ToolbarTable kStandardToolbarTable = {"Standard", kStandardToolbarId, kStandard,
+                                            static_cast<int>(std::size(kStandard))};
+const ToolbarTable kCameraToolbarTable = {"Camera", kCameraToolbarId, kCamera,
+                                          static_cast<int>(std::size(kCamera))};
+const ToolbarTable kViewsToolbarTable = {"Views", kViewsToolbarId, kViews,
+                                         static_cast<int>(std::size(kViews))};
+const ToolbarTable kStylesToolbarTable = {"Styles", kStylesToolbarId, kStyles,
+                                          static_cast<int>(std::size(kStyles))};
+const ToolbarTable kShadowsToolbarTable = {"Shadows", kShadowsToolbarId, kShadows,
+                                           static_cast<int>(std::size(kShadows))};

@@ -1,8 +1,8 @@
 #pragma once
 
-// The static tables the toolbars are built from: the 26 toolbar images by key, the five
-// button tables (command 0 is a separator; an image key of 0 or less means no image) and the
-// status-bar prompt and tooltip of every toolbar command.
+// The static tables the toolbars are built from: the 26 toolbar images by key and the five
+// button tables (command 0 is a separator; an image key of 0 or less means no image). A
+// button's image, prompt and tooltip are its command's, from the command table.
 
 #include "platform/win32/WinTypes.h"
 
@@ -41,6 +41,3 @@ extern const ToolbarTable kCameraToolbarTable;
 extern const ToolbarTable kViewsToolbarTable;
 extern const ToolbarTable kStylesToolbarTable;
 extern const ToolbarTable kShadowsToolbarTable;
-
-// The prompt and tooltip texts of the toolbar commands (translated), for the toolbars to show.
-void RegisterToolbarCommandTexts();
