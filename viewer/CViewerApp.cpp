@@ -471,8 +471,9 @@ bool CViewerApp::PlaceWindow()
         }
         // The observers of the shadow settings (the Shadows toolbar) take the model's.
         orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
-        orlend::appearance::PostShadowNotification(6, model != nullptr ? model->GetShadowInfo()
-                                                                       : nullptr);
+        orlend::appearance::PostShadowNotification(orlend::appearance::kShadowSettingsReplaced,
+                                                   model != nullptr ? model->GetShadowInfo()
+                                                                    : nullptr);
     }
     if (!m_mainFrame->IsShown())
     {
