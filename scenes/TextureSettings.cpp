@@ -117,9 +117,9 @@ TextureSizeLimitScope::~TextureSizeLimitScope()
     s_maxTextureSize = m_saved;
 }
 
-void InstallTextureSettings()
+prefs::TextureSizeService MakeTextureSizeService()
 {
-    prefs::InstallTextureSizeService({
+    return {
         [](int size) { SetMaxTextureSize(size); },
         [] { return GetMaxTextureSizeSetting(); },
         [](int limit)
@@ -127,9 +127,13 @@ void InstallTextureSettings()
             SetTextureRoundDownLimit(limit);
             return limit;
         },
-    });
-    model::SetTextureSizeRule([](int32_t& width, int32_t& height)
-                              { return ComputeTextureSize(width, height); });
+    };
+}
+
+void InstallTextureSettings()
+{
+    prefs::InstallTextureSizeService(MakeTextureSizeService());
+    model::SetTextureSizeRule(&ComputeTextureSize);
 }
 
 } // namespace orlend::scenes
