@@ -79,7 +79,7 @@ CRenderingOptions::CRenderingOptions(const CRenderingOptions& other) : model::CE
 
 void CRenderingOptions::SetDefaults()
 {
-    m_nRenderMode = 2;
+    m_nRenderMode = kRenderShaded;
     m_nEdgeDisplayMode = 1;
     m_nEdgeColorMode = 1;
     m_nFaceColorMode = 0;
@@ -234,7 +234,7 @@ void CRenderingOptions::SetRenderMode(int32_t value)
 void CRenderingOptions::SetEdgeDisplayMode(int32_t value)
 {
     // Wireframe without edges would show nothing.
-    if (value == m_nEdgeDisplayMode || (value == 0 && m_nRenderMode == 0))
+    if (value == m_nEdgeDisplayMode || (value == 0 && m_nRenderMode == kRenderWireframe))
     {
         return;
     }
@@ -347,15 +347,15 @@ utils::CColor CRenderingOptions::GetAxisEdgeColor(int32_t axis) const
 {
     switch (axis)
     {
-    case 1:
+    case kAxisX:
         return utils::CColor(255, 0, 0, 255);
-    case 2:
+    case kAxisY:
         return utils::CColor(0, 255, 0, 255);
-    case 3:
+    case kAxisZ:
         return utils::CColor(0, 0, 255, 255);
-    case 7:
-    case 8:
-    case 9:
+    case kMagentaAxisX:
+    case kMagentaAxisY:
+    case kMagentaAxisZ:
         return utils::CColor(255, 0, 255, 255);
     default:
         return GetForegroundColor();
@@ -364,18 +364,21 @@ utils::CColor CRenderingOptions::GetAxisEdgeColor(int32_t axis) const
 
 bool CRenderingOptions::DrawsEdgesWithFaces() const
 {
-    if (m_nEdgeType == 1 || m_nRenderMode == 0)
+    if (m_nEdgeType == kEdgeTypeStrokes || m_nRenderMode == kRenderWireframe)
     {
         return false;
     }
-    return m_nEdgeDisplayMode != 0 || m_nRenderMode == 1;
+    return m_nEdgeDisplayMode != 0 || m_nRenderMode == kRenderHiddenLine;
 }
 
 bool CRenderingOptions::HasEdgeEffect(int32_t mask) const
 {
-    return ((mask & 0x01) != 0 && m_bDrawSilhouettes) || ((mask & 0x02) != 0 && m_bExtendLines) ||
-           ((mask & 0x04) != 0 && m_bJitterEdges) || ((mask & 0x08) != 0 && m_bDrawDepthQue) ||
-           ((mask & 0x10) != 0 && m_bDrawLineEnds) || ((mask & 0x20) != 0 && m_nEdgeType == 1);
+    return ((mask & kEdgeEffectSilhouettes) != 0 && m_bDrawSilhouettes) ||
+           ((mask & kEdgeEffectExtendLines) != 0 && m_bExtendLines) ||
+           ((mask & kEdgeEffectJitter) != 0 && m_bJitterEdges) ||
+           ((mask & kEdgeEffectDepthCue) != 0 && m_bDrawDepthQue) ||
+           ((mask & kEdgeEffectLineEnds) != 0 && m_bDrawLineEnds) ||
+           ((mask & kEdgeEffectStrokes) != 0 && m_nEdgeType == kEdgeTypeStrokes);
 }
 
 void CRenderingOptions::StoreSectionBits(int32_t bits)
@@ -612,9 +615,10 @@ int32_t CRenderingOptions::CheckValidity(int32_t mode, model::ValidityResultMap*
             };
             const auto fade = [](double value)
             { return std::isfinite(value) && value >= -0.001 && value <= 1.001; };
-            if (m_nRenderMode < 0 || m_nRenderMode > 5)
+            if (m_nRenderMode < kRenderWireframe || m_nRenderMode > kRenderMonochrome)
             {
-                fail("The rendering mode for %s is not valid", [this] { m_nRenderMode = 2; });
+                fail("The rendering mode for %s is not valid",
+                     [this] { m_nRenderMode = kRenderShaded; });
             }
             if (m_nEdgeDisplayMode < 0 || m_nEdgeDisplayMode > 2)
             {

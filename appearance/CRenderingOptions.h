@@ -106,6 +106,58 @@ enum ViewStatePass : int32_t
     kTransparentViewStatePass = 2,
 };
 
+// The values of RenderMode. Model files and styles store them, so the numbers are fixed.
+// kRenderShadedOther is a second shaded value that draws like kRenderShaded; the textured
+// display of old files is read as kRenderShaded with textures on.
+enum RenderModeValue : int32_t
+{
+    kRenderWireframe = 0,
+    kRenderHiddenLine = 1,
+    kRenderShaded = 2,
+    kRenderShadedOther = 3,
+    kRenderOldTextured = 4,
+    kRenderMonochrome = 5,
+};
+
+// The values of EdgeType: plain lines, or edges drawn as strokes.
+enum EdgeTypeValue : int32_t
+{
+    kEdgeTypePlain = 0,
+    kEdgeTypeStrokes = 1,
+};
+
+// The values of EdgeColorMode: where an edge takes its colour.
+enum EdgeColorModeValue : int32_t
+{
+    kEdgeColorByMaterial = 0,
+    kEdgeColorForeground = 1,
+    kEdgeColorByAxis = 2,
+};
+
+// The bits of the mask of HasEdgeEffect.
+enum EdgeEffectBits : int32_t
+{
+    kEdgeEffectSilhouettes = 0x01,
+    kEdgeEffectExtendLines = 0x02,
+    kEdgeEffectJitter = 0x04,
+    kEdgeEffectDepthCue = 0x08,
+    kEdgeEffectLineEnds = 0x10,
+    kEdgeEffectStrokes = 0x20,
+    kAllEdgeEffects = 0x3F,
+};
+
+// The axis numbers of the axis colours: 1 to 3 the x, y and z axes in red, green and blue;
+// 7 to 9 the same axes drawn in magenta. Any other number takes the foreground colour.
+enum AxisCode : int32_t
+{
+    kAxisX = 1,
+    kAxisY = 2,
+    kAxisZ = 3,
+    kMagentaAxisX = 7,
+    kMagentaAxisY = 8,
+    kMagentaAxisZ = 9,
+};
+
 // The data of "Rendering Options Change".
 struct RenderingOptionsChange
 {

@@ -19,7 +19,7 @@ const utils::CColor kBlack(0, 0, 0, 255);
 void ApplyPlainStyle(CRenderingOptions& options)
 {
     // Each setter posts its code only when the value changes.
-    options.SetEdgeType(0);
+    options.SetEdgeType(kEdgeTypePlain);
     options.SetJitterEdges(false);
     options.SetDrawSilhouettes(false);
     options.SetExtendLines(false);

@@ -210,10 +210,10 @@ void CRenderingOptions::ReadFields(mfc::CArchive& archive)
         m_bTexture = ArchiveReadBool(archive);
         m_nEdgeColorMode = ArchiveReadInt32(archive);
     }
-    else if (m_nRenderMode == 4)
+    else if (m_nRenderMode == kRenderOldTextured)
     {
         // The old textured render mode became shaded with textures.
-        m_nRenderMode = 2;
+        m_nRenderMode = kRenderShaded;
         m_bTexture = true;
     }
     if (v >= 7)

@@ -57,9 +57,9 @@ void CRenderingOptions::OnTexturedMaterialUsed(const model::CMaterial* material,
         return;
     }
     // Stored directly: the edge rule of SetRenderMode does not apply here.
-    if (m_nRenderMode != 2)
+    if (m_nRenderMode != kRenderShaded)
     {
-        m_nRenderMode = 2;
+        m_nRenderMode = kRenderShaded;
         PostChange(1);
     }
     SetTexture(true);

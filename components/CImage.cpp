@@ -73,7 +73,7 @@ public:
         m_edgeDisplayMode = m_options->GetEdgeDisplayMode();
         m_options->SetDrawSilhouettes(false);
         m_options->SetDisplayColorByLayer(false);
-        m_options->SetRenderMode(2);
+        m_options->SetRenderMode(appearance::kRenderShaded);
     }
     ~ForcedImageOptions() { Restore(); }
     // Sets the options back, once, in the order Texture, DisplayColorByLayer, RenderMode,

@@ -408,7 +408,8 @@ void CComponent::DrawOwnFaces(render::IModelView* view, bool transparent,
                               CTransparencySorter* sorter)
 {
     const appearance::CRenderingOptions* options = OptionsOf(view);
-    if (options == nullptr || options->GetRenderMode() == 0 || HiddenByEditContext(this, view))
+    if (options == nullptr || options->GetRenderMode() == appearance::kRenderWireframe ||
+        HiddenByEditContext(this, view))
     {
         return;
     }
@@ -510,8 +511,9 @@ void CComponent::DrawOwnEdges(render::IModelView* view)
     const bool locked = ViewPathHasFlagBit5(view);
     const bool detailEdges = (view->GetDetailFlags() & 0x80) != 0;
     const int renderMode = options->GetRenderMode();
-    if (options->GetEdgeDisplayMode() == 0 && (!detailEdges || !options->HasEdgeEffect(1)) &&
-        renderMode != 0 && renderMode != 1)
+    if (options->GetEdgeDisplayMode() == 0 &&
+        (!detailEdges || !options->HasEdgeEffect(appearance::kEdgeEffectSilhouettes)) &&
+        renderMode != appearance::kRenderWireframe && renderMode != appearance::kRenderHiddenLine)
     {
         return;
     }

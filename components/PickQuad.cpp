@@ -123,7 +123,7 @@ int32_t PickWithTemporaryFace(shadows::IPickHelper& helper, CDrawingElement& ele
     temporary.face->SetLayer(element.IsOnDefaultLayer() ? nullptr : element.GetLayer());
     if (options != nullptr)
     {
-        options->SetRenderMode(2);
+        options->SetRenderMode(appearance::kRenderShaded);
     }
     return temporary.face->Pick(&helper);
 }

@@ -9,6 +9,7 @@
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
 #include "model/CTarvioModel.h"
+#include "scenes/PageNotification.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,8 +25,6 @@ namespace
 
 constexpr char kSection[] = "ModelInfoDlg";
 constexpr char kTitle[] = "Model Info";
-// The code of "Page Notification" when another scene was selected.
-constexpr int32_t kSceneSelected = 3;
 
 } // namespace
 
@@ -194,7 +193,7 @@ void CModelInfoDlg::OnNotification(const char* name, void* data)
     }
     else if (std::strcmp(name, names::kPageNotification) == 0)
     {
-        if (data != nullptr && *static_cast<const int32_t*>(data) == kSceneSelected)
+        if (data != nullptr && *static_cast<const int32_t*>(data) == orlend::model::kPageSelected)
         {
             NotifyModelChanged(orlend::model::GetCurrentModel());
         }

@@ -291,17 +291,17 @@ int CDisplaySettingsDlg::FaceStyleFromRenderMode(int32_t mode, bool& textured)
 {
     switch (mode)
     {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 5:
-        return 3;
-    case 4:
+    case orlend::appearance::kRenderWireframe:
+        return kFaceStyleWireframe;
+    case orlend::appearance::kRenderHiddenLine:
+        return kFaceStyleHiddenLine;
+    case orlend::appearance::kRenderMonochrome:
+        return kFaceStyleMonochrome;
+    case orlend::appearance::kRenderOldTextured:
         textured = true;
-        return 2;
+        return kFaceStyleShaded;
     default:
-        return 2;
+        return kFaceStyleShaded;
     }
 }
 
@@ -309,12 +309,12 @@ int CDisplaySettingsDlg::EdgeColorItemFromMode(int32_t mode)
 {
     switch (mode)
     {
-    case 0:
-        return 1;
-    case 2:
-        return 2;
+    case orlend::appearance::kEdgeColorByMaterial:
+        return kEdgeColorItemMaterial;
+    case orlend::appearance::kEdgeColorByAxis:
+        return kEdgeColorItemAxis;
     default:
-        return 0;
+        return kEdgeColorItemForeground;
     }
 }
 
@@ -322,12 +322,12 @@ int CDisplaySettingsDlg::EdgeColorModeFromItem(int item)
 {
     switch (item)
     {
-    case 0:
-        return 1;
-    case 1:
-        return 0;
-    case 2:
-        return 2;
+    case kEdgeColorItemForeground:
+        return orlend::appearance::kEdgeColorForeground;
+    case kEdgeColorItemMaterial:
+        return orlend::appearance::kEdgeColorByMaterial;
+    case kEdgeColorItemAxis:
+        return orlend::appearance::kEdgeColorByAxis;
     default:
         return -1;
     }
@@ -389,12 +389,13 @@ void CDisplaySettingsDlg::UpdateButtons()
     {
         return;
     }
-    if (m_faceStyle >= 0 && m_faceStyle <= 3)
+    if (m_faceStyle >= kFaceStyleWireframe && m_faceStyle <= kFaceStyleMonochrome)
     {
-        m_xrayButton->Enable(m_faceStyle != 0);
+        m_xrayButton->Enable(m_faceStyle != kFaceStyleWireframe);
     }
     CRenderingOptions* options = CurrentOptions();
-    const bool solid = options == nullptr || options->GetRenderMode() != 0;
+    const bool solid =
+        options == nullptr || options->GetRenderMode() != orlend::appearance::kRenderWireframe;
     const bool edgesWithFaces = options == nullptr || options->DrawsEdgesWithFaces();
     m_backEdgesButton->Enable(edgesWithFaces);
 
@@ -406,16 +407,16 @@ void CDisplaySettingsDlg::UpdateButtons()
     }
     switch (m_faceStyle)
     {
-    case 0:
+    case kFaceStyleWireframe:
         m_wireframeButton->SetChecked(1, false);
         break;
-    case 1:
+    case kFaceStyleHiddenLine:
         m_hiddenLineButton->SetChecked(1, false);
         break;
-    case 2:
+    case kFaceStyleShaded:
         (m_textured ? m_texturesButton : m_shadedButton)->SetChecked(1, false);
         break;
-    case 3:
+    case kFaceStyleMonochrome:
         m_monochromeButton->SetChecked(1, false);
         break;
     default:
@@ -704,17 +705,21 @@ void CDisplaySettingsDlg::OnButton(wxCommandEvent& event)
     case kIdWireframe:
     case kIdHiddenLine:
     case kIdMonochrome:
-        options->SetRenderMode(id == kIdWireframe ? 0 : id == kIdHiddenLine ? 1 : 5);
-        m_faceStyle = id == kIdWireframe ? 0 : id == kIdHiddenLine ? 1 : 3;
+        options->SetRenderMode(id == kIdWireframe    ? orlend::appearance::kRenderWireframe
+                               : id == kIdHiddenLine ? orlend::appearance::kRenderHiddenLine
+                                                     : orlend::appearance::kRenderMonochrome);
+        m_faceStyle = id == kIdWireframe    ? kFaceStyleWireframe
+                      : id == kIdHiddenLine ? kFaceStyleHiddenLine
+                                            : kFaceStyleMonochrome;
         UpdateButtons();
         RepaintPanel();
         break;
     case kIdShaded:
     case kIdTextures:
-        options->SetRenderMode(2);
+        options->SetRenderMode(orlend::appearance::kRenderShaded);
         m_textured = id == kIdTextures;
         options->SetTexture(m_textured);
-        m_faceStyle = 2;
+        m_faceStyle = kFaceStyleShaded;
         UpdateButtons();
         RepaintPanel();
         break;

@@ -108,8 +108,24 @@ public:
     // IObserver.
     void OnNotification(const char* name, void* data) override;
 
-    // The face-style index of a render mode (0 wireframe, 1 hidden line, 2 shaded,
-    // 3 monochrome); mode 4 also means textured.
+    // The face-style buttons' index; shaded covers both shaded buttons, which differ in
+    // the textured flag.
+    enum FaceStyle : int
+    {
+        kFaceStyleWireframe = 0,
+        kFaceStyleHiddenLine = 1,
+        kFaceStyleShaded = 2,
+        kFaceStyleMonochrome = 3,
+    };
+    // The items of the edge-colour list, in their order on screen.
+    enum EdgeColorItem : int
+    {
+        kEdgeColorItemForeground = 0,
+        kEdgeColorItemMaterial = 1,
+        kEdgeColorItemAxis = 2,
+    };
+
+    // The face style of a render mode; the old textured mode also sets textured.
     static int FaceStyleFromRenderMode(int32_t mode, bool& textured);
     // The edge-colour list's item of a mode and the mode of an item (-1 for no item).
     static int EdgeColorItemFromMode(int32_t mode);

@@ -4,25 +4,16 @@
 #include "foundation/HookSlot.h"
 #include "foundation/LinkPolicy.h"
 #include "lunatra/WxText.h"
-
-#include <cstdio>
-#include <wx/utils.h>
+#include "platform/desktop/DesktopLinks.h"
 
 using orlend::utils::orlend_ustring;
 
 namespace
 {
 
-bool DesktopOpener(const std::string& target)
-{
-    const wxString text = wxString::FromUTF8(target);
-    return orlend::utils::IsAddressLink(target) ? wxLaunchDefaultBrowser(text)
-                                                : wxLaunchDefaultApplication(text);
-}
-
 orlend::utils::HookSlot<LinkOpener>& Opener()
 {
-    static orlend::utils::HookSlot<LinkOpener> slot(DesktopOpener);
+    static orlend::utils::HookSlot<LinkOpener> slot(&orlend::desktop::OpenCheckedLink);
     return slot;
 }
 
@@ -43,10 +34,7 @@ bool OpenExternalLink(const orlend_ustring& target)
     const std::string checked = CheckExternalLink(target);
     if (checked.empty())
     {
-        std::fprintf(stderr,
-                     "Refused to open the link \"%s\": only web and mail addresses and "
-                     "the program's support files open.\n",
-                     orlend::utils::PrintableLinkText(target.ToUtf8()).c_str());
+        orlend::desktop::ReportRefusedLink("", target.ToUtf8());
         return false;
     }
     if (Opener().Get()(checked))

@@ -1,5 +1,7 @@
 #include "foundation/PreferenceServices.h"
 
+#include <utility>
+
 namespace orlend::prefs
 {
 
@@ -33,14 +35,14 @@ void InstallComponentHighlightService(ComponentHighlightService service)
     Highlight() = std::move(service);
 }
 
-void InstallTextureSizeService(TextureSizeService service)
+TextureSizeService InstallTextureSizeService(TextureSizeService service)
 {
-    TextureSizes() = std::move(service);
+    return std::exchange(TextureSizes(), std::move(service));
 }
 
-void InstallLanguageDataService(LanguageDataService service)
+LanguageDataService InstallLanguageDataService(LanguageDataService service)
 {
-    LanguageData() = std::move(service);
+    return std::exchange(LanguageData(), std::move(service));
 }
 
 bool CallSetNewComponentHighlight(bool value)

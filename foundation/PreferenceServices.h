@@ -41,10 +41,11 @@ struct LanguageDataService
 };
 
 // Installing replaces the previous service; a service with empty members restores the
-// defaults for those members.
+// defaults for those members. The texture and language services answer the service they
+// replaced, so that a ScopedHook can put it back.
 void InstallComponentHighlightService(ComponentHighlightService service);
-void InstallTextureSizeService(TextureSizeService service);
-void InstallLanguageDataService(LanguageDataService service);
+TextureSizeService InstallTextureSizeService(TextureSizeService service);
+LanguageDataService InstallLanguageDataService(LanguageDataService service);
 
 // The calls the settings make, through whatever is installed.
 bool CallSetNewComponentHighlight(bool value);

@@ -226,7 +226,8 @@ bool CEdge::IsShownInView(render::IModelView* view)
         return true;
     }
     const int32_t renderMode = options->GetRenderMode();
-    return renderMode == 0 || renderMode == 1 || options->GetEdgeDisplayMode() != 0 ||
+    return renderMode == appearance::kRenderWireframe ||
+           renderMode == appearance::kRenderHiddenLine || options->GetEdgeDisplayMode() != 0 ||
            options->GetDrawSilhouettes();
 }
 
@@ -244,11 +245,11 @@ void CEdge::Draw(render::IModelView* view)
         return;
     }
     int mode = 1;
-    if (options->HasEdgeEffect(0x3F) && HasEdgeDetail(view))
+    if (options->HasEdgeEffect(appearance::kAllEdgeEffects) && HasEdgeDetail(view))
     {
         mode = 3;
     }
-    if (options->GetEdgeType() == 1)
+    if (options->GetEdgeType() == appearance::kEdgeTypeStrokes)
     {
         mode = 2;
     }
@@ -297,7 +298,7 @@ void CEdge::DrawSegmentInView(render::IModelView* view, CPoint3d p1, CPoint3d p2
     const int purpose = view->GetDrawPurpose();
     if (HasEdgeDetail(view))
     {
-        if (options->GetExtendLines() && options->GetEdgeType() != 1)
+        if (options->GetExtendLines() && options->GetEdgeType() != appearance::kEdgeTypeStrokes)
         {
             ExtendEnds(p1, p2, view);
         }
@@ -360,7 +361,8 @@ void CEdge::DrawSegmentInView(render::IModelView* view, CPoint3d p1, CPoint3d p2
         appearance::GetUseNewComponentHighlight() && ViewPathHasFlagBit6(view);
     const bool highlight = highlighted || inHighlightedPath;
     const bool locked = highlight && (IsLocked() || ViewPathHasFlagBit5(view));
-    if (view->IsFullDetail() && !highlight && style == kStyleSolid && options->GetEdgeType() != 1)
+    if (view->IsFullDetail() && !highlight && style == kStyleSolid &&
+        options->GetEdgeType() != appearance::kEdgeTypeStrokes)
     {
         DrawEffectSegment(p1, p2, width, view);
     }

@@ -36,9 +36,6 @@ using geometry::CVector3d;
 namespace
 {
 
-constexpr int kRenderWireframe = 0;
-constexpr int kRenderHiddenLine = 1;
-constexpr int kRenderMonochrome = 5;
 // The transparency depth mode that turns depth writes off for transparent faces.
 constexpr int kDepthWritesOffForTransparency = 2;
 
@@ -115,7 +112,8 @@ bool CFace::IsShownInView(render::IModelView* view)
     }
     const appearance::CRenderingOptions* options =
         view != nullptr ? view->GetRenderingOptions() : nullptr;
-    return options == nullptr || options->GetRenderMode() != kRenderWireframe || IsSelected();
+    return options == nullptr || options->GetRenderMode() != appearance::kRenderWireframe ||
+           IsSelected();
 }
 
 bool CFace::PassesFilter(const geometry::IGeomFilter* filter)
@@ -152,7 +150,7 @@ bool CFace::IsFrontFacing(render::IModelView* view) const
 CMaterial* CFace::GetDisplayMaterial(render::IModelView* view, bool front, int& kind)
 {
     const appearance::CRenderingOptions* options = view->GetRenderingOptions();
-    if (RenderMode(options) == kRenderMonochrome)
+    if (RenderMode(options) == appearance::kRenderMonochrome)
     {
         kind = 0;
         return nullptr;
@@ -193,9 +191,10 @@ CMaterial* CFace::GetSideMaterialAndColor(render::IModelView* view, bool front,
     }
     color = front ? options->GetFaceFrontColor() : options->GetFaceBackColor();
     const int mode = options->GetRenderMode();
-    if (mode != kRenderMonochrome)
+    if (mode != appearance::kRenderMonochrome)
     {
-        if (mode == kRenderHiddenLine || (mode == kRenderWireframe && IsSelected()))
+        if (mode == appearance::kRenderHiddenLine ||
+            (mode == appearance::kRenderWireframe && IsSelected()))
         {
             if (HasHiddenFlag())
             {
@@ -293,7 +292,7 @@ bool FacesOccludeInView(render::IModelView* view)
 {
     const appearance::CRenderingOptions* options =
         view != nullptr ? view->GetRenderingOptions() : nullptr;
-    return options != nullptr && options->GetRenderMode() != kRenderWireframe &&
+    return options != nullptr && options->GetRenderMode() != appearance::kRenderWireframe &&
            !options->GetModelTransparency() && !options->GetDrawBackEdges();
 }
 
@@ -333,7 +332,7 @@ uint32_t CFace::ApplyFaceState(render::IModelView* view, bool front, CMaterial* 
     {
         // The texture state sets the lighting and colours up.
     }
-    else if (options->GetRenderMode() == kRenderWireframe && IsSelected())
+    else if (options->GetRenderMode() == appearance::kRenderWireframe && IsSelected())
     {
         view->SetLightingEnabled(false);
         view->SetColor(color);

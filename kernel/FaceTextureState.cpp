@@ -15,9 +15,6 @@ namespace orlend::model
 namespace
 {
 
-constexpr int kRenderWireframe = 0;
-constexpr int kRenderHiddenLine = 1;
-constexpr int kRenderMonochrome = 5;
 constexpr int kDepthWritesOffForTransparency = 2;
 
 } // namespace
@@ -34,8 +31,8 @@ bool CFace::DrawsTextured(render::IModelView* view, const CMaterial* material) c
     // Entity ids are drawn in their own flat colours, never textured.
     return (view->GetDetailFlags() & render::detail_flags::kTextures) != 0 &&
            view->GetDrawPurpose() != render::kDrawEntityIds && !view->IsPlainColorEditMode() &&
-           mode != kRenderWireframe && mode != kRenderHiddenLine && mode != kRenderMonochrome &&
-           options->GetTexture();
+           mode != appearance::kRenderWireframe && mode != appearance::kRenderHiddenLine &&
+           mode != appearance::kRenderMonochrome && options->GetTexture();
 }
 
 uint32_t CFace::ApplyTextureState(render::IModelView* view, bool front, CMaterial* material)

@@ -3,11 +3,11 @@
 #include "lunatra/Lunatra.h"
 #include "lunatra/detail/CEulaDlg.h"
 #include "lunatra/detail/ResourceCatalog.h"
+#include "platform/desktop/DesktopLinks.h"
 
 #include <cstdio>
 #include <utility>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace orlend::application
@@ -24,10 +24,7 @@ utils::HookSlot<LinkOpener>& InstalledOpener()
 
 void OpenOnDesktop(const std::string& checked)
 {
-    const wxString target = wxString::FromUTF8(checked);
-    const bool opened = utils::IsAddressLink(checked) ? wxLaunchDefaultBrowser(target)
-                                                      : wxLaunchDefaultApplication(target);
-    if (!opened)
+    if (!desktop::OpenCheckedLink(checked))
     {
         std::fprintf(stderr, "lunatra: no browser could open %s\n", checked.c_str());
         // The user is told too, with the link, so that it can be opened by hand; the box
@@ -51,10 +48,7 @@ void OpenPageLink(const std::string& utf8Url)
     const std::string checked = utils::CheckLinkTarget(utf8Url);
     if (checked.empty())
     {
-        std::fprintf(stderr,
-                     "lunatra: the link \"%s\" of the licence agreement is ignored: only web and "
-                     "mail addresses and the program's support files are opened\n",
-                     utils::PrintableLinkText(utf8Url).c_str());
+        desktop::ReportRefusedLink("lunatra: ", utf8Url);
         return;
     }
     if (const LinkOpener& opener = InstalledOpener().Get())

@@ -35,7 +35,7 @@ void CTarvioModel::SetShadowInfo(const appearance::CShadowInfo& info)
         return;
     }
     m_shadowInfo->CopySettings(info);
-    appearance::PostShadowNotification(6, m_shadowInfo);
+    appearance::PostShadowNotification(appearance::kShadowSettingsReplaced, m_shadowInfo);
 }
 
 void CTarvioModel::SetAxes(const CMorrelCS& axes)

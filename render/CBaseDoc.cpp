@@ -52,15 +52,14 @@ CBaseDoc::CBaseDoc() : m_toolManager(CreateToolManager(&m_model))
         undo->AddDBListener(this);
     }
     m_model.GetSelection().AddObserver(m_toolManager.get());
-    CNotificationCenter& center = GetNotificationCenter();
-    center.AddObserver(notifications::kRenderingOptionsChange, this);
-    center.AddObserver(notifications::kModelMipmapChangedNotification, this);
-    center.AddObserver(notifications::kModelSwitchedNotification, this);
+    m_observers.Start({notifications::kRenderingOptionsChange,
+                       notifications::kModelMipmapChangedNotification,
+                       notifications::kModelSwitchedNotification});
 }
 
 CBaseDoc::~CBaseDoc()
 {
-    GetNotificationCenter().RemoveObserver(this);
+    m_observers.Stop();
     if (model::CUndoManager* undo = m_model.GetUndoManager())
     {
         undo->RemoveDBListener(this);

@@ -6,6 +6,7 @@
 // caches, unused definitions, section slices, the selection's held change).
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "kernel/CDBListener.h"
 #include "model/CTarvioModel.h"
 
@@ -58,6 +59,7 @@ private:
 
     model::CTarvioModel m_model;
     std::unique_ptr<IToolManager> m_toolManager;
+    ObserverRegistration m_observers{this};
 };
 
 } // namespace orlend::render

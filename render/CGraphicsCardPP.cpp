@@ -480,7 +480,7 @@ bool CGraphicsCardPP::UpdateView(IViewFrameHost& frame)
     {
         hook(active);
     }
-    appearance::PostShadowNotification(6, nullptr);
+    appearance::PostShadowNotification(appearance::kShadowSettingsReplaced, nullptr);
     return created != nullptr;
 }
 

@@ -56,9 +56,6 @@ const utils::orlend_ustring kPreferencesSection = u"Preferences";
 
 // The program's default colour: resets and item-buffer drawing use it.
 const CColor kDefaultColor(0, 0, 0, 255);
-// "Page Notification" codes of a scene selection.
-constexpr int32_t kPageBeforeSelecting = 7;
-constexpr int32_t kPageAfterSelecting = 6;
 // The corners (CBoundingBox3d::GetCorner indices) of the six faces of a box, each face
 // counter-clockwise seen from outside, with its outward normal.
 struct BoxFace
@@ -727,7 +724,8 @@ void CMorrelView::SetupLights(bool shadows)
         return;
     }
     appearance::CRenderingOptions* options = GetRenderingOptions();
-    const bool unlit = options != nullptr && options->GetRenderMode() == 1;
+    const bool unlit =
+        options != nullptr && options->GetRenderMode() == appearance::kRenderHiddenLine;
     float modelAmbient = unlit ? 0.0f : 0.2f;
     float lightAmbient = unlit ? 1.0f : 0.2f;
     float lightDiffuse = unlit ? 0.0f : 0.8f;
@@ -893,15 +891,15 @@ CColor CMorrelView::GetAxisColor(int axis)
 {
     switch (axis)
     {
-    case 1:
+    case appearance::kAxisX:
         return CColor(255, 0, 0, 255);
-    case 2:
+    case appearance::kAxisY:
         return CColor(0, 255, 0, 255);
-    case 3:
+    case appearance::kAxisZ:
         return CColor(0, 0, 255, 255);
-    case 7:
-    case 8:
-    case 9:
+    case appearance::kMagentaAxisX:
+    case appearance::kMagentaAxisY:
+    case appearance::kMagentaAxisZ:
         return CColor(255, 0, 255, 255);
     default:
         return GetForegroundColor();
@@ -913,13 +911,13 @@ bool CMorrelView::HasEdgeEffects()
     // Any of the options' edge effects (profiles, extensions, jitter, depth cue, end marks,
     // sketchy edges) routes the component's edges through its edge pass.
     const appearance::CRenderingOptions* options = GetRenderingOptions();
-    return options != nullptr && options->HasEdgeEffect(0x3F);
+    return options != nullptr && options->HasEdgeEffect(appearance::kAllEdgeEffects);
 }
 
 bool CMorrelView::IsEdgeModeWithDetail()
 {
     appearance::CRenderingOptions* options = GetRenderingOptions();
-    return options != nullptr && options->GetEdgeType() == 1 &&
+    return options != nullptr && options->GetEdgeType() == appearance::kEdgeTypeStrokes &&
            (GetDetailFlags() & detail_flags::kEdgeEffects) != 0;
 }
 
@@ -951,7 +949,8 @@ bool CMorrelView::ShouldDrawShadowVolumes()
     appearance::CShadowInfo* info = GetShadowInfo();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     return info != nullptr && options != nullptr && info->GetDisplayShadows() &&
-           (GetDetailFlags() & detail_flags::kShadows) != 0 && options->GetRenderMode() != 0;
+           (GetDetailFlags() & detail_flags::kShadows) != 0 &&
+           options->GetRenderMode() != appearance::kRenderWireframe;
 }
 
 bool CMorrelView::ShouldDrawShadows(bool force)
@@ -959,7 +958,7 @@ bool CMorrelView::ShouldDrawShadows(bool force)
     appearance::CShadowInfo* info = GetShadowInfo();
     appearance::CRenderingOptions* options = GetRenderingOptions();
     return info != nullptr && options != nullptr && info->GetDisplayShadows() &&
-           options->GetRenderMode() != 0 &&
+           options->GetRenderMode() != appearance::kRenderWireframe &&
            (force || (GetDetailFlags() & detail_flags::kShadows) != 0);
 }
 
@@ -1450,7 +1449,7 @@ void CMorrelView::SelectPage(model::CTarvioPage* page)
     {
         return;
     }
-    model::PostPageNotification(page, kPageBeforeSelecting);
+    model::PostPageNotification(page, model::kPageBeforeSelecting);
     model::CPageList* pages = model::CTarvioPage::GetPageList(page);
     {
         model::UndoRecordingSuspender suspend;
@@ -1478,7 +1477,7 @@ void CMorrelView::SelectPage(model::CTarvioPage* page)
         }
         EndCameraChange(0);
     }
-    model::PostPageNotification(page, kPageAfterSelecting);
+    model::PostPageNotification(page, model::kPageAfterSelecting);
     if (pages != nullptr)
     {
         pages->SetSelectedPage(page);

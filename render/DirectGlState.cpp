@@ -1,5 +1,6 @@
 #include "render/DirectGlState.h"
 
+#include "platform/wgl/GlLimits.h"
 #include "platform/wgl/Wgl.h"
 
 #include <GL/gl.h>
@@ -146,7 +147,7 @@ void DirectGlState::SetTextureEnvColor(const double rgba[4])
 
 int DirectGlState::GetMaxTextureSize()
 {
-    return Integer(GL_MAX_TEXTURE_SIZE);
+    return orlend::wgl::QueryMaxTextureSize();
 }
 
 bool DirectGlState::SupportsStencilWrap()

@@ -16,9 +16,6 @@ namespace
 // The walk orders: the costliest feature goes first and comes back last.
 constexpr int kReduceOrder[] = {256, 128, 64, 32, 16, 8, 4, 2};
 constexpr int kIncreaseOrder[] = {2, 4, 8, 16, 32, 64, 128, 256};
-// Edge effects that the stroke and effect drawing pays for: silhouettes, extensions,
-// jitter, depth cue, end points and edge type 1.
-constexpr int32_t kAllEdgeEffects = 0x3F;
 constexpr int kMaximumMinimumCount = 10;
 } // namespace
 
@@ -112,7 +109,8 @@ bool LevelOfDetailHelper::IsBitInUse(int bit) const
             return false;
         }
         const int32_t mode = options->GetRenderMode();
-        return mode != 0 && mode != 1 && mode != 5 && options->GetTexture();
+        return mode != appearance::kRenderWireframe && mode != appearance::kRenderHiddenLine &&
+               mode != appearance::kRenderMonochrome && options->GetTexture();
     }
     case detail_flags::kText:
         return true;
@@ -127,8 +125,8 @@ bool LevelOfDetailHelper::IsBitInUse(int bit) const
         return shadows != nullptr && shadows->GetDisplayShadows() &&
                shadows->GetDisplayOnAllFaces();
     case detail_flags::kEdgeEffects:
-        return options != nullptr &&
-               (options->HasEdgeEffect(kAllEdgeEffects) || options->GetEdgeColorMode() == 2);
+        return options != nullptr && (options->HasEdgeEffect(appearance::kAllEdgeEffects) ||
+                                      options->GetEdgeColorMode() == appearance::kEdgeColorByAxis);
     case detail_flags::kSortedTransparency:
         return options != nullptr && options->GetTransparencySort() != 0;
     default:

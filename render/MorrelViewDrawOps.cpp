@@ -202,7 +202,7 @@ CColor CMorrelView::GetAxisAlignedColor(const CPoint3d& start, const CPoint3d& e
         const CVector3d cross = v.Cross(direction);
         if (cross.Dot(cross) < geometry::kLengthTolerance * geometry::kLengthTolerance)
         {
-            return GetAxisColor(axis + 1);
+            return GetAxisColor(appearance::kAxisX + axis);
         }
     }
     return GetForegroundColor();
@@ -373,7 +373,7 @@ void CMorrelView::DrawSelectionItems(const model::CInstancePath& path,
             const int32_t renderMode = options->GetRenderMode();
             const int32_t edgeMode = options->GetEdgeDisplayMode();
             const CNotificationSuspender quiet;
-            options->SetRenderMode(0);
+            options->SetRenderMode(appearance::kRenderWireframe);
             element->Draw(this);
             options->SetRenderMode(renderMode);
             options->SetEdgeDisplayMode(edgeMode);

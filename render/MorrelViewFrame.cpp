@@ -243,7 +243,7 @@ void CMorrelView::Draw(bool presentFrame)
         m_transparencyMode = options->GetModelTransparency()      ? 1
                              : options->GetMaterialTransparency() ? 2
                                                                   : 0;
-        if (options->GetRenderMode() == 0)
+        if (options->GetRenderMode() == appearance::kRenderWireframe)
         {
             m_transparencyMode = 0;
         }

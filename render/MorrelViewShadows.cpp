@@ -206,7 +206,7 @@ void CMorrelView::DrawFaceShadowsStencil(bool transparent)
     helper->SetDepthFunc(gl::kLessEqual);
     helper->SetColorMask(true, true, true, true);
     options->SetViewStateValue2(2);
-    if (options->GetRenderMode() == 1)
+    if (options->GetRenderMode() == appearance::kRenderHiddenLine)
     {
         SetLightLevels(0.0, 1.0, 0.0);
     }

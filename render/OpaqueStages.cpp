@@ -88,7 +88,7 @@ bool ShadowsAllowed(CMorrelView* view, bool forced)
     CShadowInfo* info = view != nullptr ? view->GetShadowInfo() : nullptr;
     CRenderingOptions* options = view != nullptr ? view->GetRenderingOptions() : nullptr;
     if (info == nullptr || options == nullptr || !info->GetDisplayShadows() ||
-        options->GetRenderMode() == 0)
+        options->GetRenderMode() == orlend::appearance::kRenderWireframe)
     {
         return false;
     }
@@ -221,7 +221,7 @@ void RenderOpaqueFullShadows::RenderPasses(StageContext& context)
     helper.SetDepthFunc(gl::kLessEqual);
     helper.SetColorMask(true, true, true, true);
     options->SetViewStateValue2(2);
-    if (options->GetRenderMode() == 1)
+    if (options->GetRenderMode() == orlend::appearance::kRenderHiddenLine)
     {
         m_view->SetLightLevels(0.0, 1.0, 0.0);
     }

@@ -192,11 +192,11 @@ CColor AttributePool::PoolColorValue(const CRenderingOptions& options, int index
     case kHighlightColor:
         return options.GetHighlightColor();
     case kAxisColor1:
-        return options.GetAxisEdgeColor(1);
+        return options.GetAxisEdgeColor(orlend::appearance::kAxisX);
     case kAxisColor2:
-        return options.GetAxisEdgeColor(2);
+        return options.GetAxisEdgeColor(orlend::appearance::kAxisY);
     case kAxisColor3:
-        return options.GetAxisEdgeColor(3);
+        return options.GetAxisEdgeColor(orlend::appearance::kAxisZ);
     default:
         return CColor();
     }
@@ -488,7 +488,8 @@ void AttributePool::OnRenderingOptionsChange(int32_t code)
     case orlend::appearance::kBackgroundColorChanged:
         RetireSlot(m_colorAttrs[kBackgroundColor]);
         DropGeometryStateAttrs();
-        if (m_options != nullptr && m_options->GetRenderMode() == 1)
+        if (m_options != nullptr &&
+            m_options->GetRenderMode() == orlend::appearance::kRenderHiddenLine)
             DropMaterialAttrs();
         break;
     case orlend::appearance::kForegroundColorChanged:

@@ -198,7 +198,7 @@ vlColorAttr* EdgeShaderSimple::ChooseColorAttr(const EdgeProperty& property,
     {
         return pool->GetColorAttr(kHighlightColor);
     }
-    if (options->GetEdgeColorMode() == 0)
+    if (options->GetEdgeColorMode() == orlend::appearance::kEdgeColorByMaterial)
     {
         if (Vor::tarvio::MaterialAttr* material =
                 GetEdgeGroupMaterialAttr(property, pool, options, traversal))
@@ -350,7 +350,8 @@ bool EdgeShaderFancy::IsGroupDrawn(const EdgeProperty& property, vlCommonTravers
     {
         return false;
     }
-    if (options->GetEdgeType() == 1 && property.hidden == 0 && property.soft == 0)
+    if (options->GetEdgeType() == orlend::appearance::kEdgeTypeStrokes && property.hidden == 0 &&
+        property.soft == 0)
     {
         return false;
     }

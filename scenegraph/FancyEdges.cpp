@@ -208,12 +208,13 @@ int32_t GetEdgeColorIndex(const CEdge* edge, const EdgeViewState& view)
     {
         return kEdgeHighlightColor;
     }
-    const int32_t mode = view.options != nullptr ? view.options->GetEdgeColorMode() : 1;
-    if (mode == 0)
+    const int32_t mode = view.options != nullptr ? view.options->GetEdgeColorMode()
+                                                 : orlend::appearance::kEdgeColorForeground;
+    if (mode == orlend::appearance::kEdgeColorByMaterial)
     {
         return -1;
     }
-    if (mode == 2)
+    if (mode == orlend::appearance::kEdgeColorByAxis)
     {
         return GetAxisColorIndex(edge, view);
     }
@@ -260,7 +261,7 @@ void AddSoftEdge(const EdgeViewState& view, const CEdge* edge, EdgeStyleSegments
     const bool profile = Options(view).GetDrawSilhouettes() && IsProfileInView(view, edge);
     if (profile)
     {
-        if (Options(view).GetEdgeType() != 1)
+        if (Options(view).GetEdgeType() != orlend::appearance::kEdgeTypeStrokes)
         {
             AddFullEdge(view, edge, segments);
         }

@@ -203,7 +203,7 @@ bool FaceShader::IsGroupShown(const Vor::tarvio::FaceProperty& property,
                               vlCommonTraversal* traversal) const
 {
     const CRenderingOptions* options = OptionsOf(GetPassSettings());
-    if (options == nullptr || options->GetRenderMode() == 0)
+    if (options == nullptr || options->GetRenderMode() == orlend::appearance::kRenderWireframe)
     {
         return false;
     }
@@ -222,7 +222,8 @@ void FaceShader::AppendSideMaterial(Vor::tarvio::FaceGroup* node, FaceSide side,
     const Vor::tarvio::FaceProperty& property = node->getFaceProperty();
     MaterialAttr* bundle = nullptr;
     const int32_t mode = options->GetRenderMode();
-    if (mode == 1 || mode == 2 || mode == 3)
+    if (mode == orlend::appearance::kRenderHiddenLine ||
+        mode == orlend::appearance::kRenderShaded || mode == orlend::appearance::kRenderShadedOther)
     {
         const orlend::model::CMaterial* material = nullptr;
         if (options->GetDisplayColorByLayer())
@@ -246,7 +247,7 @@ void FaceShader::AppendSideMaterial(Vor::tarvio::FaceGroup* node, FaceSide side,
             bundle = pool->GetDefaultMaterialAttr(DefaultSideIndex(side));
         }
     }
-    else if (mode == 5)
+    else if (mode == orlend::appearance::kRenderMonochrome)
     {
         bundle = pool->GetDefaultMaterialAttr(DefaultSideIndex(side));
     }

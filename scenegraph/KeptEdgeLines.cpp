@@ -93,7 +93,7 @@ bool KeptEdgeLines::CanKeep(const orlend::appearance::CRenderingOptions& options
     const bool extensions = options.GetExtendLines() && options.GetLineExtension() > 0;
     const bool lineEnds = options.GetDrawLineEnds() && options.GetLineEndWidth() > 1;
     return !depthCue && !extensions && !lineEnds && !options.GetJitterEdges() &&
-           options.GetEdgeColorMode() != 2;
+           options.GetEdgeColorMode() != orlend::appearance::kEdgeColorByAxis;
 }
 
 KeptEdgeLines::Signature

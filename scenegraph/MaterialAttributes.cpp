@@ -52,7 +52,9 @@ bool IsMaterialTextured(const CRenderingOptions& options, const CMaterial& mater
     if (material.IsInMaterialManager())
         return true;
     const int32_t mode = options.GetRenderMode();
-    return mode != 0 && mode != 1 && mode != 5 && options.GetTexture();
+    return mode != orlend::appearance::kRenderWireframe &&
+           mode != orlend::appearance::kRenderHiddenLine &&
+           mode != orlend::appearance::kRenderMonochrome && options.GetTexture();
 }
 
 namespace
@@ -92,7 +94,7 @@ void AttributePool::FillMaterialAttr(CMaterial* material, MaterialAttr* bundle)
         color = vlVec4f(1, 1, 1, 1);
         textured = true;
     }
-    else if (options.GetRenderMode() == 1)
+    else if (options.GetRenderMode() == orlend::appearance::kRenderHiddenLine)
     {
         color = ColorToVec4f(options.GetBackgroundColor());
         color[3] = display[3];
@@ -153,9 +155,10 @@ void AttributePool::FillDefaultMaterialAttr(int side, MaterialAttr* bundle)
     if (m_options == nullptr || bundle == nullptr)
         return;
     const CRenderingOptions& options = *m_options;
-    CColor c = options.GetRenderMode() == 1 ? options.GetBackgroundColor()
-               : side == 1                  ? options.GetFaceFrontColor()
-                                            : options.GetFaceBackColor();
+    CColor c = options.GetRenderMode() == orlend::appearance::kRenderHiddenLine
+                   ? options.GetBackgroundColor()
+               : side == 1 ? options.GetFaceFrontColor()
+                           : options.GetFaceBackColor();
     const bool transparent = options.GetModelTransparency();
     if (transparent)
         c.SetAlphaF(options.GetTransparencyFactor());

@@ -18,8 +18,6 @@ namespace
 // The sorter bits the picture overlay pass clears: transparency by package (1), by depth
 // (4) and back-edge packages (16).
 constexpr uint32_t kSortingModes = 0x15;
-// Every edge effect of the options.
-constexpr int32_t kAllEdgeEffects = 0x3F;
 
 Vor::Sg::vlSorter* SorterOf(Vor::Sg::vlTraversal* traversal)
 {
@@ -194,7 +192,8 @@ Vor::tarvio::EdgeShader* ConfigureDrawEdgesPass::ChooseEdgeShader()
         m_settings != nullptr ? m_settings->options : nullptr;
     const bool effects = m_settings != nullptr && (m_settings->frameFlags & 0x80) != 0;
     if (effects && options != nullptr &&
-        (options->HasEdgeEffect(kAllEdgeEffects) || options->GetEdgeColorMode() == 2))
+        (options->HasEdgeEffect(orlend::appearance::kAllEdgeEffects) ||
+         options->GetEdgeColorMode() == orlend::appearance::kEdgeColorByAxis))
     {
         return m_factory->GetShader<EdgeShaderFancy>();
     }

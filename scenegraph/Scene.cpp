@@ -28,6 +28,7 @@
 #include "velmoraext/PlaneNodes.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace tarvio::graphics
 {
@@ -307,10 +308,7 @@ void Scene::Construct(CTarvioModel* model)
             undo->AddDBListener(this);
         }
     }
-    for (const char* name : kObservedNames)
-    {
-        ::GetNotificationCenter().AddObserver(name, this);
-    }
+    m_observers.Start(kObservedNames, std::size(kObservedNames));
 }
 
 Scene::~Scene()
@@ -323,7 +321,7 @@ Scene::~Scene()
             undo->RemoveDBListener(this);
         }
     }
-    ::GetNotificationCenter().RemoveObserver(this);
+    m_observers.Stop();
     m_impl.reset();
     orlend::render::TraceViewPart("scene", false);
 }

@@ -13,6 +13,7 @@
 // Interface thread only.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "kernel/CDBListener.h"
 #include "render/RenderStage.h"
 #include "render/ViewFrustumInfo.h"
@@ -222,6 +223,7 @@ private:
     bool IsMaterialOfModel(const orlend::model::CMaterial* material) const;
 
     std::unique_ptr<SceneImpl> m_impl;
+    orlend::ObserverRegistration m_observers{this};
     orlend::render::IModelView* m_view = nullptr;
     double m_lineWidthScale = 1.0;
     double m_polygonOffsetScale = 1.0;

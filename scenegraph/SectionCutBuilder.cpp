@@ -234,7 +234,8 @@ void SectionCutBuilder::CollectCuts(CComponent* component)
 void SectionCutBuilder::CollectFaces(CComponent* component)
 {
     // 3. The shown instances and the faces worth clipping.
-    const bool cutFaces = m_options == nullptr || m_options->GetRenderMode() != 0;
+    const bool cutFaces =
+        m_options == nullptr || m_options->GetRenderMode() != orlend::appearance::kRenderWireframe;
     std::vector<orlend::model::CComponentInstance*> instances;
     std::vector<const orlend::model::CFace*> faces;
     const int32_t count = component->GetCount();

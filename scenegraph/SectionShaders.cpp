@@ -209,8 +209,9 @@ VL_TRAVERSAL_RETURN SectionCutShader::shade(Vor::tarvio::SectionCut* node,
     PassSettings* settings = GetPassSettings();
     orlend::appearance::CRenderingOptions* options =
         settings != nullptr ? settings->options : nullptr;
-    if (options == nullptr || options->GetRenderMode() == 0 || !options->GetDisplaySectionCuts() ||
-        !options->GetSectionCutDrawEdges() || GetAttributePool() == nullptr)
+    if (options == nullptr || options->GetRenderMode() == orlend::appearance::kRenderWireframe ||
+        !options->GetDisplaySectionCuts() || !options->GetSectionCutDrawEdges() ||
+        GetAttributePool() == nullptr)
     {
         return Vor::Sg::VL_TRAVERSAL_CONTINUE;
     }

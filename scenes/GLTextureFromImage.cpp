@@ -1,6 +1,5 @@
 #include "imageutils/ImageRep.h"
 #include "scenes/TextureSettings.h"
-#include "scenes/detail/CardTextureLimit.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -11,25 +10,6 @@ namespace orlend::scenes
 {
 
 using imageutils::ImageRep;
-
-namespace detail
-{
-
-int QueryCardMaxTextureSize()
-{
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-    GLint size = -1;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    if (glGetError() != GL_NO_ERROR || size <= 0)
-    {
-        return 1024;
-    }
-    return std::clamp<GLint>(size, 1024, 4096);
-}
-
-} // namespace detail
 
 namespace
 {

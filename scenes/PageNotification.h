@@ -12,6 +12,9 @@ namespace orlend::model
 class CTarvioPage;
 class CViewPage;
 
+// The codes of "Page Notification". The page list posts the list's changes; the model view
+// posts the two selecting codes around going to a scene and the update from the view. Code 4
+// and 8 are not posted.
 enum PageNotificationCode : int32_t
 {
     kPageAdded = 0,
@@ -19,6 +22,10 @@ enum PageNotificationCode : int32_t
     kPageMoved = 2,
     kPageSelected = 3,
     kPagesCleared = 5,
+    // After the view went to a scene, before the scene becomes the list's selected page.
+    kPageAfterSelecting = 6,
+    // Before the view goes to a scene.
+    kPageBeforeSelecting = 7,
     kPageUpdatedFromView = 9,
 };
 

@@ -4,7 +4,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferenceServices.h"
-#include "scenes/detail/CardTextureLimit.h"
+#include "platform/wgl/GlLimits.h"
 
 #include <algorithm>
 
@@ -14,9 +14,19 @@ namespace
 {
 
 constexpr int kDefaultMaxTextureSize = 1024;
+constexpr int kLargestCardTextureSize = 4096;
 
 int s_maxTextureSize = -1;
 int s_roundDownLimit = -1;
+
+// The card's texture limit kept between 1024 and 4096; 1024 when the card cannot be asked
+// (no context).
+int CardMaxTextureSize()
+{
+    const int card = wgl::QueryMaxTextureSize();
+    return card <= 0 ? kDefaultMaxTextureSize
+                     : std::clamp(card, kDefaultMaxTextureSize, kLargestCardTextureSize);
+}
 
 bool IsPowerOfTwoFromTwo(int value)
 {
@@ -79,7 +89,7 @@ int GetEffectiveMaxTextureSize()
     {
         return kDefaultMaxTextureSize;
     }
-    const int card = detail::QueryCardMaxTextureSize();
+    const int card = CardMaxTextureSize();
     return s_maxTextureSize == 0 ? card : std::min(s_maxTextureSize, card);
 }
 
@@ -117,9 +127,9 @@ TextureSizeLimitScope::~TextureSizeLimitScope()
     s_maxTextureSize = m_saved;
 }
 
-void InstallTextureSettings()
+prefs::TextureSizeService MakeTextureSizeService()
 {
-    prefs::InstallTextureSizeService({
+    return {
         [](int size) { SetMaxTextureSize(size); },
         [] { return GetMaxTextureSizeSetting(); },
         [](int limit)
@@ -127,9 +137,13 @@ void InstallTextureSettings()
             SetTextureRoundDownLimit(limit);
             return limit;
         },
-    });
-    model::SetTextureSizeRule([](int32_t& width, int32_t& height)
-                              { return ComputeTextureSize(width, height); });
+    };
+}
+
+void InstallTextureSettings()
+{
+    prefs::InstallTextureSizeService(MakeTextureSizeService());
+    model::SetTextureSizeRule(&ComputeTextureSize);
 }
 
 } // namespace orlend::scenes

@@ -5,6 +5,8 @@
 // textures made from images. The texture calls need a current GL context; the sizing works
 // without one (the card's limit then counts as 1024).
 
+#include "foundation/PreferenceServices.h"
+
 #include <cstdint>
 
 namespace orlend::imageutils
@@ -56,8 +58,10 @@ private:
     int m_saved;
 };
 
-// Installs the settings as the foundation's texture-size service and the sizing rule as the
-// texture code's; called once at start-up.
+// The settings as the foundation's texture-size service; the sizing rule that the texture
+// code takes is ComputeTextureSize.
+prefs::TextureSizeService MakeTextureSizeService();
+// Installs both for the rest of the process.
 void InstallTextureSettings();
 
 } // namespace orlend::scenes

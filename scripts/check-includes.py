@@ -12,7 +12,8 @@
   viewer/), and the header-only api/ folders
   (render/api/ and the like) form a layer below the kernel that any folder may use.
 - Window-system headers (wx, GTK, GDK, X11, GLX) appear only in the folders that show a
-  window: platform/wgl, lunatra, dialogs, viewer and render's .cpp files. The shell is written
+  window or hand things to the desktop: platform/wgl, platform/desktop, lunatra, dialogs,
+  viewer and render's .cpp files. The shell is written
   on wxWidgets directly (there is no framework layer under platform/), so wx types may show
   in the headers of lunatra/, dialogs/ and viewer/.
 """
@@ -26,7 +27,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 KERNEL = ["kernel", "model", "components", "appearance", "scenes", "annotations", "operations"]
 VIEW = ["render", "scenegraph", "shadows", "tools"]
 SHELL = ["dialogs", "viewer"]
-WINDOW_FOLDERS = ["platform/wgl", "lunatra", "dialogs", "viewer"]
+WINDOW_FOLDERS = ["platform/wgl", "platform/desktop", "lunatra", "dialogs", "viewer"]
 WINDOW_HEADER = re.compile(r"^(wx/|gtk/|gdk/|X11/|GL/glx)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

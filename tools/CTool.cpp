@@ -38,10 +38,7 @@ public:
 };
 } // namespace
 
-CTool::~CTool()
-{
-    GetNotificationCenter().RemoveObserver(this);
-}
+CTool::~CTool() = default;
 
 void CTool::OnNotification(const char* name, void* data)
 {
@@ -99,9 +96,7 @@ void CTool::EndTextEdit()
     m_editingText = false;
     m_editedText = nullptr;
     m_editedDimension = nullptr;
-    GetNotificationCenter().RemoveObserverForName(notifications::kEndEditingTextNotification, this);
-    GetNotificationCenter().RemoveObserverForName(notifications::kCancelEditingTextNotification,
-                                                  this);
+    m_textEditObservers.Stop();
 }
 
 void CTool::OnLButtonDown(int, int, int, IMorrelView*) {}
@@ -402,8 +397,8 @@ void CTool::BeginDimensionTextEdit(annotations::CDimension* dimension, IMorrelVi
     m_editedDimension = dimension;
     m_editedText = nullptr;
     m_editingText = true;
-    GetNotificationCenter().AddObserver(notifications::kEndEditingTextNotification, this);
-    GetNotificationCenter().AddObserver(notifications::kCancelEditingTextNotification, this);
+    m_textEditObservers.Start({notifications::kEndEditingTextNotification,
+                               notifications::kCancelEditingTextNotification});
     GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification, &record);
 }
 
@@ -423,8 +418,8 @@ void CTool::BeginTextEdit(annotations::CText* text, IMorrelView* view, int value
     m_editedText = text;
     m_editedDimension = nullptr;
     m_editingText = true;
-    GetNotificationCenter().AddObserver(notifications::kEndEditingTextNotification, this);
-    GetNotificationCenter().AddObserver(notifications::kCancelEditingTextNotification, this);
+    m_textEditObservers.Start({notifications::kEndEditingTextNotification,
+                               notifications::kCancelEditingTextNotification});
     GetNotificationCenter().PostNotification(notifications::kBeginEditingTextNotification, &record);
 }
 

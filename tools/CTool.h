@@ -6,6 +6,7 @@
 // overlay, value-box and cursor bookkeeping described with it.
 
 #include "foundation/IObserver.h"
+#include "foundation/ObserverRegistration.h"
 #include "foundation/orlend_ustring.h"
 #include "geometry/CBoundingBox3d.h"
 #include "render/ToolManager.h"
@@ -205,6 +206,8 @@ private:
     annotations::CText* m_editedText = nullptr;
     annotations::CDimension* m_editedDimension = nullptr;
     bool m_editingText = false;
+    // The text-edit notifications, while a text is edited.
+    ObserverRegistration m_textEditObservers{this};
 };
 
 } // namespace orlend::render

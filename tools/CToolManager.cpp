@@ -496,7 +496,7 @@ void CToolManager::DrawTool(IMorrelView* view)
     options->SetEdgeDisplayMode(edgeMode);
 
     SetPass(view, kToolBackEdgesPass);
-    options->SetRenderMode(0);
+    options->SetRenderMode(appearance::kRenderWireframe);
     helper->SetLightingEnabled(false);
     helper->SetDepthTestEnabled(false);
     helper->SetDepthMask(false);

@@ -287,7 +287,8 @@ bool CRenderPrintView::RenderPage()
         ComputePagePixels(dpiX, dpiY, placement.extents.Width(), placement.extents.Height(),
                           m_scale, m_resolutionFactor);
     appearance::CRenderingOptions* options = GetRenderingOptions();
-    if (m_scale > 0.0 && options != nullptr && options->GetEdgeType() == 1)
+    if (m_scale > 0.0 && options != nullptr &&
+        options->GetEdgeType() == appearance::kEdgeTypeStrokes)
     {
         lineScale = m_resolutionFactor * dpiX / 72.0;
         if (IsPreview())

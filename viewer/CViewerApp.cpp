@@ -5,6 +5,7 @@
 #include "dialogs/CFileDialogEx.h"
 #include "dialogs/WindowPlacement.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
@@ -46,6 +47,7 @@
 #include "webdata/DataFiles.h"
 #include "webdata/InterfaceThread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -182,7 +184,28 @@ void UpdateActiveViewerViews()
     }
 }
 
-CViewerApp::CViewerApp()
+// The hooks the start-up installs, each held by the ScopedHook that puts the one before
+// back; resetting a member undoes its hook.
+struct CViewerApp::InstalledHooks
+{
+    template <typename Hook>
+    using Scope = std::optional<orlend::utils::ScopedHook<Hook>>;
+
+    // The framework step's.
+    Scope<orlend::prefs::TextureSizeService> textureSizeService;
+    Scope<orlend::model::TextureSizeRule> textureSizeRule;
+    // The services step's, in the order they are installed.
+    Scope<CMainFrame::StatusBarFactory> statusBarFactory;
+    Scope<CMainFrame::TrayManagerFactory> trayManagerFactory;
+    WxMessageBoxHook messageBox;
+    Scope<orlend::render::IMessageBoxHook*> messageBoxHook;
+    Scope<orlend::render::ShellServices> shellServices;
+    Scope<orlend::internet::InterfaceThreadPoster> interfaceThreadPoster;
+    Scope<orlend::prefs::LanguageDataService> languageDataService;
+    Scope<orlend::webservices::GraphicsDriverInfoProvider> driverInfoProvider;
+};
+
+CViewerApp::CViewerApp() : m_hooks(std::make_unique<InstalledHooks>())
 {
     g_app = this;
 }
@@ -238,32 +261,38 @@ int CViewerApp::OnExit()
 
 // The start-up, step by step in this order; each step's name is recorded once it has
 // succeeded, and a step that fails ends the start-up (its name stays for
-// GetFailedStartupStep). The hooks each step installs are those of the start-up table in
-// docs/architecture.md.
+// GetFailedStartupStep). The shutdown runs the table backwards: the undo of every step the
+// start-up reached, the failed one included. The hooks each step installs are those of the
+// start-up table in docs/architecture.md.
 std::span<const CViewerApp::StartupStep> CViewerApp::StartupSteps()
 {
+    using App = CViewerApp;
     static const StartupStep kSteps[] = {
         // The model kernel's option providers and the texture size service and rule.
-        {"framework", &CViewerApp::StartFramework, false},
-        {"image library", &CViewerApp::StartImageLibrary, false},
+        {"framework", &App::StartFramework, false, &App::StopFramework},
+        {"image library", &App::StartImageLibrary, false, &App::StopImageLibrary},
         // Cursors, menu and message services, frame factories, message boxes, shell
         // services, tool hooks, interface-thread poster, language data, driver texts.
-        {"services", &CViewerApp::InstallServices, false},
-        {"time locale", &CViewerApp::SetTimeLocale, false},
-        {"unit abbreviations", &CViewerApp::LoadUnitAbbreviations, false},
+        {"services", &App::InstallServices, false, &App::RemoveServices},
+        {"time locale", &App::SetTimeLocale, false, nullptr},
+        {"unit abbreviations", &App::LoadUnitAbbreviations, false, nullptr},
         // From here on the start-up records no undo steps.
-        {"command line", &CViewerApp::ReadCommandLine, true},
-        {"language", &CViewerApp::LoadLanguage, true},
+        {"command line", &App::ReadCommandLine, true, nullptr},
+        {"language", &App::LoadLanguage, true, &App::FreeLanguage},
+        // What the documents and the usage report make on first use (the usage report, the
+        // save version maps, the default options, the language data file) goes after the
+        // engine and before the language.
+        {nullptr, nullptr, true, &App::ReleaseModelSingletons},
         // The engine's class registry.
-        {"graphics engine", &CViewerApp::StartGraphicsEngine, true},
-        {"licence", &CViewerApp::AcceptLicence, true},
-        {"profile", &CViewerApp::LoadProfile, true},
-        {"document template", &CViewerApp::RegisterDocumentTemplate, true},
+        {"graphics engine", &App::StartGraphicsEngine, true, &App::StopGraphicsEngine},
+        {"licence", &App::AcceptLicence, true, nullptr},
+        {"profile", &App::LoadProfile, true, &App::FreeProfile},
+        {"document template", &App::RegisterDocumentTemplate, true, &App::RemoveDocumentTemplate},
         // The main frame (with its commands and the orbit command) and the first document.
-        {"shell command", &CViewerApp::RunShellCommand, true},
-        {"window placement", &CViewerApp::PlaceWindow, true},
-        {"window", &CViewerApp::ShowWindow, true},
-        {"usage report", &CViewerApp::SendUsageReport, true},
+        {"shell command", &App::RunShellCommand, true, &App::CloseShellCommand},
+        {"window placement", &App::PlaceWindow, true, nullptr},
+        {"window", &App::ShowWindow, true, nullptr},
+        {"usage report", &App::SendUsageReport, true, nullptr},
     };
     return kSteps;
 }
@@ -274,11 +303,17 @@ bool CViewerApp::InitInstance()
     m_exited = false;
     m_exitStatus = 0;
     m_failedStartupStep.clear();
+    m_stepsReached = 0;
     // Made by the first step that runs without undo recording, kept to the end of the
     // start-up.
     std::optional<orlend::model::UndoRecordingSuspender> suspender;
     for (const StartupStep& step : StartupSteps())
     {
+        ++m_stepsReached;
+        if (step.run == nullptr)
+        {
+            continue;
+        }
         if (step.withoutUndo && !suspender)
         {
             suspender.emplace();
@@ -300,8 +335,17 @@ bool CViewerApp::StartFramework()
     // the options its file holds are read into them (the shutdown releases them); and the
     // texture size limit with its sizing rule, which the preferences set.
     orlend::model::InitializeModelKernel();
-    orlend::scenes::InstallTextureSettings();
+    m_hooks->textureSizeService.emplace(&orlend::prefs::InstallTextureSizeService,
+                                        orlend::scenes::MakeTextureSizeService());
+    m_hooks->textureSizeRule.emplace(&orlend::model::SetTextureSizeRule,
+                                     &orlend::scenes::ComputeTextureSize);
     return true;
+}
+
+void CViewerApp::StopFramework()
+{
+    m_hooks->textureSizeRule.reset();
+    m_hooks->textureSizeService.reset();
 }
 
 bool CViewerApp::StartImageLibrary()
@@ -310,37 +354,43 @@ bool CViewerApp::StartImageLibrary()
     return true;
 }
 
+void CViewerApp::StopImageLibrary()
+{
+    orlend::imageutils::ShutdownImageLibrary();
+    Record("image library stopped");
+}
+
 bool CViewerApp::InstallServices()
 {
     InstallViewerCursors();
     InstallViewerServices();
     InstallFrameFactories();
-    m_messageBoxHook = std::make_unique<WxMessageBoxHook>();
+    InstalledHooks& hooks = *m_hooks;
     // A hook installed before (a test's) stays.
-    if (orlend::render::IMessageBoxHook* previous =
-            orlend::render::SetMessageBoxHook(m_messageBoxHook.get()))
+    hooks.messageBoxHook.emplace(&orlend::render::SetMessageBoxHook, &hooks.messageBox);
+    if (hooks.messageBoxHook->Previous() != nullptr)
     {
-        orlend::render::SetMessageBoxHook(previous);
+        hooks.messageBoxHook.reset();
     }
-    else
-    {
-        m_messageBoxHookInstalled = true;
-    }
-    orlend::render::SetShellServices({&CurrentMorrelView, &UpdateActiveViewerViews});
+    hooks.shellServices.emplace(
+        &orlend::render::SetShellServices,
+        orlend::render::ShellServices{&CurrentMorrelView, &UpdateActiveViewerViews});
     // Camera transitions, the slideshow and autopan for the views.
     orlend::render::InstallToolHooks();
-    orlend::internet::InstallInterfaceThreadPoster(
-        [](std::function<void()> call)
-        {
-            if (wxTheApp != nullptr)
-            {
-                wxTheApp->CallAfter(std::move(call));
-            }
-        });
+    hooks.interfaceThreadPoster.emplace(&orlend::internet::InstallInterfaceThreadPoster,
+                                        [](std::function<void()> call)
+                                        {
+                                            if (wxTheApp != nullptr)
+                                            {
+                                                wxTheApp->CallAfter(std::move(call));
+                                            }
+                                        });
     // Language preferences read their numbers and addresses from the language data file.
-    orlend::webdata::InstallLanguageDataService();
+    hooks.languageDataService.emplace(&orlend::prefs::InstallLanguageDataService,
+                                      orlend::webdata::MakeLanguageDataService());
     // The usage report reads the driver texts of the current view's drawing helper.
-    orlend::webservices::InstallGraphicsDriverInfoProvider(
+    hooks.driverInfoProvider.emplace(
+        &orlend::webservices::InstallGraphicsDriverInfoProvider,
         orlend::viewer::MakeDrawingHelperDriverInfoProvider(
             []() -> orlend::render::IDrawingHelper*
             {
@@ -348,6 +398,25 @@ bool CViewerApp::InstallServices()
                 return view != nullptr ? view->GetDrawingHelper() : nullptr;
             }));
     return true;
+}
+
+void CViewerApp::RemoveServices()
+{
+    // In the reverse of their installation.
+    InstalledHooks& hooks = *m_hooks;
+    hooks.driverInfoProvider.reset();
+    hooks.languageDataService.reset();
+    hooks.interfaceThreadPoster.reset();
+    hooks.shellServices.reset();
+    hooks.messageBoxHook.reset();
+    hooks.trayManagerFactory.reset();
+    hooks.statusBarFactory.reset();
+    // The status-bar service of the viewer's bar goes with the bar's factory.
+    if (orlend::render::StatusBar::GetUI() == &GetAppStatusBarUI())
+    {
+        orlend::render::StatusBar::SetUI(nullptr);
+    }
+    RemoveViewerServices();
 }
 
 bool CViewerApp::SetTimeLocale()
@@ -471,8 +540,9 @@ bool CViewerApp::PlaceWindow()
         }
         // The observers of the shadow settings (the Shadows toolbar) take the model's.
         orlend::model::CTarvioModel* model = orlend::model::GetCurrentModel();
-        orlend::appearance::PostShadowNotification(6, model != nullptr ? model->GetShadowInfo()
-                                                                       : nullptr);
+        orlend::appearance::PostShadowNotification(orlend::appearance::kShadowSettingsReplaced,
+                                                   model != nullptr ? model->GetShadowInfo()
+                                                                    : nullptr);
     }
     if (!m_mainFrame->IsShown())
     {
@@ -539,54 +609,34 @@ bool CViewerApp::SendUsageReport()
 void CViewerApp::InstallFrameFactories()
 {
     // Factories installed before (a test's) stay.
-    CMainFrame::StatusBarFactory previousBar = CMainFrame::SetStatusBarFactory(
-        [](CMainFrame& frame) -> CStatusBarEx*
-        {
-            auto* bar = new CViewerStatusBar();
-            if (!bar->CreateOn(&frame))
-            {
-                if (bar->GetHandle() != nullptr)
-                {
-                    bar->Destroy();
-                }
-                else
-                {
-                    delete bar;
-                }
-                return nullptr;
-            }
-            return bar;
-        });
-    m_statusBarFactoryInstalled = !previousBar;
-    if (previousBar)
+    InstalledHooks& hooks = *m_hooks;
+    hooks.statusBarFactory.emplace(&CMainFrame::SetStatusBarFactory,
+                                   [](CMainFrame& frame) -> CStatusBarEx*
+                                   {
+                                       auto* bar = new CViewerStatusBar();
+                                       if (!bar->CreateOn(&frame))
+                                       {
+                                           if (bar->GetHandle() != nullptr)
+                                           {
+                                               bar->Destroy();
+                                           }
+                                           else
+                                           {
+                                               delete bar;
+                                           }
+                                           return nullptr;
+                                       }
+                                       return bar;
+                                   });
+    if (hooks.statusBarFactory->Previous())
     {
-        CMainFrame::SetStatusBarFactory(std::move(previousBar));
+        hooks.statusBarFactory.reset();
     }
-    CMainFrame::TrayManagerFactory previousTrays = CMainFrame::SetTrayManagerFactory(
-        [] { return std::make_unique<CViewerDockingTrayManager>(); });
-    m_trayFactoryInstalled = !previousTrays;
-    if (previousTrays)
+    hooks.trayManagerFactory.emplace(&CMainFrame::SetTrayManagerFactory,
+                                     [] { return std::make_unique<CViewerDockingTrayManager>(); });
+    if (hooks.trayManagerFactory->Previous())
     {
-        CMainFrame::SetTrayManagerFactory(std::move(previousTrays));
-    }
-}
-
-void CViewerApp::RemoveFrameFactories()
-{
-    if (m_statusBarFactoryInstalled)
-    {
-        CMainFrame::SetStatusBarFactory(nullptr);
-        m_statusBarFactoryInstalled = false;
-    }
-    if (m_trayFactoryInstalled)
-    {
-        CMainFrame::SetTrayManagerFactory(nullptr);
-        m_trayFactoryInstalled = false;
-    }
-    // The status-bar service of the viewer's bar goes with the bar's factory.
-    if (orlend::render::StatusBar::GetUI() == &GetAppStatusBarUI())
-    {
-        orlend::render::StatusBar::SetUI(nullptr);
+        hooks.trayManagerFactory.reset();
     }
 }
 
@@ -703,38 +753,56 @@ int CViewerApp::ExitInstance()
     orlend::model::UndoRecordingSuspender suspender;
     GetNotificationCenter().PostNotification(orlend::notifications::kExitNotification, nullptr);
     Record("exit notification");
+    const std::span<const StartupStep> steps = StartupSteps();
+    for (size_t i = std::min(m_stepsReached, steps.size()); i > 0; --i)
+    {
+        if (steps[i - 1].undo != nullptr)
+        {
+            (this->*steps[i - 1].undo)();
+        }
+    }
+    m_stepsReached = 0;
+    return m_exitStatus;
+}
+
+void CViewerApp::CloseShellCommand()
+{
     m_modelInfo.reset();
     Record("model info");
     DestroyMainFrame();
+}
+
+void CViewerApp::RemoveDocumentTemplate()
+{
     m_docManager.reset();
+}
+
+void CViewerApp::FreeProfile()
+{
+    m_fileHistory.reset();
+}
+
+void CViewerApp::StopGraphicsEngine()
+{
     orlend::render::StopEngine();
     Record("graphics engine stopped");
+}
+
+void CViewerApp::ReleaseModelSingletons()
+{
     orlend::webservices::ReleaseActivationPing();
-    orlend::webservices::InstallGraphicsDriverInfoProvider({});
-    orlend::prefs::InstallLanguageDataService({});
-    orlend::prefs::InstallTextureSizeService({});
-    orlend::model::SetTextureSizeRule(nullptr);
-    orlend::internet::InstallInterfaceThreadPoster({});
     orlend::model::ReleaseSaveVersionMaps();
     orlend::model::ReleaseDefaultOptionsManager();
     orlend::webdata::ReleaseI18nDatFile();
     Record("model singletons");
+}
+
+void CViewerApp::FreeLanguage()
+{
     m_resourceLoader.Free();
     Record("language resources");
     orlend::utils::FreeLanguageSettings();
     Record("language settings");
-    orlend::imageutils::ShutdownImageLibrary();
-    Record("image library stopped");
-    orlend::render::SetShellServices({});
-    RemoveFrameFactories();
-    RemoveViewerServices();
-    if (m_messageBoxHookInstalled)
-    {
-        orlend::render::SetMessageBoxHook(nullptr);
-        m_messageBoxHookInstalled = false;
-    }
-    m_fileHistory.reset();
-    return m_exitStatus;
 }
 
 CViewerDoc* CViewerApp::GetActiveDocument() const

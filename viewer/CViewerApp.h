@@ -3,11 +3,11 @@
 // The viewer's application on wx. OnInit brings up every process-wide service in a fixed
 // order, reads the command line, asks for the licence agreement on first launch, registers
 // the one document template, opens the document named on the command line (or a new one),
-// shows the main window and sends the start-up usage report; OnExit releases the services
-// in reverse. Idle time first completes the command registry's deferred removals. The
-// application answers the application commands: File New, File Open, the recent files,
-// Model Info, About, Preferences and the run-time commands 50000 to 53000 of the command
-// registry.
+// shows the main window and sends the start-up usage report; OnExit runs the same table
+// backwards, each step reached undoing itself. Idle time first completes the command registry's
+// deferred removals. The application answers the application commands: File New, File Open, the
+// recent files, Model Info, About, Preferences and the run-time commands 50000 to 53000 of the
+// command registry.
 //
 // Start-up that ends early leaves an exit status: 1 when something needed is missing or a
 // file on the command line cannot be shown (with a line on standard error when it cannot
@@ -28,11 +28,6 @@ class CViewerDoc;
 class CViewerView;
 class ModelInfoCommands;
 
-namespace orlend::render
-{
-class IMessageBoxHook;
-}
-
 class CViewerApp : public wxApp
 {
 public:
@@ -49,7 +44,8 @@ public:
     // leaves the failed step's name. A false return has already run ExitInstance when
     // called through OnInit.
     virtual bool InitInstance();
-    // The shutdown; answers the exit status.
+    // The shutdown: "Exit Notification", then the undo of every start-up step reached (the
+    // one that ended the start-up included), last step first; answers the exit status.
     virtual int ExitInstance();
     // 1 after a start-up that failed, else 0.
     int GetExitStatus() const { return m_exitStatus; }
@@ -98,12 +94,16 @@ public:
 
 private:
     // One step of the start-up: its name (recorded when it succeeds), the member that runs
-    // it (false ends the start-up) and whether it runs with undo recording suspended.
+    // it (false ends the start-up), whether it runs with undo recording suspended, and the
+    // member that undoes it at the shutdown (null when there is nothing to undo). A step
+    // without a name and run member only undoes: it releases what the later steps made on
+    // first use.
     struct StartupStep
     {
         const char* name;
         bool (CViewerApp::*run)();
         bool withoutUndo;
+        void (CViewerApp::*undo)();
     };
     // The steps in their order.
     static std::span<const StartupStep> StartupSteps();
@@ -128,6 +128,16 @@ private:
     // chooses its format under the same preferences as the first.
     void CheckGraphicsOnFirstRun();
     bool SendUsageReport();
+    // The undoing members of the steps, in the order the shutdown runs them.
+    void CloseShellCommand();
+    void RemoveDocumentTemplate();
+    void FreeProfile();
+    void StopGraphicsEngine();
+    void ReleaseModelSingletons();
+    void FreeLanguage();
+    void RemoveServices();
+    void StopImageLibrary();
+    void StopFramework();
 
     void Record(const std::string& step);
     bool ProcessShellCommand();
@@ -138,19 +148,19 @@ private:
     void SaveFileHistory();
     void PostOpenNotifications(const char* name);
     // The main frame's status bar and tray manager of the viewer, unless a factory of each is
-    // installed already; removing takes away only what was installed here.
+    // installed already (a test's stays).
     void InstallFrameFactories();
-    void RemoveFrameFactories();
     std::string ProgramFolder() const;
 
     ResourceLoader m_resourceLoader;
     std::unique_ptr<ModelInfoCommands> m_modelInfo;
     std::unique_ptr<wxDocManager> m_docManager;
     std::unique_ptr<wxFileHistory> m_fileHistory;
-    std::unique_ptr<orlend::render::IMessageBoxHook> m_messageBoxHook;
-    bool m_messageBoxHookInstalled = false;
-    bool m_statusBarFactoryInstalled = false;
-    bool m_trayFactoryInstalled = false;
+    // The hooks the start-up installed, each put back by its ScopedHook.
+    struct InstalledHooks;
+    std::unique_ptr<InstalledHooks> m_hooks;
+    // How many steps of the table the start-up reached.
+    size_t m_stepsReached = 0;
     wxFrame* m_mainFrame = nullptr;
     CCommandLineInfoEx m_commandLine;
     std::vector<std::string> m_arguments;

@@ -345,7 +345,7 @@ void CViewerDoc::ResynchUI()
         }
         if (orlend::model::CTarvioPage* selected = pages->GetSelectedPage())
         {
-            orlend::model::PostPageNotification(selected, 3);
+            orlend::model::PostPageNotification(selected, orlend::model::kPageSelected);
         }
     }
     GetNotificationCenter().PostNotification(orlend::notifications::kResynchUINotification,

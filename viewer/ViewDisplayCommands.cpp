@@ -27,7 +27,7 @@ namespace
 
 // --- Face styles
 
-template <int Mode>
+template <orlend::appearance::RenderModeValue Mode>
 void SetRenderMode(ViewCommandTarget& target)
 {
     if (CMorrelView* view = target.GetCommandView())
@@ -36,14 +36,14 @@ void SetRenderMode(ViewCommandTarget& target)
     }
 }
 
-template <int Mode>
+template <orlend::appearance::RenderModeValue Mode>
 void RenderModeChecked(ViewCommandTarget& target, ViewCommandUpdate& update)
 {
     CRenderingOptions* options = ViewOptions(target);
     update.check = options != nullptr && options->GetRenderMode() == Mode ? 1 : 0;
 }
 
-// Shaded and Shaded With Textures share render mode 2 and differ in Texture.
+// Shaded and Shaded With Textures share the shaded render mode and differ in Texture.
 template <bool Texture>
 void SetShaded(ViewCommandTarget& target)
 {
@@ -52,7 +52,7 @@ void SetShaded(ViewCommandTarget& target)
     {
         return;
     }
-    view->SetRenderMode(2);
+    view->SetRenderMode(orlend::appearance::kRenderShaded);
     CRenderingOptions* options = view->GetRenderingOptions();
     if (options != nullptr && options->GetTexture() != Texture)
     {
@@ -64,15 +64,22 @@ void SetShaded(ViewCommandTarget& target)
 void ShadedChecked(ViewCommandTarget& target, ViewCommandUpdate& update)
 {
     CRenderingOptions* options = ViewOptions(target);
-    update.check =
-        options != nullptr && options->GetRenderMode() == 2 && !options->GetTexture() ? 1 : 0;
+    update.check = options != nullptr &&
+                           options->GetRenderMode() == orlend::appearance::kRenderShaded &&
+                           !options->GetTexture()
+                       ? 1
+                       : 0;
 }
 
 void ShadedWithTexturesChecked(ViewCommandTarget& target, ViewCommandUpdate& update)
 {
     CRenderingOptions* options = ViewOptions(target);
     const int mode = options != nullptr ? options->GetRenderMode() : -1;
-    update.check = (mode == 2 || mode == 3) && options->GetTexture() ? 1 : 0;
+    update.check = (mode == orlend::appearance::kRenderShaded ||
+                    mode == orlend::appearance::kRenderShadedOther) &&
+                           options->GetTexture()
+                       ? 1
+                       : 0;
 }
 
 // X-ray and dashed back edges are never both on: switching one on switches the other off.
@@ -95,7 +102,8 @@ void ToggleXRay(ViewCommandTarget& target)
 void XRayState(ViewCommandTarget& target, ViewCommandUpdate& update)
 {
     CRenderingOptions* options = ViewOptions(target);
-    const bool faces = options != nullptr && options->GetRenderMode() != 0;
+    const bool faces =
+        options != nullptr && options->GetRenderMode() != orlend::appearance::kRenderWireframe;
     update.enabled = faces;
     update.check = faces && options->GetModelTransparency() ? 1 : 0;
 }
@@ -313,16 +321,22 @@ void AddDisplayCommands(std::vector<ViewCommandEntry>& table)
 {
     using R = CRenderingOptions;
     const ViewCommandEntry entries[] = {
-        {kWireframeCommand, &SetRenderMode<0>, &RenderModeChecked<0>},
-        {kWireframeButton, &SetRenderMode<0>, &RenderModeChecked<0>},
-        {kHiddenLineCommand, &SetRenderMode<1>, &RenderModeChecked<1>},
-        {kHiddenLineButton, &SetRenderMode<1>, &RenderModeChecked<1>},
+        {kWireframeCommand, &SetRenderMode<orlend::appearance::kRenderWireframe>,
+         &RenderModeChecked<orlend::appearance::kRenderWireframe>},
+        {kWireframeButton, &SetRenderMode<orlend::appearance::kRenderWireframe>,
+         &RenderModeChecked<orlend::appearance::kRenderWireframe>},
+        {kHiddenLineCommand, &SetRenderMode<orlend::appearance::kRenderHiddenLine>,
+         &RenderModeChecked<orlend::appearance::kRenderHiddenLine>},
+        {kHiddenLineButton, &SetRenderMode<orlend::appearance::kRenderHiddenLine>,
+         &RenderModeChecked<orlend::appearance::kRenderHiddenLine>},
         {kShadedCommand, &SetShaded<false>, &ShadedChecked},
         {kShadedButton, &SetShaded<false>, &ShadedChecked},
         {kShadedWithTexturesCommand, &SetShaded<true>, &ShadedWithTexturesChecked},
         {kShadedWithTexturesButton, &SetShaded<true>, &ShadedWithTexturesChecked},
-        {kMonochromeCommand, &SetRenderMode<5>, &RenderModeChecked<5>},
-        {kMonochromeButton, &SetRenderMode<5>, &RenderModeChecked<5>},
+        {kMonochromeCommand, &SetRenderMode<orlend::appearance::kRenderMonochrome>,
+         &RenderModeChecked<orlend::appearance::kRenderMonochrome>},
+        {kMonochromeButton, &SetRenderMode<orlend::appearance::kRenderMonochrome>,
+         &RenderModeChecked<orlend::appearance::kRenderMonochrome>},
         {kXRayCommand, &ToggleXRay, &XRayState},
         {kXRayButton, &ToggleXRay, &XRayState},
         {kEdgesButton, &ToggleEdges, &EdgesChecked},

@@ -131,15 +131,10 @@ ActivationPing::ActivationPing()
     m_successNotification = kReturnedNotification;
     m_failureCommand = commands::kActivationPingFailedCommand;
     m_failureNotification = kFailedNotification;
-    ::GetNotificationCenter().AddObserver(kReturnedNotification, this);
-    ::GetNotificationCenter().AddObserver(kFailedNotification, this);
+    m_observers.Start({kReturnedNotification, kFailedNotification});
 }
 
-ActivationPing::~ActivationPing()
-{
-    ::GetNotificationCenter().RemoveObserverForName(kReturnedNotification, this);
-    ::GetNotificationCenter().RemoveObserverForName(kFailedNotification, this);
-}
+ActivationPing::~ActivationPing() = default;
 
 bool ActivationPing::ParseResponse(const std::string&)
 {

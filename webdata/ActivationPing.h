@@ -11,6 +11,7 @@
 // whatever the status) or 28001 (failed) on the interface thread, and changes nothing.
 // Interface thread only.
 
+#include "foundation/ObserverRegistration.h"
 #include "foundation/orlend_ustring.h"
 #include "webdata/WebServiceRequestBase.h"
 
@@ -32,6 +33,9 @@ public:
     bool ParseResponse(const std::string& reply) override;
     void OnSuccess() override;
     void OnFailure() override;
+
+private:
+    ObserverRegistration m_observers{this};
 };
 
 // The parameter table of the report: key to value, filled afresh for every query.

@@ -338,14 +338,14 @@ bool UpdateI18nDatFile(const DatFileUpdate& update)
     return true;
 }
 
-void InstallLanguageDataService()
+orlend::prefs::LanguageDataService MakeLanguageDataService()
 {
     orlend::prefs::LanguageDataService service;
     service.getNumber = [](const orlend_ustring& key, double defaultValue)
     { return GetI18nDatDouble(key, defaultValue); };
     service.getText = [](const orlend_ustring& key, const orlend_ustring& defaultValue)
     { return GetI18nDatUrl(key, defaultValue); };
-    orlend::prefs::InstallLanguageDataService(std::move(service));
+    return service;
 }
 
 } // namespace orlend::webdata

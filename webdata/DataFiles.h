@@ -8,6 +8,7 @@
 //
 // Interface thread only: the singletons take no lock.
 
+#include "foundation/PreferenceServices.h"
 #include "foundation/orlend_ustring.h"
 #include "webdata/DatFile.h"
 
@@ -103,8 +104,8 @@ bool UpdateDatFile(const DatFileUpdate& update, int32_t localVersion,
 bool UpdateTarvioDatFile(const DatFileUpdate& update);
 bool UpdateI18nDatFile(const DatFileUpdate& update);
 
-// Installs the language data file as the foundation's language data service (the default
-// location of new models reads its keys through it); called once at start-up.
-void InstallLanguageDataService();
+// The language data file as the foundation's language data service (the default location
+// of new models reads its keys through it); the start-up installs it.
+orlend::prefs::LanguageDataService MakeLanguageDataService();
 
 } // namespace orlend::webdata

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace orlend::internet
 {
@@ -24,13 +25,14 @@ Delivery& GetDelivery()
 
 } // namespace
 
-void InstallInterfaceThreadPoster(InterfaceThreadPoster poster)
+InterfaceThreadPoster InstallInterfaceThreadPoster(InterfaceThreadPoster poster)
 {
     Delivery& delivery = GetDelivery();
     std::deque<std::function<void()>> waiting;
+    InterfaceThreadPoster previous;
     {
         std::lock_guard<std::mutex> lock(delivery.mutex);
-        delivery.poster = std::move(poster);
+        previous = std::exchange(delivery.poster, std::move(poster));
         if (delivery.poster)
         {
             waiting.swap(delivery.queue);
@@ -40,6 +42,7 @@ void InstallInterfaceThreadPoster(InterfaceThreadPoster poster)
     {
         delivery.poster(std::move(call));
     }
+    return previous;
 }
 
 void PostToInterfaceThread(std::function<void()> call)

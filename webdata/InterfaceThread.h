@@ -25,9 +25,9 @@ public:
 
 using InterfaceThreadPoster = std::function<void(std::function<void()> call)>;
 
-// Installs the poster; an empty one returns to the built-in queue. Calls still queued are
-// handed to the new poster.
-void InstallInterfaceThreadPoster(InterfaceThreadPoster poster);
+// Installs the poster and answers the one before; an empty one returns to the built-in
+// queue. Calls still queued are handed to the new poster.
+InterfaceThreadPoster InstallInterfaceThreadPoster(InterfaceThreadPoster poster);
 // Any thread.
 void PostToInterfaceThread(std::function<void()> call);
 // Runs the calls queued so far while no poster is installed; their number.

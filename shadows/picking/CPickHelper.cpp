@@ -680,7 +680,7 @@ bool CPickHelper::FacesHide() const
 {
     const appearance::CRenderingOptions* options =
         m_view != nullptr ? m_view->GetRenderingOptions() : nullptr;
-    return options != nullptr && options->GetRenderMode() != 0 &&
+    return options != nullptr && options->GetRenderMode() != appearance::kRenderWireframe &&
            !options->GetModelTransparency() && !options->GetDrawBackEdges();
 }
 

@@ -296,7 +296,7 @@ bool ShadowVolumesBuilder::EdgeCastsAsLine(model::CEdge* edge, render::IModelVie
         return false;
     }
     if (options->GetModelTransparency() || !options->GetMaterialTransparency() ||
-        options->GetEdgeColorMode() != 0)
+        options->GetEdgeColorMode() != appearance::kEdgeColorByMaterial)
     {
         return true;
     }

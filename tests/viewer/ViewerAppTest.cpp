@@ -8,6 +8,7 @@
 #include "components/CDefinitionList.h"
 #include "components/ComponentNesting.h"
 #include "foundation/CNotificationCenter.h"
+#include "foundation/HookSlot.h"
 #include "foundation/IObserver.h"
 #include "foundation/LanguageSettings.h"
 #include "foundation/NotificationNames.h"
@@ -15,6 +16,7 @@
 #include "model/CTarvioModel.h"
 #include "model/UndoRecording.h"
 #include "render/GLConfigUtils.h"
+#include "render/ShellServices.h"
 #include "scenes/CCamera.h"
 #include "scenes/CPageList.h"
 #include "scenes/CViewPage.h"
@@ -25,6 +27,7 @@
 #include "viewer/CPageTabs.h"
 #include "viewer/CViewerDoc.h"
 #include "viewer/CViewerView.h"
+#include "webdata/InterfaceThread.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <ostream>
@@ -183,6 +187,37 @@ TEST_F(ViewerApp, StartsAndStopsInOrder)
     EXPECT_EQ(harness.Stop(), 0);
     EXPECT_EQ(harness.steps, kShutdownSteps);
     EXPECT_EQ(harness.App().GetMainFrame(), nullptr);
+}
+
+int g_earlierViewUpdates = 0;
+void CountEarlierViewUpdate()
+{
+    ++g_earlierViewUpdates;
+}
+
+// The shutdown undoes the start-up's hooks by putting back the ones installed before it,
+// not by installing empty ones: a hook a test (or the process) had stays afterwards.
+TEST_F(ViewerApp, TheShutdownPutsBackTheHooksInstalledBeforeTheStartUp)
+{
+    g_earlierViewUpdates = 0;
+    orlend::utils::ScopedHook shell(
+        &orlend::render::SetShellServices,
+        orlend::render::ShellServices{nullptr, &CountEarlierViewUpdate});
+    std::vector<std::function<void()>> handed;
+    orlend::utils::ScopedHook poster(
+        &orlend::internet::InstallInterfaceThreadPoster,
+        orlend::internet::InterfaceThreadPoster([&handed](std::function<void()> call)
+                                                { handed.push_back(std::move(call)); }));
+    {
+        ViewerAppHarness harness;
+        ASSERT_TRUE(harness.Start({})) << testing::PrintToString(harness.messages.texts);
+        EXPECT_EQ(harness.Stop(), 0);
+    }
+    orlend::render::UpdateActiveDocumentViews();
+    EXPECT_EQ(g_earlierViewUpdates, 1);
+    handed.clear();
+    orlend::internet::PostToInterfaceThread([] {});
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 TEST_F(ViewerApp, WithoutTheAgreementPageNothingIsShownOrAsked)
