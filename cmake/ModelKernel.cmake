@@ -23,3 +23,7 @@ foreach(part IN LISTS modelkernel_PARTS)
     # A model file reaches every kernel folder: fuzz builds instrument them all.
     tarvio_fuzz_instrument(${part})
 endforeach()
+# The folders are compiled with the same flags and the same list: they share one header.
+if(modelkernel_PARTS)
+    tarvio_share_precompiled_headers(${modelkernel_PARTS})
+endif()

@@ -6,3 +6,10 @@
 set(TARVIO_SHELL_FOLDERS dialogs viewer)
 
 tarvio_gather_whole(shell FOLDERS ${TARVIO_SHELL_FOLDERS} BELOW viewcore_whole)
+# The shell's folders precompile the same standard headers with the same flags: they share
+# one header, made with the first folder. wx's headers stay out of it: a batch of the shell's
+# sources compiled in the same CPU time with them precompiled, and the header took twice as
+# long to make.
+if(shell_PARTS)
+    tarvio_share_precompiled_headers(${shell_PARTS})
+endif()

@@ -74,16 +74,68 @@ function(tarvio_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# The wxWidgets headers that nearly every source of the shell and of its tests includes, by
+# itself or through the shell's own headers: the string, the event and window classes, the
+# controls, bitmaps, images and device contexts. They add half again to the lines a source
+# parses (from 80,000 to 125,000 with the standard headers); the tests on wx precompile them
+# with GoogleTest and the standard headers.
+set(TARVIO_PCH_WX_HEADERS
+    <wx/string.h>
+    <wx/event.h>
+    <wx/window.h>
+    <wx/control.h>
+    <wx/bitmap.h>
+    <wx/image.h>
+    <wx/dc.h>
+)
+
+# tarvio_share_precompiled_headers(<donor> <targets...>)
+# The targets use the precompiled header of the donor instead of making their own, which
+# spares compiling the same header once per target. The targets must be compiled with the
+# donor's flags and definitions (as the folders gathered into one library are): where they
+# differ, GCC finds the header unusable, warns (-Winvalid-pch) and parses its text instead.
+function(tarvio_share_precompiled_headers donor)
+    if(NOT TARVIO_PCH)
+        return()
+    endif()
+    get_target_property(donor_headers ${donor} PRECOMPILE_HEADERS)
+    if(NOT donor_headers)
+        return()
+    endif()
+    foreach(target IN LISTS ARGN)
+        if(NOT target STREQUAL donor)
+            set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS)
+            target_precompile_headers(${target} REUSE_FROM ${donor})
+        endif()
+    endforeach()
+endfunction()
+
 # tarvio_library(<name> <STATIC|SHARED|OBJECT|INTERFACE> [sources...])
-# Makes the library, its alias tarvio::<name> and applies the defaults. A library of several
-# sources gets the precompiled standard headers.
+# Makes the library, its alias tarvio::<name> and applies the defaults. A library compiled in
+# several translation units gets the precompiled standard headers: four sources or more, or
+# with TARVIO_UNITY_LIBRARIES three compiles or more (batches and the sources compiled on
+# their own). A header precompiled for one or two compiles costs more than it saves: making
+# it takes about as long as parsing the headers it holds.
 function(tarvio_library name type)
     add_library(${name} ${type} ${ARGN})
     add_library(tarvio::${name} ALIAS ${name})
     tarvio_target_defaults(${name})
     list(FILTER ARGN INCLUDE REGEX "\\.cpp$")
     list(LENGTH ARGN sources)
-    if(NOT type STREQUAL "INTERFACE" AND sources GREATER_EQUAL 4)
+    set(compiles ${sources})
+    if(TARVIO_UNITY_LIBRARIES)
+        set(alone 0)
+        foreach(source IN LISTS ARGN)
+            get_filename_component(path ${source} ABSOLUTE)
+            file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+            if(path IN_LIST TARVIO_UNITY_LIBRARY_SKIP)
+                math(EXPR alone "${alone} + 1")
+            endif()
+        endforeach()
+        math(EXPR compiles
+            "(${sources} - ${alone} + ${TARVIO_UNITY_BATCH_SIZE} - 1) / ${TARVIO_UNITY_BATCH_SIZE} + ${alone}")
+    endif()
+    if(NOT type STREQUAL "INTERFACE" AND sources GREATER_EQUAL 4 AND compiles GREATER_EQUAL 3)
         tarvio_precompile_headers(${name})
     endif()
     if(TARVIO_UNITY_LIBRARIES AND NOT type STREQUAL "INTERFACE")
@@ -248,8 +300,9 @@ set(TARVIO_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test executab
 # The precompiled headers the test executables share, GoogleTest and the standard headers:
 # one with the flags of the tests of the model kernel, one with those of the others. Each is
 # built once by a program of one empty source, with the same flags as the tests, instead of
-# once per test executable. Tests on wxWidgets keep their own: wx's definitions
-# (_FILE_OFFSET_BITS) change the standard headers. The holders are executables, as the tests
+# once per test executable. Tests on wxWidgets share a third, which holds the wx headers too
+# (TARVIO_PCH_WX_HEADERS): wx's definitions (_FILE_OFFSET_BITS) change the standard headers,
+# so theirs is compiled with them. The holders are executables, as the tests
 # are, so the header is compiled for position-independent executables as the tests use it.
 # No project header is in them: each would make every test depend on it, so that touching one
 # kernel header rebuilt every test, and parsing the kernel's common headers in each batch costs
@@ -271,16 +324,20 @@ function(tarvio_test_shared_headers)
     endif()
     set(source ${PROJECT_BINARY_DIR}/tests/shared_pch_holder.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the shared precompiled header.\n")
-    foreach(kind plain kernel)
+    foreach(kind plain kernel wx)
         set(holder tarvio_test_pch_${kind})
         add_executable(${holder} EXCLUDE_FROM_ALL ${source})
         tarvio_target_defaults(${holder})
         tarvio_test_optimization(${holder})
         target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest_main)
+        set(extra)
         if(kind STREQUAL "kernel")
             target_link_libraries(${holder} PRIVATE tarvio::modelkernel_whole)
+        elseif(kind STREQUAL "wx")
+            target_link_libraries(${holder} PRIVATE dep::wx)
+            set(extra ${TARVIO_PCH_WX_HEADERS})
         endif()
-        tarvio_precompile_headers(${holder} <gtest/gtest.h>)
+        tarvio_precompile_headers(${holder} <gtest/gtest.h> ${extra})
     endforeach()
 endfunction()
 
@@ -308,8 +365,7 @@ function(tarvio_test_build_settings target)
     endif()
     foreach(library IN LISTS TARVIO_TEST_PCH_WX_LIBRARIES)
         if(library IN_LIST ARGN)
-            tarvio_precompile_headers(${target} <gtest/gtest.h>)
-            return()
+            set(kind wx)
         endif()
     endforeach()
     target_precompile_headers(${target} REUSE_FROM tarvio_test_pch_${kind})

@@ -11,3 +11,12 @@ foreach(part IN LISTS viewcore_PARTS)
     # The view's fuzz target draws what a model file holds: fuzz builds instrument the view.
     tarvio_fuzz_instrument(${part})
 endforeach()
+# The view folders precompile the same standard headers with the same flags: they share one
+# header, made with the first folder that has one.
+foreach(part IN LISTS viewcore_PARTS)
+    get_target_property(headers ${part} PRECOMPILE_HEADERS)
+    if(headers)
+        tarvio_share_precompiled_headers(${part} ${viewcore_PARTS})
+        break()
+    endif()
+endforeach()
