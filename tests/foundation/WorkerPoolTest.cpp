@@ -5,11 +5,11 @@
 #include "foundation/WorkerPool.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -29,12 +29,8 @@ struct RunRow
 };
 
 const RunRow kRuns[] = {
-    {"NoTasks", 0, 4},
-    {"OneTask", 1, 4},
-    {"FewerTasksThanThreads", 3, 8},
-    {"ManyTasks", 1000, 4},
-    {"OnTheCallerAlone", 50, 1},
-    {"AsManyThreadsAsProcessors", 200, 0},
+    {"NoTasks", 0, 4},      {"OneTask", 1, 4},           {"FewerTasksThanThreads", 3, 8},
+    {"ManyTasks", 1000, 4}, {"OnTheCallerAlone", 50, 1}, {"AsManyThreadsAsProcessors", 200, 0},
 };
 
 class RunParallelRuns : public ::testing::TestWithParam<RunRow>
@@ -46,8 +42,7 @@ TEST_P(RunParallelRuns, RunsEveryTaskExactlyOnce)
     const RunRow& row = GetParam();
     std::vector<std::atomic<int>> runs(row.count);
     RunParallel(
-        row.count, [&](size_t i) { runs[i].fetch_add(1, std::memory_order_relaxed); },
-        row.threads);
+        row.count, [&](size_t i) { runs[i].fetch_add(1, std::memory_order_relaxed); }, row.threads);
     for (size_t i = 0; i < row.count; ++i)
     {
         EXPECT_EQ(runs[i].load(), 1) << "task " << i;
