@@ -157,9 +157,8 @@ TEST_F(BuilderTest, PreparingNothingOrWithoutOptionsChangesNothing)
     vlSmartPointer<Vor::Sg::vlNode> root;
     root.adopt(faces.Build());
     tarvio::graphics::PrepareGroupGeometry(root.get(), nullptr, 0);
-    EXPECT_FALSE(
-        FaceGroup::dynamicCast(Vor::Sg::vlGroup::dynamicCast(root.get())->getChild(0))
-            ->hasBulkGeometry());
+    EXPECT_FALSE(FaceGroup::dynamicCast(Vor::Sg::vlGroup::dynamicCast(root.get())->getChild(0))
+                     ->hasBulkGeometry());
 }
 
 } // namespace
