@@ -3,6 +3,8 @@
 # Sanitizer flags of scripts/sanitize.sh, applied to every target of the project.
 set(TARVIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
+# Flags of scripts/tsan.sh: ThreadSanitizer, which cannot be combined with the two above.
+set(TARVIO_THREAD_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 
 # Defaults of one target: includes start at the repository root, warnings on, assertions on,
 # sanitizers when asked for.
@@ -24,6 +26,12 @@ function(tarvio_target_defaults target)
         target_compile_options(${target} PRIVATE ${TARVIO_SANITIZER_FLAGS})
         if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
             target_link_options(${target} PRIVATE ${TARVIO_SANITIZER_FLAGS})
+        endif()
+    endif()
+    if(TARVIO_SANITIZE_THREAD)
+        target_compile_options(${target} PRIVATE ${TARVIO_THREAD_SANITIZER_FLAGS})
+        if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
+            target_link_options(${target} PRIVATE ${TARVIO_THREAD_SANITIZER_FLAGS})
         endif()
     endif()
 endfunction()

@@ -230,6 +230,9 @@ public:
 
     // The smoothed vertex normals of the faces, made empty on first use; owned here.
     CSmoothNormalCache* GetSmoothNormalCache();
+    // The same without making it: null until first used. Readers on other threads (a scene's
+    // geometry made in slices) take this, as making the cache is a write.
+    const CSmoothNormalCache* FindSmoothNormalCache() const { return m_smoothNormals; }
     // Clears every face's work flag 13 and the normal index of each of its edge uses;
     // answers whether an edge is smooth.
     bool ResetVertexNormals();

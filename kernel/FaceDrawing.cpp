@@ -31,6 +31,9 @@ namespace
 // The display style that draws faces without smooth shading (tools and pickers).
 constexpr int kDrawModeFlat = 3;
 
+// The owning component's smoothed normals. Faces are read on several threads at once (a
+// scene's geometry made in slices), so the cache is looked up, never made here: one not made
+// yet answers as a new, empty one would.
 const CSmoothNormalCache* SmoothNormalsOf(const CFace& face)
 {
     CEntity* owner = face.GetOwnerComponent();
@@ -38,7 +41,12 @@ const CSmoothNormalCache* SmoothNormalsOf(const CFace& face)
     {
         return nullptr;
     }
-    return static_cast<CComponent*>(owner)->GetSmoothNormalCache();
+    if (const CSmoothNormalCache* cache = static_cast<CComponent*>(owner)->FindSmoothNormalCache())
+    {
+        return cache;
+    }
+    static const CSmoothNormalCache kNoneMade;
+    return &kNoneMade;
 }
 
 class DrawSimpleFaceFlat : public CPointProc

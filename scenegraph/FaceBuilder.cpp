@@ -3,6 +3,7 @@
 #include "components/CComponent.h"
 #include "components/CComponentBehavior.h"
 #include "components/CComponentDefinition.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/CBoundingBox3d.h"
 #include "kernel/CFace.h"
 #include "kernel/CFaceTextureCoords.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace tarvio::graphics
@@ -411,14 +413,15 @@ void SharedFaceVertices::AddTriangles(const std::vector<FaceVertex>& vertices)
 namespace
 {
 
-// The side's vertex array written in full from the shared records through the array's own
-// component blocks: positions, normals (negated for the back) and the side's coordinates.
-void FillSideArray(const std::vector<FaceVertex>& vertices, bool back, bool projective,
-                   Vor::Gfx::vlVertexArray* array)
+// The side's vertex array written in full from the shared records of the parts, one after
+// the other, through the array's own component blocks: positions, normals (negated for the
+// back) and the side's coordinates. The parts write disjoint ranges, so they are written side
+// by side.
+void FillSideArray(const std::vector<const SharedFaceVertices*>& parts, size_t count, bool back,
+                   bool projective, Vor::Gfx::vlVertexArray* array)
 {
     using Vor::Gfx::vlComponentEditInfo;
     using Vor::Gfx::vlVertexComponent;
-    const size_t count = vertices.size();
     vlComponentEditInfo positions;
     positions.component = vlVertexComponent(Vor::Gfx::VL_GFX_POSITION, 0);
     vlComponentEditInfo normals;
@@ -439,64 +442,74 @@ void FillSideArray(const std::vector<FaceVertex>& vertices, bool back, bool proj
         {
             array->commitComponentEdits(*info, 0);
         }
-        for (size_t i = 0; i < count; ++i)
+        unsigned v = 0;
+        for (const SharedFaceVertices* part : parts)
         {
-            const FaceVertex& vertex = vertices[i];
-            const unsigned v = static_cast<unsigned>(i);
-            array->setPosition(v, vlVec3f(vertex.position));
-            const vlVec3f normal(vertex.normal);
-            array->setNormal(v, back ? -normal : normal);
-            const float* texture = back ? vertex.backTexture : vertex.frontTexture;
-            if (projective)
+            for (const FaceVertex& vertex : part->GetVertices())
             {
-                array->setTextureCoord(
-                    0, v, Vor::Math::vlVec4f(texture[0], texture[1], 0.0f, texture[2]));
-            }
-            else
-            {
-                array->setTextureCoord(0, v, Vor::Math::vlVec2f(texture[0], texture[1]));
+                array->setPosition(v, vlVec3f(vertex.position));
+                const vlVec3f normal(vertex.normal);
+                array->setNormal(v, back ? -normal : normal);
+                const float* texture = back ? vertex.backTexture : vertex.frontTexture;
+                if (projective)
+                {
+                    array->setTextureCoord(
+                        0, v, Vor::Math::vlVec4f(texture[0], texture[1], 0.0f, texture[2]));
+                }
+                else
+                {
+                    array->setTextureCoord(0, v, Vor::Math::vlVec2f(texture[0], texture[1]));
+                }
+                ++v;
             }
         }
         return;
     }
-    auto* position = static_cast<float*>(positions.data);
-    auto* normal = static_cast<float*>(normals.data);
-    auto* coord = static_cast<float*>(coords.data);
-    for (const FaceVertex& vertex : vertices)
+    std::vector<size_t> first(parts.size(), 0);
+    for (size_t i = 1; i < parts.size(); ++i)
     {
-        position[0] = vertex.position[0];
-        position[1] = vertex.position[1];
-        position[2] = vertex.position[2];
-        position += 3;
-        normal[0] = back ? -vertex.normal[0] : vertex.normal[0];
-        normal[1] = back ? -vertex.normal[1] : vertex.normal[1];
-        normal[2] = back ? -vertex.normal[2] : vertex.normal[2];
-        normal += 3;
-        const float* texture = back ? vertex.backTexture : vertex.frontTexture;
-        coord[0] = texture[0];
-        coord[1] = texture[1];
-        if (projective)
-        {
-            coord[2] = 0.0f;
-            coord[3] = texture[2];
-            coord += 4;
-        }
-        else
-        {
-            coord += 2;
-        }
+        first[i] = first[i - 1] + parts[i - 1]->GetVertices().size();
     }
+    const size_t coordWidth = projective ? 4 : 2;
+    auto fillPart = [&](size_t p)
+    {
+        auto* position = static_cast<float*>(positions.data) + 3 * first[p];
+        auto* normal = static_cast<float*>(normals.data) + 3 * first[p];
+        auto* coord = static_cast<float*>(coords.data) + coordWidth * first[p];
+        for (const FaceVertex& vertex : parts[p]->GetVertices())
+        {
+            position[0] = vertex.position[0];
+            position[1] = vertex.position[1];
+            position[2] = vertex.position[2];
+            position += 3;
+            normal[0] = back ? -vertex.normal[0] : vertex.normal[0];
+            normal[1] = back ? -vertex.normal[1] : vertex.normal[1];
+            normal[2] = back ? -vertex.normal[2] : vertex.normal[2];
+            normal += 3;
+            const float* texture = back ? vertex.backTexture : vertex.frontTexture;
+            coord[0] = texture[0];
+            coord[1] = texture[1];
+            if (projective)
+            {
+                coord[2] = 0.0f;
+                coord[3] = texture[2];
+            }
+            coord += coordWidth;
+        }
+    };
+    orlend::utils::RunParallel(parts.size(), fillPart);
     for (vlComponentEditInfo* info : {&positions, &normals, &coords})
     {
         array->commitComponentEdits(*info, 0);
     }
 }
 
-// The index array of the triangles, 16 bits wide when the vertices allow it.
-void FillIndexArray(const std::vector<uint32_t>& indices, size_t vertexCount,
-                    Vor::Attrs::vlGeometryAttr* attr)
+// The index array of the triangles, 16 bits wide when the vertices allow it: each part's
+// indices moved past the vertices of the parts before it.
+void FillIndexArray(const std::vector<const SharedFaceVertices*>& parts, size_t indexCount,
+                    size_t vertexCount, Vor::Attrs::vlGeometryAttr* attr)
 {
-    const unsigned count = static_cast<unsigned>(indices.size());
+    const unsigned count = static_cast<unsigned>(indexCount);
     const bool narrow = vertexCount <= 0x10000;
     if (attr->configureIndexArray(
             count, narrow ? Vor::Gfx::VL_GFX_INDEX_SIZE_16_BIT : Vor::Gfx::VL_GFX_INDEX_SIZE_32_BIT,
@@ -505,6 +518,14 @@ void FillIndexArray(const std::vector<uint32_t>& indices, size_t vertexCount,
         throw std::bad_alloc();
     }
     Vor::Gfx::vlIndexArray* array = attr->getIndexArray();
+    std::vector<size_t> firstIndex(parts.size(), 0);
+    std::vector<uint32_t> firstVertex(parts.size(), 0);
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        firstIndex[i] = firstIndex[i - 1] + parts[i - 1]->GetIndices().size();
+        firstVertex[i] =
+            firstVertex[i - 1] + static_cast<uint32_t>(parts[i - 1]->GetVertices().size());
+    }
     if (narrow)
     {
         unsigned short* out = array->getEditableIndices16(1, 0, count);
@@ -512,10 +533,16 @@ void FillIndexArray(const std::vector<uint32_t>& indices, size_t vertexCount,
         {
             throw std::bad_alloc();
         }
-        for (unsigned i = 0; i < count; ++i)
-        {
-            out[i] = static_cast<unsigned short>(indices[i]);
-        }
+        orlend::utils::RunParallel(parts.size(),
+                                   [&](size_t p)
+                                   {
+                                       unsigned short* to = out + firstIndex[p];
+                                       for (uint32_t index : parts[p]->GetIndices())
+                                       {
+                                           *to++ =
+                                               static_cast<unsigned short>(index + firstVertex[p]);
+                                       }
+                                   });
         array->commitIndexEdits(out, 0, 0, count);
         return;
     }
@@ -524,14 +551,23 @@ void FillIndexArray(const std::vector<uint32_t>& indices, size_t vertexCount,
     {
         throw std::bad_alloc();
     }
-    std::copy(indices.begin(), indices.end(), out);
+    orlend::utils::RunParallel(parts.size(),
+                               [&](size_t p)
+                               {
+                                   unsigned* to = out + firstIndex[p];
+                                   for (uint32_t index : parts[p]->GetIndices())
+                                   {
+                                       *to++ = index + firstVertex[p];
+                                   }
+                               });
     array->commitIndexEdits(out, 0, 0, count);
 }
 
 // One side's geometry node over the shared vertices; the index array is made for the first
 // side and handed to the second.
-Vor::Sg::vlGeometry* MakeSideGeometry(const SharedFaceVertices& shared, Vor::tarvio::FaceSide side,
-                                      const FaceGroup* group, Vor::Gfx::vlIndexArray* indices)
+Vor::Sg::vlGeometry* MakeSideGeometry(const std::vector<const SharedFaceVertices*>& parts,
+                                      Vor::tarvio::FaceSide side, const FaceGroup* group,
+                                      Vor::Gfx::vlIndexArray* indices)
 {
     vlSmartPointer<Vor::Sg::vlGeometry> node = MakeNode<Vor::Sg::vlGeometry>();
     if (NodeBuilder::UseDisplayList(const_cast<CComponent*>(group->getParentComponent())))
@@ -540,15 +576,31 @@ Vor::Sg::vlGeometry* MakeSideGeometry(const SharedFaceVertices& shared, Vor::tar
     }
     vlSmartPointer<Vor::Math::vlAABox> bound = MakeNode<Vor::Math::vlAABox>();
     bound->empty();
-    const std::vector<FaceVertex>& vertices = shared.GetVertices();
-    const unsigned count = static_cast<unsigned>(vertices.size());
-    if (count == 0 || shared.GetIndices().empty())
+    size_t vertexCount = 0;
+    size_t indexCount = 0;
+    for (const SharedFaceVertices* part : parts)
+    {
+        vertexCount += part->GetVertices().size();
+        indexCount += part->GetIndices().size();
+    }
+    if (vertexCount > 0xFFFFFFFEu || indexCount > 0xFFFFFFFFu)
+    {
+        throw std::bad_alloc();
+    }
+    const unsigned count = static_cast<unsigned>(vertexCount);
+    if (count == 0 || indexCount == 0)
     {
         node->setBound(bound);
         return node.detach();
     }
-    bound->extendBy(vlVec3f(shared.GetLow()));
-    bound->extendBy(vlVec3f(shared.GetHigh()));
+    for (const SharedFaceVertices* part : parts)
+    {
+        if (!part->GetVertices().empty())
+        {
+            bound->extendBy(vlVec3f(part->GetLow()));
+            bound->extendBy(vlVec3f(part->GetHigh()));
+        }
+    }
     const bool back = side == Vor::tarvio::FACE_SIDE_BACK;
     const Vor::tarvio::FaceProperty& property = group->getFaceProperty();
     const bool projective = (back ? property.backProjective : property.frontProjective) != 0;
@@ -565,17 +617,17 @@ Vor::Sg::vlGeometry* MakeSideGeometry(const SharedFaceVertices& shared, Vor::tar
     {
         throw std::bad_alloc();
     }
-    FillSideArray(vertices, back, projective, attr->getVertexArray());
+    FillSideArray(parts, vertexCount, back, projective, attr->getVertexArray());
     if (indices != nullptr)
     {
         attr->shareIndexArray(indices);
     }
     else
     {
-        FillIndexArray(shared.GetIndices(), count, attr);
+        FillIndexArray(parts, indexCount, vertexCount, attr);
     }
-    attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_TRIANGLES,
-                             static_cast<unsigned>(shared.GetIndices().size() / 3), 0, 0);
+    attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_TRIANGLES, static_cast<unsigned>(indexCount / 3),
+                             0, 0);
     node->addGeometryAttr(attr);
     node->setBound(bound);
     return node.detach();
@@ -583,8 +635,8 @@ Vor::Sg::vlGeometry* MakeSideGeometry(const SharedFaceVertices& shared, Vor::tar
 
 } // namespace
 
-void BuildSharedSideGeometries(const SharedFaceVertices& shared, const FaceGroup* group,
-                               vlSmartPointer<Vor::Sg::vlGeometry>& front,
+void BuildSlicedSideGeometries(const std::vector<const SharedFaceVertices*>& parts,
+                               const FaceGroup* group, vlSmartPointer<Vor::Sg::vlGeometry>& front,
                                vlSmartPointer<Vor::Sg::vlGeometry>& back)
 {
     front = nullptr;
@@ -593,11 +645,18 @@ void BuildSharedSideGeometries(const SharedFaceVertices& shared, const FaceGroup
     {
         return;
     }
-    front.adopt(MakeSideGeometry(shared, Vor::tarvio::FACE_SIDE_FRONT, group, nullptr));
+    front.adopt(MakeSideGeometry(parts, Vor::tarvio::FACE_SIDE_FRONT, group, nullptr));
     Vor::Attrs::vlGeometryAttr1_5* attr =
         front->getGeometryAttrCount() > 0 ? front->getGeometryAttr(0) : nullptr;
     Vor::Gfx::vlIndexArray* indices = attr != nullptr ? attr->getIndexArray() : nullptr;
-    back.adopt(MakeSideGeometry(shared, Vor::tarvio::FACE_SIDE_BACK, group, indices));
+    back.adopt(MakeSideGeometry(parts, Vor::tarvio::FACE_SIDE_BACK, group, indices));
+}
+
+void BuildSharedSideGeometries(const SharedFaceVertices& shared, const FaceGroup* group,
+                               vlSmartPointer<Vor::Sg::vlGeometry>& front,
+                               vlSmartPointer<Vor::Sg::vlGeometry>& back)
+{
+    BuildSlicedSideGeometries({&shared}, group, front, back);
 }
 
 Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
@@ -609,30 +668,71 @@ Vor::Sg::vlGeometry* BuildSideGeometry(const std::vector<FaceVertex>& vertices,
     }
     SharedFaceVertices shared(vertices.size(), vertices.size());
     shared.AddTriangles(vertices);
-    return MakeSideGeometry(shared, side, group, nullptr);
+    return MakeSideGeometry({&shared}, side, group, nullptr);
 }
 
-void BuildFaceGroupBulkGeometry(FaceGroup* group)
+BulkGeometrySlices::BulkGeometrySlices(const FaceList* list, uint32_t sliceFaces)
+    : m_list(list), m_sliceFaces(std::max<uint32_t>(1, sliceFaces))
+{
+    const size_t faces = list != nullptr ? list->getCount() : 0;
+    m_slices.resize(std::max<size_t>(1, (faces + m_sliceFaces - 1) / m_sliceFaces));
+}
+
+BulkGeometrySlices::~BulkGeometrySlices() = default;
+
+void BulkGeometrySlices::MakeSlice(size_t index)
+{
+    if (index >= m_slices.size())
+    {
+        return;
+    }
+    const size_t faces = m_list != nullptr ? m_list->getCount() : 0;
+    const size_t first = std::min(faces, index * m_sliceFaces);
+    const size_t last = std::min(faces, first + m_sliceFaces);
+    // Room for four distinct corners and two triangles a face (a quad mesh); the records
+    // grow past that only for faces with more corners.
+    auto shared = std::make_unique<SharedFaceVertices>(4 * (last - first), 6 * (last - first));
+    TesselatedFace scratch;
+    for (size_t i = first; i < last; ++i)
+    {
+        shared->AddFace(m_list->get(static_cast<uint32_t>(i)), scratch);
+    }
+    m_slices[index] = std::move(shared);
+}
+
+void BulkGeometrySlices::Adopt(FaceGroup* group)
+{
+    if (group == nullptr)
+    {
+        return;
+    }
+    std::vector<const SharedFaceVertices*> parts;
+    parts.reserve(m_slices.size());
+    for (size_t i = 0; i < m_slices.size(); ++i)
+    {
+        if (m_slices[i] == nullptr)
+        {
+            MakeSlice(i);
+        }
+        parts.push_back(m_slices[i].get());
+    }
+    vlSmartPointer<Vor::Sg::vlGeometry> front;
+    vlSmartPointer<Vor::Sg::vlGeometry> back;
+    BuildSlicedSideGeometries(parts, group, front, back);
+    group->setBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT, front);
+    group->setBulkGeometry(Vor::tarvio::FACE_SIDE_BACK, back);
+    m_slices.clear();
+}
+
+void BuildFaceGroupBulkGeometry(FaceGroup* group, uint32_t sliceFaces)
 {
     if (group == nullptr || group->getFaceList() == nullptr)
     {
         return;
     }
-    const FaceList* list = group->getFaceList();
-    // Room for four distinct corners and two triangles a face (a quad mesh); the records
-    // grow past that only for faces with more corners.
-    SharedFaceVertices shared(4 * static_cast<size_t>(list->getCount()),
-                              6 * static_cast<size_t>(list->getCount()));
-    TesselatedFace scratch;
-    for (uint32_t i = 0; i < list->getCount(); ++i)
-    {
-        shared.AddFace(list->get(i), scratch);
-    }
-    vlSmartPointer<Vor::Sg::vlGeometry> front;
-    vlSmartPointer<Vor::Sg::vlGeometry> back;
-    BuildSharedSideGeometries(shared, group, front, back);
-    group->setBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT, front);
-    group->setBulkGeometry(Vor::tarvio::FACE_SIDE_BACK, back);
+    BulkGeometrySlices slices(group->getFaceList(), sliceFaces);
+    orlend::utils::RunParallel(slices.GetSliceCount(), [&](size_t i) { slices.MakeSlice(i); });
+    slices.Adopt(group);
 }
 
 void BuildFaceGroupClusteredGeometry(FaceGroup* group,

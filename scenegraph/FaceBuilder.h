@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace orlend::geometry
@@ -150,10 +151,55 @@ void BuildSharedSideGeometries(const SharedFaceVertices& shared,
                                const Vor::tarvio::FaceGroup* group,
                                Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& front,
                                Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& back);
+// The same over several sets of shared vertices, whose arrays follow one another in the
+// listed order (each set's indices moved past the vertices of the sets before it).
+void BuildSlicedSideGeometries(const std::vector<const SharedFaceVertices*>& parts,
+                               const Vor::tarvio::FaceGroup* group,
+                               Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& front,
+                               Vor::Core::vlSmartPointer<Vor::Sg::vlGeometry>& back);
+
+// The faces of one slice of a large face group's geometry: enough that a slice's work
+// outweighs starting a thread for it, few enough that a large model keeps every processor
+// busy.
+inline constexpr uint32_t kBulkSliceFaces = 65536;
+
+// A large face group's bulk geometry made in slices of consecutive faces, each with its
+// vertex sharing of its own: the slices are made apart, on any threads (one slice per call,
+// distinct slices at once), while nothing changes the model; the group then adopts them on
+// the thread that owns the scene graph, the slices' arrays one after another in face order.
+// So the triangles are the same ones in the same order as when made in one piece; a vertex
+// that two slices both use is kept once in each, so a seam repeats at most the row of
+// vertices the neighbouring faces share. The slicing depends on the face count only, so
+// every machine makes the same arrays. The face list must outlive the object.
+class BulkGeometrySlices
+{
+public:
+    BulkGeometrySlices(const Vor::tarvio::FaceList* list, uint32_t sliceFaces = kBulkSliceFaces);
+    ~BulkGeometrySlices();
+    BulkGeometrySlices(const BulkGeometrySlices&) = delete;
+    BulkGeometrySlices& operator=(const BulkGeometrySlices&) = delete;
+
+    size_t GetSliceCount() const { return m_slices.size(); }
+    // The shared vertices of the slice's faces (nothing past the last slice). Throws
+    // std::bad_alloc, after which the object can only be destroyed.
+    void MakeSlice(size_t index);
+    // Both sides' geometry nodes over the slices (any slice not made yet is made first), set
+    // as the group's bulk geometry; the slices' records are freed.
+    void Adopt(Vor::tarvio::FaceGroup* group);
+
+private:
+    const Vor::tarvio::FaceList* m_list;
+    size_t m_sliceFaces;
+    std::vector<std::unique_ptr<SharedFaceVertices>> m_slices;
+};
 
 // The group's triangles, one geometry node per side over the group's distinct vertices
-// (nothing for a null group or one without list).
-void BuildFaceGroupBulkGeometry(Vor::tarvio::FaceGroup* group);
+// (nothing for a null group or one without list). Groups of more faces than a slice are
+// made slice by slice on the processors the process may use; the triangles are the same and
+// in the same order whatever the slice size, a vertex shared across a seam is listed once in
+// each slice.
+void BuildFaceGroupBulkGeometry(Vor::tarvio::FaceGroup* group,
+                                uint32_t sliceFaces = kBulkSliceFaces);
 // The group's triangles in spatial clusters: per side a group of one geometry node per
 // cluster that received faces. Component bounds set the slab thickness, model bounds the
 // cell size of the grids.

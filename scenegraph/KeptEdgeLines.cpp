@@ -149,6 +149,13 @@ KeptEdgeLines::ProfileKind KeptEdgeLines::ClassifyProfile(const CEdge* edge)
     return ProfileKind::kTested;
 }
 
+std::unique_ptr<KeptEdgeLines> KeptEdgeLines::Classified(const Vor::tarvio::EdgeList& list)
+{
+    auto made = std::make_unique<KeptEdgeLines>();
+    made->Classify(list);
+    return made;
+}
+
 KeptEdgeLines* KeptEdgeLines::Get(Vor::tarvio::EdgeGroup* group,
                                   const orlend::appearance::CRenderingOptions& options)
 {
@@ -159,8 +166,7 @@ KeptEdgeLines* KeptEdgeLines::Get(Vor::tarvio::EdgeGroup* group,
     auto* kept = dynamic_cast<KeptEdgeLines*>(group->getKept());
     if (kept == nullptr)
     {
-        auto made = std::make_unique<KeptEdgeLines>();
-        made->Classify(*group->getEdgeList());
+        std::unique_ptr<KeptEdgeLines> made = Classified(*group->getEdgeList());
         kept = made.get();
         group->setKept(std::move(made));
     }

@@ -27,6 +27,7 @@
 #include "velmoraext/LineNodes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Vor::Sg
@@ -65,6 +66,12 @@ public:
     static bool CanKeep(const orlend::appearance::CRenderingOptions& options);
     static Signature SignatureOf(const orlend::appearance::CRenderingOptions& options);
     static ProfileKind ClassifyProfile(const orlend::model::CEdge* edge);
+
+    // The option-independent part of a group's kept lines (each edge's record and the planes
+    // of its in-plane edges), made from the list on any thread while nothing changes the
+    // model; the group takes it with setKept on the scene graph's thread, and Get then adds
+    // the buckets for the options.
+    static std::unique_ptr<KeptEdgeLines> Classified(const Vor::tarvio::EdgeList& list);
 
     // The group's kept lines, made (or made again for changed options) when needed; null when
     // the group has no edge list.

@@ -19,6 +19,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "render/SceneGraphStages.h"
 #include "render/ViewPartTrace.h"
+#include "scenegraph/GeometryPreparation.h"
 #include "scenegraph/RenderPasses.h"
 #include "scenegraph/Shaders.h"
 #include "scenegraph/detail/EngineNodes.h"
@@ -171,17 +172,21 @@ void SceneContext::BuildPassTree()
         AppendPass<ConfigureDrawEdgesPass>(m_root, modelRoot, factory, settings);
 }
 
-void SceneContext::UpdateGraph()
+bool SceneContext::UpdateGraph()
 {
+    bool built = false;
     if (m_root.isNull())
     {
         BuildRoot();
+        built = true;
     }
-    if (m_modelGraph.Update() && !m_boundsMaker.isNull())
+    const bool changed = m_modelGraph.Update();
+    if (changed && !m_boundsMaker.isNull())
     {
         m_root->setBound(nullptr);
         Vor::Sg::vlBoundingBoxesMaker::apply(m_root);
     }
+    return built || changed;
 }
 
 void SceneContext::UpdatePassEnables()
@@ -244,11 +249,17 @@ Vor::Sg::VL_TRAVERSAL_RETURN SceneContext::Traverse(Vor::Sg::vlCommonTraversal* 
     Vor::Sg::vlAttrStackManager* stacks = traversal->getAttrStackManager();
     Vor::Gfx::vlCapabilityManager* capabilities =
         stacks != nullptr ? stacks->getCapabilityManager() : nullptr;
-    UpdateGraph();
+    const bool graphChanged = UpdateGraph();
     m_attributePool.BeginFrame(m_model, capabilities);
     m_passSettings.model = m_model;
     m_passSettings.options = m_options;
     m_passSettings.frameFlags = m_frameFlags;
+    if (graphChanged)
+    {
+        // The new groups' geometry on every processor, before the draw would make it one
+        // group after another.
+        PrepareGroupGeometry(m_modelGraph.GetModelRoot(), m_options, m_frameFlags);
+    }
     m_passSettings.levelOfDetailSize = m_levelOfDetailSize;
     ++m_passSettings.frameCounter;
     m_passSettings.ResetBox();

@@ -99,8 +99,9 @@ public:
     void BuildRoot();
     void BuildPassTree();
     // Builds the root when there is none, then applies the model graph's changes; bounds
-    // are computed again when anything changed.
-    void UpdateGraph();
+    // are computed again when anything changed. True when the root was built or anything
+    // changed.
+    bool UpdateGraph();
     void UpdatePassEnables();
     void ConfigureSorter(Vor::Sg::vlCommonTraversal* traversal);
 

@@ -24,9 +24,11 @@ using orlend::model::CLoop;
 namespace
 {
 
-// The smooth-normal cache of the component (or definition) that owns the face, made on
-// first use; null for a face outside any component.
-orlend::model::CSmoothNormalCache* SmoothNormalsOf(const CFace* face)
+// The smooth-normal cache of the component (or definition) that owns the face; null for a
+// face outside any component. Faces are tessellated on several threads at once, so the cache
+// is only looked up: a component whose cache was never made answers as a new, empty one
+// would (the scene build makes and fills it before any of its faces are drawn).
+const orlend::model::CSmoothNormalCache* SmoothNormalsOf(const CFace* face)
 {
     CEntity* owner = face->GetOwnerComponent();
     if (owner == nullptr)
@@ -38,8 +40,17 @@ orlend::model::CSmoothNormalCache* SmoothNormalsOf(const CFace* face)
     {
         return nullptr;
     }
-    CComponent* component = dynamic_cast<CComponent*>(owner);
-    return component != nullptr ? component->GetSmoothNormalCache() : nullptr;
+    const CComponent* component = dynamic_cast<const CComponent*>(owner);
+    if (component == nullptr)
+    {
+        return nullptr;
+    }
+    if (const orlend::model::CSmoothNormalCache* cache = component->FindSmoothNormalCache())
+    {
+        return cache;
+    }
+    static const orlend::model::CSmoothNormalCache kNoneMade;
+    return &kNoneMade;
 }
 
 } // namespace

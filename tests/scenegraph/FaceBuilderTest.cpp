@@ -10,6 +10,7 @@
 #include "platform/engine/VLCore/vlSmartPointer.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -374,6 +375,113 @@ TEST(SharedFaceVerticesTest, ARecordMetAgainIsTheOneMadeFirstAndNoBitIsIgnored)
     EXPECT_EQ(shared.GetVertices().size(), kRecords + 2);
     EXPECT_EQ(shared.GetHigh()[1], static_cast<float>((kRecords - 1) / 317));
 }
+
+// Every drawn vertex of a side's node, in drawing order, as the bits of its position, normal
+// and texture coordinate: what the pixels of the node depend on.
+std::vector<float> DrawnStream(Vor::Sg::vlGeometry* node)
+{
+    std::vector<float> stream;
+    const unsigned count = DrawnVertexCountOf(node);
+    Vor::Gfx::vlVertexArray* array = node->getGeometryAttr(0)->getVertexArray();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const unsigned v = DrawnVertexOf(node, i);
+        vlVec3f position;
+        vlVec3f normal;
+        Vor::Math::vlVec4f texture;
+        array->getPosition(v, position);
+        array->getNormal(v, normal);
+        array->getTextureCoord(0, v, texture);
+        stream.insert(stream.end(), {position[0], position[1], position[2], normal[0], normal[1],
+                                     normal[2], texture[0], texture[1], texture[2], texture[3]});
+    }
+    return stream;
+}
+
+struct SliceRow
+{
+    const char* name;
+    uint32_t sliceFaces;
+};
+
+const SliceRow kSlices[] = {
+    {"OneFaceASlice", 1}, {"SeamsInsideARow", 5},  {"SeamsAtRowEnds", 8},
+    {"AFewSlices", 23},   {"OneSliceExactly", 66},
+};
+
+class SlicedBulkGeometry : public BuilderTest, public ::testing::WithParamInterface<SliceRow>
+{
+};
+
+// A grid of 8 x 8 quads in rows, with a concave face and a face with a hole after it (the
+// tessellator's faces), made in one piece and in slices: both sides draw the same triangles
+// in the same order, to the bit, and a seam repeats no more than a row of vertices.
+TEST_P(SlicedBulkGeometry, DrawsTheTrianglesOfTheWholeGroupInOrder)
+{
+    constexpr int kSide = 8;
+    std::vector<CFace*> faces;
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            faces.push_back(AddFace({{x * 1.0, y * 1.0, 0.0},
+                                     {x + 1.0, y * 1.0, 0.0},
+                                     {x + 1.0, y + 1.0, 0.0},
+                                     {x * 1.0, y + 1.0, 0.0}}));
+        }
+    }
+    faces.push_back(
+        AddFace({{0, 10, 0}, {4, 10, 0}, {4, 11, 0}, {1, 11, 0}, {1, 14, 0}, {0, 14, 0}}));
+    faces.push_back(AddFace({{6, 10, 0}, {10, 10, 0}, {10, 14, 0}, {6, 14, 0}},
+                            {{{7, 11, 0}, {8, 11, 0}, {8, 12, 0}, {7, 12, 0}}}));
+    const uint32_t faceCount = static_cast<uint32_t>(faces.size());
+    auto build = [&](uint32_t sliceFaces)
+    {
+        FaceBuilder builder(&Root());
+        for (CFace* face : faces)
+        {
+            builder.AddFace(face);
+        }
+        vlSmartPointer<Vor::Sg::vlNode> root = Built(builder);
+        vlSmartPointer<FaceGroup> group = GroupAt(root, 0);
+        EXPECT_EQ(group->getFaceList()->getCount(), faceCount);
+        tarvio::graphics::BuildFaceGroupBulkGeometry(group.get(), sliceFaces);
+        return group;
+    };
+    const vlSmartPointer<FaceGroup> whole = build(faceCount);
+    const vlSmartPointer<FaceGroup> sliced = build(GetParam().sliceFaces);
+    for (const Vor::tarvio::FaceSide side :
+         {Vor::tarvio::FACE_SIDE_FRONT, Vor::tarvio::FACE_SIDE_BACK})
+    {
+        Vor::Sg::vlGeometry* expected = whole->getBulkGeometry(side);
+        Vor::Sg::vlGeometry* actual = sliced->getBulkGeometry(side);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(actual, nullptr);
+        const std::vector<float> want = DrawnStream(expected);
+        const std::vector<float> got = DrawnStream(actual);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)), 0)
+            << "side " << side;
+        EXPECT_EQ(actual->getBound()->getMin(), expected->getBound()->getMin());
+        EXPECT_EQ(actual->getBound()->getMax(), expected->getBound()->getMax());
+        EXPECT_EQ(actual->getGeometryAttr(0)->getPrimitiveCount(),
+                  expected->getGeometryAttr(0)->getPrimitiveCount());
+        const unsigned seams = (faceCount - 1) / GetParam().sliceFaces;
+        EXPECT_GE(VertexCountOf(actual), VertexCountOf(expected));
+        // A seam between rows repeats the row's kSide + 1 vertices; one inside a row steps
+        // down a row there, which adds one more.
+        EXPECT_LE(VertexCountOf(actual), VertexCountOf(expected) + seams * (kSide + 2))
+            << "a seam repeats at most a row of vertices";
+    }
+    EXPECT_EQ(
+        sliced->getBulkGeometry(Vor::tarvio::FACE_SIDE_BACK)->getGeometryAttr(0)->getIndexArray(),
+        sliced->getBulkGeometry(Vor::tarvio::FACE_SIDE_FRONT)->getGeometryAttr(0)->getIndexArray())
+        << "one index array for both sides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SlicedBulkGeometry, ::testing::ValuesIn(kSlices),
+                         [](const ::testing::TestParamInfo<SliceRow>& row)
+                         { return std::string(row.param.name); });
 
 } // namespace
 } // namespace scenegraph_tests

@@ -1,0 +1,35 @@
+#pragma once
+
+// The geometry a frame's first draw would make group by group, made before the traversal on
+// every processor the process may use: each face group's bulk triangles (a large group in
+// slices, see BulkGeometrySlices) and each edge group's kept lines (their option-independent
+// part), all side by side. The draw then finds them made and makes nothing; what it would
+// have made is made exactly so, so the frame draws the same pixels.
+//
+// Only what the frame would make is made: face groups that its options and flags draw as
+// bulk geometry (not hidden, not on a hidden layer, no sorted transparency), edge groups
+// that its edge shader keeps lines of. Called on the scene graph's thread while nothing
+// changes the model; the model's faces and edges are only read on the other threads.
+
+#include <cstdint>
+
+namespace orlend::appearance
+{
+class CRenderingOptions;
+}
+
+namespace Vor::Sg
+{
+class vlNode;
+}
+
+namespace tarvio::graphics
+{
+
+// The face and edge groups below the node, each node visited once however often the graph
+// places it. Throws std::bad_alloc, leaving any group without its geometry (the draw makes
+// it as before).
+void PrepareGroupGeometry(Vor::Sg::vlNode* root,
+                          const orlend::appearance::CRenderingOptions* options, int32_t frameFlags);
+
+} // namespace tarvio::graphics
