@@ -21,6 +21,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/EngineConversions.h"
+#include "scenegraph/FrameFlags.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/ShaderTests.h"
 #include "scenegraph/detail/ShaderLists.h"
@@ -51,8 +52,7 @@ using Vor::Sg::vlCommonTraversal;
 namespace
 {
 
-// Detail bit of face shadows, and the entity flags of a selected and a locked instance.
-constexpr int32_t kFaceShadowsBit = 0x40;
+// The entity flags of a selected and a locked instance.
 constexpr uint32_t kSelectedFlag = 0x40;
 constexpr uint32_t kLockedFlag = 0x20;
 // The shadow pass value of the lit pass of the stencil shadows.

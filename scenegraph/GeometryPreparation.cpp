@@ -5,6 +5,7 @@
 #include "model/CLayer.h"
 #include "platform/engine/VLSg/vlNode.h"
 #include "scenegraph/FaceBuilder.h"
+#include "scenegraph/FrameFlags.h"
 #include "scenegraph/KeptEdgeLines.h"
 #include "velmoraext/FaceNodes.h"
 #include "velmoraext/LineNodes.h"
@@ -22,12 +23,6 @@ using orlend::appearance::CRenderingOptions;
 namespace
 {
 
-// The frame flags of the draw's sorted transparency and of edge effects, and the effects
-// that choose the fancy edge shader (the frame flags and options the passes test).
-constexpr int32_t kSortedTransparencyBit = 0x100;
-constexpr int32_t kEdgeEffectsBit = 0x80;
-constexpr int32_t kAllEdgeEffects = 0x3F;
-
 bool LayerShown(const orlend::model::CLayer* layer)
 {
     // A group without a layer of its own takes the placement's, known only while drawing:
@@ -40,7 +35,7 @@ bool LayerShown(const orlend::model::CLayer* layer)
 bool DrawsBulkFaces(const Vor::tarvio::FaceGroup& group, const CRenderingOptions& options,
                     int32_t frameFlags)
 {
-    if (options.GetRenderMode() == 0 ||
+    if (options.GetRenderMode() == orlend::appearance::kRenderWireframe ||
         ((frameFlags & kSortedTransparencyBit) != 0 && options.GetTransparencySort() == 1))
     {
         return false;
@@ -53,7 +48,8 @@ bool DrawsBulkFaces(const Vor::tarvio::FaceGroup& group, const CRenderingOptions
 bool KeepsEdgeLines(const Vor::tarvio::EdgeGroup& group, const CRenderingOptions& options,
                     int32_t frameFlags)
 {
-    if ((frameFlags & kEdgeEffectsBit) == 0 || !options.HasEdgeEffect(kAllEdgeEffects) ||
+    if ((frameFlags & kEdgeEffectsBit) == 0 ||
+        !options.HasEdgeEffect(orlend::appearance::kAllEdgeEffects) ||
         !KeptEdgeLines::CanKeep(options))
     {
         return false;

@@ -12,6 +12,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "scenegraph/AttributePool.h"
 #include "scenegraph/FaceBuilder.h"
+#include "scenegraph/FrameFlags.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/ShaderTests.h"
 #include "scenegraph/detail/ShaderLists.h"
@@ -40,9 +41,6 @@ using Vor::tarvio::MaterialAttr;
 namespace
 {
 
-// Detail bits: textures, and depth-sorted transparency.
-constexpr int32_t kTexturesBit = 0x02;
-constexpr int32_t kSortedTransparencyBit = 0x100;
 // The shadow pass value of the lit pass of the stencil shadows.
 constexpr int32_t kLitShadowPass = 2;
 // Polygon offsets of the pool: faces pushed back, pictures pushed back or pulled forward.

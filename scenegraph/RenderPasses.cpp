@@ -3,6 +3,7 @@
 #include "appearance/CRenderingOptions.h"
 #include "platform/engine/VLSg/vlSorter.h"
 #include "platform/engine/VLSg/vlTraversal.h"
+#include "scenegraph/FrameFlags.h"
 #include "scenegraph/PassSettings.h"
 #include "scenegraph/ShaderFactory.h"
 #include "scenegraph/Shaders.h"
@@ -190,7 +191,7 @@ Vor::tarvio::EdgeShader* ConfigureDrawEdgesPass::ChooseEdgeShader()
 {
     const orlend::appearance::CRenderingOptions* options =
         m_settings != nullptr ? m_settings->options : nullptr;
-    const bool effects = m_settings != nullptr && (m_settings->frameFlags & 0x80) != 0;
+    const bool effects = m_settings != nullptr && (m_settings->frameFlags & kEdgeEffectsBit) != 0;
     if (effects && options != nullptr &&
         (options->HasEdgeEffect(orlend::appearance::kAllEdgeEffects) ||
          options->GetEdgeColorMode() == orlend::appearance::kEdgeColorByAxis))

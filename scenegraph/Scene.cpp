@@ -19,6 +19,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "render/SceneGraphStages.h"
 #include "render/ViewPartTrace.h"
+#include "scenegraph/FrameFlags.h"
 #include "scenegraph/GeometryPreparation.h"
 #include "scenegraph/RenderPasses.h"
 #include "scenegraph/Shaders.h"
@@ -40,8 +41,6 @@ using Vor::Core::vlSmartPointer;
 namespace
 {
 
-// The detail bit of sorted transparency.
-constexpr int32_t kSortedTransparencyBit = 0x100;
 // Sorter modes: transparent packages as they come (1), sorted by depth (4), back-edge
 // packages (16).
 constexpr uint32_t kSorterUnsorted = 1;
