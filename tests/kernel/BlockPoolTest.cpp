@@ -278,8 +278,15 @@ TEST(BlockPool, APoolWhoseBlocksAreAllFreedGivesBackItsChunks)
     EXPECT_TRUE(IsResident(first));
 
     pool.ReleaseFreeChunks();
+    // The chunk prepared ahead goes back only once its thread has touched its pages: ask until
+    // it has, so that asking again below finds nothing more.
+    for (int wait = 0; wait < 500 && pool.GetUsage().reservedBytes != 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pool.ReleaseFreeChunks();
+    }
     const BlockPool::Usage usage = pool.GetUsage();
-    // Every chunk blocks were cut from, and the one prepared ahead once it is ready.
+    // Every chunk blocks were cut from, and the one prepared ahead.
     EXPECT_GE(usage.releasedBytes, chunks.size() * BlockPool::kChunkBytes);
     EXPECT_LE(usage.reservedBytes, BlockPool::kChunkBytes);
     EXPECT_EQ(usage.reservedBytes + usage.releasedBytes, reserved);
