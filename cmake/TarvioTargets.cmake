@@ -300,10 +300,18 @@ set(TARVIO_UNITY_SKIP
 )
 
 # Optimisation of the test executables' own sources in the optimised build types. Most of a
-# test source's compile time goes to optimising the code GoogleTest's macros expand to; -O1
-# keeps the tests fast to run at three quarters of the compile time of -O2. Empty keeps the
-# build type's level.
-set(TARVIO_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test executables' sources")
+# test source's compile time goes to optimising the code GoogleTest's macros expand to; -Og
+# keeps the few loops of the tests themselves fast (the work they check is in the optimised
+# libraries) at less compile time than -O1, which takes three quarters of the time of -O2.
+# -O0 is no cheaper: nothing is inlined, so every helper of GoogleTest and the templates is
+# compiled out. Empty keeps the build type's level.
+set(TARVIO_TEST_OPTIMIZATION -Og CACHE STRING "Optimisation of the test executables' sources")
+# A test batch grows to several hundred megabytes of compiler memory, and GCC collects its
+# garbage each time the heap has grown past its threshold (by default an eighth of the
+# memory, at most 128 MB): a tenth of a batch's time. The tests' sources raise the
+# threshold, so a batch is collected once or never; a batch then takes a third more memory
+# (the largest about 1.5 GB).
+set(TARVIO_TEST_GC_FLAGS "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=2097152>")
 
 # The precompiled headers the test executables share, GoogleTest and the standard headers:
 # one with the flags of the tests of the model kernel, one with those of the others. Each is
@@ -322,6 +330,7 @@ function(tarvio_test_optimization target)
     if(TARVIO_TEST_OPTIMIZATION AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
         target_compile_options(${target} PRIVATE ${TARVIO_TEST_OPTIMIZATION})
     endif()
+    target_compile_options(${target} PRIVATE ${TARVIO_TEST_GC_FLAGS})
 endfunction()
 
 # tarvio_test_shared_headers()
