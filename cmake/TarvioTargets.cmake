@@ -218,6 +218,8 @@ set(TARVIO_UNITY_LIBRARY_SKIP
 )
 set(TARVIO_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources compiled together in one batch")
 set(TARVIO_UNITY_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/unity_batch_compile.py)
+# The shell launcher in front of it, which hands it only the compiles that fail.
+set(TARVIO_UNITY_SHELL_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/unity_batch_launch.sh)
 if(TARVIO_UNITY_TESTS OR TARVIO_UNITY_LIBRARIES)
     # The system interpreter first: it starts faster than a version manager's shim.
     find_program(TARVIO_PYTHON3 python3 HINTS /usr/bin)
@@ -241,7 +243,7 @@ function(tarvio_unity_batches target)
             set(launcher)
         endif()
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-            "${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
+            "sh;${TARVIO_UNITY_SHELL_LAUNCHER};${TARVIO_PYTHON3};${TARVIO_UNITY_LAUNCHER};${launcher}")
     endif()
 endfunction()
 set(TARVIO_UNITY_SKIP
