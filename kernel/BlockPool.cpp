@@ -27,6 +27,14 @@ constexpr size_t kChunkBytes = BlockPool::kChunkBytes;
 constexpr size_t kPageBytes = size_t{1} << 12;
 // A pool that has taken this many chunks prepares its next one ahead.
 constexpr size_t kChunksBeforeSpare = 2;
+// The size of a huge page, to which every chunk is aligned.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+// A pool's first chunk is in small pages for its first huge page's worth of blocks, so that a
+// small model holds no whole huge page per pool; a pool that cuts past that is filling a
+// large model: the rest of its first chunk is asked for huge pages, and once half of it is
+// cut, the next chunk is prepared ahead, so that the reader does not make that one present
+// itself.
+constexpr size_t kFirstChunkSpareBytes = kChunkBytes / 2;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
 // Freed blocks move between a thread and its pool in batches of this many: a thread keeps
@@ -125,8 +133,9 @@ void* MapChunk()
 // Asks for huge pages for a chunk (aligned to 2 MB, as every chunk is): their first touch costs
 // far less than that of 512 small pages. Where the kernel says no (huge pages off, or an old
 // kernel), the chunk stays in small pages. Only chunks a pool takes while it holds one already
-// are asked for, so that a small model's pools, which touch a few runs of one chunk each, do
-// not hold a whole huge page per run.
+// are asked for whole, so that a small model's pools, which touch a few runs of one chunk each,
+// do not hold a whole huge page per run; a pool's first chunk is asked for beyond its first
+// huge page once its blocks reach there.
 void AdviseHugePages(void* chunk)
 {
     ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
@@ -150,6 +159,9 @@ struct ChunkRecord
 {
     char* base = nullptr;
     size_t carvedBlocks = 0;
+    // Whether the chunk's pages beyond its first huge page were asked for huge pages (every
+    // chunk but a pool's first is asked for whole when it is taken).
+    bool hugeRest = false;
 };
 
 // The part of a pool that all threads share, behind its lock.
@@ -214,7 +226,7 @@ struct BlockPoolShared
             RegisterChunk(memory, pool);
             reservedBytes += kChunkBytes;
         }
-        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0});
+        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0, !chunks.empty()});
         if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
         {
             PrepareSpare();
@@ -302,7 +314,24 @@ struct BlockPoolShared
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;
-        chunks.back().carvedBlocks += runBlocks;
+        ChunkRecord& record = chunks.back();
+        record.carvedBlocks += runBlocks;
+        if (chunks.size() == 1)
+        {
+            const size_t carvedBytes = static_cast<size_t>(run.end - record.base);
+            if (!record.hugeRest && carvedBytes > kHugePageBytes)
+            {
+                // Pages not touched yet: the run's part beyond the first huge page is made
+                // present below in a huge page.
+                ::madvise(record.base + kHugePageBytes, kChunkBytes - kHugePageBytes,
+                          MADV_HUGEPAGE);
+                record.hugeRest = true;
+            }
+            if (spare == nullptr && carvedBytes >= kFirstChunkSpareBytes)
+            {
+                PrepareSpare();
+            }
+        }
         PopulatePages(run.next, run.end);
         return run;
     }
