@@ -822,6 +822,22 @@ void BlockPool::ReleaseAllFreeChunks()
     }
 }
 
+void AdviseHugePagesWithin(const void* data, size_t bytes)
+{
+    constexpr size_t kLeastBytes = 2 * kHugePageBytes;
+    if (data == nullptr || bytes < kLeastBytes)
+    {
+        return;
+    }
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const uintptr_t end = (start + bytes) / kHugePageBytes * kHugePageBytes;
+    if (end > first)
+    {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
+
 void* AllocateFromPool(BlockPool& pool, size_t size)
 {
     if (size == pool.GetObjectSize() && BlockPool::IsPoolingOn())
