@@ -29,11 +29,10 @@ constexpr size_t kPageBytes = size_t{1} << 12;
 constexpr size_t kChunksBeforeSpare = 2;
 // The size of a huge page, to which every chunk is aligned.
 constexpr size_t kHugePageBytes = size_t{2} << 20;
-// A pool's first chunk is in small pages for its first huge page's worth of blocks, so that a
-// small model holds no whole huge page per pool; a pool that cuts past that is filling a
-// large model: the rest of its first chunk is asked for huge pages, and once half of it is
-// cut, the next chunk is prepared ahead, so that the reader does not make that one present
-// itself.
+// A pool's first run is in small pages, so that a small model holds no whole huge page per
+// pool; a pool that needs a second run is filling a larger model: the rest of its first chunk
+// is in huge pages, and once half of it is cut, the next chunk is prepared ahead, so that the
+// reader does not make that one present itself.
 constexpr size_t kFirstChunkSpareBytes = kChunkBytes / 2;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
@@ -135,7 +134,7 @@ void* MapChunk()
 // kernel), the chunk stays in small pages. Only chunks a pool takes while it holds one already
 // are asked for whole, so that a small model's pools, which touch a few runs of one chunk each,
 // do not hold a whole huge page per run; a pool's first chunk is asked for beyond its first
-// huge page once its blocks reach there.
+// huge page once it needs a second run.
 void AdviseHugePages(void* chunk)
 {
     ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
@@ -199,10 +198,13 @@ struct BlockPoolShared
     void* TakeChunk()
     {
         void* memory = nullptr;
+        // The spare is in huge pages and present whole.
+        bool hugeWhole = !chunks.empty();
         if (spare != nullptr && spareReady.load(std::memory_order_acquire))
         {
             memory = spare;
             spare = nullptr;
+            hugeWhole = true;
         }
         else if (!released.empty())
         {
@@ -226,7 +228,7 @@ struct BlockPoolShared
             RegisterChunk(memory, pool);
             reservedBytes += kChunkBytes;
         }
-        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0, !chunks.empty()});
+        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0, hugeWhole});
         if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
         {
             PrepareSpare();
@@ -306,6 +308,10 @@ struct BlockPoolShared
         }
         const size_t runBlocks = std::max<size_t>(kRunBytes / blockSize, 1);
         const size_t runBytes = runBlocks * blockSize;
+        if (chunks.size() == 1)
+        {
+            SkipToHugePages(chunks.back(), blockSize);
+        }
         if (chunks.empty() || static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
             void* memory = TakeChunk();
@@ -316,24 +322,37 @@ struct BlockPoolShared
         chunk.next += runBytes;
         ChunkRecord& record = chunks.back();
         record.carvedBlocks += runBlocks;
-        if (chunks.size() == 1)
+        if (chunks.size() == 1 && spare == nullptr &&
+            static_cast<size_t>(run.end - record.base) >= kFirstChunkSpareBytes)
         {
-            const size_t carvedBytes = static_cast<size_t>(run.end - record.base);
-            if (!record.hugeRest && carvedBytes > kHugePageBytes)
-            {
-                // Pages not touched yet: the run's part beyond the first huge page is made
-                // present below in a huge page.
-                ::madvise(record.base + kHugePageBytes, kChunkBytes - kHugePageBytes,
-                          MADV_HUGEPAGE);
-                record.hugeRest = true;
-            }
-            if (spare == nullptr && carvedBytes >= kFirstChunkSpareBytes)
-            {
-                PrepareSpare();
-            }
+            PrepareSpare();
         }
         PopulatePages(run.next, run.end);
         return run;
+    }
+
+    // A pool's first chunk gives its first run in small pages. A second run means a model
+    // larger than a run: it starts at the chunk's second huge page (the first block boundary
+    // there), and the rest of the chunk is asked for huge pages, so that it is made present a
+    // huge page at a time. The blocks skipped over are never cut and their pages never
+    // touched, so they cost no memory. Only the chunk being cut moves on; one kept after
+    // others were given back is not cut further.
+    void SkipToHugePages(ChunkRecord& record, size_t blockSize)
+    {
+        if (record.hugeRest || record.carvedBlocks == 0 || chunk.next < record.base ||
+            chunk.next > record.base + kChunkBytes)
+        {
+            return;
+        }
+        record.hugeRest = true;
+        const size_t skipTo = (kHugePageBytes + blockSize - 1) / blockSize * blockSize;
+        char* const start = record.base + skipTo;
+        if (start >= chunk.end)
+        {
+            return;
+        }
+        chunk.next = std::max(chunk.next, start);
+        ::madvise(record.base + kHugePageBytes, kChunkBytes - kHugePageBytes, MADV_HUGEPAGE);
     }
 
     // Gives the memory of every chunk whose blocks are all free here (in the shared lists or
