@@ -17,18 +17,20 @@ namespace
 // The definitions that the component's own instances place, in entity order.
 std::vector<CComponentDefinition*> PlacedDefinitions(CComponent& component)
 {
+    // A walk of the set itself: a copy of a large model's list would cost more than the walk.
     std::vector<CComponentDefinition*> placed;
-    for (CDrawingElement* element : component.GetEntitySet().Items())
-    {
-        if (element != nullptr && CInstancePath::IsInstanceType(element->GetEntityType()))
+    component.GetEntitySet().ForEach(
+        [&](CDrawingElement* element)
         {
-            auto* instance = static_cast<CComponentInstance*>(element);
-            if (CComponentDefinition* definition = instance->GetDefinition())
+            if (CInstancePath::IsInstanceType(element->GetEntityType()))
             {
-                placed.push_back(definition);
+                auto* instance = static_cast<CComponentInstance*>(element);
+                if (CComponentDefinition* definition = instance->GetDefinition())
+                {
+                    placed.push_back(definition);
+                }
             }
-        }
-    }
+        });
     return placed;
 }
 
@@ -93,26 +95,63 @@ Value FoldPlacements(CComponent& component, Add add, Finish finish)
 }
 } // namespace
 
-int32_t CountComponentNesting(CComponent& component)
+namespace
+{
+// Both counts of a component, or of a definition as its instances see it.
+struct PlacementCounts
+{
+    int32_t nesting = 0;
+    uint64_t instances = 0;
+};
+
+PlacementCounts AddPlacement(PlacementCounts sum, PlacementCounts inside)
 {
     // A definition's levels are one more than the deepest of those it places.
-    return FoldPlacements<int32_t>(
-        component, [](int32_t deepest, int32_t levels) { return std::max(deepest, levels); },
-        [](int32_t below) { return below + 1; });
+    sum.nesting = std::max(sum.nesting, inside.nesting);
+    // Each instance counts itself and, once more for each time it is placed, the instances
+    // inside its definition; the sums stop at kMaxCountedInstances.
+    const uint64_t placed = std::min(inside.instances, kMaxCountedInstances - 1) + 1;
+    sum.instances = sum.instances >= kMaxCountedInstances - placed ? kMaxCountedInstances
+                                                                   : sum.instances + placed;
+    return sum;
+}
+
+PlacementCounts FinishDefinition(PlacementCounts below)
+{
+    below.nesting += 1;
+    return below;
+}
+
+// One walk for both counts: the walk visits every entity of every placed definition, which
+// for a large model is the cost, whatever the counts.
+PlacementCounts CountPlacements(CComponent& component)
+{
+    return FoldPlacements<PlacementCounts>(component, AddPlacement, FinishDefinition);
+}
+} // namespace
+
+int32_t CountComponentNesting(CComponent& component)
+{
+    return CountPlacements(component).nesting;
 }
 
 uint64_t CountComponentInstances(CComponent& component)
 {
-    // Each instance counts itself and, once more for each time it is placed, the instances
-    // inside its definition; the sums stop at kMaxCountedInstances.
-    return FoldPlacements<uint64_t>(
-        component,
-        [](uint64_t sum, uint64_t inside)
-        {
-            const uint64_t placed = std::min(inside, kMaxCountedInstances - 1) + 1;
-            return sum >= kMaxCountedInstances - placed ? kMaxCountedInstances : sum + placed;
-        },
-        [](uint64_t inside) { return inside; });
+    return CountPlacements(component).instances;
+}
+
+ComponentPlacementLimit CheckComponentPlacements(CComponent& component)
+{
+    const PlacementCounts counts = CountPlacements(component);
+    if (counts.nesting > kMaxComponentNesting)
+    {
+        return ComponentPlacementLimit::kNestedTooDeep;
+    }
+    if (counts.instances > kMaxComponentInstances)
+    {
+        return ComponentPlacementLimit::kTooManyInstances;
+    }
+    return ComponentPlacementLimit::kWithinLimits;
 }
 
 } // namespace orlend::model

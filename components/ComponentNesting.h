@@ -40,4 +40,13 @@ inline constexpr uint64_t kMaxCountedInstances = std::numeric_limits<uint64_t>::
 // many the paths; an instance that closes a cycle (a damaged model) adds nothing.
 uint64_t CountComponentInstances(CComponent& component);
 
+// Which limit the component's placements pass, nesting first: both counts from one walk.
+enum class ComponentPlacementLimit
+{
+    kWithinLimits,
+    kNestedTooDeep,
+    kTooManyInstances,
+};
+ComponentPlacementLimit CheckComponentPlacements(CComponent& component);
+
 } // namespace orlend::model

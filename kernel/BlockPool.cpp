@@ -27,6 +27,13 @@ constexpr size_t kChunkBytes = BlockPool::kChunkBytes;
 constexpr size_t kPageBytes = size_t{1} << 12;
 // A pool that has taken this many chunks prepares its next one ahead.
 constexpr size_t kChunksBeforeSpare = 2;
+// The size of a huge page, to which every chunk is aligned.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+// A pool's first run is in small pages, so that a small model holds no whole huge page per
+// pool; a pool that needs a second run is filling a larger model: the rest of its first chunk
+// is in huge pages, and once half of it is cut, the next chunk is prepared ahead, so that the
+// reader does not make that one present itself.
+constexpr size_t kFirstChunkSpareBytes = kChunkBytes / 2;
 // A thread takes fresh memory from its pool in runs of this size.
 constexpr size_t kRunBytes = size_t{256} << 10;
 // Freed blocks move between a thread and its pool in batches of this many: a thread keeps
@@ -125,8 +132,9 @@ void* MapChunk()
 // Asks for huge pages for a chunk (aligned to 2 MB, as every chunk is): their first touch costs
 // far less than that of 512 small pages. Where the kernel says no (huge pages off, or an old
 // kernel), the chunk stays in small pages. Only chunks a pool takes while it holds one already
-// are asked for, so that a small model's pools, which touch a few runs of one chunk each, do
-// not hold a whole huge page per run.
+// are asked for whole, so that a small model's pools, which touch a few runs of one chunk each,
+// do not hold a whole huge page per run; a pool's first chunk is asked for beyond its first
+// huge page once it needs a second run.
 void AdviseHugePages(void* chunk)
 {
     ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
@@ -150,6 +158,9 @@ struct ChunkRecord
 {
     char* base = nullptr;
     size_t carvedBlocks = 0;
+    // Whether the chunk's pages beyond its first huge page were asked for huge pages (every
+    // chunk but a pool's first is asked for whole when it is taken).
+    bool hugeRest = false;
 };
 
 // The part of a pool that all threads share, behind its lock.
@@ -187,10 +198,13 @@ struct BlockPoolShared
     void* TakeChunk()
     {
         void* memory = nullptr;
+        // The spare is in huge pages and present whole.
+        bool hugeWhole = !chunks.empty();
         if (spare != nullptr && spareReady.load(std::memory_order_acquire))
         {
             memory = spare;
             spare = nullptr;
+            hugeWhole = true;
         }
         else if (!released.empty())
         {
@@ -214,7 +228,7 @@ struct BlockPoolShared
             RegisterChunk(memory, pool);
             reservedBytes += kChunkBytes;
         }
-        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0});
+        chunks.push_back(ChunkRecord{static_cast<char*>(memory), 0, hugeWhole});
         if (spare == nullptr && chunks.size() >= kChunksBeforeSpare)
         {
             PrepareSpare();
@@ -294,6 +308,10 @@ struct BlockPoolShared
         }
         const size_t runBlocks = std::max<size_t>(kRunBytes / blockSize, 1);
         const size_t runBytes = runBlocks * blockSize;
+        if (chunks.size() == 1)
+        {
+            SkipToHugePages(chunks.back(), blockSize);
+        }
         if (chunks.empty() || static_cast<size_t>(chunk.end - chunk.next) < runBytes)
         {
             void* memory = TakeChunk();
@@ -302,9 +320,39 @@ struct BlockPoolShared
         }
         Run run{chunk.next, chunk.next + runBytes};
         chunk.next += runBytes;
-        chunks.back().carvedBlocks += runBlocks;
+        ChunkRecord& record = chunks.back();
+        record.carvedBlocks += runBlocks;
+        if (chunks.size() == 1 && spare == nullptr &&
+            static_cast<size_t>(run.end - record.base) >= kFirstChunkSpareBytes)
+        {
+            PrepareSpare();
+        }
         PopulatePages(run.next, run.end);
         return run;
+    }
+
+    // A pool's first chunk gives its first run in small pages. A second run means a model
+    // larger than a run: it starts at the chunk's second huge page (the first block boundary
+    // there), and the rest of the chunk is asked for huge pages, so that it is made present a
+    // huge page at a time. The blocks skipped over are never cut and their pages never
+    // touched, so they cost no memory. Only the chunk being cut moves on; one kept after
+    // others were given back is not cut further.
+    void SkipToHugePages(ChunkRecord& record, size_t blockSize)
+    {
+        if (record.hugeRest || record.carvedBlocks == 0 || chunk.next < record.base ||
+            chunk.next > record.base + kChunkBytes)
+        {
+            return;
+        }
+        record.hugeRest = true;
+        const size_t skipTo = (kHugePageBytes + blockSize - 1) / blockSize * blockSize;
+        char* const start = record.base + skipTo;
+        if (start >= chunk.end)
+        {
+            return;
+        }
+        chunk.next = std::max(chunk.next, start);
+        ::madvise(record.base + kHugePageBytes, kChunkBytes - kHugePageBytes, MADV_HUGEPAGE);
     }
 
     // Gives the memory of every chunk whose blocks are all free here (in the shared lists or
@@ -790,6 +838,22 @@ void BlockPool::ReleaseAllFreeChunks()
     for (uint32_t i = 0; i < pools && i < kMaxPools; ++i)
     {
         ReleasePool(i);
+    }
+}
+
+void AdviseHugePagesWithin(const void* data, size_t bytes)
+{
+    constexpr size_t kLeastBytes = 2 * kHugePageBytes;
+    if (data == nullptr || bytes < kLeastBytes)
+    {
+        return;
+    }
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const uintptr_t end = (start + bytes) / kHugePageBytes * kHugePageBytes;
+    if (end > first)
+    {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     }
 }
 

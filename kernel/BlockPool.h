@@ -81,6 +81,12 @@ private:
     uint32_t m_index;
 };
 
+// Asks for huge pages for the whole huge pages that a large array's bytes cover, so that the
+// first touch of its pages not yet touched costs one fault a huge page instead of 512 (on
+// virtual machines each small page's first touch is dear). Nothing for an array of less than
+// a few huge pages, or where the kernel says no; the array's contents stay as they are.
+void AdviseHugePagesWithin(const void* data, size_t bytes);
+
 // The class-level allocation of a pooled class: objects of exactly the class's size come from
 // its pool, others (a subclass without its own operators) from the global operator new.
 void* AllocateFromPool(BlockPool& pool, size_t size);

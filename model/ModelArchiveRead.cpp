@@ -338,13 +338,16 @@ void ModelFileReader::Read(CTarvioModel& model, mfc::CArchive& archive)
     CComponent* root = model.FindRootComponent();
     if (model.m_loadStatus == CTarvioModel::kLoaded && root != nullptr)
     {
-        if (CountComponentNesting(*root) > kMaxComponentNesting)
+        switch (CheckComponentPlacements(*root))
         {
+        case ComponentPlacementLimit::kNestedTooDeep:
             model.m_loadStatus = CTarvioModel::kNestedTooDeep;
-        }
-        else if (CountComponentInstances(*root) > kMaxComponentInstances)
-        {
+            break;
+        case ComponentPlacementLimit::kTooManyInstances:
             model.m_loadStatus = CTarvioModel::kTooManyInstances;
+            break;
+        case ComponentPlacementLimit::kWithinLimits:
+            break;
         }
     }
 }

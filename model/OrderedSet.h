@@ -6,6 +6,7 @@
 // Entities appended with AppendNew (a reader's, which knows them to be new) reach the index
 // only when a lookup first needs it, in one pass.
 
+#include "kernel/BlockPool.h"
 #include "model/IEntityContainer.h"
 #include "model/SlotIndex.h"
 
@@ -132,8 +133,17 @@ public:
     }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_slots.size()); }
     bool IsWalking() const { return m_depth > 0; }
-    // Room for count entities in the slots; the index makes its room when it grows.
-    void Reserve(size_t count) { m_slots.reserve(count); }
+    // Room for count entities in the slots; the index makes its room when it grows. A large
+    // reader's slots are filled at once, so their memory is asked for in huge pages.
+    void Reserve(size_t count)
+    {
+        const size_t before = m_slots.capacity();
+        m_slots.reserve(count);
+        if (m_slots.capacity() != before)
+        {
+            AdviseHugePagesWithin(m_slots.data(), m_slots.capacity() * sizeof(T));
+        }
+    }
     // The entity in that slot (null for a hole); the slot must be below GetSlotCount.
     T SlotAt(uint32_t slot) const { return m_slots[slot]; }
     // Compacts first, so indices are dense; null when the index is not below the count.
