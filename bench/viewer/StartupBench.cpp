@@ -19,11 +19,16 @@
 // viewer runs from a folder of its own (the program hard-linked, its support files linked)
 // whose support/Tarvio.dat names the port, beside the same folder with the shipped file.
 //
+// The viewer's phases to the first frame of each grid (the start, the load, the scene build
+// and the first draw, with the cores busy in each) follow; with --phases only they are
+// measured, which takes a few seconds.
+//
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
 #include "bench/support/ChildProcess.h"
 #include "bench/support/ChildRun.h"
 #include "bench/support/GridModels.h"
+#include "bench/viewer/PhaseTable.h"
 #include "components/CComponent.h"
 #include "foundation/RegistryAccess.h"
 #include "kernel/CEdge.h"
@@ -392,6 +397,18 @@ bool EnsureF3d()
     return std::system(install) == 0 && std::system("command -v f3d >/dev/null 2>&1") == 0;
 }
 
+// The phase tables of the viewer's first frame of the two grids.
+void PrintViewerPhases(const std::string& folder, const std::string& out)
+{
+    setenv("TARVIO_BENCH_FIRST_FRAME", "1", 1);
+    const std::string viewer = benchsupport::Beside("../bin/tarvio-viewer");
+    benchphases::PrintPhaseTable("viewer, 100 x 100 grid", {viewer, folder + "/grid100.tvo"}, out,
+                                 kRuns);
+    benchphases::PrintPhaseTable("viewer, 708 x 708 grid", {viewer, folder + "/grid708.tvo"}, out,
+                                 kRuns);
+    unsetenv("TARVIO_BENCH_FIRST_FRAME");
+}
+
 } // namespace
 
 // Bytes held in the heap's arenas and in blocks of their own mappings.
@@ -511,6 +528,15 @@ int main(int argc, char** argv)
     }
     std::printf("load average before: %s\n", benchsupport::LoadAverage().c_str());
     const std::string out = folder + "/out.txt";
+    const bool phasesOnly = argc == 2 && std::string(argv[1]) == "--phases";
+    if (phasesOnly)
+    {
+        PrintViewerPhases(folder, out);
+        std::printf("load average after: %s\n", benchsupport::LoadAverage().c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return 0;
+    }
     const Figures anchor =
         Measure("wx GL canvas, one swap", {benchsupport::Beside("wx_first_swap")}, out);
     setenv("TARVIO_BENCH_FIRST_FRAME", "1", 1);
@@ -597,6 +623,7 @@ int main(int argc, char** argv)
         std::printf("ratio viewer 708 x 708 peak / f3d -e peak: %.2f\n",
                     rows[2].peakMB / f3dEdges.peakMB);
     }
+    PrintViewerPhases(folder, out);
     const double perFace = SceneGraphBytesPerFace(708);
     if (perFace > 0)
     {
