@@ -507,6 +507,12 @@ unsigned long CViewerView::GetNativeWindow()
     return GDK_WINDOW_XID(window);
 }
 
+bool CViewerView::IsWindowViewable()
+{
+    GdkWindow* window = m_canvas != nullptr ? m_canvas->GTKGetDrawingWindow() : nullptr;
+    return window == nullptr || gdk_window_is_viewable(window);
+}
+
 void CViewerView::GetClientSize(int& width, int& height)
 {
     width = 0;
