@@ -21,13 +21,15 @@
 //
 // The viewer's phases to the first frame of each grid (the start, the load, the scene build
 // and the first draw, with the cores busy in each) follow; with --phases only they are
-// measured, which takes a few seconds.
+// measured, which takes a few seconds. Then model_to_png at 800 x 600 beside f3d --output at
+// that size on the 708 x 708 grid, in turns; with --export only they are measured.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
 #include "bench/support/ChildProcess.h"
 #include "bench/support/ChildRun.h"
 #include "bench/support/GridModels.h"
+#include "bench/viewer/ModelToPngRows.h"
 #include "bench/viewer/PhaseTable.h"
 #include "components/CComponent.h"
 #include "foundation/RegistryAccess.h"
@@ -528,10 +530,17 @@ int main(int argc, char** argv)
     }
     std::printf("load average before: %s\n", benchsupport::LoadAverage().c_str());
     const std::string out = folder + "/out.txt";
-    const bool phasesOnly = argc == 2 && std::string(argv[1]) == "--phases";
-    if (phasesOnly)
+    const std::string only = argc == 2 ? argv[1] : "";
+    if (only == "--phases" || only == "--export")
     {
-        PrintViewerPhases(folder, out);
+        if (only == "--phases")
+        {
+            PrintViewerPhases(folder, out);
+        }
+        else if (EnsureF3d())
+        {
+            benchexport::PrintModelToPngBesideF3d(large, ply, folder, kRuns);
+        }
         std::printf("load average after: %s\n", benchsupport::LoadAverage().c_str());
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -590,6 +599,7 @@ int main(int argc, char** argv)
                       {"f3d", ply, "--output=" + folder + "/f3d.png", resolution}, out);
         f3dEdges = Measure("f3d -e --output, 708 x 708",
                            {"f3d", ply, "-e", "--output=" + folder + "/f3d.png", resolution}, out);
+        benchexport::PrintModelToPngBesideF3d(large, ply, folder, kRuns);
     }
     else
     {
