@@ -11,8 +11,14 @@ namespace Vor::Gfx
 namespace
 {
 
-// The corner drawn in, in pixels: big enough for every triangle and line to cover pixels.
+// The corner drawn in and cleared, in pixels: big enough for every triangle and line to cover
+// pixels.
 constexpr GLsizei kCornerPixels = 8;
+// The viewport of the draws lies this far inside the corner: the thick lines, centred on the
+// viewport's edges, reach beyond it by half their width, and in a multisampled buffer their
+// samples were seen in the row past the scissor box, which the clear of the corner does not
+// reach.
+constexpr GLint kViewportInset = 2;
 
 // A square of two triangles over the corner, in clip coordinates under identity matrices, and
 // then its normals: the engine hands a face group's positions and normals as two tightly
@@ -93,7 +99,8 @@ bool vlWarmUpFirstFrameDraws()
     // What every draw of the first frame has on: the depth test and write, an alpha test that
     // passes everything, the scissor, culling and the headlight (the first light at its
     // default place, straight ahead of the eye); no blending, no stencil test nor writes.
-    glViewport(0, 0, kCornerPixels, kCornerPixels);
+    glViewport(kViewportInset, kViewportInset, kCornerPixels - 2 * kViewportInset,
+               kCornerPixels - 2 * kViewportInset);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, kCornerPixels, kCornerPixels);
     glEnable(GL_DEPTH_TEST);

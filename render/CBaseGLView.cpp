@@ -169,7 +169,17 @@ void CBaseGLView::WarmUpDrawing()
     if (GetGLContext()->MakeCurrent())
     {
         GLConfigUtils::GLConfigLog(">CBaseGLView::WarmUpDrawing\n");
-        (void)Vor::Gfx::vlWarmUpFirstFrameDraws();
+        const bool drawn = Vor::Gfx::vlWarmUpFirstFrameDraws();
+        // The swap of a multisampled window resolves its samples into the colour buffer
+        // shown, a draw of the driver's own whose code is compiled at the first swap. A
+        // window that is not mapped shows nothing of a swap, and every frame clears all of
+        // its back buffer before drawing, so a swap now takes that compile off the first
+        // frame.
+        if (drawn && GetGLContext()->GetSampleCount() > 1 && m_window != nullptr &&
+            !m_window->IsWindowViewable())
+        {
+            GetGLContext()->SwapBuffers();
+        }
     }
 }
 

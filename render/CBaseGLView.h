@@ -44,6 +44,9 @@ public:
     virtual HWND GetWindowHandle() = 0;
     virtual unsigned long GetNativeWindow() = 0;
     virtual void GetClientSize(int& width, int& height) = 0;
+    // Whether the window and every window it lies in are mapped, so that what is swapped to
+    // it can be seen; a window that cannot tell counts as seen.
+    virtual bool IsWindowViewable() { return true; }
 
     // The framework view's own handling, which the GL view extends.
     // Its part of window creation; false when it fails.
@@ -84,8 +87,10 @@ public:
     // After a successful PrepareOpenGL, draws the first frame's drawing states once into a
     // corner of the view's back buffer, never shown and cleared again, so that a software
     // renderer compiles their code now rather than in the first frame; the context's state is
-    // left as it was. Like PrepareOpenGL it touches no model. Nothing without a context or
-    // while warm-ups are off (kNever).
+    // left as it was. A multisampled window not yet mapped is also swapped once, which shows
+    // nothing, so that the driver's resolve of the samples at a swap is compiled too. Like
+    // PrepareOpenGL it touches no model. Nothing without a context or while warm-ups are off
+    // (kNever).
     void WarmUpDrawing();
     // When views warm up their drawing for a model read meanwhile: for files at least
     // kWarmUpFileBytes long (a smaller file's read ends before the warm-up would), never, or

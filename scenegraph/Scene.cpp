@@ -7,6 +7,7 @@
 #include "components/CComponentDefinition.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/StartupMarks.h"
 #include "kernel/CEntity.h"
 #include "model/CLayer.h"
 #include "model/CLayerManager.h"
@@ -257,7 +258,9 @@ Vor::Sg::VL_TRAVERSAL_RETURN SceneContext::Traverse(Vor::Sg::vlCommonTraversal* 
     {
         // The new groups' geometry on every processor, before the draw would make it one
         // group after another.
+        orlend::utils::NoteStartupMark("graph updated");
         PrepareGroupGeometry(m_modelGraph.GetModelRoot(), m_options, m_frameFlags);
+        orlend::utils::NoteStartupMark("geometry prepared");
     }
     m_passSettings.levelOfDetailSize = m_levelOfDetailSize;
     ++m_passSettings.frameCounter;

@@ -11,6 +11,7 @@
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferenceServices.h"
 #include "foundation/RegistryAccess.h"
+#include "foundation/StartupMarks.h"
 #include "foundation/SupportFiles.h"
 #include "imageutils/ImageLibrary.h"
 #include "kernel/CFile.h"
@@ -324,6 +325,7 @@ bool CViewerApp::InitInstance()
             return false;
         }
         Record(step.name);
+        orlend::utils::NoteStartupMark(step.name);
     }
     return true;
 }

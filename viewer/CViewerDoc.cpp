@@ -4,6 +4,7 @@
 #include "foundation/CNotificationCenter.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/StartupMarks.h"
 #include "kernel/CArchive.h"
 #include "kernel/CException.h"
 #include "kernel/CFile.h"
@@ -188,12 +189,15 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
                                                  .count());
             }
         }
+        orlend::utils::NoteStartupMark("views prepared");
     };
+    orlend::utils::NoteStartupMark("read start");
     const auto readStart = std::chrono::steady_clock::now();
     const bool read = ReadModel(file, model, empty, prepareViews);
     viewertest::NoteStartupPhase("read", std::chrono::duration<double, std::milli>(
                                              std::chrono::steady_clock::now() - readStart)
                                              .count());
+    orlend::utils::NoteStartupMark("read done");
 
     bool opened = false;
     if (!read)
@@ -219,6 +223,7 @@ bool CViewerDoc::OnOpenDocument(const wxString& path)
             SetFilename(path, true);
             ResynchUI();
             opened = true;
+            orlend::utils::NoteStartupMark("document open");
         }
         else
         {

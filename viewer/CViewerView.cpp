@@ -4,6 +4,7 @@
 #include "dialogs/CTitleTip.h"
 #include "dialogs/ComboBoxFill.h"
 #include "foundation/LocalizedString.h"
+#include "foundation/StartupMarks.h"
 #include "geometry/CPoint2d.h"
 #include "render/MessageBoxHook.h"
 #include "render/RenderSurface.h"
@@ -362,6 +363,7 @@ void CViewerView::OnDraw()
     {
         return;
     }
+    orlend::utils::NoteStartupMark("draw start");
     MakeCurrent();
     int width = 0;
     int height = 0;
@@ -372,6 +374,7 @@ void CViewerView::OnDraw()
 
 void CViewerView::Present()
 {
+    orlend::utils::NoteStartupMark("frame drawn");
     CBaseGLView::Present();
     viewertest::NoteViewSwapped();
 }
@@ -502,6 +505,12 @@ unsigned long CViewerView::GetNativeWindow()
     // The GL layer reaches the window over its own X connection: the server must know it.
     gdk_display_sync(gdk_window_get_display(window));
     return GDK_WINDOW_XID(window);
+}
+
+bool CViewerView::IsWindowViewable()
+{
+    GdkWindow* window = m_canvas != nullptr ? m_canvas->GTKGetDrawingWindow() : nullptr;
+    return window == nullptr || gdk_window_is_viewable(window);
 }
 
 void CViewerView::GetClientSize(int& width, int& height)

@@ -109,6 +109,7 @@ public:
     HWND GetWindowHandle() override;
     unsigned long GetNativeWindow() override;
     void GetClientSize(int& width, int& height) override;
+    bool IsWindowViewable() override;
 
     // IToolView. A GLX window's front buffer is not the frame last shown (a software
     // renderer keeps a front buffer of its own that starts black), so what a tool would draw

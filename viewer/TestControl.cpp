@@ -1,5 +1,6 @@
 #include "viewer/TestControl.h"
 
+#include "foundation/StartupMarks.h"
 #include "foundation/orlend_ustring.h"
 #include "scenes/CCamera.h"
 #include "viewer/CMainFrame.h"
@@ -10,12 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <wx/event.h>
@@ -35,40 +31,6 @@ bool EnvironmentSays(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-// Milliseconds from the exec of this process to now: its start time in /proc (clock ticks
-// since boot) against the boot-time clock. -1 when /proc cannot be read.
-double MillisecondsSinceExec()
-{
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces; the fields after it are plain numbers.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-    {
-        return -1.0;
-    }
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // Field 22, start time; the state is field 3, the first after the name.
-    for (int index = 3; index <= 22 && fields >> field; ++index)
-    {
-        if (index == 22)
-        {
-            const double ticks = std::strtod(field.c_str(), nullptr);
-            const long perSecond = sysconf(_SC_CLK_TCK);
-            timespec now{};
-            if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-            {
-                return -1.0;
-            }
-            const double nowMs =
-                static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-            return nowMs - ticks * 1000.0 / static_cast<double>(perSecond);
-        }
-    }
-    return -1.0;
 }
 
 std::vector<std::pair<std::string, double>>& StartupPhases()
@@ -204,11 +166,17 @@ void NoteViewSwapped()
     {
         return;
     }
+    orlend::utils::NoteStartupMark("first swap");
     for (const auto& [name, milliseconds] : StartupPhases())
     {
         std::printf("phase %s %.1f\n", name.c_str(), milliseconds);
     }
-    std::printf("first-frame %.1f\n", MillisecondsSinceExec());
+    for (const orlend::utils::StartupMark& mark : orlend::utils::StartupMarks())
+    {
+        std::printf("mark %s|%.1f %.1f %.1f %ld\n", mark.name.c_str(), mark.sinceExecMs,
+                    mark.processCpuMs, mark.mainThreadCpuMs, mark.pageFaults);
+    }
+    std::printf("first-frame %.1f\n", orlend::utils::MillisecondsSinceExec());
     std::fflush(stdout);
     std::_Exit(0);
 }

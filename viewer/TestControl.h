@@ -32,6 +32,12 @@
 //
 //     phase NAME MILLISECONDS
 //
+// and the start-up's marks (foundation/StartupMarks.h) in the order they were noted, the
+// first swap last, one line each: the milliseconds since the exec, the CPU milliseconds of
+// all threads and of the main thread, and the page faults, all counted from the exec:
+//
+//     mark NAME|SINCE_EXEC PROCESS_CPU MAIN_THREAD_CPU PAGE_FAULTS
+//
 // Interface thread only.
 
 class CViewerView;

@@ -2,6 +2,7 @@
 // an X window through GLX).
 
 #include "foundation/MallocHugePages.h"
+#include "foundation/StartupMarks.h"
 #include "viewer/CViewerApp.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // A large model's arrays are touched far faster in huge pages; this may start the program
     // once more, before anything else has run.
     orlend::utils::RestartWithMallocHugePages(argv);
+    orlend::utils::BeginStartupMarks();
 
     // Set before GTK starts; a value the user chose stays.
     setenv("GDK_BACKEND", "x11", 0);

@@ -19,11 +19,18 @@
 // viewer runs from a folder of its own (the program hard-linked, its support files linked)
 // whose support/Tarvio.dat names the port, beside the same folder with the shipped file.
 //
+// The viewer's phases to the first frame of each grid (the start, the load, the scene build
+// and the first draw, with the cores busy in each) follow; with --phases only they are
+// measured, which takes a few seconds. Then model_to_png at 800 x 600 beside f3d --output at
+// that size on the 708 x 708 grid, in turns; with --export only they are measured.
+//
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/viewer_startup_bench
 
 #include "bench/support/ChildProcess.h"
 #include "bench/support/ChildRun.h"
 #include "bench/support/GridModels.h"
+#include "bench/viewer/ModelToPngRows.h"
+#include "bench/viewer/PhaseTable.h"
 #include "components/CComponent.h"
 #include "foundation/RegistryAccess.h"
 #include "kernel/CEdge.h"
@@ -392,6 +399,18 @@ bool EnsureF3d()
     return std::system(install) == 0 && std::system("command -v f3d >/dev/null 2>&1") == 0;
 }
 
+// The phase tables of the viewer's first frame of the two grids.
+void PrintViewerPhases(const std::string& folder, const std::string& out)
+{
+    setenv("TARVIO_BENCH_FIRST_FRAME", "1", 1);
+    const std::string viewer = benchsupport::Beside("../bin/tarvio-viewer");
+    benchphases::PrintPhaseTable("viewer, 100 x 100 grid", {viewer, folder + "/grid100.tvo"}, out,
+                                 kRuns);
+    benchphases::PrintPhaseTable("viewer, 708 x 708 grid", {viewer, folder + "/grid708.tvo"}, out,
+                                 kRuns);
+    unsetenv("TARVIO_BENCH_FIRST_FRAME");
+}
+
 } // namespace
 
 // Bytes held in the heap's arenas and in blocks of their own mappings.
@@ -511,6 +530,22 @@ int main(int argc, char** argv)
     }
     std::printf("load average before: %s\n", benchsupport::LoadAverage().c_str());
     const std::string out = folder + "/out.txt";
+    const std::string only = argc == 2 ? argv[1] : "";
+    if (only == "--phases" || only == "--export")
+    {
+        if (only == "--phases")
+        {
+            PrintViewerPhases(folder, out);
+        }
+        else if (EnsureF3d())
+        {
+            benchexport::PrintModelToPngBesideF3d(large, ply, folder, kRuns);
+        }
+        std::printf("load average after: %s\n", benchsupport::LoadAverage().c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return 0;
+    }
     const Figures anchor =
         Measure("wx GL canvas, one swap", {benchsupport::Beside("wx_first_swap")}, out);
     setenv("TARVIO_BENCH_FIRST_FRAME", "1", 1);
@@ -564,6 +599,7 @@ int main(int argc, char** argv)
                       {"f3d", ply, "--output=" + folder + "/f3d.png", resolution}, out);
         f3dEdges = Measure("f3d -e --output, 708 x 708",
                            {"f3d", ply, "-e", "--output=" + folder + "/f3d.png", resolution}, out);
+        benchexport::PrintModelToPngBesideF3d(large, ply, folder, kRuns);
     }
     else
     {
@@ -597,6 +633,7 @@ int main(int argc, char** argv)
         std::printf("ratio viewer 708 x 708 peak / f3d -e peak: %.2f\n",
                     rows[2].peakMB / f3dEdges.peakMB);
     }
+    PrintViewerPhases(folder, out);
     const double perFace = SceneGraphBytesPerFace(708);
     if (perFace > 0)
     {

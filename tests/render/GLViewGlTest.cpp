@@ -10,6 +10,7 @@
 #include "tests/render/GLViewGlFixture.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -168,6 +169,76 @@ TEST_F(GLViewGlTest, FirstUpdateSetsUpContextSurfaceAndHelper)
     IGLContext* context = view_.GetGLContext();
     view_.OnInitialUpdate();
     EXPECT_EQ(view_.GetGLContext(), context);
+}
+
+// The window host of the fixture's window, saying whether the window can be seen as told.
+class ViewabilityHost : public TestWindowHost
+{
+public:
+    ViewabilityHost(GlTestWindow& window, bool viewable)
+        : TestWindowHost(window), viewable_(viewable)
+    {
+    }
+    bool IsWindowViewable() override { return viewable_; }
+
+private:
+    bool viewable_;
+};
+
+// The warm-up of a multisampled window swaps only while the window cannot be seen: a swap of
+// a window on screen would show what its back buffer holds. The back buffer is cleared to
+// red first; the window (mapped all along) shows red afterwards only when the warm-up
+// swapped.
+struct WarmUpSwapRow
+{
+    const char* name;
+    bool viewable;
+    bool swapped;
+};
+
+const WarmUpSwapRow kWarmUpSwaps[] = {
+    {"WindowOnScreen", true, false},
+    {"WindowNotMapped", false, true},
+};
+
+TEST_F(GLViewGlTest, TheDrawingWarmUpSwapsOnlyAWindowThatCannotBeSeen)
+{
+    for (const WarmUpSwapRow& row : kWarmUpSwaps)
+    {
+        SCOPED_TRACE(row.name);
+        // A window takes one pixel format for good: each row sets up OpenGL on its own.
+        GlTestWindow window(64, 64);
+        ASSERT_TRUE(window.isOpen());
+        ViewabilityHost host(window, row.viewable);
+        CBaseGLView view;
+        view.SetWindowHost(&host);
+        view.PrepareOpenGL();
+        ASSERT_TRUE(view.HasOpenGL());
+        if (view.GetGLContext()->GetSampleCount() <= 1)
+        {
+            view.OnDestroy();
+            GTEST_SKIP() << "the window's pixel format is not multisampled";
+        }
+        ASSERT_TRUE(view.GetGLContext()->MakeCurrent());
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        const std::vector<unsigned long> before = Shown(window);
+        view.WarmUpDrawing();
+        const std::vector<unsigned long> after = Shown(window);
+        const size_t red = static_cast<size_t>(std::count(after.begin(), after.end(), 0xFF0000ul));
+        if (row.swapped)
+        {
+            EXPECT_EQ(red, after.size());
+        }
+        else
+        {
+            EXPECT_EQ(after, before);
+            EXPECT_NE(red, after.size());
+        }
+        view.OnDestroy();
+        view.SetWindowHost(nullptr);
+    }
 }
 
 TEST_F(GLViewGlTest, FrameAndRubberBandMatchRawGL)
