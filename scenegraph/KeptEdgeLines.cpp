@@ -195,8 +195,6 @@ void KeptEdgeLines::Classify(const Vor::tarvio::EdgeList& list)
         }
         EdgeRecord record;
         record.edge = edge;
-        record.start = ToVec(edge->GetStartPosition());
-        record.end = ToVec(edge->GetEndPosition());
         record.kind = ClassifyProfile(edge);
         if (record.kind == ProfileKind::kInPlane)
         {
@@ -350,11 +348,13 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
             continue;
         }
         const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
-        const EdgeRecord& record = m_edges[i];
-        writers[bucket]->Set(written[bucket]++, record.start);
-        writers[bucket]->Set(written[bucket]++, record.end);
-        bounds[bucket].Add(record.start);
-        bounds[bucket].Add(record.end);
+        const CEdge* edge = m_edges[i].edge;
+        const vlVec3f start = ToVec(edge->GetStartPosition());
+        const vlVec3f end = ToVec(edge->GetEndPosition());
+        writers[bucket]->Set(written[bucket]++, start);
+        writers[bucket]->Set(written[bucket]++, end);
+        bounds[bucket].Add(start);
+        bounds[bucket].Add(end);
     }
     writers.clear();
     for (size_t i = 0; i < m_buckets.size(); ++i)
@@ -374,6 +374,8 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         tested.edge = p.edge;
         tested.ifProfile = p.profileDrawn ? styles[p.ifProfile].bucket : -1;
         tested.ifNot = p.notDrawn ? styles[p.ifNot].bucket : -1;
+        tested.start = ToVec(m_edges[p.edge].edge->GetStartPosition());
+        tested.end = ToVec(m_edges[p.edge].edge->GetEndPosition());
         m_tested.push_back(tested);
     }
     // Room for every tested edge in each bucket it may reach, so that frames do not grow it.
@@ -457,13 +459,13 @@ void KeptEdgeLines::CollectTested(const EdgeViewState& view)
     }
     for (const Tested& tested : m_tested)
     {
-        const EdgeRecord& record = m_edges[tested.edge];
-        const int32_t index = IsProfileInView(view, record.edge) ? tested.ifProfile : tested.ifNot;
+        const CEdge* edge = m_edges[tested.edge].edge;
+        const int32_t index = IsProfileInView(view, edge) ? tested.ifProfile : tested.ifNot;
         if (index >= 0)
         {
             std::vector<vlVec3f>& frame = m_buckets[static_cast<size_t>(index)].frame;
-            frame.push_back(record.start);
-            frame.push_back(record.end);
+            frame.push_back(tested.start);
+            frame.push_back(tested.end);
         }
     }
 }
