@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -35,6 +36,40 @@ constexpr double kPlaneMargin = 2.0;
 vlVec3f ToVec(const orlend::geometry::CPoint3d& p)
 {
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+// The group's own segments (one line per edge of its list, start then end, as the edge
+// builder makes them) when they are a plain memory-resident array of positions alone drawn
+// as lines of the given number of points; null otherwise.
+Vor::Attrs::vlGeometryAttr1_5* GroupSegments(const Vor::tarvio::EdgeGroup& group, uint32_t points)
+{
+    auto* geometry =
+        group.getChildCount() > 0 ? Vor::Sg::vlGeometry::dynamicCast(group.getChild(0)) : nullptr;
+    if (geometry == nullptr || geometry->getGeometryAttrCount() != 1 || points == 0)
+    {
+        return nullptr;
+    }
+    Vor::Attrs::vlGeometryAttr1_5* attr = geometry->getGeometryAttr(0);
+    const Vor::Gfx::vlVertexArray* array = attr != nullptr ? attr->getVertexArray() : nullptr;
+    if (array == nullptr || attr->getIndexArray() != nullptr ||
+        attr->getPrimitiveType() != Vor::Gfx::VL_GFX_DRAW_LINES ||
+        attr->getPrimitiveCount() != points / 2 || attr->getPrimitiveOffset() != 0 ||
+        attr->getPrimitiveSkipped() != 0 || array->getCount() != points)
+    {
+        return nullptr;
+    }
+    const Vor::Gfx::vlVertexFormat format = array->getVertexFormat();
+    if (!format.hasPositions() || format.hasNormals() || format.hasVertexColors() ||
+        format.getTextureCoordCount() != 0 || array->getWeightCount() != 0)
+    {
+        return nullptr;
+    }
+    const vlVec3f* first = array->getPosition(0);
+    if (first == nullptr || array->getPosition(points - 1) != first + (points - 1))
+    {
+        return nullptr;
+    }
+    return attr;
 }
 
 bool IsPerspectiveProjection(const Vor::Math::vlMatrix44f& projection)
@@ -174,7 +209,7 @@ KeptEdgeLines* KeptEdgeLines::Get(Vor::tarvio::EdgeGroup* group,
     if (!kept->m_hasBuckets || !(kept->m_signature == signature))
     {
         kept->m_signature = signature;
-        kept->MakeBuckets(options);
+        kept->MakeBuckets(options, group);
         kept->m_hasBuckets = true;
     }
     return kept;
@@ -237,7 +272,8 @@ void KeptEdgeLines::Classify(const Vor::tarvio::EdgeList& list)
     }
 }
 
-void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& options)
+void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& options,
+                                const Vor::tarvio::EdgeGroup* group)
 {
     EdgeViewState colors;
     colors.options = const_cast<orlend::appearance::CRenderingOptions*>(&options);
@@ -305,6 +341,21 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
 
     m_buckets.clear();
     m_buckets.reserve(styles.size());
+    // A bucket that keeps every edge, in the list's order, holds the same points as the
+    // group's own segments: it draws their array when every point is the same, rather than
+    // a copy of it.
+    Vor::Attrs::vlGeometryAttr1_5* segments = nullptr;
+    Style* sharing = nullptr;
+    for (auto& [key, style] : styles)
+    {
+        if (group != nullptr && group->getEdgeList() != nullptr &&
+            m_edges.size() == group->getEdgeList()->getCount() &&
+            style.points == 2 * m_edges.size())
+        {
+            segments = GroupSegments(*group, style.points);
+            sharing = segments != nullptr ? &style : nullptr;
+        }
+    }
     std::vector<std::unique_ptr<detail::PositionWriter>> writers;
     std::vector<detail::PointBounds> bounds;
     std::vector<Vor::Core::vlSmartPointer<Vor::Math::vlAABox>> boxes;
@@ -317,7 +368,7 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
             detail::MakeNode<Vor::Math::vlAABox>();
         bound->empty();
         std::unique_ptr<detail::PositionWriter> writer;
-        if (style.points > 0)
+        if (style.points > 0 && &style != sharing)
         {
             Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
                 detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
@@ -341,6 +392,9 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         m_buckets.push_back(std::move(bucket));
     }
     std::vector<uint32_t> written(m_buckets.size(), 0);
+    const vlVec3f* shared =
+        segments != nullptr ? segments->getVertexArray()->getPosition(0) : nullptr;
+    bool same = shared != nullptr;
     for (uint32_t i = 0; i < m_edges.size(); ++i)
     {
         if (keptIn[i] == nullptr)
@@ -351,12 +405,59 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         const CEdge* edge = m_edges[i].edge;
         const vlVec3f start = ToVec(edge->GetStartPosition());
         const vlVec3f end = ToVec(edge->GetEndPosition());
-        writers[bucket]->Set(written[bucket]++, start);
-        writers[bucket]->Set(written[bucket]++, end);
+        if (keptIn[i] == sharing)
+        {
+            // Compared to the bit, so the shared array draws exactly what a copy would.
+            const uint32_t at = written[bucket];
+            same = same && std::memcmp(&shared[at], &start, sizeof start) == 0 &&
+                   std::memcmp(&shared[at + 1], &end, sizeof end) == 0;
+            written[bucket] += 2;
+        }
+        else
+        {
+            writers[bucket]->Set(written[bucket]++, start);
+            writers[bucket]->Set(written[bucket]++, end);
+        }
         bounds[bucket].Add(start);
         bounds[bucket].Add(end);
     }
     writers.clear();
+    if (sharing != nullptr)
+    {
+        Bucket& bucket = m_buckets[static_cast<size_t>(sharing->bucket)];
+        Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr1_5> attr = segments;
+        if (!same)
+        {
+            // Not the same points after all: a copy of the bucket's own.
+            Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> own =
+                detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
+            Vor::Gfx::vlVertexFormat format;
+            format.setHasPositions(true);
+            if (own->configureVertexArray(format, sharing->points,
+                                          1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                          nullptr) != sharing->points)
+            {
+                throw std::bad_alloc();
+            }
+            {
+                detail::PositionWriter writer(own->getVertexArray(), sharing->points);
+                uint32_t at = 0;
+                for (uint32_t i = 0; i < m_edges.size(); ++i)
+                {
+                    if (keptIn[i] == sharing)
+                    {
+                        writer.Set(at++, ToVec(m_edges[i].edge->GetStartPosition()));
+                        writer.Set(at++, ToVec(m_edges[i].edge->GetEndPosition()));
+                    }
+                }
+            }
+            own->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, sharing->points / 2, 0, 0);
+            attr = own.get();
+        }
+        bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
+        bucket.kept->addGeometryAttr(attr.get());
+        bucket.keptPoints = sharing->points;
+    }
     for (size_t i = 0; i < m_buckets.size(); ++i)
     {
         if (m_buckets[i].kept)

@@ -131,7 +131,9 @@ private:
     };
 
     void Classify(const Vor::tarvio::EdgeList& list);
-    void MakeBuckets(const orlend::appearance::CRenderingOptions& options);
+    // The group, when known, lends its own segments to a bucket that keeps all of them.
+    void MakeBuckets(const orlend::appearance::CRenderingOptions& options,
+                     const Vor::tarvio::EdgeGroup* group);
 
     std::vector<EdgeRecord> m_edges;
     std::vector<Plane> m_planes;

@@ -20,6 +20,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "platform/win32/CrtRandom.h"
 #include "scenegraph/AttributePool.h"
+#include "scenegraph/EdgeBuilder.h"
 #include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
@@ -1173,6 +1174,56 @@ TEST_F(EdgeShadersTest, AGridIsDrawnFromItsKeptLinesWithNoEdgeTestedPerFrame)
     const std::vector<Drawn> wider = Packages();
     ASSERT_EQ(wider.size(), 2u);
     EXPECT_FLOAT_EQ(wider[1].width, m_pool->GetLineWidthAttr(5)->getWidth());
+}
+
+// A bucket that keeps every edge of the group in the list's order draws the group's own
+// segments, not a copy of them; segments that are not the edges' ends are not taken.
+TEST_F(EdgeShadersTest, ABucketOfEveryEdgeDrawsTheGroupsOwnSegments)
+{
+    kerneltest::Topology grid = kerneltest::BuildGrid(3);
+    tg::EdgeBuilder builder(nullptr);
+    for (CEdge* edge : grid.edges)
+    {
+        builder.AddEdge(edge);
+    }
+    vlSmartPointer<Vor::Sg::vlGroup> root;
+    root.adopt(builder.Build());
+    ASSERT_EQ(root->getChildCount(), 1u);
+    auto* built = Vor::tarvio::EdgeGroup::dynamicCast(root->getChild(0));
+    ASSERT_NE(built, nullptr);
+    // Edges drawn alike whether profiles or not: one bucket of all 24.
+    const CEdge* last = grid.edges.back();
+    const CPoint3d lastStart = last->GetStartPosition();
+    Vor::tarvio::EdgeGroup* faked = Group({grid.edges.back()}, Property(0, 0, 0));
+    struct Row
+    {
+        const char* name;
+        Vor::tarvio::EdgeGroup* group;
+        uint32_t points;
+        bool shared;
+    };
+    const Row rows[] = {{"built segments", built, 48, true},
+                        {"segments elsewhere than the edge", faked, 2, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_traversal->reset();
+        Fancy().PrepareShadersForTraversal();
+        Fancy().shade(row.group, m_traversal.get());
+        const std::vector<Drawn> drawn = Packages();
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].points.size(), row.points);
+        ASSERT_NE(KeptOf(row.group), nullptr);
+        ASSERT_EQ(KeptOf(row.group)->GetBuckets().size(), 1u);
+        const tg::KeptEdgeLines::Bucket& bucket = KeptOf(row.group)->GetBuckets()[0];
+        ASSERT_NE(bucket.kept.get(), nullptr);
+        auto* segments = Vor::Sg::vlGeometry::dynamicCast(row.group->getChild(0));
+        ASSERT_NE(segments, nullptr);
+        EXPECT_EQ(bucket.kept->getGeometryAttr(0) == segments->getGeometryAttr(0), row.shared);
+        EXPECT_EQ(drawn[0].points[row.points - 2],
+                  vlVec3f(static_cast<float>(lastStart.x), static_cast<float>(lastStart.y),
+                          static_cast<float>(lastStart.z)));
+    }
 }
 
 TEST_F(EdgeShadersTest, AViewGrazingThePlaneOfInnerEdgesMakesThemProfiles)
