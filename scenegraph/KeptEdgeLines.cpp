@@ -341,22 +341,18 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
 
     m_buckets.clear();
     m_buckets.reserve(styles.size());
-    // A bucket that keeps every edge, in the list's order, holds the same points as the
-    // group's own segments: it draws their array when every point is the same, rather than
-    // a copy of it.
+    // The group's own segments hold every edge's start and end in the list's order. When
+    // every kept point is the same there to the bit, the buckets draw from that array: a
+    // bucket of all the edges as it is, any other through the indices of its edges' points
+    // (4 bytes a point instead of a copy's 12).
     Vor::Attrs::vlGeometryAttr1_5* segments = nullptr;
-    Style* sharing = nullptr;
-    for (auto& [key, style] : styles)
+    if (group != nullptr && group->getEdgeList() != nullptr &&
+        m_edges.size() == group->getEdgeList()->getCount() && m_edges.size() <= 0x7FFFFFFFu)
     {
-        if (group != nullptr && group->getEdgeList() != nullptr &&
-            m_edges.size() == group->getEdgeList()->getCount() &&
-            style.points == 2 * m_edges.size())
-        {
-            segments = GroupSegments(*group, style.points);
-            sharing = segments != nullptr ? &style : nullptr;
-        }
+        segments = GroupSegments(*group, static_cast<uint32_t>(2 * m_edges.size()));
     }
-    std::vector<std::unique_ptr<detail::PositionWriter>> writers;
+    const vlVec3f* shared =
+        segments != nullptr ? segments->getVertexArray()->getPosition(0) : nullptr;
     std::vector<detail::PointBounds> bounds;
     std::vector<Vor::Core::vlSmartPointer<Vor::Math::vlAABox>> boxes;
     for (auto& [key, style] : styles)
@@ -364,36 +360,14 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         style.bucket = static_cast<int32_t>(m_buckets.size());
         Bucket bucket;
         bucket.key = key;
+        bucket.keptPoints = style.points;
         Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound =
             detail::MakeNode<Vor::Math::vlAABox>();
         bound->empty();
-        std::unique_ptr<detail::PositionWriter> writer;
-        if (style.points > 0 && &style != sharing)
-        {
-            Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
-                detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
-            Vor::Gfx::vlVertexFormat format;
-            format.setHasPositions(true);
-            if (attr->configureVertexArray(format, style.points,
-                                           1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
-                                           nullptr) != style.points)
-            {
-                throw std::bad_alloc();
-            }
-            writer = std::make_unique<detail::PositionWriter>(attr->getVertexArray(), style.points);
-            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, style.points / 2, 0, 0);
-            bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
-            bucket.kept->addGeometryAttr(attr.get());
-            bucket.keptPoints = style.points;
-        }
         bounds.emplace_back(*bound);
         boxes.push_back(bound);
-        writers.push_back(std::move(writer));
         m_buckets.push_back(std::move(bucket));
     }
-    std::vector<uint32_t> written(m_buckets.size(), 0);
-    const vlVec3f* shared =
-        segments != nullptr ? segments->getVertexArray()->getPosition(0) : nullptr;
     bool same = shared != nullptr;
     for (uint32_t i = 0; i < m_edges.size(); ++i)
     {
@@ -401,62 +375,91 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         {
             continue;
         }
-        const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
         const CEdge* edge = m_edges[i].edge;
         const vlVec3f start = ToVec(edge->GetStartPosition());
         const vlVec3f end = ToVec(edge->GetEndPosition());
-        if (keptIn[i] == sharing)
-        {
-            // Compared to the bit, so the shared array draws exactly what a copy would.
-            const uint32_t at = written[bucket];
-            same = same && std::memcmp(&shared[at], &start, sizeof start) == 0 &&
-                   std::memcmp(&shared[at + 1], &end, sizeof end) == 0;
-            written[bucket] += 2;
-        }
-        else
-        {
-            writers[bucket]->Set(written[bucket]++, start);
-            writers[bucket]->Set(written[bucket]++, end);
-        }
+        same = same && std::memcmp(&shared[2 * size_t{i}], &start, sizeof start) == 0 &&
+               std::memcmp(&shared[2 * size_t{i} + 1], &end, sizeof end) == 0;
+        const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
         bounds[bucket].Add(start);
         bounds[bucket].Add(end);
     }
-    writers.clear();
-    if (sharing != nullptr)
+    // Each bucket's geometry: the segments themselves, indices into them or a copy.
+    std::vector<std::unique_ptr<detail::PositionWriter>> writers(m_buckets.size());
+    std::vector<unsigned*> indices(m_buckets.size(), nullptr);
+    std::vector<Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr1_5>> attrs(m_buckets.size());
+    for (size_t b = 0; b < m_buckets.size(); ++b)
     {
-        Bucket& bucket = m_buckets[static_cast<size_t>(sharing->bucket)];
-        Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr1_5> attr = segments;
-        if (!same)
+        const uint32_t points = m_buckets[b].keptPoints;
+        if (points == 0)
         {
-            // Not the same points after all: a copy of the bucket's own.
-            Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> own =
+            continue;
+        }
+        if (same && points == 2 * m_edges.size())
+        {
+            attrs[b] = segments;
+        }
+        else
+        {
+            Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
                 detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
-            Vor::Gfx::vlVertexFormat format;
-            format.setHasPositions(true);
-            if (own->configureVertexArray(format, sharing->points,
-                                          1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
-                                          nullptr) != sharing->points)
+            if (same)
             {
-                throw std::bad_alloc();
-            }
-            {
-                detail::PositionWriter writer(own->getVertexArray(), sharing->points);
-                uint32_t at = 0;
-                for (uint32_t i = 0; i < m_edges.size(); ++i)
+                attr->shareVertexArray(segments->getVertexArray());
+                if (attr->configureIndexArray(points, Vor::Gfx::VL_GFX_INDEX_SIZE_32_BIT, 0,
+                                              nullptr) != points ||
+                    (indices[b] = attr->getIndexArray()->getEditableIndices32(1, 0, points)) ==
+                        nullptr)
                 {
-                    if (keptIn[i] == sharing)
-                    {
-                        writer.Set(at++, ToVec(m_edges[i].edge->GetStartPosition()));
-                        writer.Set(at++, ToVec(m_edges[i].edge->GetEndPosition()));
-                    }
+                    throw std::bad_alloc();
                 }
             }
-            own->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, sharing->points / 2, 0, 0);
-            attr = own.get();
+            else
+            {
+                Vor::Gfx::vlVertexFormat format;
+                format.setHasPositions(true);
+                if (attr->configureVertexArray(format, points,
+                                               1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                               nullptr) != points)
+                {
+                    throw std::bad_alloc();
+                }
+                writers[b] =
+                    std::make_unique<detail::PositionWriter>(attr->getVertexArray(), points);
+            }
+            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, points / 2, 0, 0);
+            attrs[b] = attr.get();
         }
-        bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
-        bucket.kept->addGeometryAttr(attr.get());
-        bucket.keptPoints = sharing->points;
+        m_buckets[b].kept = detail::MakeNode<Vor::Sg::vlGeometry>();
+        m_buckets[b].kept->addGeometryAttr(attrs[b].get());
+    }
+    std::vector<uint32_t> written(m_buckets.size(), 0);
+    for (uint32_t i = 0; i < m_edges.size(); ++i)
+    {
+        if (keptIn[i] == nullptr)
+        {
+            continue;
+        }
+        const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
+        if (indices[bucket] != nullptr)
+        {
+            indices[bucket][written[bucket]++] = 2 * i;
+            indices[bucket][written[bucket]++] = 2 * i + 1;
+        }
+        else if (writers[bucket] != nullptr)
+        {
+            const CEdge* edge = m_edges[i].edge;
+            writers[bucket]->Set(written[bucket]++, ToVec(edge->GetStartPosition()));
+            writers[bucket]->Set(written[bucket]++, ToVec(edge->GetEndPosition()));
+        }
+    }
+    writers.clear();
+    for (size_t b = 0; b < m_buckets.size(); ++b)
+    {
+        if (indices[b] != nullptr)
+        {
+            attrs[b]->getIndexArray()->commitIndexEdits(indices[b], 0, 0, m_buckets[b].keptPoints);
+        }
     }
     for (size_t i = 0; i < m_buckets.size(); ++i)
     {
