@@ -7,6 +7,7 @@
 #include "scenegraph/FaceBuilder.h"
 #include "scenegraph/FrameFlags.h"
 #include "scenegraph/KeptEdgeLines.h"
+#include "velmoraext/ComponentNodes.h"
 #include "velmoraext/FaceNodes.h"
 #include "velmoraext/LineNodes.h"
 
@@ -75,11 +76,14 @@ struct Found
     std::vector<Vor::tarvio::EdgeGroup*> edges;
 };
 
-void Collect(Vor::Sg::vlNode* root, const CRenderingOptions& options, int32_t frameFlags,
-             Found& found)
+// The groups below the roots; with `onlyRoots`, a definition node that is not one of the
+// roots is not entered.
+void Collect(const std::vector<Vor::Sg::vlNode*>& roots, bool onlyRoots,
+             const CRenderingOptions& options, int32_t frameFlags, Found& found)
 {
     std::unordered_set<const Vor::Sg::vlNode*> seen;
-    std::vector<Vor::Sg::vlNode*> stack{root};
+    const std::unordered_set<const Vor::Sg::vlNode*> rootSet(roots.begin(), roots.end());
+    std::vector<Vor::Sg::vlNode*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty())
     {
         Vor::Sg::vlNode* node = stack.back();
@@ -108,6 +112,11 @@ void Collect(Vor::Sg::vlNode* root, const CRenderingOptions& options, int32_t fr
             }
             continue;
         }
+        if (onlyRoots && rootSet.count(node) == 0 &&
+            Vor::tarvio::ComponentDefinition::dynamicCast(node) != nullptr)
+        {
+            continue;
+        }
         if (auto* group = Vor::Sg::vlGroup::dynamicCast(node))
         {
             for (uint32_t i = group->getChildCount(); i > 0; --i)
@@ -120,15 +129,18 @@ void Collect(Vor::Sg::vlNode* root, const CRenderingOptions& options, int32_t fr
 
 } // namespace
 
-void PrepareGroupGeometry(Vor::Sg::vlNode* root, const CRenderingOptions* options,
-                          int32_t frameFlags)
+namespace
 {
-    if (root == nullptr || options == nullptr)
+
+void Prepare(const std::vector<Vor::Sg::vlNode*>& roots, bool onlyRoots,
+             const CRenderingOptions* options, int32_t frameFlags)
+{
+    if (roots.empty() || options == nullptr)
     {
         return;
     }
     Found found;
-    Collect(root, *options, frameFlags, found);
+    Collect(roots, onlyRoots, *options, frameFlags, found);
     if (found.faces.empty() && found.edges.empty())
     {
         return;
@@ -175,6 +187,32 @@ void PrepareGroupGeometry(Vor::Sg::vlNode* root, const CRenderingOptions* option
     {
         found.edges[i]->setKept(std::move(kept[i]));
     }
+}
+
+} // namespace
+
+void PrepareGroupGeometry(Vor::Sg::vlNode* root, const CRenderingOptions* options,
+                          int32_t frameFlags)
+{
+    if (root != nullptr)
+    {
+        Prepare({root}, false, options, frameFlags);
+    }
+}
+
+void PrepareGroupGeometry(const std::vector<Vor::Sg::vlNode*>& componentNodes,
+                          const CRenderingOptions* options, int32_t frameFlags)
+{
+    std::vector<Vor::Sg::vlNode*> roots;
+    roots.reserve(componentNodes.size());
+    for (Vor::Sg::vlNode* node : componentNodes)
+    {
+        if (node != nullptr)
+        {
+            roots.push_back(node);
+        }
+    }
+    Prepare(roots, true, options, frameFlags);
 }
 
 } // namespace tarvio::graphics

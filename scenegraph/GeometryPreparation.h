@@ -12,6 +12,7 @@
 // changes the model; the model's faces and edges are only read on the other threads.
 
 #include <cstdint>
+#include <vector>
 
 namespace orlend::appearance
 {
@@ -30,6 +31,11 @@ namespace tarvio::graphics
 // places it. Throws std::bad_alloc, leaving any group without its geometry (the draw makes
 // it as before).
 void PrepareGroupGeometry(Vor::Sg::vlNode* root,
+                          const orlend::appearance::CRenderingOptions* options, int32_t frameFlags);
+// The same below each of the component nodes, side by side, for a graph of which only these
+// are new: the definitions they place that are not among them are not entered (their
+// groups were made ready when they were new).
+void PrepareGroupGeometry(const std::vector<Vor::Sg::vlNode*>& componentNodes,
                           const orlend::appearance::CRenderingOptions* options, int32_t frameFlags);
 
 } // namespace tarvio::graphics

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -35,6 +36,40 @@ constexpr double kPlaneMargin = 2.0;
 vlVec3f ToVec(const orlend::geometry::CPoint3d& p)
 {
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+// The group's own segments (one line per edge of its list, start then end, as the edge
+// builder makes them) when they are a plain memory-resident array of positions alone drawn
+// as lines of the given number of points; null otherwise.
+Vor::Attrs::vlGeometryAttr1_5* GroupSegments(const Vor::tarvio::EdgeGroup& group, uint32_t points)
+{
+    auto* geometry =
+        group.getChildCount() > 0 ? Vor::Sg::vlGeometry::dynamicCast(group.getChild(0)) : nullptr;
+    if (geometry == nullptr || geometry->getGeometryAttrCount() != 1 || points == 0)
+    {
+        return nullptr;
+    }
+    Vor::Attrs::vlGeometryAttr1_5* attr = geometry->getGeometryAttr(0);
+    const Vor::Gfx::vlVertexArray* array = attr != nullptr ? attr->getVertexArray() : nullptr;
+    if (array == nullptr || attr->getIndexArray() != nullptr ||
+        attr->getPrimitiveType() != Vor::Gfx::VL_GFX_DRAW_LINES ||
+        attr->getPrimitiveCount() != points / 2 || attr->getPrimitiveOffset() != 0 ||
+        attr->getPrimitiveSkipped() != 0 || array->getCount() != points)
+    {
+        return nullptr;
+    }
+    const Vor::Gfx::vlVertexFormat format = array->getVertexFormat();
+    if (!format.hasPositions() || format.hasNormals() || format.hasVertexColors() ||
+        format.getTextureCoordCount() != 0 || array->getWeightCount() != 0)
+    {
+        return nullptr;
+    }
+    const vlVec3f* first = array->getPosition(0);
+    if (first == nullptr || array->getPosition(points - 1) != first + (points - 1))
+    {
+        return nullptr;
+    }
+    return attr;
 }
 
 bool IsPerspectiveProjection(const Vor::Math::vlMatrix44f& projection)
@@ -174,7 +209,7 @@ KeptEdgeLines* KeptEdgeLines::Get(Vor::tarvio::EdgeGroup* group,
     if (!kept->m_hasBuckets || !(kept->m_signature == signature))
     {
         kept->m_signature = signature;
-        kept->MakeBuckets(options);
+        kept->MakeBuckets(options, group);
         kept->m_hasBuckets = true;
     }
     return kept;
@@ -195,8 +230,6 @@ void KeptEdgeLines::Classify(const Vor::tarvio::EdgeList& list)
         }
         EdgeRecord record;
         record.edge = edge;
-        record.start = ToVec(edge->GetStartPosition());
-        record.end = ToVec(edge->GetEndPosition());
         record.kind = ClassifyProfile(edge);
         if (record.kind == ProfileKind::kInPlane)
         {
@@ -239,7 +272,8 @@ void KeptEdgeLines::Classify(const Vor::tarvio::EdgeList& list)
     }
 }
 
-void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& options)
+void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& options,
+                                const Vor::tarvio::EdgeGroup* group)
 {
     EdgeViewState colors;
     colors.options = const_cast<orlend::appearance::CRenderingOptions*>(&options);
@@ -307,7 +341,18 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
 
     m_buckets.clear();
     m_buckets.reserve(styles.size());
-    std::vector<std::unique_ptr<detail::PositionWriter>> writers;
+    // The group's own segments hold every edge's start and end in the list's order. When
+    // every kept point is the same there to the bit, the buckets draw from that array: a
+    // bucket of all the edges as it is, any other through the indices of its edges' points
+    // (4 bytes a point instead of a copy's 12).
+    Vor::Attrs::vlGeometryAttr1_5* segments = nullptr;
+    if (group != nullptr && group->getEdgeList() != nullptr &&
+        m_edges.size() == group->getEdgeList()->getCount() && m_edges.size() <= 0x7FFFFFFFu)
+    {
+        segments = GroupSegments(*group, static_cast<uint32_t>(2 * m_edges.size()));
+    }
+    const vlVec3f* shared =
+        segments != nullptr ? segments->getVertexArray()->getPosition(0) : nullptr;
     std::vector<detail::PointBounds> bounds;
     std::vector<Vor::Core::vlSmartPointer<Vor::Math::vlAABox>> boxes;
     for (auto& [key, style] : styles)
@@ -315,32 +360,78 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         style.bucket = static_cast<int32_t>(m_buckets.size());
         Bucket bucket;
         bucket.key = key;
+        bucket.keptPoints = style.points;
         Vor::Core::vlSmartPointer<Vor::Math::vlAABox> bound =
             detail::MakeNode<Vor::Math::vlAABox>();
         bound->empty();
-        std::unique_ptr<detail::PositionWriter> writer;
-        if (style.points > 0)
+        bounds.emplace_back(*bound);
+        boxes.push_back(bound);
+        m_buckets.push_back(std::move(bucket));
+    }
+    bool same = shared != nullptr;
+    for (uint32_t i = 0; i < m_edges.size(); ++i)
+    {
+        if (keptIn[i] == nullptr)
+        {
+            continue;
+        }
+        const CEdge* edge = m_edges[i].edge;
+        const vlVec3f start = ToVec(edge->GetStartPosition());
+        const vlVec3f end = ToVec(edge->GetEndPosition());
+        same = same && std::memcmp(&shared[2 * size_t{i}], &start, sizeof start) == 0 &&
+               std::memcmp(&shared[2 * size_t{i} + 1], &end, sizeof end) == 0;
+        const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
+        bounds[bucket].Add(start);
+        bounds[bucket].Add(end);
+    }
+    // Each bucket's geometry: the segments themselves, indices into them or a copy.
+    std::vector<std::unique_ptr<detail::PositionWriter>> writers(m_buckets.size());
+    std::vector<unsigned*> indices(m_buckets.size(), nullptr);
+    std::vector<Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr1_5>> attrs(m_buckets.size());
+    for (size_t b = 0; b < m_buckets.size(); ++b)
+    {
+        const uint32_t points = m_buckets[b].keptPoints;
+        if (points == 0)
+        {
+            continue;
+        }
+        if (same && points == 2 * m_edges.size())
+        {
+            attrs[b] = segments;
+        }
+        else
         {
             Vor::Core::vlSmartPointer<Vor::Attrs::vlGeometryAttr> attr =
                 detail::MakeNode<Vor::Attrs::vlGeometryAttr>();
-            Vor::Gfx::vlVertexFormat format;
-            format.setHasPositions(true);
-            if (attr->configureVertexArray(format, style.points,
-                                           1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
-                                           nullptr) != style.points)
+            if (same)
             {
-                throw std::bad_alloc();
+                attr->shareVertexArray(segments->getVertexArray());
+                if (attr->configureIndexArray(points, Vor::Gfx::VL_GFX_INDEX_SIZE_32_BIT, 0,
+                                              nullptr) != points ||
+                    (indices[b] = attr->getIndexArray()->getEditableIndices32(1, 0, points)) ==
+                        nullptr)
+                {
+                    throw std::bad_alloc();
+                }
             }
-            writer = std::make_unique<detail::PositionWriter>(attr->getVertexArray(), style.points);
-            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, style.points / 2, 0, 0);
-            bucket.kept = detail::MakeNode<Vor::Sg::vlGeometry>();
-            bucket.kept->addGeometryAttr(attr.get());
-            bucket.keptPoints = style.points;
+            else
+            {
+                Vor::Gfx::vlVertexFormat format;
+                format.setHasPositions(true);
+                if (attr->configureVertexArray(format, points,
+                                               1 | Vor::Attrs::vlGeometryAttr1_5::kFilledInFull,
+                                               nullptr) != points)
+                {
+                    throw std::bad_alloc();
+                }
+                writers[b] =
+                    std::make_unique<detail::PositionWriter>(attr->getVertexArray(), points);
+            }
+            attr->configurePrimitive(Vor::Gfx::VL_GFX_DRAW_LINES, points / 2, 0, 0);
+            attrs[b] = attr.get();
         }
-        bounds.emplace_back(*bound);
-        boxes.push_back(bound);
-        writers.push_back(std::move(writer));
-        m_buckets.push_back(std::move(bucket));
+        m_buckets[b].kept = detail::MakeNode<Vor::Sg::vlGeometry>();
+        m_buckets[b].kept->addGeometryAttr(attrs[b].get());
     }
     std::vector<uint32_t> written(m_buckets.size(), 0);
     for (uint32_t i = 0; i < m_edges.size(); ++i)
@@ -350,13 +441,26 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
             continue;
         }
         const size_t bucket = static_cast<size_t>(keptIn[i]->bucket);
-        const EdgeRecord& record = m_edges[i];
-        writers[bucket]->Set(written[bucket]++, record.start);
-        writers[bucket]->Set(written[bucket]++, record.end);
-        bounds[bucket].Add(record.start);
-        bounds[bucket].Add(record.end);
+        if (indices[bucket] != nullptr)
+        {
+            indices[bucket][written[bucket]++] = 2 * i;
+            indices[bucket][written[bucket]++] = 2 * i + 1;
+        }
+        else if (writers[bucket] != nullptr)
+        {
+            const CEdge* edge = m_edges[i].edge;
+            writers[bucket]->Set(written[bucket]++, ToVec(edge->GetStartPosition()));
+            writers[bucket]->Set(written[bucket]++, ToVec(edge->GetEndPosition()));
+        }
     }
     writers.clear();
+    for (size_t b = 0; b < m_buckets.size(); ++b)
+    {
+        if (indices[b] != nullptr)
+        {
+            attrs[b]->getIndexArray()->commitIndexEdits(indices[b], 0, 0, m_buckets[b].keptPoints);
+        }
+    }
     for (size_t i = 0; i < m_buckets.size(); ++i)
     {
         if (m_buckets[i].kept)
@@ -374,6 +478,8 @@ void KeptEdgeLines::MakeBuckets(const orlend::appearance::CRenderingOptions& opt
         tested.edge = p.edge;
         tested.ifProfile = p.profileDrawn ? styles[p.ifProfile].bucket : -1;
         tested.ifNot = p.notDrawn ? styles[p.ifNot].bucket : -1;
+        tested.start = ToVec(m_edges[p.edge].edge->GetStartPosition());
+        tested.end = ToVec(m_edges[p.edge].edge->GetEndPosition());
         m_tested.push_back(tested);
     }
     // Room for every tested edge in each bucket it may reach, so that frames do not grow it.
@@ -457,13 +563,13 @@ void KeptEdgeLines::CollectTested(const EdgeViewState& view)
     }
     for (const Tested& tested : m_tested)
     {
-        const EdgeRecord& record = m_edges[tested.edge];
-        const int32_t index = IsProfileInView(view, record.edge) ? tested.ifProfile : tested.ifNot;
+        const CEdge* edge = m_edges[tested.edge].edge;
+        const int32_t index = IsProfileInView(view, edge) ? tested.ifProfile : tested.ifNot;
         if (index >= 0)
         {
             std::vector<vlVec3f>& frame = m_buckets[static_cast<size_t>(index)].frame;
-            frame.push_back(record.start);
-            frame.push_back(record.end);
+            frame.push_back(tested.start);
+            frame.push_back(tested.end);
         }
     }
 }

@@ -99,11 +99,11 @@ public:
     uint32_t GetEdgeCount() const { return static_cast<uint32_t>(m_edges.size()); }
 
 private:
+    // 16 bytes an edge, kept as long as the group: the kept segments' ends are read from the
+    // edge when the buckets are made, and only the edges tested every frame keep theirs.
     struct EdgeRecord
     {
         const orlend::model::CEdge* edge = nullptr;
-        Vor::Math::vlVec3f start;
-        Vor::Math::vlVec3f end;
         ProfileKind kind = ProfileKind::kTested;
         // The index of the edge's plane (in-plane edges only).
         uint32_t plane = 0;
@@ -125,10 +125,15 @@ private:
         // Bucket indices for a profile and for not one; -1 draws nothing.
         int32_t ifProfile = -1;
         int32_t ifNot = -1;
+        // The segment's ends, for the frames.
+        Vor::Math::vlVec3f start;
+        Vor::Math::vlVec3f end;
     };
 
     void Classify(const Vor::tarvio::EdgeList& list);
-    void MakeBuckets(const orlend::appearance::CRenderingOptions& options);
+    // The group, when known, lends its own segments to a bucket that keeps all of them.
+    void MakeBuckets(const orlend::appearance::CRenderingOptions& options,
+                     const Vor::tarvio::EdgeGroup* group);
 
     std::vector<EdgeRecord> m_edges;
     std::vector<Plane> m_planes;

@@ -273,6 +273,7 @@ void ModelGraph::OnOperationEnd()
 bool ModelGraph::Update()
 {
     const int32_t state = m_state;
+    m_fresh.clear();
     if (state == kSomeChanged)
     {
         ApplyChanges();
@@ -435,6 +436,7 @@ Vor::Sg::vlNode* ModelGraph::BuildComponentNode(CComponent* component)
     // model refuses) could not recurse without end.
     AddNode(component, node);
     ++m_builtNodes;
+    m_fresh.emplace_back(node.get());
     // 4. Face builders read the smoothed normals.
     if (orlend::model::CSmoothNormalCache* normals = component->GetSmoothNormalCache())
     {

@@ -111,6 +111,12 @@ public:
     const std::set<orlend::model::CComponent*>& GetRemovedSet() const { return m_removed; }
     // Component nodes built since construction (the first build and every rebuild).
     uint64_t GetBuiltNodeCount() const { return m_builtNodes; }
+    // The component nodes the last Update built, each once, in the order they were built: the
+    // only parts of the graph whose groups can lack geometry the frame draws.
+    const std::vector<Vor::Core::vlSmartPointer<Vor::Sg::vlNode>>& GetFreshNodes() const
+    {
+        return m_fresh;
+    }
 
 private:
     bool OwnsComponent(const orlend::model::CComponent* component) const;
@@ -126,6 +132,7 @@ private:
     std::set<orlend::model::CComponent*> m_changed;
     std::set<orlend::model::CComponent*> m_removed;
     uint64_t m_builtNodes = 0;
+    std::vector<Vor::Core::vlSmartPointer<Vor::Sg::vlNode>> m_fresh;
 };
 
 } // namespace tarvio::graphics

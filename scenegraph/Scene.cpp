@@ -257,9 +257,16 @@ Vor::Sg::VL_TRAVERSAL_RETURN SceneContext::Traverse(Vor::Sg::vlCommonTraversal* 
     if (graphChanged)
     {
         // The new groups' geometry on every processor, before the draw would make it one
-        // group after another.
+        // group after another: only below the component nodes this update built, so an
+        // edit does not walk the whole graph again.
         orlend::utils::NoteStartupMark("graph updated");
-        PrepareGroupGeometry(m_modelGraph.GetModelRoot(), m_options, m_frameFlags);
+        std::vector<Vor::Sg::vlNode*> fresh;
+        fresh.reserve(m_modelGraph.GetFreshNodes().size());
+        for (const vlSmartPointer<Vor::Sg::vlNode>& node : m_modelGraph.GetFreshNodes())
+        {
+            fresh.push_back(node.get());
+        }
+        PrepareGroupGeometry(fresh, m_options, m_frameFlags);
         orlend::utils::NoteStartupMark("geometry prepared");
     }
     m_passSettings.levelOfDetailSize = m_levelOfDetailSize;

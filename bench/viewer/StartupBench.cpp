@@ -8,9 +8,11 @@
 // printed time, of the wall time from fork to exit and of the peak resident memory (wait4),
 // with the load average before and after.
 //
-// The scene graph's share of the memory per face: in a fresh child of its own, the heap held
-// (arenas and mapped blocks) by the face and edge nodes of the 708 x 708 grid with every face
-// group's geometry built, over the grid's faces.
+// The scene graph's share of the memory per face: in a fresh child of its own, the memory held
+// by the face and edge nodes of the 708 x 708 grid with every face group's geometry built and
+// every edge group's kept lines classified, over the grid's faces: the C heap in use (arenas
+// and its mapped blocks) and the engine's large arrays, which have mappings of their own.
+// "--scene-graph-memory" prints that line alone.
 //
 // Two parts of the start-up on their own: the share of the toolbar images (26 SVG files
 // rasterised into the four image lists, a phase the viewer prints) beside rsvg-convert
@@ -44,6 +46,7 @@
 #include "platform/win32/RegistryTesting.h"
 #include "scenegraph/EdgeBuilder.h"
 #include "scenegraph/FaceBuilder.h"
+#include "scenegraph/KeptEdgeLines.h"
 #include "scenes/CCamera.h"
 #include "tests/kernel/TopologyBuilders.h"
 #include "velmoraext/FaceNodes.h"
@@ -413,11 +416,12 @@ void PrintViewerPhases(const std::string& folder, const std::string& out)
 
 } // namespace
 
-// Bytes held in the heap's arenas and in blocks of their own mappings.
+// Bytes held in the heap's arenas, in the heap's blocks of their own mappings and in the
+// engine's mapped blocks.
 size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + Vor::Core::vlGetMappedBlockBytes();
 }
 
 // In a fresh child: the heap the face and edge nodes of the grid take with all face geometry
@@ -464,8 +468,17 @@ double SceneGraphBytesPerFace(int grid)
                         Vor::tarvio::FaceGroup::dynamicCast(groups->getChild(i)));
                 }
             }
+            for (uint32_t i = 0; i < edgeRoot->getChildCount(); ++i)
+            {
+                auto* group = Vor::tarvio::EdgeGroup::dynamicCast(edgeRoot->getChild(i));
+                if (group != nullptr && group->getEdgeList() != nullptr)
+                {
+                    group->setKept(
+                        tarvio::graphics::KeptEdgeLines::Classified(*group->getEdgeList()));
+                }
+            }
             const size_t after = HeapInUse();
-            if (faces > 0)
+            if (faces > 0 && after > before)
             {
                 perFace = static_cast<double>(after - before) / static_cast<double>(faces);
             }
@@ -476,8 +489,25 @@ double SceneGraphBytesPerFace(int grid)
     return benchsupport::RunInNewProcess(measure, perFace) ? perFace : -1.0;
 }
 
+void PrintSceneGraphBytesPerFace()
+{
+    const double perFace = SceneGraphBytesPerFace(708);
+    if (perFace > 0)
+    {
+        std::printf("scene graph, 708 x 708 grid, faces and edges with face geometry and kept-edge "
+                    "records: %.0f bytes "
+                    "per face\n",
+                    perFace);
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--scene-graph-memory")
+    {
+        PrintSceneGraphBytesPerFace();
+        return 0;
+    }
     // --write-models FOLDER: only the models (empty.tvo, grid100.tvo, grid708.tvo), for timing
     // two builds of the viewer against each other from outside.
     if (argc == 3 && std::string(argv[1]) == "--write-models")
@@ -634,13 +664,7 @@ int main(int argc, char** argv)
                     rows[2].peakMB / f3dEdges.peakMB);
     }
     PrintViewerPhases(folder, out);
-    const double perFace = SceneGraphBytesPerFace(708);
-    if (perFace > 0)
-    {
-        std::printf("scene graph, 708 x 708 grid, faces and edges with face geometry: %.0f bytes "
-                    "per face\n",
-                    perFace);
-    }
+    PrintSceneGraphBytesPerFace();
     if (rows[0].svg >= 0 && rows[0].printed > 0)
     {
         std::printf("svg images in the viewer (%zu files, four lists): %.1f ms, %.1f %% of the "

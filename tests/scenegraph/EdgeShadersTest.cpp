@@ -20,6 +20,7 @@
 #include "platform/engine/VLSg/vlTraversal.h"
 #include "platform/win32/CrtRandom.h"
 #include "scenegraph/AttributePool.h"
+#include "scenegraph/EdgeBuilder.h"
 #include "scenegraph/KeptEdgeLines.h"
 #include "scenegraph/PassSettings.h"
 #include "tests/kernel/TopologyBuilders.h"
@@ -726,11 +727,16 @@ protected:
             Vor::Sg::vlGeometry* geometry = package->getGeometry();
             for (uint32_t a = 0; geometry != nullptr && a < geometry->getGeometryAttrCount(); ++a)
             {
-                Vor::Gfx::vlVertexArray* array = geometry->getGeometryAttr(a)->getVertexArray();
-                for (unsigned v = 0; array != nullptr && v < array->getCount(); ++v)
+                Vor::Attrs::vlGeometryAttr1_5* attr = geometry->getGeometryAttr(a);
+                Vor::Gfx::vlVertexArray* array = attr->getVertexArray();
+                Vor::Gfx::vlIndexArray* indices = attr->getIndexArray();
+                const unsigned count = indices != nullptr ? indices->getCount()
+                                       : array != nullptr ? array->getCount()
+                                                          : 0;
+                for (unsigned v = 0; array != nullptr && v < count; ++v)
                 {
                     vlVec3f p;
-                    array->getPosition(v, p);
+                    array->getPosition(indices != nullptr ? indices->getIndex(v) : v, p);
                     drawn.points.push_back(p);
                 }
             }
@@ -1173,6 +1179,79 @@ TEST_F(EdgeShadersTest, AGridIsDrawnFromItsKeptLinesWithNoEdgeTestedPerFrame)
     const std::vector<Drawn> wider = Packages();
     ASSERT_EQ(wider.size(), 2u);
     EXPECT_FLOAT_EQ(wider[1].width, m_pool->GetLineWidthAttr(5)->getWidth());
+}
+
+// Kept buckets draw from the group's own segments, not a copy of them: a bucket of every
+// edge those segments as they are, any other through indices of its edges' points. Segments
+// that are not the edges' ends are not taken.
+TEST_F(EdgeShadersTest, KeptBucketsDrawFromTheGroupsOwnSegments)
+{
+    kerneltest::Topology grid = kerneltest::BuildGrid(3);
+    tg::EdgeBuilder builder(nullptr);
+    for (CEdge* edge : grid.edges)
+    {
+        builder.AddEdge(edge);
+    }
+    vlSmartPointer<Vor::Sg::vlGroup> root;
+    root.adopt(builder.Build());
+    ASSERT_EQ(root->getChildCount(), 1u);
+    auto* built = Vor::tarvio::EdgeGroup::dynamicCast(root->getChild(0));
+    ASSERT_NE(built, nullptr);
+    Vor::tarvio::EdgeGroup* faked = Group({grid.edges.back()}, Property(0, 0, 0));
+    struct Row
+    {
+        const char* name;
+        Vor::tarvio::EdgeGroup* group;
+        bool silhouettes;
+        // The buckets and whether they draw through indices into the group's segments.
+        size_t buckets;
+        bool indexed;
+        bool shared;
+    };
+    const Row rows[] = {
+        {"one bucket of every edge", built, false, 1, false, true},
+        {"inner edges and profiles apart", built, true, 2, true, true},
+        {"segments elsewhere than the edge", faked, false, 1, false, false},
+    };
+    const auto toVec = [](const CPoint3d& p)
+    { return vlVec3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)); };
+    const auto byCoordinates = [](const vlVec3f& a, const vlVec3f& b) {
+        return std::array<float, 3>{a[0], a[1], a[2]} < std::array<float, 3>{b[0], b[1], b[2]};
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_options->SetDrawSilhouettes(row.silhouettes);
+        m_traversal->reset();
+        Fancy().PrepareShadersForTraversal();
+        Fancy().shade(row.group, m_traversal.get());
+        std::vector<vlVec3f> points;
+        for (const Drawn& drawn : Packages())
+        {
+            points.insert(points.end(), drawn.points.begin(), drawn.points.end());
+        }
+        std::vector<vlVec3f> ends;
+        for (uint32_t i = 0; i < row.group->getEdgeList()->getCount(); ++i)
+        {
+            ends.push_back(toVec(row.group->getEdgeList()->get(i)->GetStartPosition()));
+            ends.push_back(toVec(row.group->getEdgeList()->get(i)->GetEndPosition()));
+        }
+        std::sort(points.begin(), points.end(), byCoordinates);
+        std::sort(ends.begin(), ends.end(), byCoordinates);
+        EXPECT_EQ(points, ends);
+        ASSERT_NE(KeptOf(row.group), nullptr);
+        ASSERT_EQ(KeptOf(row.group)->GetBuckets().size(), row.buckets);
+        auto* segments = Vor::Sg::vlGeometry::dynamicCast(row.group->getChild(0));
+        ASSERT_NE(segments, nullptr);
+        for (const tg::KeptEdgeLines::Bucket& bucket : KeptOf(row.group)->GetBuckets())
+        {
+            ASSERT_NE(bucket.kept.get(), nullptr);
+            Vor::Attrs::vlGeometryAttr1_5* attr = bucket.kept->getGeometryAttr(0);
+            EXPECT_EQ(attr->getVertexArray() == segments->getGeometryAttr(0)->getVertexArray(),
+                      row.shared);
+            EXPECT_EQ(attr->getIndexArray() != nullptr, row.indexed);
+        }
+    }
 }
 
 TEST_F(EdgeShadersTest, AViewGrazingThePlaneOfInnerEdgesMakesThemProfiles)

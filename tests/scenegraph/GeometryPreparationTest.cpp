@@ -10,9 +10,11 @@
 #include "scenegraph/FaceBuilder.h"
 #include "scenegraph/KeptEdgeLines.h"
 #include "tests/scenegraph/BuilderTestSupport.h"
+#include "velmoraext/ComponentNodes.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace scenegraph_tests
 {
@@ -147,6 +149,33 @@ TEST_P(GroupPreparation, MakesWhatTheFrameDrawsAsTheDrawWould)
 INSTANTIATE_TEST_SUITE_P(Rows, GroupPreparation, ::testing::ValuesIn(kPreparations),
                          [](const ::testing::TestParamInfo<PreparationRow>& row)
                          { return std::string(row.param.name); });
+
+// Given the component nodes an update built, only they are walked: a definition they place
+// that is not among them is not entered, as it was made ready when it was new.
+TEST_F(BuilderTest, PreparingNewComponentNodesLeavesTheDefinitionsTheyPlaceAlone)
+{
+    AddFace({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    tarvio::graphics::FaceBuilder faces(&Root());
+    faces.AddFace(m_topology.faces[0]);
+    vlSmartPointer<Vor::Sg::vlNode> faceRoot;
+    faceRoot.adopt(faces.Build());
+    FaceGroup* group =
+        FaceGroup::dynamicCast(Vor::Sg::vlGroup::dynamicCast(faceRoot.get())->getChild(0));
+    ASSERT_NE(group, nullptr);
+    vlSmartPointer<Vor::tarvio::ComponentDefinition> definition =
+        Vor::tarvio::ComponentDefinition::_instantiateRef();
+    definition->appendChild(faceRoot);
+    vlSmartPointer<Vor::Sg::vlGroup> placing = Vor::Sg::vlGroup::_instantiateRef();
+    placing->appendChild(definition.get());
+    CRenderingOptions options;
+
+    tarvio::graphics::PrepareGroupGeometry(std::vector<Vor::Sg::vlNode*>{placing.get()}, &options,
+                                           0);
+    EXPECT_FALSE(group->hasBulkGeometry());
+    tarvio::graphics::PrepareGroupGeometry(
+        std::vector<Vor::Sg::vlNode*>{placing.get(), definition.get()}, &options, 0);
+    EXPECT_TRUE(group->hasBulkGeometry());
+}
 
 TEST_F(BuilderTest, PreparingNothingOrWithoutOptionsChangesNothing)
 {

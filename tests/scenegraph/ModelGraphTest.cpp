@@ -145,7 +145,9 @@ TEST_F(ModelGraphTest, EverythingIsBuiltFirstAndNothingIsRecordedMeanwhile)
     ASSERT_EQ(graph.GetModelRoot()->getChildCount(), 1u);
     EXPECT_NE(Vor::tarvio::RootComponent::dynamicCast(graph.GetModelRoot()->getChild(0)), nullptr);
     EXPECT_EQ(CountBelow<Vor::tarvio::FaceGroup>(graph.GetModelRoot()), 1);
+    EXPECT_EQ(graph.GetFreshNodes().size(), 1u) << "the root component's node";
     EXPECT_FALSE(graph.Update()) << "a clean graph does nothing";
+    EXPECT_TRUE(graph.GetFreshNodes().empty());
 }
 
 TEST_F(ModelGraphTest, OnlyThisModelsComponentsAreMarked)
@@ -195,6 +197,8 @@ TEST_F(ModelGraphTest, AFaceEditInASharedDefinitionRebuildsOneNodeUnderAllTenIns
     EXPECT_EQ(Graph().GetBuiltNodeCount(), built + 1) << "only the definition is rebuilt";
     vlSmartPointer<Vor::Sg::vlNode> rebuilt = Cached(Graph(), definition);
     ASSERT_FALSE(rebuilt.isNull());
+    ASSERT_EQ(Graph().GetFreshNodes().size(), 1u) << "the part of the graph to make ready";
+    EXPECT_EQ(Graph().GetFreshNodes()[0].get(), rebuilt.get());
     EXPECT_NE(rebuilt.get(), old.get());
     EXPECT_EQ(old->getParentCount(), 0u);
     EXPECT_EQ(RootNode(), rootBefore.get()) << "the parents are kept, not rebuilt";

@@ -51,6 +51,9 @@ class VL_ATTRS_API vlGeometryAttr1_5 : public vlAttr
     // Draws through an index array another attribute made (both hold it), so that two
     // attributes whose vertex arrays are laid out alike keep one copy of their indices.
     void shareIndexArray(Gfx::vlIndexArray* indices) { _indexArray = indices; }
+    // Draws from a vertex array another attribute made (both hold it), through an index
+    // array of this one's own: a part of that attribute's vertices without a copy of them.
+    void shareVertexArray(Gfx::vlVertexArray* vertices) { _vertexArray = vertices; }
     // Sets what apply draws. Strip types make room for `count` strip lengths (0 each).
     // False for a type outside VL_GFX_DRAW or when the lengths cannot be held.
     virtual bool configurePrimitive(Gfx::VL_GFX_DRAW type, unsigned count, unsigned offset,

@@ -155,6 +155,15 @@ std::string& poolClassName()
 
 } // namespace
 
+size_t vlGetMappedBlockBytes()
+{
+    std::lock_guard<std::mutex> guard(mappedBlocksLock());
+    size_t bytes = 0;
+    for (const auto& [block, length] : mappedBlocks())
+        bytes += length;
+    return bytes;
+}
+
 void vlSetDefaultMemoryPoolClassName(const char* className)
 {
     std::lock_guard<std::mutex> lock(poolNameMutex());

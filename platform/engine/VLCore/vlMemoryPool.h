@@ -45,4 +45,8 @@ class VL_CORE_API vlMallocMemoryPool : public vlMemoryPool
 VL_CORE_API void vlSetDefaultMemoryPoolClassName(const char* className);
 VL_CORE_API const char* vlGetDefaultMemoryPoolClassName();
 
+// The bytes of the mappings that hold blocks of their own (the large blocks of every
+// vlMallocMemoryPool), which the C heap's statistics do not see.
+VL_CORE_API size_t vlGetMappedBlockBytes();
+
 } // namespace Vor::Core

@@ -85,10 +85,12 @@ bool IsMapped(const void* address)
 
 // Large blocks (a model's vertex arrays) behave as any other: aligned as asked, sized,
 // counted, keeping their bytes through a resize either way; a freed one leaves no memory
-// behind, whatever the heap keeps.
+// behind, whatever the heap keeps. The mapped bytes count a mapped block (at least its size)
+// while it is held, and nothing once it is resized to the heap or freed.
 TEST_F(Memory, LargeBlocksBehaveAsOthersAndGoBackWhenFreed)
 {
     vlMemoryPool* pool = vlMallocMemoryPool::_instantiate();
+    const size_t mappedBefore = Vor::Core::vlGetMappedBlockBytes();
     for (size_t size : {size_t{2} << 20, (size_t{5} << 20) + 3, size_t{40} << 20})
     {
         for (unsigned short alignment : {16, 64, 4096})
@@ -100,6 +102,10 @@ TEST_F(Memory, LargeBlocksBehaveAsOthersAndGoBackWhenFreed)
             EXPECT_EQ(vlMemory::getBlockSize(block), size);
             EXPECT_EQ(vlMemory::getBlockPool(block), pool);
             EXPECT_EQ(pool->getByteCount(), static_cast<long long>(size));
+            if (kLargeBlocksMapped)
+            {
+                EXPECT_GE(Vor::Core::vlGetMappedBlockBytes(), mappedBefore + size);
+            }
             std::memset(block, 0x5C, size);
             // Smaller (to the heap) and back larger (mapped again): the bytes follow.
             auto* smaller = static_cast<unsigned char*>(vlMemory::vlRealloc(block, 1000));
@@ -110,6 +116,7 @@ TEST_F(Memory, LargeBlocksBehaveAsOthersAndGoBackWhenFreed)
             {
                 EXPECT_FALSE(IsMapped(block)) << "the large block went back when resized";
             }
+            EXPECT_EQ(Vor::Core::vlGetMappedBlockBytes(), mappedBefore);
             auto* larger = static_cast<unsigned char*>(vlMemory::vlRealloc(smaller, size + 1));
             ASSERT_NE(larger, nullptr);
             EXPECT_EQ(larger[999], 0x5C);
@@ -121,6 +128,7 @@ TEST_F(Memory, LargeBlocksBehaveAsOthersAndGoBackWhenFreed)
                 EXPECT_FALSE(IsMapped(larger + size / 2));
             }
             EXPECT_EQ(pool->getBlockCount(), 0);
+            EXPECT_EQ(Vor::Core::vlGetMappedBlockBytes(), mappedBefore);
         }
     }
     pool->release();
