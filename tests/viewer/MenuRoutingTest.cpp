@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/menu.h>
@@ -307,7 +309,8 @@ const RowState kRowStates[] = {
     {10604, "U", "U"},
     {10616, "U", "U"},
     {10605, "U", "U"},
-    {59394, "-", "-"},
+    // Reached by its wx id through the router, where the view once bound the unshifted id.
+    {59394, "C", "C"},
     {10618, "U", "U"},
     {10597, "U", "U"},
     {10510, "U", "U"},
@@ -379,6 +382,33 @@ TEST_F(MenuRouting, EveryRowKeepsItsUpdateState)
         EXPECT_EQ(opened[index], expected.opened);
         EXPECT_EQ(UpdateStateOf(*frame, row.id), expected.changed);
         ++index;
+    }
+}
+
+// Every row is answered by the target it names, but the Shadows toolbar's own button and
+// sliders, which the toolbar answers itself, and the tray list's placeholder, which no one
+// answers.
+TEST_F(MenuRouting, EveryRowIsAnsweredByItsTarget)
+{
+    using orlend::commands::CommandTarget;
+    const std::vector<int> answeredElsewhere = {
+        orlend::commands::kToggleShadowsCommand, orlend::commands::kShadowDatePlaceholder,
+        orlend::commands::kShadowTimePlaceholder, orlend::commands::kTrayPlaceholderCommand};
+    for (const orlend::commands::CommandRow& row : orlend::commands::kCommandTable)
+    {
+        SCOPED_TRACE("command " + std::to_string(row.id));
+        const std::optional<CommandTarget> target = frame->GetCommandRouter().FindTarget(
+            frame->RoutedCommandId(orlend::viewer::ToWxMenuId(row.id)));
+        if (std::find(answeredElsewhere.begin(), answeredElsewhere.end(), row.id) !=
+            answeredElsewhere.end())
+        {
+            EXPECT_FALSE(target.has_value());
+        }
+        else
+        {
+            ASSERT_TRUE(target.has_value());
+            EXPECT_EQ(static_cast<int>(*target), static_cast<int>(row.target));
+        }
     }
 }
 
