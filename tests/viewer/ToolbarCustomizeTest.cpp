@@ -133,17 +133,18 @@ protected:
     tarvio::testing::ScopedTempHome m_home;
 };
 
-void CollectMenu(const wxMenu* menu, std::set<UINT>& ids)
+void CollectMenu(const CMainFrame& frame, const wxMenu* menu, std::set<UINT>& ids)
 {
     for (const wxMenuItem* item : menu->GetMenuItems())
     {
         if (item->IsSubMenu())
         {
-            CollectMenu(item->GetSubMenu(), ids);
+            CollectMenu(frame, item->GetSubMenu(), ids);
         }
         else if (!item->IsSeparator())
         {
-            ids.insert(static_cast<UINT>(orlend::viewer::FromWxMenuId(item->GetId())));
+            // The program id the item's wx id stands for, as the router reads it.
+            ids.insert(static_cast<UINT>(frame.RoutedCommandId(item->GetId())));
         }
     }
 }
@@ -177,7 +178,7 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     wxMenuBar* bar = frame->GetMenuBar();
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     {
-        CollectMenu(bar->GetMenu(i), menuIds);
+        CollectMenu(*frame, bar->GetMenu(i), menuIds);
     }
     std::set<UINT> listed;
     for (int c = 0; c < static_cast<int>(categories->GetCount()); ++c)
@@ -227,7 +228,8 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
 
 // The Commands page's whole list, category by category in order, with each command's text:
 // the menus' commands, an extension's run-time item in the menu it was added to, then the
-// toolbar-only commands.
+// toolbar-only commands. The commands 21154 to 21980 are listed by their own ids (read back
+// from the menus they came out as the shifted ids 53922 to 54748, which no command has).
 struct ListedCommand
 {
     const char* category;
@@ -248,10 +250,10 @@ const ListedCommand kListedCommands[] = {
     {"View", 10531, "Standard"},
     {"View", 10537, "Views"},
     {"View", 10551, "Large Buttons"},
-    {"View", 53922, "Hidden Geometry"},
-    {"View", 54748, "Guides"},
-    {"View", 54115, "Section Planes"},
-    {"View", 54116, "Section Cuts"},
+    {"View", 21154, "Hidden Geometry"},
+    {"View", 21980, "Guides"},
+    {"View", 21347, "Section Planes"},
+    {"View", 21348, "Section Cuts"},
     {"View", 10522, "Axes"},
     {"View", 10602, "Shadows"},
     {"View", 10596, "X-ray"},
@@ -277,7 +279,7 @@ const ListedCommand kListedCommands[] = {
     {"Camera", 10508, "Orbit"},
     {"Camera", 10523, "Pan"},
     {"Camera", 10509, "Zoom"},
-    {"Camera", 54262, "Field Of View"},
+    {"Camera", 21494, "Field Of View"},
     {"Camera", 10526, "Zoom Window"},
     {"Camera", 10527, "Zoom Extents"},
     {"Camera", 10625, "Zoom to Photo"},
