@@ -227,6 +227,14 @@ inline constexpr CommandRow kCommandTable[] = {
     // Window
     {kTrayPlaceholderCommand, CommandTarget::Frame, "Tray Placeholder"},
     {kNewTrayCommand, CommandTarget::Frame, "New Tray"},
+    // A tray's submenu in the tray list (the first tray's ids; each tray takes the next)
+    {kFirstToggleTrayCommand, CommandTarget::Frame, "Hide Tray"},
+    {kFirstRenameTrayCommand, CommandTarget::Frame, "Rename Tray"},
+    {kFirstDeleteTrayCommand, CommandTarget::Frame, "Delete Tray"},
+    {kFirstDisplaySettingsCommand, CommandTarget::Frame, "Display Settings", nullptr, nullptr, 0,
+     {}, true},
+    {kFirstShadowSettingsCommand, CommandTarget::Frame, "Shadow Settings", nullptr, nullptr, 0, {},
+     true},
     {kModelInfoCommand, CommandTarget::ModelInfo, "Model Info", nullptr, nullptr, 0, {}, true},
     {kActivateModelInfoCommand, CommandTarget::ModelInfo, nullptr,
      "Activate the Model Info window.", "Model Info", 444},
