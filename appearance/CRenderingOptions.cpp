@@ -1,5 +1,6 @@
 #include "appearance/CRenderingOptions.h"
 
+#include "appearance/AxisColor.h"
 #include "foundation/CNotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/PreferenceServices.h"
@@ -345,21 +346,8 @@ utils::CColor CRenderingOptions::GetEffectiveHorizonColor() const
 
 utils::CColor CRenderingOptions::GetAxisEdgeColor(int32_t axis) const
 {
-    switch (axis)
-    {
-    case kAxisX:
-        return utils::CColor(255, 0, 0, 255);
-    case kAxisY:
-        return utils::CColor(0, 255, 0, 255);
-    case kAxisZ:
-        return utils::CColor(0, 0, 255, 255);
-    case kMagentaAxisX:
-    case kMagentaAxisY:
-    case kMagentaAxisZ:
-        return utils::CColor(255, 0, 255, 255);
-    default:
-        return GetForegroundColor();
-    }
+    utils::CColor color;
+    return appearance::GetFixedAxisColor(axis, color) ? color : GetForegroundColor();
 }
 
 bool CRenderingOptions::DrawsEdgesWithFaces() const

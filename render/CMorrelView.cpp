@@ -1,5 +1,6 @@
 #include "render/CMorrelView.h"
 
+#include "appearance/AxisColor.h"
 #include "appearance/CBackgroundImage.h"
 #include "appearance/CMaterial.h"
 #include "appearance/CRenderingOptions.h"
@@ -889,21 +890,9 @@ CColor CMorrelView::GetBackgroundColor()
 
 CColor CMorrelView::GetAxisColor(int axis)
 {
-    switch (axis)
-    {
-    case appearance::kAxisX:
-        return CColor(255, 0, 0, 255);
-    case appearance::kAxisY:
-        return CColor(0, 255, 0, 255);
-    case appearance::kAxisZ:
-        return CColor(0, 0, 255, 255);
-    case appearance::kMagentaAxisX:
-    case appearance::kMagentaAxisY:
-    case appearance::kMagentaAxisZ:
-        return CColor(255, 0, 255, 255);
-    default:
-        return GetForegroundColor();
-    }
+    // The options' rule, with the view's foreground (black without options) for other codes.
+    CColor color;
+    return appearance::GetFixedAxisColor(axis, color) ? color : GetForegroundColor();
 }
 
 bool CMorrelView::HasEdgeEffects()

@@ -40,11 +40,17 @@ void StartTool(int commandId)
     }
 }
 
-unsigned int CheckedWhenCurrent(int commandId)
-{
-    return CToolManager::IsCurrentToolCommand(CurrentManager(), commandId) ? kCheckedFlag : 0u;
-}
 } // namespace
+
+int CommandToolState(int commandId)
+{
+    CToolManager* tools = CurrentManager();
+    if (CToolManager::IsCurrentToolCommand(tools, commandId))
+    {
+        return 1;
+    }
+    return tools != nullptr && tools->HasTool(commandId) ? 2 : 0;
+}
 
 void StartOrbitTool()
 {
@@ -135,36 +141,27 @@ CTarvioMenu* BuildCameraContextMenu()
     {
         return nullptr;
     }
-    // The items in their order: a command, or 0 for a separator. Texts come from the command
-    // table (the context text where it differs from the menu bar's).
-    struct ContextItem
-    {
-        int command;
-        void (*handler)();
-        bool checksWhenCurrent;
+    // The items in their order: a command, or 0 for a separator; each takes its text (the
+    // context text where it differs from the menu bar's), handler and check rule from its row.
+    static constexpr int kItems[] = {
+        commands::kExitCameraToolCommand, 0,
+        commands::kOrbitToolCommand,      commands::kPanToolCommand,
+        commands::kLookAroundToolCommand, commands::kWalkToolCommand,
+        commands::kZoomToolCommand,       0,
+        commands::kZoomWindowToolCommand, commands::kZoomExtentsCommand,
     };
-    static constexpr ContextItem kItems[] = {
-        {commands::kExitCameraToolCommand, &ExitCameraTool, false},
-        {0, nullptr, false},
-        {commands::kOrbitToolCommand, &StartOrbitTool, true},
-        {commands::kPanToolCommand, &StartPanTool, true},
-        {commands::kLookAroundToolCommand, &StartLookAroundTool, true},
-        {commands::kWalkToolCommand, &StartWalkTool, true},
-        {commands::kZoomToolCommand, &StartZoomTool, true},
-        {0, nullptr, false},
-        {commands::kZoomWindowToolCommand, &StartZoomWindowTool, true},
-        {commands::kZoomExtentsCommand, &ZoomExtentsCommand, false},
-    };
-    for (const ContextItem& item : kItems)
+    for (const int command : kItems)
     {
-        if (item.command == 0)
+        const commands::CommandRow* row = commands::FindCommandRow(command);
+        if (row == nullptr)
         {
             menu->AddSeparator();
             continue;
         }
-        menu->AddItem(utils::GetLocalizedString(commands::CommandContextText(item.command)),
-                      item.handler, item.checksWhenCurrent ? CheckedWhenCurrent(item.command) : 0u,
-                      item.command);
+        const bool checked =
+            row->check == commands::CommandCheck::ToolOnStack && CommandToolState(command) != 0;
+        menu->AddItem(utils::GetLocalizedString(commands::CommandContextText(command)),
+                      row->handler, checked ? kCheckedFlag : 0u, command);
     }
     return menu;
 }

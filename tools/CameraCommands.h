@@ -22,7 +22,11 @@ void ExitCameraTool();
 void ZoomExtentsCommand();
 // Switching fog on with no fog range set takes the current view's clip range.
 void ToggleFog(bool on);
-// The camera context menu (owned by the caller); null when the menu service makes none.
+// The tool state of a tool command on the current tool manager: 1 when the current tool was
+// started by the id, 2 when a tool of the id lies lower on the stack, else 0.
+int CommandToolState(int commandId);
+// The camera context menu (owned by the caller); null when the menu service makes none. Its
+// items take their texts, handlers and check marks from the command table's rows.
 CTarvioMenu* BuildCameraContextMenu();
 
 } // namespace orlend::render

@@ -11,6 +11,7 @@
 // Texts are untranslated, as written in the program's string tables: the shell translates them
 // when it shows them. Menu texts keep their "&" mnemonics and their "\t" key names.
 
+#include "tools/CameraCommands.h"
 #include "tools/CommandIds.h"
 
 #include <cstddef>
@@ -43,6 +44,16 @@ enum class CommandKey
     PageDown,
 };
 
+// A check rule every place that shows the command applies alike.
+enum class CommandCheck
+{
+    // None of the table's: the target's update rule, if any, says.
+    None,
+    // Checked while the command's tool is on the current tool stack (the current tool, or one
+    // lower on the stack).
+    ToolOnStack,
+};
+
 struct CommandAccelerator
 {
     CommandKey key = CommandKey::None;
@@ -66,6 +77,10 @@ struct CommandRow
     bool checkable = false;
     // The text in a context menu, where it differs from the menu bar's; null for the same.
     const char* contextText = nullptr;
+    // The handler, where it needs no target (the camera tools' commands): the view's table
+    // and the camera context menu both run it. Null where the target holds the handler.
+    void (*handler)() = nullptr;
+    CommandCheck check = CommandCheck::None;
 };
 
 namespace detail
@@ -82,7 +97,8 @@ constexpr CommandAccelerator Key(CommandKey key)
 
 // Every command with a text, image or key, grouped as the menus list them; toolbar-only
 // commands follow the menu command they twin. One row per command, so the table is laid out by
-// hand: {id, target, menu text, prompt, tip, image, accelerator, check mark, context text}.
+// hand: {id, target, menu text, prompt, tip, image, accelerator, check mark, context text,
+// handler, check rule}.
 // clang-format off
 inline constexpr CommandRow kCommandTable[] = {
     // File
@@ -186,28 +202,39 @@ inline constexpr CommandRow kCommandTable[] = {
      "Toggle perspective viewing on or off", nullptr, 0, {}, true},
     {kTwoPointPerspectiveCommand, CommandTarget::View, nullptr, nullptr, nullptr, 0, {}, true},
     {kExitCameraToolCommand, CommandTarget::View, nullptr, "Exit camera operation", nullptr, 0,
-     {}, false, "E&xit"},
+     {}, false, "E&xit", &render::ExitCameraTool},
     {kOrbitToolCommand, CommandTarget::View, "&Orbit", "Orbit the camera view about the model.",
-     "Orbit", 400, {}, true},
+     "Orbit", 400, {}, true, nullptr, &render::StartOrbitTool, CommandCheck::ToolOnStack},
     {kPanToolCommand, CommandTarget::View, "&Pan",
-     "Pan the camera view vertically or horizontally.", "Pan", 402, {}, true},
+     "Pan the camera view vertically or horizontally.", "Pan", 402, {}, true, nullptr,
+     &render::StartPanTool, CommandCheck::ToolOnStack},
     {kZoomToolCommand, CommandTarget::View, "&Zoom", "Zoom the camera view in or out.", "Zoom", 393,
-     {}, true},
+     {}, true, nullptr, &render::StartZoomTool, CommandCheck::ToolOnStack},
     {kFieldOfViewToolCommand, CommandTarget::View, "Field Of View", "Field of View", nullptr, 0, {},
-     true},
+     true, nullptr, &render::StartFieldOfViewTool, CommandCheck::ToolOnStack},
     {kZoomWindowToolCommand, CommandTarget::View, "Zoom &Window",
      "Zoom the camera to show everything inside the selected window.", "Zoom Window", 391, {},
-     true},
+     true, nullptr, &render::StartZoomWindowTool, CommandCheck::ToolOnStack},
     {kZoomExtentsCommand, CommandTarget::View, "Zoom &Extents",
-     "Zoom the camera view in or out to show the entire model.", "Zoom Extents", 396},
+     "Zoom the camera view in or out to show the entire model.", "Zoom Extents", 396, {}, false,
+     nullptr, &render::ZoomExtentsCommand},
     {kZoomToPhotoCommand, CommandTarget::View, "Zoom to P&hoto"},
     {kWalkToolCommand, CommandTarget::View, "&Walk", "Walk with the camera", "Walk", 397, {}, true,
-     "W&alk"},
+     "W&alk", &render::StartWalkTool, CommandCheck::ToolOnStack},
     {kLookAroundToolCommand, CommandTarget::View, "&Look Around",
-     "Pivot camera view about a stationary point.", "Look Around", 403, {}, true},
+     "Pivot camera view about a stationary point.", "Look Around", 403, {}, true, nullptr,
+     &render::StartLookAroundTool, CommandCheck::ToolOnStack},
     // Window
     {kTrayPlaceholderCommand, CommandTarget::Frame, "Tray Placeholder"},
     {kNewTrayCommand, CommandTarget::Frame, "New Tray"},
+    // A tray's submenu in the tray list (the first tray's ids; each tray takes the next)
+    {kFirstToggleTrayCommand, CommandTarget::Frame, "Hide Tray"},
+    {kFirstRenameTrayCommand, CommandTarget::Frame, "Rename Tray"},
+    {kFirstDeleteTrayCommand, CommandTarget::Frame, "Delete Tray"},
+    {kFirstDisplaySettingsCommand, CommandTarget::Frame, "Display Settings", nullptr, nullptr, 0,
+     {}, true},
+    {kFirstShadowSettingsCommand, CommandTarget::Frame, "Shadow Settings", nullptr, nullptr, 0, {},
+     true},
     {kModelInfoCommand, CommandTarget::ModelInfo, "Model Info", nullptr, nullptr, 0, {}, true},
     {kActivateModelInfoCommand, CommandTarget::ModelInfo, nullptr,
      "Activate the Model Info window.", "Model Info", 444},

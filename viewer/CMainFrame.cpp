@@ -37,7 +37,6 @@
 using namespace orlend::commands;
 
 using orlend::viewer::ChooseItemsByLetter;
-using orlend::viewer::FromWxMenuId;
 using orlend::viewer::MenuBarLayout;
 using orlend::viewer::MenuNode;
 using orlend::viewer::OpenFirstMenu;
@@ -353,12 +352,6 @@ int StateIndex(int controlId, int position)
     return position;
 }
 
-bool IsUserToolbarId(int id)
-{
-    return id >= static_cast<int>(kFirstUserToolbarId) &&
-           id <= static_cast<int>(kLastUserToolbarId);
-}
-
 } // namespace
 
 void CMainFrame::AdoptToolBar(int controlId, CToolBarWrapper* bar, const wxAuiPaneInfo& info)
@@ -448,13 +441,9 @@ void CMainFrame::ShowToolBarMenu(wxWindow* window, const wxPoint& point)
     wxMenu menu;
     FillToolBarMenu(menu);
     const int chosen = window->GetPopupMenuSelectionFromUser(menu, point);
-    if (chosen == ToWxMenuId(kCustomizeCommand))
+    if (chosen != wxID_NONE)
     {
-        OpenCustomizeDialog();
-    }
-    else if (chosen != wxID_NONE)
-    {
-        HandleFrameCommand(FromWxMenuId(chosen));
+        m_router.Run(RoutedCommandId(chosen));
     }
 }
 
@@ -669,110 +658,6 @@ void CMainFrame::RefreshRecentFiles(wxMenu* fileMenu)
     }
 }
 
-const std::vector<CMainFrame::FrameCommand>& CMainFrame::FrameCommands()
-{
-    const auto toggleToolBar = [](CMainFrame& frame, const FrameCommand& command)
-    { frame.ToggleToolBar(command.toolbar); };
-    const auto toolBarShown =
-        [](CMainFrame& frame, const FrameCommand& command, CommandState& state)
-    {
-        state.checkable = true;
-        state.checked = frame.IsToolBarVisible(command.toolbar);
-    };
-    const auto alwaysEnabled = [](CMainFrame&, const FrameCommand&, CommandState&) {};
-    static const std::vector<FrameCommand> commands = {
-        {kCameraToolbarCommand, kCameraToolbarId, toggleToolBar, toolBarShown},
-        {kStylesToolbarCommand, kStylesToolbarId, toggleToolBar, toolBarShown},
-        {kShadowsToolbarCommand, kShadowsToolbarId, toggleToolBar, toolBarShown},
-        {kStandardToolbarCommand, kStandardToolbarId, toggleToolBar, toolBarShown},
-        {kViewsToolbarCommand, kViewsToolbarId, toggleToolBar, toolBarShown},
-        {kLargeButtonsCommand, 0,
-         [](CMainFrame& frame, const FrameCommand&)
-         { frame.SetLargeButtons(!frame.m_largeButtons); },
-         [](CMainFrame& frame, const FrameCommand&, CommandState& state)
-         {
-             state.checkable = true;
-             state.checked = frame.m_largeButtons;
-         }},
-        {kSceneTabsCommand, 0,
-         [](CMainFrame& frame, const FrameCommand&)
-         { frame.ShowSceneTabs(!frame.AreSceneTabsVisible()); },
-         [](CMainFrame& frame, const FrameCommand&, CommandState& state)
-         {
-             state.checkable = true;
-             state.checked = frame.AreSceneTabsVisible();
-             state.enabled = frame.m_sceneTabs != nullptr && frame.m_sceneTabs->GetTabCount() > 0;
-         }},
-        {kNewTrayCommand, 0, [](CMainFrame& frame, const FrameCommand&) { frame.OnNewTray(); },
-         [](CMainFrame& frame, const FrameCommand&, CommandState& state) {
-             state.enabled = frame.m_trayManager != nullptr && frame.m_trayManager->CanCreateTray();
-         }},
-        {kExitCommand, 0, [](CMainFrame& frame, const FrameCommand&) { frame.Close(); },
-         alwaysEnabled},
-        {kCustomizeCommand, 0,
-         [](CMainFrame& frame, const FrameCommand&) { frame.OpenCustomizeDialog(); },
-         alwaysEnabled},
-        // The status bar's value label and value panes.
-        {kValueLabelPane, 0, nullptr, alwaysEnabled},
-        {kValuePane, 0, nullptr, alwaysEnabled},
-    };
-    return commands;
-}
-
-const CMainFrame::FrameCommand* CMainFrame::FindFrameCommand(int commandId)
-{
-    for (const FrameCommand& command : FrameCommands())
-    {
-        if (command.id == commandId)
-        {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
-CMainFrame::CommandState CMainFrame::GetCommandState(int commandId)
-{
-    CommandState state;
-    state.known = true;
-    if (const FrameCommand* command = FindFrameCommand(commandId))
-    {
-        command->update(*this, *command, state);
-        return state;
-    }
-    if (IsUserToolbarId(commandId))
-    {
-        state.checkable = true;
-        state.checked = IsToolBarVisible(commandId);
-        state.enabled = GetToolBar(commandId) != nullptr;
-        return state;
-    }
-    if (std::optional<CommandState> tray = GetTrayCommandState(commandId))
-    {
-        return *tray;
-    }
-    return CommandState{};
-}
-
-bool CMainFrame::HandleFrameCommand(int commandId)
-{
-    if (const FrameCommand* command = FindFrameCommand(commandId))
-    {
-        if (command->run == nullptr)
-        {
-            return false;
-        }
-        command->run(*this, *command);
-        return true;
-    }
-    if (IsUserToolbarId(commandId))
-    {
-        ToggleToolBar(commandId);
-        return true;
-    }
-    return HandleTrayCommand(commandId);
-}
-
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     // What is stored shows the panes as the user left them, not as the preview hid them.
@@ -813,56 +698,11 @@ void CMainFrame::BindFrameEvents()
              UpdateMenuLists();
              event.Skip();
          });
-    const auto onCommand = [this](wxCommandEvent& event)
-    {
-        if (!HandleFrameCommand(FromWxMenuId(event.GetId())))
-        {
-            event.Skip();
-        }
-    };
-    const auto onUpdate = [this](wxUpdateUIEvent& event)
-    {
-        const CommandState state = GetCommandState(FromWxMenuId(event.GetId()));
-        if (!state.known)
-        {
-            event.Skip();
-            return;
-        }
-        event.Enable(state.enabled);
-        if (state.checkable)
-        {
-            event.Check(state.checked);
-        }
-    };
-    for (const FrameCommand& command : FrameCommands())
-    {
-        if (command.id == kCustomizeCommand || command.run == nullptr)
-        {
-            continue;
-        }
-        Bind(wxEVT_MENU, onCommand, ToWxMenuId(command.id));
-        Bind(wxEVT_UPDATE_UI, onUpdate, ToWxMenuId(command.id));
-    }
-    // 21982 lies among the wx ids that stand for shifted commands, so it is bound by itself
-    // and not read back through FromWxMenuId.
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OpenCustomizeDialog(); },
-        ToWxMenuId(kCustomizeCommand));
-    Bind(
-        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-        ToWxMenuId(kCustomizeCommand));
-    const int firstUser = ToWxMenuId(static_cast<int>(kFirstUserToolbarId));
-    const int lastUser = ToWxMenuId(static_cast<int>(kLastUserToolbarId));
-    Bind(wxEVT_MENU, onCommand, firstUser, lastUser);
-    Bind(wxEVT_UPDATE_UI, onUpdate, firstUser, lastUser);
+    BindCommandRouter();
     // The menu bar's context menu is the toolbars' one.
     if (wxMenuBar* bar = GetMenuBar())
     {
         bar->Bind(wxEVT_RIGHT_UP,
                   [this, bar](wxMouseEvent& event) { ShowToolBarMenu(bar, event.GetPosition()); });
     }
-    Bind(wxEVT_UPDATE_UI, onUpdate, kValueLabelPane, kValuePane);
-    const int lastTrayCommand = kFirstRenameTrayCommand + kTrayCommandsPerKind - 1;
-    Bind(wxEVT_MENU, onCommand, kFirstToggleTrayCommand, lastTrayCommand);
-    Bind(wxEVT_UPDATE_UI, onUpdate, kFirstToggleTrayCommand, lastTrayCommand);
 }

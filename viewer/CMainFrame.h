@@ -18,12 +18,14 @@
 // redirection live in the MainFrame*.cpp pieces beside this file.
 //
 // Menu items carry the program's command ids (ids from 49152 up are carried shifted on wx
-// menus, see CTarvioMenuWin.h). Commands the frame does not answer itself go, through the
-// document manager, to the active view, whose command table answers them; the application's
-// own commands are bound on the frame by the application. Interface thread only.
+// menus, see CTarvioMenuWin.h). Every command and update event that reaches the window goes
+// to its command router (viewer/CommandRouter.h), which asks the application, the frame, the
+// active view, the Model Info window and the registry of run-time ids, in that order; the
+// frame's side of it is in MainFrameCommands.cpp. Interface thread only.
 
 #include "dialogs/WindowPlacement.h"
 #include "viewer/CFrameDockManager.h"
+#include "viewer/CommandRouter.h"
 
 #include <functional>
 #include <memory>
@@ -158,8 +160,18 @@ public:
     void BeginPreview(wxWindow* preview);
     bool IsInPreview() const { return m_preview != nullptr; }
 
+    // The router every command of the window goes through: the application, the frame, the
+    // active view, the Model Info window and the registry of run-time ids are its targets.
+    orlend::viewer::CommandRouter& GetCommandRouter() { return m_router; }
+    // The program id a wx id stands for (see CTarvioMenuWin.h), as the router has it.
+    int RoutedCommandId(int wxId) const;
+
+protected:
+    bool TryBefore(wxEvent& event) override;
+
 private:
     class WheelFilter;
+    class FrameTarget;
     // The frame's commands, one row each: the toolbar a show command shows (0 for the
     // others), the handler (null for an id the frame only updates) and the update rule; the
     // texts are the command table's.
@@ -185,6 +197,8 @@ private:
     bool CreateStatusBarPane();
     bool CreateSceneTabs();
     void BindFrameEvents();
+    // The frame's and the active view's targets of the router.
+    void BindCommandRouter();
     void RefreshRecentFiles(wxMenu* fileMenu);
     void ShowToolBarMenu(wxWindow* window, const wxPoint& point);
     void SetLargeButtons(bool large);
@@ -206,6 +220,7 @@ private:
     // Sends a wheel to the tray under the pointer; true when one took it.
     bool RedirectWheel(wxMouseEvent& event);
 
+    orlend::viewer::CommandRouter m_router;
     CFrameDockManager m_auiManager;
     wxFileHistory* m_fileHistory = nullptr;
     CStatusBarEx* m_statusBar = nullptr;

@@ -9,16 +9,11 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
-namespace
-{
-
 void SelectAllInView(wxTextCtrl* edit)
 {
     edit->SetSelection(-1, -1);
     edit->ShowPosition(edit->GetLastPosition());
 }
-
-} // namespace
 
 void EndTrayDialog(wxDialog& dialog, int code)
 {

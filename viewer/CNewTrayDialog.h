@@ -17,6 +17,8 @@ class CLabel;
 // Ends a dialog with the code: EndModal while it runs modally, otherwise the code is kept
 // and the dialog hidden (what tests that drive it see).
 void EndTrayDialog(wxDialog& dialog, int code);
+// Selects the whole name in the edit box and scrolls to its end, as the tray dialogs open.
+void SelectAllInView(wxTextCtrl* edit);
 
 class CNewTrayDialog : public wxDialog
 {

@@ -10,17 +10,6 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
-namespace
-{
-
-void SelectAllInView(wxTextCtrl* edit)
-{
-    edit->SetSelection(-1, -1);
-    edit->ShowPosition(edit->GetLastPosition());
-}
-
-} // namespace
-
 CRenameTrayDialog::CRenameTrayDialog(CDockingTrayManager* manager, const wxString& oldName)
     : m_manager(manager), m_oldName(oldName)
 {

@@ -8,6 +8,7 @@
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CToolBarWrapper.h"
 #include "viewer/CViewerApp.h"
+#include "viewer/MenuBarLayout.h"
 
 #include <algorithm>
 #include <map>
@@ -36,31 +37,45 @@ std::vector<const ToolbarTable*> BuiltInTables()
             &kShadowsToolbarTable, &kCameraToolbarTable};
 }
 
-// The menus of the menu bar as the catalogue reads them; the lists the frame fills in (the
-// trays and the recent files) are left out by their commands.
-std::vector<CustomizeMenuEntry> ReadMenu(const wxMenu& menu)
+// The layout's entries as the catalogue reads them: each command with its row's menu text, as
+// the menu bar shows it.
+std::vector<CustomizeMenuEntry> LayoutEntries(const std::vector<orlend::viewer::MenuNode>& nodes)
 {
     std::vector<CustomizeMenuEntry> entries;
-    for (const wxMenuItem* item : menu.GetMenuItems())
+    for (const orlend::viewer::MenuNode& node : nodes)
     {
         CustomizeMenuEntry entry;
-        if (item->IsSeparator())
+        entry.id = node.entries.empty() ? node.id : 0;
+        if (node.text != nullptr)
         {
-            entries.push_back(entry);
-            continue;
+            entry.text = ToUtf8(Localized(node.text));
         }
-        entry.text = ToUtf8(item->GetItemLabel());
-        if (item->IsSubMenu())
-        {
-            entry.entries = ReadMenu(*item->GetSubMenu());
-        }
-        else
-        {
-            entry.id = orlend::viewer::FromWxMenuId(item->GetId());
-        }
+        entry.entries = LayoutEntries(node.entries);
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// The items extensions added to a menu at run time (the registry's ids), submenus included, in
+// the menu's order.
+void ReadRunTimeItems(const wxMenu& menu, std::vector<CustomizeMenuEntry>& entries)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSubMenu())
+        {
+            ReadRunTimeItems(*item->GetSubMenu(), entries);
+            continue;
+        }
+        const int id = orlend::viewer::FromWxMenuId(item->GetId());
+        if (!item->IsSeparator() && id >= kFirstRegistryCommandId && id <= kLastRoutedCommandId)
+        {
+            CustomizeMenuEntry entry;
+            entry.id = id;
+            entry.text = ToUtf8(item->GetItemLabel());
+            entries.push_back(std::move(entry));
+        }
+    }
 }
 
 } // namespace
@@ -105,16 +120,35 @@ CToolbarCustomizer::~CToolbarCustomizer()
 
 std::vector<CustomizeCommand> CToolbarCustomizer::BuildCatalogue() const
 {
+    // The menus as the layout and the command table make them, each with the items that
+    // extensions added to it at run time after its own; a menu only extensions made (the
+    // Extensions menu) in its place among them.
     std::vector<CustomizeMenuEntry> menus;
-    if (wxMenuBar* bar = m_frame.GetMenuBar())
+    const std::vector<orlend::viewer::MenuNode>& layout = orlend::viewer::MenuBarLayout();
+    wxMenuBar* bar = m_frame.GetMenuBar();
+    const size_t shown = bar != nullptr ? bar->GetMenuCount() : 0;
+    size_t next = 0;
+    for (size_t i = 0; i < shown || next < layout.size(); ++i)
     {
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CustomizeMenuEntry menu;
+        const wxString label = i < shown ? bar->GetMenuLabel(i) : wxString();
+        const bool fromLayout =
+            next < layout.size() && (i >= shown || label == Localized(layout[next].text));
+        if (fromLayout)
         {
-            CustomizeMenuEntry menu;
-            menu.text = ToUtf8(bar->GetMenuLabel(i));
-            menu.entries = ReadMenu(*bar->GetMenu(i));
-            menus.push_back(std::move(menu));
+            menu.text = ToUtf8(Localized(layout[next].text));
+            menu.entries = LayoutEntries(layout[next].entries);
+            ++next;
         }
+        else
+        {
+            menu.text = ToUtf8(label);
+        }
+        if (i < shown)
+        {
+            ReadRunTimeItems(*bar->GetMenu(i), menu.entries);
+        }
+        menus.push_back(std::move(menu));
     }
     std::vector<UINT> excluded = {kTrayPlaceholderCommand};
     for (int id = kFirstToggleTrayCommand; id < kFirstRenameTrayCommand + kTrayCommandsPerKind;

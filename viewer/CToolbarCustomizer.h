@@ -41,7 +41,8 @@ public:
     explicit CToolbarCustomizer(CMainFrame& frame);
     ~CToolbarCustomizer() override;
 
-    // The commands the dialog offers: those of the frame's menus and the toolbar tables.
+    // The commands the dialog offers: those of the menu-bar layout with their rows' texts, the
+    // items extensions added to the menus at run time, and the toolbar tables' commands.
     std::vector<CustomizeCommand> BuildCatalogue() const;
 
     // IToolbarEditor.

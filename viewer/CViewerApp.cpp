@@ -961,65 +961,59 @@ void CViewerApp::OnDropFiles(const wxArrayString& files)
 
 void CViewerApp::BindCommands()
 {
-    using orlend::viewer::ToWxMenuId;
-    wxFrame* frame = m_mainFrame;
-    frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, ToWxMenuId(kFileNewCommand));
-    frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ToWxMenuId(kFileOpenCommand));
-    frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ToWxMenuId(kAboutCommand));
-    frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnPreferences(); }, ToWxMenuId(kPreferencesCommand));
-    frame->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) { orlend::viewer::GetPrintRunner()->PrintSetup(m_mainFrame); },
-        ToWxMenuId(kPrintSetupCommand));
-    frame->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event)
-        { OnOpenRecentFile(orlend::viewer::FromWxMenuId(event.GetId())); },
-        ToWxMenuId(kFirstRecentFileCommand), ToWxMenuId(kLastRecentFileCommand));
-    frame->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event)
-        { OnExtensionCommand(orlend::viewer::FromWxMenuId(event.GetId())); },
-        ToWxMenuId(kFirstRegistryCommandId), ToWxMenuId(kLastRoutedCommandId));
-    frame->Bind(
-        wxEVT_UPDATE_UI,
-        [](wxUpdateUIEvent& event)
+    using orlend::commands::CommandTarget;
+    using orlend::viewer::CommandBindings;
+    auto* frame = dynamic_cast<CMainFrame*>(m_mainFrame);
+    if (frame == nullptr)
+    {
+        return;
+    }
+    auto application = std::make_unique<CommandBindings>();
+    application->Bind(kFileNewCommand, [this](int) { OnFileNew(); });
+    application->Bind(kFileOpenCommand, [this](int) { OnFileOpen(); });
+    application->Bind(kAboutCommand, [this](int) { OnAppAbout(); });
+    application->Bind(kPreferencesCommand, [this](int) { OnPreferences(); });
+    application->Bind(kPrintSetupCommand,
+                      [this](int) { orlend::viewer::GetPrintRunner()->PrintSetup(m_mainFrame); });
+    application->Bind(
+        kFirstRecentFileCommand, [this](int id) { OnOpenRecentFile(id); }, nullptr,
+        kLastRecentFileCommand);
+    frame->GetCommandRouter().SetTarget(CommandTarget::Application, std::move(application));
+
+    auto modelInfo = std::make_unique<CommandBindings>();
+    const auto runModelInfo = [this](int id)
+    {
+        if (m_modelInfo)
         {
-            const orlend::render::CommandUpdate update =
-                orlend::render::UpdateRegistryCommand(orlend::viewer::FromWxMenuId(event.GetId()));
-            if (!update.known)
+            m_modelInfo->HandleCommand(id);
+        }
+    };
+    modelInfo->Bind(kModelInfoCommand, runModelInfo,
+                    [this](int, ViewCommandUpdate& update) {
+                        update.check = m_modelInfo != nullptr && m_modelInfo->IsModelInfoChecked();
+                    });
+    modelInfo->Bind(kActivateModelInfoCommand, runModelInfo);
+    frame->GetCommandRouter().SetTarget(CommandTarget::ModelInfo, std::move(modelInfo));
+
+    // The run-time ids: an id without a command leaves its item as it is.
+    auto registry = std::make_unique<CommandBindings>();
+    registry->Bind(
+        kFirstRegistryCommandId, [this](int id) { OnExtensionCommand(id); },
+        [](int id, ViewCommandUpdate& update)
+        {
+            const orlend::render::CommandUpdate state = orlend::render::UpdateRegistryCommand(id);
+            if (!state.known)
             {
                 return;
             }
-            if (update.disable)
+            if (state.disable)
             {
-                event.Enable(false);
+                update.enabled = false;
             }
-            event.Check(update.check);
+            update.check = state.check ? 1 : 0;
         },
-        ToWxMenuId(kFirstRegistryCommandId), ToWxMenuId(kLastRoutedCommandId));
-    for (int id : {kModelInfoCommand, kActivateModelInfoCommand})
-    {
-        frame->Bind(
-            wxEVT_MENU,
-            [this](wxCommandEvent& event)
-            {
-                if (m_modelInfo)
-                {
-                    m_modelInfo->HandleCommand(orlend::viewer::FromWxMenuId(event.GetId()));
-                }
-            },
-            ToWxMenuId(id));
-    }
-    frame->Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event)
-        { event.Check(m_modelInfo != nullptr && m_modelInfo->IsModelInfoChecked()); },
-        ToWxMenuId(kModelInfoCommand));
+        kLastRoutedCommandId);
+    frame->GetCommandRouter().SetTarget(CommandTarget::Registry, std::move(registry));
 }
 
 void CViewerApp::LoadFileHistory()

@@ -695,6 +695,31 @@ bool CViewerView::UpdateViewCommandState(int commandId, ViewCommandUpdate& updat
     return UpdateViewCommand(commandId, *this, update);
 }
 
+bool CViewerView::HasRoutedCommand(int commandId) const
+{
+    return IsPrintCommand(commandId) || FindViewCommand(commandId) != nullptr;
+}
+
+bool CViewerView::RunRoutedCommand(int commandId)
+{
+    if (IsPrintCommand(commandId))
+    {
+        RunPrintCommand(commandId);
+        return true;
+    }
+    return ProcessViewCommand(commandId);
+}
+
+bool CViewerView::UpdateRoutedCommand(int commandId, ViewCommandUpdate& update)
+{
+    if (IsPrintCommand(commandId))
+    {
+        update.enabled = true;
+        return true;
+    }
+    return UpdateViewCommandState(commandId, update);
+}
+
 void CViewerView::OnCommandEvent(wxCommandEvent& event)
 {
     if (!ProcessViewCommand(event.GetId()))

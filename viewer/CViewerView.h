@@ -150,11 +150,15 @@ public:
     bool OnSetCursor();
     // A timer event: only the running animation timer steps the animation.
     void OnTimer(int id);
-    // The view's commands (ViewCommands.h): the menu and update events of their ids reach
-    // these through wx's document routing; the frame and toolbars may call them directly.
-    // False when the id is none of the view's.
+    // The view's commands (ViewCommands.h): the window's command router hands them here, and
+    // menu and update events sent to the view itself reach them too. False when the id is
+    // none of the view's.
     bool ProcessViewCommand(int commandId);
     bool UpdateViewCommandState(int commandId, ViewCommandUpdate& update);
+    // The view as the command router's view target: its table's ids and the print commands.
+    bool HasRoutedCommand(int commandId) const;
+    bool RunRoutedCommand(int commandId);
+    bool UpdateRoutedCommand(int commandId, ViewCommandUpdate& update);
 
     // ViewCommandTarget.
     orlend::render::CMorrelView* GetCommandView() override { return this; }
@@ -198,6 +202,8 @@ private:
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);
     void BindPrintCommands();
     void OnPrintCommandEvent(wxCommandEvent& event);
+    static bool IsPrintCommand(int commandId);
+    void RunPrintCommand(int commandId);
     // Runs a print or preview prepared by OnPreparePrinting.
     void RunPrintJob(bool preview);
     void ShowTypedText();

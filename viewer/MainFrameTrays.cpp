@@ -18,20 +18,11 @@ using namespace orlend::commands;
 namespace
 {
 
-// The submenu template of one tray (menu 586's first submenu).
-struct TrayItem
-{
-    int firstId;
-    const char* text;
-    bool checkable;
-};
-constexpr TrayItem kTrayTemplate[] = {
-    {kFirstToggleTrayCommand, "Hide Tray", false},
-    {kFirstRenameTrayCommand, "Rename Tray", false},
-    {kFirstDeleteTrayCommand, "Delete Tray", false},
-    {0, nullptr, false},
-    {kFirstDisplaySettingsCommand, "Display Settings", true},
-    {kFirstShadowSettingsCommand, "Shadow Settings", true},
+// The submenu template of one tray (menu 586's first submenu): each kind's first id, whose row
+// holds the text and check mark, or 0 for a separator.
+constexpr int kTrayTemplate[] = {
+    kFirstToggleTrayCommand,      kFirstRenameTrayCommand,     kFirstDeleteTrayCommand, 0,
+    kFirstDisplaySettingsCommand, kFirstShadowSettingsCommand,
 };
 
 // What a per-tray command does: each kind takes kTrayCommandsPerKind ids from its first, in
@@ -196,25 +187,27 @@ void CMainFrame::BuildTrayList(wxMenu* windowMenu)
     for (int i = 0; i < count; ++i)
     {
         auto* sub = new wxMenu();
-        for (const TrayItem& item : kTrayTemplate)
+        for (const int firstId : kTrayTemplate)
         {
-            if (item.text == nullptr)
+            const CommandRow* row = FindCommandRow(firstId);
+            if (row == nullptr)
             {
                 sub->AppendSeparator();
                 continue;
             }
             // The first tray cannot be deleted.
-            if (i == 0 && item.firstId == kFirstDeleteTrayCommand)
+            if (i == 0 && firstId == kFirstDeleteTrayCommand)
             {
                 continue;
             }
-            const char* text = item.text;
-            if (item.firstId == kFirstToggleTrayCommand)
+            const char* text = row->menuText;
+            // The toggle's text says what it does to the tray as it is now.
+            if (firstId == kFirstToggleTrayCommand && !m_trayManager->IsTrayVisible(i))
             {
-                text = m_trayManager->IsTrayVisible(i) ? "Hide Tray" : "Show Tray";
+                text = "Show Tray";
             }
-            sub->Append(item.firstId + i, Localized(text), wxString(),
-                        item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            sub->Append(firstId + i, Localized(text), wxString(),
+                        row->checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         }
         wxMenuItem* inserted = windowMenu->Insert(static_cast<size_t>(m_trayListPosition + i),
                                                   wxID_ANY, m_trayManager->GetTrayName(i), sub);

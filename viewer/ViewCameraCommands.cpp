@@ -8,6 +8,7 @@
 #include "tools/CameraTools.h"
 #include "tools/CommandIds.h"
 #include "tools/CommandRegistry.h"
+#include "tools/CommandTable.h"
 #include "viewer/detail/ViewCommandParts.h"
 
 #include <iterator>
@@ -148,14 +149,6 @@ void TwoPointState(ViewCommandTarget& target, ViewCommandUpdate& update)
     update.check = view != nullptr && view->IsPlanCamera() ? 1 : 0;
 }
 
-void ZoomExtents(ViewCommandTarget& target)
-{
-    if (CMorrelView* view = target.GetCommandView())
-    {
-        view->ZoomExtents(nullptr, nullptr);
-    }
-}
-
 void ZoomToPhoto(ViewCommandTarget& target)
 {
     if (CMorrelView* view = target.GetCommandView())
@@ -170,23 +163,30 @@ void CanZoomToPhoto(ViewCommandTarget& target, ViewCommandUpdate& update)
     update.enabled = view != nullptr && view->CanAdjustPhotoCamera();
 }
 
-void ExitCamera(ViewCommandTarget&)
+// --- Commands whose row holds the handler and check rule: the camera tools, Exit and Zoom
+// Extents, which the camera context menu runs alike.
+
+template <int Id>
+void RowHandler(ViewCommandTarget&)
 {
-    orlend::render::ExitCameraTool();
+    static_assert(FindCommandRow(Id) != nullptr && FindCommandRow(Id)->handler != nullptr,
+                  "the row holds the handler");
+    FindCommandRow(Id)->handler();
 }
 
-// --- Camera tools
-
-template <void (*Start)()>
-void StartTool(ViewCommandTarget&)
+template <int Id>
+void RowCheck(ViewCommandUpdate& update)
 {
-    Start();
+    if (FindCommandRow(Id)->check == CommandCheck::ToolOnStack)
+    {
+        update.check = ToolCommandState(Id);
+    }
 }
 
 template <int Id>
 void ToolState(ViewCommandTarget&, ViewCommandUpdate& update)
 {
-    update.check = ToolCommandState(Id);
+    RowCheck<Id>(update);
 }
 
 // Walking and the field of view need a perspective camera.
@@ -195,7 +195,7 @@ void PerspectiveToolState(ViewCommandTarget& target, ViewCommandUpdate& update)
 {
     CMorrelView* view = target.GetCommandView();
     update.enabled = view != nullptr && view->IsPerspective();
-    update.check = ToolCommandState(Id);
+    RowCheck<Id>(update);
 }
 
 // --- Scenes
@@ -247,21 +247,18 @@ void AddCameraCommands(std::vector<ViewCommandEntry>& table)
         {kParallelProjectionCommand, &ToggleParallelProjection, &ParallelChecked},
         {kPerspectiveCommand, &TogglePerspective, &PerspectiveChecked},
         {kTwoPointPerspectiveCommand, &ToggleTwoPointPerspective, &TwoPointState},
-        {kZoomExtentsCommand, &ZoomExtents, &AlwaysEnabled},
+        {kZoomExtentsCommand, &RowHandler<kZoomExtentsCommand>, &AlwaysEnabled},
         {kZoomToPhotoCommand, &ZoomToPhoto, &CanZoomToPhoto},
-        {kExitCameraToolCommand, &ExitCamera, &AlwaysEnabled},
-        {kOrbitToolCommand, &StartTool<&orlend::render::StartOrbitTool>,
-         &ToolState<kOrbitToolCommand>},
-        {kPanToolCommand, &StartTool<&orlend::render::StartPanTool>, &ToolState<kPanToolCommand>},
-        {kZoomToolCommand, &StartTool<&orlend::render::StartZoomTool>,
-         &ToolState<kZoomToolCommand>},
-        {kFieldOfViewToolCommand, &StartTool<&orlend::render::StartFieldOfViewTool>,
+        {kExitCameraToolCommand, &RowHandler<kExitCameraToolCommand>, &AlwaysEnabled},
+        {kOrbitToolCommand, &RowHandler<kOrbitToolCommand>, &ToolState<kOrbitToolCommand>},
+        {kPanToolCommand, &RowHandler<kPanToolCommand>, &ToolState<kPanToolCommand>},
+        {kZoomToolCommand, &RowHandler<kZoomToolCommand>, &ToolState<kZoomToolCommand>},
+        {kFieldOfViewToolCommand, &RowHandler<kFieldOfViewToolCommand>,
          &PerspectiveToolState<kFieldOfViewToolCommand>},
-        {kZoomWindowToolCommand, &StartTool<&orlend::render::StartZoomWindowTool>,
+        {kZoomWindowToolCommand, &RowHandler<kZoomWindowToolCommand>,
          &ToolState<kZoomWindowToolCommand>},
-        {kWalkToolCommand, &StartTool<&orlend::render::StartWalkTool>,
-         &PerspectiveToolState<kWalkToolCommand>},
-        {kLookAroundToolCommand, &StartTool<&orlend::render::StartLookAroundTool>,
+        {kWalkToolCommand, &RowHandler<kWalkToolCommand>, &PerspectiveToolState<kWalkToolCommand>},
+        {kLookAroundToolCommand, &RowHandler<kLookAroundToolCommand>,
          &ToolState<kLookAroundToolCommand>},
         {kNextSceneCommand, &NextScene, &SeveralScenes},
         {kPreviousSceneCommand, &PreviousScene, &SeveralScenes},
@@ -280,7 +277,7 @@ class OrbitToolRegistryCommand : public orlend::render::CCommand
 {
 public:
     OrbitToolRegistryCommand() : CCommand(kOrbitToolCommand) {}
-    void Execute() override { orlend::render::StartOrbitTool(); }
+    void Execute() override { FindCommandRow(kOrbitToolCommand)->handler(); }
 };
 
 } // namespace

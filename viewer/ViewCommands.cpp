@@ -6,6 +6,7 @@
 #include "render/CMorrelView.h"
 #include "render/ShellServices.h"
 #include "tools/CToolManager.h"
+#include "tools/CameraCommands.h"
 #include "viewer/detail/ViewCommandParts.h"
 
 #include <algorithm>
@@ -74,12 +75,7 @@ std::vector<ViewCommandEntry> BuildTable()
 
 int ToolCommandState(int commandId)
 {
-    CToolManager* tools = viewcommands::CurrentToolManager();
-    if (CToolManager::IsCurrentToolCommand(tools, commandId))
-    {
-        return 1;
-    }
-    return tools != nullptr && tools->HasTool(commandId) ? 2 : 0;
+    return orlend::render::CommandToolState(commandId);
 }
 
 const std::vector<ViewCommandEntry>& GetViewCommandTable()

@@ -74,7 +74,18 @@ void CViewerView::BindPrintCommands()
 
 void CViewerView::OnPrintCommandEvent(wxCommandEvent& event)
 {
-    const int command = orlend::viewer::FromWxMenuId(event.GetId());
+    RunPrintCommand(orlend::viewer::FromWxMenuId(event.GetId()));
+}
+
+bool CViewerView::IsPrintCommand(int commandId)
+{
+    return commandId == static_cast<int>(orlend::commands::ID_FILE_PRINT) ||
+           commandId == static_cast<int>(orlend::commands::ID_FILE_PRINT_DIRECT) ||
+           commandId == static_cast<int>(orlend::commands::ID_FILE_PRINT_PREVIEW);
+}
+
+void CViewerView::RunPrintCommand(int command)
+{
     // A print or preview already running (a preview is app-modal, a print runs to its end)
     // takes no second one.
     if (m_printing)

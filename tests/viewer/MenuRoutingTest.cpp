@@ -11,6 +11,7 @@
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/CommandIds.h"
+#include "tools/CommandTable.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CTarvioMenuWin.h"
 #include "viewer/CToolBarWrapper.h"
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/menu.h>
@@ -230,6 +234,187 @@ TEST_F(MenuRouting, EveryToolbarButtonReachesAHandler)
         }
     }
     EXPECT_GT(sent, 25);
+}
+
+// What the window's update pass makes of a command, as a menu or toolbar asks for it: "-" when
+// nothing answers, else what the answer sets: E/D enabled or disabled, C/U checked or not.
+std::string UpdateStateOf(wxWindow& window, int command)
+{
+    wxUpdateUIEvent update(orlend::viewer::ToWxMenuId(command));
+    update.SetEventObject(&window);
+    if (!window.ProcessWindowEvent(update))
+    {
+        return "-";
+    }
+    std::string state;
+    if (update.GetSetEnabled())
+    {
+        state += update.GetEnabled() ? "E" : "D";
+    }
+    if (update.GetSetChecked())
+    {
+        state += update.GetChecked() ? "C" : "U";
+    }
+    if (update.GetSetText())
+    {
+        state += "T";
+    }
+    return state;
+}
+
+// Every row of the command table, with its update state twice: with the model open as it
+// starts, and after the orbit tool, X-ray and Large Buttons were chosen and the Camera toolbar
+// hidden.
+struct RowState
+{
+    int id;
+    const char* opened;
+    const char* changed;
+};
+
+// clang-format off
+const RowState kRowStates[] = {
+    {57600, "-", "-"},
+    {57601, "-", "-"},
+    {57607, "E", "E"},
+    {57608, "E", "E"},
+    {57609, "E", "E"},
+    {57606, "-", "-"},
+    {57616, "-", "-"},
+    {57665, "E", "E"},
+    {10532, "EC", "EU"},
+    {10576, "EC", "EC"},
+    {10546, "EU", "EU"},
+    {10531, "EC", "EC"},
+    {10537, "EC", "EC"},
+    {10551, "EC", "EU"},
+    {10534, "EC", "EC"},
+    {21982, "E", "E"},
+    {21154, "U", "U"},
+    {21980, "C", "C"},
+    {21347, "C", "C"},
+    {21348, "C", "C"},
+    {10522, "C", "C"},
+    {10602, "U", "U"},
+    {10545, "U", "U"},
+    {1213, "-", "-"},
+    {10632, "-", "-"},
+    {10633, "-", "-"},
+    {10596, "EU", "EC"},
+    {10513, "EU", "EC"},
+    {10619, "EU", "EU"},
+    {10614, "C", "C"},
+    {10603, "C", "C"},
+    {10615, "U", "U"},
+    {10604, "U", "U"},
+    {10616, "U", "U"},
+    {10605, "U", "U"},
+    // Reached by its wx id through the router, where the view once bound the unshifted id.
+    {59394, "C", "C"},
+    {10618, "U", "U"},
+    {10597, "U", "U"},
+    {10510, "U", "U"},
+    {10598, "U", "U"},
+    {10511, "U", "U"},
+    {10599, "U", "U"},
+    {10512, "U", "U"},
+    {10600, "C", "C"},
+    {10539, "C", "C"},
+    {10601, "U", "U"},
+    {10593, "U", "U"},
+    {10536, "E", "E"},
+    {10535, "E", "E"},
+    {10552, "E", "E"},
+    {10529, "D", "D"},
+    {10629, "D", "D"},
+    {10501, "E", "E"},
+    {10506, "E", "E"},
+    {10502, "E", "E"},
+    {10505, "E", "E"},
+    {10504, "E", "E"},
+    {10503, "E", "E"},
+    {10507, "E", "E"},
+    {10630, "U", "U"},
+    {10519, "C", "C"},
+    {10627, "DU", "DU"},
+    {10530, "E", "E"},
+    {10508, "U", "C"},
+    {10523, "U", "U"},
+    {10509, "U", "U"},
+    {21494, "EU", "EU"},
+    {10526, "U", "U"},
+    {10527, "E", "E"},
+    {10625, "D", "D"},
+    {10520, "EU", "EU"},
+    {10525, "U", "U"},
+    {10635, "-", "-"},
+    {10634, "E", "E"},
+    {10640, "E", "E"},
+    {10680, "E", "E"},
+    {10650, "E", "E"},
+    {10660, "EC", "EC"},
+    {10670, "EC", "EC"},
+    {10579, "U", "U"},
+    {10538, "-", "-"},
+    {10521, "-", "-"},
+    {57664, "-", "-"},
+};
+// clang-format on
+
+TEST_F(MenuRouting, EveryRowKeepsItsUpdateState)
+{
+    std::vector<std::string> opened;
+    for (const orlend::commands::CommandRow& row : orlend::commands::kCommandTable)
+    {
+        opened.push_back(UpdateStateOf(*frame, row.id));
+    }
+    for (const int command :
+         {orlend::commands::kOrbitToolCommand, orlend::commands::kXRayCommand,
+          orlend::commands::kLargeButtonsCommand, orlend::commands::kCameraToolbarCommand})
+    {
+        wxCommandEvent event(wxEVT_MENU, orlend::viewer::ToWxMenuId(command));
+        event.SetEventObject(frame);
+        ASSERT_TRUE(frame->ProcessWindowEvent(event)) << command;
+        PumpFor(20);
+    }
+    size_t index = 0;
+    ASSERT_EQ(std::size(kRowStates), std::size(orlend::commands::kCommandTable));
+    for (const orlend::commands::CommandRow& row : orlend::commands::kCommandTable)
+    {
+        const RowState& expected = kRowStates[index];
+        SCOPED_TRACE("command " + std::to_string(row.id));
+        ASSERT_EQ(expected.id, row.id);
+        EXPECT_EQ(opened[index], expected.opened);
+        EXPECT_EQ(UpdateStateOf(*frame, row.id), expected.changed);
+        ++index;
+    }
+}
+
+// Every row is answered by the target it names, but the Shadows toolbar's own button and
+// sliders, which the toolbar answers itself, and the tray list's placeholder, which no one
+// answers.
+TEST_F(MenuRouting, EveryRowIsAnsweredByItsTarget)
+{
+    using orlend::commands::CommandTarget;
+    const std::vector<int> answeredElsewhere = {
+        orlend::commands::kToggleShadowsCommand, orlend::commands::kShadowDatePlaceholder,
+        orlend::commands::kShadowTimePlaceholder, orlend::commands::kTrayPlaceholderCommand};
+    for (const orlend::commands::CommandRow& row : orlend::commands::kCommandTable)
+    {
+        SCOPED_TRACE("command " + std::to_string(row.id));
+        const std::optional<CommandTarget> target = frame->GetCommandRouter().FindTarget(
+            frame->RoutedCommandId(orlend::viewer::ToWxMenuId(row.id)));
+        if (std::find(answeredElsewhere.begin(), answeredElsewhere.end(), row.id) !=
+            answeredElsewhere.end())
+        {
+            EXPECT_FALSE(target.has_value());
+        }
+        else
+        {
+            ASSERT_TRUE(target.has_value());
+            EXPECT_EQ(static_cast<int>(*target), static_cast<int>(row.target));
+        }
+    }
 }
 
 } // namespace menurouting

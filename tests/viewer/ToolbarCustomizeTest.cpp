@@ -13,6 +13,7 @@
 #include "tests/viewer/ViewerAppHarness.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/CommandIds.h"
+#include "tools/TarvioMenuHelper.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CShadowToolBar.h"
 #include "viewer/CTarvioMenuWin.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,17 +133,18 @@ protected:
     tarvio::testing::ScopedTempHome m_home;
 };
 
-void CollectMenu(const wxMenu* menu, std::set<UINT>& ids)
+void CollectMenu(const CMainFrame& frame, const wxMenu* menu, std::set<UINT>& ids)
 {
     for (const wxMenuItem* item : menu->GetMenuItems())
     {
         if (item->IsSubMenu())
         {
-            CollectMenu(item->GetSubMenu(), ids);
+            CollectMenu(frame, item->GetSubMenu(), ids);
         }
         else if (!item->IsSeparator())
         {
-            ids.insert(static_cast<UINT>(orlend::viewer::FromWxMenuId(item->GetId())));
+            // The program id the item's wx id stands for, as the router reads it.
+            ids.insert(static_cast<UINT>(frame.RoutedCommandId(item->GetId())));
         }
     }
 }
@@ -174,7 +178,7 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     wxMenuBar* bar = frame->GetMenuBar();
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     {
-        CollectMenu(bar->GetMenu(i), menuIds);
+        CollectMenu(*frame, bar->GetMenu(i), menuIds);
     }
     std::set<UINT> listed;
     for (int c = 0; c < static_cast<int>(categories->GetCount()); ++c)
@@ -220,6 +224,113 @@ TEST_F(ToolbarCustomizeTest, TheDialogListsTheCommandsOfTheMenusAndTables)
     EXPECT_EQ(dialog->GetCommands()->GetItemText(0), "Open...");
     dialog->Close();
     PumpFor(50);
+}
+
+// The Commands page's whole list, category by category in order, with each command's text:
+// the menus' commands, an extension's run-time item in the menu it was added to, then the
+// toolbar-only commands. The commands 21154 to 21980 are listed by their own ids (read back
+// from the menus they came out as the shifted ids 53922 to 54748, which no command has).
+struct ListedCommand
+{
+    const char* category;
+    UINT command;
+    const char* text;
+};
+
+// clang-format off
+const ListedCommand kListedCommands[] = {
+    {"File", 57601, "Open..."},
+    {"File", 57607, "Print..."},
+    {"File", 57609, "Print Preview"},
+    {"File", 57606, "Print Setup..."},
+    {"File", 57665, "Exit"},
+    {"View", 10532, "Camera"},
+    {"View", 10576, "Styles"},
+    {"View", 10546, "Shadows"},
+    {"View", 10531, "Standard"},
+    {"View", 10537, "Views"},
+    {"View", 10551, "Large Buttons"},
+    {"View", 21154, "Hidden Geometry"},
+    {"View", 21980, "Guides"},
+    {"View", 21347, "Section Planes"},
+    {"View", 21348, "Section Cuts"},
+    {"View", 10522, "Axes"},
+    {"View", 10602, "Shadows"},
+    {"View", 10596, "X-ray"},
+    {"View", 10597, "Wireframe"},
+    {"View", 10598, "Hidden Line"},
+    {"View", 10599, "Shaded"},
+    {"View", 10600, "Shaded With Textures"},
+    {"View", 10601, "Monochrome"},
+    {"View", 10536, "Previous Scene"},
+    {"View", 10535, "Next Scene"},
+    {"View", 10552, "Play"},
+    {"Camera", 10529, "Previous"},
+    {"Camera", 10629, "Next"},
+    {"Camera", 10501, "Top"},
+    {"Camera", 10506, "Bottom"},
+    {"Camera", 10502, "Front"},
+    {"Camera", 10505, "Back"},
+    {"Camera", 10504, "Left"},
+    {"Camera", 10503, "Right"},
+    {"Camera", 10507, "Iso"},
+    {"Camera", 10630, "Parallel Projection"},
+    {"Camera", 10519, "Perspective"},
+    {"Camera", 10508, "Orbit"},
+    {"Camera", 10523, "Pan"},
+    {"Camera", 10509, "Zoom"},
+    {"Camera", 21494, "Field Of View"},
+    {"Camera", 10526, "Zoom Window"},
+    {"Camera", 10527, "Zoom Extents"},
+    {"Camera", 10625, "Zoom to Photo"},
+    {"Camera", 10520, "Walk"},
+    {"Camera", 10525, "Look Around"},
+    {"Window", 10634, "New Tray"},
+    {"Window", 10579, "Model Info"},
+    {"Window", 10521, "Preferences..."},
+    {"Extensions", 0, "Extension Item"},
+    {"Help", 57664, "About Viewer..."},
+    {"Styles", 10513, "X-Ray"},
+    {"Styles", 10619, "Back Edges"},
+    {"Styles", 10510, "Wireframe"},
+    {"Styles", 10511, "Hidden Line"},
+    {"Styles", 10512, "Shaded"},
+    {"Styles", 10539, "Shaded With Textures"},
+    {"Styles", 10593, "Monochrome"},
+    {"Standard", 10538, "Model Info"},
+    {"Shadows", 1213, "Show/Hide Shadows"},
+};
+// clang-format on
+
+void NoExtensionCommand() {}
+
+TEST_F(ToolbarCustomizeTest, TheCommandListKeepsItsOrderAndTexts)
+{
+    ViewerAppHarness harness;
+    CMainFrame* frame = Start(harness);
+    ASSERT_NE(frame, nullptr);
+    std::unique_ptr<orlend::render::CTarvioMenu> extensions(
+        orlend::render::TarvioMenuHelper::GetMenuBarMenu(0));
+    ASSERT_NE(extensions, nullptr);
+    extensions->AddItem(u"Extension Item", &NoExtensionCommand, 0, 0);
+    const std::vector<CustomizeCommand> catalogue = frame->GetCustomizer()->BuildCatalogue();
+    ASSERT_EQ(catalogue.size(), std::size(kListedCommands));
+    for (size_t i = 0; i < catalogue.size(); ++i)
+    {
+        SCOPED_TRACE(catalogue[i].text);
+        EXPECT_EQ(catalogue[i].category, kListedCommands[i].category);
+        // The run-time item's id is the registry's (0 in the list).
+        if (kListedCommands[i].command == 0)
+        {
+            EXPECT_GE(catalogue[i].command,
+                      static_cast<UINT>(orlend::commands::kFirstRegistryCommandId));
+        }
+        else
+        {
+            EXPECT_EQ(catalogue[i].command, kListedCommands[i].command);
+        }
+        EXPECT_EQ(catalogue[i].text, kListedCommands[i].text);
+    }
 }
 
 TEST_F(ToolbarCustomizeTest, WhileTheDialogIsOpenTheToolbarsAreCustomised)
