@@ -86,19 +86,25 @@ set -m
 sanitizer_pid=$!
 set +m
 
-# The end-to-end tests drive the finished program on a second virtual display of the same
-# screens (TARVIO_E2E_DISPLAY), one at a time: the other tests' windows and pointer stay on
-# the first, so both displays' tests run side by side, and the tests without a display beside
-# them. Both servers' keys are in one authority file.
-screens="-screen 0 1280x1024x24 -screen 1 640x480x16"
-authority="$TMPDIR/Xauthority"
-touch "$authority"
+# The end-to-end tests (TARVIO_E2E_DISPLAY) and the shell's window tests (TARVIO_VIEWER_DISPLAY)
+# each run on a virtual display of their own, of the same screens, one test at a time; the
+# other tests' windows and pointer stay on the last (DISPLAY). So the tests of the three
+# displays run side by side, and the tests without a display beside them. Each level of
+# `nest` names the display it started, then starts the next one, or runs the suite after
+# "--". The servers' keys are all in one authority file.
+export TARVIO_SUITE_SCREENS="-screen 0 1280x1024x24 -screen 1 640x480x16"
+export TARVIO_SUITE_AUTHORITY="$TMPDIR/Xauthority"
+touch "$TARVIO_SUITE_AUTHORITY"
+# shellcheck disable=SC2016
+export TARVIO_SUITE_NEST='if [ "$1" = -- ]; then shift; exec "$@"; fi
+    export "$1=$DISPLAY"; shift
+    exec xvfb-run -a -f "$TARVIO_SUITE_AUTHORITY" -s "$TARVIO_SUITE_SCREENS" bash -c "$TARVIO_SUITE_NEST" nest "$@"'
 suite_status=0
-xvfb-run -a -f "$authority" -s "$screens" bash -c 'export TARVIO_E2E_DISPLAY="$DISPLAY"
-    exec xvfb-run -a -f "$1" -s "$2" \
-        env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
-        ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$3"' \
-    suite "$authority" "$screens" "$(nproc)" || suite_status=$?
+xvfb-run -a -f "$TARVIO_SUITE_AUTHORITY" -s "$TARVIO_SUITE_SCREENS" bash -c "$TARVIO_SUITE_NEST" nest \
+    TARVIO_E2E_DISPLAY TARVIO_VIEWER_DISPLAY -- \
+    env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
+    ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)" ||
+    suite_status=$?
 stage_done suite
 if [ "$suite_status" -ne 0 ]; then
     echo "The suite failed; the sanitizer build is stopped." >&2
