@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything (benchmarks included) and runs every test
-# inside one virtual X display with Mesa's software renderer; its second screen, of 16 bits
-# per pixel, is for the GL view's 16-bit display test. TARVIO_TEST_DISPLAY tells the
+# on virtual X displays (three, below) with Mesa's software renderer; each display's second
+# screen, of 16 bits per pixel, is for the GL view's 16-bit display test. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
 # --no-tests=error fails a run that found no test at all. TARVIO_NO_NETWORK=1 makes the HTTP
 # client refuse every connection outside 127.0.0.1, so no test reaches an outside host.
