@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything (benchmarks included) and runs every test
-# inside one virtual X display with Mesa's software renderer; its second screen, of 16 bits
-# per pixel, is for the GL view's 16-bit display test. TARVIO_TEST_DISPLAY tells the
+# on virtual X displays (three, below) with Mesa's software renderer; each display's second
+# screen, of 16 bits per pixel, is for the GL view's 16-bit display test. TARVIO_TEST_DISPLAY tells the
 # tests that need the display that this run started one, so they fail instead of skipping;
 # --no-tests=error fails a run that found no test at all. TARVIO_NO_NETWORK=1 makes the HTTP
 # client refuse every connection outside 127.0.0.1, so no test reaches an outside host.
@@ -86,8 +86,22 @@ set -m
 sanitizer_pid=$!
 set +m
 
+# The end-to-end tests (TARVIO_E2E_DISPLAY) and the shell's window tests (TARVIO_VIEWER_DISPLAY)
+# each run on a virtual display of their own, of the same screens, one test at a time; the
+# other tests' windows and pointer stay on the last (DISPLAY). So the tests of the three
+# displays run side by side, and the tests without a display beside them. Each level of
+# `nest` names the display it started, then starts the next one, or runs the suite after
+# "--". The servers' keys are all in one authority file.
+export TARVIO_SUITE_SCREENS="-screen 0 1280x1024x24 -screen 1 640x480x16"
+export TARVIO_SUITE_AUTHORITY="$TMPDIR/Xauthority"
+touch "$TARVIO_SUITE_AUTHORITY"
+# shellcheck disable=SC2016
+export TARVIO_SUITE_NEST='if [ "$1" = -- ]; then shift; exec "$@"; fi
+    export "$1=$DISPLAY"; shift
+    exec xvfb-run -a -f "$TARVIO_SUITE_AUTHORITY" -s "$TARVIO_SUITE_SCREENS" bash -c "$TARVIO_SUITE_NEST" nest "$@"'
 suite_status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -screen 1 640x480x16" \
+xvfb-run -a -f "$TARVIO_SUITE_AUTHORITY" -s "$TARVIO_SUITE_SCREENS" bash -c "$TARVIO_SUITE_NEST" nest \
+    TARVIO_E2E_DISPLAY TARVIO_VIEWER_DISPLAY -- \
     env LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TARVIO_TEST_DISPLAY=1 \
     ctest --test-dir build --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)" ||
     suite_status=$?

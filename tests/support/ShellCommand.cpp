@@ -26,6 +26,32 @@ std::string RunCommand(const std::string& command, int& status)
     return output;
 }
 
+std::vector<std::string> PythonOutputs(const std::string& statements,
+                                       const std::vector<std::string>& inputs, int& status)
+{
+    // Each answer ends with a NUL byte, which no printed text holds.
+    std::string command =
+        "python3 -c " + ShellQuote("import sys\nfor arg in sys.argv[1:]:\n    " + statements +
+                                   "\n    sys.stdout.write('\\0')\n    sys.stdout.flush()\n");
+    for (const std::string& input : inputs)
+    {
+        command += " " + ShellQuote(input);
+    }
+    const std::string output = RunCommand(command, status);
+    std::vector<std::string> answers;
+    if (status != 0)
+    {
+        return answers;
+    }
+    size_t start = 0;
+    for (size_t end = output.find('\0'); end != std::string::npos;
+         start = end + 1, end = output.find('\0', start))
+    {
+        answers.push_back(output.substr(start, end - start));
+    }
+    return answers;
+}
+
 std::string ShellQuote(const std::string& text)
 {
     std::string quoted = "'";

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
+#include <vector>
 
 using orlend::utils::orlend_ustring;
 namespace internet = orlend::internet;
@@ -120,25 +122,61 @@ struct WordRow
     std::string text;
 };
 
+const std::vector<WordRow> kWordRows = {WordRow{"Ascii", "Hello, world"},
+                                        WordRow{"Latin", "Gr\xC3\xBC\xC3\x9F"
+                                                         "e"},
+                                        WordRow{"Cjk", "\xE6\x97\xA5\xE6\x9C\xAC"},
+                                        WordRow{"Astral", "smile \xF0\x9F\x98\x80"},
+                                        WordRow{"PaddedTwice", "ab"}};
+
+// The MIME encoded word of the text's UTF-8 bytes.
+std::string EncodedWord(const std::string& text)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    return "=?UTF-8?B?" + internet::Base64Encode(data, text.size()) + "?=";
+}
+
 class EncodedWordTable : public testing::TestWithParam<WordRow>
 {
+protected:
+    // Python decodes every row's word in one run, when the table starts.
+    static void SetUpTestSuite()
+    {
+        std::vector<std::string> words;
+        for (const WordRow& row : kWordRows)
+        {
+            words.push_back(EncodedWord(row.text));
+        }
+        int status = -1;
+        const std::vector<std::string> outputs = tarvio::testing::PythonOutputs(
+            "from email.header import decode_header; parts = decode_header(arg); "
+            "print(b\"\".join(p if isinstance(p, bytes) else p.encode() for p, _ in parts).hex())",
+            words, status);
+        EXPECT_EQ(status, 0);
+        s_python = new std::map<std::string, std::string>;
+        for (size_t index = 0; index < outputs.size() && index < words.size(); ++index)
+        {
+            (*s_python)[words[index]] = outputs[index];
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_python;
+        s_python = nullptr;
+    }
+
+    static std::map<std::string, std::string>* s_python;
 };
+
+std::map<std::string, std::string>* EncodedWordTable::s_python = nullptr;
 
 // Python's email.header.decode_header as the reference decoder of MIME encoded words.
 TEST_P(EncodedWordTable, DecodesAsPythonDoes)
 {
     const std::string& text = GetParam().text;
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    const std::string word = "=?UTF-8?B?" + internet::Base64Encode(data, text.size()) + "?=";
-    int status = -1;
-    const std::string python = tarvio::testing::RunCommand(
-        "python3 -c 'import sys; from email.header import decode_header; "
-        "parts = decode_header(sys.argv[1]); "
-        "print(b\"\".join(p if isinstance(p, bytes) else p.encode() for p, _ in parts).hex())' " +
-            tarvio::testing::ShellQuote(word),
-        status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(python, Hex(text) + "\n");
+    const std::string word = EncodedWord(text);
+    ASSERT_EQ(s_python->count(word), 1u);
+    EXPECT_EQ(s_python->at(word), Hex(text) + "\n");
 
     const orlend_ustring wide(word);
     EXPECT_TRUE(internet::IsEncodedWord(wide));
@@ -146,14 +184,7 @@ TEST_P(EncodedWordTable, DecodesAsPythonDoes)
     EXPECT_EQ(Hex(internet::DecodeHeaderValue(wide).ToUtf8()), Hex(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EncodedWordTable,
-                         testing::Values(WordRow{"Ascii", "Hello, world"},
-                                         WordRow{"Latin", "Gr\xC3\xBC\xC3\x9F"
-                                                          "e"},
-                                         WordRow{"Cjk", "\xE6\x97\xA5\xE6\x9C\xAC"},
-                                         WordRow{"Astral", "smile \xF0\x9F\x98\x80"},
-                                         WordRow{"PaddedTwice", "ab"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Table, EncodedWordTable, testing::ValuesIn(kWordRows), RowName());
 
 TEST(EncodedWord, OnlyTheExactWholeFormIsDecoded)
 {

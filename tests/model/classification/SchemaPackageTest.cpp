@@ -119,35 +119,48 @@ protected:
         return entries;
     }
 
-    // The package bytes rewritten by a Python snippet run on `entries`, a dict from entry
-    // name to bytes; the result is loaded from a CSchemaZipFile of those bytes.
-    int32_t LoadRewritten(const std::string& good, const std::string& edit)
+    // The package bytes rewritten by each Python snippet, run on `entries`, a dict from entry
+    // name to bytes, written as <folder>/<index>.tvc: one Python run makes them all.
+    void WriteRewritten(const std::string& good, const std::vector<std::string>& edits,
+                        const std::string& folder)
     {
         const std::string script = m_home.Root() + "/edit.py";
-        const std::string bad = m_home.Root() + "/bad.tvc";
-        WriteText(script, "import sys, zipfile\n"
-                          "src = zipfile.ZipFile(sys.argv[1])\n"
-                          "entries = {n: src.read(n) for n in src.namelist()}\n"
-                          "def doc(text):\n"
-                          "    entries['document.xml'] = entries['document.xml'].replace(\n"
-                          "        b'Schemas/main.xsd', text.encode())\n"
-                          "def xsd(old, new):\n"
-                          "    entries['Schemas/main.xsd'] = entries['Schemas/main.xsd'].replace(\n"
-                          "        old.encode(), new.encode())\n" +
-                              edit +
-                              "\nout = zipfile.ZipFile(sys.argv[2], 'w')\n"
-                              "for n, b in entries.items():\n"
-                              "    out.writestr(n, b)\n"
-                              "out.close()\n");
+        std::string text =
+            "import sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "original = {n: src.read(n) for n in src.namelist()}\n"
+            "def doc(text):\n"
+            "    entries['document.xml'] = entries['document.xml'].replace(\n"
+            "        b'Schemas/main.xsd', text.encode())\n"
+            "def xsd(old, new):\n"
+            "    entries['Schemas/main.xsd'] = entries['Schemas/main.xsd'].replace(\n"
+            "        old.encode(), new.encode())\n"
+            "def write(index):\n"
+            "    out = zipfile.ZipFile('%s/%d.tvc' % (sys.argv[2], index), 'w')\n"
+            "    for n, b in entries.items():\n"
+            "        out.writestr(n, b)\n"
+            "    out.close()\n";
+        for (size_t index = 0; index < edits.size(); ++index)
+        {
+            text += "entries = dict(original)\n" + edits[index] + "\nwrite(" +
+                    std::to_string(index) + ")\n";
+        }
+        WriteText(script, text);
+        std::filesystem::create_directories(folder);
         int status = 0;
         const std::string output =
             RunCommand("python3 " + ShellQuote(script) + " " + ShellQuote(good) + " " +
-                           ShellQuote(bad) + " 2>&1",
+                           ShellQuote(folder) + " 2>&1",
                        status);
         EXPECT_EQ(status, 0) << output;
+    }
+
+    // The result of loading a CSchemaZipFile of the package's bytes.
+    static int32_t LoadPackage(const std::string& path)
+    {
         int32_t result = -1;
         CSchema* schema =
-            CSchema::FromPackage(new CSchemaZipFile(orlend_ustring(bad)), nullptr, &result);
+            CSchema::FromPackage(new CSchemaZipFile(orlend_ustring(path)), nullptr, &result);
         if (schema != nullptr)
         {
             schema->Erase();
@@ -286,12 +299,24 @@ TEST_F(SchemaPackageTest, HostilePackagesAreRefusedWithoutTouchingAnythingOutsid
         {"no xsdFile",
          "entries['document.xml'] = entries['document.xml'].replace(b'xsdFile', b'other')", 1},
     };
+    // Every rewritten package is made first, then each in turn is loaded as bad.tvc.
+    const std::string made = m_home.Root() + "/rewritten";
+    std::vector<std::string> edits;
     for (const Row& row : rows)
     {
-        EXPECT_EQ(LoadRewritten(good, row.edit), row.status) << row.name;
+        edits.push_back(row.edit);
+    }
+    WriteRewritten(good, edits, made);
+    const std::string bad = m_home.Root() + "/bad.tvc";
+    for (size_t index = 0; index < rows.size(); ++index)
+    {
+        const Row& row = rows[index];
+        std::filesystem::rename(made + "/" + std::to_string(index) + ".tvc", bad);
+        EXPECT_EQ(LoadPackage(bad), row.status) << row.name;
         EXPECT_EQ(tarvio::testing::TempFolder::EntriesOf(m_home.Temp()), std::vector<std::string>{})
             << row.name;
     }
+    std::filesystem::remove(made);
     EXPECT_EQ(tarvio::testing::TempFolder::EntriesOf(m_home.Root()),
               (std::vector<std::string>{"bad.tvc", "edit.py", "good.tvc", "home", "registry", "src",
                                         "tmp", "x.xsd"}));
